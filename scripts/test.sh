@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# Builds every test under AddressSanitizer and UndefinedBehaviorSanitizer and runs them.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/install-deps.sh
+build=${BUILD_DIR:-build/test}
+jobs=$(nproc)
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTESVANO_SANITIZE=ON -DTESVANO_TESTS=ON \
+      -DCMAKE_CXX_FLAGS="-O1 -g" >/dev/null
+cmake --build "$build" -j "$jobs"
+export QT_QPA_PLATFORM=offscreen
+ctest --test-dir "$build" -j "$jobs" --output-on-failure --timeout 300
