@@ -1,0 +1,58 @@
+#include "model/errors.h"
+#include "model/number_format.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+struct FormatCase {
+    const char* name;
+    double value;
+    const char* general;
+    const char* pointZero;
+};
+
+class NumberFormat : public ::testing::TestWithParam<FormatCase> {};
+
+TEST_P(NumberFormat, WritesGeneralForm) {
+    const FormatCase& c = GetParam();
+    EXPECT_EQ(numfmt::general(c.value).toStdString(), c.general);
+    EXPECT_EQ(numfmt::generalPointZero(c.value).toStdString(), c.pointZero);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Thresholds, NumberFormat,
+    ::testing::Values(FormatCase{"zero", 0.0, "0", "0.0"},
+                      FormatCase{"negativeZero", -0.0, "0", "0.0"},
+                      FormatCase{"one", 1.0, "1", "1.0"},
+                      FormatCase{"widenedSingle", double(0.3f), "0.300000011920929", "0.300000011920929"},
+                      FormatCase{"widened12_3", double(12.3f), "12.3000001907349", "12.3000001907349"},
+                      FormatCase{"smallestFixed", 0.0001, "0.0001", "0.0001"},
+                      FormatCase{"belowFixed", 0.000015, "1.5E-5", "1.5E-5"},
+                      FormatCase{"negativeExponent", -0.00002, "-2E-5", "-2E-5"},
+                      FormatCase{"largestFixed", 999999999999999.0, "999999999999999", "999999999999999.0"},
+                      FormatCase{"tenToFifteen", 1e15, "1E15", "1E15"},
+                      FormatCase{"hugeExponent", 1.25e123, "1.25E123", "1.25E123"},
+                      FormatCase{"thirtyTwo", 32.0, "32", "32.0"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(NumberFormat, RefusesValuesThatAreNotFinite) {
+    EXPECT_THROW(numfmt::general(std::numeric_limits<double>::quiet_NaN()), FormatError);
+    EXPECT_THROW(numfmt::general(std::numeric_limits<double>::infinity()), FormatError);
+    EXPECT_THROW(numfmt::fixed(-std::numeric_limits<double>::infinity(), 2), FormatError);
+}
+
+TEST(NumberFormat, FixedNeverWritesNegativeZero) {
+    EXPECT_EQ(numfmt::fixed(-0.0001, 2), QStringLiteral("0.00"));
+    EXPECT_EQ(numfmt::fixed(-0.006, 2), QStringLiteral("-0.01"));
+    EXPECT_EQ(numfmt::fixed(2.5, 0), QStringLiteral("2"));
+    EXPECT_EQ(numfmt::fixed(1.25, 1), QStringLiteral("1.2"));
+}
+
+TEST(NumberFormat, ParsesWhatItWritesAndRejectsTheRest) {
+    for (double v : {0.0, 1.0, double(0.3f), 1.5e-5, -2e-5, 1e15, 123456.789})
+        EXPECT_EQ(numfmt::parse(numfmt::general(v)), v);
+    EXPECT_EQ(numfmt::parse(QStringLiteral(" +2.5 ")), 2.5);
+    for (const char* bad : {"", "abc", "1,5", "1.5x", "--1"})
+        EXPECT_THROW(numfmt::parse(QString::fromLatin1(bad)), FormatError) << bad;
+}
