@@ -1,5 +1,8 @@
 #include "model/draw_pallet.h"
 
+#include "model/ini_file.h"
+
+#include <cmath>
 #include <stdexcept>
 #include <string>
 
@@ -158,4 +161,40 @@ void TPalletList::setBlackBackgroundMode(bool dark) {
 TLineStyle TPalletList::styleOf(int index) const {
     const TDrawPallet& e = at(index);
     return {e.GetColor(), e.FThickness, e.FDash};
+}
+
+namespace {
+
+QString palletSection(int index) {
+    return QStringLiteral("LinePallet") + QString::number(index);
+}
+
+}  // namespace
+
+void readPalletOptions(TPalletList& pallet, const IniFile& ini) {
+    for (int i = 0; i < TPalletList::kCount; ++i) {
+        TDrawPallet& e = pallet.at(i);
+        const QString section = palletSection(i);
+        const float thickness = ini.readFloat(section, QStringLiteral("Thickness"), e.FThickness);
+        if (std::isfinite(thickness) && thickness > 0.0f)
+            e.FThickness = thickness;
+        e.FColor_BlackMode = ini.readColor(section, QStringLiteral("Color"), e.FColor_BlackMode);
+        e.FColor_WhiteMode = ini.readColor(section, QStringLiteral("ColorW"), e.FColor_WhiteMode);
+        e.FIgnoreInPrinting = ini.readBool(section, QStringLiteral("NotForPrint"), e.FIgnoreInPrinting);
+        const QString dashName = ini.readString(section, QStringLiteral("Dash"), QStringLiteral("Solid"));
+        if (const std::optional<TStrokeDash> dash = strokeDashFromName(dashName))
+            e.FDash = *dash;
+    }
+}
+
+void writePalletOptions(const TPalletList& pallet, IniFile& ini) {
+    for (int i = 0; i < TPalletList::kCount; ++i) {
+        const TDrawPallet& e = pallet.at(i);
+        const QString section = palletSection(i);
+        ini.writeFloat(section, QStringLiteral("Thickness"), e.FThickness);
+        ini.writeColor(section, QStringLiteral("Color"), e.FColor_BlackMode);
+        ini.writeColor(section, QStringLiteral("ColorW"), e.FColor_WhiteMode);
+        ini.writeString(section, QStringLiteral("Dash"), strokeDashName(e.FDash));
+        ini.writeBool(section, QStringLiteral("NotForPrint"), e.FIgnoreInPrinting);
+    }
 }

@@ -8,6 +8,8 @@
 #include <array>
 #include <optional>
 
+class IniFile;
+
 // One line style of the palette. A plain value: copying an entry copies every
 // field, selection, visibility and background switch included.
 struct TDrawPallet {
@@ -120,3 +122,15 @@ public:
 private:
     std::array<TDrawPallet, kCount> entries_{};
 };
+
+// The palette's share of the options file: sections "LinePallet0" to
+// "LinePallet39" with Thickness, Color (dark background), ColorW (white
+// background), Dash (name) and NotForPrint. Visibility and selection are
+// never stored.
+//
+// Reading keeps an entry's current value for a missing or unreadable key,
+// except Dash, which reads as "Solid" when missing; an unknown dash name and
+// a thickness that is not a positive number keep the current value.
+void readPalletOptions(TPalletList& pallet, const IniFile& ini);
+// Writes every entry's keys, in the order Thickness, Color, ColorW, Dash, NotForPrint.
+void writePalletOptions(const TPalletList& pallet, IniFile& ini);

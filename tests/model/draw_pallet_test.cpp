@@ -3,6 +3,7 @@
 // or passed, ever reads outside the 40 entries; the reset restores only what
 // the built-in table says.
 #include "model/draw_pallet.h"
+#include "model/ini_file.h"
 
 #include <gtest/gtest.h>
 
@@ -226,6 +227,72 @@ TEST(DrawPallet, ToggleAndBackgroundSwitch) {
     EXPECT_EQ(p.styleOf(36), (TLineStyle{0xFFD2691E, 1.0f, TStrokeDash::Dot}));
     p.setBlackBackgroundMode(true);
     EXPECT_EQ(p.styleOf(0).color, 0xFF00FFFFu);
+}
+
+TEST(DrawPalletOptions, WritesSectionsInOrderAndReadsThemBack) {
+    TPalletList saved;
+    saved.at(0).FThickness = 0.1f;
+    saved.at(0).FDash = TStrokeDash::Dot;
+    saved.at(0).FIgnoreInPrinting = true;
+    saved.at(39).FColor_BlackMode = 0x80123456;
+    IniFile ini;
+    writePalletOptions(saved, ini);
+
+    const QString text = ini.toText();
+    EXPECT_TRUE(text.startsWith("[LinePallet0]\r\nThickness=0.100000001490116\r\nColor=4278255615\r\n"
+                                "ColorW=4278190219\r\nDash=Dot\r\nNotForPrint=1\r\n"))
+        << text.left(200).toStdString();
+    EXPECT_TRUE(text.contains("[LinePallet39]\r\nThickness=1.5\r\nColor=2148676694\r\n"))
+        << text.toStdString();
+
+    TPalletList loaded;
+    loaded.selectPaletteEntry(9);
+    loaded.togglePaletteVisibility(3);
+    readPalletOptions(loaded, IniFile::fromText(text));
+    for (int i = 0; i < TPalletList::count(); ++i) {
+        SCOPED_TRACE("entry " + std::to_string(i));
+        const TDrawPallet& a = saved.at(i);
+        const TDrawPallet& b = loaded.at(i);
+        EXPECT_EQ(a.FThickness, b.FThickness);
+        EXPECT_EQ(a.FColor_BlackMode, b.FColor_BlackMode);
+        EXPECT_EQ(a.FColor_WhiteMode, b.FColor_WhiteMode);
+        EXPECT_EQ(a.FDash, b.FDash);
+        EXPECT_EQ(a.FIgnoreInPrinting, b.FIgnoreInPrinting);
+    }
+    // Selection and visibility are not stored.
+    EXPECT_EQ(loaded.getSelectedPalletIndex(), 9);
+    EXPECT_FALSE(loaded.at(3).FIsVisible);
+}
+
+TEST(DrawPalletOptions, MissingAndMalformedKeys) {
+    const IniFile ini = IniFile::fromText(
+        "[LinePallet3]\nThickness=2,5\n"           // decimal comma; Dash missing reads Solid
+        "[LinePallet4]\nThickness=abc\nColor=-1\nDash=Wavy\nNotForPrint=7\n"
+        "[LinePallet5]\nThickness=-3\nColorW=4294967296\nDash=Custom\nNotForPrint=x\n"
+        "[LinePallet6]\nThickness=nan\n");
+    TPalletList p;
+    p.at(5).FIgnoreInPrinting = true;
+    readPalletOptions(p, ini);
+    const TPalletList fresh;
+
+    EXPECT_FLOAT_EQ(p.at(3).FThickness, 2.5f);
+    EXPECT_EQ(p.at(3).FDash, TStrokeDash::Solid);
+    EXPECT_EQ(p.at(3).FColor_BlackMode, fresh.at(3).FColor_BlackMode);
+
+    EXPECT_FLOAT_EQ(p.at(4).FThickness, fresh.at(4).FThickness);
+    EXPECT_EQ(p.at(4).FColor_BlackMode, 0xFFFFFFFFu);  // low 32 bits of -1
+    EXPECT_EQ(p.at(4).FDash, TStrokeDash::Dot);        // unknown name keeps the dash
+    EXPECT_TRUE(p.at(4).FIgnoreInPrinting);
+
+    EXPECT_FLOAT_EQ(p.at(5).FThickness, fresh.at(5).FThickness);
+    EXPECT_EQ(p.at(5).FColor_WhiteMode, 0u);  // 2^32 keeps its low 32 bits
+    EXPECT_EQ(p.at(5).FDash, TStrokeDash::Custom);
+    EXPECT_TRUE(p.at(5).FIgnoreInPrinting);
+
+    EXPECT_FLOAT_EQ(p.at(6).FThickness, fresh.at(6).FThickness);
+    // A section that is missing altogether: Dash reads as "Solid".
+    EXPECT_EQ(p.at(8).FDash, TStrokeDash::Solid);
+    EXPECT_EQ(p.at(8).FColor_WhiteMode, fresh.at(8).FColor_WhiteMode);
 }
 
 TEST(StrokeDash, NamesAndNumbersRoundTrip) {
