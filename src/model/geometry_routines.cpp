@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 namespace {
@@ -308,10 +309,9 @@ float jsonCoordinate(const QJsonValue& item) {
         v = numfmt::parse(item.toString());
     else
         throw FormatError(QStringLiteral("A point coordinate must be a number."));
-    const float f = float(v);
-    if (!std::isfinite(f))
+    if (!(std::abs(v) < double(std::numeric_limits<float>::max()) + std::ldexp(1.0, 103)))
         throw FormatError(QStringLiteral("A point coordinate is not a finite number."));
-    return f;
+    return float(v);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <limits>
 #include <numbers>
 #include <optional>
 
@@ -24,6 +25,12 @@ constexpr float kCurveKappa = 0.5522847498f;
 constexpr double kMaxPiecesPerCubic = 100000.0;
 
 TPointF toPoint(double x, double y) { return {float(x), float(y)}; }
+
+// Below the point where rounding to single precision would overflow; the
+// largest single value itself, written with 15 digits, lies just above it.
+bool fitsSingle(double v) {
+    return std::abs(v) < double(std::numeric_limits<float>::max()) + std::ldexp(1.0, 103);
+}
 
 struct Cubic {
     TPointF p0, p1, p2, p3;
@@ -171,7 +178,7 @@ private:
         double value = 0.0;
         const auto result = std::from_chars(digits.constData(), digits.constData() + digits.size(), value);
         if (result.ec != std::errc() || result.ptr != digits.constData() + digits.size() ||
-            !std::isfinite(float(value))) {
+            !fitsSingle(value)) {
             pos_ = start;
             fail(QStringLiteral("the number is out of range"));
         }
@@ -191,10 +198,9 @@ private:
     TPointF pointAt(double x, double y, bool relative) const {
         const double px = relative ? current_.x + x : x;
         const double py = relative ? current_.y + y : y;
-        const TPointF p = toPoint(px, py);
-        if (!std::isfinite(p.x) || !std::isfinite(p.y))
+        if (!fitsSingle(px) || !fitsSingle(py))
             fail(QStringLiteral("a coordinate is out of range"));
-        return p;
+        return toPoint(px, py);
     }
     TPointF readPoint(bool relative) {
         const double x = number();

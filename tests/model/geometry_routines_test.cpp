@@ -224,14 +224,17 @@ TEST(Rotation, SignedAngle) {
 }
 
 TEST(Rotation, SignedAngleFarFromTheVertexKeepsTheGeometricSign) {
-    // At 10 km the turned point misses p2's 0.01 mm grid cell through
-    // single-precision rounding; the sign must still follow the side p2 is on.
+    // Kilometres away the turned points miss p2's 0.01 mm grid cell through
+    // single-precision rounding; the sign must still follow the side p2 is
+    // on (the sign of the cross product of the two directions).
     const TPointF vertex(0, 0), p1(1, 0.3f);
-    for (float y : {1e7f, -1e7f}) {
-        const TPointF p2(3e6f, y);
+    for (TPointF p2 : {TPointF(3e6f, 1e5f), TPointF(3e6f, -1e5f), TPointF(3e6f, 1e7f), TPointF(-2e6f, 5e6f)}) {
         const float angle = calcSignedAngle(vertex, p1, p2, false, 0);
-        EXPECT_EQ(angle > 0, y > 0) << "y " << y << " angle " << angle;
+        const double cross = double(p1.x) * p2.y - double(p1.y) * p2.x;
+        EXPECT_EQ(angle > 0, cross > 0) << p2.x << "," << p2.y << " angle " << angle;
         EXPECT_NEAR(std::abs(angle), angleBetweenVectors(p1, p2), 1e-3f);
+        const float reflex = calcSignedAngle(vertex, p1, p2, true, 0);
+        EXPECT_EQ(reflex > 0, cross < 0) << p2.x << "," << p2.y << " reflex " << reflex;
     }
 }
 

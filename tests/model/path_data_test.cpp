@@ -67,6 +67,7 @@ TEST(PathText, WrittenTextsReadBackUnchanged) {
         "L1,1 Z L2,3 ",  // no leading move
         "Z ",
         "M1.00000002725642E16,-999999986991104 L123456.7890625,0 ",
+        "M3.40282346638529E38,-3.40282346638529E38 L1.40129846432482E-45,0 ",  // largest and smallest single
         "M0,0 L10,0 L10,10 Z M20,20 C21,22 23,24 25,26 C27,28 29,30 31,32 Z ",
         "",
     };
