@@ -1,0 +1,104 @@
+#pragma once
+
+// A Prompts for tests: records what is shown and asked, and answers from
+// queues the test fills beforehand. A question, file dialog or text entry
+// with nothing queued fails the test and is answered as cancelled.
+
+#include "dialogs/prompts.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <optional>
+#include <vector>
+
+class RecordingPrompts : public Prompts {
+public:
+    struct Message {
+        Kind kind;
+        QString text;
+    };
+    struct Question {
+        Kind kind;
+        QString text;
+        QList<Answer> buttons;
+    };
+
+    // What the code under test did.
+    std::vector<Message> messages;
+    std::vector<Question> questions;
+    std::vector<QString> dialogCaptions;  // file dialogs and text entries, in order
+
+    // What the user answers, front first.
+    std::deque<Answer> answers;
+    std::deque<QString> fileNames;         // openFileName and saveFileName; "" cancels
+    std::deque<QStringList> fileNameLists; // openFileNames; empty cancels
+    std::deque<std::optional<QString>> texts;  // inputText; nullopt cancels
+
+    void showMessage(Kind kind, const QString& text) override { messages.push_back({kind, text}); }
+
+    Answer ask(Kind kind, const QString& text, QList<Answer> buttons) override {
+        questions.push_back({kind, text, buttons});
+        if (answers.empty()) {
+            ADD_FAILURE() << "Unexpected question: " << text.toStdString();
+            return Answer::Cancel;
+        }
+        const Answer answer = answers.front();
+        answers.pop_front();
+        EXPECT_TRUE(buttons.contains(answer)) << "Answer not offered for: " << text.toStdString();
+        return answer;
+    }
+
+    QString openFileName(const QString& caption, const QString&, const QString&) override {
+        return nextFileName(caption);
+    }
+
+    QStringList openFileNames(const QString& caption, const QString&, const QString&) override {
+        dialogCaptions.push_back(caption);
+        if (fileNameLists.empty()) {
+            ADD_FAILURE() << "Unexpected file dialog: " << caption.toStdString();
+            return {};
+        }
+        QStringList names = fileNameLists.front();
+        fileNameLists.pop_front();
+        return names;
+    }
+
+    QString saveFileName(const QString& caption, const QString&, const QString&) override {
+        return nextFileName(caption);
+    }
+
+    bool inputText(const QString& caption, const QString&, QString& value) override {
+        dialogCaptions.push_back(caption);
+        if (texts.empty()) {
+            ADD_FAILURE() << "Unexpected text entry: " << caption.toStdString();
+            return false;
+        }
+        const std::optional<QString> text = texts.front();
+        texts.pop_front();
+        if (!text)
+            return false;
+        value = *text;
+        return true;
+    }
+
+    // The texts of the messages shown, in order.
+    QStringList messageTexts() const {
+        QStringList out;
+        for (const Message& m : messages)
+            out << m.text;
+        return out;
+    }
+
+private:
+    QString nextFileName(const QString& caption) {
+        dialogCaptions.push_back(caption);
+        if (fileNames.empty()) {
+            ADD_FAILURE() << "Unexpected file dialog: " << caption.toStdString();
+            return {};
+        }
+        QString name = fileNames.front();
+        fileNames.pop_front();
+        return name;
+    }
+};
