@@ -1,0 +1,423 @@
+#pragma once
+
+#include "model/geometry_types.h"
+#include "model/path_data.h"
+#include "model/pricking_iron.h"
+#include "model/stroke_dash.h"
+
+#include <QString>
+#include <QUuid>
+
+#include <array>
+#include <optional>
+#include <vector>
+
+class TGlyphSource;
+
+// One straight piece of an outline.
+struct TPathInterval {
+    TPointF St;
+    TPointF Ed;
+    bool operator==(const TPathInterval&) const = default;
+};
+
+using TPointFArray = std::vector<TPointF>;
+
+// The kind texts of TVek_Path::ShapeType(), as files store them.
+namespace shape_kind {
+inline const QString Line = QStringLiteral("LINE");
+inline const QString Arc = QStringLiteral("ARC");
+inline const QString Ellipse = QStringLiteral("ELLIPSE");
+inline const QString Bezier = QStringLiteral("BEZIER");
+inline const QString Dot = QStringLiteral("DOT");
+inline const QString Hole = QStringLiteral("S_HOLE");
+inline const QString Text = QStringLiteral("TEXT");
+inline const QString Other = QStringLiteral("OTHER");
+}  // namespace shape_kind
+
+// Every object drawn in a document: lines, arcs, ellipses and circles, cubic
+// Béziers, dots, stitching holes, text outlines and free outlines. The kind is
+// a text field, not a subclass, because files, tools and conversions switch a
+// shape's kind in place.
+//
+// A shape keeps its geometry twice: as parameters (ends, centre, radii,
+// angles, control points) that tools and files use, and as path data that is
+// painted, measured and saved. The builders (draw*Path, the hole builders)
+// rebuild the path data from the parameters; code that moves, turns or scales
+// the path data directly keeps the parameters in step itself and then calls
+// resetBoundary(), since the shape caches its bounding box and its Bézier
+// quarter points.
+//
+// A shape is a value: copying it copies every field, and the path data and
+// texts are implicitly shared, so a copy costs little and a change to one
+// copy never shows in another. It holds no pointer into its document: the
+// only shared reference is its pricking iron, which it keeps alive.
+class TVek_Path {
+public:
+    // A new free outline ("OTHER") with a fresh GUID and the start values of
+    // every other field.
+    TVek_Path(int APalletIdx, TAlphaColor AColor, float AThickness, TStrokeDash ADash, int ID);
+
+    // The copy that commands make of a shape: same identifier and GUID, every
+    // persistent field; the transient ones (clicked piece, arrow length, export
+    // switch, manual-click flag, scratch fields, caches) start afresh.
+    TVek_Path createCopy() const;
+
+    // ---- Fields -------------------------------------------------------------
+    TAlphaColor Color() const { return FColor; }
+    bool Selected() const { return FSelected; }
+    TStrokeDash Dash() const { return FDash; }
+    const QString& ShapeType() const { return FShapeType; }
+    // The centre as the property reads it: the midpoint of a LINE, the box
+    // centre of a BEZIER, for an "OTHER" the mean of its path points unless
+    // its box is cached; the stored centre otherwise. Nothing is stored; see
+    // GetCenter() for the storing form.
+    TPointF Center() const;
+    // The stored centre field as it stands (what files keep).
+    TPointF StoredCenter() const { return FCenter; }
+    const TPathData& Data() const { return FData; }
+    float Rotation() const { return FRotation; }
+    float Width() const { return FWidth; }
+    float Height() const { return FHeight; }
+    const QString& StitchType() const { return FStitchType; }
+    bool StitchInversed() const { return FStitchInversed; }
+    TPointF StartPt() const { return FStartPt; }
+    TPointF EndPt() const { return FEndPt; }
+    TPointF BezierCp1() const { return FBezierCp1; }
+    TPointF BezierCp2() const { return FBezierCp2; }
+    float Thickness() const { return FThickness; }
+    const TPrickingIronRef& PrickingIron() const { return FPrickingIron; }
+    int ID() const { return FID; }
+    float Line_param_a() const { return FLine_param_a; }
+    float Line_param_b() const { return FLine_param_b; }
+    bool IsVerticalLine() const { return FIsVerticalLine; }
+    bool IsHorizontalLine() const { return FIsHorizontalLine; }
+    TPointF ClickedPoint() const { return FClickedPoint; }
+    float SweepAngle() const { return FSweepAngle; }
+    float StartAngle() const { return FStartAngle; }
+    bool Temp_HasStichingHole() const { return FTemp_HasStichingHole; }
+    TPointF Temp_vector() const { return FTemp_vector; }
+    // Identifier of the path a hole lies on while stitching; nothing when unset.
+    std::optional<int> Temp_OnPath() const { return FTemp_OnPath; }
+    const QString& Text() const { return FText; }
+    float FontSize() const { return FFontSize; }
+    const QString& FontFamily() const { return FFontFamily; }
+    const QString& Name() const { return FName; }
+    const QUuid& GUID() const { return FGUID; }
+    // The 38-character upper-case text in braces that files store.
+    QString GUIDText() const;
+    int GroupID() const { return FGroupID; }
+    bool IsSymmetryTarget() const { return FIsSymmetryTarget; }
+    int ClickedPathIndex() const { return FClickedPathIndex; }
+    bool IsDimensionLine() const { return FIsDimensionLine; }
+    bool ShowArrowSt() const { return FShowArrowSt; }
+    bool ShowArrowEd() const { return FShowArrowEd; }
+    float ArrowLen() const { return FArrowLen; }
+    TPointF StitchIn() const { return FStitchIn; }
+    TPointF StitchOut() const { return FStitchOut; }
+    int PrevStitchID() const { return FPrevStitchID; }
+    int NextStitchID() const { return FNextStitchID; }
+    int MandalaID() const { return FMandalaID; }
+    int MandalaSectionID() const { return FMandalaSectionID; }
+    TPointF MandalaCenter() const { return FMandalaCenter; }
+    int NumMandalaSections() const { return FNumMandalaSections; }
+    float MandalaRotation() const { return FMandalaRotation; }
+    int LayerID() const { return FLayerID; }
+    bool ShowBezierOffsetSupport() const { return FShowBezierOffsetSupport; }
+    int PalletIndex() const { return FPalletIndex; }
+    bool ExportStrokeDashToSVG() const { return FExportStrokeDashToSVG; }
+    float Opacity() const { return FOpacity; }
+    float TextStretch() const { return FTextStretch; }
+    float TextRadius() const { return FTextRadius; }
+    const QUuid& CatalogGUID() const { return FCatalogGUID; }
+    // Braced upper-case text; the null GUID gives "{00000000-0000-0000-0000-000000000000}".
+    QString CatalogGUIDText() const;
+    TAlphaColor ThreadColor() const { return FThreadColor; }
+    bool IsManuallyClicked() const { return FIsManuallyClicked; }
+    float CatalogRotation() const { return FCatalogRotation; }
+    bool AlwaysShowStitchSimulator() const { return FAlwaysShowStitchSimulator; }
+    TPointF CatalogScale() const { return FCatalogScale; }
+    bool TextFill() const { return FTextFill; }
+
+    // Plain stores: none of them rebuilds the outline or drops a cache.
+    void setColor(TAlphaColor v) { FColor = v; }
+    void setSelected(bool v) { FSelected = v; }
+    void setDash(TStrokeDash v) { FDash = v; }
+    void setShapeType(const QString& v) { FShapeType = v; }
+    void setCenter(TPointF v) { FCenter = v; }
+    void setRotation(float v) { FRotation = v; }
+    void setWidth(float v) { FWidth = v; }
+    void setHeight(float v) { FHeight = v; }
+    void setStitchType(const QString& v) { FStitchType = v; }
+    void setStitchInversed(bool v) { FStitchInversed = v; }
+    void setStartPt(TPointF v) { FStartPt = v; }
+    void setEndPt(TPointF v) { FEndPt = v; }
+    void setBezierCp1(TPointF v) { FBezierCp1 = v; }
+    void setBezierCp2(TPointF v) { FBezierCp2 = v; }
+    void setThickness(float v) { FThickness = v; }
+    void setPrickingIron(TPrickingIronRef v) { FPrickingIron = std::move(v); }
+    void updateId(int newId) { FID = newId; }
+    // The stored line parameters as a reader finds them (calcLineParam computes them).
+    void setLineParams(float a, float b, bool isVertical, bool isHorizontal);
+    void setClickedPoint(TPointF v) { FClickedPoint = v; }
+    void setSweepAngle(float v) { FSweepAngle = v; }
+    void setStartAngle(float v) { FStartAngle = v; }
+    void setTemp_HasStichingHole(bool v) { FTemp_HasStichingHole = v; }
+    void setTemp_vector(TPointF v) { FTemp_vector = v; }
+    void setTemp_OnPath(std::optional<int> pathId) { FTemp_OnPath = pathId; }
+    void setText(const QString& v) { FText = v; }
+    void setFontSize(float v) { FFontSize = v; }
+    void setFontFamily(const QString& v) { FFontFamily = v; }
+    void setName(const QString& v) { FName = v; }
+    void setGUID(const QUuid& v) { FGUID = v; }
+    void setGroupID(int v) { FGroupID = v; }
+    void setIsSymmetryTarget(bool v) { FIsSymmetryTarget = v; }
+    void setClickedPathIndex(int v) { FClickedPathIndex = v; }
+    void setIsDimensionLine(bool v) { FIsDimensionLine = v; }
+    void setShowArrowSt(bool v) { FShowArrowSt = v; }
+    void setShowArrowEd(bool v) { FShowArrowEd = v; }
+    void setArrowLen(float v) { FArrowLen = v; }
+    void setStitchIn(TPointF v) { FStitchIn = v; }
+    void setStitchOut(TPointF v) { FStitchOut = v; }
+    void setPrevStitchID(int v) { FPrevStitchID = v; }
+    void setNextStitchID(int v) { FNextStitchID = v; }
+    void setMandalaID(int v) { FMandalaID = v; }
+    void setMandalaSectionID(int v) { FMandalaSectionID = v; }
+    void setMandalaCenter(TPointF v) { FMandalaCenter = v; }
+    void setNumMandalaSections(int v) { FNumMandalaSections = v; }
+    void setMandalaRotation(float v) { FMandalaRotation = v; }
+    void setLayerID(int v) { FLayerID = v; }
+    void setShowBezierOffsetSupport(bool v) { FShowBezierOffsetSupport = v; }
+    void setPalletIndex(int v) { FPalletIndex = v; }
+    void setExportStrokeDashToSVG(bool v) { FExportStrokeDashToSVG = v; }
+    void setOpacity(float v) { FOpacity = v; }
+    void setTextStretch(float v) { FTextStretch = v; }
+    void setTextRadius(float v) { FTextRadius = v; }
+    void setCatalogGUID(const QUuid& v) { FCatalogGUID = v; }
+    void setThreadColor(TAlphaColor v) { FThreadColor = v; }
+    void setIsManuallyClicked(bool v) { FIsManuallyClicked = v; }
+    void setCatalogRotation(float v) { FCatalogRotation = v; }
+    void setAlwaysShowStitchSimulator(bool v) { FAlwaysShowStitchSimulator = v; }
+    void setCatalogScale(TPointF v) { FCatalogScale = v; }
+    void setTextFill(bool v) { FTextFill = v; }
+
+    // Replaces the outline and drops the caches.
+    void setData(const TPathData& data);
+    // For commands that move, turn or scale the outline in place; they call
+    // resetBoundary() afterwards.
+    TPathData& mutableData() { return FData; }
+    // The outline's text form ("M1,2 L3,4 "); throws FormatError for a NaN or
+    // an infinite coordinate rather than writing it.
+    QString pathText() const { return FData.toText(); }
+    // Sets the outline from its text form and drops the caches; throws
+    // FormatError (outline unchanged) on malformed text.
+    void setPathText(const QString& text);
+
+    // ---- Small operations ---------------------------------------------------
+    void copyPalletValuesFrom(const TVek_Path& src);
+    void clearTempParams();
+    // Drops the cached bounding box and Bézier key points.
+    void resetBoundary();
+
+    // ---- Builders -------------------------------------------------------------
+    // Each drops the caches, sets the kind and the parameters and builds the
+    // outline anew; none touches style, identifiers, layer, group or links.
+    void drawLinePath(TPointF st, TPointF ep);
+    // A sweep of 360 or more loses one turn (720 -> 360, 400 -> 40).
+    void drawArcPath(TPointF center, TPointF radius, TPointF startPt, TPointF endPt, float SweepAngle);
+    void drawEllipsePath(TPointF center, float width, float height);
+    void drawBezierPath(TPointF st, TPointF cp1, TPointF cp2, TPointF ep);
+    void drawDotPath(TPointF center, float radius);
+    // Glyph outlines of tx laid out in a row (radius <= 0) or bent over the
+    // top of a circle of that radius whose leftmost point is startPt. The
+    // outline stays in curves.
+    void drawTextPath(const QString& tx, TPointF startPt, float AFontSize, float ARotation,
+                      const QString& FontFamily, float radius, float stretch);
+    // The same with the glyphs from another source (tests use fixed glyphs).
+    void drawTextPath(const QString& tx, TPointF startPt, float AFontSize, float ARotation,
+                      const QString& FontFamily, float radius, float stretch, const TGlyphSource& glyphs);
+
+    // Stitching holes. createStichPath is the entry every caller uses: it picks
+    // the outline by the iron's blade letter ("D", "F", "L", "R"); a missing
+    // iron or another letter builds no outline, but the centre, start point,
+    // thickness, iron and rotation are still set.
+    void createStichPath(TPointF center, bool IsInverted, TPrickingIronRef APrickingIron, float rotation,
+                         float rulerLen);
+    void setAsDiamondHole(TPointF pt, const TPrickingIron& PrickingIron, bool IsInverted, float rotation,
+                          float rulerLen);
+    void setAsFrenchHole(TPointF pt, const TPrickingIron& PrickingIron, bool IsInverted, float rotation,
+                         float rulerLen);
+    void setAsFlatHole(TPointF pt, const TPrickingIron& PrickingIron, float rotation, float rulerLen);
+    void setAsRoundHole(TPointF pt, const TPrickingIron& PrickingIron, float rotation, float rulerLen);
+    // Where the thread enters and leaves the hole, from its own fields.
+    void calcStitchInOutPos();
+
+    // True when the outline's last command is a close ("Z").
+    bool fillPath() const;
+    void flattenAndClean(float flatness);
+    // Removes empty leading moves to the origin ("M0,0 M5,5 ..." -> "M5,5 ...").
+    void cleanPathData();
+
+    // ---- Geometry queries ---------------------------------------------------
+    // Pieces of the outline flattened (on a copy) with 0.25: Left/Top the
+    // start, Right/Bottom the end of each piece, not normalised. The closing
+    // segment of a closed figure is not a piece.
+    std::vector<TRectF> getIntervals(bool DoReverse) const;
+    // The same walk over the stored outline, not flattened: suits outlines
+    // that are already straight pieces (curves add nothing).
+    std::vector<TPathInterval> getIntervalsFast(bool DoReverse) const;
+    float calcTotalLength() const;
+    // Length from piece fromIndex to piece toIndex (both included), walking by
+    // direction (+1 or -1). NaN when the walk would pass an end of an open
+    // outline (an ellipse wraps round), or when direction is 0 and the
+    // indices differ.
+    float calcLengthBetween(int fromIndex, int toIndex, int direction) const;
+    // Length along the outline from a point on it to the end (+1) or the start (-1); 0 off the outline.
+    float calcLengthFromAPoint(TPointF fromPt, int direction) const;
+    float calcLengthFromAnIndex(int fromIndex, int direction) const;
+    // Key points for snapping and editing (see the kinds), or with
+    // forceEachPathPoints the points of the outline itself.
+    TPointFArray getControlPoints(bool IncludeCenterForArc, bool forceEachPathPoints, bool DoBezierQuaters) const;
+    // The box of the outline's points, cached until resetBoundary(). With
+    // SetStartEndCenter a box computed afresh also becomes the start and end
+    // points and the centre (mean of the points). An empty outline gives the
+    // start-to-end rectangle, not cached.
+    TRectF getBoundary(bool SetStartEndCenter);
+    TRectF getBoundary() const;
+    // Box of every move, line and curve point; (0, 0, 0, 0) for an empty outline. Not cached.
+    TRectF getMinMaxRect() const;
+    // Center(), storing what it computes (and for an "OTHER" the box as well).
+    TPointF GetCenter();
+    // Moves the outline so its box is centred on the origin; returns (0, 0).
+    // The cached box still describes the outline before the move: the caller
+    // resets it.
+    TPointF calcCenter();
+    // First move point and the next point that differs from it; an output
+    // without such a point is left unchanged.
+    void getFirstTwoPoints(TPointF& pt1, TPointF& pt2) const;
+    // Last point (pt2) and the nearest earlier point that differs from it (pt1).
+    void getLastTwoPoints(TPointF& pt1, TPointF& pt2) const;
+
+    struct TBezierNearest {
+        float t = 0.0f;
+        TPointF point;
+    };
+    // Nearest of 10001 samples of the cubic to pt.
+    TBezierNearest findNearestBezierT(TPointF pt) const;
+
+    // Slope and intercept of a LINE (y = a·x + b) and its vertical/horizontal flags.
+    void calcLineParam();
+    // Crossing of the infinite lines of two LINEs from their stored parameters;
+    // nothing for parallel lines.
+    std::optional<TPointF> calcCrossPointWith(const TVek_Path& line2) const;
+
+    // The index of the piece of getIntervals(false) that holds rp, within a
+    // cross-product tolerance (piece length × distance); the piece with the
+    // smallest signed cross wins. Nothing when no piece holds it.
+    std::optional<int> isOnPath(TPointF rp, float Threshold) const;
+    bool inRange(TPointF rsp, TPointF rep, bool AllowPartial) const;
+    bool isAPointInsideShape(TPointF pt) const;
+    bool isInRect(TPointF rp) const;
+    bool doesItIntersectWith(const TVek_Path& tp) const;
+    bool isIdentical(const TVek_Path& p) const;
+
+    // LINE, BEZIER, ARC: the outline runs the other way; ends, control points
+    // and sweep are swapped (the start angle stays).
+    void reversePath();
+    // An ARC of more than 90 degrees is cut into n equal pieces of at most 90:
+    // the first n - 1 are returned, this shape becomes the last.
+    std::vector<TVek_Path> splitArc();
+    // An ARC of at most 180 degrees becomes the BEZIER that approximates it.
+    void convertArcToBezier();
+
+private:
+    bool isKind(const QString& k) const { return FShapeType == k; }
+    void fillBezierQuarterCache() const;
+
+    // Laid out by size to keep the record small; the persistent fields are
+    // listed in file order in the writer, not here.
+    TPathData FData;
+    TPrickingIronRef FPrickingIron;
+    QString FShapeType;
+    QString FStitchType;
+    QString FText;
+    QString FFontFamily;
+    QString FName;
+    QUuid FGUID;
+    QUuid FCatalogGUID;
+
+    TPointF FCenter;
+    TPointF FStartPt;
+    TPointF FEndPt;
+    TPointF FBezierCp2;
+    TPointF FBezierCp1;
+    TPointF FClickedPoint;
+    TPointF FTemp_vector;
+    TPointF FStitchIn;
+    TPointF FStitchOut;
+    TPointF FMandalaCenter;
+    TPointF FCatalogScale{1.0f, 1.0f};
+
+    // Start, end and the points at one, two and three quarters of the arc
+    // length of a BEZIER; valid while FControlPointsCached.
+    mutable std::array<TPointF, 5> FControlPointsCache{};
+    mutable TRectF FBoundaryCache;
+
+    std::optional<int> FTemp_OnPath;
+    TAlphaColor FColor = 0;
+    TAlphaColor FThreadColor = 0xFFFFFFFF;  // all bits set: no thread colour
+    TStrokeDash FDash = TStrokeDash::Solid;
+    float FRotation = 0.0f;
+    float FWidth = 0.0f;
+    float FHeight = 0.0f;
+    float FThickness = 0.0f;
+    float FLine_param_a = 0.0f;
+    float FLine_param_b = 0.0f;
+    float FSweepAngle = 0.0f;
+    float FStartAngle = 0.0f;
+    float FFontSize = 10.0f;
+    float FArrowLen = 1.0f;
+    float FMandalaRotation = 0.0f;
+    float FOpacity = 0.5f;
+    float FTextStretch = 1.0f;
+    float FTextRadius = 0.0f;
+    float FCatalogRotation = 0.0f;
+    int FID = 0;
+    int FGroupID = 0;
+    int FClickedPathIndex = 0;
+    int FPrevStitchID = -1;
+    int FNextStitchID = -1;
+    int FMandalaID = 0;
+    int FMandalaSectionID = 0;
+    int FNumMandalaSections = 0;
+    int FLayerID = 0;
+    int FPalletIndex = 0;
+
+    bool FSelected = false;
+    bool FStitchInversed = false;
+    bool FIsVerticalLine = false;
+    bool FIsHorizontalLine = false;
+    bool FTemp_HasStichingHole = false;
+    bool FIsSymmetryTarget = false;
+    bool FIsDimensionLine = false;
+    bool FShowArrowSt = false;
+    bool FShowArrowEd = false;
+    bool FShowBezierOffsetSupport = false;
+    bool FExportStrokeDashToSVG = false;
+    bool FIsManuallyClicked = false;
+    bool FAlwaysShowStitchSimulator = false;
+    bool FTextFill = true;
+    mutable bool FIsBoundaryCalculated = false;
+    mutable bool FControlPointsCached = false;
+};
+
+// Foot of the perpendicular from pt on the straight shape `line` (its start
+// and end points). onLine tells whether the foot lies on the shape's outline.
+struct TPerpendicularFoot {
+    bool onLine = false;
+    TPointF normal;    // unit vector from pt toward the foot's side of the line
+    float distance = 0.0f;
+    TPointF foot;
+    explicit operator bool() const { return onLine; }
+};
+TPerpendicularFoot calcPerpendicularFoot(TPointF pt, const TVek_Path& line);
