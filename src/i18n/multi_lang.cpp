@@ -17,9 +17,10 @@ static void registerBuiltInTableResource() {
 
 namespace {
 
-const QString kEnglish = QStringLiteral("en");
-const QString kHeaderKey = QStringLiteral("two-letter-codes");
-const QString kBuiltInTable = QStringLiteral(":/i18n/builtin_translations.tsv");
+// Views of literals: usable whatever the order of static initialisation.
+constexpr QStringView kEnglish = u"en";
+constexpr QStringView kHeaderKey = u"two-letter-codes";
+constexpr QStringView kBuiltInTable = u":/i18n/builtin_translations.tsv";
 
 // Splits at CR LF, LF or CR; a final line ending does not start another line.
 QList<QStringView> splitLines(QStringView text) {
@@ -83,7 +84,7 @@ QString TMultiLang::getTranslation(const QString& langId, const QString& key) co
         return *phrase;
     if (langId == kEnglish)
         return {};
-    const auto english = FLangDict.find(kEnglish);
+    const auto english = FLangDict.find(kEnglish.toString());
     if (english == FLangDict.end())
         return {};
     return english->second.find(key).value_or(QString());
@@ -140,10 +141,10 @@ bool TMultiLang::addRows(QStringView text, const QString& source) {
 
 void TMultiLang::loadBuiltInTranslations() {
     registerBuiltInTableResource();
-    QFile file(kBuiltInTable);
+    QFile file(kBuiltInTable.toString());
     if (!file.open(QIODevice::ReadOnly))
         throw FileError(QStringLiteral("The built-in translation table is missing from the program."));
-    addRows(QString::fromUtf8(file.readAll()), kBuiltInTable);
+    addRows(QString::fromUtf8(file.readAll()), file.fileName());
 }
 
 void TMultiLang::importTSV(const QString& fileName) {
