@@ -470,7 +470,8 @@ void TPathData::addArc(TPointF center, TPointF radius, float startAngle, float s
 }
 
 void TPathData::flatten(float flatness) {
-    const double f = flatness >= 0.05f ? double(flatness) : 0.05;  // a NaN takes the floor too
+    constexpr float kFloor = 0.05f;
+    const double f = flatness >= kFloor ? flatness : kFloor;  // a NaN takes the floor too
     QList<TPathPoint> out;
     out.reserve(points_.size());
     TPointF current;

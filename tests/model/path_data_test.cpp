@@ -263,6 +263,8 @@ TEST(PathData, FlattenCountsPiecesFromTheChordEstimate) {
         {"straight0.3", straight, 0.3f, 1 + 100},
         {"straightBelowFloor", straight, 0.01f, 1 + 600},
         {"straightNegative", straight, -1.0f, 1 + 600},
+        {"straightNaN", straight, std::numeric_limits<float>::quiet_NaN(), 1 + 600},
+        {"straightAtFloor", straight, 0.05f, 1 + 600},
         {"straightThree", straight, 10.0f, 1 + 3},
         {"straightTieRoundsToEvenTwo", straight, 12.0f, 1 + 1},
         {"straightTieOneAndHalf", straight, 20.0f, 1 + 1},
