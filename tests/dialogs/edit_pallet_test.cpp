@@ -4,7 +4,7 @@
 #include "dialogs/color_controls.h"
 #include "dialogs/color_picker.h"
 #include "dialogs/edit_pallet.h"
-#include "fake_prompts.h"
+#include "support/recording_prompts.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -108,7 +108,7 @@ TEST(ColorControls, ExactColourSurvivesAndUserPickEmits) {
 
 class EditPallet : public ::testing::Test {
 protected:
-    PalletTestPrompts prompts;
+    RecordingPrompts prompts;
     TfrmEditPallet editor{prompts};
     TPalletList pallet;
 
@@ -209,7 +209,8 @@ TEST_F(EditPallet, ThicknessBoxEvaluatesExpressionOnEnter) {
 
     nb->findChild<QLineEdit*>()->setText("2.5*+");
     pressEnter(nb);
-    EXPECT_EQ(prompts.messages.size(), 1u);
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_EQ(prompts.messages[0].kind, Prompts::Kind::Error);
     EXPECT_FLOAT_EQ(copy(2).FThickness, 0.5f);
 }
 

@@ -4,7 +4,7 @@
 // boxes 0 to 9; the editor changes the palette only on OK or Default.
 #include "dialogs/edit_pallet.h"
 #include "dialogs/pallet_panel.h"
-#include "fake_prompts.h"
+#include "support/recording_prompts.h"
 
 #include <QAction>
 #include <QApplication>
@@ -52,7 +52,7 @@ using Events = std::vector<std::string>;
 
 class PalletPanel : public ::testing::Test {
 protected:
-    PalletTestPrompts prompts;
+    RecordingPrompts prompts;
     TPalletList pallet;
     TPalletPanel panel{pallet, prompts};
     SignalLog log{panel};
