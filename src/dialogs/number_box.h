@@ -1,0 +1,86 @@
+#pragma once
+
+#include "model/length_format.h"
+
+#include <QLineEdit>
+#include <QList>
+
+// A number entry box. Unlike QDoubleSpinBox it keeps its value exactly as
+// set (1/64 in stays 0.015625 while three decimals are shown) and only the
+// text is rounded. A plain number may be typed into it (committed on Enter
+// or when it loses focus); a click asks the shared expression editor to open
+// over it (see dialogs/global_edit.h). Up and Down step the value.
+class TNumberBox : public QLineEdit {
+    Q_OBJECT
+
+public:
+    explicit TNumberBox(QWidget* parent = nullptr);
+
+    double value() const { return FValue; }
+    // Clamped to [minimum, maximum]; a NaN is refused; valueChanged when it differs, except inside an update.
+    void setValue(double value);
+
+    double minimum() const { return FMin; }
+    double maximum() const { return FMax; }
+    // A limit that passes the other one moves it along; the value is clamped.
+    void setMinimum(double minimum);
+    void setMaximum(double maximum);
+
+    // Decimals shown; the stored value is not rounded to them.
+    int decimalDigits() const { return FDecimalDigits; }
+    void setDecimalDigits(int digits);
+
+    // What Up and Down add and subtract.
+    double step() const { return FStep; }
+    void setStep(double step) { FStep = step; }
+
+    // Unit the value is in when the box holds a length; millimetres as designed.
+    // The text is written through the length formatter of this unit.
+    TUnitMode unitMode() const { return FUnitMode; }
+    void setUnitMode(TUnitMode unit);
+
+    // Changes between begin and end show at the end and send no valueChanged:
+    // a unit switch restates the same length and must not look like an edit.
+    void beginUpdate() { ++FUpdating; }
+    void endUpdate();
+    bool isUpdating() const { return FUpdating > 0; }
+
+Q_SIGNALS:
+    void valueChanged(double value);
+    // A left click released over the box.
+    void clicked();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    void commitText();
+    void showValue();
+
+    double FValue = 0.0;
+    double FMin = 0.0;
+    double FMax = 100.0;
+    int FDecimalDigits = 2;
+    double FStep = 1.0;
+    TUnitMode FUnitMode = TUnitMode::umMM;
+    int FUpdating = 0;
+};
+
+// The box's length in millimetres. While the box has the focus its text
+// counts (a number typed but not yet committed), its value when the text
+// is no number.
+double getNumberBoxValueInMm(const TNumberBox& box, TUnitMode unitMode);
+
+// Puts a millimetre length into the box in the settings' unit (with that
+// unit's decimals) and returns it as shown. A null box only converts.
+double setNumberBoxValueFromMm(double valueMm, TNumberBox* box, const TLengthFormatSettings& settings);
+
+// The box's hint: its length in both units, "12.00 mm (0.472441 in)".
+void showLengthInBothUnits(TNumberBox& box, const TLengthFormatSettings& settings);
+
+// Converts each length box to the settings' unit: decimals, limits, step
+// and value (limits first, so the value is clamped to the converted ones).
+// A box already in that unit is left alone, so a second call cannot
+// convert a length twice.
+void switchNumberBoxesUnit(const QList<TNumberBox*>& boxes, const TLengthFormatSettings& settings);
