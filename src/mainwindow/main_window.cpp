@@ -1,14 +1,377 @@
 #include "mainwindow/main_window.h"
 
+#include "dialogs/options_dialog.h"
 #include "model/version.h"
 
-TfrmTesvano::TfrmTesvano(QWidget* parent) : QMainWindow(parent) {
+#include <QAction>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStatusBar>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+TfrmTesvano::TfrmTesvano(Prompts& prompts, TMainWindowServices services, QStringList arguments, QWidget* parent)
+    : QMainWindow(parent), FPrompts(prompts), FHooks(std::move(services)), FArguments(std::move(arguments)) {
     setObjectName(QStringLiteral("frmTesvano"));
-    setWindowTitle(captionFor(QString()));
     resize(1280, 800);
+    createActions();
+    createWidgets();
+    createMenus();
+    createStatusBar();
+    createTimers();
+    FfrmOptions = new TfrmOptions(this);
+    FormCreate();
+}
+
+TfrmTesvano::~TfrmTesvano() {
+    FormDestroy();
 }
 
 QString TfrmTesvano::captionFor(const QString& fileName) {
-    QString caption = tesvano::kProductName + QStringLiteral(" ver") + tesvano::kProgramVersion;
-    return fileName.isEmpty() ? caption : fileName + QStringLiteral(" - ") + caption;
+    const QString caption = tesvano::kProductName + QStringLiteral(" ver") + tesvano::kProgramVersion;
+    const QString name = QFileInfo(fileName).fileName();
+    return name.isEmpty() ? caption : name + QStringLiteral(" - ") + caption;
+}
+
+void TfrmTesvano::updateWindowCaption(const QString& fileName) {
+    setWindowTitle(captionFor(fileName));
+}
+
+void TfrmTesvano::setProjectFileName(const QString& fileName) {
+    FDocument.FFilename = fileName;
+    updateWindowCaption(fileName);
+}
+
+QDoubleSpinBox* TfrmTesvano::makeNumberBox(QWidget* parent, const char* name, int decimals, double min, double max,
+                                           double value) {
+    // Plain spin boxes stand in until the shared number box (with its
+    // expression editor and unit switching) is in the tree.
+    auto* box = new QDoubleSpinBox(parent);
+    box->setObjectName(QString::fromLatin1(name));
+    box->setDecimals(decimals);
+    box->setRange(min, max);
+    box->setValue(value);
+    return box;
+}
+
+void TfrmTesvano::createWidgets() {
+    auto* central = new QWidget(this);
+    central->setObjectName(QStringLiteral("pnlMain"));
+    auto* row = new QHBoxLayout(central);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    row->addWidget(createToolButtons());
+
+    auto* middle = new QWidget(central);
+    auto* column = new QVBoxLayout(middle);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(createToolTabs());
+    column->addWidget(createCanvasArea(), 1);
+    row->addWidget(middle, 1);
+
+    row->addWidget(createRightSideBar());
+    setCentralWidget(central);
+}
+
+QWidget* TfrmTesvano::createToolButtons() {
+    pnlLeft = new QWidget(this);
+    pnlLeft->setObjectName(QStringLiteral("pnlLeft"));
+    auto* layout = new QVBoxLayout(pnlLeft);
+    layout->setContentsMargins(2, 2, 2, 2);
+    layout->setSpacing(2);
+    toolGroup = new QButtonGroup(pnlLeft);
+    toolGroup->setObjectName(QStringLiteral("ToolGroup"));
+    toolGroup->setExclusive(true);
+    struct Tool {
+        const char* name;
+        const char* text;
+    };
+    static const Tool tools[] = {
+        {"sbSelect", "Select"},        {"sbDot", "Dot"},           {"sbLine", "Line"},
+        {"sbBezier", "Bezier"},        {"sbCircle", "Ellipse"},    {"sbRect", "Rectangle"},
+        {"sbStitch", "Stitch"},        {"sbMentori", "Corner"},    {"sbOffset", "Offset"},
+        {"sbBackdrop", "Backdrop"},    {"sbCenterLine", "Center Line"},
+        {"sbDistMarkLine", "Marking"}, {"sbText", "Text"},         {"sbArc", "Arc"},
+        {"sbTrimming", "Trim"},        {"sbDimensionLine", "Dimension"},
+        {"sbMandala", "Mandala"},      {"sbLeatherSimulator", "Leather"},
+    };
+    for (const Tool& t : tools) {
+        auto* button = new QToolButton(pnlLeft);
+        button->setObjectName(QString::fromLatin1(t.name));
+        button->setText(QString::fromLatin1(t.text));
+        button->setCheckable(true);
+        button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        button->setMinimumWidth(72);
+        toolGroup->addButton(button);
+        layout->addWidget(button);
+    }
+    layout->addStretch(1);
+    sbSelect = pnlLeft->findChild<QToolButton*>(QStringLiteral("sbSelect"));
+    sbMandala = pnlLeft->findChild<QToolButton*>(QStringLiteral("sbMandala"));
+    return pnlLeft;
+}
+
+QWidget* TfrmTesvano::createToolTabs() {
+    tabConTop = new QTabWidget(this);
+    tabConTop->setObjectName(QStringLiteral("tabConTop"));
+    // The tool buttons choose the page; the headers stay hidden.
+    tabConTop->tabBar()->hide();
+    tabConTop->setMaximumHeight(72);
+    static const char* const pages[] = {
+        "tabTop_Home",       "tabTop_Line",     "tabTop_Rect",     "tabTop_Ellipse",
+        "tabTop_Arc",        "tabTop_Text",     "tabTop_Dimension", "tabTop_CenterLine",
+        "tabTop_DistMarking", "tabTop_Pricking", "tabTop_Mentori", "tabTop_Offset",
+        "tabTop_Backdrop",   "tabTop_Mandara",  "tabTop_Leather",  "tabTop_Trimming",
+    };
+    for (const char* name : pages) {
+        auto* page = new QWidget(tabConTop);
+        page->setObjectName(QString::fromLatin1(name));
+        auto* layout = new QHBoxLayout(page);
+        layout->setContentsMargins(4, 2, 4, 2);
+        tabConTop->addTab(page, QString::fromLatin1(name));
+    }
+    auto page = [this](const char* name) { return tabConTop->findChild<QWidget*>(QString::fromLatin1(name)); };
+    auto add = [](QWidget* pageWidget, QWidget* w) {
+        static_cast<QHBoxLayout*>(pageWidget->layout())->addWidget(w);
+    };
+    tabTop_Home = page("tabTop_Home");
+    btnRecalcIntersections = new QPushButton(tr("Recalculate Intersections"), tabTop_Home);
+    btnRecalcIntersections->setObjectName(QStringLiteral("btnRecalcIntersections"));
+    add(tabTop_Home, btnRecalcIntersections);
+    chkTangentCircleMode = new QCheckBox(tr("Tangent Circle"), tabTop_Home);
+    chkTangentCircleMode->setObjectName(QStringLiteral("chkTangentCircleMode"));
+    add(tabTop_Home, chkTangentCircleMode);
+
+    QWidget* arc = page("tabTop_Arc");
+    rbArc_3_points = new QRadioButton(tr("3 Points"), arc);
+    rbArc_3_points->setObjectName(QStringLiteral("rbArc_3_points"));
+    add(arc, rbArc_3_points);
+
+    QWidget* text = page("tabTop_Text");
+    cmbFontNames = new QComboBox(text);
+    cmbFontNames->setObjectName(QStringLiteral("cmbFontNames"));
+    cmbFontNames->setMaxVisibleItems(20);
+    add(text, cmbFontNames);
+    nbFontSize = makeNumberBox(text, "nbFontSize", 1, 1, 10000, 10);
+    add(text, nbFontSize);
+
+    QWidget* dimension = page("tabTop_Dimension");
+    cmbDim_Pallet = new QComboBox(dimension);
+    cmbDim_Pallet->setObjectName(QStringLiteral("cmbDim_Pallet"));
+    for (int i = 1; i <= 39; ++i)
+        cmbDim_Pallet->addItem(QStringLiteral("Line Type #%1").arg(i));
+    cmbDim_Pallet->setCurrentIndex(7);
+    add(dimension, cmbDim_Pallet);
+    nbDim_Gap1 = makeNumberBox(dimension, "nbDim_Gap1", 2, 0, 10000, 0.5);
+    add(dimension, nbDim_Gap1);
+    nbDMS_FontSize = makeNumberBox(dimension, "nbDMS_FontSize", 1, 0.5, 200, 2);
+    add(dimension, nbDMS_FontSize);
+    nbDMS_Precision = makeNumberBox(dimension, "nbDMS_Precision", 0, 0, 6, 1);
+    add(dimension, nbDMS_Precision);
+
+    QWidget* pricking = page("tabTop_Pricking");
+    rbFixedPitch = new QRadioButton(tr("Fixed Pitch"), pricking);
+    rbFixedPitch->setObjectName(QStringLiteral("rbFixedPitch"));
+    add(pricking, rbFixedPitch);
+    rbAutoPitchAdjust = new QRadioButton(tr("Auto Pitch Adjust"), pricking);
+    rbAutoPitchAdjust->setObjectName(QStringLiteral("rbAutoPitchAdjust"));
+    add(pricking, rbAutoPitchAdjust);
+    chkShowStitchPattern = new QCheckBox(tr("Stitch Simulation"), pricking);
+    chkShowStitchPattern->setObjectName(QStringLiteral("chkShowStitchPattern"));
+    add(pricking, chkShowStitchPattern);
+
+    QWidget* trimming = page("tabTop_Trimming");
+    nbNotchDepth1 = makeNumberBox(trimming, "nbNotchDepth1", 2, 0, 1000, 2);
+    add(trimming, nbNotchDepth1);
+
+    for (int i = 0; i < tabConTop->count(); ++i)
+        static_cast<QHBoxLayout*>(tabConTop->widget(i)->layout())->addStretch(1);
+    return tabConTop;
+}
+
+QWidget* TfrmTesvano::createCanvasArea() {
+    auto* area = new QWidget(this);
+    area->setObjectName(QStringLiteral("pnlCanvasArea"));
+    auto* grid = new QGridLayout(area);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setSpacing(0);
+    pbRulerX = new QWidget(area);
+    pbRulerX->setObjectName(QStringLiteral("pbRulerX"));
+    pbRulerX->setFixedHeight(20);
+    pbRulerY = new QWidget(area);
+    pbRulerY->setObjectName(QStringLiteral("pbRulerY"));
+    pbRulerY->setFixedWidth(20);
+    pnlUnderPbox = new QWidget(area);
+    pnlUnderPbox->setObjectName(QStringLiteral("pnlUnderPbox"));
+    auto* under = new QGridLayout(pnlUnderPbox);
+    under->setContentsMargins(0, 0, 0, 0);
+    // The canvas; its painter and pointer handlers join with the drawing code.
+    pbox = new QWidget(pnlUnderPbox);
+    pbox->setObjectName(QStringLiteral("pbox"));
+    pbox->setAutoFillBackground(true);
+    QPalette dark = pbox->palette();
+    dark.setColor(QPalette::Window, QColor(0x20, 0x20, 0x20));
+    pbox->setPalette(dark);
+    under->addWidget(pbox, 0, 0);
+
+    // Panels over the canvas.
+    pnlTutorial = new QWidget(pnlUnderPbox);
+    pnlTutorial->setObjectName(QStringLiteral("pnlTutorial"));
+    pnlTutorial->hide();
+    pnlOpenDemoAtStartup = new QWidget(pnlUnderPbox);
+    pnlOpenDemoAtStartup->setObjectName(QStringLiteral("pnlOpenDemoAtStartup"));
+    auto* demoLayout = new QHBoxLayout(pnlOpenDemoAtStartup);
+    chkOpenDemoAtStartup = new QCheckBox(tr("Open the demo project at start-up"), pnlOpenDemoAtStartup);
+    chkOpenDemoAtStartup->setObjectName(QStringLiteral("chkOpenDemoAtStartup"));
+    chkOpenDemoAtStartup->setChecked(true);
+    demoLayout->addWidget(chkOpenDemoAtStartup);
+    pnlOpenDemoAtStartup->hide();
+    under->addWidget(pnlOpenDemoAtStartup, 0, 0, Qt::AlignTop | Qt::AlignRight);
+    Expander1 = new QWidget(pnlUnderPbox);
+    Expander1->setObjectName(QStringLiteral("Expander1"));
+    auto* memoLayout = new QVBoxLayout(Expander1);
+    memoProject = new QPlainTextEdit(Expander1);
+    memoProject->setObjectName(QStringLiteral("memoProject"));
+    memoLayout->addWidget(memoProject);
+    Expander1->hide();
+    under->addWidget(Expander1, 0, 0, Qt::AlignBottom | Qt::AlignLeft);
+    LayoutTangent = new QWidget(pnlUnderPbox);
+    LayoutTangent->setObjectName(QStringLiteral("LayoutTangent"));
+    LayoutTangent->hide();
+
+    grid->addWidget(pbRulerX, 0, 1);
+    grid->addWidget(pbRulerY, 1, 0);
+    grid->addWidget(pnlUnderPbox, 1, 1);
+    grid->setRowStretch(1, 1);
+    grid->setColumnStretch(1, 1);
+    return area;
+}
+
+QWidget* TfrmTesvano::createRightSideBar() {
+    auto* side = new QWidget(this);
+    side->setObjectName(QStringLiteral("pnlSide"));
+    auto* row = new QHBoxLayout(side);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+
+    pnlRightBase = new QWidget(side);
+    pnlRightBase->setObjectName(QStringLiteral("pnlRightBase"));
+    pnlRightBase->setFixedWidth(200);
+    pnlRightBaseLayout = new QVBoxLayout(pnlRightBase);
+    pnlRightBaseLayout->setContentsMargins(2, 2, 2, 2);
+
+    pnlRight = new QWidget(pnlRightBase);
+    pnlRight->setObjectName(QStringLiteral("pnlRight"));
+    auto* rightLayout = new QVBoxLayout(pnlRight);
+    rightLayout->setContentsMargins(0, 0, 0, 0);
+    pnlRightButtons = new QWidget(pnlRight);
+    pnlRightButtons->setObjectName(QStringLiteral("pnlRightButtons"));
+    auto* buttons = new QVBoxLayout(pnlRightButtons);
+    buttons->setContentsMargins(0, 0, 0, 0);
+    rightLayout->addWidget(pnlRightButtons);
+
+    pnlRight2 = new QWidget(pnlRightBase);
+    pnlRight2->setObjectName(QStringLiteral("pnlRight2"));
+    auto* right2 = new QVBoxLayout(pnlRight2);
+    right2->setContentsMargins(0, 0, 0, 0);
+    pnlPallet = new QWidget(pnlRight2);
+    pnlPallet->setObjectName(QStringLiteral("pnlPallet"));
+    pnlPallet->setMinimumHeight(320);
+    right2->addWidget(pnlPallet);
+    rbBlackBG = new QRadioButton(tr("Black"), pnlRight2);
+    rbBlackBG->setObjectName(QStringLiteral("rbBlackBG"));
+    rbBlackBG->setChecked(true);
+    rbWhiteBG = new QRadioButton(tr("White"), pnlRight2);
+    rbWhiteBG->setObjectName(QStringLiteral("rbWhiteBG"));
+    auto* bg = new QHBoxLayout;
+    bg->addWidget(rbBlackBG);
+    bg->addWidget(rbWhiteBG);
+    right2->addLayout(bg);
+    lbLayers = new QListWidget(pnlRight2);
+    lbLayers->setObjectName(QStringLiteral("lbLayers"));
+    right2->addWidget(lbLayers, 1);
+    chkPinSideBar = new QCheckBox(tr("Pin"), pnlRight2);
+    chkPinSideBar->setObjectName(QStringLiteral("chkPinSideBar"));
+    chkPinSideBar->setChecked(true);
+    right2->addWidget(chkPinSideBar);
+
+    pnlRightBaseLayout->addWidget(pnlRight);
+    pnlRightBaseLayout->addWidget(pnlRight2, 1);
+    row->addWidget(pnlRightBase);
+
+    // The strip that brings an unpinned side bar back.
+    CalloutPanel1 = new QWidget(side);
+    CalloutPanel1->setObjectName(QStringLiteral("CalloutPanel1"));
+    CalloutPanel1->setFixedWidth(8);
+    CalloutPanel1->hide();
+    row->addWidget(CalloutPanel1);
+
+    tabRight = new QTabWidget(side);
+    tabRight->setObjectName(QStringLiteral("tabRight"));
+    tabRight->setFixedWidth(180);
+    tvPrickingIrons = new QTreeWidget(tabRight);
+    tvPrickingIrons->setObjectName(QStringLiteral("tvPrickingIrons"));
+    tvPrickingIrons->setHeaderHidden(true);
+    tabRight->addTab(tvPrickingIrons, tr("Pricking Irons"));
+    tabRight->hide();
+    row->addWidget(tabRight);
+    return side;
+}
+
+void TfrmTesvano::createStatusBar() {
+    QStatusBar* bar = statusBar();
+    bar->setObjectName(QStringLiteral("StatusBar1"));
+    auto label = [bar](QLabel*& field, const char* name, int stretch) {
+        field = new QLabel(bar);
+        field->setObjectName(QString::fromLatin1(name));
+        field->setMinimumWidth(60);
+        bar->addWidget(field, stretch);
+    };
+    label(lblStatus, "lblStatus", 4);
+    label(lblID, "lblID", 0);
+    label(lblRange, "lblRange", 1);
+    label(lblLength, "lblLength", 1);
+    label(lblTotalLength, "lblTotalLength", 1);
+    label(lblNumOfStitches, "lblNumOfStitches", 1);
+}
+
+void TfrmTesvano::createTimers() {
+    TimerAutoSave = new QTimer(this);
+    TimerAutoSave->setObjectName(QStringLiteral("TimerAutoSave"));
+    TimerAutoSave->setInterval(1000);
+    connect(TimerAutoSave, &QTimer::timeout, this, [this] {
+        // Nothing to save before start-up has created the document.
+        if (FCreated && FHooks.autoSaveTick)
+            FHooks.autoSaveTick();
+    });
+
+    timerCheckUpdate = new QTimer(this);
+    timerCheckUpdate->setObjectName(QStringLiteral("timerCheckUpdate"));
+    timerCheckUpdate->setInterval(3000);
+    connect(timerCheckUpdate, &QTimer::timeout, this, [this] {
+        // The first check 3 s after start-up, then once a day.
+        timerCheckUpdate->setInterval(86'400'000);
+        if (FHooks.checkForUpdate)
+            FHooks.checkForUpdate();
+    });
+
+    timerPrint = new QTimer(this);
+    timerPrint->setObjectName(QStringLiteral("timerPrint"));
+    timerPrint->setInterval(100);
+    timerPrint->setSingleShot(true);
 }

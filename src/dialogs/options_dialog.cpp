@@ -1,0 +1,183 @@
+#include "dialogs/options_dialog.h"
+
+#include "model/vek_options.h"
+
+#include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QDoubleSpinBox>
+#include <QEvent>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+template <typename T>
+T* named(QWidget* parent, const char* name, const QString& text = {}) {
+    auto* w = new T(text, parent);
+    w->setObjectName(QString::fromLatin1(name));
+    return w;
+}
+
+QDoubleSpinBox* numberBox(QWidget* parent, const char* name, int decimals, double min, double max, double step) {
+    auto* box = new QDoubleSpinBox(parent);
+    box->setObjectName(QString::fromLatin1(name));
+    box->setDecimals(decimals);
+    box->setRange(min, max);
+    box->setSingleStep(step);
+    return box;
+}
+
+QGroupBox* group(QWidget* parent, const char* name, const QString& title) {
+    auto* box = new QGroupBox(title, parent);
+    box->setObjectName(QString::fromLatin1(name));
+    return box;
+}
+
+}  // namespace
+
+TfrmOptions::TfrmOptions(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("frmOptions"));
+    setWindowTitle(tr("Options"));
+    setModal(true);
+    auto* page = new QVBoxLayout(this);
+
+    QGroupBox* pitchMode = group(this, "gbOP_DefaultPitchMode", tr("Default Pitch Mode"));
+    auto* pitchModeLayout = new QVBoxLayout(pitchMode);
+    rbAutoPitchAuto = named<QRadioButton>(pitchMode, "rbAutoPitchAuto", tr("Auto Pitch Adjust"));
+    rbAutoPitchFixed = named<QRadioButton>(pitchMode, "rbAutoPitchFixed", tr("Fixed Pitch"));
+    chkForceFitLastPrick = named<QCheckBox>(pitchMode, "chkForceFitLastPrick", tr("Force the last hole onto the end"));
+    pitchModeLayout->addWidget(rbAutoPitchAuto);
+    pitchModeLayout->addWidget(rbAutoPitchFixed);
+    pitchModeLayout->addWidget(chkForceFitLastPrick);
+    page->addWidget(pitchMode);
+
+    QGroupBox* autoPitch = group(this, "gbOP_AutoPitch", tr("Auto Pitch Parameters (mm)"));
+    auto* autoPitchLayout = new QFormLayout(autoPitch);
+    nbOP_AutoPitchPrecision = numberBox(autoPitch, "nbOP_AutoPitchPrecision", 3, 0.001, 0.1, 0.001);
+    nbOP_AutoPitchSteps = numberBox(autoPitch, "nbOP_AutoPitchSteps", 0, 1, 1000000, 1);
+    nbOP_AutoPitchGapAllowance = numberBox(autoPitch, "nbOP_AutoPitchGapAllowance", 2, 0.01, 1.0, 0.01);
+    autoPitchLayout->addRow(tr("Precision:"), nbOP_AutoPitchPrecision);
+    autoPitchLayout->addRow(tr("Steps:"), nbOP_AutoPitchSteps);
+    autoPitchLayout->addRow(tr("Gap Allowance:"), nbOP_AutoPitchGapAllowance);
+    page->addWidget(autoPitch);
+
+    QGroupBox* autoSave = group(this, "gbOP_AutoSave", tr("Auto Save"));
+    auto* autoSaveLayout = new QVBoxLayout(autoSave);
+    chkUseAutoSave = named<QCheckBox>(autoSave, "chkUseAutoSave", tr("Auto-save into the project file"));
+    autoSaveLayout->addWidget(chkUseAutoSave);
+    page->addWidget(autoSave);
+
+    QGroupBox* editing = group(this, "gbOP_Editing", tr("Editing"));
+    auto* editingLayout = new QVBoxLayout(editing);
+    chkIncrementalSelection = named<QCheckBox>(editing, "chkIncrementalSelection", tr("Incremental Selection"));
+    chkMentoriWithoutCtrl = named<QCheckBox>(editing, "chkMentoriWithoutCtrl", tr("Corner tool without Ctrl"));
+    chkMentoriWithoutCtrl->setChecked(true);
+    editingLayout->addWidget(chkIncrementalSelection);
+    editingLayout->addWidget(chkMentoriWithoutCtrl);
+    page->addWidget(editing);
+
+    QGroupBox* calibration = group(this, "gbOP_PrintCalibration", tr("Print Calibration (mm)"));
+    auto* calibrationLayout = new QFormLayout(calibration);
+    nbPrintCalibrationX = numberBox(calibration, "nbPrintCalibrationX", 2, 50, 150, 0.05);
+    nbPrintCalibrationY = numberBox(calibration, "nbPrintCalibrationY", 2, 50, 150, 0.05);
+    calibrationLayout->addRow(tr("Horizontal:"), nbPrintCalibrationX);
+    calibrationLayout->addRow(tr("Vertical:"), nbPrintCalibrationY);
+    auto* note = named<QLabel>(calibration, "lblOP_CalibrationNote",
+                               tr("Set both to 100, print a test page in portrait and enter the measured "
+                                  "lengths of its 100 mm scales."));
+    note->setWordWrap(true);
+    calibrationLayout->addRow(note);
+    page->addWidget(calibration);
+
+    QGroupBox* boxStitch = group(this, "gbOP_BoxStitchHelper", tr("Box Stitch"));
+    auto* boxStitchLayout = new QFormLayout(boxStitch);
+    nbBoxStitchDistance = numberBox(boxStitch, "nbBoxStitchDistance", 1, 0.1, 1000, 1);
+    boxStitchLayout->addRow(tr("Search Distance (mm):"), nbBoxStitchDistance);
+    page->addWidget(boxStitch);
+
+    QGroupBox* zoom = group(this, "gbOP_ZoomScroll", tr("Zoom and Scroll"));
+    auto* zoomLayout = new QVBoxLayout(zoom);
+    chkOP_ReverseZoomDirection = named<QCheckBox>(zoom, "chkOP_ReverseZoomDirection", tr("Reverse wheel zoom"));
+    chkOP_ReverseKeyboardPanDirection =
+        named<QCheckBox>(zoom, "chkOP_ReverseKeyboardPanDirection", tr("Reverse arrow-key panning"));
+    zoomLayout->addWidget(chkOP_ReverseZoomDirection);
+    zoomLayout->addWidget(chkOP_ReverseKeyboardPanDirection);
+    page->addWidget(zoom);
+
+    QGroupBox* unit = group(this, "gbOP_Unit", tr("Unit"));
+    auto* unitLayout = new QHBoxLayout(unit);
+    rbUnitModeMetrics = named<QRadioButton>(unit, "rbUnitModeMetrics", tr("Metrics (mm)"));
+    rbUnitModeImperial = named<QRadioButton>(unit, "rbUnitModeImperial", tr("Imperial (Inch)"));
+    unitLayout->addWidget(rbUnitModeMetrics);
+    unitLayout->addWidget(rbUnitModeImperial);
+    page->addWidget(unit);
+
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    buttons->button(QDialogButtonBox::Ok)->setObjectName(QStringLiteral("btnOK"));
+    buttons->button(QDialogButtonBox::Cancel)->setObjectName(QStringLiteral("btnCancel"));
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    page->addWidget(buttons);
+
+    // A click into a calibration box selects its whole text, ready for the
+    // measured value.
+    nbPrintCalibrationX->findChild<QLineEdit*>()->installEventFilter(this);
+    nbPrintCalibrationY->findChild<QLineEdit*>()->installEventFilter(this);
+}
+
+bool TfrmOptions::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseButtonPress) {
+        for (QDoubleSpinBox* box : {nbPrintCalibrationX, nbPrintCalibrationY})
+            if (watched == box->findChild<QLineEdit*>())
+                // After the press has placed the cursor.
+                QTimer::singleShot(0, box, &QDoubleSpinBox::selectAll);
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TfrmOptions::fillFrom(const TVek_Options& o) {
+    rbAutoPitchFixed->setChecked(o.FIsFixedPitchDefault);
+    rbAutoPitchAuto->setChecked(!o.FIsFixedPitchDefault);
+    chkForceFitLastPrick->setChecked(o.FForceFitLastPrick);
+    nbOP_AutoPitchPrecision->setValue(o.FAutoPitchPrecision);
+    nbOP_AutoPitchSteps->setValue(o.FAutoPitchSteps);
+    nbOP_AutoPitchGapAllowance->setValue(o.FAutoPitchStopGap);
+    chkUseAutoSave->setChecked(o.FUseAutoSave);
+    chkIncrementalSelection->setChecked(o.FIncrementalSelectionMode);
+    nbPrintCalibrationX->setValue(o.FPrintCalibration.x);
+    nbPrintCalibrationY->setValue(o.FPrintCalibration.y);
+    // Shown in the current unit, with the unit's decimals.
+    FShownUnit = o.UnitMode();
+    const TLengthFormatSettings& settings = o.LengthFormatSettings();
+    nbBoxStitchDistance->setDecimals(FShownUnit == TUnitMode::umIN ? settings.InchDecimalDigits
+                                                                   : settings.MmDecimalDigits);
+    nbBoxStitchDistance->setValue(fromMm(o.FBoxStitchDistance, FShownUnit));
+    chkOP_ReverseZoomDirection->setChecked(o.FReverseMouseWheelZoomDirection);
+    chkOP_ReverseKeyboardPanDirection->setChecked(o.FReverseCursorKeyGridAreaMove);
+    rbUnitModeMetrics->setChecked(o.UnitMode() == TUnitMode::umMM);
+    rbUnitModeImperial->setChecked(o.UnitMode() == TUnitMode::umIN);
+}
+
+void TfrmOptions::applyTo(TVek_Options& o) const {
+    o.FIsFixedPitchDefault = rbAutoPitchFixed->isChecked();
+    o.FForceFitLastPrick = chkForceFitLastPrick->isChecked();
+    o.FAutoPitchPrecision = float(nbOP_AutoPitchPrecision->value());
+    o.FAutoPitchSteps = int(nbOP_AutoPitchSteps->value());
+    o.FAutoPitchStopGap = float(nbOP_AutoPitchGapAllowance->value());
+    o.FUseAutoSave = chkUseAutoSave->isChecked();
+    o.FIncrementalSelectionMode = chkIncrementalSelection->isChecked();
+    o.FPrintCalibration = {float(nbPrintCalibrationX->value()), float(nbPrintCalibrationY->value())};
+    o.FBoxStitchDistance = float(toMm(nbBoxStitchDistance->value(), FShownUnit));
+    o.FReverseMouseWheelZoomDirection = chkOP_ReverseZoomDirection->isChecked();
+    o.FReverseCursorKeyGridAreaMove = chkOP_ReverseKeyboardPanDirection->isChecked();
+}
+
+TUnitMode TfrmOptions::chosenUnit() const {
+    return rbUnitModeImperial->isChecked() ? TUnitMode::umIN : TUnitMode::umMM;
+}

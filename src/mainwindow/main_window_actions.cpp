@@ -1,0 +1,152 @@
+// The window's actions and menus. Commands that belong to parts of the
+// program not yet in the tree are present as actions that do nothing, so
+// menus, shortcuts and translation keys are in place.
+#include "mainwindow/main_window.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+
+QAction* TfrmTesvano::makeAction(const char* name, const QString& text, const QKeySequence& shortcut) {
+    auto* action = new QAction(text, this);
+    action->setObjectName(QString::fromLatin1(name));
+    if (!shortcut.isEmpty())
+        action->setShortcut(shortcut);
+    addAction(action);  // shortcuts work while the menus are closed
+    return action;
+}
+
+void TfrmTesvano::createActions() {
+    // Project.
+    makeAction("actNewProject", tr("New Project"), QKeySequence(Qt::CTRL | Qt::Key_N));
+    makeAction("actLoadProject", tr("Open Project..."), QKeySequence(Qt::CTRL | Qt::Key_O));
+    makeAction("actOpenDemoProject", tr("Open Demo Project"));
+    makeAction("actSaveProject", tr("Save Project"), QKeySequence(Qt::CTRL | Qt::Key_S));
+    makeAction("actSaveProjectAs", tr("Save Project As..."), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+    makeAction("actOpenNewWindow", tr("New Window"));
+    connect(makeAction("actOpenOptions", tr("Options...")), &QAction::triggered, this,
+            &TfrmTesvano::actOpenOptionsExecute);
+    connect(makeAction("actClose", tr("Exit"), QKeySequence(Qt::ALT | Qt::Key_F4)), &QAction::triggered, this,
+            &TfrmTesvano::actCloseExecute);
+
+    // View.
+    connect(makeAction("actResetView", tr("Fit All"), QKeySequence(Qt::CTRL | Qt::Key_R)), &QAction::triggered,
+            this, &TfrmTesvano::actResetViewExecute);
+    connect(makeAction("actShowHideDimensionLines", tr("Show/Hide Dimension Lines"), QKeySequence(Qt::Key_F5)),
+            &QAction::triggered, this, &TfrmTesvano::actShowHideDimensionLinesExecute);
+    connect(makeAction("actShowHideStitchingSimulator", tr("Show/Hide Stitch Simulation"),
+                       QKeySequence(Qt::Key_F6)),
+            &QAction::triggered, this, &TfrmTesvano::actShowHideStitchingSimulatorExecute);
+    connect(makeAction("actShowHidePrintAreas", tr("Show/Hide Print Areas"), QKeySequence(Qt::Key_F7)),
+            &QAction::triggered, this, &TfrmTesvano::actShowHidePrintAreasExecute);
+
+    // Shapes.
+    connect(makeAction("actSeparateTemplateIntoShapes", tr("Separate Template into Shapes"),
+                       QKeySequence(Qt::Key_F8)),
+            &QAction::triggered, this, &TfrmTesvano::actSeparateTemplateIntoShapesExecute);
+    connect(makeAction("actConvertToPath", tr("Convert to Path"), QKeySequence(Qt::Key_F9)), &QAction::triggered,
+            this, &TfrmTesvano::actConvertToPathExecute);
+    connect(makeAction("actConvertACopyToPath", tr("Convert a Copy to Path"), QKeySequence(Qt::Key_F10)),
+            &QAction::triggered, this, &TfrmTesvano::actConvertACopyToPathExecute);
+
+    // Help and links.
+    makeAction("actShowAbout", tr("About..."));
+    makeAction("actShowReleaseNote", tr("Release Notes"));
+    makeAction("actViewReleaseNotes", tr("Release Notes (Web)"));
+    makeAction("actShowLicenseAgreement", tr("License Agreement"));
+    makeAction("actViewHotKeyList", tr("Keyboard Shortcuts"));
+    makeAction("actHowToUseMandala", tr("How to Use the Mandala Mode"));
+    makeAction("actVisitWebsite", tr("Website"));
+    makeAction("actVisitFAQ", tr("FAQ"));
+    makeAction("actVisitYouTube", tr("Videos"));
+    makeAction("actVisitTwitter", tr("News"));
+    makeAction("actShowDonation", tr("Support the Project"));
+}
+
+void TfrmTesvano::createMenus() {
+    QMenuBar* bar = menuBar();
+    bar->setObjectName(QStringLiteral("MainMenu1"));
+    auto action = [this](const char* name) { return findChild<QAction*>(QString::fromLatin1(name)); };
+    auto menu = [bar](const char* name, const QString& title) {
+        QMenu* m = bar->addMenu(title);
+        m->setObjectName(QString::fromLatin1(name));
+        return m;
+    };
+
+    QMenu* file = menu("miFile", tr("File"));
+    for (const char* name : {"actNewProject", "actLoadProject", "actOpenDemoProject", "actSaveProject",
+                             "actSaveProjectAs"})
+        file->addAction(action(name));
+    file->addSeparator();
+    file->addAction(action("actOpenNewWindow"));
+    file->addAction(action("actOpenOptions"));
+    file->addSeparator();
+    file->addAction(action("actClose"));
+
+    QMenu* view = menu("miView", tr("View"));
+    for (const char* name : {"actResetView", "actShowHideDimensionLines", "actShowHideStitchingSimulator",
+                             "actShowHidePrintAreas"})
+        view->addAction(action(name));
+
+    QMenu* shape = menu("miShape", tr("Shape"));
+    for (const char* name : {"actSeparateTemplateIntoShapes", "actConvertToPath", "actConvertACopyToPath"})
+        shape->addAction(action(name));
+
+    // Filled from the translation tables at start-up.
+    miLanguage = menu("miLanguage", tr("Language"));
+
+    QMenu* help = menu("miHelp", tr("Help"));
+    for (const char* name : {"actViewHotKeyList", "actHowToUseMandala", "actShowReleaseNote", "actViewReleaseNotes",
+                             "actShowLicenseAgreement"})
+        help->addAction(action(name));
+    help->addSeparator();
+    for (const char* name : {"actVisitWebsite", "actVisitFAQ", "actVisitYouTube", "actVisitTwitter",
+                             "actShowDonation"})
+        help->addAction(action(name));
+    help->addSeparator();
+    help->addAction(action("actShowAbout"));
+}
+
+// The function keys repeat while held; each action runs once until its key
+// has been left alone for 400 ms. F10 shares F9's name, so F9 then F10 in
+// quick succession runs only the first.
+
+void TfrmTesvano::actShowHideDimensionLinesExecute() {
+    if (isRepeatedWithin(QStringLiteral("F5"), kFunctionKeyDebounceMs))
+        return;
+    // The toggle itself comes with the canvas overlays.
+}
+
+void TfrmTesvano::actShowHideStitchingSimulatorExecute() {
+    if (isRepeatedWithin(QStringLiteral("F6"), kFunctionKeyDebounceMs))
+        return;
+    // The toggle itself comes with the stitch simulator.
+}
+
+void TfrmTesvano::actShowHidePrintAreasExecute() {
+    if (isRepeatedWithin(QStringLiteral("F7"), kFunctionKeyDebounceMs))
+        return;
+    // The toggle itself comes with the canvas overlays.
+}
+
+void TfrmTesvano::actSeparateTemplateIntoShapesExecute() {
+    if (isRepeatedWithin(QStringLiteral("F8"), kFunctionKeyDebounceMs))
+        return;
+    // The command comes with path conversion.
+}
+
+void TfrmTesvano::actConvertToPathExecute() {
+    if (isRepeatedWithin(QStringLiteral("F9"), kFunctionKeyDebounceMs))
+        return;
+    // The command comes with path conversion.
+}
+
+void TfrmTesvano::actConvertACopyToPathExecute() {
+    if (isRepeatedWithin(QStringLiteral("F9"), kFunctionKeyDebounceMs))
+        return;
+    // The command comes with path conversion.
+}
+
+bool TfrmTesvano::isRepeatedWithin(const QString& key, std::int64_t intervalMs) {
+    return FDebounce.isRepeatedWithin(key, intervalMs, FServices.FStopwatch.elapsed());
+}

@@ -1,0 +1,425 @@
+// Start-up, first idle, close and shut-down of the main window.
+#include "mainwindow/main_window.h"
+
+#include "dialogs/prompts.h"
+#include "mainwindow/data_folder.h"
+#include "model/errors.h"
+#include "model/version.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QFontDatabase>
+#include <QLocale>
+#include <QRandomGenerator>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+// Calls a hook that may be empty; an empty one gives fallback.
+template <typename R, typename... Args, typename... Given>
+R callOr(const std::function<R(Args...)>& hook, R fallback, Given&&... args) {
+    return hook ? hook(std::forward<Given>(args)...) : fallback;
+}
+
+template <typename... Args, typename... Given>
+void call(const std::function<void(Args...)>& hook, Given&&... args) {
+    if (hook)
+        hook(std::forward<Given>(args)...);
+}
+
+}  // namespace
+
+QString TfrmTesvano::chooseLanguage(const QString& stored, const QString& system,
+                                    const std::function<bool(const QString&)>& isSupported) {
+    auto supported = [&](const QString& code) { return !code.isEmpty() && isSupported && isSupported(code); };
+    if (supported(stored))
+        return stored;
+    if (supported(system))
+        return system;
+    return QStringLiteral("en");
+}
+
+QString TfrmTesvano::chooseDefaultFont(const QString& langId, const QStringList& fontNames) {
+    if (langId == QLatin1String("ja"))
+        return QStringLiteral("メイリオ");
+    if (fontNames.contains(QStringLiteral("Helvetica")))
+        return QStringLiteral("Helvetica");
+    return QStringLiteral("Arial");
+}
+
+QString TfrmTesvano::getSystemLanguage() {
+    const QString name = QLocale::system().name();  // "ja_JP"; "C" without a locale
+    const QString code = name.section(QLatin1Char('_'), 0, 0);
+    return code.isEmpty() || code == QLatin1String("C") ? QStringLiteral("en") : code;
+}
+
+QString TfrmTesvano::translated(const QString& key, const QString& english) const {
+    const QString text = callOr(FHooks.translate, QString(), key);
+    return text.isEmpty() ? english : text;
+}
+
+void TfrmTesvano::FormCreate() {
+    // 1. View and construction state.
+    FServices.FBusyMessage.clear();
+    FConstruction = {};
+    FView.FScale = {10.0f, 10.0f};
+    FView.FOffset = {};
+    FServices.FDoneOnce = false;
+    // 2-3. Number-box list and "mm" texts; the document does not exist yet.
+    FServices.FNBList.clear();
+    FServices.FMmInchDict.clear();
+    FDocument.PathList.reset();
+    FDocument.FIntersections.reset();
+    FLibrary.FSystemRepositoryFiles.clear();
+    FView.FShowDblClickLilneTypeChangeWarning = false;
+    FTool.FIsNotchMode = false;
+    // 4. The clock of the function-key debounce.
+    FServices.FStopwatch.start();
+    // 5. Controls.
+    btnRecalcIntersections->hide();
+    chkTangentCircleMode->setChecked(false);
+    LayoutTangent->hide();
+    rbArc_3_points->setChecked(true);
+    // 6. Pointer, selection, layer, mandala, rotation-centre and stitch-order state.
+    FTool = {};
+    FLayers = {};
+    FMandala = {};
+    FStitching.FLastStitch = kNoShape;
+    FStitching.FSelectNextStitchingHoleMode = false;
+    FView.FIsBlackBackgroundMode = true;
+    FView.FShowPrintAreas = true;
+    FView.FShowDimensionShapes = true;
+    sbMandala->setVisible(true);
+    // 7. Translation tables and the language menu.
+    call(FHooks.createTranslations);
+    // 8. Groups.
+    FDocument.FGroups.clear();
+    FDocument.FGroupBoundary.clear();
+    // 9. This run's tag for its auto-save file; two windows started together
+    // are unlikely to draw the same number below 10000.
+    FServices.FRandomStr = QString::number(QRandomGenerator::global()->bounded(10000));
+    // 10.
+    FClipboard.FUseMousePasteMode = true;
+    FView.FShowPathDirec = false;
+    FPrinting.FPrintLineFactor = 1.0f;
+    // 11. Options with their defaults.
+    FServices.FOptions = TVek_Options();
+    // 12. Undo and redo lists.
+    FUndo = {};
+    // 13. Per-user folders; a folder that cannot be created ends start-up.
+    const TAppDataFolders folders = ensureAppDataFolders();
+    FServices.FAppDataPath = folders.FAppDataPath;
+    FLibrary.FRepositoryPath = folders.FRepositoryPath;
+    FLibrary.FCatalogPath = folders.FCatalogPath;
+    // 14.
+    updateWindowCaption(QString());
+    // 16. Parts repository: empty until the library loads it.
+    FLibrary.FPartRepository.clear();
+    // 17. Text editing and tracing images.
+    FText = {};
+    FTracing = {};
+    FPrinting.FIsPrinting = false;
+    FPrinting.FIsPrintPreviewing = false;
+    // 18. The palette with its 40 built-in entries, entry 0 selected.
+    FStyle.FPalletList = TPalletList();
+    // 19.
+    FDocument.FFilename.clear();
+    FClipboard.FCopyBuffer.clear();
+    FDocument.FLastID = 0;
+    FView.FShowGrid = true;
+    FView.FIsScreenDragging = false;
+    FView.FShowRuler = false;
+    FView.FRulerFixed = false;
+    // 20. Colours of the dark canvas.
+    call(FHooks.applyBackgroundColorScheme, true);
+    // 22. The view once more.
+    FView.FScale = {10.0f, 10.0f};
+    FView.FOffset = {};
+    // 23. New shapes take the style of palette entry 0.
+    const TLineStyle first = FStyle.FPalletList.styleOf(0);
+    FStyle.FCurrentColor = first.color;
+    FStyle.FCurrentThickness = first.thickness;
+    FStyle.FCurrentDash = first.dash;
+    // 24-25. Pricking irons: the file's, or the built-in set when it holds none.
+    FStitching.FPrickingIronGroups.clear();
+    const bool builtInIronsAdded = !callOr(FHooks.loadPrickingIronGroups, false);
+    if (builtInIronsAdded)
+        call(FHooks.addSystemPrickingIrons, false);
+    // 26. The select tool.
+    sbSelect->setChecked(true);
+    tabConTop->setCurrentWidget(tabTop_Home);
+    // 27.
+    loadOptions();
+    // 28. Irons added in later versions, once.
+    if (!builtInIronsAdded && !FServices.FOptions.FNewPrickingIronsAdded)
+        call(FHooks.addSystemPrickingIrons, true);
+    FServices.FOptions.FNewPrickingIronsAdded = true;
+    // 29.
+    call(FHooks.fillPrickingIronTree);
+    // 30.
+    if (cmbFontNames->count() == 0)
+        fillFontNames();
+    // 31.
+    nbNotchDepth1->setValue(FServices.FOptions.FNotchDepth);
+    pnlOpenDemoAtStartup->setVisible(FServices.FOptions.FLoadDemoProjectAtStartup);
+    // 32. Language.
+    FServices.FLangID = chooseLanguage(FServices.FOptions.FLangID, getSystemLanguage(), FHooks.isLanguageSupported);
+    FServices.FOptions.FLangID = FServices.FLangID;
+    call(FHooks.setLanguage, FServices.FLangID);
+    // 33. Default text font.
+    if (FServices.FOptions.FDefaultFont.isEmpty()) {
+        QStringList names;
+        for (int i = 0; i < cmbFontNames->count(); ++i)
+            names.append(cmbFontNames->itemText(i));
+        FServices.FOptions.FDefaultFont = chooseDefaultFont(FServices.FLangID, names);
+    }
+    selectFontInCombo(FServices.FOptions.FDefaultFont);
+    // 34. Leather catalogs.
+    call(FHooks.loadShopCatalogs);
+    // 35. The empty document.
+    call(FHooks.createDocument);
+    Expander1->hide();
+    FCreated = true;
+    // 36. Parts repository.
+    call(FHooks.loadPartsRepository);
+    // 37. A project from the command line, else a restored auto-save, else
+    // the empty document as the first history step.
+    const bool startedByProgram =
+        FArguments.contains(QStringLiteral("--instance-id"), Qt::CaseInsensitive);
+    const bool opened = openCommandLineFile();
+    bool restored = false;
+    if (!opened) {
+        restored = callOr(FHooks.recoverAutoSave, false);
+        if (!restored)
+            startEmptyDocument();
+    }
+    // 38. After an update: the demo projects and the release notes, once.
+    if (FServices.FOptions.FLastVersion != tesvano::kProgramVersion) {
+        call(FHooks.extractDemoProjects);
+        call(FHooks.showReadMe, FServices.FLangID);
+    }
+    // 39.
+    call(FHooks.refreshLayerList);
+    // 40. The demo project only for a plain start: it must not replace a
+    // project named on the command line or a restored drawing, and a window
+    // started by the program opens nothing.
+    if (FServices.FOptions.FLoadDemoProjectAtStartup && !opened && !restored && !startedByProgram)
+        call(FHooks.openDemoProject);
+    else if (!callOr(FHooks.documentHasPrintPage, true))
+        call(FHooks.clearPrintPagesInfo);
+    // 41. The auto-save timer runs for the whole run; the first update check
+    // comes 3 s from now.
+    TimerAutoSave->start();
+    timerCheckUpdate->start();
+}
+
+void TfrmTesvano::startEmptyDocument() {
+    call(FHooks.takeUndoSnapshot);
+    call(FHooks.setProjectChanged, false);
+}
+
+bool TfrmTesvano::openCommandLineFile() {
+    bool result = false;
+    for (const QString& parameter : std::as_const(FArguments)) {
+        if (parameter.compare(QLatin1String("--instance-id"), Qt::CaseInsensitive) == 0) {
+            result = true;
+            continue;
+        }
+        if (result)
+            continue;
+        // Only the first parameter names a project; a later one is the
+        // stamp that follows "--instance-id" or something else to ignore.
+        const QString& path = FArguments.first();
+        try {
+            result = callOr(FHooks.loadProjectFile, false, path);
+        } catch (const std::exception& e) {
+            // A project that cannot be read leaves a usable window: an empty
+            // untitled document, so a later save cannot write a partly read
+            // project over the file.
+            const auto* userError = dynamic_cast<const UserError*>(&e);
+            FPrompts.showError(userError ? userError->message() : QString::fromUtf8(e.what()));
+            call(FHooks.createDocument);
+            setProjectFileName(QString());
+            result = false;
+        }
+        if (!result)
+            break;
+    }
+    return result;
+}
+
+void TfrmTesvano::fillFontNames() {
+    const QStringList families = FHooks.systemFontFamilies ? FHooks.systemFontFamilies() : QFontDatabase::families();
+    cmbFontNames->addItems(families);
+    const int yuGothic = cmbFontNames->findText(QStringLiteral("Yu Gothic UI"));
+    if (yuGothic >= 0)
+        cmbFontNames->setCurrentIndex(yuGothic);
+}
+
+void TfrmTesvano::selectFontInCombo(const QString& fontName) {
+    const int index = cmbFontNames->findText(fontName);
+    cmbFontNames->setCurrentIndex(index >= 0 ? index : (cmbFontNames->count() > 0 ? 0 : -1));
+}
+
+void TfrmTesvano::applyPinSideBar(bool pinned) {
+    chkPinSideBar->setChecked(pinned);
+    if (pinned) {
+        pnlRight2->show();
+        pnlRight->show();
+    }
+    CalloutPanel1->setVisible(!pinned);
+}
+
+void TfrmTesvano::FormActivate() {
+    if (!FServices.FDoneOnce)
+        QTimer::singleShot(0, this, &TfrmTesvano::onFirstIdle);
+}
+
+void TfrmTesvano::onFirstIdle() {
+    if (FServices.FDoneOnce)
+        return;
+    FServices.FDoneOnce = true;
+    registerLengthBoxes();
+    call(FHooks.attachGlobalEditToNumberBoxes, FServices.FNBList);
+    if (FServices.FOptions.UnitMode() == TUnitMode::umIN) {
+        call(FHooks.switchNumberBoxesUnit, FServices.FNBList, FServices.FOptions.LengthFormatSettings());
+        nbDMS_Precision->setValue(4);
+        QApplication::processEvents();
+    } else {
+        nbDMS_Precision->setValue(2);
+    }
+}
+
+void TfrmTesvano::registerLengthBoxes() {
+    // The 17 length boxes (nbOffsetDist1, nbLineLength1, nbEllipseXlen1,
+    // nbEllipseYlen1, nbBackdropX1, nbBackdropY1, nbCenterLineLength1,
+    // nbRectWidth1, nbRectHeight1, nbMarkingDistance1, nbFixedPitchLen1,
+    // nbMarkLen1, nbDim_Gap1, nbTextRadius1, nbNotchDepth1, nbRforArc1, nbR)
+    // join this list, with their two-unit hints, once they are the shared
+    // number box; plain spin boxes cannot take the expression editor.
+    FServices.FNBList.clear();
+}
+
+void TfrmTesvano::FormResize() {
+    if (!FCreated)
+        return;
+    // Up to 1080 pixels the palette and layers sit under the project buttons;
+    // on taller screens the buttons go to the bottom.
+    pnlRightBaseLayout->removeWidget(pnlRight);
+    pnlRightBaseLayout->removeWidget(pnlRight2);
+    if (height() <= 1080) {
+        pnlRightBaseLayout->addWidget(pnlRight);
+        pnlRightBaseLayout->addWidget(pnlRight2, 1);
+    } else {
+        pnlRightBaseLayout->addWidget(pnlRight2, 1);
+        pnlRightBaseLayout->addWidget(pnlRight);
+    }
+}
+
+void TfrmTesvano::actResetViewExecute() {
+    // Fitting needs the canvas's size; before the window is laid out the
+    // computed scale would be zero, so the fit waits for the first resize.
+    if (pbox->width() <= 0 || pbox->height() <= 0 || !pbox->isVisible()) {
+        FView.FFitViewPending = true;
+        return;
+    }
+    FView.FFitViewPending = false;
+    call(FHooks.fitView);
+}
+
+void TfrmTesvano::actCloseExecute() {
+    close();
+}
+
+bool TfrmTesvano::confirmSaveProject() {
+    if (!callOr(FHooks.isProjectChanged, false))
+        return true;
+    const Prompts::Answer answer =
+        FPrompts.ask(Prompts::Kind::Warning,
+                     translated(QStringLiteral("SaveProject?"),
+                                QStringLiteral("Do you want to save the changes to the current project?")),
+                     {Prompts::Answer::Yes, Prompts::Answer::No, Prompts::Answer::Cancel});
+    bool result = false;
+    if (answer == Prompts::Answer::Yes)
+        result = callOr(FHooks.saveProject, false);
+    else if (answer == Prompts::Answer::No)
+        result = true;
+    if (result)
+        call(FHooks.deleteAutoSaveFile);
+    return result;
+}
+
+bool TfrmTesvano::FormCloseQuery() {
+    return confirmSaveProject();
+}
+
+void TfrmTesvano::closeEvent(QCloseEvent* event) {
+    bool canClose = false;
+    try {
+        canClose = FormCloseQuery();
+    } catch (const UserError& e) {
+        // A save that failed keeps the window open with the message.
+        FPrompts.showError(e.message());
+        canClose = false;
+    }
+    if (canClose)
+        event->accept();
+    else
+        event->ignore();
+}
+
+void TfrmTesvano::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    FormActivate();
+}
+
+void TfrmTesvano::changeEvent(QEvent* event) {
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        FormActivate();
+}
+
+void TfrmTesvano::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    FormResize();
+    if (FView.FFitViewPending)
+        // The layout gives the canvas its size after this event.
+        QTimer::singleShot(0, this, [this] {
+            if (FView.FFitViewPending)
+                actResetViewExecute();
+        });
+}
+
+void TfrmTesvano::FormDestroy() {
+    // 1.
+    FServices.FNBList.clear();
+    FServices.FMmInchDict.clear();
+    hide();
+    TimerAutoSave->stop();
+    timerCheckUpdate->stop();
+    // 2-3. The per-user files. One that cannot be written is reported and
+    // the others are still written.
+    const std::function<void()> writers[] = {
+        [this] { saveOptions(); },
+        FHooks.saveCatalogShops,
+        FHooks.savePartsRepository,
+        FHooks.savePrickingIronGroups,
+    };
+    for (const auto& write : writers) {
+        try {
+            call(write);
+        } catch (const UserError& e) {
+            FPrompts.showError(e.message());
+        }
+    }
+    // 4-8. Everything the window owns goes with its members.
+}

@@ -1,0 +1,140 @@
+// The options file and the options dialog, seen from the main window: the
+// file also keeps the state of some of the window's controls.
+#include "mainwindow/main_window.h"
+
+#include "dialogs/options_dialog.h"
+#include "dialogs/prompts.h"
+#include "model/errors.h"
+#include "model/ini_file.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QDoubleSpinBox>
+#include <QFileInfo>
+#include <QRadioButton>
+
+namespace {
+
+QString optionsFilePath(const QString& dataFolder) {
+    return QDir(dataFolder).filePath(kOptionsFileName);
+}
+
+}  // namespace
+
+TUnitMode TfrmTesvano::unitShownBy(const QWidget* box) const {
+    // Only the listed length boxes follow the unit; others always show mm.
+    return FServices.FNBList.contains(const_cast<QWidget*>(box)) ? FServices.FOptions.UnitMode() : TUnitMode::umMM;
+}
+
+TOptionsFileControls TfrmTesvano::optionsFileControls() const {
+    TOptionsFileControls c;
+    c.dimensionLineType = cmbDim_Pallet->currentIndex();
+    // The file keeps the gap in millimetres whatever the box shows.
+    c.dimensionGapMm = toMm(nbDim_Gap1->value(), unitShownBy(nbDim_Gap1));
+    c.dimensionFontSize = nbDMS_FontSize->value();
+    c.dimensionPrecision = nbDMS_Precision->value();
+    c.selectedFontName = cmbFontNames->currentIndex() >= 0 ? cmbFontNames->currentText() : QString();
+    c.textFontSize = nbFontSize->value();
+    c.pinSideBar = chkPinSideBar->isChecked();
+    c.openDemoAtStartup = chkOpenDemoAtStartup->isChecked();
+    c.langID = FServices.FLangID;
+    c.palette = FStyle.FPalletList;
+    for (int i = 0; i < cmbFontNames->count(); ++i)
+        c.fontNames.append(cmbFontNames->itemText(i));
+    return c;
+}
+
+TOptionsFileReadControls TfrmTesvano::optionsReadDefaults() const {
+    TOptionsFileReadControls c;
+    c.dimensionLineType = cmbDim_Pallet->currentIndex();
+    c.dimensionGapMm = toMm(nbDim_Gap1->value(), unitShownBy(nbDim_Gap1));
+    c.dimensionFontSize = nbDMS_FontSize->value();
+    c.dimensionPrecision = int(nbDMS_Precision->value());
+    c.textFontSize = nbFontSize->value();
+    c.palette = FStyle.FPalletList;
+    return c;
+}
+
+void TfrmTesvano::selectPitchModeButtons() {
+    rbFixedPitch->setChecked(FServices.FOptions.FIsFixedPitchDefault);
+    rbAutoPitchAdjust->setChecked(!FServices.FOptions.FIsFixedPitchDefault);
+}
+
+void TfrmTesvano::applyReadControls(const TOptionsFileReadControls& c) {
+    const TVek_Options& o = FServices.FOptions;
+    selectPitchModeButtons();
+    // A line type the combo does not offer keeps the current one.
+    if (c.dimensionLineType >= 0 && c.dimensionLineType < cmbDim_Pallet->count())
+        cmbDim_Pallet->setCurrentIndex(c.dimensionLineType);
+    // The unit is read after the gap: the gap is applied in millimetres and
+    // the first idle converts the length boxes.
+    nbDim_Gap1->setValue(c.dimensionGapMm);
+    nbDMS_FontSize->setValue(c.dimensionFontSize);
+    nbDMS_Precision->setValue(c.dimensionPrecision);
+    nbFontSize->setValue(c.textFontSize);
+    // The stitch simulator starts off in every run.
+    chkShowStitchPattern->setChecked(o.FShowStitchPattern);
+    FStyle.FPalletList = c.palette;
+    if (c.fontListFromSystem)
+        fillFontNames();
+    else
+        cmbFontNames->addItems(c.fontNames);
+    applyPinSideBar(o.FPinSideBar);
+    chkOpenDemoAtStartup->setChecked(o.FLoadDemoProjectAtStartup);
+}
+
+void TfrmTesvano::loadOptions() {
+    const QString path = optionsFilePath(FServices.FAppDataPath);
+    if (!QFileInfo::exists(path))
+        return;  // the defaults stand; shut-down creates the file
+    IniFile ini;
+    try {
+        ini = IniFile::load(path);
+    } catch (const UserError& e) {
+        // An unreadable options file must not keep the program from starting.
+        FPrompts.showError(e.message());
+        return;
+    }
+    applyReadControls(readOptions(ini, FServices.FOptions, optionsReadDefaults()));
+}
+
+void TfrmTesvano::saveOptions() {
+    const QString path = optionsFilePath(FServices.FAppDataPath);
+    // Keys of an existing file that this version does not write stay.
+    IniFile ini;
+    try {
+        ini = IniFile::load(path);
+    } catch (const UserError&) {
+        ini = IniFile();
+    }
+    writeOptions(ini, FServices.FOptions, optionsFileControls());
+    ini.save(path);
+}
+
+void TfrmTesvano::actOpenOptionsExecute() {
+    if (FHooks.translateForm)
+        FHooks.translateForm(FfrmOptions);
+    FfrmOptions->fillFrom(FServices.FOptions);
+    if (FfrmOptions->exec() != QDialog::Accepted)
+        return;
+    FfrmOptions->applyTo(FServices.FOptions);
+    selectPitchModeButtons();
+    if (FfrmOptions->chosenUnit() != FServices.FOptions.UnitMode()) {
+        FServices.FOptions.SetUnitMode(FfrmOptions->chosenUnit());
+        applyUnitChange();
+    }
+}
+
+void TfrmTesvano::applyUnitChange() {
+    const bool inch = FServices.FOptions.UnitMode() == TUnitMode::umIN;
+    // The window's texts swap "mm" and "in" when it is translated again.
+    if (FHooks.translateForm)
+        FHooks.translateForm(this);
+    if (FHooks.switchNumberBoxesUnit)
+        FHooks.switchNumberBoxesUnit(FServices.FNBList, FServices.FOptions.LengthFormatSettings());
+    nbDMS_Precision->setValue(inch ? 4 : 2);
+    QApplication::processEvents();
+    pbox->update();
+}

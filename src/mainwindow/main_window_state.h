@@ -1,0 +1,255 @@
+#pragma once
+
+// The running state of the main window, grouped by role. Every command of
+// the program reads and writes these through the window; nothing here
+// paints or asks the user.
+//
+// Members whose types belong to parts of the program that are not in this
+// tree yet are held as pointers to forward-declared classes and marked
+// "Placeholder"; they stay null until the owning part lands and the window
+// creates them in its start-up sequence.
+
+#include "model/draw_pallet.h"
+#include "model/geometry_types.h"
+#include "model/stroke_dash.h"
+#include "model/vek_options.h"
+
+#include <QElapsedTimer>
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <memory>
+
+class QObject;
+class QAbstractButton;
+class QWidget;
+
+class TShapeList;            // Placeholder: the document list
+class TVek_Path;             // a shape (for temporary shapes that never enter the document)
+class TIntersections;        // Placeholder: the intersection list
+class TBackdrop;             // Placeholder: a tracing image
+class TPrickingIron;         // Placeholder: the pricking-iron records
+class TPrickingIronGroup;    // Placeholder
+class TVertexNetwork;        // Placeholder: route network of a stitching run
+class TGeomTangentScene;     // Placeholder: tangent constructions
+class TGeomTangentScene3;    // Placeholder
+class TVek_CatalogDict;      // Placeholder: the leather catalog
+class TRepositoryTreeItem;   // Placeholder: the parts repository tree
+class TMultiLang;            // Placeholder: the translation tables
+struct TEdgeDraggingInfo;    // Placeholder: a grabbed handle of edge dragging
+struct TUndoSnapshot;        // Placeholder: one document snapshot with its intersections
+
+// Modifier keys and buttons of a pointer or key event, as bits: 1 Shift,
+// 2 Alt, 4 Ctrl, 8 left button, 512 the platform's Command key.
+using TShiftState = std::uint32_t;
+
+// Identifier of a document shape; -1 is none. The window refers to document
+// shapes by identifier, never by pointer, since undo, load and paste replace
+// the shapes.
+using TShapeId = int;
+inline constexpr TShapeId kNoShape = -1;
+
+// Colours and widths of rulers, selection frames, dots and offset previews;
+// given by the background colour scheme.
+struct TStrokeDefs {
+    TAlphaColor RulerColor = 0;
+    TAlphaColor RulerTextColor = 0;
+    TAlphaColor SelectionColor = 0;
+    float SelectionThickness = 0.0f;
+    float DotRadius = 0.0f;
+    float RulerThickness = 0.0f;
+    TAlphaColor RulerPathColor = 0;
+    TAlphaColor OffsetTempColor = 0;
+};
+
+// The Bezier control point being dragged.
+struct TBezierEditingInfo {
+    bool IsBezierEditing = false;
+    TShapeId p = kNoShape;  // the Bezier shape whose control point is dragged
+    bool IsCP1 = false;     // the first control point (next to the start); else the second
+};
+
+struct TServicesState {
+    QElapsedTimer FStopwatch;  // monotonic clock of the window; times the action debounce
+    TVek_Options FOptions;
+    QString FRandomStr;        // per-run tag naming this run's auto-save file
+    QString FAppDataPath;      // per-user data folder
+    QString FLangID;           // current user-interface language
+    std::shared_ptr<TMultiLang> FMultiLang;      // Placeholder
+    QHash<QObject*, QString> FMmInchDict;        // texts before "mm" became "in"
+    QList<QWidget*> FNBList;                      // the length number boxes, once listed
+    bool FDoneOnce = false;                       // the first-idle step has run
+    QString FBusyMessage;                         // painted while catalogs download
+};
+
+struct TLibraryState {
+    QString FRepositoryPath;
+    QStringList FSystemRepositoryFiles;  // files unpacked from the built-in parts archive
+    QString FCatalogPath;
+    QList<std::shared_ptr<TVek_Path>> FPartRepository;        // template shapes of the repository
+    std::shared_ptr<TRepositoryTreeItem> FRootRepositoryTreeItem;  // Placeholder
+    std::shared_ptr<TVek_CatalogDict> FCatalogDict;                // Placeholder
+};
+
+struct TDocumentState {
+    QString FFilename;                           // empty for an unsaved drawing
+    int FLastID = 0;                             // last issued shape, group or mandala identifier
+    std::shared_ptr<TShapeList> PathList;        // Placeholder: the document
+    std::shared_ptr<TIntersections> FIntersections;  // Placeholder
+    QList<QList<int>> FGroups;                   // shape groups as lists of identifiers
+    QHash<int, TRectF> FGroupBoundary;           // cache: group identifier -> bounds
+};
+
+struct TClipboardState {
+    QList<std::shared_ptr<TVek_Path>> FCopyBuffer;  // copies of the copied or cut shapes
+    int FPasteCount = 0;
+    bool FIsPasted = false;            // pasted shapes still follow the pointer
+    bool FUseMousePasteMode = true;    // pasted shapes follow the pointer until a click
+};
+
+struct TUndoState {
+    QList<std::shared_ptr<TUndoSnapshot>> FUndoList;  // Placeholder: newest is the current state
+    QList<std::shared_ptr<TUndoSnapshot>> FRedoList;  // Placeholder
+    int FRequireSnapshotRotate = 0;  // signed count of owed wheel-rotation snapshots
+    int FRequireSnapshotScale = 0;   // signed count of owed wheel-scaling snapshots
+};
+
+struct TViewState {
+    TPointF FPrevScale;                 // scale for which the grid step was last chosen
+    TPointF FScale{10.0f, 10.0f};       // pixels per millimetre
+    TPointF FOffset;                    // canvas position of the model origin
+    float FGridTick = 0.0f;
+    bool FShowGrid = true;
+    bool FIsBlackBackgroundMode = true;
+    bool FShowDblClickLilneTypeChangeWarning = false;
+    TStrokeDefs FStrokeDefs;
+    TPointF FOriginalOffset;            // offset when a canvas drag began
+    bool FIsScreenDragging = false;
+    TPointF FRulerRealSt;               // start of the measuring tape
+    bool FShowRuler = false;
+    bool FRulerFixed = false;
+    bool FShow_intersections = false;
+    bool FShowPathDirec = false;
+    bool FShowDimensionShapes = true;
+    bool FShowPrintAreas = true;
+    TAlphaColor FHandleColor = 0;
+    TAlphaColor FColor_Drawing = 0;
+    TAlphaColor FColor_Centerline = 0;
+    TAlphaColor FColor_StitchingHole = 0;
+    // A fit of the view asked for while the canvas had no size yet; it runs
+    // once the canvas is laid out, so the scale never becomes zero.
+    bool FFitViewPending = false;
+};
+
+struct TPointerToolState {
+    TShapeId FFirstSelection = kNoShape;
+    QList<TPointF> Clicked_Points;      // clicks of the shape under construction
+    bool FIsNotchMode = false;
+    TPointF FFirstMousePos;
+    TPointF FLastMousePos;
+    TShiftState FLastShiftState = 0;
+    bool FIsMouseDown = false;
+    TShapeId FLastRightClickMousePosItem = kNoShape;
+    TPointF FCummulativeShiftDistance;
+    int FSelectionCount = 0;
+    TRectF FSelectedBoundary;
+    std::uint16_t FLastKey = 0;
+    bool FStickyExists = false;
+    TPointF FStickyPoint;
+    bool FShapeCreated = false;
+    bool FIsRangeSelecting = false;
+    QAbstractButton* FLastUsedTool = nullptr;  // tool pressed before the current one, not select
+    TBezierEditingInfo FBezierEditInfo;
+    bool FIsEdgeDragging = false;
+    QList<std::shared_ptr<TEdgeDraggingInfo>> FDraggingEdges;  // Placeholder
+    bool FIsShapeDragging = false;
+    bool FIsMentoriMode = false;
+    bool FIsOffsetMode = false;
+    bool FDoubleClicked = false;
+    bool FIsCenterLineMode = false;
+    bool FInLineSymmetryMode = false;
+    std::shared_ptr<TVek_Path> FDimensionShape;   // dimension line being placed (not in the document)
+    std::shared_ptr<TVek_Path> FTempDistMarkLine; // temporary line of the distance-marking tool
+    bool FIsRotationCenterSpecified = false;
+    TPointF FRotationCenter;
+    bool FIsSnapPointManuallySet = false;
+    QList<TPointF> FSnapPoints;                   // tangent points offered by the line tool
+};
+
+struct TDrawingStyle {
+    TAlphaColor FCurrentColor = 0;
+    float FCurrentThickness = 0.0f;
+    TStrokeDash FCurrentDash = TStrokeDash::Solid;
+    TPalletList FPalletList;
+    int FSelectedPalette = -1;  // entry last selected or whose context menu opened; -1 none
+};
+
+struct TStitchingState {
+    QList<std::shared_ptr<TPrickingIronGroup>> FPrickingIronGroups;  // Placeholder
+    bool FIsStitchTool = false;
+    bool FIsInvertedStitchMode = false;
+    int FStitchingCount = 0;
+    TPointF FStitchRealOrigin;
+    TPointF FStitchRealLastPos;
+    std::shared_ptr<TPrickingIron> FSelectedPrickingIron;  // Placeholder
+    bool FSkipFirstStitch = false;
+    int FSelectedNumOfBlades = 0;
+    int FNextHoleCnt = 0;
+    std::shared_ptr<TVertexNetwork> FVertexNetwork;        // Placeholder
+    std::shared_ptr<TIntersections> FStitchIntersections;  // Placeholder
+    TShapeId FLastStitch = kNoShape;
+    bool FSelectNextStitchingHoleMode = false;
+};
+
+struct TTextEditingState {
+    TShapeId FEditingText = kNoShape;
+    TPointF FTextEditPosRp;
+    std::uint16_t FLastTextEditKey = 0;
+};
+
+struct TTracingImageState {
+    QList<std::shared_ptr<TBackdrop>> FBackdrops;  // Placeholder
+    float FBackdropAlpha = 0.8f;
+    bool FBackdropSelectionChanging = false;
+    int FDraggingBackdrop = -1;  // index into FBackdrops; -1 none
+    TPointF FBackDropOrgTopLeft;
+};
+
+struct TMandalaState {
+    TPointF FLastMandalaCenter;
+    bool FIsMandalaMode = false;
+    bool FSkipMandalaIntersections = false;
+    float FLastMandalaSectionLength = 1000.0f;
+    TAlphaColor FMandalaSectionColor = 0xFFFFFFFF;
+    TAlphaColor FMandalaSectionColor2 = 0xFFFF0000;
+    QList<float> FMandala_Circle_Guides;
+    float FMandala_Circle_Factor = 1.0f;
+    bool FIsMandalaCenterChangeMode = false;
+};
+
+struct TLayerState {
+    int FActiveLayer = 0;
+    int FOldActiveLayer = 0;
+    bool FLayerItemClicked = false;
+    bool FIgnoreLayer = false;
+    bool FIsLayerMoveMode = false;
+};
+
+struct TPrintingState {
+    bool FIsPrinting = false;
+    bool FIsPrintPreviewing = false;
+    float FPrintLineFactor = 1.0f;
+    bool FIsPrintAreaAvailable = false;
+};
+
+struct TConstructionState {
+    bool FGeomEditing = false;
+    std::shared_ptr<TGeomTangentScene> FGeomTangentScene2;   // Placeholder
+    std::shared_ptr<TGeomTangentScene3> FGeomTangentScene3;  // Placeholder
+    QString FGeomMessage;
+    bool FLayoutTG_Dragging = false;
+    TPointF FLayoutTG_DragOffset;
+};

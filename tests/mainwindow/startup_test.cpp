@@ -1,0 +1,201 @@
+#include "main_window_fixture.h"
+
+#include "model/errors.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QTimer>
+
+// Start-up and shut-down of the main window in a temporary data folder.
+
+TEST_F(MainWindowTest, FirstRunWritesTheDefaultOptionsFileAndTheNextRunKeepsIt) {
+    start();
+    EXPECT_TRUE(QDir(dataDir.filePath(QStringLiteral("repository"))).exists());
+    EXPECT_TRUE(QDir(dataDir.filePath(QStringLiteral("catalogs"))).exists());
+    EXPECT_FALSE(QFile::exists(optionsPath()));  // written at shut-down only
+    shutDown();
+
+    QFile fixture(QStringLiteral(TESVANO_TEST_DATA "/default_vek_options.ini"));
+    ASSERT_TRUE(fixture.open(QIODevice::ReadOnly));
+    const QString expected = QString::fromUtf8(fixture.readAll());
+    EXPECT_EQ(optionsText().toStdString(), expected.toStdString());
+
+    // The second run reads every value back and writes the same file; the
+    // stored version says no update happened.
+    TfrmTesvano& second = start();
+    EXPECT_FALSE(log.contains(QStringLiteral("extractDemoProjects")));
+    EXPECT_EQ(second.options().FLastVersion, QStringLiteral("3.1.3"));
+    shutDown();
+    EXPECT_EQ(optionsText().toStdString(), expected.toStdString());
+}
+
+TEST_F(MainWindowTest, PlainStartGivesAnUnchangedEmptyDocumentWithOneSnapshot) {
+    TfrmTesvano& w = start();
+    EXPECT_EQ(log, QStringList({QStringLiteral("createDocument"), QStringLiteral("recoverAutoSave"),
+                                QStringLiteral("takeUndoSnapshot"), QStringLiteral("unchanged"),
+                                QStringLiteral("extractDemoProjects"), QStringLiteral("showReadMe en"),
+                                QStringLiteral("openDemoProject")}));
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("Tesvano CAD ver3.1.3"));
+    EXPECT_TRUE(w.documentState().FFilename.isEmpty());
+    EXPECT_EQ(w.documentState().FLastID, 0);
+    EXPECT_EQ(w.viewState().FScale, TPointF(10, 10));
+    EXPECT_EQ(w.drawingStyle().FCurrentColor, 0xFF00FFFFu);  // palette entry 0 on the dark canvas
+    EXPECT_FLOAT_EQ(w.drawingStyle().FCurrentThickness, 1.5f);
+    EXPECT_EQ(w.servicesState().FLangID, QStringLiteral("en"));
+    const int tag = w.servicesState().FRandomStr.toInt();
+    EXPECT_GE(tag, 0);
+    EXPECT_LT(tag, 10000);
+    EXPECT_TRUE(w.findChild<QTimer*>(QStringLiteral("TimerAutoSave"))->isActive());
+    EXPECT_TRUE(w.findChild<QTimer*>(QStringLiteral("timerCheckUpdate"))->isActive());
+}
+
+struct CommandLineCase {
+    const char* name;
+    QStringList arguments;
+    QStringList documentSteps;  // what start-up asks of the document, in order
+};
+
+void PrintTo(const CommandLineCase& c, std::ostream* os) { *os << c.name; }
+
+class MainWindowCommandLine : public MainWindowTest, public ::testing::WithParamInterface<CommandLineCase> {};
+
+TEST_P(MainWindowCommandLine, OpensTheNamedProjectOrNothing) {
+    const CommandLineCase& c = GetParam();
+    writeOptionsText(QStringLiteral("[Version]\nAppVersion=3.1.3\n"));  // no update steps
+    start(c.arguments);
+    QStringList steps = log;
+    steps.removeAll(QStringLiteral("createDocument"));
+    EXPECT_EQ(steps, c.documentSteps);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Arguments, MainWindowCommandLine,
+    ::testing::Values(
+        CommandLineCase{"none", {},
+                        {QStringLiteral("recoverAutoSave"), QStringLiteral("takeUndoSnapshot"),
+                         QStringLiteral("unchanged"), QStringLiteral("openDemoProject")}},
+        // The demo project must not replace the project the user asked for.
+        CommandLineCase{"project", {QStringLiteral("/work/bag.vekc")}, {QStringLiteral("load /work/bag.vekc")}},
+        CommandLineCase{"projectAndMore", {QStringLiteral("/work/bag.vekc"), QStringLiteral("other")},
+                        {QStringLiteral("load /work/bag.vekc")}},
+        // A window started by the program opens, restores and snapshots nothing.
+        CommandLineCase{"instanceId", {QStringLiteral("--Instance-ID"), QStringLiteral("120102345")}, {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(MainWindowTest, AProjectThatFailsToLoadLeavesAnEmptyUntitledDocumentAndAMessage) {
+    TMainWindowServices services = recordingServices();
+    services.loadProjectFile = [this](const QString& path) -> bool {
+        log << QStringLiteral("load ") + path;
+        throw FormatError(QStringLiteral("Missing key \"nam\"."));
+    };
+    TfrmTesvano& w = start(services, {QStringLiteral("/work/broken.vekc")});
+    EXPECT_EQ(prompts.messageTexts(), QStringList{QStringLiteral("Missing key \"nam\".")});
+    EXPECT_EQ(log.count(QStringLiteral("createDocument")), 2);  // the partly read one is replaced
+    EXPECT_TRUE(log.contains(QStringLiteral("takeUndoSnapshot")));
+    EXPECT_TRUE(w.documentState().FFilename.isEmpty());
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("Tesvano CAD ver3.1.3"));
+    EXPECT_TRUE(w.findChild<QTimer*>(QStringLiteral("timerCheckUpdate"))->isActive());
+}
+
+TEST_F(MainWindowTest, UnparsableOptionValuesKeepTheirDefaultsAndStartUpGoesOn) {
+    writeOptionsText(QStringLiteral("[Version]\nAppVersion=3.1.3\n"
+                                    "[Print]\nCalibrationX=ninety\nCalibrationY=99,5\n"
+                                    "[Dimension]\nLineType=77\nGap=wide\nFontSize=3\n"
+                                    "[Notch]\nNotchDepth=1,5\n"));
+    TfrmTesvano& w = start();
+    EXPECT_FLOAT_EQ(w.options().FPrintCalibration.x, 100.0f);
+    EXPECT_FLOAT_EQ(w.options().FPrintCalibration.y, 99.5f);
+    EXPECT_EQ(w.findChild<QComboBox*>(QStringLiteral("cmbDim_Pallet"))->currentIndex(), 7);
+    EXPECT_DOUBLE_EQ(w.findChild<QDoubleSpinBox*>(QStringLiteral("nbDim_Gap1"))->value(), 0.5);
+    EXPECT_DOUBLE_EQ(w.findChild<QDoubleSpinBox*>(QStringLiteral("nbDMS_FontSize"))->value(), 3.0);
+    EXPECT_DOUBLE_EQ(w.findChild<QDoubleSpinBox*>(QStringLiteral("nbNotchDepth1"))->value(), 1.5);
+    EXPECT_TRUE(prompts.messages.empty());
+}
+
+TEST_F(MainWindowTest, FitAllWaitsUntilTheCanvasHasASize) {
+    TfrmTesvano& w = start();
+    // A project opened during start-up asks for a fit before anything is
+    // laid out: a fit then would compute a zero scale.
+    w.actResetViewExecute();
+    EXPECT_FALSE(log.contains(QStringLiteral("fitView")));
+    EXPECT_TRUE(w.viewState().FFitViewPending);
+    EXPECT_EQ(w.viewState().FScale, TPointF(10, 10));
+
+    w.show();
+    for (int i = 0; i < 5 && !log.contains(QStringLiteral("fitView")); ++i)
+        QApplication::processEvents();
+    EXPECT_EQ(log.count(QStringLiteral("fitView")), 1);
+    EXPECT_FALSE(w.viewState().FFitViewPending);
+    EXPECT_GT(w.findChild<QWidget*>(QStringLiteral("pbox"))->width(), 0);
+}
+
+TEST_F(MainWindowTest, FirstIdleRunsOnceAndSetsTheDimensionPrecisionForTheUnit) {
+    TfrmTesvano& w = start();
+    auto* precision = w.findChild<QDoubleSpinBox*>(QStringLiteral("nbDMS_Precision"));
+    EXPECT_DOUBLE_EQ(precision->value(), 1.0);  // as read, before the first idle
+    w.show();
+    QApplication::processEvents();
+    EXPECT_TRUE(w.servicesState().FDoneOnce);
+    EXPECT_DOUBLE_EQ(precision->value(), 2.0);
+    precision->setValue(3);
+    w.hide();
+    w.show();
+    QApplication::processEvents();
+    EXPECT_DOUBLE_EQ(precision->value(), 3.0);  // not run again
+}
+
+struct CloseCase {
+    const char* name;
+    bool changed;
+    std::vector<Prompts::Answer> answers;
+    bool saveSucceeds;
+    bool closes;
+    bool autoSaveDeleted;
+};
+
+void PrintTo(const CloseCase& c, std::ostream* os) { *os << c.name; }
+
+class MainWindowClose : public MainWindowTest, public ::testing::WithParamInterface<CloseCase> {};
+
+TEST_P(MainWindowClose, AsksToSaveUnsavedChanges) {
+    const CloseCase& c = GetParam();
+    TMainWindowServices services = recordingServices();
+    services.isProjectChanged = [&c] { return c.changed; };
+    services.saveProject = [this, &c] {
+        log << QStringLiteral("saveProject");
+        return c.saveSucceeds;
+    };
+    TfrmTesvano& w = start(services);
+    w.show();
+    log.clear();
+    prompts.answers.assign(c.answers.begin(), c.answers.end());
+    EXPECT_EQ(w.close(), c.closes);
+    EXPECT_EQ(prompts.questions.size(), c.answers.size());
+    if (!prompts.questions.empty())
+        EXPECT_EQ(prompts.questions.front().text,
+                  QStringLiteral("Do you want to save the changes to the current project?"));
+    EXPECT_EQ(log.contains(QStringLiteral("deleteAutoSaveFile")), c.autoSaveDeleted);
+    EXPECT_EQ(w.isVisible(), !c.closes);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, MainWindowClose,
+    ::testing::Values(CloseCase{"unchanged", false, {}, true, true, false},
+                      CloseCase{"cancel", true, {Prompts::Answer::Cancel}, true, false, false},
+                      CloseCase{"no", true, {Prompts::Answer::No}, true, true, true},
+                      CloseCase{"yesSaved", true, {Prompts::Answer::Yes}, true, true, true},
+                      CloseCase{"yesSaveFailed", true, {Prompts::Answer::Yes}, false, false, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(MainWindowTest, ASaveThatThrowsKeepsTheWindowOpenWithTheMessage) {
+    TMainWindowServices services = recordingServices();
+    services.isProjectChanged = [] { return true; };
+    services.saveProject = []() -> bool { throw FileError(QStringLiteral("Disk full.")); };
+    TfrmTesvano& w = start(services);
+    w.show();
+    prompts.answers = {Prompts::Answer::Yes};
+    EXPECT_FALSE(w.close());
+    EXPECT_EQ(prompts.messageTexts(), QStringList{QStringLiteral("Disk full.")});
+    EXPECT_FALSE(log.contains(QStringLiteral("deleteAutoSaveFile")));
+}
