@@ -1,0 +1,174 @@
+// Writing and reading a project-sized JSON document (about 10 MB of text):
+// our ordered writer against QJsonDocument::toJson(Compact) on the same
+// data, and reading the file back through the lenient reader's parser.
+#include "model/json_read.h"
+#include "model/json_writer.h"
+#include "model/number_format.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <cstdint>
+#include <map>
+
+namespace {
+
+// The same tree in both object models.
+struct Trees {
+    JsonObject ours;
+    QJsonObject qt;
+};
+
+// Deterministic pseudo-random values, so every run writes the same bytes.
+class Values {
+public:
+    float next(float range) {
+        seed_ = seed_ * 134775813u + 1u;
+        return float(seed_ >> 8) / float(1u << 24) * range;
+    }
+
+private:
+    std::uint32_t seed_ = 12345;
+};
+
+QString pathText(Values& v, int segments) {
+    QString s;
+    s.reserve(segments * 40);
+    s += QStringLiteral("M ") + numfmt::fixed(v.next(300), 4) + QLatin1Char(' ') + numfmt::fixed(v.next(300), 4) + QLatin1Char(' ');
+    for (int i = 0; i < segments; ++i)
+        s += QStringLiteral("L ") + numfmt::fixed(v.next(300), 4) + QLatin1Char(' ') + numfmt::fixed(v.next(300), 4) + QLatin1Char(' ');
+    return s + QStringLiteral("Z ");
+}
+
+void addPair(Trees& t, const QString& key, const JsonValue& ours, const QJsonValue& qt) {
+    t.ours.insert(key, ours);
+    t.qt.insert(key, qt);
+}
+
+void addText(Trees& t, const QString& key, const QString& text) { addPair(t, key, text, text); }
+void addFloat(Trees& t, const QString& key, float value) { addText(t, key, numfmt::generalPointZero(value)); }
+void addPoint(Trees& t, const QString& key, float x, float y) {
+    addPair(t, key, pointFToJson(TPointF(x, y)), QJsonArray{double(x), double(y)});
+}
+
+Trees shape(Values& v, int id) {
+    Trees t;
+    t.ours.reserve(40);
+    addText(t, "id", QString::number(id));
+    addText(t, "type", id % 3 == 0 ? QStringLiteral("LINE") : QStringLiteral("BEZIER"));
+    addPoint(t, "sp", v.next(300), v.next(300));
+    addPoint(t, "ep", v.next(300), v.next(300));
+    addPoint(t, "ct", v.next(300), v.next(300));
+    addFloat(t, "w", v.next(100));
+    addFloat(t, "h", v.next(100));
+    addText(t, "color", QStringLiteral("#FF1E90FF"));
+    addText(t, "dash", QStringLiteral("Solid"));
+    addFloat(t, "opc", 0.5f);
+    addText(t, "path", pathText(v, 24));
+    addFloat(t, "rt", v.next(360));
+    addText(t, "st", QString());
+    addText(t, "inv", QStringLiteral("0"));
+    addPoint(t, "bz1", v.next(300), v.next(300));
+    addPoint(t, "bz2", v.next(300), v.next(300));
+    addFloat(t, "thk", 0.3f);
+    addFloat(t, "la", v.next(10));
+    addFloat(t, "lb", v.next(10));
+    addText(t, "iv", QStringLiteral("0"));
+    addText(t, "ih", QStringLiteral("-1"));
+    addFloat(t, "sta", v.next(360));
+    addFloat(t, "swa", v.next(360));
+    {
+        Trees pr;
+        addText(pr, "bt", QStringLiteral("D"));
+        addFloat(pr, "p", 3.38f);
+        addPair(t, "pr", pr.ours, pr.qt);
+    }
+    // Non-ASCII text: every such character is escaped by our writer.
+    addText(t, "tx", QString::fromUtf8("Caf\u00E9 \u83F1\u76EE %1").arg(id));
+    addFloat(t, "fs", 10.0f);
+    addText(t, "ff", QStringLiteral("Meiryo UI"));
+    addText(t, "guid", QStringLiteral("{3F2504E0-4F89-11D3-9A0C-0305E82C3301}"));
+    addText(t, "nm", QString::fromUtf8("Teil \u00FC/\u00DF \U0001F600"));
+    addText(t, "gid", QString::number(id / 4));
+    addText(t, "layer", QStringLiteral("0"));
+    addText(t, "plidx", QString::number(id % 36));
+    return t;
+}
+
+struct Document {
+    JsonObject ours;
+    QJsonObject qt;
+    QByteArray file;  // our file bytes, for the reading benchmark
+};
+
+// 8200 shapes make about 10 MB of text; 820 about 1 MB.
+const Document& document(int count) {
+    static std::map<int, Document> documents;
+    auto found = documents.find(count);
+    if (found != documents.end())
+        return found->second;
+    const Document& doc = documents[count] = [count] {
+        Values v;
+        JsonArray ours;
+        QJsonArray qt;
+        ours.reserve(count);
+        for (int i = 0; i < count; ++i) {
+            Trees s = shape(v, i + 1);
+            ours.append(std::move(s.ours));
+            qt.append(s.qt);
+        }
+        Document d;
+        JsonObject meta;
+        meta.insert("file_type", "TesvanoCAD_Project").insert("version", "3.1.3");
+        d.ours.insert("meta", meta).insert("shapes", std::move(ours));
+        d.qt.insert("meta", QJsonObject{{"file_type", "TesvanoCAD_Project"}, {"version", "3.1.3"}});
+        d.qt.insert("shapes", qt);
+        d.file = toJsonFileBytes(d.ours);
+        return d;
+    }();
+    return doc;
+}
+
+void BM_WriteOurs(benchmark::State& state) {
+    const Document& doc = document(int(state.range(0)));
+    qint64 bytes = 0;
+    for (auto _ : state) {
+        QByteArray out = toJsonFileBytes(doc.ours);
+        bytes = out.size();
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.SetBytesProcessed(state.iterations() * bytes);
+    state.counters["MB"] = double(bytes) / 1e6;
+}
+BENCHMARK(BM_WriteOurs)->Arg(820)->Arg(8200)->Unit(benchmark::kMillisecond);
+
+void BM_WriteQtCompact(benchmark::State& state) {
+    const Document& doc = document(int(state.range(0)));
+    qint64 bytes = 0;
+    for (auto _ : state) {
+        QByteArray out = QJsonDocument(doc.qt).toJson(QJsonDocument::Compact);
+        bytes = out.size();
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.SetBytesProcessed(state.iterations() * bytes);
+    state.counters["MB"] = double(bytes) / 1e6;
+}
+BENCHMARK(BM_WriteQtCompact)->Arg(820)->Arg(8200)->Unit(benchmark::kMillisecond);
+
+void BM_ReadBack(benchmark::State& state) {
+    const Document& doc = document(int(state.range(0)));
+    for (auto _ : state) {
+        QJsonObject root = jsonread::parseObject(doc.file);
+        benchmark::DoNotOptimize(root);
+    }
+    state.SetBytesProcessed(state.iterations() * doc.file.size());
+    state.counters["MB"] = double(doc.file.size()) / 1e6;
+}
+BENCHMARK(BM_ReadBack)->Arg(820)->Arg(8200)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
