@@ -1,6 +1,7 @@
 #include "model/length_format.h"
 
 #include "model/number_format.h"
+#include "model/rounding.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -23,17 +24,6 @@ QString fixedText(double value, int decimals) {
     if (!std::isfinite(value))
         return nonFiniteText(value);
     return numfmt::fixed(value, decimals < 0 ? 0 : decimals);
-}
-
-// Half to even, the runtime's rounding to n digits; negative digits round
-// to tens, hundreds. The default floating-point environment rounds to nearest even.
-double halfEven(double value, int decimals) {
-    if (decimals >= 0) {
-        const double factor = std::pow(10.0, decimals);
-        return std::nearbyint(value * factor) / factor;
-    }
-    const double factor = std::pow(10.0, -decimals);
-    return std::nearbyint(value / factor) * factor;
 }
 
 struct StepRow {
@@ -66,7 +56,7 @@ int greatestCommonDivisor(int a, int b) {
 bool isNearInteger(double value, double tolerance) {
     if (!std::isfinite(value))
         return false;
-    return std::abs(value - halfEven(value, 0)) <= tolerance;
+    return std::abs(value - rounding::halfEven(value, 0)) <= tolerance;
 }
 
 QString formatMm(double value, int decimals, bool withUnit) {
@@ -80,7 +70,7 @@ QString formatInchDecimal(double value, int decimals, bool withUnit) {
 QString formatInchFraction(double value, int denominator, bool withUnit) {
     if (denominator <= 0)
         denominator = 64;
-    const double steps = halfEven(std::abs(value) * denominator, 0);
+    const double steps = rounding::halfEven(std::abs(value) * denominator, 0);
     // Beyond 2^53 steps there is no exact whole number of them; no length gets there.
     if (!std::isfinite(steps) || steps >= 9007199254740992.0)
         return formatInchDecimal(value, 0, withUnit);
@@ -170,7 +160,7 @@ float inchStepToMmStep(float x) {
 double switchedToInch(double valueMm) {
     // The thresholds compare the millimetre value.
     const double grid = valueMm < 5 ? 64 : valueMm < 20 ? 32 : valueMm < 50 ? 16 : valueMm < 100 ? 8 : 4;
-    return halfEven(mmToInch(valueMm) * grid, 0) / grid + 0.0;  // + 0.0: no -0
+    return rounding::halfEven(mmToInch(valueMm) * grid, 0) / grid + 0.0;  // + 0.0: no -0
 }
 
 double switchedToMm(double valueInch) {
@@ -194,5 +184,5 @@ double switchedToMm(double valueInch) {
         decimals = -1;
     else if (m < 10000)
         decimals = -2;
-    return halfEven(m, decimals) + 0.0;
+    return rounding::halfEven(m, decimals) + 0.0;
 }
