@@ -1,6 +1,7 @@
 #include "model/draw_pallet.h"
 
 #include "model/ini_file.h"
+#include "model/vek_path.h"
 
 #include <cmath>
 #include <stdexcept>
@@ -121,6 +122,22 @@ int TPalletList::palletIndexForReadShape(const QString& shapeType, int palletInd
     // Colour matching, as for a shape stored without an index; a hole finds 36.
     const int found = getPalletIndexOfPath(shapeType, -1, color, dash);
     return found >= 0 ? found : 0;
+}
+
+int TPalletList::getPalletIndexOfPath(const TVek_Path& shape) const {
+    return getPalletIndexOfPath(shape.ShapeType(), shape.PalletIndex(), shape.Color(), shape.Dash());
+}
+
+const TDrawPallet* TPalletList::getPalletOfPath(const TVek_Path& shape) const {
+    return find(getPalletIndexOfPath(shape));
+}
+
+bool TPalletList::isPathVisible(const TVek_Path& shape) const {
+    return isPathVisible(shape.ShapeType(), shape.PalletIndex(), shape.Color(), shape.Dash());
+}
+
+int TPalletList::palletIndexForReadShape(const TVek_Path& shape) const {
+    return palletIndexForReadShape(shape.ShapeType(), shape.PalletIndex(), shape.Color(), shape.Dash());
 }
 
 const TDrawPallet* TPalletList::getSelectedPallet() const {

@@ -9,6 +9,7 @@
 #include <optional>
 
 class IniFile;
+class TVek_Path;
 
 // One line style of the palette. A plain value: copying an entry copies every
 // field, selection, visibility and background switch included.
@@ -100,6 +101,12 @@ public:
     // the palette's range, so later direct look-ups are safe.
     int palletIndexForReadShape(const QString& shapeType, int palletIndex, TAlphaColor color,
                                 TStrokeDash dash) const;
+
+    // The same four questions for a shape of the document.
+    int getPalletIndexOfPath(const TVek_Path& shape) const;
+    const TDrawPallet* getPalletOfPath(const TVek_Path& shape) const;
+    bool isPathVisible(const TVek_Path& shape) const;
+    int palletIndexForReadShape(const TVek_Path& shape) const;
 
     // The last selected entry in list order; nullptr / -1 when none is.
     const TDrawPallet* getSelectedPallet() const;

@@ -4,6 +4,7 @@
 // the built-in table says.
 #include "model/draw_pallet.h"
 #include "model/ini_file.h"
+#include "model/vek_path.h"
 
 #include <gtest/gtest.h>
 
@@ -151,6 +152,24 @@ INSTANTIATE_TEST_SUITE_P(
         PathCase{"HugeIndexNoMatch", "LINE", 2147483647, 0xFF010203, TStrokeDash::Solid, false, -1},
         PathCase{"NegativeIndexNoMatch", "ARC", -2147483647 - 1, 0xFF010203, TStrokeDash::Dash, false, -1}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST(DrawPallet, ShapeOverloadsReadTheShapesFields) {
+    TPalletList p;
+    TVek_Path hole(0, 0xFF010203, 1.0f, TStrokeDash::Solid, 1);
+    hole.setShapeType(shape_kind::Hole);
+    EXPECT_EQ(p.getPalletIndexOfPath(hole), 36);
+    EXPECT_EQ(p.getPalletOfPath(hole), &p.at(36));
+
+    const TVek_Path unknown(-1, 0xFF808080, 1.0f, TStrokeDash::DashDot, 2);
+    EXPECT_EQ(p.getPalletIndexOfPath(unknown), 5);
+    const TVek_Path stray(55, 0xFF010203, 1.0f, TStrokeDash::Solid, 3);
+    EXPECT_EQ(p.getPalletOfPath(stray), nullptr);
+    EXPECT_TRUE(p.isPathVisible(stray));
+    EXPECT_EQ(p.palletIndexForReadShape(stray), 0);
+
+    p.togglePaletteVisibility(5);
+    EXPECT_FALSE(p.isPathVisible(unknown));
+}
 
 TEST(DrawPallet, ShapeWithoutEntryCountsAsVisible) {
     TPalletList p;
