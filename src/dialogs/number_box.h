@@ -17,7 +17,8 @@ public:
     explicit TNumberBox(QWidget* parent = nullptr);
 
     double value() const { return FValue; }
-    // Clamped to [minimum, maximum]; a NaN is refused; valueChanged when it differs, except inside an update.
+    // Clamped to [minimum, maximum] (0 to 100 until set); a NaN is refused.
+    // valueChanged when it differs, except inside an update.
     void setValue(double value);
 
     double minimum() const { return FMin; }
