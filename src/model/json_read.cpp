@@ -6,6 +6,7 @@
 #include <QJsonParseError>
 #include <QStringDecoder>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <type_traits>
@@ -113,9 +114,13 @@ QJsonObject parseObject(const QByteArray& bytes) {
 QJsonValue valueOf(const QJsonObject& o, QAnyStringView key) {
     return key.visit([&](auto view) -> QJsonValue {
         using View = decltype(view);
-        if constexpr (std::is_same_v<View, QUtf8StringView>)
+        if constexpr (std::is_same_v<View, QUtf8StringView>) {
+            // Keys written as plain literals are ASCII: look them up without a copy.
+            const bool ascii = std::all_of(view.begin(), view.end(), [](char c) { return (c & 0x80) == 0; });
+            if (ascii)
+                return o.value(QLatin1StringView(view.data(), view.size()));
             return o.value(QString::fromUtf8(view.data(), view.size()));
-        else
+        } else
             return o.value(view);
     });
 }
