@@ -27,20 +27,20 @@ float arcFlatness(float r) {
 }  // namespace
 
 TVek_Path::TVek_Path(int APalletIdx, TAlphaColor AColor, float AThickness, TStrokeDash ADash, int ID)
-    : FShapeType(shape_kind::Other),
-      FFontFamily(QStringLiteral("Meiryo UI")),
+    : FRare(defaultRareFields()),
+      FShapeType(shape_kind::Other),
       FGUID(QUuid::createUuid()),
       FColor(AColor),
-      FDash(ADash),
       FThickness(AThickness),
       FID(ID),
-      FPalletIndex(APalletIdx) {}
+      FPalletIndex(APalletIdx),
+      FDash(ADash) {}
 
 TVek_Path TVek_Path::createCopy() const {
     TVek_Path copy(*this);
     // What a copy does not carry over: session state of the tools and caches.
     copy.FClickedPathIndex = 0;
-    copy.FArrowLen = 1.0f;
+    copy.setArrowLen(1.0f);
     copy.FExportStrokeDashToSVG = false;
     copy.FIsManuallyClicked = false;
     copy.clearTempParams();
@@ -50,7 +50,12 @@ TVek_Path TVek_Path::createCopy() const {
 
 QString TVek_Path::GUIDText() const { return guidText(FGUID); }
 
-QString TVek_Path::CatalogGUIDText() const { return guidText(FCatalogGUID); }
+QString TVek_Path::CatalogGUIDText() const { return guidText(CatalogGUID()); }
+
+const QSharedDataPointer<TVek_Path::TRareFields>& TVek_Path::defaultRareFields() {
+    static const QSharedDataPointer<TRareFields> shared(new TRareFields);
+    return shared;
+}
 
 void TVek_Path::setLineParams(float a, float b, bool isVertical, bool isHorizontal) {
     FLine_param_a = a;
@@ -84,7 +89,7 @@ void TVek_Path::clearTempParams() {
 
 void TVek_Path::resetBoundary() {
     FIsBoundaryCalculated = false;
-    FControlPointsCached = false;
+    FControlPointsCache.reset();
 }
 
 // ---- Builders ---------------------------------------------------------------
@@ -170,22 +175,22 @@ void TVek_Path::drawTextPath(const QString& tx, TPointF startPt, float AFontSize
                              const QString& FontFamily, float radius, float stretch, const TGlyphSource& glyphs) {
     resetBoundary();
     FData.clear();
-    FText = tx;
-    FFontSize = AFontSize;
-    FFontFamily = FontFamily;
+    setText(tx);
+    setFontSize(AFontSize);
+    setFontFamily(FontFamily);
     FShapeType = shape_kind::Text;
     FRotation = ARotation;
-    FTextRadius = radius;
-    FTextStretch = stretch;
+    setTextRadius(radius);
+    setTextStretch(stretch);
 
     const TTextOutline laid =
-        layoutTextOutline(glyphs, tx, startPt, FFontSize, ARotation, FontFamily, radius, stretch);
+        layoutTextOutline(glyphs, tx, startPt, AFontSize, ARotation, FontFamily, radius, stretch);
     FData = laid.outline;
     cleanPathData();
 
     // A bent text has its rotation in the glyph angles already; a negative
     // radius gives straight text that is not turned.
-    if (FRotation != 0.0f && FTextRadius == 0.0f) {
+    if (FRotation != 0.0f && TextRadius() == 0.0f) {
         const TPointF c = getMinMaxRect().center();
         FData.translate(-c.x, -c.y);
         FData.applyMatrix(TMatrix::rotation(FRotation * std::numbers::pi / 180.0));
@@ -194,7 +199,7 @@ void TVek_Path::drawTextPath(const QString& tx, TPointF startPt, float AFontSize
 
     resetBoundary();
     FCenter = getMinMaxRect().center();
-    FWidth = laid.totalWidth * FTextStretch;
+    FWidth = laid.totalWidth * TextStretch();
     FHeight = laid.height;
 }
 

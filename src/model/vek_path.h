@@ -5,10 +5,13 @@
 #include "model/pricking_iron.h"
 #include "model/stroke_dash.h"
 
+#include <QSharedData>
 #include <QString>
 #include <QUuid>
 
 #include <array>
+#include <cstdint>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -99,45 +102,45 @@ public:
     TPointF Temp_vector() const { return FTemp_vector; }
     // Identifier of the path a hole lies on while stitching; nothing when unset.
     std::optional<int> Temp_OnPath() const { return FTemp_OnPath; }
-    const QString& Text() const { return FText; }
-    float FontSize() const { return FFontSize; }
-    const QString& FontFamily() const { return FFontFamily; }
-    const QString& Name() const { return FName; }
+    const QString& Text() const { return FRare->FText; }
+    float FontSize() const { return FRare->FFontSize; }
+    const QString& FontFamily() const { return FRare->FFontFamily; }
+    const QString& Name() const { return FRare->FName; }
     const QUuid& GUID() const { return FGUID; }
     // The 38-character upper-case text in braces that files store.
     QString GUIDText() const;
     int GroupID() const { return FGroupID; }
     bool IsSymmetryTarget() const { return FIsSymmetryTarget; }
     int ClickedPathIndex() const { return FClickedPathIndex; }
-    bool IsDimensionLine() const { return FIsDimensionLine; }
-    bool ShowArrowSt() const { return FShowArrowSt; }
-    bool ShowArrowEd() const { return FShowArrowEd; }
-    float ArrowLen() const { return FArrowLen; }
+    bool IsDimensionLine() const { return FRare->FIsDimensionLine; }
+    bool ShowArrowSt() const { return FRare->FShowArrowSt; }
+    bool ShowArrowEd() const { return FRare->FShowArrowEd; }
+    float ArrowLen() const { return FRare->FArrowLen; }
     TPointF StitchIn() const { return FStitchIn; }
     TPointF StitchOut() const { return FStitchOut; }
     int PrevStitchID() const { return FPrevStitchID; }
     int NextStitchID() const { return FNextStitchID; }
-    int MandalaID() const { return FMandalaID; }
-    int MandalaSectionID() const { return FMandalaSectionID; }
-    TPointF MandalaCenter() const { return FMandalaCenter; }
-    int NumMandalaSections() const { return FNumMandalaSections; }
-    float MandalaRotation() const { return FMandalaRotation; }
+    int MandalaID() const { return FRare->FMandalaID; }
+    int MandalaSectionID() const { return FRare->FMandalaSectionID; }
+    TPointF MandalaCenter() const { return FRare->FMandalaCenter; }
+    int NumMandalaSections() const { return FRare->FNumMandalaSections; }
+    float MandalaRotation() const { return FRare->FMandalaRotation; }
     int LayerID() const { return FLayerID; }
     bool ShowBezierOffsetSupport() const { return FShowBezierOffsetSupport; }
     int PalletIndex() const { return FPalletIndex; }
     bool ExportStrokeDashToSVG() const { return FExportStrokeDashToSVG; }
-    float Opacity() const { return FOpacity; }
-    float TextStretch() const { return FTextStretch; }
-    float TextRadius() const { return FTextRadius; }
-    const QUuid& CatalogGUID() const { return FCatalogGUID; }
+    float Opacity() const { return FRare->FOpacity; }
+    float TextStretch() const { return FRare->FTextStretch; }
+    float TextRadius() const { return FRare->FTextRadius; }
+    const QUuid& CatalogGUID() const { return FRare->FCatalogGUID; }
     // Braced upper-case text; the null GUID gives "{00000000-0000-0000-0000-000000000000}".
     QString CatalogGUIDText() const;
     TAlphaColor ThreadColor() const { return FThreadColor; }
     bool IsManuallyClicked() const { return FIsManuallyClicked; }
-    float CatalogRotation() const { return FCatalogRotation; }
+    float CatalogRotation() const { return FRare->FCatalogRotation; }
     bool AlwaysShowStitchSimulator() const { return FAlwaysShowStitchSimulator; }
-    TPointF CatalogScale() const { return FCatalogScale; }
-    bool TextFill() const { return FTextFill; }
+    TPointF CatalogScale() const { return FRare->FCatalogScale; }
+    bool TextFill() const { return FRare->FTextFill; }
 
     // Plain stores: none of them rebuilds the outline or drops a cache.
     void setColor(TAlphaColor v) { FColor = v; }
@@ -165,41 +168,41 @@ public:
     void setTemp_HasStichingHole(bool v) { FTemp_HasStichingHole = v; }
     void setTemp_vector(TPointF v) { FTemp_vector = v; }
     void setTemp_OnPath(std::optional<int> pathId) { FTemp_OnPath = pathId; }
-    void setText(const QString& v) { FText = v; }
-    void setFontSize(float v) { FFontSize = v; }
-    void setFontFamily(const QString& v) { FFontFamily = v; }
-    void setName(const QString& v) { FName = v; }
+    void setText(const QString& v) { setRare(&TRareFields::FText, v); }
+    void setFontSize(float v) { setRare(&TRareFields::FFontSize, v); }
+    void setFontFamily(const QString& v) { setRare(&TRareFields::FFontFamily, v); }
+    void setName(const QString& v) { setRare(&TRareFields::FName, v); }
     void setGUID(const QUuid& v) { FGUID = v; }
     void setGroupID(int v) { FGroupID = v; }
     void setIsSymmetryTarget(bool v) { FIsSymmetryTarget = v; }
     void setClickedPathIndex(int v) { FClickedPathIndex = v; }
-    void setIsDimensionLine(bool v) { FIsDimensionLine = v; }
-    void setShowArrowSt(bool v) { FShowArrowSt = v; }
-    void setShowArrowEd(bool v) { FShowArrowEd = v; }
-    void setArrowLen(float v) { FArrowLen = v; }
+    void setIsDimensionLine(bool v) { setRare(&TRareFields::FIsDimensionLine, v); }
+    void setShowArrowSt(bool v) { setRare(&TRareFields::FShowArrowSt, v); }
+    void setShowArrowEd(bool v) { setRare(&TRareFields::FShowArrowEd, v); }
+    void setArrowLen(float v) { setRare(&TRareFields::FArrowLen, v); }
     void setStitchIn(TPointF v) { FStitchIn = v; }
     void setStitchOut(TPointF v) { FStitchOut = v; }
     void setPrevStitchID(int v) { FPrevStitchID = v; }
     void setNextStitchID(int v) { FNextStitchID = v; }
-    void setMandalaID(int v) { FMandalaID = v; }
-    void setMandalaSectionID(int v) { FMandalaSectionID = v; }
-    void setMandalaCenter(TPointF v) { FMandalaCenter = v; }
-    void setNumMandalaSections(int v) { FNumMandalaSections = v; }
-    void setMandalaRotation(float v) { FMandalaRotation = v; }
+    void setMandalaID(int v) { setRare(&TRareFields::FMandalaID, v); }
+    void setMandalaSectionID(int v) { setRare(&TRareFields::FMandalaSectionID, v); }
+    void setMandalaCenter(TPointF v) { setRare(&TRareFields::FMandalaCenter, v); }
+    void setNumMandalaSections(int v) { setRare(&TRareFields::FNumMandalaSections, v); }
+    void setMandalaRotation(float v) { setRare(&TRareFields::FMandalaRotation, v); }
     void setLayerID(int v) { FLayerID = v; }
     void setShowBezierOffsetSupport(bool v) { FShowBezierOffsetSupport = v; }
     void setPalletIndex(int v) { FPalletIndex = v; }
     void setExportStrokeDashToSVG(bool v) { FExportStrokeDashToSVG = v; }
-    void setOpacity(float v) { FOpacity = v; }
-    void setTextStretch(float v) { FTextStretch = v; }
-    void setTextRadius(float v) { FTextRadius = v; }
-    void setCatalogGUID(const QUuid& v) { FCatalogGUID = v; }
+    void setOpacity(float v) { setRare(&TRareFields::FOpacity, v); }
+    void setTextStretch(float v) { setRare(&TRareFields::FTextStretch, v); }
+    void setTextRadius(float v) { setRare(&TRareFields::FTextRadius, v); }
+    void setCatalogGUID(const QUuid& v) { setRare(&TRareFields::FCatalogGUID, v); }
     void setThreadColor(TAlphaColor v) { FThreadColor = v; }
     void setIsManuallyClicked(bool v) { FIsManuallyClicked = v; }
-    void setCatalogRotation(float v) { FCatalogRotation = v; }
+    void setCatalogRotation(float v) { setRare(&TRareFields::FCatalogRotation, v); }
     void setAlwaysShowStitchSimulator(bool v) { FAlwaysShowStitchSimulator = v; }
-    void setCatalogScale(TPointF v) { FCatalogScale = v; }
-    void setTextFill(bool v) { FTextFill = v; }
+    void setCatalogScale(TPointF v) { setRare(&TRareFields::FCatalogScale, v); }
+    void setTextFill(bool v) { setRare(&TRareFields::FTextFill, v); }
 
     // Replaces the outline and drops the caches.
     void setData(const TPathData& data);
@@ -331,20 +334,51 @@ public:
     void convertArcToBezier();
 
 private:
+    // Fields most shapes leave at their start values: text, name, dimension
+    // arrows, mandala membership and leather fill. They live in one block
+    // shared by every shape that has not changed them, which keeps the record
+    // of the common shapes (holes, lines, arcs) small.
+    struct TRareFields : QSharedData {
+        QString FText;
+        QString FFontFamily = QStringLiteral("Meiryo UI");
+        QString FName;
+        QUuid FCatalogGUID;
+        TPointF FMandalaCenter;
+        TPointF FCatalogScale{1.0f, 1.0f};
+        float FFontSize = 10.0f;
+        float FTextStretch = 1.0f;
+        float FTextRadius = 0.0f;
+        float FArrowLen = 1.0f;
+        float FMandalaRotation = 0.0f;
+        float FOpacity = 0.5f;
+        float FCatalogRotation = 0.0f;
+        int FMandalaID = 0;
+        int FMandalaSectionID = 0;
+        int FNumMandalaSections = 0;
+        bool FIsDimensionLine = false;
+        bool FShowArrowSt = false;
+        bool FShowArrowEd = false;
+        bool FTextFill = true;
+    };
+    static const QSharedDataPointer<TRareFields>& defaultRareFields();
+    // Stores without unsharing the block when the value is already there.
+    template <typename T, typename V>
+    void setRare(T TRareFields::*field, const V& v) {
+        const TRareFields& current = *std::as_const(FRare);
+        if (!(current.*field == v))
+            FRare->*field = v;
+    }
+
     bool isKind(const QString& k) const { return FShapeType == k; }
     void fillBezierQuarterCache() const;
 
-    // Laid out by size to keep the record small; the persistent fields are
-    // listed in file order in the writer, not here.
+    // Laid out by size to keep the record small.
     TPathData FData;
     TPrickingIronRef FPrickingIron;
+    QSharedDataPointer<TRareFields> FRare;
     QString FShapeType;
     QString FStitchType;
-    QString FText;
-    QString FFontFamily;
-    QString FName;
     QUuid FGUID;
-    QUuid FCatalogGUID;
 
     TPointF FCenter;
     TPointF FStartPt;
@@ -355,18 +389,16 @@ private:
     TPointF FTemp_vector;
     TPointF FStitchIn;
     TPointF FStitchOut;
-    TPointF FMandalaCenter;
-    TPointF FCatalogScale{1.0f, 1.0f};
 
     // Start, end and the points at one, two and three quarters of the arc
-    // length of a BEZIER; valid while FControlPointsCached.
-    mutable std::array<TPointF, 5> FControlPointsCache{};
+    // length of a BEZIER, once asked for; shared by copies, dropped by
+    // resetBoundary().
+    mutable std::shared_ptr<const std::array<TPointF, 5>> FControlPointsCache;
     mutable TRectF FBoundaryCache;
 
     std::optional<int> FTemp_OnPath;
     TAlphaColor FColor = 0;
     TAlphaColor FThreadColor = 0xFFFFFFFF;  // all bits set: no thread colour
-    TStrokeDash FDash = TStrokeDash::Solid;
     float FRotation = 0.0f;
     float FWidth = 0.0f;
     float FHeight = 0.0f;
@@ -375,23 +407,14 @@ private:
     float FLine_param_b = 0.0f;
     float FSweepAngle = 0.0f;
     float FStartAngle = 0.0f;
-    float FFontSize = 10.0f;
-    float FArrowLen = 1.0f;
-    float FMandalaRotation = 0.0f;
-    float FOpacity = 0.5f;
-    float FTextStretch = 1.0f;
-    float FTextRadius = 0.0f;
-    float FCatalogRotation = 0.0f;
     int FID = 0;
     int FGroupID = 0;
     int FClickedPathIndex = 0;
     int FPrevStitchID = -1;
     int FNextStitchID = -1;
-    int FMandalaID = 0;
-    int FMandalaSectionID = 0;
-    int FNumMandalaSections = 0;
     int FLayerID = 0;
     int FPalletIndex = 0;
+    TStrokeDash FDash = TStrokeDash::Solid;
 
     bool FSelected = false;
     bool FStitchInversed = false;
@@ -399,16 +422,11 @@ private:
     bool FIsHorizontalLine = false;
     bool FTemp_HasStichingHole = false;
     bool FIsSymmetryTarget = false;
-    bool FIsDimensionLine = false;
-    bool FShowArrowSt = false;
-    bool FShowArrowEd = false;
     bool FShowBezierOffsetSupport = false;
     bool FExportStrokeDashToSVG = false;
     bool FIsManuallyClicked = false;
     bool FAlwaysShowStitchSimulator = false;
-    bool FTextFill = true;
     mutable bool FIsBoundaryCalculated = false;
-    mutable bool FControlPointsCached = false;
 };
 
 // Foot of the perpendicular from pt on the straight shape `line` (its start

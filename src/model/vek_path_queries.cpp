@@ -160,9 +160,9 @@ float TVek_Path::calcLengthFromAnIndex(int fromIndex, int direction) const {
 void TVek_Path::fillBezierQuarterCache() const {
     const TCubicBezierSegment seg{FStartPt, FBezierCp1, FBezierCp2, FEndPt};
     const double L = seg.TotalArcLength();
-    FControlPointsCache = {FStartPt, FEndPt, seg.PointAtArcLength(L * 0.25).point,
-                           seg.PointAtArcLength(L * 0.5).point, seg.PointAtArcLength(L * 0.75).point};
-    FControlPointsCached = true;
+    FControlPointsCache = std::make_shared<const std::array<TPointF, 5>>(std::array<TPointF, 5>{
+        FStartPt, FEndPt, seg.PointAtArcLength(L * 0.25).point, seg.PointAtArcLength(L * 0.5).point,
+        seg.PointAtArcLength(L * 0.75).point});
 }
 
 TPointFArray TVek_Path::getControlPoints(bool IncludeCenterForArc, bool forceEachPathPoints,
@@ -228,9 +228,9 @@ TPointFArray TVek_Path::getControlPoints(bool IncludeCenterForArc, bool forceEac
                   (FStartPt + FEndPt * 3.0f) / 4.0f, FEndPt};
     } else if (isKind(shape_kind::Bezier)) {
         if (DoBezierQuaters) {
-            if (!FControlPointsCached)
+            if (!FControlPointsCache)
                 fillBezierQuarterCache();
-            result.assign(FControlPointsCache.begin(), FControlPointsCache.end());
+            result.assign(FControlPointsCache->begin(), FControlPointsCache->end());
         } else {
             result = {FStartPt, FEndPt};
         }

@@ -156,6 +156,20 @@ TEST(VekPathCopy, ChangingOneNeverChangesTheOther) {
     TVek_Path third = other.createCopy();
     third.setPathText("M1,1 L2,2 ");
     EXPECT_EQ(other.pathText(), before);
+
+    // Fields that new shapes share until one of them sets its own.
+    TVek_Path fresh = newShape();
+    fresh.setName("mine");
+    fresh.setFontFamily("Other");
+    fresh.setMandalaID(3);
+    fresh.setOpacity(0.9f);
+    const TVek_Path later = newShape();
+    EXPECT_EQ(later.Name(), "");
+    EXPECT_EQ(later.FontFamily(), "Meiryo UI");
+    EXPECT_EQ(later.MandalaID(), 0);
+    EXPECT_EQ(later.Opacity(), 0.5f);
+    EXPECT_EQ(fresh.Name(), "mine");
+    EXPECT_EQ(fresh.MandalaID(), 3);
 }
 
 // Outline texts exactly as files store them.
