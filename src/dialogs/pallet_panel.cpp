@@ -165,8 +165,7 @@ void TPalletPanel::selectPaletteEntry(int index, bool repaintPanels) {
 }
 
 void TPalletPanel::showAllPaletteEntries(bool visible) {
-    for (int i = 0; i < TPalletList::kCount; ++i)
-        pallet_.at(i).FIsVisible = visible;
+    pallet_.showAllPaletteEntries(visible);
     selectPaletteEntry(0, true);
 }
 
