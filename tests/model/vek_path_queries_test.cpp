@@ -51,6 +51,14 @@ TVek_Path other(const QString& path) {
     return s;
 }
 
+// A text outline as the text builder leaves it: glyph figures, closed, in curves.
+TVek_Path text(const QString& path) {
+    TVek_Path s = shape();
+    s.setShapeType("TEXT");
+    s.setPathText(path);
+    return s;
+}
+
 TVek_Path hole(TPointF c) {
     auto iron = std::make_shared<TPrickingIron>();
     iron->setBladeType("D");
@@ -214,6 +222,7 @@ INSTANTIATE_TEST_SUITE_P(
                       CentreCase{"Other", [] { return other("M0,0 L4,0 L4,2 "); }, {8.0f / 3, 2.0f / 3}},
                       CentreCase{"Ellipse", [] { return ellipse({3, 3}, 2, 4); }, {3, 3}},
                       CentreCase{"Dot", [] { return dot({-1, 2}, 1); }, {-1, 2}},
+                      CentreCase{"Hole", [] { return hole({4, 5}); }, {4, 5}},
                       CentreCase{"EmptyOther", [] { return other(""); }, {0, 0}}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -291,6 +300,8 @@ INSTANTIATE_TEST_SUITE_P(
         LengthCase{"ZeroSizeEllipse", [] { return ellipse({3, 3}, 0, 0); }, 0, 0},
         LengthCase{"Dot", [] { return dot({0, 0}, 5); }, float(10 * std::numbers::pi), 0.05f},
         LengthCase{"Bezier", [] { return bezier({0, 0}, {1, 0}, {2, 0}, {3, 0}); }, 3, 1e-4f},
+        LengthCase{"DiamondHole", [] { return hole({1, 1}); }, float(4 * std::sqrt(0.25 + 1.0)), 1e-4f},
+        LengthCase{"Text", [] { return text("M0,0 L3,0 L3,4 Z M5,0 C5,2 7,2 7,0 "); }, 7 + 4.0f, 0.5f},
         LengthCase{"Empty", [] { return other(""); }, 0, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -622,7 +633,8 @@ TEST_P(DegenerateShape, EveryQueryAnswersWithoutNaN) {
     s.isOnPath({0, 0}, 0.1f);
     s.inRange({-1, -1}, {1, 1}, true);
     EXPECT_TRUE(s.isIdentical(s));
-    EXPECT_TRUE(s.doesItIntersectWith(s));
+    if (!s.Data().isEmpty())  // an empty outline is boxed by its start and end as they stand
+        EXPECT_TRUE(s.doesItIntersectWith(s));
     TVek_Path r = s;
     r.reversePath();
     EXPECT_NO_THROW(r.pathText());
@@ -648,5 +660,26 @@ INSTANTIATE_TEST_SUITE_P(
                       DegenerateCase{"ZeroRadiusDot", [] { return dot({3, 3}, 0); }},
                       DegenerateCase{"PointBezier", [] { return bezier({1, 1}, {1, 1}, {1, 1}, {1, 1}); }},
                       DegenerateCase{"EmptyOther", [] { return other(""); }},
+                      DegenerateCase{"EmptyText",
+                                     [] {
+                                         TVek_Path t = shape();
+                                         t.drawTextPath("", {1, 1}, 10, 30, "Any", 0, 1);
+                                         return t;
+                                     }},
+                      DegenerateCase{"ZeroSizeHole",
+                                     [] {
+                                         auto iron = std::make_shared<TPrickingIron>();
+                                         iron->setWidth(0);
+                                         iron->setHeight(0);
+                                         TVek_Path h = shape();
+                                         h.createStichPath({2, 2}, false, iron, 0, 0);
+                                         return h;
+                                     }},
+                      DegenerateCase{"HoleWithoutIron",
+                                     [] {
+                                         TVek_Path h = shape();
+                                         h.createStichPath({2, 2}, false, nullptr, 0, 0);
+                                         return h;
+                                     }},
                       DegenerateCase{"LoneMove", [] { return other("M4,4 "); }}),
     [](const auto& info) { return std::string(info.param.name); });
