@@ -1,0 +1,426 @@
+#include "model/shape_list.h"
+
+#include "i18n/messages.h"
+#include "model/errors.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+
+namespace {
+
+std::uint64_t nextRevision() {
+    static std::atomic<std::uint64_t> counter{0};
+    return ++counter;
+}
+
+std::uint64_t nextShapeKey() {
+    static std::atomic<std::uint64_t> counter{0};
+    return ++counter;
+}
+
+// Grid of 16 mm cells: shapes of a pattern are mostly a few centimetres long.
+constexpr float kCell = 16.0f;
+// A shape covering more cells than this is kept on a short list that every
+// query walks, so one huge outline does not fill thousands of cells.
+constexpr long kMaxCells = 256;
+constexpr int kCellLimit = 1 << 20;
+
+int cellOf(float v) {
+    const double c = std::floor(double(v) / kCell);
+    return static_cast<int>(std::clamp(c, double(-kCellLimit), double(kCellLimit)));
+}
+
+std::int64_t cellKey(int x, int y) {
+    return (static_cast<std::int64_t>(x) << 32) ^ static_cast<std::uint32_t>(y);
+}
+
+bool finiteRect(const TRectF& r) {
+    return std::isfinite(r.left) && std::isfinite(r.top) && std::isfinite(r.right) && std::isfinite(r.bottom);
+}
+
+bool overlapsWithin(const TRectF& a, const TRectF& b, float margin) {
+    return a.left - margin <= b.right && b.left <= a.right + margin && a.top - margin <= b.bottom &&
+           b.top <= a.bottom + margin;
+}
+
+}  // namespace
+
+// ---- Look-up tables ----------------------------------------------------------
+
+void TShapeLookup::reset() {
+    keyToIndex_.clear();
+    keysValid_ = false;
+    gridBuilt_ = false;
+    entries_.clear();
+    cells_.clear();
+    big_.clear();
+    dirty_.clear();
+}
+
+void TShapeLookup::insert(std::uint64_t key, const TRectF& box) {
+    Entry e;
+    e.box = box;
+    if (!finiteRect(box)) {
+        e.big = true;
+    } else {
+        e.x0 = cellOf(box.left);
+        e.y0 = cellOf(box.top);
+        e.x1 = cellOf(box.right);
+        e.y1 = cellOf(box.bottom);
+        e.big = long(e.x1 - e.x0 + 1) * long(e.y1 - e.y0 + 1) > kMaxCells;
+    }
+    if (e.big) {
+        big_.push_back(key);
+    } else {
+        for (int x = e.x0; x <= e.x1; ++x)
+            for (int y = e.y0; y <= e.y1; ++y)
+                cells_[cellKey(x, y)].push_back(key);
+    }
+    entries_[key] = e;
+}
+
+void TShapeLookup::erase(std::uint64_t key) {
+    auto it = entries_.find(key);
+    if (it == entries_.end())
+        return;
+    const Entry& e = it->second;
+    auto drop = [key](std::vector<std::uint64_t>& v) {
+        auto pos = std::find(v.begin(), v.end(), key);
+        if (pos != v.end()) {
+            *pos = v.back();
+            v.pop_back();
+        }
+    };
+    if (e.big) {
+        drop(big_);
+    } else {
+        for (int x = e.x0; x <= e.x1; ++x)
+            for (int y = e.y0; y <= e.y1; ++y) {
+                auto c = cells_.find(cellKey(x, y));
+                if (c == cells_.end())
+                    continue;
+                drop(c->second);
+                if (c->second.empty())
+                    cells_.erase(c);
+            }
+    }
+    entries_.erase(it);
+}
+
+// ---- Construction and state ----------------------------------------------------
+
+TShapeList::TShapeList() : revision_(nextRevision()) { addLayer(-1); }
+
+void TShapeList::touch() { revision_ = nextRevision(); }
+
+void TShapeList::markDirty(std::uint64_t key) {
+    if (lookup_.gridBuilt_)
+        lookup_.dirty_.push_back(key);
+}
+
+void TShapeList::orderChanged() { lookup_.keysValid_ = false; }
+
+void TShapeList::ensureKeys() const {
+    if (lookup_.keysValid_)
+        return;
+    lookup_.keyToIndex_.clear();
+    lookup_.keyToIndex_.reserve(shapes_.size());
+    for (int i = 0; i < count(); ++i)
+        lookup_.keyToIndex_.emplace(shapes_[i].key, i);
+    lookup_.keysValid_ = true;
+}
+
+TRectF TShapeList::searchBoxOf(const TVek_Path& shape) {
+    const TRectF b = shape.getBoundary();
+    const TPointF s = shape.StartPt();
+    const TPointF e = shape.EndPt();
+    return TRectF(std::min({b.left, b.right, s.x, e.x}), std::min({b.top, b.bottom, s.y, e.y}),
+                  std::max({b.left, b.right, s.x, e.x}), std::max({b.top, b.bottom, s.y, e.y}));
+}
+
+void TShapeList::ensureGrid() const {
+    if (!lookup_.gridBuilt_) {
+        lookup_.entries_.clear();
+        lookup_.cells_.clear();
+        lookup_.big_.clear();
+        lookup_.dirty_.clear();
+        lookup_.entries_.reserve(shapes_.size());
+        for (const TShapeSlot& s : shapes_)
+            lookup_.insert(s.key, searchBoxOf(*s.shape));
+        lookup_.gridBuilt_ = true;
+        return;
+    }
+    if (lookup_.dirty_.empty())
+        return;
+    std::vector<std::uint64_t> dirty;
+    dirty.swap(lookup_.dirty_);
+    std::sort(dirty.begin(), dirty.end());
+    dirty.erase(std::unique(dirty.begin(), dirty.end()), dirty.end());
+    for (std::uint64_t key : dirty) {
+        lookup_.erase(key);
+        const int i = indexOfKey(key);
+        if (i >= 0)
+            lookup_.insert(key, searchBoxOf(*shapes_[i].shape));
+    }
+}
+
+// ---- Shapes ----------------------------------------------------------------------
+
+TVek_Path& TShapeList::edit(int index) {
+    TShapeSlot& slot = shapes_.at(index);
+    if (slot.shape.use_count() > 1)
+        slot.shape = std::make_shared<TVek_Path>(*slot.shape);  // a snapshot keeps the old one
+    touch();
+    markDirty(slot.key);
+    return *slot.shape;
+}
+
+TVek_Path* TShapeList::editById(int id) {
+    const int i = indexOfID(id);
+    return i < 0 ? nullptr : &edit(i);
+}
+
+int TShapeList::add(TVek_Path shape, int layer) {
+    shape.setLayerID(layer);
+    return append(std::move(shape));
+}
+
+int TShapeList::append(TVek_Path shape) {
+    ensureKeys();
+    const std::uint64_t key = nextShapeKey();
+    shapes_.push_back(TShapeSlot{std::make_shared<TVek_Path>(std::move(shape)), key});
+    const int index = count() - 1;
+    lookup_.keyToIndex_.emplace(key, index);
+    touch();
+    markDirty(key);
+    return index;
+}
+
+void TShapeList::insert(int index, TVek_Path shape) {
+    if (index < 0 || index > count())
+        throw std::out_of_range("TShapeList::insert");
+    if (index == count()) {
+        append(std::move(shape));
+        return;
+    }
+    const std::uint64_t key = nextShapeKey();
+    shapes_.insert(shapes_.begin() + index, TShapeSlot{std::make_shared<TVek_Path>(std::move(shape)), key});
+    orderChanged();
+    touch();
+    markDirty(key);
+}
+
+TVek_Path TShapeList::take(int index) {
+    TVek_Path shape = *shapes_.at(index).shape;
+    removeAt(index);
+    return shape;
+}
+
+void TShapeList::removeAt(int index) {
+    const std::uint64_t key = shapes_.at(index).key;
+    shapes_.erase(shapes_.begin() + index);
+    if (lookup_.gridBuilt_)
+        lookup_.erase(key);
+    if (index == count() && lookup_.keysValid_)
+        lookup_.keyToIndex_.erase(key);  // the last one: the others keep their index
+    else
+        orderChanged();
+    touch();
+}
+
+void TShapeList::move(int from, int to) {
+    if (from < 0 || from >= count() || to < 0 || to >= count())
+        throw std::out_of_range("TShapeList::move");
+    if (from == to)
+        return;
+    auto slot = std::move(shapes_[from]);
+    shapes_.erase(shapes_.begin() + from);
+    shapes_.insert(shapes_.begin() + to, std::move(slot));
+    orderChanged();
+    touch();
+}
+
+void TShapeList::clearShapes() {
+    shapes_.clear();
+    lookup_.reset();
+    touch();
+}
+
+int TShapeList::indexOfID(int id) const {
+    for (int i = 0; i < count(); ++i)
+        if (shapes_[i].shape->ID() == id)
+            return i;
+    return -1;
+}
+
+const TVek_Path* TShapeList::findPathByID(int id) const {
+    const int i = indexOfID(id);
+    return i < 0 ? nullptr : shapes_[i].shape.get();
+}
+
+int TShapeList::indexOfKey(std::uint64_t key) const {
+    ensureKeys();
+    auto it = lookup_.keyToIndex_.find(key);
+    return it == lookup_.keyToIndex_.end() ? -1 : it->second;
+}
+
+const TVek_Path* TShapeList::findPathByKey(std::uint64_t key) const {
+    const int i = indexOfKey(key);
+    return i < 0 ? nullptr : shapes_[i].shape.get();
+}
+
+std::vector<int> TShapeList::indicesNear(const TRectF& rect, float margin) const {
+    ensureGrid();
+    std::vector<std::uint64_t> keys;
+    auto consider = [&](std::uint64_t key) {
+        auto it = lookup_.entries_.find(key);
+        if (it == lookup_.entries_.end())
+            return;
+        const TRectF& b = it->second.box;
+        if (it->second.big || overlapsWithin(rect, b, margin))
+            keys.push_back(key);
+    };
+    const TRectF q(std::min(rect.left, rect.right), std::min(rect.top, rect.bottom),
+                   std::max(rect.left, rect.right), std::max(rect.top, rect.bottom));
+    if (!finiteRect(q) || long(cellOf(q.right + margin) - cellOf(q.left - margin) + 1) *
+                                  long(cellOf(q.bottom + margin) - cellOf(q.top - margin) + 1) >
+                              long(lookup_.cells_.size()) + kMaxCells) {
+        // A query wider than the grid itself: walking the entries is cheaper.
+        for (const auto& [key, entry] : lookup_.entries_)
+            if (!finiteRect(q) || entry.big || overlapsWithin(q, entry.box, margin))
+                keys.push_back(key);
+    } else {
+        for (int x = cellOf(q.left - margin); x <= cellOf(q.right + margin); ++x)
+            for (int y = cellOf(q.top - margin); y <= cellOf(q.bottom + margin); ++y) {
+                auto c = lookup_.cells_.find(cellKey(x, y));
+                if (c == lookup_.cells_.end())
+                    continue;
+                for (std::uint64_t key : c->second)
+                    consider(key);
+            }
+        for (std::uint64_t key : lookup_.big_)
+            consider(key);
+    }
+    std::vector<int> result;
+    result.reserve(keys.size());
+    std::sort(keys.begin(), keys.end());
+    keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+    for (std::uint64_t key : keys) {
+        const int i = indexOfKey(key);
+        if (i >= 0)
+            result.push_back(i);
+    }
+    std::sort(result.begin(), result.end());
+    return result;
+}
+
+void TShapeList::countNumOfAlwaysShowStitchSimulator() {
+    numAlwaysShowStitchSimulator_ =
+        static_cast<int>(std::count_if(shapes_.begin(), shapes_.end(),
+                                       [](const TShapeSlot& s) { return s.shape->AlwaysShowStitchSimulator(); }));
+}
+
+// ---- Layers --------------------------------------------------------------------
+
+int TShapeList::addLayer(int layerId, const QString& name, bool visible) {
+    int id = layerId;
+    QString layerName = name;
+    if (layerId < 0) {
+        id = layers_.empty() ? 0 : *std::max_element(layers_.begin(), layers_.end()) + 1;
+        layerName = i18n::text(QStringLiteral("lblLayerCaption")) + QLatin1Char(' ') + QString::number(id + 1);
+        visible = true;
+    } else if (hasLayer(layerId) ||
+               std::find(layers_.begin(), layers_.end(), layerId) != layers_.end()) {
+        // A file naming one layer twice: refuse before touching any table.
+        throw FormatError(QStringLiteral("Layer %1 is defined twice").arg(layerId));
+    }
+    layers_.push_back(id);
+    names_[id] = layerName;
+    visible_[id] = visible;
+    independent_[id] = false;
+    return id;
+}
+
+void TShapeList::deleteLayer(int layerId) {
+    names_.erase(layerId);
+    visible_.erase(layerId);
+    independent_.erase(layerId);
+    auto it = std::find(layers_.begin(), layers_.end(), layerId);
+    if (it != layers_.end())
+        layers_.erase(it);
+}
+
+void TShapeList::copyLayersFrom(const TShapeList& other) {
+    layers_ = other.layers_;
+    names_ = other.names_;
+    visible_ = other.visible_;
+    independent_ = other.independent_;
+}
+
+void TShapeList::restoreLayers() {
+    for (const TShapeSlot& s : shapes_) {
+        const int id = s.shape->LayerID();
+        if (std::find(layers_.begin(), layers_.end(), id) != layers_.end())
+            continue;
+        layers_.push_back(id);
+        visible_[id] = true;
+        independent_[id] = false;
+        // A fixed English name: the layer comes back from data, not from the user.
+        names_[id] = QStringLiteral("Layer ") + QString::number(id + 1);
+    }
+}
+
+namespace {
+template <typename Map>
+void setExisting(Map& map, int id, const typename Map::mapped_type& value) {
+    auto it = map.find(id);
+    if (it == map.end())
+        throw UserError(QStringLiteral("Layer %1 not found").arg(id));
+    it->second = value;
+}
+}  // namespace
+
+bool TShapeList::GetlayerVisible(int id) const {
+    auto it = visible_.find(id);
+    return it != visible_.end() && it->second;
+}
+
+void TShapeList::SetlayerVisible(int id, bool value) { setExisting(visible_, id, value); }
+
+bool TShapeList::GetIsIndependentLayer(int id) const {
+    auto it = independent_.find(id);
+    return it != independent_.end() && it->second;
+}
+
+void TShapeList::SetIsIndependentLayer(int id, bool value) { setExisting(independent_, id, value); }
+
+QString TShapeList::GetLayerName(int id) const {
+    auto it = names_.find(id);
+    return it == names_.end() ? QString() : it->second;
+}
+
+void TShapeList::SetLayerName(int id, const QString& value) { setExisting(names_, id, value); }
+
+// ---- Pages and reset -------------------------------------------------------------
+
+void TShapeList::clearPrintPagesInfo() {
+    pages_.clear();
+    pages_.push_back(TPrintPage{});
+}
+
+void TShapeList::clearAll() {
+    memo_.clear();
+    clearShapes();
+    layers_.clear();
+    names_.clear();
+    visible_.clear();
+    independent_.clear();
+    addLayer(-1);
+    clearPrintPagesInfo();
+    changed_ = false;
+    lastChange_ = QDateTime();
+    lastSaved_ = QDateTime();
+    lastOperated_ = QDateTime();
+    numAlwaysShowStitchSimulator_ = 0;
+}

@@ -1,0 +1,263 @@
+// Invariants under test: the layer tables stay in step (a refused layer leaves
+// them as they were); a snapshot copy shares shapes but never sees a later
+// edit, addition or removal of the document, nor the document the snapshot's;
+// the neighbourhood query answers exactly what a walk over every shape would.
+#include "model/shape_list.h"
+
+#include "doc_shapes.h"
+#include "i18n/messages.h"
+#include "model/errors.h"
+#include "model/random.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+using namespace doc_shapes;
+
+namespace {
+
+QString defaultName(int id) { return i18n::text(QStringLiteral("lblLayerCaption")) + " " + QString::number(id + 1); }
+
+}  // namespace
+
+// ---- Layers ------------------------------------------------------------------------
+
+TEST(ShapeListLayers, NewListHasOneVisibleDefaultLayerAndNoPage) {
+    TShapeList doc;
+    EXPECT_EQ(doc.Layers(), std::vector<int>{0});
+    EXPECT_TRUE(doc.GetlayerVisible(0));
+    EXPECT_FALSE(doc.GetIsIndependentLayer(0));
+    EXPECT_EQ(doc.GetLayerName(0), defaultName(0));
+    EXPECT_EQ(doc.GetLayerName(0), QStringLiteral("Layer 1"));  // no store set: the English phrase
+    EXPECT_TRUE(doc.printPages().empty());
+    EXPECT_FALSE(doc.IsChanged());
+}
+
+TEST(ShapeListLayers, DefaultLayerTakesNextIdentifierAndIsVisible) {
+    TShapeList doc;
+    doc.addLayer(5, "Five", false);
+    EXPECT_EQ(doc.addLayer(-1, "ignored", false), 6);
+    EXPECT_EQ(doc.GetLayerName(6), defaultName(6));
+    EXPECT_TRUE(doc.GetlayerVisible(6));
+    EXPECT_EQ(doc.Layers(), (std::vector<int>{0, 5, 6}));
+}
+
+TEST(ShapeListLayers, GivenLayerKeepsNameAndVisibility) {
+    TShapeList doc;
+    EXPECT_EQ(doc.addLayer(3, "Cut", false), 3);
+    EXPECT_FALSE(doc.GetlayerVisible(3));
+    EXPECT_FALSE(doc.GetIsIndependentLayer(3));
+    EXPECT_EQ(doc.GetLayerName(3), "Cut");
+    EXPECT_EQ(doc.Layers().back(), 3);
+}
+
+TEST(ShapeListLayers, RepeatedIdentifierIsRefusedWithoutTouchingTables) {
+    TShapeList doc;
+    doc.addLayer(3, "Cut", false);
+    EXPECT_THROW(doc.addLayer(3, "Again", true), FormatError);
+    EXPECT_EQ(doc.Layers(), (std::vector<int>{0, 3}));
+    EXPECT_EQ(doc.GetLayerName(3), "Cut");
+    EXPECT_FALSE(doc.GetlayerVisible(3));
+}
+
+TEST(ShapeListLayers, SettersRefuseAbsentLayerGettersAnswerEmpty) {
+    TShapeList doc;
+    EXPECT_THROW(doc.SetlayerVisible(9, true), UserError);
+    EXPECT_THROW(doc.SetIsIndependentLayer(9, true), UserError);
+    EXPECT_THROW(doc.SetLayerName(9, "x"), UserError);
+    EXPECT_FALSE(doc.hasLayer(9));
+    EXPECT_FALSE(doc.GetlayerVisible(9));
+    EXPECT_FALSE(doc.GetIsIndependentLayer(9));
+    EXPECT_TRUE(doc.GetLayerName(9).isEmpty());
+    doc.SetIsIndependentLayer(0, true);
+    doc.SetLayerName(0, "Main");
+    EXPECT_TRUE(doc.GetIsIndependentLayer(0));
+    EXPECT_EQ(doc.GetLayerName(0), "Main");
+}
+
+TEST(ShapeListLayers, DeletedLayerComesBackFromItsShapesOnce) {
+    TShapeList doc;
+    doc.addLayer(4, "Four", false);
+    doc.SetIsIndependentLayer(4, true);
+    doc.add(line({0, 0}, {1, 1}), 4);
+    doc.add(line({0, 0}, {2, 2}), 4);
+    doc.deleteLayer(4);
+    EXPECT_EQ(doc.Layers(), std::vector<int>{0});
+    EXPECT_EQ(doc.at(0).LayerID(), 4);
+    doc.restoreLayers();
+    EXPECT_EQ(doc.Layers(), (std::vector<int>{0, 4}));
+    EXPECT_EQ(doc.GetLayerName(4), "Layer 5");
+    EXPECT_TRUE(doc.GetlayerVisible(4));
+    EXPECT_FALSE(doc.GetIsIndependentLayer(4));
+}
+
+TEST(ShapeListLayers, CopiedLayersAreIndependentOfTheSource) {
+    TShapeList a;
+    a.addLayer(2, "Two", false);
+    a.SetIsIndependentLayer(2, true);
+    TShapeList b;
+    b.addLayer(7, "Seven", true);
+    b.copyLayersFrom(a);
+    EXPECT_EQ(b.Layers(), (std::vector<int>{0, 2}));
+    EXPECT_FALSE(b.hasLayer(7));
+    EXPECT_TRUE(b.GetIsIndependentLayer(2));
+    EXPECT_FALSE(b.GetlayerVisible(2));
+    b.SetLayerName(2, "Changed");
+    EXPECT_EQ(a.GetLayerName(2), "Two");
+}
+
+TEST(ShapeList, ClearAllLeavesOneLayerOnePageAndNoState) {
+    TShapeList doc;
+    doc.addLayer(3, "x", true);
+    doc.add(line({0, 0}, {1, 1}), 3);
+    doc.setMemo("memo");
+    doc.setIsChanged(true);
+    doc.setLastChangeTime(QDateTime::currentDateTime());
+    doc.setLastSavedTime(QDateTime::currentDateTime());
+    doc.setLastOperatedTime(QDateTime::currentDateTime());
+    TVek_Path hole = blank();
+    hole.setAlwaysShowStitchSimulator(true);
+    doc.add(hole, 0);
+    doc.countNumOfAlwaysShowStitchSimulator();
+    EXPECT_EQ(doc.NumAlwaysShowStitchSimulator(), 1);
+    doc.printPages().push_back({{5, 5}, false, 2});
+
+    doc.clearAll();
+    EXPECT_EQ(doc.count(), 0);
+    EXPECT_EQ(doc.Layers(), std::vector<int>{0});
+    ASSERT_EQ(doc.printPages().size(), 1u);
+    EXPECT_EQ(doc.printPages()[0], (TPrintPage{{0, 0}, true, 0}));
+    EXPECT_TRUE(doc.Memo().isEmpty());
+    EXPECT_FALSE(doc.IsChanged());
+    EXPECT_TRUE(doc.LastChangeTime().isNull());
+    EXPECT_TRUE(doc.LastSavedTime().isNull());
+    EXPECT_TRUE(doc.LastOperatedTime().isNull());
+    EXPECT_EQ(doc.NumAlwaysShowStitchSimulator(), 0);
+}
+
+// ---- Shapes ----------------------------------------------------------------------------
+
+TEST(ShapeList, AddSetsLayerAndOrderOperationsKeepKeysResolvable) {
+    TShapeList doc;
+    for (int id = 1; id <= 4; ++id)
+        EXPECT_EQ(doc.add(line({float(id), 0}, {float(id), 5}, id), 2), id - 1);
+    EXPECT_EQ(doc.at(0).LayerID(), 2);
+    const std::uint64_t k3 = doc.keyAt(2);
+    doc.move(2, 0);
+    EXPECT_EQ(doc.at(0).ID(), 3);
+    EXPECT_EQ(doc.indexOfKey(k3), 0);
+    doc.insert(1, line({9, 9}, {10, 10}, 9));
+    EXPECT_EQ(doc.at(1).ID(), 9);
+    EXPECT_EQ(doc.indexOfKey(k3), 0);
+    const TVek_Path taken = doc.take(0);
+    EXPECT_EQ(taken.ID(), 3);
+    EXPECT_EQ(doc.indexOfKey(k3), -1);
+    EXPECT_EQ(doc.indexOfID(9), 0);
+    doc.removeAt(doc.count() - 1);
+    std::vector<int> ids;
+    for (const TVek_Path& s : doc)
+        ids.push_back(s.ID());
+    EXPECT_EQ(ids, (std::vector<int>{9, 1, 2}));
+}
+
+TEST(ShapeList, SharedIdentifierFindsFirstShapeButKeysStayApart) {
+    TShapeList doc;
+    const TVek_Path master = line({0, 0}, {1, 0}, 7);
+    doc.add(master, 0);
+    doc.add(master.createCopy(), 0);  // a mandala section copy keeps the identifier
+    doc.add(master, 0);
+    EXPECT_EQ(doc.indexOfID(7), 0);
+    EXPECT_EQ(doc.findPathByID(7), &doc.at(0));
+    EXPECT_NE(doc.keyAt(0), doc.keyAt(1));
+    EXPECT_NE(doc.keyAt(0), doc.keyAt(2));
+    EXPECT_EQ(doc.indexOfKey(doc.keyAt(2)), 2);
+    EXPECT_EQ(doc.findPathByKey(doc.keyAt(1)), &doc.at(1));
+    EXPECT_EQ(doc.findPathByID(99), nullptr);
+}
+
+TEST(ShapeListCopyOnWrite, SnapshotNeverSeesLaterEdits) {
+    TShapeList doc;
+    doc.add(line({0, 0}, {10, 0}, 1), 0);
+    doc.add(line({0, 5}, {10, 5}, 2), 0);
+    const TShapeList snap = doc.snapshot();
+    EXPECT_EQ(&snap.at(0), &doc.at(0));  // shared until changed
+
+    doc.edit(0).drawLinePath({1, 1}, {2, 2});
+    doc.editById(2)->setSelected(true);
+    doc.add(line({3, 3}, {4, 4}, 3), 0);
+    EXPECT_EQ(snap.at(0).StartPt(), TPointF(0, 0));
+    EXPECT_FALSE(snap.at(1).Selected());
+    EXPECT_EQ(snap.count(), 2);
+    EXPECT_EQ(doc.at(0).StartPt(), TPointF(1, 1));
+    EXPECT_EQ(doc.keyAt(0), snap.keyAt(0));  // still the same shape
+
+    TShapeList restored = snap;  // undo: the snapshot becomes the document
+    restored.edit(1).setSelected(true);
+    EXPECT_FALSE(snap.at(1).Selected());
+    doc.removeAt(0);
+    EXPECT_EQ(snap.count(), 2);
+}
+
+TEST(ShapeListCopyOnWrite, HeldSharedShapeSurvivesEdit) {
+    TShapeList doc;
+    doc.add(line({0, 0}, {10, 0}, 1), 0);
+    const auto held = doc.sharedAt(0);
+    doc.edit(0).drawLinePath({5, 5}, {6, 6});
+    EXPECT_EQ(held->StartPt(), TPointF(0, 0));
+}
+
+TEST(ShapeList, RevisionChangesWithEveryChangeAndTravelsWithCopies) {
+    TShapeList doc;
+    const auto r0 = doc.revision();
+    doc.add(line({0, 0}, {1, 0}), 0);
+    const auto r1 = doc.revision();
+    EXPECT_NE(r0, r1);
+    const TShapeList snap = doc;
+    EXPECT_EQ(snap.revision(), r1);
+    doc.edit(0);
+    EXPECT_NE(doc.revision(), r1);
+    doc = snap;
+    EXPECT_EQ(doc.revision(), r1);
+}
+
+// ---- Neighbourhood query -------------------------------------------------------------
+
+TEST(ShapeListNeighbours, QueryMatchesFullWalkThroughEditsAndRemovals) {
+    TRandomGenerator rnd(12345);
+    auto coord = [&](int range) { return float(rnd.below(range * 10)) / 10.0f; };
+    TShapeList doc;
+    auto randomShape = [&] {
+        const TPointF a(coord(300), coord(300));
+        switch (rnd.below(4)) {
+        case 0: return line(a, a + TPointF(coord(40) - 20, coord(40) - 20));
+        case 1: return circle(a, 0.5f + coord(20));
+        case 2: return line(a, a + TPointF(coord(400), 0.0f));  // long enough to leave the cells
+        default: return bezier(a, a + TPointF(5, -8), a + TPointF(9, 8), a + TPointF(14, 0));
+        }
+    };
+    for (int i = 0; i < 300; ++i)
+        doc.add(randomShape(), 0);
+    for (int step = 0; step < 300; ++step) {
+        const int op = rnd.below(4);
+        if (op == 0 && doc.count() > 0)
+            doc.removeAt(rnd.below(doc.count()));
+        else if (op == 1 && doc.count() > 0)
+            doc.edit(rnd.below(doc.count())) = randomShape();
+        else if (op == 2 && doc.count() > 1)
+            doc.move(rnd.below(doc.count()), rnd.below(doc.count()));
+        else
+            doc.insert(rnd.below(doc.count() + 1), randomShape());
+
+        const TRectF q(coord(300), coord(300), 0, 0);
+        const TRectF query(q.left, q.top, q.left + coord(30), q.top + coord(30));
+        std::vector<int> expected;
+        for (int i = 0; i < doc.count(); ++i) {
+            const TRectF b = TShapeList::searchBoxOf(doc.at(i));
+            if (b.left <= query.right + 0.5f && query.left - 0.5f <= b.right && b.top <= query.bottom + 0.5f &&
+                query.top - 0.5f <= b.bottom)
+                expected.push_back(i);
+        }
+        ASSERT_EQ(doc.indicesNear(query, 0.5f), expected) << "after step " << step;
+    }
+}
