@@ -1,13 +1,17 @@
 #include "dialogs/options_dialog.h"
 
+#include "dialogs/number_box.h"
+#include "dialogs/prompts.h"
+#include "model/errors.h"
+#include "model/expression_parser.h"
 #include "model/vek_options.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
-#include <QDoubleSpinBox>
 #include <QEvent>
 #include <QFormLayout>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -24,12 +28,13 @@ T* named(QWidget* parent, const char* name, const QString& text = {}) {
     return w;
 }
 
-QDoubleSpinBox* numberBox(QWidget* parent, const char* name, int decimals, double min, double max, double step) {
-    auto* box = new QDoubleSpinBox(parent);
+TNumberBox* numberBox(QWidget* parent, const char* name, int decimals, double min, double max, double step) {
+    auto* box = new TNumberBox(parent);
     box->setObjectName(QString::fromLatin1(name));
-    box->setDecimals(decimals);
-    box->setRange(min, max);
-    box->setSingleStep(step);
+    box->setDecimalDigits(decimals);
+    box->setMinimum(min);
+    box->setMaximum(max);
+    box->setStep(step);
     return box;
 }
 
@@ -41,7 +46,7 @@ QGroupBox* group(QWidget* parent, const char* name, const QString& title) {
 
 }  // namespace
 
-TfrmOptions::TfrmOptions(QWidget* parent) : QDialog(parent) {
+TfrmOptions::TfrmOptions(Prompts& prompts, QWidget* parent) : QDialog(parent), FPrompts(prompts) {
     setObjectName(QStringLiteral("frmOptions"));
     setWindowTitle(tr("Options"));
     setModal(true);
@@ -125,20 +130,37 @@ TfrmOptions::TfrmOptions(QWidget* parent) : QDialog(parent) {
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     page->addWidget(buttons);
 
-    // A click into a calibration box selects its whole text, ready for the
-    // measured value.
-    nbPrintCalibrationX->findChild<QLineEdit*>()->installEventFilter(this);
-    nbPrintCalibrationY->findChild<QLineEdit*>()->installEventFilter(this);
+    for (TNumberBox* box : findChildren<TNumberBox*>())
+        box->installEventFilter(this);
 }
 
 bool TfrmOptions::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::MouseButtonPress) {
-        for (QDoubleSpinBox* box : {nbPrintCalibrationX, nbPrintCalibrationY})
-            if (watched == box->findChild<QLineEdit*>())
-                // After the press has placed the cursor.
-                QTimer::singleShot(0, box, &QDoubleSpinBox::selectAll);
+    auto* box = qobject_cast<TNumberBox*>(watched);
+    if (!box)
+        return QDialog::eventFilter(watched, event);
+    if (event->type() == QEvent::MouseButtonPress
+        && (box == nbPrintCalibrationX || box == nbPrintCalibrationY)) {
+        // A click into a calibration box selects its whole text, ready for
+        // the measured value; after the press has placed the cursor.
+        QTimer::singleShot(0, box, &QLineEdit::selectAll);
+    }
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            nbOP_AutoPitchPrecisionKeyDown(box);
+            return true;  // Enter must not also close the dialog
+        }
     }
     return QDialog::eventFilter(watched, event);
+}
+
+void TfrmOptions::nbOP_AutoPitchPrecisionKeyDown(TNumberBox* box) {
+    try {
+        box->setValue(TExpressionParser(QLatin1Char('.'), 2).ParseExpressionToFloat(box->text()));
+    } catch (const ExpressionError& e) {
+        // The box keeps the typed text for correction.
+        FPrompts.showError(e.message());
+    }
 }
 
 void TfrmOptions::fillFrom(const TVek_Options& o) {
@@ -155,9 +177,7 @@ void TfrmOptions::fillFrom(const TVek_Options& o) {
     // Shown in the current unit, with the unit's decimals.
     FShownUnit = o.UnitMode();
     const TLengthFormatSettings& settings = o.LengthFormatSettings();
-    nbBoxStitchDistance->setDecimals(FShownUnit == TUnitMode::umIN ? settings.InchDecimalDigits
-                                                                   : settings.MmDecimalDigits);
-    nbBoxStitchDistance->setValue(fromMm(o.FBoxStitchDistance, FShownUnit));
+    setNumberBoxValueFromMm(o.FBoxStitchDistance, nbBoxStitchDistance, settings);
     chkOP_ReverseZoomDirection->setChecked(o.FReverseMouseWheelZoomDirection);
     chkOP_ReverseKeyboardPanDirection->setChecked(o.FReverseCursorKeyGridAreaMove);
     rbUnitModeMetrics->setChecked(o.UnitMode() == TUnitMode::umMM);
@@ -173,7 +193,7 @@ void TfrmOptions::applyTo(TVek_Options& o) const {
     o.FUseAutoSave = chkUseAutoSave->isChecked();
     o.FIncrementalSelectionMode = chkIncrementalSelection->isChecked();
     o.FPrintCalibration = {float(nbPrintCalibrationX->value()), float(nbPrintCalibrationY->value())};
-    o.FBoxStitchDistance = float(toMm(nbBoxStitchDistance->value(), FShownUnit));
+    o.FBoxStitchDistance = float(getNumberBoxValueInMm(*nbBoxStitchDistance, FShownUnit));
     o.FReverseMouseWheelZoomDirection = chkOP_ReverseZoomDirection->isChecked();
     o.FReverseCursorKeyGridAreaMove = chkOP_ReverseKeyboardPanDirection->isChecked();
 }

@@ -6,7 +6,8 @@
 
 class TVek_Options;
 class QCheckBox;
-class QDoubleSpinBox;
+class Prompts;
+class TNumberBox;
 class QRadioButton;
 
 // The options dialog: one page of group boxes. It keeps nothing between two
@@ -15,7 +16,8 @@ class QRadioButton;
 class TfrmOptions : public QDialog {
     Q_OBJECT
 public:
-    explicit TfrmOptions(QWidget* parent = nullptr);
+    // A malformed expression typed into a box is shown through prompts.
+    explicit TfrmOptions(Prompts& prompts, QWidget* parent = nullptr);
 
     // Fills every control from the options; the box-stitch distance is shown
     // in the options' unit.
@@ -31,25 +33,30 @@ public:
     QRadioButton* rbAutoPitchAuto = nullptr;
     QRadioButton* rbAutoPitchFixed = nullptr;
     QCheckBox* chkForceFitLastPrick = nullptr;
-    QDoubleSpinBox* nbOP_AutoPitchPrecision = nullptr;
-    QDoubleSpinBox* nbOP_AutoPitchSteps = nullptr;
-    QDoubleSpinBox* nbOP_AutoPitchGapAllowance = nullptr;
+    TNumberBox* nbOP_AutoPitchPrecision = nullptr;
+    TNumberBox* nbOP_AutoPitchSteps = nullptr;
+    TNumberBox* nbOP_AutoPitchGapAllowance = nullptr;
     QCheckBox* chkUseAutoSave = nullptr;
     QCheckBox* chkIncrementalSelection = nullptr;
     // Shown ticked but neither filled nor read: that option changes only
     // through the options file.
     QCheckBox* chkMentoriWithoutCtrl = nullptr;
-    QDoubleSpinBox* nbPrintCalibrationX = nullptr;
-    QDoubleSpinBox* nbPrintCalibrationY = nullptr;
-    QDoubleSpinBox* nbBoxStitchDistance = nullptr;
+    TNumberBox* nbPrintCalibrationX = nullptr;
+    TNumberBox* nbPrintCalibrationY = nullptr;
+    TNumberBox* nbBoxStitchDistance = nullptr;
     QCheckBox* chkOP_ReverseZoomDirection = nullptr;
     QCheckBox* chkOP_ReverseKeyboardPanDirection = nullptr;
     QRadioButton* rbUnitModeMetrics = nullptr;
     QRadioButton* rbUnitModeImperial = nullptr;
 
+    // Enter in any box of the dialog evaluates its text as an expression
+    // ("120/3+5") and takes the result as the value.
+    void nbOP_AutoPitchPrecisionKeyDown(TNumberBox* box);
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    Prompts& FPrompts;
     TUnitMode FShownUnit = TUnitMode::umMM;  // unit of the box-stitch distance as shown
 };

@@ -1,5 +1,6 @@
 #include "mainwindow/main_window.h"
 
+#include "dialogs/number_box.h"
 #include "dialogs/options_dialog.h"
 #include "model/version.h"
 
@@ -7,7 +8,6 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDoubleSpinBox>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -33,7 +33,7 @@ TfrmTesvano::TfrmTesvano(Prompts& prompts, TMainWindowServices services, QString
     createMenus();
     createStatusBar();
     createTimers();
-    FfrmOptions = new TfrmOptions(this);
+    FfrmOptions = new TfrmOptions(FPrompts, this);
     FormCreate();
 }
 
@@ -56,15 +56,15 @@ void TfrmTesvano::setProjectFileName(const QString& fileName) {
     updateWindowCaption(fileName);
 }
 
-QDoubleSpinBox* TfrmTesvano::makeNumberBox(QWidget* parent, const char* name, int decimals, double min, double max,
-                                           double value) {
-    // Plain spin boxes stand in until the shared number box (with its
-    // expression editor and unit switching) is in the tree.
-    auto* box = new QDoubleSpinBox(parent);
+TNumberBox* TfrmTesvano::makeNumberBox(QWidget* parent, const char* name, int decimals, double min, double max,
+                                       double value) {
+    auto* box = new TNumberBox(parent);
     box->setObjectName(QString::fromLatin1(name));
-    box->setDecimals(decimals);
-    box->setRange(min, max);
+    box->setDecimalDigits(decimals);
+    box->setMinimum(min);
+    box->setMaximum(max);
     box->setValue(value);
+    box->setMaximumWidth(90);
     return box;
 }
 
@@ -162,6 +162,29 @@ QWidget* TfrmTesvano::createToolTabs() {
     rbArc_3_points->setObjectName(QStringLiteral("rbArc_3_points"));
     add(arc, rbArc_3_points);
 
+    add(arc, makeNumberBox(arc, "nbRforArc1", 2, 0, 10000, 20));
+
+    QWidget* line = page("tabTop_Line");
+    add(line, makeNumberBox(line, "nbLineLength1", 2, 0, 100000, 10));
+    QWidget* ellipse = page("tabTop_Ellipse");
+    add(ellipse, makeNumberBox(ellipse, "nbEllipseXlen1", 2, 0, 1000, 10));
+    add(ellipse, makeNumberBox(ellipse, "nbEllipseYlen1", 2, 0, 1000, 10));
+    QWidget* rect = page("tabTop_Rect");
+    add(rect, makeNumberBox(rect, "nbRectWidth1", 2, 0, 1000, 30));
+    add(rect, makeNumberBox(rect, "nbRectHeight1", 2, 0, 1000, 30));
+    QWidget* offset = page("tabTop_Offset");
+    add(offset, makeNumberBox(offset, "nbOffsetDist1", 2, 0, 1000, 3));
+    QWidget* backdrop = page("tabTop_Backdrop");
+    add(backdrop, makeNumberBox(backdrop, "nbBackdropX1", 2, -100000, 100000, 0));
+    add(backdrop, makeNumberBox(backdrop, "nbBackdropY1", 2, -100000, 100000, 0));
+    QWidget* centerLine = page("tabTop_CenterLine");
+    add(centerLine, makeNumberBox(centerLine, "nbCenterLineLength1", 2, 1, 1000, 40));
+    QWidget* marking = page("tabTop_DistMarking");
+    add(marking, makeNumberBox(marking, "nbMarkingDistance1", 2, 0, 1000, 3));
+    add(marking, makeNumberBox(marking, "nbMarkLen1", 2, 0, 100, 3));
+    QWidget* corner = page("tabTop_Mentori");
+    add(corner, makeNumberBox(corner, "nbR", 1, 0, 20, 2));
+
     QWidget* text = page("tabTop_Text");
     cmbFontNames = new QComboBox(text);
     cmbFontNames->setObjectName(QStringLiteral("cmbFontNames"));
@@ -169,6 +192,7 @@ QWidget* TfrmTesvano::createToolTabs() {
     add(text, cmbFontNames);
     nbFontSize = makeNumberBox(text, "nbFontSize", 1, 1, 10000, 10);
     add(text, nbFontSize);
+    add(text, makeNumberBox(text, "nbTextRadius1", 2, 0, 10000, 0));
 
     QWidget* dimension = page("tabTop_Dimension");
     cmbDim_Pallet = new QComboBox(dimension);
@@ -194,6 +218,9 @@ QWidget* TfrmTesvano::createToolTabs() {
     chkShowStitchPattern = new QCheckBox(tr("Stitch Simulation"), pricking);
     chkShowStitchPattern->setObjectName(QStringLiteral("chkShowStitchPattern"));
     add(pricking, chkShowStitchPattern);
+    TNumberBox* fixedPitch = makeNumberBox(pricking, "nbFixedPitchLen1", 3, 0.5, 1000, 1.0);
+    fixedPitch->setEnabled(false);
+    add(pricking, fixedPitch);
 
     QWidget* trimming = page("tabTop_Trimming");
     nbNotchDepth1 = makeNumberBox(trimming, "nbNotchDepth1", 2, 0, 1000, 2);

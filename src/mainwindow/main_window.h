@@ -14,7 +14,7 @@ class QActionGroup;
 class QButtonGroup;
 class QCheckBox;
 class QComboBox;
-class QDoubleSpinBox;
+class TNumberBox;
 class QLabel;
 class QListWidget;
 class QMenu;
@@ -105,6 +105,7 @@ public Q_SLOTS:
     void actConvertACopyToPathExecute();
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -119,8 +120,8 @@ private:
     QWidget* createRightSideBar();
     void createStatusBar();
     void createTimers();
-    QDoubleSpinBox* makeNumberBox(QWidget* parent, const char* name, int decimals, double min, double max,
-                                  double value);
+    TNumberBox* makeNumberBox(QWidget* parent, const char* name, int decimals, double min, double max,
+                              double value);
 
     // main_window_actions.cpp
     void createActions();
@@ -142,7 +143,6 @@ private:
     QString translated(const QString& key, const QString& english) const;
 
     // main_window_options.cpp
-    TUnitMode unitShownBy(const QWidget* box) const;
     TOptionsFileControls optionsFileControls() const;
     TOptionsFileReadControls optionsReadDefaults() const;
     void applyReadControls(const TOptionsFileReadControls& controls);
@@ -212,12 +212,12 @@ private:
     QRadioButton* rbAutoPitchAdjust = nullptr;
     QCheckBox* chkShowStitchPattern = nullptr;
     QComboBox* cmbDim_Pallet = nullptr;
-    QDoubleSpinBox* nbDim_Gap1 = nullptr;
-    QDoubleSpinBox* nbDMS_FontSize = nullptr;
-    QDoubleSpinBox* nbDMS_Precision = nullptr;
+    TNumberBox* nbDim_Gap1 = nullptr;
+    TNumberBox* nbDMS_FontSize = nullptr;
+    TNumberBox* nbDMS_Precision = nullptr;
     QComboBox* cmbFontNames = nullptr;
-    QDoubleSpinBox* nbFontSize = nullptr;
-    QDoubleSpinBox* nbNotchDepth1 = nullptr;
+    TNumberBox* nbFontSize = nullptr;
+    TNumberBox* nbNotchDepth1 = nullptr;
     QLabel* lblStatus = nullptr;
     QLabel* lblRange = nullptr;
     QLabel* lblNumOfStitches = nullptr;

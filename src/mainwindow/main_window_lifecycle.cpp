@@ -1,6 +1,8 @@
 // Start-up, first idle, close and shut-down of the main window.
 #include "mainwindow/main_window.h"
 
+#include "dialogs/global_edit.h"
+#include "dialogs/number_box.h"
 #include "dialogs/prompts.h"
 #include "mainwindow/data_folder.h"
 #include "model/errors.h"
@@ -11,7 +13,6 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QDoubleSpinBox>
 #include <QFontDatabase>
 #include <QLocale>
 #include <QRandomGenerator>
@@ -289,9 +290,10 @@ void TfrmTesvano::onFirstIdle() {
         return;
     FServices.FDoneOnce = true;
     registerLengthBoxes();
-    call(FHooks.attachGlobalEditToNumberBoxes, FServices.FNBList);
+    TGlobalEdit::instance().setPrompts(&FPrompts);
+    attachGlobalEditToNumberBoxes(FServices.FNBList);
     if (FServices.FOptions.UnitMode() == TUnitMode::umIN) {
-        call(FHooks.switchNumberBoxesUnit, FServices.FNBList, FServices.FOptions.LengthFormatSettings());
+        switchNumberBoxesUnit(FServices.FNBList, FServices.FOptions.LengthFormatSettings());
         nbDMS_Precision->setValue(4);
         QApplication::processEvents();
     } else {
@@ -300,13 +302,29 @@ void TfrmTesvano::onFirstIdle() {
 }
 
 void TfrmTesvano::registerLengthBoxes() {
-    // The 17 length boxes (nbOffsetDist1, nbLineLength1, nbEllipseXlen1,
-    // nbEllipseYlen1, nbBackdropX1, nbBackdropY1, nbCenterLineLength1,
-    // nbRectWidth1, nbRectHeight1, nbMarkingDistance1, nbFixedPitchLen1,
-    // nbMarkLen1, nbDim_Gap1, nbTextRadius1, nbNotchDepth1, nbRforArc1, nbR)
-    // join this list, with their two-unit hints, once they are the shared
-    // number box; plain spin boxes cannot take the expression editor.
+    // The boxes whose values are lengths, in this order; they follow the unit.
+    static const char* const names[] = {
+        "nbOffsetDist1",      "nbLineLength1",    "nbEllipseXlen1", "nbEllipseYlen1", "nbBackdropX1",
+        "nbBackdropY1",       "nbCenterLineLength1", "nbRectWidth1", "nbRectHeight1", "nbMarkingDistance1",
+        "nbFixedPitchLen1",   "nbMarkLen1",       "nbDim_Gap1",     "nbTextRadius1",  "nbNotchDepth1",
+        "nbRforArc1",         "nbR",
+    };
     FServices.FNBList.clear();
+    for (const char* name : names) {
+        auto* box = findChild<TNumberBox*>(QString::fromLatin1(name));
+        Q_ASSERT(box);
+        FServices.FNBList.append(box);
+        // The hint shows the value in both units when the pointer enters.
+        box->installEventFilter(this);
+        box->setAttribute(Qt::WA_AlwaysShowToolTips);
+    }
+}
+
+bool TfrmTesvano::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Enter)
+        if (auto* box = qobject_cast<TNumberBox*>(watched); box && FServices.FNBList.contains(box))
+            showLengthInBothUnits(*box, FServices.FOptions.LengthFormatSettings());
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void TfrmTesvano::FormResize() {
@@ -401,7 +419,11 @@ void TfrmTesvano::resizeEvent(QResizeEvent* event) {
 
 void TfrmTesvano::FormDestroy() {
     // 1.
+    for (TNumberBox* box : std::as_const(FServices.FNBList))
+        box->removeEventFilter(this);
     FServices.FNBList.clear();
+    if (FServices.FDoneOnce)
+        TGlobalEdit::instance().setPrompts(nullptr);
     FServices.FMmInchDict.clear();
     hide();
     TimerAutoSave->stop();

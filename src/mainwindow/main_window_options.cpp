@@ -2,6 +2,7 @@
 // file also keeps the state of some of the window's controls.
 #include "mainwindow/main_window.h"
 
+#include "dialogs/number_box.h"
 #include "dialogs/options_dialog.h"
 #include "dialogs/prompts.h"
 #include "model/errors.h"
@@ -11,7 +12,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
-#include <QDoubleSpinBox>
 #include <QFileInfo>
 #include <QRadioButton>
 
@@ -23,16 +23,11 @@ QString optionsFilePath(const QString& dataFolder) {
 
 }  // namespace
 
-TUnitMode TfrmTesvano::unitShownBy(const QWidget* box) const {
-    // Only the listed length boxes follow the unit; others always show mm.
-    return FServices.FNBList.contains(const_cast<QWidget*>(box)) ? FServices.FOptions.UnitMode() : TUnitMode::umMM;
-}
-
 TOptionsFileControls TfrmTesvano::optionsFileControls() const {
     TOptionsFileControls c;
     c.dimensionLineType = cmbDim_Pallet->currentIndex();
     // The file keeps the gap in millimetres whatever the box shows.
-    c.dimensionGapMm = toMm(nbDim_Gap1->value(), unitShownBy(nbDim_Gap1));
+    c.dimensionGapMm = getNumberBoxValueInMm(*nbDim_Gap1, nbDim_Gap1->unitMode());
     c.dimensionFontSize = nbDMS_FontSize->value();
     c.dimensionPrecision = nbDMS_Precision->value();
     c.selectedFontName = cmbFontNames->currentIndex() >= 0 ? cmbFontNames->currentText() : QString();
@@ -49,7 +44,7 @@ TOptionsFileControls TfrmTesvano::optionsFileControls() const {
 TOptionsFileReadControls TfrmTesvano::optionsReadDefaults() const {
     TOptionsFileReadControls c;
     c.dimensionLineType = cmbDim_Pallet->currentIndex();
-    c.dimensionGapMm = toMm(nbDim_Gap1->value(), unitShownBy(nbDim_Gap1));
+    c.dimensionGapMm = getNumberBoxValueInMm(*nbDim_Gap1, nbDim_Gap1->unitMode());
     c.dimensionFontSize = nbDMS_FontSize->value();
     c.dimensionPrecision = int(nbDMS_Precision->value());
     c.textFontSize = nbFontSize->value();
@@ -70,7 +65,9 @@ void TfrmTesvano::applyReadControls(const TOptionsFileReadControls& c) {
         cmbDim_Pallet->setCurrentIndex(c.dimensionLineType);
     // The unit is read after the gap: the gap is applied in millimetres and
     // the first idle converts the length boxes.
-    nbDim_Gap1->setValue(c.dimensionGapMm);
+    TLengthFormatSettings gapSettings = o.LengthFormatSettings();
+    gapSettings.UnitMode = nbDim_Gap1->unitMode();
+    setNumberBoxValueFromMm(c.dimensionGapMm, nbDim_Gap1, gapSettings);
     nbDMS_FontSize->setValue(c.dimensionFontSize);
     nbDMS_Precision->setValue(c.dimensionPrecision);
     nbFontSize->setValue(c.textFontSize);
@@ -132,8 +129,7 @@ void TfrmTesvano::applyUnitChange() {
     // The window's texts swap "mm" and "in" when it is translated again.
     if (FHooks.translateForm)
         FHooks.translateForm(this);
-    if (FHooks.switchNumberBoxesUnit)
-        FHooks.switchNumberBoxesUnit(FServices.FNBList, FServices.FOptions.LengthFormatSettings());
+    switchNumberBoxesUnit(FServices.FNBList, FServices.FOptions.LengthFormatSettings());
     nbDMS_Precision->setValue(inch ? 4 : 2);
     QApplication::processEvents();
     pbox->update();

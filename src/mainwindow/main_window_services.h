@@ -1,7 +1,5 @@
 #pragma once
 
-#include "model/length_format.h"
-
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -66,7 +64,4 @@ struct TMainWindowServices {
     std::function<void(bool dark)> applyBackgroundColorScheme;
     std::function<void()> fitView;                 // fit all, on a canvas that has a size
 
-    // Length number boxes.
-    std::function<void(const QList<QWidget*>& boxes)> attachGlobalEditToNumberBoxes;
-    std::function<void(const QList<QWidget*>& boxes, const TLengthFormatSettings& settings)> switchNumberBoxesUnit;
 };

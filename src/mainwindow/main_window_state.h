@@ -26,6 +26,7 @@
 class QObject;
 class QAbstractButton;
 class QWidget;
+class TNumberBox;
 
 class TShapeList;            // Placeholder: the document list
 class TVek_Path;             // a shape (for temporary shapes that never enter the document)
@@ -80,7 +81,7 @@ struct TServicesState {
     QString FLangID;           // current user-interface language
     std::shared_ptr<TMultiLang> FMultiLang;      // Placeholder
     QHash<QObject*, QString> FMmInchDict;        // texts before "mm" became "in"
-    QList<QWidget*> FNBList;                      // the length number boxes, once listed
+    QList<TNumberBox*> FNBList;                   // the length number boxes, once listed
     bool FDoneOnce = false;                       // the first-idle step has run
     QString FBusyMessage;                         // painted while catalogs download
 };

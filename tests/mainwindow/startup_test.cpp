@@ -1,10 +1,10 @@
 #include "main_window_fixture.h"
 
+#include "dialogs/number_box.h"
 #include "model/errors.h"
 
 #include <QApplication>
 #include <QComboBox>
-#include <QDoubleSpinBox>
 #include <QTimer>
 
 // Start-up and shut-down of the main window in a temporary data folder.
@@ -107,9 +107,9 @@ TEST_F(MainWindowTest, UnparsableOptionValuesKeepTheirDefaultsAndStartUpGoesOn) 
     EXPECT_FLOAT_EQ(w.options().FPrintCalibration.x, 100.0f);
     EXPECT_FLOAT_EQ(w.options().FPrintCalibration.y, 99.5f);
     EXPECT_EQ(w.findChild<QComboBox*>(QStringLiteral("cmbDim_Pallet"))->currentIndex(), 7);
-    EXPECT_DOUBLE_EQ(w.findChild<QDoubleSpinBox*>(QStringLiteral("nbDim_Gap1"))->value(), 0.5);
-    EXPECT_DOUBLE_EQ(w.findChild<QDoubleSpinBox*>(QStringLiteral("nbDMS_FontSize"))->value(), 3.0);
-    EXPECT_DOUBLE_EQ(w.findChild<QDoubleSpinBox*>(QStringLiteral("nbNotchDepth1"))->value(), 1.5);
+    EXPECT_DOUBLE_EQ(w.findChild<TNumberBox*>(QStringLiteral("nbDim_Gap1"))->value(), 0.5);
+    EXPECT_DOUBLE_EQ(w.findChild<TNumberBox*>(QStringLiteral("nbDMS_FontSize"))->value(), 3.0);
+    EXPECT_DOUBLE_EQ(w.findChild<TNumberBox*>(QStringLiteral("nbNotchDepth1"))->value(), 1.5);
     EXPECT_TRUE(prompts.messages.empty());
 }
 
@@ -132,7 +132,7 @@ TEST_F(MainWindowTest, FitAllWaitsUntilTheCanvasHasASize) {
 
 TEST_F(MainWindowTest, FirstIdleRunsOnceAndSetsTheDimensionPrecisionForTheUnit) {
     TfrmTesvano& w = start();
-    auto* precision = w.findChild<QDoubleSpinBox*>(QStringLiteral("nbDMS_Precision"));
+    auto* precision = w.findChild<TNumberBox*>(QStringLiteral("nbDMS_Precision"));
     EXPECT_DOUBLE_EQ(precision->value(), 1.0);  // as read, before the first idle
     w.show();
     QApplication::processEvents();

@@ -1,0 +1,134 @@
+#include "main_window_fixture.h"
+
+#include "dialogs/number_box.h"
+#include "dialogs/options_dialog.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QRadioButton>
+#include <QTimer>
+
+#include <functional>
+
+// The options dialog driven through the main window, offscreen: what is
+// confirmed is kept, survives a restart, and a cancelled dialog changes
+// nothing.
+
+namespace {
+
+// Runs edit on the dialog once it is shown, then closes it with accept or reject.
+void answerOptionsDialog(TfrmTesvano& w, std::function<void(TfrmOptions&)> edit, bool accept) {
+    QTimer::singleShot(0, &w, [&w, edit = std::move(edit), accept] {
+        TfrmOptions& dialog = *w.frmOptions();
+        ASSERT_TRUE(dialog.isVisible());
+        edit(dialog);
+        accept ? dialog.accept() : dialog.reject();
+    });
+    w.actOpenOptionsExecute();
+}
+
+TNumberBox* box(const TfrmTesvano& w, const char* name) {
+    return w.findChild<TNumberBox*>(QString::fromLatin1(name));
+}
+
+}  // namespace
+
+TEST_F(MainWindowTest, OptionsConfirmedInTheDialogSurviveARestart) {
+    TfrmTesvano& w = start();
+    w.show();
+    QApplication::processEvents();
+    answerOptionsDialog(
+        w,
+        [](TfrmOptions& d) {
+            EXPECT_TRUE(d.rbAutoPitchAuto->isChecked());
+            EXPECT_TRUE(d.rbUnitModeMetrics->isChecked());
+            d.rbAutoPitchFixed->setChecked(true);
+            d.chkForceFitLastPrick->setChecked(false);
+            d.nbOP_AutoPitchPrecision->setValue(0.005);
+            d.nbOP_AutoPitchSteps->setValue(80);
+            d.chkUseAutoSave->setChecked(true);
+            d.chkIncrementalSelection->setChecked(true);
+            d.nbPrintCalibrationX->setValue(99.5);
+            d.nbPrintCalibrationY->setValue(101.25);
+            d.nbBoxStitchDistance->setValue(50);  // millimetres: the unit changes only on OK
+            d.chkOP_ReverseZoomDirection->setChecked(true);
+            d.rbUnitModeImperial->setChecked(true);
+        },
+        true);
+
+    const TVek_Options& o = w.options();
+    EXPECT_TRUE(o.FIsFixedPitchDefault);
+    EXPECT_TRUE(w.findChild<QRadioButton*>(QStringLiteral("rbFixedPitch"))->isChecked());
+    EXPECT_FLOAT_EQ(o.FAutoPitchPrecision, 0.005f);
+    EXPECT_FLOAT_EQ(o.FBoxStitchDistance, 50.0f);
+    EXPECT_EQ(o.UnitMode(), TUnitMode::umIN);
+    // The unit change converts the length boxes: 0.5 mm (0.0197 in) lies on the 1/64 in grid at 1/64.
+    EXPECT_DOUBLE_EQ(box(w, "nbDim_Gap1")->value(), 1.0 / 64.0);
+    EXPECT_EQ(box(w, "nbDim_Gap1")->unitMode(), TUnitMode::umIN);
+    EXPECT_DOUBLE_EQ(box(w, "nbDMS_Precision")->value(), 4.0);
+    shutDown();
+
+    TfrmTesvano& again = start();
+    again.show();
+    QApplication::processEvents();
+    const TVek_Options& r = again.options();
+    EXPECT_TRUE(r.FIsFixedPitchDefault);
+    EXPECT_FALSE(r.FForceFitLastPrick);
+    EXPECT_FLOAT_EQ(r.FAutoPitchPrecision, 0.005f);
+    EXPECT_EQ(r.FAutoPitchSteps, 80);
+    EXPECT_TRUE(r.FUseAutoSave);
+    EXPECT_TRUE(r.FIncrementalSelectionMode);
+    EXPECT_EQ(r.FPrintCalibration, TPointF(99.5f, 101.25f));
+    EXPECT_FLOAT_EQ(r.FBoxStitchDistance, 50.0f);
+    EXPECT_TRUE(r.FReverseMouseWheelZoomDirection);
+    EXPECT_EQ(r.UnitMode(), TUnitMode::umIN);
+    // The gap was stored in millimetres and is shown in inches after the first idle.
+    EXPECT_DOUBLE_EQ(box(again, "nbDim_Gap1")->value(), 1.0 / 64.0);
+    EXPECT_DOUBLE_EQ(box(again, "nbDMS_Precision")->value(), 4.0);
+
+    // The box-stitch distance is shown in inches now and comes back in mm.
+    answerOptionsDialog(
+        again,
+        [](TfrmOptions& d) {
+            EXPECT_TRUE(d.rbUnitModeImperial->isChecked());
+            EXPECT_NEAR(d.nbBoxStitchDistance->value(), 50.0 / 25.4, 1e-6);
+            d.nbBoxStitchDistance->setValue(2);
+        },
+        true);
+    EXPECT_FLOAT_EQ(again.options().FBoxStitchDistance, 50.8f);
+}
+
+TEST_F(MainWindowTest, ACancelledOptionsDialogChangesNothing) {
+    TfrmTesvano& w = start();
+    w.show();
+    QApplication::processEvents();
+    const double gap = box(w, "nbDim_Gap1")->value();
+    answerOptionsDialog(
+        w,
+        [](TfrmOptions& d) {
+            d.rbAutoPitchFixed->setChecked(true);
+            d.chkUseAutoSave->setChecked(true);
+            d.rbUnitModeImperial->setChecked(true);
+        },
+        false);
+    EXPECT_FALSE(w.options().FIsFixedPitchDefault);
+    EXPECT_FALSE(w.options().FUseAutoSave);
+    EXPECT_EQ(w.options().UnitMode(), TUnitMode::umMM);
+    EXPECT_DOUBLE_EQ(box(w, "nbDim_Gap1")->value(), gap);
+    EXPECT_DOUBLE_EQ(box(w, "nbDMS_Precision")->value(), 2.0);
+}
+
+TEST_F(MainWindowTest, EnterInAnOptionsBoxEvaluatesTheExpression) {
+    TfrmTesvano& w = start();
+    TfrmOptions& d = *w.frmOptions();
+    d.fillFrom(w.options());
+    d.nbBoxStitchDistance->setText(QStringLiteral("120/3+5"));
+    d.nbOP_AutoPitchPrecisionKeyDown(d.nbBoxStitchDistance);
+    EXPECT_DOUBLE_EQ(d.nbBoxStitchDistance->value(), 45.0);
+    EXPECT_TRUE(prompts.messages.empty());
+
+    d.nbBoxStitchDistance->setText(QStringLiteral("3+*"));
+    d.nbOP_AutoPitchPrecisionKeyDown(d.nbBoxStitchDistance);
+    EXPECT_DOUBLE_EQ(d.nbBoxStitchDistance->value(), 45.0);
+    EXPECT_EQ(prompts.messages.size(), 1u);
+}
