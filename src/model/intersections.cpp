@@ -1,0 +1,694 @@
+#include "model/intersections.h"
+
+#include "model/geometry_routines.h"
+#include "model/rounding.h"
+#include "model/shape_list.h"
+#include "model/vek_path.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+// ---- Records ---------------------------------------------------------------------
+
+TIntersection TIntersection::createCopy() const {
+    TIntersection c = *this;
+    c.PathID1 = -1;
+    c.PathID2 = -1;
+    return c;
+}
+
+int TIntersections::Add(const TIntersection& ict) {
+    for (const TIntersection& e : items_) {
+        const bool samePair = (e.Key1 == ict.Key1 && e.Key2 == ict.Key2) ||
+                              (e.Key1 == ict.Key2 && e.Key2 == ict.Key1);
+        if (samePair && isSamePoint(e.Point, ict.Point, 0.0f))
+            return -1;
+    }
+    items_.append(ict);
+    return static_cast<int>(items_.size()) - 1;
+}
+
+namespace {
+
+// ---- Small helpers of the analytic finder ------------------------------------------
+
+constexpr double kNear = 0.008;      // per-axis nearness of points and ends
+constexpr double kParamSlack = 0.008;  // segment parameters may run this far past 0 and 1
+constexpr double kBoxSlack = 0.1;
+
+struct DPt {
+    double x = 0, y = 0;
+};
+DPt dp(TPointF p) { return {p.x, p.y}; }
+TPointF fp(DPt p) { return TPointF(float(p.x), float(p.y)); }
+DPt operator+(DPt a, DPt b) { return {a.x + b.x, a.y + b.y}; }
+DPt operator-(DPt a, DPt b) { return {a.x - b.x, a.y - b.y}; }
+DPt operator*(DPt a, double f) { return {a.x * f, a.y * f}; }
+double dot(DPt a, DPt b) { return a.x * b.x + a.y * b.y; }
+double cross(DPt a, DPt b) { return a.x * b.y - a.y * b.x; }
+double norm2(DPt a) { return dot(a, a); }
+
+bool isNearPerAxis(DPt a, DPt b, double tol) { return std::fabs(a.x - b.x) <= tol && std::fabs(a.y - b.y) <= tol; }
+bool isNearPerAxis(TPointF a, TPointF b, double tol) { return isNearPerAxis(dp(a), dp(b), tol); }
+
+void addUniquePoint(std::vector<DPt>& pts, DPt p) {
+    for (const DPt& q : pts)
+        if (isNearPerAxis(q, p, kNear))
+            return;
+    pts.push_back(p);
+}
+
+DPt normalised(DPt v) {
+    const double l = std::sqrt(norm2(v));
+    return l <= 1e-12 ? DPt{} : DPt{v.x / l, v.y / l};
+}
+
+TRectF normalisedRect(const TRectF& r) {
+    return TRectF(std::min(r.left, r.right), std::min(r.top, r.bottom), std::max(r.left, r.right),
+                  std::max(r.top, r.bottom));
+}
+
+bool rectsOverlapWithin(const TRectF& r1, const TRectF& r2, double w) {
+    return r2.right + w >= r1.left && r1.right >= r2.left - w && r2.bottom + w >= r1.top && r1.bottom >= r2.top - w;
+}
+
+TRectF segmentRect(TPointF a, TPointF b) { return normalisedRect(TRectF(a, b)); }
+
+enum class Kind { Line, Ellipse, Arc, Bezier, Other };
+
+Kind kindOf(const TVek_Path& s) {
+    const QString& t = s.ShapeType();
+    if (t.compare(shape_kind::Line, Qt::CaseInsensitive) == 0)
+        return Kind::Line;
+    if (t.compare(shape_kind::Ellipse, Qt::CaseInsensitive) == 0)
+        return Kind::Ellipse;
+    if (t.compare(shape_kind::Arc, Qt::CaseInsensitive) == 0)
+        return Kind::Arc;
+    if (t.compare(shape_kind::Bezier, Qt::CaseInsensitive) == 0)
+        return Kind::Bezier;
+    return Kind::Other;
+}
+
+// A circle or an ellipse, possibly turned. An ELLIPSE whose width and height
+// differ is met as that ellipse, not as the circle of its width; an ARC is the
+// circle of its radius (Width).
+struct Conic {
+    DPt c;
+    double a = 0, b = 0;  // semi-axes along the turned x and y
+    double cs = 1, sn = 0;
+    bool circle = true;
+    bool valid() const { return a > 1e-12 && b > 1e-12; }
+
+    DPt toLocal(DPt p) const {
+        const DPt d = p - c;
+        return {d.x * cs + d.y * sn, -d.x * sn + d.y * cs};
+    }
+    DPt toWorld(DPt q) const { return {c.x + q.x * cs - q.y * sn, c.y + q.x * sn + q.y * cs}; }
+    DPt at(double t) const { return toWorld({a * std::cos(t), b * std::sin(t)}); }
+    double implicit(DPt p) const {
+        const DPt q = toLocal(p);
+        return (q.x / a) * (q.x / a) + (q.y / b) * (q.y / b) - 1.0;
+    }
+    // Rough distance of p from the curve: |F| ÷ |grad F|.
+    double gap(DPt p) const {
+        const DPt q = toLocal(p);
+        const double gx = 2 * q.x / (a * a), gy = 2 * q.y / (b * b);
+        const double g = std::sqrt(gx * gx + gy * gy);
+        return g <= 1e-300 ? std::fabs(implicit(p)) * a : std::fabs(implicit(p)) / g;
+    }
+    DPt tangent(DPt p) const {
+        const DPt q = toLocal(p);
+        const DPt n{q.x / (a * a), q.y / (b * b)};
+        const DPt tl{-n.y, n.x};
+        return {tl.x * cs - tl.y * sn, tl.x * sn + tl.y * cs};
+    }
+};
+
+Conic conicOf(const TVek_Path& s) {
+    Conic k;
+    k.c = dp(s.Center());
+    if (kindOf(s) == Kind::Ellipse) {
+        const double w = std::fabs(double(s.Width())), h = std::fabs(double(s.Height()));
+        k.circle = std::fabs(w - h) <= 1e-6 * std::max(w, h);
+        if (k.circle) {
+            k.a = k.b = s.Width() * 0.5;
+        } else {
+            k.a = w * 0.5;
+            k.b = h * 0.5;
+            const double phi = double(s.Rotation()) * std::numbers::pi / 180.0;
+            k.cs = std::cos(phi);
+            k.sn = std::sin(phi);
+        }
+    } else if (kindOf(s) == Kind::Arc) {
+        k.a = k.b = s.Width();
+    }
+    return k;
+}
+
+// ---- Point routines ----------------------------------------------------------------
+
+std::vector<DPt> segmentSegment(DPt A, DPt B, DPt C, DPt D) {
+    const DPt d1 = B - A, d2 = D - C, d3 = C - A;
+    const double den = cross(d1, d2);
+    if (std::fabs(den) <= 1e-12) {
+        if (isNearPerAxis(A, C, kNear) || isNearPerAxis(A, D, kNear))
+            return {A};
+        if (isNearPerAxis(B, C, kNear) || isNearPerAxis(B, D, kNear))
+            return {B};
+        return {};
+    }
+    const double t = cross(d3, d2) / den;
+    const double u = cross(d3, d1) / den;
+    if (t >= -kParamSlack && t <= 1 + kParamSlack && u >= -kParamSlack && u <= 1 + kParamSlack)
+        return {A + d1 * t};
+    return {};
+}
+
+// Parameters along A→B where the segment meets the circle (C, r); tol bounds
+// |h² − r²| for a tangent touch.
+std::vector<double> segmentCircleParams(DPt A, DPt B, DPt C, double r, double tol) {
+    std::vector<double> ts;
+    const DPt AB = B - A;
+    const double e = norm2(AB);
+    if (e <= 1e-12) {
+        if (std::fabs(norm2(A - C) - r * r) <= tol)
+            ts.push_back(0.0);
+        return ts;
+    }
+    const double t0 = dot(C - A, AB) / e;
+    const DPt F = A + AB * t0;
+    const double h2 = norm2(C - F);
+    if (h2 > r * r + tol)
+        return ts;
+    if (std::fabs(h2 - r * r) <= tol) {
+        ts.push_back(t0);
+    } else {
+        const double w = std::sqrt(r * r - h2) / std::sqrt(e);
+        ts.push_back(t0 - w);
+        ts.push_back(t0 + w);
+    }
+    return ts;
+}
+
+std::vector<DPt> segmentConic(DPt A, DPt B, const Conic& k) {
+    std::vector<DPt> pts;
+    if (!k.valid())
+        return pts;
+    std::vector<double> ts;
+    if (k.circle) {
+        ts = segmentCircleParams(A, B, k.c, k.a, std::max(k.a * k.a, 1.0) * 5e-4);
+    } else {
+        // In the ellipse's own frame scaled to the unit circle; the segment
+        // parameter is the same in both frames.
+        auto unit = [&](DPt p) {
+            const DPt q = k.toLocal(p);
+            return DPt{q.x / k.a, q.y / k.b};
+        };
+        const double tol = 5e-4 * std::max(1.0, 1.0 / (k.a * k.b));
+        ts = segmentCircleParams(unit(A), unit(B), DPt{}, 1.0, tol);
+    }
+    for (double t : ts)
+        if (t >= -kParamSlack && t <= 1 + kParamSlack)
+            addUniquePoint(pts, A + (B - A) * t);
+    return pts;
+}
+
+std::vector<DPt> circleCircle(DPt C1, double r1, DPt C2, double r2) {
+    std::vector<DPt> pts;
+    if (r1 <= 1e-12 || r2 <= 1e-12)
+        return pts;
+    const DPt D = C2 - C1;
+    const double d2 = norm2(D);
+    if (d2 <= 1e-12)
+        return pts;
+    const double d = std::sqrt(d2);
+    if (d > r1 + r2 + 0.005 || d < std::fabs(r1 - r2) - 0.005)
+        return pts;
+    const double a = (r1 * r1 - r2 * r2 + d2) / (2 * d);
+    double h2 = r1 * r1 - a * a;
+    if (h2 < 0) {
+        if (h2 > -0.005)
+            h2 = 0;
+        else
+            return pts;
+    }
+    const double h = std::sqrt(h2);
+    const DPt base = C1 + D * (a / d);
+    const DPt n{-D.y / d, D.x / d};
+    addUniquePoint(pts, base + n * h);
+    addUniquePoint(pts, base - n * h);
+    return pts;
+}
+
+// Where the curve p (walked by its parameter) meets the curve q (its
+// implicit form), for pairs that are not both circles. Sign changes of q's
+// implicit function along p give crossings; a minimum of |F| that does not
+// change sign is refined and gives a tangent touch when the curves come
+// within 0.0025 mm, or two close crossings when the refined minimum changes sign.
+std::vector<DPt> conicConic(const Conic& p, const Conic& q) {
+    std::vector<DPt> pts;
+    if (!p.valid() || !q.valid())
+        return pts;
+    constexpr int N = 720;
+    const double step = 2 * std::numbers::pi / N;
+    std::vector<double> f(N);
+    for (int i = 0; i < N; ++i)
+        f[i] = q.implicit(p.at(i * step));
+    auto F = [&](double t) { return q.implicit(p.at(t)); };
+    auto bisect = [&](double lo, double hi) {
+        double flo = F(lo);
+        for (int it = 0; it < 60; ++it) {
+            const double mid = (lo + hi) / 2, fm = F(mid);
+            if ((fm < 0) == (flo < 0)) {
+                lo = mid;
+                flo = fm;
+            } else {
+                hi = mid;
+            }
+        }
+        return (lo + hi) / 2;
+    };
+    std::vector<double> roots;
+    auto signChange = [&](int i) {
+        const double a = f[i], b = f[(i + 1) % N];
+        return a == 0 || (a < 0) != (b < 0);
+    };
+    for (int i = 0; i < N; ++i) {
+        if (f[i] == 0)
+            roots.push_back(i * step);
+        else if (signChange(i))
+            roots.push_back(bisect(i * step, (i + 1) * step));
+    }
+    for (int i = 0; i < N; ++i) {
+        const int prev = (i + N - 1) % N, next = (i + 1) % N;
+        if (std::fabs(f[i]) > std::fabs(f[prev]) || std::fabs(f[i]) > std::fabs(f[next]))
+            continue;
+        if (signChange(prev) || signChange(i))
+            continue;
+        // Minimise s·F over [t(i−1), t(i+1)] (golden section), s the sign here.
+        const double s = f[i] < 0 ? -1.0 : 1.0;
+        double lo = (i - 1) * step, hi = (i + 1) * step;
+        const double g = (std::sqrt(5.0) - 1) / 2;
+        double x1 = hi - g * (hi - lo), x2 = lo + g * (hi - lo);
+        double f1 = s * F(x1), f2 = s * F(x2);
+        for (int it = 0; it < 80; ++it) {
+            if (f1 < f2) {
+                hi = x2;
+                x2 = x1;
+                f2 = f1;
+                x1 = hi - g * (hi - lo);
+                f1 = s * F(x1);
+            } else {
+                lo = x1;
+                x1 = x2;
+                f1 = f2;
+                x2 = lo + g * (hi - lo);
+                f2 = s * F(x2);
+            }
+        }
+        const double tm = (lo + hi) / 2;
+        if (s * F(tm) < 0) {
+            roots.push_back(bisect((i - 1) * step, tm));
+            roots.push_back(bisect(tm, (i + 1) * step));
+        } else if (q.gap(p.at(tm)) <= 0.0025) {
+            roots.push_back(tm);
+        }
+    }
+    std::sort(roots.begin(), roots.end());
+    for (double t : roots)
+        addUniquePoint(pts, p.at(t));
+    return pts;
+}
+
+std::vector<DPt> conicPair(const Conic& k1, const Conic& k2) {
+    if (k1.circle && k2.circle)
+        return circleCircle(k1.c, k1.a, k2.c, k2.a);
+    return conicConic(k1, k2);
+}
+
+double angleOfPointDeg(DPt c, DPt p) {
+    double a = std::atan2(p.y - c.y, p.x - c.x) * 180.0 / std::numbers::pi;
+    if (a < 0)
+        a += 360.0;
+    if (a >= 360.0)
+        a -= 360.0;
+    return a;
+}
+
+double wrap360(double a) {
+    a = std::fmod(a, 360.0);
+    return a < 0 ? a + 360.0 : a;
+}
+
+bool isPointOnArc(DPt p, const TVek_Path& arc) {
+    const DPt C = dp(arc.Center());
+    const double r = arc.Width();
+    if (r <= 1e-12)
+        return false;
+    if (std::fabs(norm2(p - C) - r * r) > 5e-4 * std::max(r * r, 1.0))
+        return false;
+    if (isNearPerAxis(p, dp(arc.StartPt()), kNear) || isNearPerAxis(p, dp(arc.EndPt()), kNear))
+        return true;
+    const double sweep = arc.SweepAngle();
+    const double s = std::fabs(sweep);
+    if (s <= 1e-6)
+        return false;
+    if (s >= 359.999999)
+        return true;
+    const double a0 = angleOfPointDeg(C, dp(arc.StartPt()));
+    const double a = angleOfPointDeg(C, p);
+    const double d = sweep > 0 ? wrap360(a - a0) : wrap360(a0 - a);
+    return d >= -1e-6 && d <= s + 1e-6;
+}
+
+double nearestBezierParameter(const TVek_Path& b, DPt p) {
+    const TPointF P0 = b.StartPt(), P1 = b.BezierCp1(), P2 = b.BezierCp2(), P3 = b.EndPt();
+    int best = 0;
+    float bestD = 0;
+    for (int i = 0; i <= 250; ++i) {
+        const float t = float(i) / 250.0f, u = 1.0f - t;
+        const float b0 = u * u * u, b1 = 3 * u * u * t, b2 = 3 * u * t * t, b3 = t * t * t;
+        const float x = b0 * P0.x + b1 * P1.x + b2 * P2.x + b3 * P3.x;
+        const float y = b0 * P0.y + b1 * P1.y + b2 * P2.y + b3 * P3.y;
+        const float d = (x - float(p.x)) * (x - float(p.x)) + (y - float(p.y)) * (y - float(p.y));
+        if (i == 0 || d < bestD) {
+            best = i;
+            bestD = d;
+        }
+    }
+    return best / 250.0;
+}
+
+DPt tangentAtPoint(const TVek_Path& s, DPt p) {
+    switch (kindOf(s)) {
+    case Kind::Line:
+        return normalised(dp(s.EndPt()) - dp(s.StartPt()));
+    case Kind::Ellipse:
+    case Kind::Arc: {
+        const Conic k = conicOf(s);
+        if (!k.valid())
+            return {};
+        return normalised(k.tangent(p));
+    }
+    case Kind::Bezier: {
+        const double t = nearestBezierParameter(s, p), u = 1 - t;
+        const DPt P0 = dp(s.StartPt()), P1 = dp(s.BezierCp1()), P2 = dp(s.BezierCp2()), P3 = dp(s.EndPt());
+        const DPt d = (P1 - P0) * (3 * u * u) + (P2 - P1) * (6 * u * t) + (P3 - P2) * (3 * t * t);
+        return normalised(d);
+    }
+    case Kind::Other:
+        break;
+    }
+    return {};
+}
+
+bool isTransversal(DPt t1, DPt t2) {
+    const double l1 = std::sqrt(norm2(t1)), l2 = std::sqrt(norm2(t2));
+    if (l1 <= 1e-12 || l2 <= 1e-12)
+        return true;
+    return std::fabs(cross(t1, t2)) / (l1 * l2) > 0.001;
+}
+
+using K = TKeyedShape;
+
+// Merges pt into an entry within 0.008 per axis or appends a new one; two
+// shapes meeting end to end never count as crossing.
+void addIntersection(std::vector<TIntersection>& result, TPointF pt, const K& path1, const K& path2, bool crossing) {
+    const TVek_Path& s1 = path1.shape;
+    const TVek_Path& s2 = path2.shape;
+    const bool touch = (isNearPerAxis(pt, s1.StartPt(), kNear) || isNearPerAxis(pt, s1.EndPt(), kNear)) &&
+                       (isNearPerAxis(pt, s2.StartPt(), kNear) || isNearPerAxis(pt, s2.EndPt(), kNear));
+    if (touch)
+        crossing = false;
+    for (TIntersection& e : result) {
+        if (isNearPerAxis(e.Point, pt, kNear)) {
+            if (touch)
+                e.IsCrossing = false;
+            else if (crossing)
+                e.IsCrossing = true;
+            return;
+        }
+    }
+    TIntersection ict(pt, path1.key, path2.key);
+    ict.IsCrossing = crossing;
+    ict.PathID1 = s1.ID();
+    ict.PathID2 = s2.ID();
+    result.push_back(ict);
+}
+
+void emit(std::vector<TIntersection>& result, const std::vector<DPt>& pts, const K& s1, const K& s2) {
+    for (const DPt& p : pts)
+        addIntersection(result, fp(p), s1, s2,
+                        isTransversal(tangentAtPoint(s1.shape, p), tangentAtPoint(s2.shape, p)));
+}
+
+// ---- Pair routines ---------------------------------------------------------------------
+
+void lineLine(std::vector<TIntersection>& result, const K& l1, const K& l2) {
+    emit(result,
+         segmentSegment(dp(l1.shape.StartPt()), dp(l1.shape.EndPt()), dp(l2.shape.StartPt()), dp(l2.shape.EndPt())),
+         l1, l2);
+}
+
+void lineEllipse(std::vector<TIntersection>& result, const K& line, const K& ellipse) {
+    emit(result, segmentConic(dp(line.shape.StartPt()), dp(line.shape.EndPt()), conicOf(ellipse.shape)), line,
+         ellipse);
+}
+
+void lineArc(std::vector<TIntersection>& result, const K& line, const K& arc) {
+    std::vector<DPt> pts = segmentConic(dp(line.shape.StartPt()), dp(line.shape.EndPt()), conicOf(arc.shape));
+    std::erase_if(pts, [&](DPt p) { return !isPointOnArc(p, arc.shape); });
+    emit(result, pts, line, arc);
+}
+
+void ellipseEllipse(std::vector<TIntersection>& result, const K& e1, const K& e2) {
+    emit(result, conicPair(conicOf(e1.shape), conicOf(e2.shape)), e1, e2);
+}
+
+void ellipseArc(std::vector<TIntersection>& result, const K& arc, const K& ellipse) {
+    std::vector<DPt> pts = conicPair(conicOf(arc.shape), conicOf(ellipse.shape));
+    std::erase_if(pts, [&](DPt p) { return !isPointOnArc(p, arc.shape); });
+    emit(result, pts, arc, ellipse);
+}
+
+void arcArc(std::vector<TIntersection>& result, const K& a1, const K& a2) {
+    std::vector<DPt> pts = conicPair(conicOf(a1.shape), conicOf(a2.shape));
+    std::erase_if(pts, [&](DPt p) { return !isPointOnArc(p, a1.shape) || !isPointOnArc(p, a2.shape); });
+    emit(result, pts, a1, a2);
+}
+
+void bezierWithOther(std::vector<TIntersection>& result, const K& bezier, const K& other) {
+    const TVek_Path& o = other.shape;
+    const Kind ok = kindOf(o);
+    if (ok != Kind::Line && ok != Kind::Ellipse && ok != Kind::Arc)
+        return;
+    const TRectF otherBox = normalisedRect(o.getBoundary());
+    const Conic k = ok == Kind::Line ? Conic{} : conicOf(o);
+    for (const TPathInterval& piece : bezier.shape.getIntervalsFast(false)) {
+        if (isNearPerAxis(piece.St, piece.Ed, kNear))
+            continue;
+        if (!rectsOverlapWithin(segmentRect(piece.St, piece.Ed), otherBox, kBoxSlack))
+            continue;
+        std::vector<DPt> pts;
+        if (ok == Kind::Line) {
+            pts = segmentSegment(dp(piece.St), dp(piece.Ed), dp(o.StartPt()), dp(o.EndPt()));
+        } else {
+            pts = segmentConic(dp(piece.St), dp(piece.Ed), k);
+            if (ok == Kind::Arc)
+                std::erase_if(pts, [&](DPt p) { return !isPointOnArc(p, o); });
+        }
+        emit(result, pts, bezier, other);
+    }
+}
+
+void bezierBezier(std::vector<TIntersection>& result, const K& b1, const K& b2) {
+    const std::vector<TPathInterval> p1 = b1.shape.getIntervalsFast(false);
+    const std::vector<TPathInterval> p2 = b2.shape.getIntervalsFast(false);
+    for (const TPathInterval& s1 : p1) {
+        if (isNearPerAxis(s1.St, s1.Ed, kNear))
+            continue;
+        const TRectF r1 = segmentRect(s1.St, s1.Ed);
+        for (const TPathInterval& s2 : p2) {
+            if (isNearPerAxis(s2.St, s2.Ed, kNear))
+                continue;
+            if (!rectsOverlapWithin(r1, segmentRect(s2.St, s2.Ed), kBoxSlack))
+                continue;
+            emit(result, segmentSegment(dp(s1.St), dp(s1.Ed), dp(s2.St), dp(s2.Ed)), b1, b2);
+        }
+    }
+}
+
+}  // namespace
+
+// ---- The analytic finder -------------------------------------------------------------
+
+std::vector<TIntersection> calcPathIntersections(const TKeyedShape& path1, const TKeyedShape& path2) {
+    std::vector<TIntersection> result;
+    if (!rectsOverlapWithin(path1.shape.getBoundary(), path2.shape.getBoundary(), kBoxSlack))
+        return result;
+    const Kind k1 = kindOf(path1.shape), k2 = kindOf(path2.shape);
+    if (k1 == Kind::Line && k2 == Kind::Line)
+        lineLine(result, path1, path2);
+    else if (k1 == Kind::Line && k2 == Kind::Ellipse)
+        lineEllipse(result, path1, path2);
+    else if (k1 == Kind::Ellipse && k2 == Kind::Line)
+        lineEllipse(result, path2, path1);
+    else if (k1 == Kind::Line && k2 == Kind::Arc)
+        lineArc(result, path1, path2);
+    else if (k1 == Kind::Arc && k2 == Kind::Line)
+        lineArc(result, path2, path1);
+    else if (k1 == Kind::Ellipse && k2 == Kind::Ellipse)
+        ellipseEllipse(result, path1, path2);
+    else if (k1 == Kind::Arc && k2 == Kind::Ellipse)
+        ellipseArc(result, path1, path2);
+    else if (k1 == Kind::Ellipse && k2 == Kind::Arc)
+        ellipseArc(result, path2, path1);
+    else if (k1 == Kind::Arc && k2 == Kind::Arc)
+        arcArc(result, path1, path2);
+    else if (k1 == Kind::Bezier && k2 == Kind::Bezier)
+        bezierBezier(result, path1, path2);
+    else if (k1 == Kind::Bezier)
+        bezierWithOther(result, path1, path2);
+    else if (k2 == Kind::Bezier)
+        bezierWithOther(result, path2, path1);
+    return result;
+}
+
+// ---- The polyline finder --------------------------------------------------------------
+
+namespace {
+
+bool isExcludedFromPolyline(const TVek_Path& s) {
+    const QString& t = s.ShapeType();
+    return t == shape_kind::Other || t == shape_kind::Text || t == shape_kind::Hole;
+}
+
+float circleThreshold(const TVek_Path& s) {
+    return float(rounding::halfEven(std::max(s.Width(), s.Height()) / 1.5 * 10000.0, 0));
+}
+
+double scaledDistance(TPointF a, TPointF c) { return std::hypot(double(a.x) - c.x, double(a.y) - c.y) * 10000.0; }
+
+bool whollyBeside(TPointF a, TPointF b, const TRectF& box) {
+    const float m = 0.01f;
+    return (a.x < box.left - m && b.x < box.left - m) || (a.x > box.right + m && b.x > box.right + m) ||
+           (a.y < box.top - m && b.y < box.top - m) || (a.y > box.bottom + m && b.y > box.bottom + m);
+}
+
+bool withinRange(TPointF p, TPointF a, TPointF b, float w) {
+    return p.x >= std::min(a.x, b.x) - w && p.x <= std::max(a.x, b.x) + w && p.y >= std::min(a.y, b.y) - w &&
+           p.y <= std::max(a.y, b.y) + w;
+}
+
+bool matchesEnd(TPointF p, const TVek_Path& s) { return isSamePoint(p, s.StartPt()) || isSamePoint(p, s.EndPt()); }
+
+void accept(std::vector<TIntersection>& result, TIntersection ict, const TVek_Path& self, const TVek_Path& tp) {
+    for (const TIntersection& e : result)
+        if (distanceBetween(e.Point, ict.Point) < 0.1f)
+            return;
+    ict.PathID1 = self.ID();
+    ict.PathID2 = tp.ID();
+    result.push_back(ict);
+}
+
+bool anyPointNear(const TVek_Path& s, TPointF p) {
+    for (const TPathPoint& q : s.Data().points())
+        if (distanceBetween(q.point, p) < 0.1f)
+            return true;
+    return false;
+}
+
+}  // namespace
+
+std::vector<TIntersection> findPathIntersections(const TKeyedShape& keyedSelf, const TKeyedShape& keyedTp,
+                                                 const TShapeList* shapes, bool extend) {
+    const TVek_Path& self = keyedSelf.shape;
+    const TVek_Path& tp = keyedTp.shape;
+    const std::uint64_t k1 = keyedSelf.key, k2 = keyedTp.key;
+    std::vector<TIntersection> result;
+    if (isExcludedFromPolyline(self) || isExcludedFromPolyline(tp))
+        return result;
+    if (shapes &&
+        (shapes->GetIsIndependentLayer(self.LayerID()) || shapes->GetIsIndependentLayer(tp.LayerID())) &&
+        self.LayerID() != tp.LayerID())
+        return result;
+
+    const bool selfEllipse = self.ShapeType() == shape_kind::Ellipse;
+    const bool tpEllipse = tp.ShapeType() == shape_kind::Ellipse;
+    const bool selfLine = self.ShapeType() == shape_kind::Line;
+    const bool tpLine = tp.ShapeType() == shape_kind::Line;
+    if (selfEllipse && tpEllipse) {
+        for (TPointF a : {self.StartPt(), self.EndPt()})
+            for (TPointF b : {tp.StartPt(), tp.EndPt()})
+                if (distanceBetween(a, b) < 0.1f)
+                    accept(result, TIntersection(a, k1, k2), self, tp);
+    }
+    if (self.IsDimensionLine() || tp.IsDimensionLine())
+        return result;
+    if (!extend && !self.doesItIntersectWith(tp))
+        return result;
+
+    const float thrSelf = selfEllipse && !tpLine ? circleThreshold(self) : 0.0f;
+    const float thrTp = tpEllipse && !selfLine ? circleThreshold(tp) : 0.0f;
+    const TRectF Bself = self.getBoundary();
+    const TRectF Btp = tp.getBoundary();
+    const TPointF selfCenter = self.Center();
+    const TPointF tpCenter = tp.Center();
+
+    std::vector<TIntersection> T;
+    const TPathData& sd = self.Data();
+    const TPathData& td = tp.Data();
+    for (qsizetype i = 1; i < sd.count(); ++i) {
+        TPointF a = sd[i - 1].point, b = sd[i].point;
+        if (thrTp > 0 && (scaledDistance(a, tpCenter) > thrTp || scaledDistance(b, tpCenter) > thrTp))
+            continue;
+        a = rounding::roundPointHalfEven(a, 4);
+        b = rounding::roundPointHalfEven(b, 4);
+        if (isSamePoint(a, b, 0.01f) || sd[i].kind != TPathPointKind::LineTo)
+            continue;
+        if (!selfLine && whollyBeside(a, b, Btp))
+            continue;
+        for (qsizetype j = 1; j < td.count(); ++j) {
+            const TPointF c = td[j - 1].point, d = td[j].point;
+            if (thrSelf > 0 && (scaledDistance(c, selfCenter) > thrSelf || scaledDistance(d, selfCenter) > thrSelf))
+                continue;
+            if (samePointFuzzy(c, d) || td[j].kind != TPathPointKind::LineTo)
+                continue;
+            if (!tpLine && whollyBeside(c, d, Bself))
+                continue;
+            TPointF pt;
+            if (isSamePoint(a, c) || isSamePoint(a, d)) {
+                pt = a;
+            } else if (isSamePoint(b, c) || isSamePoint(b, d)) {
+                pt = b;
+            } else {
+                const auto x = calcLineIntersection(a, b, c, d);
+                if (!x)
+                    continue;
+                pt = *x;
+            }
+            if (!extend && (!withinRange(pt, a, b, 0.05f) || !withinRange(pt, c, d, 0.05f)))
+                continue;
+            if (std::any_of(T.begin(), T.end(), [&](const TIntersection& e) { return isSamePoint(e.Point, pt); }))
+                continue;
+            TIntersection ict(pt, k1, k2);
+            ict.IsCrossing = !(matchesEnd(pt, self) && matchesEnd(pt, tp));
+            T.push_back(ict);
+        }
+    }
+    for (const TIntersection& e : T)
+        accept(result, e, self, tp);
+
+    if (!selfEllipse) {
+        for (TPointF p : {self.StartPt(), self.EndPt()})
+            if (anyPointNear(tp, p))
+                accept(result, TIntersection(p, k1, k2), self, tp);
+    }
+    if (!tpEllipse) {
+        for (TPointF p : {tp.StartPt(), tp.EndPt()})
+            if (anyPointNear(self, p))
+                accept(result, TIntersection(p, k1, k2), self, tp);
+    }
+    return result;
+}

@@ -1,0 +1,89 @@
+#pragma once
+
+#include "model/geometry_types.h"
+
+#include <QList>
+
+#include <cstdint>
+#include <vector>
+
+class TVek_Path;
+class TShapeList;
+
+// A shape and the key it is known by in an intersection list: the document's
+// runtime key of its place (TShapeList::keyAt), or 0 for a shape outside the
+// document (a preview).
+struct TKeyedShape {
+    const TVek_Path& shape;
+    std::uint64_t key = 0;
+};
+
+// A point where two shapes meet. It names its shapes by runtime key (which
+// tells mandala section copies apart although they share an identifier) and
+// keeps their identifiers for files and snapshots; resolve a key through the
+// document (TShapeList::findPathByKey).
+struct TIntersection {
+    TPointF Point;
+    std::uint64_t Key1 = 0;
+    std::uint64_t Key2 = 0;
+    // True when the shapes cross (or one ends on the other's interior); false
+    // when they only touch, end to end or tangentially.
+    bool IsCrossing = false;
+    int PathID1 = -1;
+    int PathID2 = -1;
+
+    TIntersection() = default;
+    // Point and shapes set; identifiers −1, not crossing.
+    TIntersection(TPointF pt, std::uint64_t key1, std::uint64_t key2) : Point(pt), Key1(key1), Key2(key2) {}
+
+    // Same point, shapes and flag; identifiers −1.
+    TIntersection createCopy() const;
+    bool refersTo(std::uint64_t key) const { return Key1 == key || Key2 == key; }
+    bool operator==(const TIntersection&) const = default;
+};
+// The document's list of intersections: an implicitly shared value, so an
+// undo snapshot copies it for nothing. It refuses a second entry for the same
+// two shapes at the same 0.01 mm grid point.
+class TIntersections {
+public:
+    // The index of the appended entry, or −1 when refused as a duplicate.
+    int Add(const TIntersection& ict);
+
+    int count() const { return static_cast<int>(items_.size()); }
+    bool isEmpty() const { return items_.isEmpty(); }
+    const TIntersection& at(int i) const { return items_.at(i); }
+    const QList<TIntersection>& items() const { return items_; }
+    void removeAt(int i) { items_.removeAt(i); }
+    // Removes every entry for which pred holds; returns how many.
+    template <typename Pred>
+    int removeIf(Pred pred) {
+        return static_cast<int>(items_.removeIf(pred));
+    }
+    void clear() { items_.clear(); }
+    auto begin() const { return items_.cbegin(); }
+    auto end() const { return items_.cend(); }
+
+private:
+    QList<TIntersection> items_;
+};
+
+// The analytic finder: exact line, circle, ellipse and arc formulas, Béziers
+// through their flattened pieces, each point flagged crossing or touching.
+// Results come in the pair routine's order; the first shape of each result
+// is the one the routine takes first (for (ELLIPSE, LINE) that is the line).
+// An ELLIPSE whose width and height differ is met as that ellipse, turned by
+// its Rotation; an ARC as the circle of radius Width.
+std::vector<TIntersection> calcPathIntersections(const TKeyedShape& path1, const TKeyedShape& path2);
+inline std::vector<TIntersection> calcPathIntersections(const TVek_Path& path1, const TVek_Path& path2) {
+    return calcPathIntersections(TKeyedShape{path1, 0}, TKeyedShape{path2, 0});
+}
+
+// The polyline finder: the flattened outlines segment against segment. With
+// shapes given, shapes on different layers meet only when neither layer is
+// independent. With extend, segments count as infinite lines.
+std::vector<TIntersection> findPathIntersections(const TKeyedShape& self, const TKeyedShape& tp,
+                                                 const TShapeList* shapes, bool extend);
+inline std::vector<TIntersection> findPathIntersections(const TVek_Path& self, const TVek_Path& tp,
+                                                        const TShapeList* shapes, bool extend) {
+    return findPathIntersections(TKeyedShape{self, 0}, TKeyedShape{tp, 0}, shapes, extend);
+}
