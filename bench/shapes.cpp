@@ -134,7 +134,7 @@ void BM_CopyAndMoveHoles(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_CreateMixedShapes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CreateMixedShapes)->MinTime(2.0)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CreateOneKind)->DenseRange(0, 6)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CopyShapes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CopyAndMoveHoles)->Unit(benchmark::kMillisecond);
@@ -144,6 +144,7 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
+    makeShape(98);  // the font database is read once, before any timing
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
