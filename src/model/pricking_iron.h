@@ -1,5 +1,8 @@
 #pragma once
 
+#include "model/json_writer.h"
+
+#include <QJsonObject>
 #include <QString>
 
 #include <memory>
@@ -41,3 +44,21 @@ private:
 // so an edited iron reshapes its holes at the next rebuild, and a hole never
 // dangles when its group is deleted.
 using TPrickingIronRef = std::shared_ptr<const TPrickingIron>;
+
+// Position of a blade letter in the blade-type choice of the iron editor
+// (diamond, French, flat, round): "D" 0, "F" 1, "L" 2, "R" 3, anything else
+// -1. Exact, case-sensitive.
+int stitchTypeToIndex(const QString& bladeType);
+// The blade letter at that position; an empty text outside 0 to 3.
+QString indexToStitchType(int index);
+
+// {"nm", "bt", "p", "w", "h", "a"}: the iron as the iron file stores it,
+// numbers as text ("4.0").
+JsonObject toJsonObjectFull(const TPrickingIron& iron);
+// {"bt", "p"}: how a stitching hole stores its iron.
+JsonObject toJsonObjectMinimal(const TPrickingIron& iron);
+
+// Reads the full form; every key is required. "p" may use a decimal comma
+// ("3,5"), the other numbers may not. Throws FormatError naming the key; the
+// iron is left unchanged then.
+void loadJson(TPrickingIron& iron, const QJsonObject& jo);

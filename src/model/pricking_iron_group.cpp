@@ -1,0 +1,306 @@
+#include "model/pricking_iron_group.h"
+
+#include "model/atomic_file.h"
+#include "model/errors.h"
+#include "model/json_read.h"
+#include "model/number_format.h"
+#include "model/version.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <limits>
+
+// ---- Group ------------------------------------------------------------------
+
+TPrickingIronGroup::TPrickingIronGroup(bool AIsSystemGroup)
+    : FPrickingIron(std::make_shared<TPrickingIron>()), FIsSystemGroup(AIsSystemGroup) {}
+
+void TPrickingIronGroup::addPrickingIron(int NumOfBlades) {
+    if (std::find(FAvailableBlades.begin(), FAvailableBlades.end(), NumOfBlades) != FAvailableBlades.end())
+        return;
+    FAvailableBlades.push_back(NumOfBlades);
+    std::sort(FAvailableBlades.begin(), FAvailableBlades.end());
+}
+
+void TPrickingIronGroup::appendBladeCount(int NumOfBlades) {
+    if (std::find(FAvailableBlades.begin(), FAvailableBlades.end(), NumOfBlades) == FAvailableBlades.end())
+        FAvailableBlades.push_back(NumOfBlades);
+}
+
+JsonObject toJsonObject(const TPrickingIronGroup& group) {
+    JsonArray blades;
+    blades.reserve(group.AvailableBlades().size());
+    for (int count : group.AvailableBlades())
+        blades.append(intText(count));
+    JsonObject jo;
+    jo.reserve(3);
+    jo.insert(QStringLiteral("iron"), toJsonObjectFull(group.PrickingIron()));
+    jo.insert(QStringLiteral("blades"), std::move(blades));
+    jo.insert(QStringLiteral("system_iron"), group.IsSystemGroup());
+    return jo;
+}
+
+void loadJson(TPrickingIronGroup& group, const QJsonObject& jo) {
+    // Everything is read before anything is stored, so a malformed group
+    // changes nothing.
+    TPrickingIron iron;
+    loadJson(iron, jsonread::object(jo, "iron"));
+
+    std::vector<int> blades = group.AvailableBlades();
+    const QJsonValue bladesValue = jsonread::valueOf(jo, "blades");
+    if (bladesValue.isArray()) {
+        const QJsonArray items = bladesValue.toArray();
+        for (qsizetype i = 0; i < items.size(); ++i) {
+            const std::optional<int> count = jsonread::toInt(items.at(i));
+            if (!count)
+                throw FormatError(QStringLiteral("Blade count %1 of \"blades\" is not an integer.").arg(i + 1));
+            if (std::find(blades.begin(), blades.end(), *count) == blades.end())
+                blades.push_back(*count);
+        }
+    }
+    const bool isSystem = jsonread::boolean(jo, "system_iron", group.IsSystemGroup());
+
+    group.editPrickingIron() = iron;
+    group.clearBladeCounts();
+    for (int count : blades)
+        group.appendBladeCount(count);
+    group.setIsSystemGroup(isSystem);
+}
+
+TPrickingIronGroupRef findPrickingIronGroup(const TPrickingIronGroups& groups, const QString& bladeType,
+                                            float pitch, bool anyPitch) {
+    for (const TPrickingIronGroupRef& group : groups) {
+        const TPrickingIron& iron = group->PrickingIron();
+        if (iron.BladeType() == bladeType && (anyPitch || iron.Pitch() == pitch))
+            return group;
+    }
+    return nullptr;
+}
+
+// ---- Built-in set -----------------------------------------------------------
+
+namespace {
+
+struct THoleSize {
+    float width;
+    float height;
+    float angle;
+};
+
+// The blade sizes a new iron of each letter starts with.
+THoleSize defaultHoleSize(QChar bladeLetter) {
+    switch (bladeLetter.unicode()) {
+    case u'D': return {0.8f, 2.2f, 32.0f};
+    case u'F': return {0.25f, 2.0f, 45.0f};
+    case u'L': return {0.3f, 2.0f, 0.0f};
+    case u'R': return {1.2f, 1.2f, 0.0f};
+    default: return {1.0f, 1.0f, 0.0f};
+    }
+}
+
+QString bladeWord(QChar bladeLetter, bool japanese) {
+    switch (bladeLetter.unicode()) {
+    case u'D': return japanese ? QStringLiteral(u"菱目") : QStringLiteral("Diamond");
+    case u'F': return japanese ? QStringLiteral(u"ヨーロッパ目") : QStringLiteral("French");
+    case u'L': return japanese ? QStringLiteral(u"平目") : QStringLiteral("Flat");
+    default: return japanese ? QStringLiteral(u"丸目") : QStringLiteral("Round");
+    }
+}
+
+struct TBuiltInIron {
+    char16_t letter;
+    const char* suffix;
+    float pitch;
+    std::array<int, 4> blades;
+    float widthOverride;  // 0: the letter's default width
+    bool newer;           // appended once to sets made before it existed
+};
+
+// In the order they are appended, which is the order users see them in.
+constexpr std::array<TBuiltInIron, 20> kBuiltInIrons{{
+    {u'D', " 3mm", 3.0f, {1, 2, 5, 10}, 0.6f, false},
+    {u'D', " 3.38mm", 3.38f, {1, 2, 5, 10}, 0.6f, false},
+    {u'D', " 3.85mm", 3.85f, {1, 2, 5, 9}, 0.0f, false},
+    {u'D', " 4mm", 4.0f, {1, 2, 4, 6}, 0.0f, false},
+    {u'D', " 4.5mm", 4.5f, {1, 2, 4, 6}, 0.0f, true},
+    {u'D', " 5mm", 5.0f, {1, 2, 4, 6}, 0.0f, true},
+    {u'D', " 1/8 inch", 3.175f, {1, 2, 4, 6}, 0.0f, true},
+    {u'D', " 5/32 inch", 3.96875f, {1, 2, 4, 6}, 0.0f, true},
+    {u'F', " 3mm", 3.0f, {1, 2, 5, 10}, 0.0f, false},
+    {u'F', " 3.38mm", 3.38f, {1, 2, 5, 10}, 0.0f, false},
+    {u'F', " 3.85mm", 3.85f, {1, 2, 5, 9}, 0.0f, false},
+    {u'F', " 4mm", 4.0f, {1, 2, 5, 9}, 0.0f, false},
+    {u'F', " 1/8 inch", 3.175f, {1, 2, 5, 9}, 0.0f, true},
+    {u'F', " 5/32 inch", 3.96875f, {1, 2, 4, 6}, 0.0f, true},
+    {u'L', " 3mm", 3.0f, {1, 2, 5, 10}, 0.0f, false},
+    {u'L', " 4mm", 4.0f, {1, 2, 5, 9}, 0.0f, false},
+    {u'L', " 5mm", 5.0f, {1, 2, 5, 9}, 0.0f, false},
+    {u'R', " 3mm", 3.0f, {1, 2, 5, 10}, 0.0f, false},
+    {u'R', " 4mm", 4.0f, {1, 2, 4, 6}, 0.0f, false},
+    {u'R', " 5mm", 5.0f, {1, 2, 4, 6}, 0.0f, false},
+}};
+
+}  // namespace
+
+void addSystemPrickingIrons(TPrickingIronGroups& groups, bool OnlyNewer, const QString& langId) {
+    const bool japanese = langId == QLatin1StringView("ja");
+    for (const TBuiltInIron& row : kBuiltInIrons) {
+        if (OnlyNewer && !row.newer)
+            continue;
+        auto group = std::make_shared<TPrickingIronGroup>(true);
+        TPrickingIron& iron = group->editPrickingIron();
+        const QChar letter(row.letter);
+        iron.setName(bladeWord(letter, japanese) + QLatin1StringView(row.suffix));
+        iron.setBladeType(QString(letter));
+        iron.setPitch(row.pitch);
+        const THoleSize size = defaultHoleSize(letter);
+        iron.setWidth(row.widthOverride > 0.0f ? row.widthOverride : size.width);
+        iron.setHeight(size.height);
+        iron.setAngle(size.angle);
+        for (int count : row.blades)
+            group->addPrickingIron(count);
+        groups.push_back(std::move(group));
+    }
+}
+
+// ---- Resolving stored references ----------------------------------------------
+
+TPrickingIronRef TPrickingIronResolver::resolve(const QString& bladeType, float pitch) {
+    TPrickingIronGroupRef group = findPrickingIronGroup(FGroups, bladeType, pitch, false);
+    if (!group)
+        group = findPrickingIronGroup(FGroups, bladeType, pitch, true);
+    if (group)
+        return group->ironRef();
+
+    // One made-up iron per letter and pitch: a project with many holes of a
+    // missing iron must not get an iron (or a group) per hole.
+    TPrickingIronRef& madeUp = FMadeUp[{bladeType, pitch}];
+    if (!madeUp) {
+        auto iron = std::make_shared<TPrickingIron>();
+        iron->setBladeType(bladeType);
+        iron->setPitch(pitch);
+        iron->setName(QStringLiteral("Unknown ") + numfmt::general(pitch) + QStringLiteral("mm"));
+        madeUp = std::move(iron);
+    }
+    return madeUp;
+}
+
+TPrickingIronRef TPrickingIronResolver::resolve(const QJsonObject& reference) {
+    const QString bladeType = jsonread::string(reference, "bt");
+    const double pitch = jsonread::number(reference, "p");
+    if (std::abs(pitch) > double(std::numeric_limits<float>::max()))
+        throw FormatError(QStringLiteral("The value \"p\" is out of range."));
+    return resolve(bladeType, float(pitch));
+}
+
+// ---- The iron file ----------------------------------------------------------
+
+QString prickingIronFilePath(const QString& dataFolder) {
+    return QDir(dataFolder).filePath(kPrickingIronFileName);
+}
+
+QByteArray prickingIronFileBytes(const TPrickingIronGroups& groups) {
+    JsonObject meta;
+    meta.insert(QStringLiteral("file_type"), QStringLiteral("TesvanoCAD_PrickingIronGroups"));
+    meta.insert(QStringLiteral("version"), tesvano::kProgramVersion);
+    JsonArray items;
+    items.reserve(groups.size());
+    for (const TPrickingIronGroupRef& group : groups)
+        items.append(toJsonObject(*group));
+    JsonObject root;
+    root.insert(QStringLiteral("meta"), std::move(meta));
+    root.insert(QStringLiteral("pricking_iron_groups"), std::move(items));
+    return toJsonFileBytes(root, ByteOrderMark::With);
+}
+
+void savePrickingIronGroups(const TPrickingIronGroups& groups, const QString& dataFolder) {
+    writeFileAtomically(prickingIronFilePath(dataFolder), prickingIronFileBytes(groups));
+}
+
+namespace {
+
+// A free name beside the iron file for keeping a file the program could not use.
+QString keepAsidePath(const QString& dataFolder) {
+    const QDir dir(dataFolder);
+    for (int n = 1;; ++n) {
+        const QString name = n == 1 ? QStringLiteral("prickingirons_unreadable.vekcp")
+                                    : QStringLiteral("prickingirons_unreadable_%1.vekcp").arg(n);
+        const QString path = dir.filePath(name);
+        if (!QFileInfo::exists(path))
+            return path;
+    }
+}
+
+}  // namespace
+
+TPrickingIronLoadReport loadPrickingIronGroups(TPrickingIronGroups& groups, const QString& dataFolder) {
+    using Outcome = TPrickingIronLoadReport::Outcome;
+    TPrickingIronLoadReport report;
+    const QString path = prickingIronFilePath(dataFolder);
+    if (!QFileInfo::exists(path))
+        return report;
+
+    QJsonArray items;
+    try {
+        const QJsonObject root = jsonread::parseObject(readWholeFile(path));
+        const QJsonValue list = jsonread::valueOf(root, "pricking_iron_groups");
+        if (!list.isArray())
+            throw FormatError(QStringLiteral("It holds no \"pricking_iron_groups\" list."));
+        items = list.toArray();
+    } catch (const UserError& e) {
+        // Saving at shut-down would replace the file with the built-in set:
+        // move it out of the way first, so the user's irons can be recovered.
+        report.outcome = Outcome::Unreadable;
+        const QString aside = keepAsidePath(dataFolder);
+        if (QFile::rename(path, aside)) {
+            report.keptAsPath = aside;
+            report.message = QStringLiteral("The pricking-iron file \"%1\" could not be read (%2) "
+                                            "and was kept as \"%3\". The built-in pricking irons are used.")
+                                 .arg(QDir::toNativeSeparators(path), e.message(), QDir::toNativeSeparators(aside));
+        } else {
+            report.message = QStringLiteral("The pricking-iron file \"%1\" could not be read (%2), and it could "
+                                            "not be set aside: it will be replaced when the program closes.")
+                                 .arg(QDir::toNativeSeparators(path), e.message());
+        }
+        return report;
+    }
+
+    QString firstProblem;
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        try {
+            const QJsonValue item = items.at(i);
+            if (!item.isObject())
+                throw FormatError(QStringLiteral("The entry is not an object."));
+            auto group = std::make_shared<TPrickingIronGroup>(false);
+            loadJson(*group, item.toObject());
+            groups.push_back(std::move(group));
+            ++report.groupsRead;
+        } catch (const FormatError& e) {
+            ++report.groupsSkipped;
+            if (firstProblem.isEmpty())
+                firstProblem = QStringLiteral("group %1: %2").arg(i + 1).arg(e.message());
+        }
+    }
+    report.outcome = report.groupsSkipped == 0 ? Outcome::Read : Outcome::PartlyRead;
+    if (report.groupsSkipped > 0) {
+        // The file is rewritten at shut-down without the groups left out:
+        // keep the original beside it.
+        const QString aside = keepAsidePath(dataFolder);
+        const bool copied = QFile::copy(path, aside);
+        if (copied)
+            report.keptAsPath = aside;
+        report.message = QStringLiteral("%1 of the pricking-iron groups in \"%2\" could not be read (%3) "
+                                        "and were left out.")
+                             .arg(report.groupsSkipped)
+                             .arg(QDir::toNativeSeparators(path), firstProblem);
+        if (copied)
+            report.message += QStringLiteral(" The file was copied to \"%1\".").arg(QDir::toNativeSeparators(aside));
+    }
+    return report;
+}

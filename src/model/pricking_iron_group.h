@@ -1,0 +1,139 @@
+#pragma once
+
+#include "model/json_writer.h"
+#include "model/pricking_iron.h"
+
+#include <QByteArray>
+#include <QJsonObject>
+#include <QString>
+
+#include <map>
+#include <memory>
+#include <utility>
+#include <vector>
+
+// One iron with the blade counts (number of teeth) it is sold in. A built-in
+// group cannot be deleted by the user but may be edited.
+//
+// The group owns its iron; stitching holes share it through TPrickingIronRef,
+// and the iron editor changes it in place so those holes take the new shape
+// at their next rebuild. A group is therefore not copied: a copy would give
+// the holes of one iron two owners that drift apart.
+class TPrickingIronGroup {
+public:
+    // A default iron (see TPrickingIron) with the blade counts [1].
+    explicit TPrickingIronGroup(bool AIsSystemGroup = false);
+    TPrickingIronGroup(const TPrickingIronGroup&) = delete;
+    TPrickingIronGroup& operator=(const TPrickingIronGroup&) = delete;
+
+    const TPrickingIron& PrickingIron() const { return *FPrickingIron; }
+    // The iron for editing in place; every hole that refers to it sees the change.
+    TPrickingIron& editPrickingIron() { return *FPrickingIron; }
+    // The reference a stitching hole keeps.
+    TPrickingIronRef ironRef() const { return FPrickingIron; }
+
+    const std::vector<int>& AvailableBlades() const { return FAvailableBlades; }
+    bool IsSystemGroup() const { return FIsSystemGroup; }
+    void setIsSystemGroup(bool v) { FIsSystemGroup = v; }
+
+    // Adds a blade count that is not listed yet and sorts the list ascending.
+    void addPrickingIron(int NumOfBlades);
+    // Appends a blade count that is not listed yet, keeping the order as given
+    // (the file and the editor's typed list are kept as the user wrote them).
+    void appendBladeCount(int NumOfBlades);
+    // Empties the blade list (the editor then adds 1 and the typed counts).
+    void clearBladeCounts() { FAvailableBlades.clear(); }
+
+private:
+    std::vector<int> FAvailableBlades{1};
+    std::shared_ptr<TPrickingIron> FPrickingIron;
+    bool FIsSystemGroup = false;
+};
+
+// {"iron": full iron form, "blades": ["1", ...], "system_iron": true/false}.
+JsonObject toJsonObject(const TPrickingIronGroup& group);
+// Reads the group form: "iron" (required object) into the group's iron, each
+// entry of "blades" appended when not yet listed (after the counts the group
+// already holds, unsorted), "system_iron" when present. Throws FormatError
+// naming what is wrong; the group is left unchanged then.
+void loadJson(TPrickingIronGroup& group, const QJsonObject& jo);
+
+// The iron set of a window, in the order of the iron tree and the editor.
+// Groups are shared so that the editor, the tree and the list can point at
+// the same group while the list is reordered.
+using TPrickingIronGroupRef = std::shared_ptr<TPrickingIronGroup>;
+using TPrickingIronGroups = std::vector<TPrickingIronGroupRef>;
+
+// The first group whose iron has exactly this blade letter and, unless
+// anyPitch, exactly this pitch (single-precision equality, no tolerance);
+// nullptr when there is none.
+TPrickingIronGroupRef findPrickingIronGroup(const TPrickingIronGroups& groups, const QString& bladeType,
+                                            float pitch, bool anyPitch);
+
+// Appends the 20 built-in groups, or with OnlyNewer the 6 of the newer set,
+// in their fixed order, without looking for groups already present. Names
+// take the Japanese words when langId is "ja", the English ones otherwise.
+void addSystemPrickingIrons(TPrickingIronGroups& groups, bool OnlyNewer, const QString& langId = {});
+
+// Turns the iron references that shapes store ({"bt", "p"}) back into irons
+// of a group list: the group of that letter and pitch, else the first group of
+// that letter, else an iron made up for the reference ("Unknown 5mm", default
+// sizes) that joins no group list. Made-up irons are kept per letter and
+// pitch, so every hole of one missing iron shares one iron for as long as the
+// resolver lives (one read of a project, clipboard or part).
+class TPrickingIronResolver {
+public:
+    // The list must outlive the resolver.
+    explicit TPrickingIronResolver(const TPrickingIronGroups& groups) : FGroups(groups) {}
+
+    TPrickingIronRef resolve(const QString& bladeType, float pitch);
+    // The stored reference object; FormatError when "bt" or "p" is missing
+    // or malformed.
+    TPrickingIronRef resolve(const QJsonObject& reference);
+
+    // How many irons were made up for references that found no group.
+    std::size_t madeUpCount() const { return FMadeUp.size(); }
+
+private:
+    const TPrickingIronGroups& FGroups;
+    std::map<std::pair<QString, float>, TPrickingIronRef> FMadeUp;
+};
+
+// ---- The pricking-iron file of the data folder ----------------------------
+
+inline const QString kPrickingIronFileName = QStringLiteral("prickingirons.vekcp");
+QString prickingIronFilePath(const QString& dataFolder);
+
+// The file's bytes: {"meta": {...}, "pricking_iron_groups": [...]} in one
+// line, byte-order mark first, CR LF last.
+QByteArray prickingIronFileBytes(const TPrickingIronGroups& groups);
+
+// Writes every group, built-in ones included. Throws FileError when the file
+// cannot be written; the previous file is kept then.
+void savePrickingIronGroups(const TPrickingIronGroups& groups, const QString& dataFolder);
+
+// What reading the iron file found; the main window shows `message` when it
+// is not empty.
+struct TPrickingIronLoadReport {
+    enum class Outcome {
+        NoFile,      // nothing to read: the caller makes the built-in set
+        Read,        // every group of the file was appended (possibly none)
+        PartlyRead,  // some groups were malformed and left out; the file was copied aside
+        Unreadable,  // no group read; the file was moved aside so that saving cannot overwrite it
+    };
+    Outcome outcome = Outcome::NoFile;
+    int groupsRead = 0;
+    int groupsSkipped = 0;
+    // Where the file, or a copy of it, was kept; empty when it was not kept.
+    QString keptAsPath;
+    // Fixed English text for the user; empty when there is nothing to tell.
+    QString message;
+};
+
+// Appends the groups of the iron file in the data folder. A file that cannot
+// be read or parsed, or holds no "pricking_iron_groups" array, is renamed
+// ("prickingirons_unreadable.vekcp", then "..._2", ...) so that the built-in
+// set written at shut-down does not replace it silently; a file with some
+// malformed groups keeps its place, is copied under such a name, and its good
+// groups are read. Both are reported in the result, never thrown.
+TPrickingIronLoadReport loadPrickingIronGroups(TPrickingIronGroups& groups, const QString& dataFolder);
