@@ -91,6 +91,24 @@ TEST(VekPathRecord, GuidIsFreshBracedUpperCaseText) {
     EXPECT_EQ(a.CatalogGUIDText(), "{00000000-0000-0000-0000-000000000000}");
 }
 
+TEST(VekPathRecord, PaletteValuesAndScratchFields) {
+    TVek_Path s = newShape();
+    const TVek_Path src(12, 0xFF00FF00, 0.25f, TStrokeDash::DashDot, 99);
+    s.setTemp_OnPath(4);
+    s.setTemp_vector({0, 1});
+    s.setTemp_HasStichingHole(true);
+    s.copyPalletValuesFrom(src);
+    EXPECT_EQ(s.PalletIndex(), 12);
+    EXPECT_EQ(s.Color(), 0xFF00FF00u);
+    EXPECT_EQ(s.Thickness(), 0.25f);
+    EXPECT_EQ(s.Dash(), TStrokeDash::DashDot);
+    EXPECT_EQ(s.ID(), 7);
+    s.clearTempParams();
+    EXPECT_FALSE(s.Temp_OnPath());
+    EXPECT_EQ(s.Temp_vector(), TPointF());
+    EXPECT_FALSE(s.Temp_HasStichingHole());
+}
+
 TEST(VekPathCopy, KeepsIdentityAndPersistentFieldsDropsSessionState) {
     TVek_Path src = newShape(42);
     src.drawLinePath({1, 2}, {5, 7});
