@@ -1,0 +1,33 @@
+#pragma once
+
+class QAbstractButton;
+class QWidget;
+
+// The right side bar and the panels that lie over the canvas. The side bar is
+// two panels (pnlRight and pnlRight2) that fold away to a thin callout strip
+// when the bar is not pinned.
+struct SideBar {
+    QWidget* callout = nullptr;   // CalloutPanel1
+    QWidget* right = nullptr;     // pnlRight
+    QWidget* right2 = nullptr;    // pnlRight2
+};
+
+// CalloutPanel1MouseEnter: when the bar is folded away, hide the strip and
+// fade both panels in over 0.2 s.
+void CalloutPanel1MouseEnter(const SideBar& bar);
+
+// The canvas's pointer-move step: a pinned bar whose panels are hidden comes
+// back; an unpinned one folds away to the strip.
+void foldSideBarOnPointerMove(const SideBar& bar, bool pinned);
+
+// chkPinSideBarEnter: a caption cut off by a translation can still be read in
+// the tool tip.
+void chkPinSideBarEnter(QAbstractButton* box);
+
+// Expander1Click: folds the project memo open or shut.
+void Expander1Click(QWidget* memoBody);
+
+// sbCloseTutorialPanelClick and sbCloseDemoPanelClick: the panels over the
+// canvas close until the next start.
+void sbCloseTutorialPanelClick(QWidget* pnlTutorial);
+void sbCloseDemoPanelClick(QWidget* pnlOpenDemoAtStartup);
