@@ -85,6 +85,7 @@ class TPrickingIronResolver {
 public:
     // The list must outlive the resolver.
     explicit TPrickingIronResolver(const TPrickingIronGroups& groups) : FGroups(groups) {}
+    explicit TPrickingIronResolver(TPrickingIronGroups&&) = delete;
 
     TPrickingIronRef resolve(const QString& bladeType, float pitch);
     // The stored reference object; FormatError when "bt" or "p" is missing
