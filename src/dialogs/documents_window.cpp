@@ -150,7 +150,7 @@ TfrmDocuments::TfrmDocuments(Prompts& prompts, QWidget* parent) : QDialog(parent
     pnlGift->setObjectName(QStringLiteral("pnlGift"));
     pnlGift->setFrameShape(QFrame::StyledPanel);
     auto* giftLayout = new QVBoxLayout(pnlGift);
-    auto* giftNote = new QLabel(QStringLiteral("Gift card"), pnlGift);
+    auto* giftNote = new QLabel(QStringLiteral("Gift card by e-mail"), pnlGift);
     giftNote->setObjectName(QStringLiteral("lblGiftNote"));
     giftLayout->addWidget(giftNote);
     btnAmazonGift = newButton(pnlGift, "btnAmazonGift", QStringLiteral("Gift card"));
