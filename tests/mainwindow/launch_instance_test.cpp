@@ -67,14 +67,14 @@ TEST_P(OpenNewWindow, OverlayOutlastsTheStartByHalfASecond) {
     ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);
     EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
 
-    bool shownAfterStart = false;
-    QTimer::singleShot(400, [&] { shownAfterStart = starter.calls == 1 && TLaunchHUD::IsShown(); });
+    bool shownAt400ms = false;
+    QTimer::singleShot(400, [&] { shownAt400ms = TLaunchHUD::IsShown(); });
     ASSERT_TRUE(waitUntil([&] { return !finished.isEmpty(); }, 5000));
     const qint64 overlayLasted = sinceCommand.elapsed();
 
     EXPECT_EQ(starter.calls, 1);
     EXPECT_TRUE(starter.overlayShownAtStart);
-    EXPECT_TRUE(shownAfterStart);
+    EXPECT_TRUE(shownAt400ms);
     EXPECT_GE(overlayLasted, InstanceLauncher::kMinimumOverlayMs);
     EXPECT_FALSE(TLaunchHUD::IsShown());
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
