@@ -1,0 +1,144 @@
+#pragma once
+
+#include "model/geometry_types.h"
+#include "model/json_writer.h"
+
+#include <QByteArray>
+#include <QImage>
+#include <QJsonObject>
+#include <QRect>
+#include <QString>
+
+#include <optional>
+#include <utility>
+#include <vector>
+
+// One state of a tracing image's own history.
+struct TBackdropUndoValues {
+    TPointF LeftTop;     // mm
+    float Angle = 0.0f;  // degrees
+    float Dpi = 0.0f;    // a value <= 0 means "nothing was undone or redone"
+
+    bool operator==(const TBackdropUndoValues&) const = default;
+};
+
+// A tracing image: a picture laid under the drawing at a known real size.
+// The resolution fixes the size in millimetres; the picture travels inside
+// the project as a zip archive in Base64 text, made once and then reused, so
+// an image read from a project writes back exactly what it was read from.
+//
+// The placement history is the image's own and never enters the document's
+// snapshots; its last undo element is always the current state.
+class TBackdrop {
+public:
+    static constexpr float kDefaultDpi = 300.0f;
+
+    TBackdrop() = default;
+
+    const QImage& Bitmap() const { return FBitmap; }
+    float Width() const { return FWidth; }
+    float Height() const { return FHeight; }
+    float Dpi() const { return FDpi; }
+    const QString& Base64ZippedBitmap() const { return FBase64ZippedBitmap; }
+
+    TPointF LeftTop() const { return FLeftTop; }
+    void setLeftTop(TPointF p) { FLeftTop = p; }
+    float Angle() const { return FAngle; }
+    void setAngle(float a) { FAngle = a; }
+    // Offset in millimetres from the top-left corner.
+    TPointF RotationCenter() const { return FRotationCenter; }
+    void setRotationCenter(TPointF c) { FRotationCenter = c; }
+    bool IsSelected() const { return FIsSelected; }
+    void setIsSelected(bool s) { FIsSelected = s; }
+    const QString& FullPath() const { return FFullPath; }
+    void setFullPath(const QString& p) { FFullPath = p; }
+
+    // New pixels; the saved form is made again from them at the next save.
+    // The size is not touched: call setDPI afterwards.
+    void setBitmap(const QImage& image);
+    bool hasPixels() const { return !FBitmap.isNull() && FBitmap.width() > 0 && FBitmap.height() > 0; }
+
+    // Size := pixels ÷ dpi × 25.4 mm. A resolution that is not a positive
+    // finite number would give an infinite or negative size that cannot be
+    // saved: UserError, and nothing changes.
+    void setDPI(float dpi);
+    // Size in mm; a zero width or height follows from the other through the
+    // picture's proportions. The resolution follows from the width. A picture
+    // without pixels, or a size that is not positive, is refused with
+    // UserError (it would divide by zero), and nothing changes.
+    void setRealSize(float w, float h);
+
+    // The pixel rectangle (0, 0, pixel width, pixel height).
+    QRect getBoundary() const { return QRect(0, 0, FBitmap.width(), FBitmap.height()); }
+
+    int getUndoBufferCount() const { return int(FUndoList.size()); }
+    int getRedoBufferCount() const { return int(FRedoList.size()); }
+    // Records the current placement; a new change forgets what was undone.
+    void addCurrentStateToUndo();
+    // Steps back (or forward) and applies the state reached, which is also
+    // returned; with nothing to step to, nothing changes and the result's
+    // Dpi is -1.
+    TBackdropUndoValues performUndo();
+    TBackdropUndoValues performRedo();
+
+    // Makes the saved form from the pixels unless it is already there (or
+    // there are no pixels to store).
+    void convertBitmapToBase64Zip();
+    // Loads the pixels from the saved form when there is one. A form whose
+    // archive does not hold exactly one readable picture leaves them as
+    // they were.
+    void decodeZippedBitmap();
+
+    // {"fullpath", "topleft", "angle", "rotc", "dpi", "w", "h", "zipbmp"}.
+    // Makes the saved form first when needed.
+    JsonObject ToJson();
+    // Reads placement, size and picture; "fullpath" is left to the project
+    // reader. Throws FormatError naming the key when "topleft", "angle",
+    // "dpi", "w" or "h" is missing or not a number, and when the resolution
+    // is not positive or a size negative (such values cannot be drawn nor
+    // saved again). On an error nothing was changed.
+    void loadJson(const QJsonObject& jo);
+
+private:
+    void apply(const TBackdropUndoValues& state);
+
+    QImage FBitmap;
+    float FWidth = 0.0f;
+    float FHeight = 0.0f;
+    TPointF FLeftTop;
+    float FAngle = 0.0f;
+    bool FIsSelected = false;
+    float FDpi = kDefaultDpi;
+    QString FFullPath;
+    QString FBase64ZippedBitmap;
+    TPointF FRotationCenter;
+    std::vector<TBackdropUndoValues> FUndoList;
+    std::vector<TBackdropUndoValues> FRedoList;
+};
+
+// The saved form of a picture and back, exposed for the project's other
+// pictures and for tests.
+namespace backdropzip {
+
+// Name of the one archive entry. It says ".bmp" although the data is PNG;
+// stored projects carry it.
+inline constexpr const char* kEntryName = "trace_image.bmp";
+
+// PNG data of the image, in a zip archive with one deflated entry, in
+// Base64 broken into lines of 76 characters joined by CR LF.
+QString encode(const QImage& image);
+// The picture of an archive with exactly one entry; a null image when the
+// text is not Base64, the archive cannot be opened, holds another number of
+// entries, or its entry is no picture.
+QImage decode(const QString& base64Text);
+
+// A zip archive holding each (name, data) pair, deflated. Throws FileError
+// when the archive cannot be made.
+using TZipEntries = std::vector<std::pair<QString, QByteArray>>;
+QByteArray zipEntries(const TZipEntries& entries);
+// The entries of an archive, nullopt when it cannot be read. An entry larger
+// than maxEntryBytes once inflated counts as unreadable, so a forged archive
+// cannot exhaust memory.
+std::optional<TZipEntries> unzipEntries(const QByteArray& archive, qint64 maxEntryBytes = qint64(1) << 30);
+
+}  // namespace backdropzip
