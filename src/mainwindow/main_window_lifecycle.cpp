@@ -4,6 +4,8 @@
 #include "dialogs/global_edit.h"
 #include "dialogs/number_box.h"
 #include "dialogs/prompts.h"
+#include "i18n/messages.h"
+#include "i18n/multi_lang.h"
 #include "mainwindow/data_folder.h"
 #include "model/errors.h"
 #include "model/version.h"
@@ -64,7 +66,11 @@ QString TfrmTesvano::getSystemLanguage() {
 }
 
 QString TfrmTesvano::translated(const QString& key, const QString& english) const {
-    const QString text = callOr(FHooks.translate, QString(), key);
+    QString text;
+    if (FHooks.translate)
+        text = FHooks.translate(key);
+    else if (FServices.FMultiLang)
+        text = FServices.FMultiLang->getTranslation(FServices.FLangID, key);
     return text.isEmpty() ? english : text;
 }
 
@@ -100,7 +106,8 @@ void TfrmTesvano::FormCreate() {
     FView.FShowPrintAreas = true;
     FView.FShowDimensionShapes = true;
     sbMandala->setVisible(true);
-    // 7. Translation tables and the language menu.
+    // 7. Translation tables with the built-in table, and the language menu.
+    FServices.FMultiLang = std::make_shared<TMultiLang>();
     call(FHooks.createTranslations);
     // 8. Groups.
     FDocument.FGroups.clear();
@@ -173,8 +180,13 @@ void TfrmTesvano::FormCreate() {
     nbNotchDepth1->setValue(FServices.FOptions.FNotchDepth);
     pnlOpenDemoAtStartup->setVisible(FServices.FOptions.FLoadDemoProjectAtStartup);
     // 32. Language.
-    FServices.FLangID = chooseLanguage(FServices.FOptions.FLangID, getSystemLanguage(), FHooks.isLanguageSupported);
+    const std::function<bool(const QString&)> isSupported =
+        FHooks.isLanguageSupported ? FHooks.isLanguageSupported
+                                   : [this](const QString& code) { return FServices.FMultiLang->isSupported(code); };
+    FServices.FLangID = chooseLanguage(FServices.FOptions.FLangID, getSystemLanguage(), isSupported);
     FServices.FOptions.FLangID = FServices.FLangID;
+    // Library code without a window looks its messages up here.
+    i18n::setCurrent(FServices.FMultiLang.get(), FServices.FLangID);
     call(FHooks.setLanguage, FServices.FLangID);
     // 33. Default text font.
     if (FServices.FOptions.FDefaultFont.isEmpty()) {
@@ -443,5 +455,7 @@ void TfrmTesvano::FormDestroy() {
             FPrompts.showError(e.message());
         }
     }
-    // 4-8. Everything the window owns goes with its members.
+    // 4-8. Everything the window owns goes with its members; the message
+    // lookup must not keep the tables.
+    i18n::setCurrent(nullptr, QString());
 }

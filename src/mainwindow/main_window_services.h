@@ -14,11 +14,12 @@ class QWidget;
 // does without that part (an empty hook returning bool counts as false).
 // Tests fill the hooks they want to watch.
 struct TMainWindowServices {
-    // Translation tables.
-    std::function<void()> createTranslations;              // tables and the language menu
-    std::function<bool(const QString& langId)> isLanguageSupported;
+    // Translation tables: the window creates the store with the built-in
+    // table; these hooks reach the language menu and the windows' texts.
+    std::function<void()> createTranslations;              // the language menu
+    std::function<bool(const QString& langId)> isLanguageSupported;  // empty: the store's
     std::function<void(const QString& langId)> setLanguage;  // translate the windows
-    std::function<QString(const QString& key)> translate;    // empty: keep the text shown
+    std::function<QString(const QString& key)> translate;    // empty: the store's phrase
     std::function<void(QWidget* form)> translateForm;         // before a dialog is shown
 
     // Pricking irons.

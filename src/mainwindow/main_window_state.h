@@ -39,7 +39,7 @@ class TGeomTangentScene;     // Placeholder: tangent constructions
 class TGeomTangentScene3;    // Placeholder
 class TVek_CatalogDict;      // Placeholder: the leather catalog
 class TRepositoryTreeItem;   // Placeholder: the parts repository tree
-class TMultiLang;            // Placeholder: the translation tables
+class TMultiLang;            // the translation tables
 struct TEdgeDraggingInfo;    // Placeholder: a grabbed handle of edge dragging
 struct TUndoSnapshot;        // Placeholder: one document snapshot with its intersections
 
@@ -79,7 +79,7 @@ struct TServicesState {
     QString FRandomStr;        // per-run tag naming this run's auto-save file
     QString FAppDataPath;      // per-user data folder
     QString FLangID;           // current user-interface language
-    std::shared_ptr<TMultiLang> FMultiLang;      // Placeholder
+    std::shared_ptr<TMultiLang> FMultiLang;      // the translation tables
     QHash<QObject*, QString> FMmInchDict;        // texts before "mm" became "in"
     QList<TNumberBox*> FNBList;                   // the length number boxes, once listed
     bool FDoneOnce = false;                       // the first-idle step has run

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QLayout>
 #include <QTimer>
 
 // Start-up and shut-down of the main window in a temporary data folder.
@@ -198,4 +199,36 @@ TEST_F(MainWindowTest, ASaveThatThrowsKeepsTheWindowOpenWithTheMessage) {
     EXPECT_FALSE(w.close());
     EXPECT_EQ(prompts.messageTexts(), QStringList{QStringLiteral("Disk full.")});
     EXPECT_FALSE(log.contains(QStringLiteral("deleteAutoSaveFile")));
+}
+
+TEST_F(MainWindowTest, StoredLanguageOfTheBuiltInTablesIsKeptAndAsksInIt) {
+    writeOptionsText(QStringLiteral("[Version]\nAppVersion=3.1.3\n[General]\nLangID=ja\n"));
+    TMainWindowServices services = recordingServices();
+    services.isLanguageSupported = nullptr;  // the window's own tables decide
+    services.isProjectChanged = [] { return true; };
+    TfrmTesvano& w = start(services);
+    EXPECT_EQ(w.servicesState().FLangID, QStringLiteral("ja"));
+    EXPECT_EQ(w.options().FDefaultFont, QStringLiteral("メイリオ"));
+    prompts.answers = {Prompts::Answer::Cancel};
+    w.show();
+    EXPECT_FALSE(w.close());
+    ASSERT_EQ(prompts.questions.size(), 1u);
+    EXPECT_EQ(prompts.questions[0].text, QStringLiteral("現在のプロジェクトへの変更を保存しますか?"));
+}
+
+TEST_F(MainWindowTest, TallWindowsMoveTheProjectButtonsBelowThePalette) {
+    TfrmTesvano& w = start();
+    QWidget* base = w.findChild<QWidget*>(QStringLiteral("pnlRightBase"));
+    auto buttonsFirst = [&] {
+        return base->layout()->indexOf(w.findChild<QWidget*>(QStringLiteral("pnlRight")))
+               < base->layout()->indexOf(w.findChild<QWidget*>(QStringLiteral("pnlRight2")));
+    };
+    w.show();
+    w.resize(1280, 1081);
+    QApplication::processEvents();
+    ASSERT_EQ(w.height(), 1081);
+    EXPECT_FALSE(buttonsFirst());
+    w.resize(1280, 1080);
+    QApplication::processEvents();
+    EXPECT_TRUE(buttonsFirst());
 }
