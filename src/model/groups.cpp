@@ -1,0 +1,144 @@
+#include "model/groups.h"
+
+#include "model/shape_list.h"
+#include "model/vek_path.h"
+
+#include <algorithm>
+
+namespace {
+
+std::vector<int> distinctGroups(const TShapeList& shapes, bool selectedOnly) {
+    std::vector<int> ids;
+    for (const TVek_Path& s : shapes) {
+        if (selectedOnly && !s.Selected())
+            continue;
+        if (s.GroupID() > 0 && std::find(ids.begin(), ids.end(), s.GroupID()) == ids.end())
+            ids.push_back(s.GroupID());
+    }
+    return ids;
+}
+
+std::vector<const TVek_Path*> pointersOf(const TShapeList& shapes, const std::vector<int>& indices) {
+    std::vector<const TVek_Path*> v;
+    v.reserve(indices.size());
+    for (int i : indices)
+        v.push_back(&shapes.at(i));
+    return v;
+}
+
+}  // namespace
+
+std::vector<int> getAllGroupIDs(const TShapeList& shapes) { return distinctGroups(shapes, false); }
+
+std::vector<int> getSelectedGroupIDs(const TShapeList& shapes) { return distinctGroups(shapes, true); }
+
+std::vector<int> getPathsOfGroup(const TShapeList& shapes, int groupId) {
+    std::vector<int> idx;
+    for (int i = 0; i < shapes.count(); ++i)
+        if (shapes.at(i).GroupID() == groupId)
+            idx.push_back(i);
+    return idx;
+}
+
+TRectF getBoundaryOfPaths(std::span<const TVek_Path* const> paths) {
+    TPointF mn, mx;
+    bool seen = false;
+    for (const TVek_Path* s : paths) {
+        TPointFArray pts = s->getControlPoints(false, false, false);
+        if (pts.empty())
+            continue;
+        if (!seen) {
+            mn = mx = pts.front();
+            seen = true;
+        }
+        if (s->ShapeType() != shape_kind::Line)
+            for (const TPathPoint& p : s->Data().points())
+                if (p.kind == TPathPointKind::LineTo || p.kind == TPathPointKind::CurveTo)
+                    pts.push_back(p.point);
+        for (TPointF p : pts) {
+            mn.x = std::min(mn.x, p.x);
+            mx.x = std::max(mx.x, p.x);
+            mn.y = std::min(mn.y, p.y);
+            mx.y = std::max(mx.y, p.y);
+        }
+    }
+    return TRectF(mn, mx);
+}
+
+TRectF getBoundaryOfPaths(const TShapeList& shapes, const std::vector<int>& indices) {
+    const auto v = pointersOf(shapes, indices);
+    return getBoundaryOfPaths(std::span<const TVek_Path* const>(v));
+}
+
+TRectF getBoundaryOfPaths(const std::vector<TVek_Path>& paths) {
+    std::vector<const TVek_Path*> v;
+    for (const TVek_Path& s : paths)
+        v.push_back(&s);
+    return getBoundaryOfPaths(std::span<const TVek_Path* const>(v));
+}
+
+void pathDataToShapes(const TPathData& pathData, std::vector<TVek_Path>& shapes, int groupID, float scale,
+                      const TShapeStyle& style, const std::function<int()>& newShapeID) {
+    auto make = [&] {
+        TVek_Path s(style.palletIndex, style.color, style.thickness, style.dash, newShapeID());
+        s.setGroupID(groupID);
+        return s;
+    };
+    TPointF current;
+    const qsizetype n = pathData.count();
+    for (qsizetype i = 0; i < n; ++i) {
+        const TPathPoint& p = pathData[i];
+        switch (p.kind) {
+        case TPathPointKind::MoveTo:
+            current = p.point * scale;
+            break;
+        case TPathPointKind::LineTo: {
+            TVek_Path s = make();
+            s.drawLinePath(current, p.point * scale);
+            current = p.point * scale;
+            shapes.push_back(std::move(s));
+            break;
+        }
+        case TPathPointKind::CurveTo: {
+            if (i + 2 >= n)
+                return;  // a curve without its end: nothing more to read
+            TVek_Path s = make();
+            const TPointF end = pathData[i + 2].point * scale;
+            s.drawBezierPath(current, p.point * scale, pathData[i + 1].point * scale, end);
+            current = end;
+            shapes.push_back(std::move(s));
+            i += 2;
+            break;
+        }
+        case TPathPointKind::Close:
+            break;
+        }
+    }
+}
+
+// ---- Cache ---------------------------------------------------------------------------
+
+TRectF TGroupBoundaries::getGroupBoundary(const TShapeList& shapes, int groupId) {
+    auto it = cache_.find(groupId);
+    if (it != cache_.end() && it->second.revision == shapes.revision())
+        return it->second.rect;
+    const TRectF r = getBoundaryOfPaths(shapes, getPathsOfGroup(shapes, groupId));
+    cache_[groupId] = Entry{r, shapes.revision()};
+    return r;
+}
+
+void TGroupBoundaries::invalidateGroupBoundaries(std::span<const TVek_Path* const> paths) {
+    for (const TVek_Path* s : paths)
+        if (s->GroupID() > 0)
+            cache_.erase(s->GroupID());
+}
+
+void TGroupBoundaries::invalidateGroupBoundaries(const TShapeList& shapes, const std::vector<int>& indices) {
+    const auto v = pointersOf(shapes, indices);
+    invalidateGroupBoundaries(std::span<const TVek_Path* const>(v));
+}
+
+void TGroupBoundaries::invalidateSelectedGroupBoundaries(const TShapeList& shapes) {
+    for (int id : getSelectedGroupIDs(shapes))
+        cache_.erase(id);
+}

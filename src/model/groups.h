@@ -1,0 +1,68 @@
+#pragma once
+
+#include "model/geometry_types.h"
+#include "model/path_data.h"
+#include "model/stroke_dash.h"
+
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <unordered_map>
+#include <vector>
+
+class TShapeList;
+class TVek_Path;
+
+// A group is the set of shapes sharing one GroupID greater than 0; there is
+// no group object. These read the document and answer with values: indices
+// into the document in document order, never pointers.
+
+// Distinct group identifiers > 0 in order of first appearance.
+std::vector<int> getAllGroupIDs(const TShapeList& shapes);
+// The same over the selected shapes.
+std::vector<int> getSelectedGroupIDs(const TShapeList& shapes);
+// Indices of the shapes of the group, in document order.
+std::vector<int> getPathsOfGroup(const TShapeList& shapes, int groupId);
+
+// Bounding rectangle of the shapes' key points and, for every kind but LINE,
+// of their line and curve points; (0, 0, 0, 0) when none has a key point.
+TRectF getBoundaryOfPaths(std::span<const TVek_Path* const> paths);
+TRectF getBoundaryOfPaths(const TShapeList& shapes, const std::vector<int>& indices);
+TRectF getBoundaryOfPaths(const std::vector<TVek_Path>& paths);
+
+// The drawing style and identifier source new shapes are made with.
+struct TShapeStyle {
+    int palletIndex = 0;
+    TAlphaColor color = 0;
+    float thickness = 0.0f;
+    TStrokeDash dash = TStrokeDash::Solid;
+};
+
+// Appends one LINE per line-to and one BEZIER per curve-to of pathData (every
+// point multiplied by scale), each in the given style with a new identifier
+// and GroupID groupID. A close adds no line; a line before any move starts at
+// the origin. The shapes are not added to any document.
+void pathDataToShapes(const TPathData& pathData, std::vector<TVek_Path>& shapes, int groupID, float scale,
+                      const TShapeStyle& style, const std::function<int()>& newShapeID);
+
+// The cache of group rectangles the window keeps for group frames and
+// aligning. An entry remembers the document revision it was computed from,
+// so a change of any shape makes it compute again: a frame never lags behind
+// a moved shape, whether or not the command invalidated it.
+class TGroupBoundaries {
+public:
+    TRectF getGroupBoundary(const TShapeList& shapes, int groupId);
+    // Drops the entries of the groups the shapes belong to (GroupID > 0).
+    void invalidateGroupBoundaries(std::span<const TVek_Path* const> paths);
+    void invalidateGroupBoundaries(const TShapeList& shapes, const std::vector<int>& indices);
+    void invalidateSelectedGroupBoundaries(const TShapeList& shapes);
+    void clear() { cache_.clear(); }
+    bool isCached(int groupId) const { return cache_.count(groupId) != 0; }
+
+private:
+    struct Entry {
+        TRectF rect;
+        std::uint64_t revision = 0;
+    };
+    std::unordered_map<int, Entry> cache_;
+};
