@@ -538,6 +538,7 @@ TEST(VekPathTextLayout, SystemFontsGiveFilledGlyphOutlines) {
     EXPECT_GT(s.Width(), 1.0f);
     EXPECT_GT(s.Height(), 5.0f);
     EXPECT_LT(s.Height(), 30.0f);  // sized in model units per em, not by screen resolution
+    EXPECT_TRUE(s.fillPath());     // glyph contours end closed
     const TRectF box = s.getMinMaxRect();
     EXPECT_GE(box.left, -1.0f);
     EXPECT_NEAR(box.center().y, 0.0f, s.Height() / 2);  // centred vertically on the start point
