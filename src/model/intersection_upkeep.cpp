@@ -50,8 +50,7 @@ void addIntersectionsOfPath(const TShapeList& shapes, TIntersections& intersecti
         if (!shapes.GetlayerVisible(other.LayerID()) || !mayMeet(shapes, path.shape, other) ||
             !takesPartInIntersections(other))
             continue;
-        for (const TIntersection& ict : calcPathIntersections(path, TKeyedShape{other, shapes.keyAt(i)}))
-            intersections.Add(ict);
+        intersections.addAll(calcPathIntersections(path, TKeyedShape{other, shapes.keyAt(i)}));
     }
 }
 
@@ -90,9 +89,9 @@ void recalcIntersections(const TShapeList& shapes, TIntersections& intersections
                 if (d > 1.1f * a.Width() && d > 1.1f * b.Width())
                     continue;
             }
-            for (const TIntersection& ict :
-                 findPathIntersections(TKeyedShape{a, shapes.keyAt(i)}, TKeyedShape{b, shapes.keyAt(j)}, &shapes, false))
-                intersections.Add(ict);
+            intersections.addAll(
+                findPathIntersections(TKeyedShape{a, shapes.keyAt(i)}, TKeyedShape{b, shapes.keyAt(j)}, &shapes, false),
+                true);
         }
     }
 }

@@ -18,15 +18,82 @@ TIntersection TIntersection::createCopy() const {
     return c;
 }
 
-int TIntersections::Add(const TIntersection& ict) {
-    for (const TIntersection& e : items_) {
-        const bool samePair = (e.Key1 == ict.Key1 && e.Key2 == ict.Key2) ||
-                              (e.Key1 == ict.Key2 && e.Key2 == ict.Key1);
-        if (samePair && isSamePoint(e.Point, ict.Point, 0.0f))
-            return -1;
-    }
+std::uint64_t TIntersections::pairHash(std::uint64_t k1, std::uint64_t k2) {
+    const std::uint64_t lo = std::min(k1, k2), hi = std::max(k1, k2);
+    return (lo * 0x9E3779B97F4A7C15ull) ^ (hi + 0x632BE59BD9B4E019ull + (lo << 6) + (lo >> 2));
+}
+
+void TIntersections::append(const TIntersection& ict) {
+    const std::uint64_t h = pairHash(ict.Key1, ict.Key2);
     items_.append(ict);
+    pairs_.append(h);
+    if (pairCounts_.isEmpty())
+        pairCounts_.resize(qsizetype(1) << kBucketBits, 0);
+    quint8& c = pairCounts_[bucketOf(h)];
+    if (c < 255)
+        ++c;
+}
+
+void TIntersections::forget(std::uint64_t hash) {
+    if (pairCounts_.isEmpty())
+        return;
+    const qsizetype b = bucketOf(hash);
+    const quint8 c = std::as_const(pairCounts_)[b];
+    if (c > 0 && c < 255)  // a saturated bucket no longer knows its count
+        pairCounts_[b] = quint8(c - 1);
+}
+
+bool TIntersections::mayHold(std::uint64_t hash) const {
+    return !pairCounts_.isEmpty() && pairCounts_.at(bucketOf(hash)) != 0;
+}
+
+namespace {
+
+bool samePairAndPoint(const TIntersection& e, const TIntersection& ict) {
+    const bool samePair =
+        (e.Key1 == ict.Key1 && e.Key2 == ict.Key2) || (e.Key1 == ict.Key2 && e.Key2 == ict.Key1);
+    return samePair && isSamePoint(e.Point, ict.Point, 0.0f);
+}
+
+}  // namespace
+
+int TIntersections::Add(const TIntersection& ict) {
+    const std::uint64_t h = pairHash(ict.Key1, ict.Key2);
+    const std::uint64_t* p = pairs_.constData();
+    for (qsizetype i = 0, n = mayHold(h) ? pairs_.size() : 0; i < n; ++i)
+        if (p[i] == h && samePairAndPoint(items_.at(i), ict))
+            return -1;
+    append(ict);
     return static_cast<int>(items_.size()) - 1;
+}
+
+int TIntersections::addAll(const std::vector<TIntersection>& batch, bool pairIsNew) {
+    if (batch.empty())
+        return 0;
+    const std::uint64_t h = pairHash(batch.front().Key1, batch.front().Key2);
+    for (const TIntersection& e : batch)
+        if (pairHash(e.Key1, e.Key2) != h) {
+            int added = 0;
+            for (const TIntersection& each : batch)
+                added += Add(each) >= 0 ? 1 : 0;
+            return added;
+        }
+    std::vector<qsizetype> samePair;
+    const std::uint64_t* p = pairs_.constData();
+    for (qsizetype i = 0, n = pairIsNew || !mayHold(h) ? 0 : pairs_.size(); i < n; ++i)
+        if (p[i] == h)
+            samePair.push_back(i);
+    int added = 0;
+    for (const TIntersection& ict : batch) {
+        const bool duplicate = std::any_of(samePair.begin(), samePair.end(),
+                                           [&](qsizetype i) { return samePairAndPoint(items_.at(i), ict); });
+        if (duplicate)
+            continue;
+        append(ict);
+        samePair.push_back(items_.size() - 1);
+        ++added;
+    }
+    return added;
 }
 
 namespace {
@@ -581,6 +648,11 @@ bool withinRange(TPointF p, TPointF a, TPointF b, float w) {
            p.y <= std::max(a.y, b.y) + w;
 }
 
+bool piecesApart(TPointF a, TPointF b, TPointF c, TPointF d, float gap) {
+    return std::min(c.x, d.x) > std::max(a.x, b.x) + gap || std::max(c.x, d.x) < std::min(a.x, b.x) - gap ||
+           std::min(c.y, d.y) > std::max(a.y, b.y) + gap || std::max(c.y, d.y) < std::min(a.y, b.y) - gap;
+}
+
 bool matchesEnd(TPointF p, const TVek_Path& s) { return isSamePoint(p, s.StartPt()) || isSamePoint(p, s.EndPt()); }
 
 void accept(std::vector<TIntersection>& result, TIntersection ict, const TVek_Path& self, const TVek_Path& tp) {
@@ -656,6 +728,10 @@ std::vector<TIntersection> findPathIntersections(const TKeyedShape& keyedSelf, c
             if (samePointFuzzy(c, d) || td[j].kind != TPathPointKind::LineTo)
                 continue;
             if (!tpLine && whollyBeside(c, d, Bself))
+                continue;
+            // Without extend a crossing must lie within 0.05 of both pieces'
+            // ranges, so pieces whose boxes lie farther apart give nothing.
+            if (!extend && piecesApart(a, b, c, d, 0.1f))
                 continue;
             TPointF pt;
             if (isSamePoint(a, c) || isSamePoint(a, d)) {

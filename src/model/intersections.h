@@ -5,6 +5,7 @@
 #include <QList>
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 class TVek_Path;
@@ -48,23 +49,69 @@ class TIntersections {
 public:
     // The index of the appended entry, or −1 when refused as a duplicate.
     int Add(const TIntersection& ict);
+    // Add for each entry in order, with one walk over the list for a batch
+    // whose entries all name the same two shapes (what a finder returns).
+    // With pairIsNew the caller knows the list holds nothing of that pair
+    // (a rebuild meets each pair once), so only the batch itself is checked.
+    // Returns how many were appended.
+    int addAll(const std::vector<TIntersection>& batch, bool pairIsNew = false);
 
     int count() const { return static_cast<int>(items_.size()); }
     bool isEmpty() const { return items_.isEmpty(); }
     const TIntersection& at(int i) const { return items_.at(i); }
     const QList<TIntersection>& items() const { return items_; }
-    void removeAt(int i) { items_.removeAt(i); }
+    void removeAt(int i) {
+        forget(pairs_.at(i));
+        items_.removeAt(i);
+        pairs_.removeAt(i);
+    }
     // Removes every entry for which pred holds; returns how many.
     template <typename Pred>
     int removeIf(Pred pred) {
-        return static_cast<int>(items_.removeIf(pred));
+        qsizetype w = 0;
+        for (qsizetype r = 0; r < items_.size(); ++r) {
+            if (pred(std::as_const(items_)[r])) {
+                forget(std::as_const(pairs_)[r]);
+                continue;
+            }
+            if (w != r) {
+                items_[w] = std::as_const(items_)[r];
+                pairs_[w] = std::as_const(pairs_)[r];
+            }
+            ++w;
+        }
+        const int removed = static_cast<int>(items_.size() - w);
+        if (removed) {
+            items_.resize(w);
+            pairs_.resize(w);
+        }
+        return removed;
     }
-    void clear() { items_.clear(); }
+    void clear() {
+        items_.clear();
+        pairs_.clear();
+        pairCounts_.clear();
+    }
     auto begin() const { return items_.cbegin(); }
     auto end() const { return items_.cend(); }
 
 private:
+    static std::uint64_t pairHash(std::uint64_t k1, std::uint64_t k2);
+    static qsizetype bucketOf(std::uint64_t hash) { return qsizetype(hash >> (64 - kBucketBits)); }
+    void append(const TIntersection& ict);
+    void forget(std::uint64_t hash);
+    // False only when no entry names the pair with this hash.
+    bool mayHold(std::uint64_t hash) const;
+
     QList<TIntersection> items_;
+    // Hash of each entry's unordered pair of keys, kept beside the entries so
+    // the duplicate test walks a short array instead of the records.
+    QList<std::uint64_t> pairs_;
+    // How many entries fall in each bucket of pair hashes (saturating at
+    // 255): a new shape's pairs mostly land in empty buckets, so adding its
+    // entries skips the walk and costs what its neighbourhood costs.
+    static constexpr int kBucketBits = 17;
+    QList<quint8> pairCounts_;
 };
 
 // The analytic finder: exact line, circle, ellipse and arc formulas, Béziers

@@ -274,3 +274,23 @@ TEST(PolylineFinder, CirclesMeetAtFlattenedCrossings) {
     const auto none = findPathIntersections(line({0, 0}, {1, 1}), outline("M0,1 L1,0 "), nullptr, false);
     EXPECT_TRUE(none.empty());
 }
+
+TEST(Intersections, BatchAddFollowsOneByOneAdd) {
+    // A batch of one pair, one of mixed pairs, and repeats inside the batch.
+    const std::vector<std::vector<TIntersection>> batches = {
+        {TIntersection({1, 1}, 1, 2), TIntersection({1.001f, 1}, 2, 1), TIntersection({3, 3}, 1, 2)},
+        {TIntersection({1, 1}, 2, 1), TIntersection({5, 5}, 2, 1)},
+        {TIntersection({1, 1}, 1, 3), TIntersection({5, 5}, 1, 2), TIntersection({1, 1}, 3, 1)},
+    };
+    TIntersections oneByOne, batched;
+    for (const auto& batch : batches) {
+        int added = 0;
+        for (const auto& ict : batch)
+            added += oneByOne.Add(ict) >= 0;
+        EXPECT_EQ(batched.addAll(batch), added);
+    }
+    EXPECT_EQ(batched.items(), oneByOne.items());
+    EXPECT_EQ(batched.count(), 4);
+    EXPECT_EQ(batched.removeIf([](const TIntersection& e) { return e.refersTo(3); }), 1);
+    EXPECT_EQ(batched.Add(TIntersection({1, 1}, 1, 3)), 3);  // the pair's entry is gone, so it is new again
+}
