@@ -1,0 +1,389 @@
+#include "canvas/canvas_painter.h"
+
+#include "canvas/shape_painter.h"
+#include "model/draw_pallet.h"
+#include "model/geometry_routines.h"
+#include "model/intersections.h"
+#include "model/shape_list.h"
+#include "model/vek_path.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <cmath>
+#include <vector>
+
+namespace {
+
+constexpr TAlphaColor kRed = 0xFFFF0000;
+constexpr TAlphaColor kBlue = 0xFF0000FF;
+constexpr TAlphaColor kGreen = 0xFF00FF00;
+constexpr TAlphaColor kDarkGreen = 0xFF008000;
+constexpr TAlphaColor kYellow = 0xFFFFFF00;
+constexpr TAlphaColor kOrange = 0xFFFFA500;
+constexpr TAlphaColor kWhite = 0xFFFFFFFF;
+
+QRectF discAbout(QPointF c, double r) { return QRectF(c.x() - r, c.y() - r, 2 * r, 2 * r); }
+
+QString phrase(const TCanvasState& st, const char* key, const char* english) {
+    const QString k = QString::fromLatin1(key);
+    if (st.hooks.translate) {
+        const QString t = st.hooks.translate(k);
+        if (!t.isEmpty())
+            return t;
+    }
+    return QString::fromUtf8(english);
+}
+
+// Looks a layer's visibility up once per run of shapes on the same layer.
+class LayerVisibility {
+public:
+    explicit LayerVisibility(const TShapeList& doc) : doc_(doc) {}
+    bool operator()(int layer) {
+        if (!known_ || layer != layer_) {
+            layer_ = layer;
+            visible_ = doc_.GetlayerVisible(layer);
+            known_ = true;
+        }
+        return visible_;
+    }
+
+private:
+    const TShapeList& doc_;
+    int layer_ = 0;
+    bool visible_ = false;
+    bool known_ = false;
+};
+
+class CanvasPaint {
+public:
+    CanvasPaint(QPainter& p, const TCanvasState& st) : p_(p), st_(st), sp_(p, st) {}
+
+    TPaintOutcome run() {
+        p_.save();
+        p_.setRenderHint(QPainter::Antialiasing, true);
+        mouse_ = st_.lastMousePos;
+        background();
+        const TRectF visible = st_.view.getVisibleWorldRect(st_.canvasSize);
+        if (st_.hasBackdrops && st_.showBackdrops)
+            sp_.runOnPainter(st_.hooks.drawBackdrops);
+        if (st_.showGrid && !st_.printing())
+            sp_.runOnPainter(st_.hooks.paintGrid);
+        sp_.setStroke({kGreen, 1.0f, TStrokeDash::Solid, sp_.stroke().fill});
+        if (st_.showPrintAreas && st_.isPrintAreaAvailable)
+            sp_.runOnPainter(st_.hooks.paintPrintAreas);
+        if (st_.document && st_.palette)
+            shapePass(visible);
+        sp_.runOnPainter(st_.hooks.drawGroupFrames);
+        if (st_.isMandalaMode)
+            sp_.runOnPainter(st_.hooks.drawMandalaGuides);
+        if (st_.showIntersections && st_.intersections && st_.document && st_.palette)
+            intersections();
+        snapPoints();
+        if (st_.isStitchTool && st_.stitchingCount > 0)
+            sp_.runOnPainter(st_.hooks.stitchWithPrickingIron);
+        stickyMarker();
+        clickedPoints();
+        sp_.runOnPainter(st_.hooks.toolPreviews);
+        if (st_.showRuler)
+            sp_.runOnPainter(st_.hooks.drawMeasureTape);
+        sp_.setStrokeColor(st_.scheme.FColor_Drawing);
+        if (st_.isOffsetMode)
+            sp_.runOnPainter(st_.hooks.createOffsetShapes);
+        sp_.runOnPainter(st_.hooks.textInsertionMark);
+        if (!st_.printing() && st_.inLineSymmetryMode)
+            symmetryCaption();
+        if (st_.showStitchPattern || (st_.document && st_.document->NumAlwaysShowStitchSimulator() > 0))
+            sp_.runOnPainter(st_.hooks.drawStitchSimulation);
+        messageBoxes();
+        pointerRing();
+        sp_.runOnPainter(st_.hooks.paintTangentScenes);
+        if (st_.isNotchMode && !st_.clickedPoints.empty() && st_.hooks.notchToolStep) {
+            const TPointF at = screenToRealSnapped(st_.view, mouse_, st_.hooks.findSnapPoint, st_.ctrlHeld);
+            sp_.runOnPainter([&](QPainter& p) { st_.hooks.notchToolStep(p, at); });
+        }
+        if (!st_.printing())
+            sp_.runOnPainter(st_.hooks.drawScaleBar);
+        sp_.flush();
+        p_.restore();
+        return out_;
+    }
+
+private:
+    void background() {
+        const TAlphaColor c = canvasClearColour(st_.printing(), st_.scheme.FIsBlackBackgroundMode, st_.whiteBGColor);
+        p_.fillRect(QRectF(QPointF(0, 0), st_.canvasSize), QColor::fromRgba(c));
+    }
+
+    bool paletteVisible(const TVek_Path& s) {
+        const TPalletList& pal = *st_.palette;
+        const TDrawPallet* entry = pal.find(s.PalletIndex());
+        if (!entry)
+            entry = pal.getPalletOfPath(s);
+        if (!entry || entry->FIsVisible)
+            return true;
+        return !s.CatalogGUID().isNull() && st_.simulatorOn && st_.fillOn;
+    }
+
+    void shapePass(const TRectF& visible) {
+        const TShapeList& doc = *st_.document;
+        // A shape reaching past its box by its stroke, handles or arrow heads
+        // still shows: cull against the view grown by a margin.
+        const float px = 1.0f / st_.view.FScale.x;
+        const float margin = 16.0f * px;
+        const TRectF view(std::min(visible.left, visible.right) - margin, std::min(visible.top, visible.bottom) - margin,
+                          std::max(visible.left, visible.right) + margin,
+                          std::max(visible.top, visible.bottom) + margin);
+        LayerVisibility layerVisible(doc);
+        const bool cull = !st_.printing() && std::isfinite(view.left) && std::isfinite(view.right);
+        auto one = [&](int i) {
+            const TVek_Path& s = doc.at(i);
+            if (s.ID() < 0)
+                out_.shapesNeedingId.push_back(doc.keyAt(i));
+            if (st_.printOrPreview() && st_.print.selectedShapesOnly && !s.Selected())
+                return;
+            if (cull && !s.Selected()) {
+                TRectF b = s.getBoundary();
+                float extra = 0.0f;
+                if (s.ShowArrowSt() || s.ShowArrowEd())
+                    extra = s.ArrowLen();
+                if (s.Temp_OnPath())
+                    extra = std::max(extra, 5.0f);
+                if (std::min(b.left, b.right) - extra > view.right || std::max(b.left, b.right) + extra < view.left ||
+                    std::min(b.top, b.bottom) - extra > view.bottom || std::max(b.top, b.bottom) + extra < view.top)
+                    return;
+            }
+            if (!paletteVisible(s) || !layerVisible(s.LayerID()))
+                return;
+            sp_.setStrokeDash(TStrokeDash::Solid);
+            sp_.drawShape(s, false);
+        };
+        const int n = doc.count();
+        for (int i = 0; i < n; ++i)
+            if (doc.at(i).ShapeType() != shape_kind::Hole)
+                one(i);
+        for (int i = 0; i < n; ++i)
+            if (doc.at(i).ShapeType() == shape_kind::Hole)
+                one(i);
+        sp_.flush();
+    }
+
+    void intersections() {
+        const TShapeList& doc = *st_.document;
+        const TPalletList& pal = *st_.palette;
+        auto hidden = [&](std::uint64_t key) {
+            const TVek_Path* s = key ? doc.findPathByKey(key) : nullptr;
+            if (!s)
+                return false;
+            if (!doc.GetlayerVisible(s->LayerID()))
+                return true;
+            const TDrawPallet* e = pal.find(s->PalletIndex());
+            return e && !e->FIsVisible;
+        };
+        for (const TIntersection& ict : *st_.intersections) {
+            if (hidden(ict.Key1) || hidden(ict.Key2))
+                continue;
+            const TAlphaColor c = ict.IsCrossing ? kRed : kBlue;
+            sp_.setStrokeColor(c);
+            sp_.setFillColor(c);
+            sp_.fillEllipse(discAbout(sp_.toScreen(ict.Point), 3.0), 1.0f);
+        }
+    }
+
+    void snapPoints() {
+        for (TPointF pt : st_.snapPoints) {
+            const QPointF c = sp_.toScreen(pt);
+            sp_.setStrokeColor(kBlue);
+            sp_.setFillColor(kBlue);
+            sp_.fillEllipse(discAbout(c, 3.0), 1.0f);
+            sp_.setStroke({kRed, 2.0f, TStrokeDash::Solid, kBlue});
+            sp_.strokeEllipse(discAbout(c, 4.0), 1.0f);
+        }
+    }
+
+    void stickyMarker() {
+        if (!st_.stickyExists || st_.ctrlHeld)
+            return;
+        sp_.setStrokeColor(st_.scheme.FHandleColor);
+        sp_.setFillColor(st_.scheme.FHandleColor);
+        sp_.fillEllipse(discAbout(sp_.toScreen(st_.stickyPoint), 4.0), 0.8f);
+        if (!st_.isMandalaMode || !st_.hooks.mandalaStickyImages)
+            return;
+        for (TPointF q : st_.hooks.mandalaStickyImages(st_.stickyPoint)) {
+            sp_.fillEllipse(discAbout(sp_.toScreen(q), 4.0), 0.8f);
+            sp_.setFillColor(st_.scheme.FColor_Centerline);
+        }
+    }
+
+    void clickedPoints() {
+        for (TPointF pt : st_.clickedPoints) {
+            sp_.setStrokeColor(kYellow);
+            sp_.setStrokeDash(TStrokeDash::Solid);
+            sp_.strokeEllipse(discAbout(sp_.toScreen(pt), 1.0), 1.0f);
+        }
+    }
+
+    void symmetryCaption() {
+        const QString text = phrase(st_, "symmetryMode",
+                                    "Symmetry Mode: Please click the symmetry line (Press ESC key to cancel)");
+        sp_.setStroke({st_.scheme.FColor_Centerline, 1.0f, TStrokeDash::Solid, st_.scheme.FColor_Centerline});
+        writeText(QRectF(5, 5, st_.canvasSize.width() - 5, 0), text, 16, Qt::AlignLeft | Qt::AlignTop);
+    }
+
+    // Text in the fill colour in a box (the height follows the text when 0).
+    void writeText(QRectF box, const QString& text, int size, int align) {
+        sp_.flush();
+        QFont font = p_.font();
+        font.setPixelSize(size);
+        p_.save();
+        p_.setFont(font);
+        p_.setOpacity(1.0);
+        p_.setPen(QColor::fromRgba(sp_.stroke().fill));
+        if (box.height() <= 0)
+            box.setHeight(QFontMetricsF(font).height());
+        p_.drawText(box, align | Qt::TextSingleLine, text);
+        p_.restore();
+    }
+
+    void messageBoxes() {
+        struct Message {
+            bool when;
+            QString text;
+            TAlphaColor colour;
+        };
+        const TPalletList* pal = st_.palette;
+        const TDrawPallet* selected = pal ? pal->getSelectedPallet() : nullptr;
+        const TShapeList* doc = st_.document;
+        const bool tangentCircle = st_.tangentCircleMode;
+        auto msg = [&](bool when, auto&& make, TAlphaColor colour) {
+            return Message{when, when ? make() : QString(), colour};
+        };
+        const Message messages[] = {
+            msg(st_.selectNextStitchingHoleMode,
+                [&] { return phrase(st_, "selectNextStitchingHoleMode",
+                                    "Please click the next stitching hole. (Press ESC key to exit)"); }, kRed),
+            msg(selected && !selected->FIsVisible && st_.tool != TCanvasTool::Select,
+                [&] { return phrase(st_, "palletIsNotVisible",
+                                    "Warning: The selected line palette is set as invisible."); }, kRed),
+            msg(st_.showDblClickWarning,
+                [&] { return phrase(st_, "DblClickLineTypeChangeDisabled",
+                                    "Please use CTRL + Click instead of double-click to show/hide the shapes with a "
+                                    "specific line type"); }, kRed),
+            msg(!st_.busyMessage.isEmpty(), [&] { return st_.busyMessage; }, kRed),
+            msg(doc && doc->hasLayer(st_.activeLayer) && !doc->GetlayerVisible(st_.activeLayer),
+                [&] { return phrase(st_, "LayerIsNotVisible",
+                                    "Warning: The selected layer is set as invisible. Nothing will be shown even if "
+                                    "you draw something."); }, kRed),
+            msg(st_.ignoreLayer,
+                [&] { return phrase(st_, "LayerIgnored", "Warning: Layer ignore mode") + QStringLiteral("(") +
+                             phrase(st_, "Cancel_LayerIgnored_win", "Press Ctrl + Alt + i to cancel") +
+                             QStringLiteral(")"); }, kRed),
+            msg(tangentCircle && st_.tool == TCanvasTool::Circle,
+                [&] { return phrase(st_, "TangentOperationGuide",
+                                    "Press and hold CTRL key, then select 2 or 3 lines or circles."); }, kRed),
+            msg(tangentCircle && !st_.geomMessage.isEmpty(), [&] { return st_.geomMessage; }, kRed),
+            msg(st_.isLayerMoveMode,
+                [&] { return phrase(st_, "LayerMoveModeOn",
+                                    "Select the shapes you want to move to other layer, then click the destination "
+                                    "layer in the layer list (Press ESC to cancel)"); }, 0xFFFFA500),
+            msg(doc && doc->GetIsIndependentLayer(st_.activeLayer),
+                [&] { return QStringLiteral("** ") + phrase(st_, "IndependentLayer", "Independent Layer") +
+                             QStringLiteral(" **"); }, kDarkGreen),
+        };
+        QFont font = p_.font();
+        font.setPixelSize(15);
+        const QFontMetricsF fm(font);
+        double y = 0;
+        bool first = true;
+        for (const Message& m : messages) {
+            if (!m.when)
+                continue;
+            const double w = fm.horizontalAdvance(m.text), h = fm.height();
+            sp_.setFillColor(m.colour);
+            sp_.fillRect(QRectF(QPointF(0, y), QPointF(w + 4, y + h + 4)), 1.0f);
+            sp_.setFillColor(kWhite);
+            const QRectF box = first ? QRectF(QPointF(2, y + 2), QPointF(w + 2, y + h + 2))
+                                     : QRectF(QPointF(2, y), QPointF(w + 2, y + h + 2));
+            writeText(box, m.text, 15, Qt::AlignCenter);
+            y += first ? h + 5 : h + 6;
+            first = false;
+        }
+    }
+
+    bool drawingToolActive() const {
+        if (st_.isShapeDragging)
+            return false;
+        switch (st_.tool) {
+        case TCanvasTool::Line: case TCanvasTool::Dot: case TCanvasTool::Bezier: case TCanvasTool::Circle:
+        case TCanvasTool::Rect: case TCanvasTool::Arc: case TCanvasTool::DimensionLine: case TCanvasTool::CenterLine:
+            return true;
+        default: return false;
+        }
+    }
+
+    TPointF snapped(TPointF screen) const {
+        return screenToRealSnapped(st_.view, screen, st_.hooks.findSnapPoint, st_.ctrlHeld);
+    }
+
+    void pointerRing() {
+        const bool tool = drawingToolActive();
+        const bool pointing = !st_.clickedPoints.empty() || st_.showRuler || tool;
+        if (!(st_.isRotationCenterSpecified || st_.isEdgeDragging || pointing))
+            return;
+        TPointF ref;
+        if (st_.isEdgeDragging)
+            ref = st_.stickyExists ? st_.stickyPoint : snapped(mouse_);
+        else if (pointing)
+            ref = snapped(mouse_);
+        else
+            ref = st_.rotationCenter;
+        sp_.setStroke({kBlue, 3.0f, TStrokeDash::Solid, kBlue});
+        const QPointF refScreen = sp_.toScreen(ref);
+        if (st_.isShapeDragging)
+            sp_.strokeEllipse(discAbout(refScreen, 10.0), 1.0f);
+        if (!st_.highlightSnapTargets || st_.tangentCircleMode || !st_.hooks.getHoverControlPoints)
+            return;
+        const THoverPoints hover = st_.hooks.getHoverControlPoints(ref);
+        bool near = false;
+        for (TPointF q : hover.points) {
+            const QPointF d = sp_.toScreen(q) - refScreen;
+            if (std::hypot(d.x(), d.y()) < 150.0)
+                near = true;
+        }
+        if (!near || st_.ctrlHeld)
+            return;
+        bool sticky = st_.stickyExists;
+        for (TPointF q : hover.points) {
+            if (hover.single) {
+                const TPointF s = st_.view.realToScreen(q);
+                const TPointF m = snapped(s);
+                if (sticky && !(m == q) && distanceBetween(s, mouse_) < 2.0f) {
+                    // The window takes this over: the painter only reports it.
+                    out_.stickyMoved = true;
+                    out_.stickyPoint = m;
+                    mouse_ = mouse_ + st_.view.realToScreen(m) - s;
+                    out_.lastMousePos = mouse_;
+                    sticky = true;
+                    q = m;
+                }
+            }
+            const TAlphaColor c = (q == ref) ? (st_.scheme.FIsBlackBackgroundMode ? kYellow : kOrange) : kDarkGreen;
+            sp_.setStroke({c, 2.0f, TStrokeDash::Solid, c});
+            sp_.strokeEllipse(discAbout(sp_.toScreen(q), 7.0), 1.0f);
+        }
+    }
+
+    QPainter& p_;
+    const TCanvasState& st_;
+    TShapePainter sp_;
+    TPaintOutcome out_;
+    TPointF mouse_;
+};
+
+}  // namespace
+
+TPaintOutcome paintCanvas(QPainter& painter, const TCanvasState& state) {
+    CanvasPaint paint(painter, state);
+    return paint.run();
+}

@@ -1,0 +1,489 @@
+#include "canvas/shape_painter.h"
+
+#include "canvas/drawing_routines.h"
+#include "model/draw_pallet.h"
+#include "model/geometry_routines.h"
+#include "model/vek_path.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr TAlphaColor kBlack = 0xFF000000;
+constexpr TAlphaColor kWhite = 0xFFFFFFFF;
+constexpr TAlphaColor kYellow = 0xFFFFFF00;
+constexpr TAlphaColor kBlue = 0xFF0000FF;
+// A stored thickness above zero never turns into an invisible (or, for Qt,
+// undefined negative) pen when the view is zoomed far out.
+constexpr float kMinScreenThickness = 0.25f;
+// Holes whose box is smaller than this on screen are drawn as marks, not outlines.
+constexpr float kTinyHolePixels = 3.0f;
+
+QColor qcolor(TAlphaColor c) { return QColor::fromRgba(c); }
+
+QRectF squareAbout(QPointF p, double half) { return QRectF(p.x() - half, p.y() - half, 2 * half, 2 * half); }
+
+}  // namespace
+
+float screenThickness(float stored, float pixelsPerMm) {
+    if (!(stored > 0.0f))
+        return 0.0f;
+    const float t = stored - 0.5f + std::log10(pixelsPerMm) / 2.0f;
+    return std::isfinite(t) ? std::max(t, kMinScreenThickness) : stored;
+}
+
+TShapePainter::TShapePainter(QPainter& painter, const TCanvasState& state) : p_(painter), st_(state) {}
+
+TShapePainter::~TShapePainter() { flush(); }
+
+// ---- Primitives ------------------------------------------------------------------
+
+QPointF TShapePainter::toScreen(TPointF model) const {
+    const TViewTransform& v = st_.view;
+    return QPointF(double(model.x) * v.FScale.x + v.FOffset.x, double(model.y) * v.FScale.y + v.FOffset.y);
+}
+
+QPainterPath TShapePainter::screenPath(const TVek_Path& shape, QPointF extra) const {
+    const TPointF off = st_.view.FOffset + TPointF(float(extra.x()), float(extra.y()));
+    return st_.view.toScreenPath(shape.Data(), off);
+}
+
+void TShapePainter::setOpacity(float opacity) {
+    if (opacity_ != opacity) {
+        opacity_ = opacity;
+        p_.setOpacity(opacity);
+    }
+}
+
+void TShapePainter::preparePen() {
+    if (penValid_ && applied_.color == stroke_.color && applied_.thickness == stroke_.thickness &&
+        applied_.dash == stroke_.dash)
+        return;
+    if (stroke_.thickness > 0.0f) {
+        QPen pen(qcolor(stroke_.color), stroke_.thickness, toPenStyle(stroke_.dash), Qt::FlatCap, Qt::MiterJoin);
+        p_.setPen(pen);
+    } else {
+        p_.setPen(Qt::NoPen);
+    }
+    p_.setBrush(Qt::NoBrush);
+    applied_ = stroke_;
+    penValid_ = true;
+}
+
+void TShapePainter::setHandleStroke(TAlphaColor c) {
+    stroke_.color = c;
+    stroke_.thickness = 1.0f;
+    stroke_.dash = TStrokeDash::Solid;
+}
+
+void TShapePainter::strokePath(const QPainterPath& path, float opacity) {
+    flush();
+    if (stroke_.thickness <= 0.0f)
+        return;
+    preparePen();
+    setOpacity(opacity);
+    p_.drawPath(path);
+}
+
+void TShapePainter::fillPath(const QPainterPath& path, float opacity) {
+    flush();
+    setOpacity(opacity);
+    p_.fillPath(path, qcolor(stroke_.fill));
+}
+
+void TShapePainter::strokeLine(QPointF a, QPointF b, float opacity) {
+    flush();
+    if (stroke_.thickness <= 0.0f)
+        return;
+    preparePen();
+    setOpacity(opacity);
+    p_.drawLine(a, b);
+}
+
+void TShapePainter::strokeEllipse(const QRectF& rect, float opacity) {
+    flush();
+    if (stroke_.thickness <= 0.0f)
+        return;
+    preparePen();
+    setOpacity(opacity);
+    p_.drawEllipse(rect.normalized());
+}
+
+void TShapePainter::strokeRect(const QRectF& rect, float opacity) {
+    flush();
+    if (stroke_.thickness <= 0.0f)
+        return;
+    preparePen();
+    setOpacity(opacity);
+    p_.drawRect(rect.normalized());
+}
+
+void TShapePainter::fillEllipse(const QRectF& rect, float opacity) {
+    QPainterPath path;
+    path.addEllipse(rect.normalized());
+    fillPath(path, opacity);
+}
+
+void TShapePainter::fillRect(const QRectF& rect, float opacity) {
+    flush();
+    setOpacity(opacity);
+    p_.fillRect(rect.normalized(), qcolor(stroke_.fill));
+}
+
+void TShapePainter::handleSquare(QPointF p, float opacity) { strokeRect(squareAbout(p, 3.0), opacity); }
+
+void TShapePainter::handleCircle(QPointF p, float opacity) { strokeEllipse(squareAbout(p, 3.0), opacity); }
+
+void TShapePainter::runOnPainter(const std::function<void(QPainter&)>& draw) {
+    if (!draw)
+        return;
+    flush();
+    p_.save();
+    draw(p_);
+    p_.restore();
+    penValid_ = false;
+    opacity_ = -1.0;
+}
+
+// ---- Stroke set-up -----------------------------------------------------------------
+
+const TDrawPallet* TShapePainter::entryOf(const TVek_Path& shape) const {
+    return st_.palette ? st_.palette->find(shape.PalletIndex()) : nullptr;
+}
+
+bool TShapePainter::isNotForPrint(const TVek_Path& shape) const {
+    if (!st_.palette)
+        return false;
+    // The shape's own entry decides first: a recolour or a background switch
+    // changes the colours but must not bring hidden lines onto paper.
+    const TDrawPallet* own = entryOf(shape);
+    if (!own)
+        own = st_.palette->getPalletOfPath(shape);
+    if (own && own->FIgnoreInPrinting)
+        return true;
+    for (int i = 0; i < TPalletList::count(); ++i) {
+        const TDrawPallet& e = st_.palette->at(i);
+        if (e.FIgnoreInPrinting && e.GetColor() == shape.Color() && e.FThickness == shape.Thickness() &&
+            e.FDash == shape.Dash())
+            return true;
+    }
+    return false;
+}
+
+float TShapePainter::highlightOpacity(const TVek_Path& shape) const {
+    if (st_.printOrPreview() || !st_.layerHighlighting || st_.ignoreLayer || shape.LayerID() == st_.activeLayer)
+        return 1.0f;
+    return 0.5f;
+}
+
+void TShapePainter::applyPathStroke(const TVek_Path& shape) {
+    const TDrawPallet* entry = entryOf(shape);
+    const TAlphaColor entryColour = entry ? entry->GetColor() : shape.Color();
+    const TStrokeDash entryDash = entry ? entry->FDash : shape.Dash();
+    if (st_.print.isPrinting) {
+        stroke_.color = st_.print.printInColor ? entryColour : kBlack;
+        stroke_.fill = stroke_.color;
+        const bool hidden = isNotForPrint(shape) && !(st_.print.isPreviewing && st_.print.showNotForPrintLines);
+        stroke_.thickness = hidden ? 0.0f : shape.Thickness() * st_.print.lineFactor;
+        stroke_.dash = shape.Dash();
+        return;
+    }
+    if (shape.IsSymmetryTarget()) {
+        stroke_.color = st_.scheme.FColor_Centerline;
+        stroke_.thickness = 2.5f;
+        stroke_.dash = TStrokeDash::Dot;
+        return;
+    }
+    stroke_.color = shape.Selected() ? st_.scheme.FStrokeDefs.SelectionColor : entryColour;
+    stroke_.fill = entryColour;
+    stroke_.thickness = screenThickness(shape.Thickness(), st_.view.FScale.x);
+    stroke_.dash = entryDash;
+}
+
+// ---- Shape painters ----------------------------------------------------------------
+
+TEdgeDragGeometry TShapePainter::edgeGeometry(const TVek_Path& shape) const {
+    if (st_.hooks.calcEdgeDragGeometry)
+        if (auto g = st_.hooks.calcEdgeDragGeometry(shape))
+            return *g;
+    return {shape.StartPt(), shape.EndPt(), shape.SweepAngle()};
+}
+
+bool TShapePainter::showsHandles(const TVek_Path& shape) const {
+    return !st_.printOrPreview() && shape.Selected() && shape.GroupID() == 0;
+}
+
+void TShapePainter::drawShape(const TVek_Path& shape, bool keepStroke) {
+    if (shape.IsDimensionLine() && !st_.showDimensionShapes)
+        return;
+    if (!keepStroke)
+        applyPathStroke(shape);
+    const QString& kind = shape.ShapeType();
+    bool direction = false;
+    if (kind == shape_kind::Hole || kind == shape_kind::Dot) {
+        paintDotOrHole(shape);
+    } else if (kind == shape_kind::Bezier) {
+        paintBezier(shape, false);
+        direction = true;
+    } else if (kind == shape_kind::Line) {
+        paintLine(shape);
+        direction = true;
+    } else if (kind == shape_kind::Ellipse) {
+        paintEllipse(shape);
+        direction = true;
+    } else if (kind == shape_kind::Arc) {
+        paintArc(shape);
+        direction = true;
+    } else if (kind == shape_kind::Text) {
+        paintTextShape(shape, screenPath(shape));
+    } else if (kind == shape_kind::Other) {
+        paintShapeFill(shape, screenPath(shape));
+    } else {
+        stroke_.color = shape.Color();
+        stroke_.thickness = shape.Thickness() * st_.print.lineFactor;
+        stroke_.dash = shape.Dash();
+        strokePath(screenPath(shape), 1.0f);
+    }
+    if (direction && st_.showPathDirec)
+        paintPathDirection(shape);
+}
+
+void TShapePainter::paintLine(const TVek_Path& shape) {
+    const TEdgeDragGeometry g = edgeGeometry(shape);
+    const QPointF s = toScreen(g.startPt), e = toScreen(g.endPt);
+    strokeLine(s, e, highlightOpacity(shape));
+    if (showsHandles(shape)) {
+        setHandleStroke(st_.scheme.FHandleColor);
+        handleSquare(s, 1.0f);
+        handleSquare(e, 1.0f);
+    }
+    if (shape.ShowArrowSt() || shape.ShowArrowEd()) {
+        const TPointF dir = unitVector(shape.StartPt(), shape.EndPt());
+        if (shape.ShowArrowSt())
+            drawArrowHead(*this, shape.StartPt(), dir, 30.0f, shape.ArrowLen());
+        if (shape.ShowArrowEd())
+            drawArrowHead(*this, shape.EndPt(), -dir, 30.0f, shape.ArrowLen());
+    }
+}
+
+void TShapePainter::paintArc(const TVek_Path& shape) {
+    const TEdgeDragGeometry g = edgeGeometry(shape);
+    const bool moved = g.sweep != shape.SweepAngle() || !(g.startPt == shape.StartPt()) || !(g.endPt == shape.EndPt());
+    if (moved) {
+        TVek_Path scratch = shape.createCopy();
+        scratch.drawArcPath(shape.Center(), {shape.Width(), shape.Height()}, g.startPt, g.endPt, g.sweep);
+        strokePath(screenPath(scratch), highlightOpacity(shape));
+    } else {
+        // At rest the stored outline is that very arc: no rebuild per paint.
+        strokePath(screenPath(shape), highlightOpacity(shape));
+    }
+    if (st_.printOrPreview() || !shape.Selected())
+        return;
+    setHandleStroke(st_.scheme.FHandleColor);
+    stroke_.dash = TStrokeDash::Dot;
+    const QPointF c = toScreen(shape.Center()), s = toScreen(g.startPt), e = toScreen(g.endPt);
+    handleCircle(c, 1.0f);
+    handleCircle(s, 1.0f);
+    handleCircle(e, 1.0f);
+    strokeLine(s, c, 0.8f);
+    strokeLine(e, c, 0.8f);
+    if (moved) {
+        const QString label = QString::asprintf("%.1f", double(std::fabs(g.sweep))) + QStringLiteral(" degree");
+        stroke_.dash = TStrokeDash::Solid;
+        stroke_.fill = stroke_.color;
+        QFont font = p_.font();
+        font.setPixelSize(15);
+        p_.setFont(font);
+        const QFontMetricsF fm(font);
+        const double w = fm.horizontalAdvance(label);
+        const QPointF topLeft(st_.lastMousePos.x - 3.0, st_.lastMousePos.y - w * 2.0 / 3.0);
+        flush();
+        setOpacity(1.0f);
+        p_.setPen(qcolor(stroke_.fill));
+        penValid_ = false;
+        p_.drawText(QRectF(topLeft, QSizeF(w + 1, fm.height())), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
+                    label);
+    }
+}
+
+void TShapePainter::paintBezier(const TVek_Path& shape, bool forceHandles) {
+    const TEdgeDragGeometry g = edgeGeometry(shape);
+    const QPointF s = toScreen(g.startPt), e = toScreen(g.endPt);
+    auto [c1, c2] = getBezierHandlePoints(*this, shape);
+    if (!st_.shiftHeld) {
+        c1 += s - toScreen(shape.StartPt());
+        c2 += e - toScreen(shape.EndPt());
+    }
+    QPainterPath path;
+    path.moveTo(s);
+    path.cubicTo(c1, c2, e);
+    strokePath(path, highlightOpacity(shape));
+    if (showsHandles(shape) || forceHandles) {
+        setHandleStroke(st_.scheme.FHandleColor);
+        strokeLine(s, c1, 0.7f);
+        strokeLine(c2, e, 0.7f);
+        for (QPointF h : {s, c1, c2, e})
+            handleSquare(h, 0.7f);
+    }
+    if (shape.ShowBezierOffsetSupport())
+        drawBezierOffsetSupport(*this, shape, st_.bezierOffsetDistMm, 0.5f);
+}
+
+void TShapePainter::paintEllipse(const TVek_Path& shape) {
+    TPointF st = shape.StartPt(), ed = shape.EndPt();
+    std::optional<TPointF> snap;
+    if (shape.Selected() && st_.isShapeDragging && st_.selectionCount == 1 && !st_.ctrlHeld &&
+        st_.hooks.snapCircleTangentToLines) {
+        flush();
+        snap = st_.hooks.snapCircleTangentToLines(shape, p_);
+        penValid_ = false;
+        opacity_ = -1.0;
+    }
+    if (snap) {
+        st += *snap;
+        ed += *snap;
+    } else {
+        const TEdgeDragGeometry g = edgeGeometry(shape);
+        st = g.startPt;
+        ed = g.endPt;
+    }
+    const QPointF s = toScreen(st), e = toScreen(ed);
+    const QRectF box(s - (e - s), e);
+    strokeEllipse(box, highlightOpacity(shape));
+    if (!showsHandles(shape))
+        return;
+    setHandleStroke(st_.scheme.FHandleColor);
+    const QRectF n = box.normalized();
+    handleSquare(s, 1.0f);
+    for (QPointF c : {n.topLeft(), n.topRight(), n.bottomRight(), n.bottomLeft()})
+        handleSquare(c, 1.0f);
+    stroke_.dash = TStrokeDash::Dot;
+    strokeRect(n, 0.7f);
+    if (st_.hooks.showShapeInfo)
+        st_.hooks.showShapeInfo(shape);
+}
+
+bool TShapePainter::tryBatchTinyHole(const TVek_Path& shape, float outlineOpacity, float discRadius,
+                                     float discOpacity) {
+    const TRectF b = shape.getBoundary();
+    const float sx = st_.view.FScale.x;
+    if ((b.right - b.left) * sx >= kTinyHolePixels || (b.bottom - b.top) * sx >= kTinyHolePixels)
+        return false;
+    TinyBatch key{stroke_.color, std::max(stroke_.thickness, 1.0f), outlineOpacity,
+                  stroke_.fill, discRadius, discOpacity};
+    if (stroke_.thickness <= 0.0f)
+        key.outlineWidth = 0.0f;
+    if (!batchPoints_.empty() && !(key == batchKey_))
+        flush();
+    batchKey_ = key;
+    batchPoints_.push_back(toScreen(b.center()));
+    return true;
+}
+
+void TShapePainter::flush() {
+    if (batchPoints_.empty())
+        return;
+    const TinyBatch k = batchKey_;
+    if (k.outlineWidth > 0.0f) {
+        p_.setPen(QPen(qcolor(k.outline), k.outlineWidth, Qt::SolidLine, Qt::SquareCap));
+        setOpacity(k.outlineOpacity);
+        p_.drawPoints(batchPoints_.data(), int(batchPoints_.size()));
+    }
+    p_.setPen(QPen(qcolor(k.disc), 2.0 * k.discRadius, Qt::SolidLine, Qt::RoundCap));
+    setOpacity(k.discOpacity);
+    p_.drawPoints(batchPoints_.data(), int(batchPoints_.size()));
+    penValid_ = false;
+    batchPoints_.clear();
+}
+
+void TShapePainter::paintDotOrHole(const TVek_Path& shape) {
+    const bool isHole = shape.ShapeType() == shape_kind::Hole;
+    const TEdgeDragGeometry g = edgeGeometry(shape);
+    const QPointF s = toScreen(g.startPt);
+    const QPointF d = s - toScreen(shape.StartPt());
+    const float logScale = std::log10(st_.view.FScale.x);
+    const bool stitchShown = isHole && (st_.showStitchPattern || shape.AlwaysShowStitchSimulator()) &&
+                             !st_.selectNextStitchingHoleMode;
+    float discRadius = stitchShown ? (logScale - 1.0f) / 10.0f + 2.0f : logScale + 2.0f;
+    if (!std::isfinite(discRadius) || discRadius < 0.5f)
+        discRadius = 0.5f;
+    const float discOpacity = stitchShown ? 0.1f : 0.6f;
+
+    if (st_.print.isPrinting && st_.print.holesAsDots) {
+        const QPointF c = toScreen(shape.Center());
+        const double r = 0.25 * st_.view.FScale.x;
+        strokeEllipse(QRectF(c.x() - r, c.y() - r, 2 * r, 2 * r), 1.0f);
+    } else {
+        float opacity = (stitchShown && !shape.Selected()) ? 0.1f : highlightOpacity(shape);
+        if (shape.ID() < 0) {
+            opacity = 1.0f;
+            stroke_.color = kYellow;
+            stroke_.dash = TStrokeDash::Solid;
+            stroke_.thickness = 2.0f;
+        } else if (!st_.print.isPrinting && !shape.Selected() && d.isNull() && !shape.Temp_OnPath() &&
+                   tryBatchTinyHole(shape, opacity, discRadius, discOpacity)) {
+            return;
+        }
+        strokePath(screenPath(shape, d), opacity);
+    }
+    fillEllipse(squareAbout(s, discRadius), discOpacity);
+
+    if (!st_.printOrPreview() && shape.Selected() && shape.GroupID() == 0) {
+        setHandleStroke(st_.scheme.FIsBlackBackgroundMode ? kWhite : kBlack);
+        handleSquare(s, 0.7f);
+    }
+    if (shape.Temp_OnPath()) {
+        const TPointF v = rotatedUnitVector(shape.Temp_vector(), 90.0f);
+        const TPointF c = shape.Center();
+        setHandleStroke(kBlue);
+        strokeLine(toScreen(c + v * 5.0f), toScreen(c - v * 5.0f), 0.7f);
+    }
+}
+
+void TShapePainter::paintTextShape(const TVek_Path& shape, const QPainterPath& screen) {
+    if (shape.TextFill())
+        fillPath(screen, highlightOpacity(shape));
+    else
+        strokePath(screen, highlightOpacity(shape));
+    if (!showsHandles(shape))
+        return;
+    setHandleStroke(st_.scheme.FHandleColor);
+    const QRectF box = screen.controlPointRect();
+    for (QPointF c : {box.topLeft(), box.topRight(), box.bottomRight(), box.bottomLeft()})
+        handleSquare(c, 1.0f);
+    stroke_.dash = TStrokeDash::Dot;
+    strokeRect(box, 0.7f);
+    if (shape.TextRadius() > 0.0f) {
+        stroke_.dash = TStrokeDash::Solid;
+        handleSquare(toScreen(shape.StartPt() + TPointF(shape.TextRadius(), 0.0f)), 1.0f);
+    }
+}
+
+void TShapePainter::paintShapeFill(const TVek_Path& shape, const QPainterPath& screen) {
+    if (st_.hooks.paintShapeFill) {
+        flush();
+        preparePen();
+        st_.hooks.paintShapeFill(p_, shape, screen, highlightOpacity(shape));
+        penValid_ = false;
+        opacity_ = -1.0;
+        return;
+    }
+    strokePath(screen, highlightOpacity(shape));
+}
+
+void TShapePainter::paintPathDirection(const TVek_Path& shape) {
+    const QList<TPathPoint>& pts = shape.Data().points();
+    if (pts.size() < 2)
+        return;
+    const QPointF P = toScreen(pts[pts.size() - 1].point);
+    const QPointF Q = toScreen(pts[pts.size() - 2].point);
+    const TPointF u = unitVector(TPointF(float(P.x()), float(P.y())), TPointF(float(Q.x()), float(Q.y())));
+    for (float a : {30.0f, -30.0f}) {
+        const TPointF r = rotatedUnitVector(u, a);
+        strokeLine(P, P + QPointF(10.0 * r.x, 10.0 * r.y), 1.0f);
+    }
+}

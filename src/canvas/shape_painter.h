@@ -1,0 +1,134 @@
+#pragma once
+
+#include "canvas/canvas_state.h"
+#include "model/geometry_types.h"
+#include "model/stroke_dash.h"
+
+#include <QColor>
+#include <QPen>
+#include <QPointF>
+#include <QRectF>
+
+#include <functional>
+#include <vector>
+
+class QPainter;
+class QPainterPath;
+class TVek_Path;
+struct TDrawPallet;
+
+// The canvas's stroke and fill as the painters hand them on from step to
+// step: what one step sets, the next one draws with unless it sets its own.
+struct TCanvasStroke {
+    TAlphaColor color = 0xFF000000;
+    float thickness = 1.0f;  // canvas pixels; 0 or less draws no stroke at all
+    TStrokeDash dash = TStrokeDash::Solid;
+    TAlphaColor fill = 0xFF000000;
+    bool operator==(const TCanvasStroke&) const = default;
+};
+
+// Stroke thickness on screen for a stored thickness: − 0.5 + log10(pixels
+// per mm) ÷ 2, so lines thicken a little as the view zooms in. A stored 0
+// stays 0 (no stroke); any other value stays visible however far out the
+// view is zoomed.
+float screenThickness(float stored, float pixelsPerMm);
+
+// The shapes painters of one paint: they draw stored shapes through the view
+// of the state onto any painter (screen, image, printer) and change nothing
+// but the painter. One instance per paint; not thread-safe.
+class TShapePainter {
+public:
+    TShapePainter(QPainter& painter, const TCanvasState& state);
+    ~TShapePainter();
+    TShapePainter(const TShapePainter&) = delete;
+    TShapePainter& operator=(const TShapePainter&) = delete;
+
+    // One shape: stroke set-up (unless keepStroke), its kind's painter, the
+    // direction mark. Dimension shapes are skipped while they are hidden.
+    void drawShape(const TVek_Path& shape, bool keepStroke);
+    // Colour, thickness, dash and fill of a shape (see the printing and
+    // selection rules in the source).
+    void applyPathStroke(const TVek_Path& shape);
+
+    void paintLine(const TVek_Path& shape);
+    void paintArc(const TVek_Path& shape);
+    void paintBezier(const TVek_Path& shape, bool forceHandles);
+    void paintEllipse(const TVek_Path& shape);
+    void paintDotOrHole(const TVek_Path& shape);
+    void paintTextShape(const TVek_Path& shape, const QPainterPath& screenPath);
+    void paintShapeFill(const TVek_Path& shape, const QPainterPath& screenPath);
+    void paintPathDirection(const TVek_Path& shape);
+
+    // A shape is left off paper when its own palette entry is marked not for
+    // print, or when its colour, thickness and dash equal those of any entry
+    // so marked.
+    bool isNotForPrint(const TVek_Path& shape) const;
+    // 0.5 for shapes off the active layer while layer highlighting is on, else 1.
+    float highlightOpacity(const TVek_Path& shape) const;
+
+    // ---- The current stroke and the primitives that draw with it -----------
+    const TCanvasStroke& stroke() const { return stroke_; }
+    void setStroke(const TCanvasStroke& s) { stroke_ = s; }
+    void setStrokeColor(TAlphaColor c) { stroke_.color = c; }
+    void setStrokeThickness(float t) { stroke_.thickness = t; }
+    void setStrokeDash(TStrokeDash d) { stroke_.dash = d; }
+    void setFillColor(TAlphaColor c) { stroke_.fill = c; }
+    // A 1-pixel solid stroke in a colour (handles).
+    void setHandleStroke(TAlphaColor c);
+
+    void strokePath(const QPainterPath& path, float opacity);
+    void fillPath(const QPainterPath& path, float opacity);
+    void strokeLine(QPointF a, QPointF b, float opacity);
+    void strokeEllipse(const QRectF& rect, float opacity);
+    void strokeRect(const QRectF& rect, float opacity);
+    void fillEllipse(const QRectF& rect, float opacity);
+    void fillRect(const QRectF& rect, float opacity);
+    void handleSquare(QPointF p, float opacity);   // 6 × 6 pixels about p
+    void handleCircle(QPointF p, float opacity);   // radius 3 pixels
+
+    // Runs drawing of another part on the bare painter, its state saved and
+    // restored around it (an empty function does nothing).
+    void runOnPainter(const std::function<void(QPainter&)>& draw);
+
+    // Draws what tiny holes collected so far; call before drawing anything
+    // that must appear above them with other means than this painter.
+    void flush();
+
+    QPainter& painter() { return p_; }
+    const TCanvasState& state() const { return st_; }
+    QPointF toScreen(TPointF model) const;
+    // Outline of path data in canvas pixels, moved by an extra pixel offset.
+    QPainterPath screenPath(const TVek_Path& shape, QPointF extra = {}) const;
+
+private:
+    const TDrawPallet* entryOf(const TVek_Path& shape) const;
+    TEdgeDragGeometry edgeGeometry(const TVek_Path& shape) const;
+    bool showsHandles(const TVek_Path& shape) const;
+    void preparePen();
+    void prepareBrushOnly();
+    void setOpacity(float opacity);
+    bool tryBatchTinyHole(const TVek_Path& shape, float outlineOpacity, float discRadius, float discOpacity);
+
+    QPainter& p_;
+    const TCanvasState& st_;
+    TCanvasStroke stroke_;
+
+    // What the painter holds now, to skip redundant state changes.
+    TCanvasStroke applied_;
+    bool penValid_ = false;
+    double opacity_ = -1.0;
+
+    // Holes smaller on screen than a few pixels are drawn together: a point
+    // for the outline and a round point for the centre dot, per style.
+    struct TinyBatch {
+        TAlphaColor outline = 0;
+        float outlineWidth = 0.0f;
+        float outlineOpacity = 0.0f;
+        TAlphaColor disc = 0;
+        float discRadius = 0.0f;
+        float discOpacity = 0.0f;
+        bool operator==(const TinyBatch&) const = default;
+    };
+    TinyBatch batchKey_;
+    std::vector<QPointF> batchPoints_;
+};
