@@ -1,0 +1,342 @@
+// Rendering checks: a small drawing painted into an image, sampled at the
+// pixels that must (or must not) carry a colour. Whole images are never
+// compared: only what the painter promises.
+//
+// The view puts model millimetre m at pixel 10·m + 0.5, so a 1-pixel stroke
+// along a pixel row or column covers whole pixels.
+#include "canvas/canvas_painter.h"
+#include "canvas/colour_scheme.h"
+#include "canvas/drawing_routines.h"
+#include "canvas/shape_painter.h"
+
+#include "model/draw_pallet.h"
+#include "model/intersections.h"
+#include "model/shape_list.h"
+#include "model/vek_path.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QPainter>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr TAlphaColor kSelection = 0xFFFF5500;
+constexpr TAlphaColor kEntry0Dark = 0xFF00FFFF;
+constexpr TAlphaColor kEntry0White = 0xFF00008B;
+
+// A drawing, its palette and the painter's state, all open to the cases.
+struct Scene {
+    Scene() {
+        state.document = &doc;
+        state.palette = &palette;
+        state.intersections = &intersections;
+        state.scheme = applyBackgroundColorScheme(true, palette);
+        state.view.FScale = {10.0f, 10.0f};
+        state.view.FOffset = {0.5f, 0.5f};
+        state.canvasSize = QSizeF(200, 200);
+        layer = doc.Layers().front();
+        state.activeLayer = layer;
+    }
+
+    // A horizontal line at y mm from x0 to x1 mm on a palette entry.
+    int addLine(float x0, float x1, float y, int entry = 0, float thickness = 3.0f) {
+        TVek_Path s(entry, palette.at(entry).GetColor(), thickness, TStrokeDash::Solid, ++lastId);
+        s.drawLinePath({x0, y}, {x1, y});
+        return doc.add(s, layer);
+    }
+
+    QImage paint() {
+        QImage img(200, 200, QImage::Format_ARGB32);
+        img.fill(Qt::magenta);
+        QPainter p(&img);
+        outcome = paintCanvas(p, state);
+        p.end();
+        return img;
+    }
+
+    // Pixel of the model point (x, y) mm.
+    static TAlphaColor at(const QImage& img, float x, float y) {
+        return img.pixel(int(x * 10.0f), int(y * 10.0f));
+    }
+
+    TAlphaColor background() const {
+        return canvasClearColour(state.printing(), state.scheme.FIsBlackBackgroundMode, state.whiteBGColor);
+    }
+
+    TShapeList doc;
+    TPalletList palette;
+    TIntersections intersections;
+    TCanvasState state;
+    TPaintOutcome outcome;
+    int layer = 0;
+    int lastId = 0;
+};
+
+class CanvasRender : public ::testing::Test, public Scene {};
+
+TEST_F(CanvasRender, LinesTakeTheEntryColourOfTheScheme) {
+    struct Case {
+        const char* name;
+        bool dark;
+        TAlphaColor stored;  // the shape's own colour: never what is painted on screen
+        TAlphaColor expectLine;
+        TAlphaColor expectGround;
+    };
+    const Case cases[] = {
+        {"dark", true, kEntry0Dark, kEntry0Dark, 0xFF000000},
+        {"white", false, kEntry0Dark, kEntry0White, 0xFFF8F8F8},
+        {"recoloured shape, dark", true, 0xFF123456, kEntry0Dark, 0xFF000000},
+        {"recoloured shape, white", false, 0xFF123456, kEntry0White, 0xFFF8F8F8},
+    };
+    for (const Case& c : cases) {
+        doc.clearShapes();
+        const int i = addLine(2, 18, 10);
+        doc.edit(i).setColor(c.stored);
+        state.scheme = applyBackgroundColorScheme(c.dark, palette);
+        const QImage img = paint();
+        EXPECT_EQ(at(img, 10, 10), c.expectLine) << c.name;
+        EXPECT_EQ(at(img, 10, 5), c.expectGround) << c.name;
+        EXPECT_EQ(doc.at(i).Color(), c.stored) << c.name;
+    }
+}
+
+TEST_F(CanvasRender, SelectedLineShowsSelectionColourAndHandlesUnlessGrouped) {
+    const int i = addLine(2, 18, 10);
+    doc.edit(i).setSelected(true);
+    QImage img = paint();
+    EXPECT_EQ(at(img, 10, 10), kSelection);
+    // Handle square: 1-pixel outline 3 pixels around the end at pixel (20, 100).
+    EXPECT_EQ(img.pixel(17, 98), state.scheme.FHandleColor);
+    EXPECT_EQ(img.pixel(23, 102), state.scheme.FHandleColor);
+    EXPECT_EQ(img.pixel(183, 98), state.scheme.FHandleColor);
+
+    doc.edit(i).setGroupID(4);
+    img = paint();
+    EXPECT_EQ(at(img, 10, 10), kSelection);
+    EXPECT_EQ(img.pixel(17, 98), background());
+}
+
+TEST_F(CanvasRender, SelectedBezierShowsItsControlHandles) {
+    TVek_Path b(0, kEntry0Dark, 1.5f, TStrokeDash::Solid, ++lastId);
+    b.drawBezierPath({2, 15}, {2, 3}, {18, 3}, {18, 15});
+    b.setSelected(true);
+    doc.add(b, layer);
+    const QImage img = paint();
+    // Square about control point 1 at pixel (20, 30), drawn at opacity 0.7.
+    const QColor edge = QColor::fromRgba(img.pixel(17, 30));
+    EXPECT_GT(edge.red(), 150);
+    EXPECT_GT(edge.green(), 150);
+    EXPECT_EQ(img.pixel(21, 28), background());  // the square is hollow
+}
+
+TEST_F(CanvasRender, HiddenThingsDrawNothing) {
+    struct Case {
+        const char* name;
+        std::function<void(Scene&, int)> hide;
+    };
+    const Case cases[] = {
+        {"hidden layer", [](Scene& t, int) { t.doc.SetlayerVisible(t.layer, false); }},
+        {"hidden palette entry", [](Scene& t, int) { t.palette.togglePaletteVisibility(0); }},
+        {"thickness 0", [](Scene& t, int i) { t.doc.edit(i).setThickness(0.0f); }},
+        {"dimension shapes hidden",
+         [](Scene& t, int i) {
+             t.doc.edit(i).setIsDimensionLine(true);
+             t.state.showDimensionShapes = false;
+         }},
+    };
+    for (const Case& c : cases) {
+        Scene t;
+        const int i = t.addLine(2, 18, 10);
+        c.hide(t, i);
+        const QImage img = t.paint();
+        for (float x : {3.0f, 10.0f, 17.0f})
+            EXPECT_EQ(at(img, x, 10), t.background()) << c.name << " at " << x;
+    }
+}
+
+TEST_F(CanvasRender, HiddenEntryShowsWhenLeatherSimulationFillsTheShape) {
+    const int i = addLine(2, 18, 10);
+    doc.edit(i).setCatalogGUID(QUuid::createUuid());
+    palette.togglePaletteVisibility(0);
+    state.simulatorOn = state.fillOn = true;
+    EXPECT_EQ(at(paint(), 10, 10), kEntry0Dark);
+}
+
+TEST_F(CanvasRender, NotForPrintLinesStayOffPaper) {
+    struct Case {
+        const char* name;
+        bool ownEntryMarked;   // the line's own entry is not for print
+        bool switchToWhite;    // background switched after drawing
+        bool previewShowsThem; // preview with "show not-for-print lines"
+        bool expectLine;
+    };
+    const Case cases[] = {
+        {"own entry marked", true, false, false, false},
+        {"own entry marked, after a switch to white", true, true, false, false},
+        {"preview asked to show them", true, false, true, true},
+        {"printable entry", false, false, false, true},
+    };
+    for (const Case& c : cases) {
+        Scene t;
+        t.palette.at(3).FIgnoreInPrinting = c.ownEntryMarked;
+        t.addLine(2, 18, 10, 3);
+        if (c.switchToWhite)
+            t.state.scheme = applyBackgroundColorScheme(false, t.palette);
+        t.state.print.isPrinting = true;
+        t.state.print.isPreviewing = c.previewShowsThem;
+        t.state.print.showNotForPrintLines = c.previewShowsThem;
+        t.state.print.printInColor = false;
+        const QImage img = t.paint();
+        EXPECT_EQ(at(img, 10, 5), 0xFFFFFFFFu) << c.name;  // paper is white
+        EXPECT_EQ(at(img, 10, 10), c.expectLine ? 0xFF000000u : 0xFFFFFFFFu) << c.name;
+    }
+}
+
+TEST_F(CanvasRender, LineInTheStyleOfANotForPrintEntryIsLeftOffToo) {
+    // Drawn on entry 2 with exactly entry 5's colour, thickness and dash.
+    palette.at(5).FIgnoreInPrinting = true;
+    const TDrawPallet& e5 = palette.at(5);
+    TVek_Path s(2, e5.GetColor(), e5.FThickness, e5.FDash, ++lastId);
+    s.drawLinePath({2, 10}, {18, 10});
+    doc.add(s, layer);
+    state.print.isPrinting = true;
+    EXPECT_EQ(at(paint(), 10, 10), 0xFFFFFFFFu);
+}
+
+TEST_F(CanvasRender, StitchingHolesArePaintedAfterEveryOtherShape) {
+    auto iron = std::make_shared<TPrickingIron>();
+    iron->setBladeType(QStringLiteral("R"));
+    iron->setWidth(3.0f);
+    TVek_Path hole(TPalletList::kStitchingHole, 0, 1.0f, TStrokeDash::Solid, ++lastId);
+    hole.createStichPath({10, 10}, false, iron, 0, 0);
+    doc.add(hole, layer);  // first in the document
+    addLine(2, 18, 10, 10, 3.0f);  // red entry through the hole's centre
+    const QImage img = paint();
+    // The hole's centre dot (white at 0.6 over red) lies over the line.
+    const QColor c = QColor::fromRgba(at(img, 10, 10));
+    EXPECT_EQ(c.red(), 255);
+    EXPECT_GT(c.green(), 120);
+    EXPECT_EQ(at(img, 4, 10), 0xFFFF0000u);
+}
+
+TEST_F(CanvasRender, PreviewHoleIsYellowAndReportedForAnIdentifier) {
+    auto iron = std::make_shared<TPrickingIron>();
+    iron->setBladeType(QStringLiteral("L"));
+    iron->setWidth(6.0f);
+    iron->setHeight(6.0f);
+    TVek_Path hole(TPalletList::kStitchingHole, 0, 1.0f, TStrokeDash::Solid, -1);
+    hole.createStichPath({10, 10}, false, iron, 0, 0);
+    const int i = doc.add(hole, layer);
+    const QImage img = paint();
+    EXPECT_EQ(at(img, 10, 7), 0xFFFFFF00u);  // top edge of the 6 mm square
+    ASSERT_EQ(outcome.shapesNeedingId.size(), 1u);
+    EXPECT_EQ(outcome.shapesNeedingId[0], doc.keyAt(i));
+    EXPECT_EQ(doc.at(i).ID(), -1);  // the painter changes nothing itself
+}
+
+TEST_F(CanvasRender, HolesTooSmallToSeeStillLeaveAMark) {
+    auto iron = std::make_shared<TPrickingIron>();
+    iron->setBladeType(QStringLiteral("D"));
+    for (int k = 0; k < 20; ++k) {
+        TVek_Path hole(TPalletList::kStitchingHole, 0, 1.0f, TStrokeDash::Solid, ++lastId);
+        hole.createStichPath({float(10 + 8 * k), 100}, false, iron, 0, 0);
+        doc.add(hole, layer);
+    }
+    state.view.FScale = {1.0f, 1.0f};  // a 1 × 2 mm hole is 1 × 2 pixels
+    const QImage img = paint();
+    for (int k = 0; k < 20; ++k)
+        EXPECT_NE(img.pixel(10 + 8 * k, 100), background()) << k;
+    EXPECT_EQ(img.pixel(14, 100), background());
+}
+
+TEST_F(CanvasRender, IntersectionsAreDotsColouredByKind) {
+    const int a = addLine(2, 18, 10);
+    const int b = addLine(2, 18, 15);
+    TIntersection cross({5, 10}, doc.keyAt(a), doc.keyAt(b));
+    cross.IsCrossing = true;
+    intersections.Add(cross);
+    intersections.Add(TIntersection({12, 15}, doc.keyAt(a), doc.keyAt(b)));
+    state.showIntersections = true;
+    QImage img = paint();
+    EXPECT_EQ(at(img, 5, 10), 0xFFFF0000u);
+    EXPECT_EQ(at(img, 12, 15), 0xFF0000FFu);
+    doc.SetlayerVisible(layer, false);
+    img = paint();
+    EXPECT_EQ(at(img, 5, 10), background());
+}
+
+TEST_F(CanvasRender, HooksRunInPaintOrderAndPrintingSkipsScreenOnlyOnes) {
+    std::vector<std::string> calls;
+    auto record = [&](const char* name) { return [&calls, name](QPainter&) { calls.push_back(name); }; };
+    TPainterHooks& h = state.hooks;
+    h.drawBackdrops = record("backdrops");
+    h.paintGrid = record("grid");
+    h.paintPrintAreas = record("print areas");
+    h.drawGroupFrames = record("group frames");
+    h.toolPreviews = record("tool previews");
+    h.drawMeasureTape = record("measuring tape");
+    h.drawStitchSimulation = record("stitch simulation");
+    h.paintTangentScenes = record("tangent scenes");
+    h.drawScaleBar = record("scale bar");
+    state.hasBackdrops = true;
+    state.showGrid = state.showPrintAreas = state.isPrintAreaAvailable = state.showRuler = true;
+    state.showStitchPattern = true;
+    paint();
+    EXPECT_EQ(calls, (std::vector<std::string>{"backdrops", "grid", "print areas", "group frames", "tool previews",
+                                               "measuring tape", "stitch simulation", "tangent scenes",
+                                               "scale bar"}));
+    calls.clear();
+    state.print.isPrinting = true;
+    paint();
+    EXPECT_EQ(calls, (std::vector<std::string>{"backdrops", "print areas", "group frames", "tool previews",
+                                               "measuring tape", "stitch simulation", "tangent scenes"}));
+}
+
+TEST_F(CanvasRender, MessageBoxesStackFromTheTopLeft) {
+    doc.SetlayerVisible(layer, false);
+    state.ignoreLayer = true;
+    const QImage img = paint();
+    EXPECT_EQ(img.pixel(0, 1), 0xFFFF0000u);
+    // The second box starts h + 5 pixels below the first, which is h + 4
+    // high: a gap of about one pixel row, then red again.
+    int firstEnd = 1;
+    while (firstEnd < 100 && img.pixel(0, firstEnd) == 0xFFFF0000u)
+        ++firstEnd;
+    ASSERT_GT(firstEnd, 10);
+    ASSERT_LT(firstEnd, 100);
+    EXPECT_EQ(img.pixel(0, firstEnd + 2), 0xFFFF0000u);
+    EXPECT_EQ(img.pixel(0, 2 * firstEnd - 2), 0xFFFF0000u);
+    EXPECT_NE(img.pixel(0, 2 * firstEnd + 4), 0xFFFF0000u);
+}
+
+TEST(ScreenThickness, FollowsTheZoomAndKeepsZeroInvisible) {
+    struct Case {
+        float stored, scale, expect;
+    };
+    const Case cases[] = {
+        {1.5f, 10.0f, 1.5f}, {1.5f, 100.0f, 2.0f}, {1.5f, 1.0f, 1.0f},
+        {0.0f, 10.0f, 0.0f}, {-1.0f, 10.0f, 0.0f}, {0.5f, 0.5f, 0.25f},
+    };
+    for (const Case& c : cases)
+        EXPECT_FLOAT_EQ(screenThickness(c.stored, c.scale), c.expect) << c.stored << " at " << c.scale;
+}
+
+TEST(ColourScheme, SwitchingTwiceEqualsSwitchingOnce) {
+    TPalletList a, b;
+    applyBackgroundColorScheme(false, a);
+    const TColourScheme once = applyBackgroundColorScheme(false, a);
+    applyBackgroundColorScheme(true, b);
+    applyBackgroundColorScheme(false, b);
+    EXPECT_EQ(once, applyBackgroundColorScheme(false, b));
+    EXPECT_EQ(a, b);
+    EXPECT_EQ(once.FHandleColor, 0xFF666666u);
+    EXPECT_EQ(once.FColor_StitchingHole, a.at(TPalletList::kStitchingHole).FColor_WhiteMode);
+    EXPECT_EQ(a.at(0).GetColor(), kEntry0White);
+}
+
+}  // namespace
