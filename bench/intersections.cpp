@@ -141,6 +141,35 @@ void BM_SnapshotCopy(benchmark::State& state) {
 }
 BENCHMARK(BM_SnapshotCopy)->Unit(benchmark::kMicrosecond);
 
+// The first change after undo: the document takes a snapshot back (here an
+// earlier state that lacked one shape and had another changed), then a new
+// shape is added with its intersections.
+void BM_FirstChangeAfterUndo(benchmark::State& state) {
+    Drawing& d = drawing();
+    TRandomGenerator rnd(11);
+    int id = 3 * kShapes;
+    TShapeList doc = d.doc;
+    TIntersections list = d.list;
+    doc.indicesNear(TRectF(0, 0, 1, 1), 0);  // the working document has its tables
+    for (auto _ : state) {
+        const TShapeList snapshot = doc;
+        const TIntersections listSnapshot = list;
+        doc.add(randomShape(rnd, id++), 0);
+        doc.edit(rnd.below(doc.count())) = randomShape(rnd, id++);
+        TVek_Path s = randomShape(rnd, id++);
+        const auto t0 = std::chrono::steady_clock::now();
+        doc = snapshot;
+        list = listSnapshot;
+        const int i = doc.add(std::move(s), 0);
+        addIntersectionsOfIndex(doc, list, i);
+        const auto t1 = std::chrono::steady_clock::now();
+        state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
+        doc = snapshot;
+        list = listSnapshot;
+    }
+}
+BENCHMARK(BM_FirstChangeAfterUndo)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
 }  // namespace
 
 int main(int argc, char** argv) {

@@ -114,6 +114,43 @@ TShapeList::TShapeList() : revision_(nextRevision()) { addLayer(-1); }
 
 void TShapeList::touch() { revision_ = nextRevision(); }
 
+TShapeList& TShapeList::operator=(const TShapeList& other) {
+    if (this == &other)
+        return *this;
+    TShapeLookup old = std::move(lookup_);
+    std::vector<TShapeSlot> oldShapes = std::move(shapes_);
+    *this = TShapeList(other);  // shares the shapes, starts without tables
+    if (!old.gridBuilt_)
+        return *this;
+
+    if (!old.keysValid_) {
+        old.keyToIndex_.clear();
+        for (int i = 0; i < int(oldShapes.size()); ++i)
+            old.keyToIndex_.emplace(oldShapes[i].key, i);
+    }
+    // A place whose shape is another object than before is filed afresh.
+    std::vector<std::uint64_t> changed;
+    for (const TShapeSlot& slot : shapes_) {
+        auto it = old.keyToIndex_.find(slot.key);
+        if (it == old.keyToIndex_.end() || oldShapes[it->second].shape != slot.shape)
+            changed.push_back(slot.key);
+    }
+    const bool sameOrder =
+        oldShapes.size() == shapes_.size() &&
+        std::equal(oldShapes.begin(), oldShapes.end(), shapes_.begin(),
+                   [](const TShapeSlot& a, const TShapeSlot& b) { return a.key == b.key; });
+    lookup_ = std::move(old);
+    if (!sameOrder) {
+        lookup_.keysValid_ = false;
+        ensureKeys();
+    }
+    for (const TShapeSlot& slot : oldShapes)
+        if (indexOfKey(slot.key) < 0)
+            lookup_.erase(slot.key);
+    lookup_.dirty_.insert(lookup_.dirty_.end(), changed.begin(), changed.end());
+    return *this;
+}
+
 void TShapeList::markDirty(std::uint64_t key) {
     if (lookup_.gridBuilt_)
         lookup_.dirty_.push_back(key);

@@ -34,6 +34,8 @@ public:
         reset();
         return *this;
     }
+    TShapeLookup(TShapeLookup&&) = default;
+    TShapeLookup& operator=(TShapeLookup&&) = default;
     void reset();
 
 private:
@@ -79,6 +81,12 @@ class TShapeList {
 public:
     // One default layer, no print page.
     TShapeList();
+    TShapeList(const TShapeList&) = default;
+    TShapeList(TShapeList&&) = default;
+    TShapeList& operator=(TShapeList&&) = default;
+    // Restoring a snapshot into a document keeps the document's look-up
+    // tables for every shape the two share, so undo stays cheap.
+    TShapeList& operator=(const TShapeList& other);
 
     // A copy shares the shapes (copy-on-write); spelled out where the intent matters.
     TShapeList snapshot() const { return *this; }

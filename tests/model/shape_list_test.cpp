@@ -223,7 +223,7 @@ TEST(ShapeList, RevisionChangesWithEveryChangeAndTravelsWithCopies) {
 
 // ---- Neighbourhood query -------------------------------------------------------------
 
-TEST(ShapeListNeighbours, QueryMatchesFullWalkThroughEditsAndRemovals) {
+TEST(ShapeListNeighbours, QueryMatchesFullWalkThroughEditsRemovalsAndUndo) {
     TRandomGenerator rnd(12345);
     auto coord = [&](int range) { return float(rnd.below(range * 10)) / 10.0f; };
     TShapeList doc;
@@ -238,9 +238,14 @@ TEST(ShapeListNeighbours, QueryMatchesFullWalkThroughEditsAndRemovals) {
     };
     for (int i = 0; i < 300; ++i)
         doc.add(randomShape(), 0);
+    TShapeList saved = doc;
     for (int step = 0; step < 300; ++step) {
-        const int op = rnd.below(4);
-        if (op == 0 && doc.count() > 0)
+        const int op = rnd.below(6);
+        if (op == 4) {
+            saved = doc;  // an undo snapshot
+        } else if (op == 5) {
+            doc = saved;  // undo: the document takes the snapshot back
+        } else if (op == 0 && doc.count() > 0)
             doc.removeAt(rnd.below(doc.count()));
         else if (op == 1 && doc.count() > 0)
             doc.edit(rnd.below(doc.count())) = randomShape();
@@ -259,5 +264,7 @@ TEST(ShapeListNeighbours, QueryMatchesFullWalkThroughEditsAndRemovals) {
                 expected.push_back(i);
         }
         ASSERT_EQ(doc.indicesNear(query, 0.5f), expected) << "after step " << step;
+        for (int i = 0; i < doc.count(); ++i)
+            ASSERT_EQ(doc.indexOfKey(doc.keyAt(i)), i);
     }
 }
