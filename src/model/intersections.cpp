@@ -320,8 +320,16 @@ std::vector<DPt> conicConic(const Conic& p, const Conic& q) {
     constexpr int N = 720;
     const double step = 2 * std::numbers::pi / N;
     std::vector<double> f(N);
-    for (int i = 0; i < N; ++i)
-        f[i] = q.implicit(p.at(i * step));
+    bool coincident = true;
+    for (int i = 0; i < N; ++i) {
+        const DPt pt = p.at(i * step);
+        f[i] = q.implicit(pt);
+        coincident = coincident && q.gap(pt) <= 0.0025;
+    }
+    // One curve lying on the other has no single meeting point (as for
+    // concentric circles and overlapping segments).
+    if (coincident)
+        return pts;
     auto F = [&](double t) { return q.implicit(p.at(t)); };
     auto bisect = [&](double lo, double hi) {
         double flo = F(lo);

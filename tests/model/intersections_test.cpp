@@ -136,6 +136,8 @@ TEST(AnalyticFinder, EllipseWithEllipse) {
         {"4.004 apart, radius 2: beyond slack", [] { return circle({0, 0}, 2); }, [] { return circle({4.004f, 0}, 2); },
          {}},
         {"concentric", [] { return circle({0, 0}, 5); }, [] { return circle({0, 0}, 3); }, {}},
+        {"coincident circles", [] { return circle({2, 2}, 5); }, [] { return circle({2, 2}, 5); }, {}},
+        {"coincident ellipses", [] { return ellipse({2, 2}, 20, 10); }, [] { return ellipse({2, 2}, 20, 10); }, {}},
         {"one inside the other", [] { return circle({0, 0}, 5); }, [] { return circle({1, 0}, 1); }, {}},
         {"ellipse and circle crossing four times", [] { return ellipse({0, 0}, 20, 10); },
          [] { return circle({0, 0}, 7); },
@@ -163,6 +165,9 @@ TEST(AnalyticFinder, ArcWithArcAndEllipse) {
         {"circle and arc", [] { return circle({8, 0}, 5); }, [] { return arc({0, 0}, 5, 0, 90); }, {{4, 3, true}}},
         {"arc and a true ellipse", [] { return arc({0, 0}, 7, 0, 90); }, [] { return ellipse({0, 0}, 20, 10); },
          {{std::sqrt(32.0f), std::sqrt(17.0f), true}}, 2e-3f},
+        {"arc on its own circle", [] { return arc({0, 0}, 5, 0, 90); }, [] { return circle({0, 0}, 5); }, {}},
+        {"arc on a coincident ellipse", [] { return arc({0, 0}, 5, 0, 90); },
+         [] { return turnedEllipse({0, 0}, 10, 10.001f, 30); }, {}},
         {"arc tangent inside a circle", [] { return arc({0, 0}, 5, 0, 180); }, [] { return circle({0, 2}, 3); },
          {{0, 5, false}}},
     };
