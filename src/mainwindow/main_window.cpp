@@ -5,6 +5,7 @@
 #include "model/version.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
@@ -262,6 +263,9 @@ QWidget* TfrmTesvano::createCanvasArea() {
     pnlTutorial->hide();
     pnlOpenDemoAtStartup = new QWidget(pnlUnderPbox);
     pnlOpenDemoAtStartup->setObjectName(QStringLiteral("pnlOpenDemoAtStartup"));
+    // Its own light background keeps the check box readable on the dark canvas.
+    pnlOpenDemoAtStartup->setAutoFillBackground(true);
+    pnlOpenDemoAtStartup->setPalette(QApplication::palette());
     auto* demoLayout = new QHBoxLayout(pnlOpenDemoAtStartup);
     chkOpenDemoAtStartup = new QCheckBox(tr("Open the demo project at start-up"), pnlOpenDemoAtStartup);
     chkOpenDemoAtStartup->setObjectName(QStringLiteral("chkOpenDemoAtStartup"));
