@@ -1,0 +1,399 @@
+#include "mainwindow/backdrop_commands.h"
+
+#include "dialogs/pdf_page_picker.h"
+#include "dialogs/prompts.h"
+#include "i18n/messages.h"
+#include "model/backdrop.h"
+#include "model/errors.h"
+#include "model/number_format.h"
+
+#include <QDir>
+#include <QCursor>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QImageReader>
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
+namespace {
+
+constexpr double kPdfDpi = 300.0;
+constexpr double kPointsPerInch = 72.0;
+// Longest side QPainter and the PNG writer handle safely.
+constexpr double kMaxPageSide = 32767.0;
+
+QString fileNotFound(const QString& fileName) { return i18n::text(QStringLiteral("FileNotFound")) + fileName; }
+
+std::optional<double> numberOf(const QString& text) {
+    try {
+        return numfmt::parse(text);
+    } catch (const FormatError&) {
+        return std::nullopt;
+    }
+}
+
+// Restores the cursor on every way out.
+class BusyCursor {
+public:
+    BusyCursor() { QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor)); }
+    ~BusyCursor() { QGuiApplication::restoreOverrideCursor(); }
+    BusyCursor(const BusyCursor&) = delete;
+    BusyCursor& operator=(const BusyCursor&) = delete;
+};
+
+// The resolution a page of this size in points is rendered at: 300 dots per
+// inch unless that needs more pixels than allowed.
+double pageDpi(QSizeF points, qint64 maxPixels) {
+    const double w = points.width() / kPointsPerInch * kPdfDpi;
+    const double h = points.height() / kPointsPerInch * kPdfDpi;
+    double factor = 1.0;
+    if (w * h > double(maxPixels))
+        factor = std::sqrt(double(maxPixels) / (w * h));
+    factor = std::min({factor, kMaxPageSide / w, kMaxPageSide / h});
+    if (factor >= 1.0)
+        return kPdfDpi;
+    // A whole number of dots per inch, rounded down so the page still fits.
+    return std::max(1.0, std::floor(kPdfDpi * factor));
+}
+
+QSize pagePixels(QSizeF points, double dpi) {
+    return QSize(int(std::lround(points.width() * dpi / kPointsPerInch)),
+                 int(std::lround(points.height() * dpi / kPointsPerInch)));
+}
+
+}  // namespace
+
+QString bareFileName(const QString& path) {
+    const qsizetype cut = std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')));
+    return path.mid(cut + 1);
+}
+
+TBackdropCommands::TBackdropCommands(TTracingImageState& state, Prompts& prompts, TPdfPagePicker& pdfPicker,
+                                     Hooks hooks)
+    : FState(state), FPrompts(prompts), FPdfPicker(pdfPicker), FHooks(std::move(hooks)) {}
+
+void TBackdropCommands::markChanged() {
+    if (FHooks.documentChanged)
+        FHooks.documentChanged();
+}
+
+void TBackdropCommands::repaint() {
+    if (FHooks.repaint)
+        FHooks.repaint();
+}
+
+void TBackdropCommands::itemsChanged() {
+    if (FHooks.itemsChanged)
+        FHooks.itemsChanged();
+}
+
+std::shared_ptr<TBackdrop> TBackdropCommands::chosen() const {
+    return FChosen >= 0 && FChosen < FState.FBackdrops.size() ? FState.FBackdrops[FChosen] : nullptr;
+}
+
+QStringList TBackdropCommands::itemNames() const {
+    QStringList names;
+    for (const auto& b : FState.FBackdrops)
+        names << bareFileName(b->FullPath());
+    return names;
+}
+
+// ---- Adding -------------------------------------------------------------
+
+void TBackdropCommands::actAddBackdropExecute() {
+    const QString fileName = FPrompts.openFileName(QString(), QString(),
+                                                   QStringLiteral("Image Files (*.jpg *.jpeg *.png *.pdf)"));
+    if (fileName.isEmpty())
+        return;
+    if (addBackdropImage(QString(), fileName) && FHooks.takeUndoSnapshot)
+        FHooks.takeUndoSnapshot();
+    repaint();
+}
+
+std::shared_ptr<TBackdrop> TBackdropCommands::appendAndChoose(std::shared_ptr<TBackdrop> backdrop) {
+    FState.FBackdrops.append(backdrop);
+    backdrop->addCurrentStateToUndo();
+    FChosen = int(FState.FBackdrops.size()) - 1;
+    itemsChanged();
+    cmbBackdropChange(FChosen);
+    return backdrop;
+}
+
+std::shared_ptr<TBackdrop> TBackdropCommands::addBackdropImage(const QString& projectFile, const QString& fileName) {
+    QString name = fileName;
+    if (!QFileInfo::exists(name) && !projectFile.isEmpty())
+        name = QFileInfo(projectFile).absoluteDir().filePath(bareFileName(fileName));
+
+    if (QFileInfo(name).suffix().toLower() == QLatin1String("pdf"))
+        return addBackdropsFromPdf(name);
+
+    if (!QFileInfo(name).isFile()) {
+        FPrompts.showError(fileNotFound(name));
+        return nullptr;
+    }
+    QImageReader reader(name);
+    const QImage image = reader.read();
+    if (image.isNull() || image.width() <= 0 || image.height() <= 0) {
+        // A tracing image needs pixels: without them its size would divide by zero.
+        FPrompts.showError(QStringLiteral("The picture cannot be read: ") + name);
+        return nullptr;
+    }
+    auto backdrop = std::make_shared<TBackdrop>();
+    backdrop->setBitmap(image);
+    backdrop->setDPI(TBackdrop::kDefaultDpi);
+    backdrop->setAngle(0.0f);
+    backdrop->setFullPath(name);
+    backdrop->setLeftTop(FHooks.canvasTopLeft ? FHooks.canvasTopLeft() : TPointF());
+    return appendAndChoose(std::move(backdrop));
+}
+
+std::shared_ptr<TBackdrop> TBackdropCommands::addBackdropsFromPdf(const QString& fileName) {
+    if (!QFileInfo(fileName).isFile()) {
+        FPrompts.showError(fileNotFound(fileName));
+        return nullptr;
+    }
+    if (!FPdfPicker.choosePages(fileName))
+        return nullptr;
+
+    // The document stays open for rendering until the end, whatever happens.
+    struct CloseDocument {
+        TPdfPagePicker& picker;
+        ~CloseDocument() { picker.closeDocument(); }
+    } closeDocument{FPdfPicker};
+    const BusyCursor busy;
+
+    const QString base = QFileInfo(fileName).completeBaseName();
+    const int count = FPdfPicker.pageCount();
+    std::shared_ptr<TBackdrop> last;
+    QStringList reduced;
+    QStringList failed;
+    for (int page : FPdfPicker.chosenPages()) {
+        const QString name = count > 1 ? base + QString::number(page + 1) : base;
+        const QSizeF points = FPdfPicker.pageSizeInPoints(page);
+        if (!(points.width() > 0.0) || !(points.height() > 0.0)) {
+            failed << name;
+            continue;
+        }
+        const double dpi = pageDpi(points, FMaxPagePixels);
+        const QSize pixels = pagePixels(points, dpi);
+        const QImage image = pixels.isEmpty() ? QImage() : FPdfPicker.renderPage(page, pixels);
+        if (image.isNull()) {
+            failed << name;
+            continue;
+        }
+        if (dpi < kPdfDpi)
+            reduced << QStringLiteral("%1 (%2 dpi)").arg(name, numfmt::general(dpi));
+
+        auto backdrop = std::make_shared<TBackdrop>();
+        backdrop->setBitmap(image);
+        backdrop->setFullPath(name);
+        backdrop->setLeftTop(TPointF(getBackdropsRightEdge(), 0.0f));
+        backdrop->setDPI(float(dpi));
+        backdrop->setAngle(0.0f);
+        backdrop->setRotationCenter(TPointF(backdrop->Width() / 2.0f, backdrop->Height() / 2.0f));
+        last = appendAndChoose(std::move(backdrop));
+    }
+    if (!reduced.isEmpty())
+        FPrompts.showMessage(Prompts::Kind::Warning,
+                             QStringLiteral("These pages are too large for 300 dpi and were rendered at a lower "
+                                            "resolution; their size is kept: ") +
+                                 reduced.join(QStringLiteral(", ")));
+    if (!failed.isEmpty())
+        FPrompts.showError(QStringLiteral("These pages could not be rendered: ") + failed.join(QStringLiteral(", ")));
+    return last;
+}
+
+// ---- Project file -------------------------------------------------------
+
+std::shared_ptr<TBackdrop> TBackdropCommands::addFromProject(const QString& projectFile, const QJsonObject& element) {
+    if (!element.contains(QLatin1String("fullpath")))
+        return nullptr;
+    const QString fullPath = element.value(QLatin1String("fullpath")).toString();
+    if (element.contains(QLatin1String("zipbmp"))) {
+        auto backdrop = std::make_shared<TBackdrop>();
+        backdrop->setFullPath(bareFileName(fullPath));
+        backdrop->loadJson(element);
+        return appendAndChoose(std::move(backdrop));
+    }
+    auto backdrop = addBackdropImage(projectFile, fullPath);
+    if (!backdrop)
+        return nullptr;
+    // Its history holds the state it was added with; the stored placement
+    // follows it.
+    backdrop->performUndo();
+    backdrop->loadJson(element);
+    backdrop->addCurrentStateToUndo();
+    cmbBackdropChange(FChosen);
+    return backdrop;
+}
+
+JsonArray TBackdropCommands::toJsonArray() {
+    JsonArray array;
+    array.reserve(std::size_t(FState.FBackdrops.size()));
+    for (const auto& b : FState.FBackdrops)
+        array.append(b->ToJson());
+    return array;
+}
+
+// ---- The image list and the editor --------------------------------------
+
+void TBackdropCommands::showChosenValues(const TBackdropEditorValues& values) {
+    const bool wasChanging = FState.FBackdropSelectionChanging;
+    FState.FBackdropSelectionChanging = true;
+    try {
+        if (FHooks.showEditorValues)
+            FHooks.showEditorValues(values);
+    } catch (...) {
+        FState.FBackdropSelectionChanging = wasChanging;
+        throw;
+    }
+    FState.FBackdropSelectionChanging = wasChanging;
+}
+
+void TBackdropCommands::cmbBackdropChange(int index) {
+    deselectBackdrops();
+    FChosen = index >= 0 && index < FState.FBackdrops.size() ? index : -1;
+    TBackdropEditorValues values;
+    if (const auto b = chosen()) {
+        b->setIsSelected(true);
+        values.enabled = true;
+        values.hint = b->FullPath();
+        values.leftTop = b->LeftTop();
+        values.angle = b->Angle();
+        values.dpi = b->Dpi();
+    }
+    showChosenValues(values);
+    repaint();
+}
+
+void TBackdropCommands::applyBackdropEditorValues(const QString& xText, const QString& yText,
+                                                  const QString& angleText, const QString& dpiText, TUnitMode unit,
+                                                  bool pushUndo) {
+    const auto b = chosen();
+    if (FState.FBackdropSelectionChanging || !b)
+        return;
+    const std::optional<double> x = numberOf(xText);
+    const std::optional<double> y = numberOf(yText);
+    const std::optional<double> angle = numberOf(angleText);
+    const std::optional<double> dpi = numberOf(dpiText);
+    // A resolution of 0 half typed would give an infinite size: wait for a
+    // usable one as for any other text that is not a number yet.
+    if (!x || !y || !angle || !dpi || !(*dpi > 0.0) || *dpi > 1e9)
+        return;
+    b->setLeftTop(TPointF(float(toMm(*x, unit)), float(toMm(*y, unit))));
+    b->setAngle(float(*angle));
+    b->setDPI(float(*dpi));
+    if (pushUndo) {
+        b->addCurrentStateToUndo();
+        markChanged();
+    }
+    repaint();
+}
+
+void TBackdropCommands::btnDeleteBackdropClick() {
+    if (!chosen())
+        return;
+    FState.FBackdrops.removeAt(FChosen);
+    FState.FDraggingBackdrop = -1;
+    FChosen = FState.FBackdrops.isEmpty() ? -1 : 0;
+    itemsChanged();
+    // The project no longer holds it: closing must ask to save.
+    markChanged();
+    cmbBackdropChange(FChosen);
+}
+
+void TBackdropCommands::clearBackdrops() {
+    FState.FBackdrops.clear();
+    FState.FDraggingBackdrop = -1;
+    FChosen = -1;
+    itemsChanged();
+    showChosenValues({});
+}
+
+void TBackdropCommands::deselectBackdrops() {
+    for (const auto& b : FState.FBackdrops)
+        b->setIsSelected(false);
+}
+
+// ---- Tracing tool -------------------------------------------------------
+
+void TBackdropCommands::toolChanged(bool tracingTool) {
+    deselectBackdrops();
+    if (tracingTool)
+        if (const auto b = chosen())
+            b->setIsSelected(true);
+    repaint();
+}
+
+int TBackdropCommands::findBackdropAt(TPointF p) const {
+    for (int i = 0; i < FState.FBackdrops.size(); ++i) {
+        const TBackdrop& b = *FState.FBackdrops[i];
+        const TRectF rect(b.LeftTop(), b.LeftTop() + TPointF(b.Width(), b.Height()));
+        if (rect.contains(p))
+            return i;
+    }
+    return -1;
+}
+
+bool TBackdropCommands::beginDrag(TPointF modelPoint) {
+    const int index = findBackdropAt(modelPoint);
+    FState.FDraggingBackdrop = index;
+    if (index < 0)
+        return false;
+    FState.FBackDropOrgTopLeft = FState.FBackdrops[index]->LeftTop();
+    FChosen = index;
+    itemsChanged();
+    cmbBackdropChange(index);
+    return true;
+}
+
+void TBackdropCommands::moveDraggedBackdrop(TPointF modelOffset) {
+    if (FState.FDraggingBackdrop < 0 || FState.FDraggingBackdrop >= FState.FBackdrops.size())
+        return;
+    FState.FBackdrops[FState.FDraggingBackdrop]->setLeftTop(FState.FBackDropOrgTopLeft + modelOffset);
+    repaint();
+}
+
+void TBackdropCommands::endDrag(bool pointerMoved) {
+    const int index = FState.FDraggingBackdrop;
+    if (index < 0 || index >= FState.FBackdrops.size())
+        return;
+    if (pointerMoved) {
+        FState.FBackdrops[index]->addCurrentStateToUndo();
+        markChanged();
+    }
+    FState.FDraggingBackdrop = -1;
+    cmbBackdropChange(FChosen);
+}
+
+bool TBackdropCommands::performBackdropUndo() {
+    const auto b = chosen();
+    if (!b || !(b->performUndo().Dpi > 0.0f))
+        return false;
+    cmbBackdropChange(FChosen);
+    markChanged();
+    return true;
+}
+
+bool TBackdropCommands::performBackdropRedo() {
+    const auto b = chosen();
+    if (!b || !(b->performRedo().Dpi > 0.0f))
+        return false;
+    cmbBackdropChange(FChosen);
+    markChanged();
+    return true;
+}
+
+float TBackdropCommands::getBackdropsRightEdge() const {
+    float edge = 0.0f;
+    for (const auto& b : FState.FBackdrops)
+        edge = std::max(edge, b->LeftTop().x + b->Width());
+    return edge;
+}
+
+void TBackdropCommands::tbOpacityChange(int percent) {
+    FState.FBackdropAlpha = std::clamp(percent, 0, 100) / 100.0f;
+    repaint();
+}

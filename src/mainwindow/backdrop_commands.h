@@ -1,0 +1,155 @@
+#pragma once
+
+#include "mainwindow/main_window_state.h"
+#include "model/geometry_types.h"
+#include "model/json_writer.h"
+#include "model/length_format.h"
+
+#include <QJsonObject>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+
+class Prompts;
+class TBackdrop;
+class TPdfPagePicker;
+
+// What the tracing-image editor boxes show: the chosen image's placement,
+// or disabled boxes when none is chosen.
+struct TBackdropEditorValues {
+    bool enabled = false;
+    QString hint;       // the chosen image's file, for the image list's hint
+    TPointF leftTop;    // mm
+    float angle = 0.0f;
+    float dpi = 0.0f;
+};
+
+// The tracing-image commands of the main window, without its widgets: adding
+// pictures and PDF pages, choosing, typing, dragging, their own undo and
+// redo, deleting, opacity, and their part of reading and saving a project.
+// The window owns one, gives it its tracing-image state, and mirrors what it
+// reports into the image list and the editor boxes.
+class TBackdropCommands {
+public:
+    struct Hooks {
+        // The saved project differs now (deleting, moving, turning, a new
+        // resolution): the window marks its document changed so that closing
+        // asks to save.
+        std::function<void()> documentChanged;
+        // A picture was added from the file dialog: the window takes a
+        // document undo snapshot (which marks the document changed too).
+        std::function<void()> takeUndoSnapshot;
+        std::function<void()> repaint;
+        // The images or the chosen one changed: refill the image list from
+        // itemNames(), choose chosenIndex() (without re-entering
+        // cmbBackdropChange) and enable the delete button when there is one.
+        std::function<void()> itemsChanged;
+        // Fill the four editor boxes, the lengths from millimetres into the
+        // current unit, and enable or disable them. FBackdropSelectionChanging
+        // is set meanwhile, so their change events do nothing.
+        std::function<void(const TBackdropEditorValues&)> showEditorValues;
+        // The model point at the canvas's top-left corner, unsnapped: where a
+        // new picture is placed.
+        std::function<TPointF()> canvasTopLeft;
+    };
+
+    // A page is rendered at 300 dots per inch unless that needs more pixels
+    // than this; it is then rendered at the highest resolution that fits
+    // (600 MB at 32 bits per pixel).
+    static constexpr qint64 kDefaultMaxPagePixels = 150'000'000;
+
+    TBackdropCommands(TTracingImageState& state, Prompts& prompts, TPdfPagePicker& pdfPicker, Hooks hooks);
+
+    // ---- Adding ---------------------------------------------------------
+    // actAddBackdropExecute: the open dialog, then addBackdropImage; a new
+    // image takes a document snapshot.
+    void actAddBackdropExecute();
+    // A picture file, or the chosen pages of a PDF file. When the file is
+    // missing and a project file is given, the file of that name beside the
+    // project is taken. A missing file or one that is no picture with pixels
+    // is refused with a message; the result is then null.
+    std::shared_ptr<TBackdrop> addBackdropImage(const QString& projectFile, const QString& fileName);
+    // The pages the user ticks in the picker, side by side right of every
+    // image, each turning about its middle. The last image made, or null.
+    std::shared_ptr<TBackdrop> addBackdropsFromPdf(const QString& fileName);
+
+    // ---- Project file ---------------------------------------------------
+    // One element of the project's "backdrops": the stored picture, or else
+    // the picture file (looked for beside the project when moved). Null for
+    // an element without "fullpath" or whose picture is missing. A malformed
+    // element throws FormatError and adds nothing.
+    std::shared_ptr<TBackdrop> addFromProject(const QString& projectFile, const QJsonObject& element);
+    // The project's "backdrops" array.
+    JsonArray toJsonArray();
+
+    // ---- The image list and the editor ----------------------------------
+    // The bare file names of the images, in list order.
+    QStringList itemNames() const;
+    int chosenIndex() const { return FChosen; }
+    std::shared_ptr<TBackdrop> chosen() const;
+    // cmbBackdropChange: the image becomes the edited one (-1: none).
+    void cmbBackdropChange(int index);
+    // The four box texts into the chosen image; x and y in the unit given.
+    // Ignored while the boxes are being filled, with no image chosen, or
+    // while any text is no number or the resolution not above 0. pushUndo
+    // (the box's final change) records the placement in the image's history
+    // and marks the document changed; live typing only moves the image.
+    void applyBackdropEditorValues(const QString& xText, const QString& yText, const QString& angleText,
+                                   const QString& dpiText, TUnitMode unit, bool pushUndo);
+    // btnDeleteBackdropClick: the chosen image; the first remaining one is
+    // chosen next.
+    void btnDeleteBackdropClick();
+    // New project, loading, closing: every image, without marking anything.
+    void clearBackdrops();
+    void deselectBackdrops();
+
+    // ---- Tracing tool ---------------------------------------------------
+    // Any tool change deselects the images; the tracing tool then marks the
+    // chosen one selected.
+    void toolChanged(bool tracingTool);
+    // The first image in list order whose unrotated rectangle holds the
+    // point, edges included; -1 when none.
+    int findBackdropAt(TPointF modelPoint) const;
+    // A left press with the tracing tool: picks and chooses the image under
+    // the point. False when there is none.
+    bool beginDrag(TPointF modelPoint);
+    bool isDragging() const { return FState.FDraggingBackdrop >= 0; }
+    // moveDraggedBackdrop: the dragged image to where it was plus offset.
+    void moveDraggedBackdrop(TPointF modelOffset);
+    // The release: a drag that moved is recorded and marks the document
+    // changed; the boxes are refilled.
+    void endDrag(bool pointerMoved);
+    // Undo and redo with the tracing tool down: the chosen image's own
+    // history. True when a state was applied.
+    bool performBackdropUndo();
+    bool performBackdropRedo();
+
+    // The largest right edge of the images (mm), and 0 when that is below 0
+    // or there are none.
+    float getBackdropsRightEdge() const;
+
+    // tbOpacityChange: the track bar's 0 to 100.
+    void tbOpacityChange(int percent);
+
+    void setMaxPagePixels(qint64 pixels) { FMaxPagePixels = pixels; }
+
+private:
+    std::shared_ptr<TBackdrop> appendAndChoose(std::shared_ptr<TBackdrop> backdrop);
+    void showChosenValues(const TBackdropEditorValues& values);
+    void markChanged();
+    void repaint();
+    void itemsChanged();
+
+    TTracingImageState& FState;
+    Prompts& FPrompts;
+    TPdfPagePicker& FPdfPicker;
+    Hooks FHooks;
+    int FChosen = -1;
+    qint64 FMaxPagePixels = kDefaultMaxPagePixels;
+};
+
+// The file name after the last "/" or "\": stored projects may come from
+// either kind of system.
+QString bareFileName(const QString& path);
