@@ -1,10 +1,10 @@
 #include "model/ini_file.h"
 
+#include "model/atomic_file.h"
 #include "model/errors.h"
 #include "model/number_format.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 #include <cmath>
 #include <limits>
@@ -92,12 +92,7 @@ QString IniFile::toText() const {
 }
 
 void IniFile::save(const QString& path) const {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        throw FileError(QStringLiteral("Cannot write \"%1\": %2").arg(path, file.errorString()));
-    file.write(toText().toUtf8());
-    if (!file.commit())
-        throw FileError(QStringLiteral("Cannot write \"%1\": %2").arg(path, file.errorString()));
+    writeFileAtomically(path, toText().toUtf8());
 }
 
 const IniFile::Section* IniFile::findSection(const QString& name) const {
