@@ -232,3 +232,13 @@ TEST_F(MainWindowTest, TallWindowsMoveTheProjectButtonsBelowThePalette) {
     QApplication::processEvents();
     EXPECT_TRUE(buttonsFirst());
 }
+
+TEST_F(MainWindowTest, AnOptionsFileThatCannotBeReadOrWrittenIsReportedNotFatal) {
+    // A folder where the options file belongs: neither readable nor writable as a file.
+    ASSERT_TRUE(QDir(dataDir.path()).mkdir(QStringLiteral("vek_options.ini")));
+    TfrmTesvano& w = start();
+    EXPECT_EQ(w.options().FAutoPitchSteps, 50);  // the defaults stand
+    EXPECT_EQ(prompts.messages.size(), 1u);
+    shutDown();
+    EXPECT_EQ(prompts.messages.size(), 2u);
+}
