@@ -6,8 +6,8 @@
 
 #include <QDateTime>
 
+#include <deque>
 #include <functional>
-#include <vector>
 
 // One step of the document's history: the shapes with their layer table and
 // the intersection list, as they were after a change.
@@ -85,15 +85,17 @@ public:
     int redoCount() const { return static_cast<int>(FRedoList.size()); }
     // The newest snapshot (the current state), or nullptr before the first.
     const TUndoSnapshot* current() const { return FUndoList.empty() ? nullptr : &FUndoList.back(); }
-    const std::vector<TUndoSnapshot>& undoList() const { return FUndoList; }
-    const std::vector<TUndoSnapshot>& redoList() const { return FRedoList; }
+    const std::deque<TUndoSnapshot>& undoList() const { return FUndoList; }
+    const std::deque<TUndoSnapshot>& redoList() const { return FRedoList; }
 
 private:
     void replaceDocument(TShapeList& doc, TIntersections& intersections, const TUndoSnapshot& snapshot,
                          bool deselect, const QDateTime& now) const;
 
-    std::vector<TUndoSnapshot> FUndoList;  // oldest first
-    std::vector<TUndoSnapshot> FRedoList;  // in the order undone; the last is redone next
+    // Deques: a growing history never relocates its snapshots (a document
+    // list has no non-throwing move, so a vector would copy them all).
+    std::deque<TUndoSnapshot> FUndoList;  // oldest first
+    std::deque<TUndoSnapshot> FRedoList;  // in the order undone; the last is redone next
     int FRequireSnapshotRotate = 0;
     int FRequireSnapshotScale = 0;
 };
