@@ -47,9 +47,12 @@ std::vector<TVek_Path> arcToBeziers(TPointF centre, TPointF p1, TPointF p2, floa
     }
     if (total > kTwoPi)
         total = kTwoPi;
+    // Sweeps arrive in single precision: a quarter or half turn written as a
+    // float lies a hair above its exact value and must not gain a piece.
+    constexpr double kSlack = 1e-6;
     int n = 1;
-    if (total > kQuarter)
-        n = std::fabs(total - kTwoPi) <= 0.001 ? 4 : int(std::ceil(total / kQuarter));
+    if (total > kQuarter + kSlack)
+        n = std::fabs(total - kTwoPi) <= 0.001 ? 4 : int(std::ceil(total / kQuarter - kSlack));
     const double theta = total / n;
     const double k = 4.0 / 3.0 * std::tan(theta / 4.0);
     pieces.reserve(n);
