@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <optional>
 
 namespace {
@@ -26,12 +27,17 @@ constexpr double kMaxPageSide = 32767.0;
 
 QString fileNotFound(const QString& fileName) { return i18n::text(QStringLiteral("FileNotFound")) + fileName; }
 
+bool fitsSingle(double v) { return std::fabs(v) <= double(std::numeric_limits<float>::max()); }
+
+// A typed number that a single can hold; nullopt for anything else.
 std::optional<double> numberOf(const QString& text) {
     try {
-        return numfmt::parse(text);
+        const double v = numfmt::parse(text);
+        if (fitsSingle(v))
+            return v;
     } catch (const FormatError&) {
-        return std::nullopt;
     }
+    return std::nullopt;
 }
 
 // Restores the cursor on every way out.
@@ -278,13 +284,21 @@ void TBackdropCommands::applyBackdropEditorValues(const QString& xText, const QS
     const std::optional<double> y = numberOf(yText);
     const std::optional<double> angle = numberOf(angleText);
     const std::optional<double> dpi = numberOf(dpiText);
-    // A resolution of 0 half typed would give an infinite size: wait for a
-    // usable one as for any other text that is not a number yet.
-    if (!x || !y || !angle || !dpi || !(*dpi > 0.0) || *dpi > 1e9)
+    if (!x || !y || !angle || !dpi)
         return;
-    b->setLeftTop(TPointF(float(toMm(*x, unit)), float(toMm(*y, unit))));
+    const double xMm = toMm(*x, unit);
+    const double yMm = toMm(*y, unit);
+    if (!fitsSingle(xMm) || !fitsSingle(yMm))
+        return;
+    // A resolution of 0 (or one so small the size overflows), as while it
+    // is being typed, is waited out like any text that is no number yet.
+    try {
+        b->setDPI(float(*dpi));
+    } catch (const UserError&) {
+        return;
+    }
+    b->setLeftTop(TPointF(float(xMm), float(yMm)));
     b->setAngle(float(*angle));
-    b->setDPI(float(*dpi));
     if (pushUndo) {
         b->addCurrentStateToUndo();
         markChanged();

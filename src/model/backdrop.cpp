@@ -187,16 +187,23 @@ void TBackdrop::setBitmap(const QImage& image) {
 void TBackdrop::setDPI(float dpi) {
     if (!isPositiveFinite(dpi))
         throw UserError(QStringLiteral("The resolution must be greater than 0."));
+    double width = 0.0;
+    double height = 0.0;
     if (hasPixels()) {
-        FWidth = float(double(FBitmap.width()) / double(dpi) * kMmPerInch);
-        FHeight = float(double(FBitmap.height()) / double(dpi) * kMmPerInch);
+        width = double(FBitmap.width()) / double(dpi) * kMmPerInch;
+        height = double(FBitmap.height()) / double(dpi) * kMmPerInch;
     } else {
         // A picture whose stored pixels could not be read keeps its stored
         // real size in step with the resolution instead of collapsing to 0.
         const double ratio = double(FDpi) / double(dpi);
-        FWidth = float(double(FWidth) * ratio);
-        FHeight = float(double(FHeight) * ratio);
+        width = double(FWidth) * ratio;
+        height = double(FHeight) * ratio;
     }
+    // A tiny resolution would make the size overflow into an infinity.
+    if (!(width <= double(std::numeric_limits<float>::max())) || !(height <= double(std::numeric_limits<float>::max())))
+        throw UserError(QStringLiteral("The resolution is too small."));
+    FWidth = float(width);
+    FHeight = float(height);
     FDpi = dpi;
 }
 

@@ -270,6 +270,8 @@ TEST_F(BackdropEditingTest, TypedValuesPlaceTheChosenImage) {
         {"zero resolution", {"1", "2", "0", "0"}, TUnitMode::umMM, false, {}},
         {"negative resolution", {"1", "2", "0", "-30"}, TUnitMode::umMM, false, {}},
         {"resolution half typed", {"1", "2", "0", ""}, TUnitMode::umMM, false, {}},
+        {"resolution so small the size overflows", {"1", "2", "0", "1e-40"}, TUnitMode::umMM, false, {}},
+        {"x beyond single range", {"1e50", "2", "0", "300"}, TUnitMode::umMM, false, {}},
     };
     for (const Case& c : cases) {
         image(0).setLeftTop(kCanvasTopLeft);
@@ -281,6 +283,7 @@ TEST_F(BackdropEditingTest, TypedValuesPlaceTheChosenImage) {
             EXPECT_EQ(image(0).getUndoBufferCount(), history + 1) << c.name;
         } else {
             EXPECT_EQ(image(0).LeftTop(), kCanvasTopLeft) << c.name;
+            EXPECT_FLOAT_EQ(image(0).Dpi(), 300.0f) << c.name;
             EXPECT_EQ(image(0).getUndoBufferCount(), history) << c.name;
         }
         EXPECT_TRUE(std::isfinite(image(0).Width())) << c.name;

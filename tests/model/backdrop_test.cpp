@@ -90,7 +90,8 @@ TEST(Backdrop, RealSizeGivesResolution) {
 TEST(Backdrop, ResolutionOrSizeThatWouldDivideByZeroIsRefused) {
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const float inf = std::numeric_limits<float>::infinity();
-    for (float dpi : {0.0f, -300.0f, nan, inf}) {
+    // 1e-40 is above 0 but makes the size overflow.
+    for (float dpi : {0.0f, -300.0f, nan, inf, 1e-40f}) {
         TBackdrop b = backdropOf(QImage(300, 150, QImage::Format_RGB32));
         EXPECT_THROW(b.setDPI(dpi), UserError) << dpi;
         EXPECT_FLOAT_EQ(b.Dpi(), 300.0f);
