@@ -120,21 +120,27 @@ void TBackdropCommands::actAddBackdropExecute() {
 
 std::shared_ptr<TBackdrop> TBackdropCommands::appendAndChoose(std::shared_ptr<TBackdrop> backdrop) {
     FState.FBackdrops.append(backdrop);
-    backdrop->addCurrentStateToUndo();
     FChosen = int(FState.FBackdrops.size()) - 1;
     itemsChanged();
     cmbBackdropChange(FChosen);
     return backdrop;
 }
 
-std::shared_ptr<TBackdrop> TBackdropCommands::addBackdropImage(const QString& projectFile, const QString& fileName) {
-    QString name = fileName;
-    if (!QFileInfo::exists(name) && !projectFile.isEmpty())
-        name = QFileInfo(projectFile).absoluteDir().filePath(bareFileName(fileName));
+QString TBackdropCommands::resolveFileName(const QString& projectFile, const QString& fileName) const {
+    if (QFileInfo::exists(fileName) || projectFile.isEmpty())
+        return fileName;
+    return QFileInfo(projectFile).absoluteDir().filePath(bareFileName(fileName));
+}
 
+std::shared_ptr<TBackdrop> TBackdropCommands::addBackdropImage(const QString& projectFile, const QString& fileName) {
+    const QString name = resolveFileName(projectFile, fileName);
     if (QFileInfo(name).suffix().toLower() == QLatin1String("pdf"))
         return addBackdropsFromPdf(name);
+    auto backdrop = pictureBackdrop(name);
+    return backdrop ? appendAndChoose(std::move(backdrop)) : nullptr;
+}
 
+std::shared_ptr<TBackdrop> TBackdropCommands::pictureBackdrop(const QString& name) {
     if (!QFileInfo(name).isFile()) {
         FPrompts.showError(fileNotFound(name));
         return nullptr;
@@ -152,16 +158,25 @@ std::shared_ptr<TBackdrop> TBackdropCommands::addBackdropImage(const QString& pr
     backdrop->setAngle(0.0f);
     backdrop->setFullPath(name);
     backdrop->setLeftTop(FHooks.canvasTopLeft ? FHooks.canvasTopLeft() : TPointF());
-    return appendAndChoose(std::move(backdrop));
+    backdrop->addCurrentStateToUndo();
+    return backdrop;
 }
 
 std::shared_ptr<TBackdrop> TBackdropCommands::addBackdropsFromPdf(const QString& fileName) {
+    std::shared_ptr<TBackdrop> last;
+    for (auto& backdrop : pdfBackdrops(fileName))
+        last = appendAndChoose(std::move(backdrop));
+    return last;
+}
+
+QList<std::shared_ptr<TBackdrop>> TBackdropCommands::pdfBackdrops(const QString& fileName) {
+    QList<std::shared_ptr<TBackdrop>> made;
     if (!QFileInfo(fileName).isFile()) {
         FPrompts.showError(fileNotFound(fileName));
-        return nullptr;
+        return made;
     }
     if (!FPdfPicker.choosePages(fileName))
-        return nullptr;
+        return made;
 
     // The document stays open for rendering until the end, whatever happens.
     struct CloseDocument {
@@ -172,7 +187,7 @@ std::shared_ptr<TBackdrop> TBackdropCommands::addBackdropsFromPdf(const QString&
 
     const QString base = QFileInfo(fileName).completeBaseName();
     const int count = FPdfPicker.pageCount();
-    std::shared_ptr<TBackdrop> last;
+    float rightEdge = getBackdropsRightEdge();
     QStringList reduced;
     QStringList failed;
     for (int page : FPdfPicker.chosenPages()) {
@@ -195,11 +210,13 @@ std::shared_ptr<TBackdrop> TBackdropCommands::addBackdropsFromPdf(const QString&
         auto backdrop = std::make_shared<TBackdrop>();
         backdrop->setBitmap(image);
         backdrop->setFullPath(name);
-        backdrop->setLeftTop(TPointF(getBackdropsRightEdge(), 0.0f));
+        backdrop->setLeftTop(TPointF(rightEdge, 0.0f));
         backdrop->setDPI(float(dpi));
         backdrop->setAngle(0.0f);
         backdrop->setRotationCenter(TPointF(backdrop->Width() / 2.0f, backdrop->Height() / 2.0f));
-        last = appendAndChoose(std::move(backdrop));
+        backdrop->addCurrentStateToUndo();
+        rightEdge = std::max(rightEdge, backdrop->LeftTop().x + backdrop->Width());
+        made << backdrop;
     }
     if (!reduced.isEmpty())
         FPrompts.showMessage(Prompts::Kind::Warning,
@@ -208,39 +225,26 @@ std::shared_ptr<TBackdrop> TBackdropCommands::addBackdropsFromPdf(const QString&
                                  reduced.join(QStringLiteral(", ")));
     if (!failed.isEmpty())
         FPrompts.showError(QStringLiteral("These pages could not be rendered: ") + failed.join(QStringLiteral(", ")));
-    return last;
+    return made;
 }
 
 // ---- Project file -------------------------------------------------------
 
-std::shared_ptr<TBackdrop> TBackdropCommands::addFromProject(const QString& projectFile, const QJsonObject& element) {
-    if (!element.contains(QLatin1String("fullpath")))
-        return nullptr;
-    const QString fullPath = element.value(QLatin1String("fullpath")).toString();
-    if (element.contains(QLatin1String("zipbmp"))) {
-        auto backdrop = std::make_shared<TBackdrop>();
-        backdrop->setFullPath(bareFileName(fullPath));
-        backdrop->loadJson(element);
-        return appendAndChoose(std::move(backdrop));
+std::shared_ptr<TBackdrop> TBackdropCommands::loadBackdropImage(const QString& projectFile, const QString& storedPath) {
+    const QString name = resolveFileName(projectFile, storedPath);
+    if (QFileInfo(name).suffix().toLower() == QLatin1String("pdf")) {
+        const QList<std::shared_ptr<TBackdrop>> pages = pdfBackdrops(name);
+        return pages.isEmpty() ? nullptr : pages.back();
     }
-    auto backdrop = addBackdropImage(projectFile, fullPath);
-    if (!backdrop)
-        return nullptr;
-    // Its history holds the state it was added with; the stored placement
-    // follows it.
-    backdrop->performUndo();
-    backdrop->loadJson(element);
-    backdrop->addCurrentStateToUndo();
-    cmbBackdropChange(FChosen);
-    return backdrop;
+    return pictureBackdrop(name);
 }
 
-JsonArray TBackdropCommands::toJsonArray() {
-    JsonArray array;
-    array.reserve(std::size_t(FState.FBackdrops.size()));
-    for (const auto& b : FState.FBackdrops)
-        array.append(b->ToJson());
-    return array;
+void TBackdropCommands::adoptBackdrops(const QList<std::shared_ptr<TBackdrop>>& backdrops) {
+    FState.FBackdrops = backdrops;
+    FState.FDraggingBackdrop = -1;
+    FChosen = int(FState.FBackdrops.size()) - 1;
+    itemsChanged();
+    cmbBackdropChange(FChosen);
 }
 
 // ---- The image list and the editor --------------------------------------

@@ -2,10 +2,9 @@
 
 #include "mainwindow/main_window_state.h"
 #include "model/geometry_types.h"
-#include "model/json_writer.h"
 #include "model/length_format.h"
 
-#include <QJsonObject>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -76,13 +75,15 @@ public:
     std::shared_ptr<TBackdrop> addBackdropsFromPdf(const QString& fileName);
 
     // ---- Project file ---------------------------------------------------
-    // One element of the project's "backdrops": the stored picture, or else
-    // the picture file (looked for beside the project when moved). Null for
-    // an element without "fullpath" or whose picture is missing. A malformed
-    // element throws FormatError and adds nothing.
-    std::shared_ptr<TBackdrop> addFromProject(const QString& projectFile, const QJsonObject& element);
-    // The project's "backdrops" array.
-    JsonArray toJsonArray();
+    // The project reader's hook for an image stored without its picture: the
+    // picture file (or, when the stored name no longer exists, the file of
+    // that name beside the project) as a new image with its first history
+    // state, not yet in the list. A PDF gives the last of the pages the user
+    // picks. Null, after a message, when there is no picture.
+    std::shared_ptr<TBackdrop> loadBackdropImage(const QString& projectFile, const QString& storedPath);
+    // The images of a project just read replace the list; the last one is
+    // chosen, as when they were added one by one.
+    void adoptBackdrops(const QList<std::shared_ptr<TBackdrop>>& backdrops);
 
     // ---- The image list and the editor ----------------------------------
     // The bare file names of the images, in list order.
@@ -136,6 +137,10 @@ public:
     void setMaxPagePixels(qint64 pixels) { FMaxPagePixels = pixels; }
 
 private:
+    QString resolveFileName(const QString& projectFile, const QString& fileName) const;
+    // New images with their first history state, not yet in the list.
+    std::shared_ptr<TBackdrop> pictureBackdrop(const QString& fileName);
+    QList<std::shared_ptr<TBackdrop>> pdfBackdrops(const QString& fileName);
     std::shared_ptr<TBackdrop> appendAndChoose(std::shared_ptr<TBackdrop> backdrop);
     void showChosenValues(const TBackdropEditorValues& values);
     void markChanged();

@@ -4,6 +4,7 @@
 #include "model/backdrop.h"
 #include "model/errors.h"
 #include "model/json_read.h"
+#include "model/project_file.h"
 #include "support/recording_prompts.h"
 #include "support/test_pdf.h"
 
@@ -193,50 +194,56 @@ TEST_F(BackdropCommandsTest, FileWithoutPicturePixelsIsRefusedWithAMessage) {
 TEST_F(BackdropCommandsTest, PictureBesideAMovedProjectIsFound) {
     pictureFile(QStringLiteral("photo.png"), 300, 300);
     const QString project = dir.filePath(QStringLiteral("plan.vekc"));
-    for (const QString& stored : {QStringLiteral("C:\\Users\\old\\pictures\\photo.png"),
-                                  QStringLiteral("/home/old/pictures/photo.png")}) {
-        commands.clearBackdrops();
-        const QJsonObject element{{"fullpath", stored}, {"topleft", QJsonArray{10, 20}}, {"angle", "15"},
-                                  {"dpi", "150"},       {"w", "50.8"},                  {"h", "50.8"}};
-        const auto made = commands.addFromProject(project, element);
-        ASSERT_TRUE(made) << stored.toStdString();
-        EXPECT_EQ(QFileInfo(made->FullPath()), QFileInfo(dir.filePath(QStringLiteral("photo.png"))));
-        EXPECT_EQ(made->LeftTop(), TPointF(10, 20));
-        EXPECT_FLOAT_EQ(made->Angle(), 15.0f);
-        EXPECT_FLOAT_EQ(made->Dpi(), 150.0f);
+    TProjectReadContext context;
+    context.loadBackdropImage = [this](const QString& projectFile, const QString& storedPath) {
+        return commands.loadBackdropImage(projectFile, storedPath);
+    };
+    for (const char* stored : {R"(C:\\Users\\old\\pictures\\photo.png)", "/home/old/pictures/photo.png"}) {
+        const QByteArray bytes = QByteArray(R"({"backdrops":[{"fullpath":")") + stored +
+                                 R"(","topleft":[10,20],"angle":"15","dpi":"150","w":"50.8","h":"50.8"}]})";
+        commands.adoptBackdrops(readProject(bytes, project, context).backdrops);
+
+        ASSERT_EQ(state.FBackdrops.size(), 1) << stored;
+        EXPECT_EQ(QFileInfo(image(0).FullPath()), QFileInfo(dir.filePath(QStringLiteral("photo.png")))) << stored;
+        EXPECT_EQ(image(0).LeftTop(), TPointF(10, 20));
+        EXPECT_FLOAT_EQ(image(0).Angle(), 15.0f);
+        EXPECT_FLOAT_EQ(image(0).Dpi(), 150.0f);
         // The placement it was added with, then the stored one.
-        EXPECT_EQ(made->getUndoBufferCount(), 2);
+        EXPECT_EQ(image(0).getUndoBufferCount(), 2);
+        EXPECT_EQ(items, QStringList{QStringLiteral("photo.png")});
+        EXPECT_EQ(commands.chosenIndex(), 0);
         EXPECT_EQ(editor.leftTop, TPointF(10, 20));
     }
     EXPECT_TRUE(prompts.messages.empty());
+
+    // Nowhere to be found: a message, and the project reads on without it.
+    const QByteArray lost = R"({"backdrops":[{"fullpath":"/nowhere/lost.png","topleft":[0,0],"angle":"0",)"
+                            R"("dpi":"300","w":"1","h":"1"}]})";
+    EXPECT_TRUE(readProject(lost, project, context).backdrops.isEmpty());
+    EXPECT_EQ(prompts.messageTexts(),
+              QStringList{QStringLiteral("File not found: ") + dir.filePath(QStringLiteral("lost.png"))});
 }
 
 TEST_F(BackdropCommandsTest, ProjectImagesWrittenAndReadAgainAreTheSame) {
-    commands.addBackdropImage(QString(), pictureFile(QStringLiteral("photo.png"), 40, 30));
+    commands.addBackdropImage(QString(), pictureFile(QStringLiteral("a.png"), 40, 30));
+    commands.addBackdropImage(QString(), pictureFile(QStringLiteral("b.png"), 20, 10));
     image(0).setLeftTop({3, 4});
     image(0).setAngle(-12.5f);
     image(0).setDPI(96);
-    const QByteArray saved = toJsonText(commands.toJsonArray());
+    const QByteArray saved = projectFileBytes(TShapeList(), state.FBackdrops);
 
     commands.clearBackdrops();
-    for (const QJsonValue& v : QJsonDocument::fromJson(saved).array())
-        commands.addFromProject(QString(), v.toObject());
+    commands.adoptBackdrops(readProject(saved, QString(), {}).backdrops);
 
-    ASSERT_EQ(state.FBackdrops.size(), 1);
-    EXPECT_EQ(image(0).FullPath(), QStringLiteral("photo.png"));
+    ASSERT_EQ(state.FBackdrops.size(), 2);
+    EXPECT_EQ(items, (QStringList{QStringLiteral("a.png"), QStringLiteral("b.png")}));
+    EXPECT_EQ(commands.chosenIndex(), 1);
     EXPECT_EQ(image(0).LeftTop(), TPointF(3, 4));
     EXPECT_EQ(image(0).Angle(), -12.5f);
     EXPECT_EQ(image(0).Dpi(), 96.0f);
     EXPECT_EQ(image(0).Bitmap().size(), QSize(40, 30));
+    EXPECT_EQ(image(1).Bitmap().size(), QSize(20, 10));
     EXPECT_EQ(image(0).getUndoBufferCount(), 1);
-    // The stored picture is kept as read, to be written back unchanged.
-    EXPECT_EQ(image(0).Base64ZippedBitmap(),
-              QJsonDocument::fromJson(saved).array().at(0).toObject().value("zipbmp").toString());
-
-    // Elements without "fullpath" are skipped; malformed ones add nothing.
-    EXPECT_FALSE(commands.addFromProject(QString(), QJsonObject{{"zipbmp", ""}}));
-    EXPECT_THROW(commands.addFromProject(QString(), QJsonObject{{"fullpath", "x.png"}, {"zipbmp", ""}}), FormatError);
-    EXPECT_EQ(state.FBackdrops.size(), 1);
 }
 
 // ---- Editing ------------------------------------------------------------
