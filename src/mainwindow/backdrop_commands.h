@@ -123,7 +123,8 @@ public:
     // changed; the boxes are refilled.
     void endDrag(bool pointerMoved);
     // Undo and redo with the tracing tool down: the chosen image's own
-    // history. True when a state was applied.
+    // history; a state applied refills the boxes and marks the document
+    // changed (the saved placement differs). True when one was applied.
     bool performBackdropUndo();
     bool performBackdropRedo();
 
