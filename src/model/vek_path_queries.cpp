@@ -270,22 +270,7 @@ TRectF TVek_Path::getBoundary(bool SetStartEndCenter) {
 }
 
 TRectF TVek_Path::getMinMaxRect() const {
-    bool first = true;
-    TRectF box;
-    for (const TPathPoint& p : FData.points()) {
-        if (p.kind == TPathPointKind::Close)
-            continue;
-        if (first) {
-            box = TRectF(p.point, p.point);
-            first = false;
-            continue;
-        }
-        box.left = std::min(box.left, p.point.x);
-        box.top = std::min(box.top, p.point.y);
-        box.right = std::max(box.right, p.point.x);
-        box.bottom = std::max(box.bottom, p.point.y);
-    }
-    return box;
+    return FData.bounds();
 }
 
 TPointF TVek_Path::Center() const {
