@@ -1,0 +1,469 @@
+#include "model/layer_commands.h"
+
+#include "model/intersection_upkeep.h"
+#include "model/shape_ids.h"
+#include "model/shape_list.h"
+#include "model/undo_history.h"
+#include "model/vek_path.h"
+
+#include <algorithm>
+#include <map>
+#include <set>
+#include <utility>
+
+TLayerActionStates layerActionStates(int layerCount, int selectedIndex) {
+    TLayerActionStates s;
+    const bool several = layerCount > 1;
+    s.moveUp = selectedIndex > 0 && several;
+    s.moveDown = selectedIndex < layerCount - 1 && several;
+    s.mergeIntoBelow = s.moveDown && several;
+    s.flattenAll = several;
+    s.deleteLayer = several;
+    s.hideOthers = several;
+    s.showAll = several;
+    return s;
+}
+
+float getLayerHighlightOpacity(const TVek_Path& path, int activeLayer, bool noLayerHighlight, bool ignoreLayer,
+                               bool printing) {
+    if (printing || noLayerHighlight || ignoreLayer || path.LayerID() == activeLayer)
+        return 1.0f;
+    return 0.5f;
+}
+
+void setLayerOrder(TShapeList& doc, const std::vector<int>& order) {
+    // The table has no reordering of its own: build the new order in a
+    // scratch list and copy its table over.
+    TShapeList scratch;
+    for (int id : std::vector<int>(scratch.Layers()))
+        scratch.deleteLayer(id);
+    for (int id : order) {
+        scratch.addLayer(id, doc.GetLayerName(id), doc.GetlayerVisible(id));
+        scratch.SetIsIndependentLayer(id, doc.GetIsIndependentLayer(id));
+    }
+    doc.copyLayersFrom(scratch);
+}
+
+std::vector<int> getSelectedPaths(const TShapeList& doc) {
+    std::vector<int> result;
+    std::set<int> sets;
+    for (int i = 0; i < doc.count(); ++i) {
+        const TVek_Path& s = doc.at(i);
+        if (!s.Selected())
+            continue;
+        if (s.MandalaID() > 0 && !sets.insert(s.MandalaID()).second)
+            continue;
+        result.push_back(i);
+    }
+    return result;
+}
+
+TLayerCommands::TLayerCommands(TLayerCommandState state, TLayerCommandHooks hooks)
+    : FState(state), FHooks(std::move(hooks)) {}
+
+QDateTime TLayerCommands::now() const { return FHooks.now ? FHooks.now() : QDateTime::currentDateTime(); }
+
+void TLayerCommands::repaint() {
+    if (FHooks.repaint)
+        FHooks.repaint();
+}
+
+void TLayerCommands::takeUndoSnapshot() {
+    FState.history.takeUndoSnapshot(FState.document, FState.intersections.intersections(), now());
+}
+
+void TLayerCommands::deselectAll() {
+    if (FHooks.deselectAllShapes) {
+        FHooks.deselectAllShapes();
+        return;
+    }
+    TShapeList& doc = FState.document;
+    for (int i = 0; i < doc.count(); ++i)
+        if (doc.at(i).Selected())
+            doc.edit(i).setSelected(false);
+}
+
+int TLayerCommands::positionOf(int layerId) const {
+    const std::vector<int>& layers = FState.document.Layers();
+    auto it = std::find(layers.begin(), layers.end(), layerId);
+    return it == layers.end() ? -1 : static_cast<int>(it - layers.begin());
+}
+
+int TLayerCommands::countPathsOnLayer(int layerId) const {
+    return static_cast<int>(std::count_if(FState.document.begin(), FState.document.end(),
+                                          [layerId](const TVek_Path& s) { return s.LayerID() == layerId; }));
+}
+
+TLayerActionStates TLayerCommands::actionStates() const {
+    return layerActionStates(static_cast<int>(FState.document.Layers().size()), activePosition());
+}
+
+void TLayerCommands::fixActiveLayer() {
+    TShapeList& doc = FState.document;
+    if (!doc.hasLayer(FState.activeLayer)) {
+        const std::vector<int>& layers = doc.Layers();
+        auto visible = std::find_if(layers.begin(), layers.end(), [&](int id) { return doc.GetlayerVisible(id); });
+        if (visible != layers.end()) {
+            FState.activeLayer = *visible;
+        } else {
+            if (layers.empty())
+                doc.addLayer(-1);
+            FState.activeLayer = doc.Layers().front();
+        }
+    }
+    // The remembered layer is where a tick of a check box sends the active
+    // layer back to: it must never name a layer that is gone.
+    if (!doc.hasLayer(FState.oldActiveLayer))
+        FState.oldActiveLayer = FState.activeLayer;
+}
+
+int TLayerCommands::activeLayerForNewShapes() {
+    fixActiveLayer();
+    return FState.activeLayer;
+}
+
+// ---- Choosing and showing ----------------------------------------------------
+
+bool TLayerCommands::chooseLayer(int layerId, bool clicked) {
+    if (!FState.document.hasLayer(layerId) || layerId == FState.activeLayer)
+        return false;
+    if (!clicked)
+        FState.oldActiveLayer = FState.activeLayer;
+    if (FState.layerMoveMode) {
+        moveSelectionToLayer(layerId);
+        FState.layerMoveMode = false;
+    }
+    FState.activeLayer = layerId;
+    if (clicked)
+        FState.oldActiveLayer = layerId;
+    fixActiveLayer();
+    deselectAll();
+    repaint();
+    return true;
+}
+
+void TLayerCommands::setLayerVisibleFromList(int layerId, bool visible) {
+    TShapeList& doc = FState.document;
+    if (doc.hasLayer(layerId) && doc.GetlayerVisible(layerId) != visible) {
+        doc.SetlayerVisible(layerId, visible);
+        takeUndoSnapshot();
+    }
+    if (doc.hasLayer(FState.oldActiveLayer))
+        FState.activeLayer = FState.oldActiveLayer;
+    fixActiveLayer();
+    repaint();
+}
+
+void TLayerCommands::showLayerOrAll(int layerId) {
+    TShapeList& doc = FState.document;
+    if (!doc.hasLayer(layerId))
+        return;
+    const std::vector<int>& layers = doc.Layers();
+    const bool allVisible =
+        std::all_of(layers.begin(), layers.end(), [&](int id) { return doc.GetlayerVisible(id); });
+    for (int id : layers)
+        doc.SetlayerVisible(id, id == layerId || allVisible);
+    repaint();
+}
+
+void TLayerCommands::hideOtherLayers() {
+    fixActiveLayer();
+    TShapeList& doc = FState.document;
+    for (int id : doc.Layers())
+        doc.SetlayerVisible(id, id == FState.activeLayer);
+    repaint();
+}
+
+void TLayerCommands::showAllLayers() {
+    TShapeList& doc = FState.document;
+    for (int id : doc.Layers())
+        doc.SetlayerVisible(id, true);
+    repaint();
+}
+
+void TLayerCommands::toggleIgnoreLayer() {
+    FState.ignoreLayer = !FState.ignoreLayer;
+    repaint();
+}
+
+void TLayerCommands::armLayerMoveMode() {
+    FState.layerMoveMode = true;
+    repaint();
+}
+
+// ---- Table commands ------------------------------------------------------------
+
+void TLayerCommands::moveLayerInOrder(int from, int to) {
+    std::vector<int> order = FState.document.Layers();
+    const int id = order.at(from);
+    order.erase(order.begin() + from);
+    order.insert(order.begin() + to, id);
+    setLayerOrder(FState.document, order);
+}
+
+int TLayerCommands::addNewLayer() {
+    fixActiveLayer();
+    const int p = activePosition();
+    const int before = static_cast<int>(FState.document.Layers().size());
+    const int id = FState.document.addLayer(-1);
+    if (p < before - 1)
+        moveLayerInOrder(before, p + 1);
+    takeUndoSnapshot();
+    return id;
+}
+
+bool TLayerCommands::deleteActiveLayer(const std::function<bool()>& confirm) {
+    TShapeList& doc = FState.document;
+    if (doc.Layers().size() < 2)
+        return false;
+    fixActiveLayer();
+    const int layer = FState.activeLayer;
+    if (countPathsOnLayer(layer) > 0 && confirm && !confirm())
+        return false;
+    for (int i = doc.count() - 1; i >= 0; --i) {
+        if (doc.at(i).LayerID() != layer)
+            continue;
+        FState.intersections.removeIntersectionsOfPath(doc.keyAt(i));
+        doc.removeAt(i);
+    }
+    const int i = positionOf(layer);
+    doc.deleteLayer(layer);
+    const std::vector<int>& layers = doc.Layers();
+    FState.activeLayer = i < static_cast<int>(layers.size()) ? layers[i] : layers[i - 1];
+    // The deleted layer was the one remembered for the check boxes: forget it.
+    if (!doc.hasLayer(FState.oldActiveLayer) || FState.oldActiveLayer == layer)
+        FState.oldActiveLayer = FState.activeLayer;
+    repaint();
+    takeUndoSnapshot();
+    return true;
+}
+
+void TLayerCommands::renameActiveLayer(const std::optional<QString>& name) {
+    fixActiveLayer();
+    if (name && !name->isEmpty())
+        FState.document.SetLayerName(FState.activeLayer, *name);
+    takeUndoSnapshot();
+}
+
+bool TLayerCommands::moveActiveLayerUp() {
+    const int i = activePosition();
+    if (i <= 0)
+        return false;
+    moveLayerInOrder(i, i - 1);
+    takeUndoSnapshot();
+    return true;
+}
+
+bool TLayerCommands::moveActiveLayerDown() {
+    const int i = activePosition();
+    if (i < 0 || i >= static_cast<int>(FState.document.Layers().size()) - 1)
+        return false;
+    moveLayerInOrder(i, i + 1);
+    takeUndoSnapshot();
+    return true;
+}
+
+void TLayerCommands::recalcIntersections() {
+    if (FHooks.setBusyCursor)
+        FHooks.setBusyCursor(true);
+    FState.intersections.recalc(FState.document);
+    if (FHooks.setBusyCursor)
+        FHooks.setBusyCursor(false);
+    repaint();
+    takeUndoSnapshot();
+}
+
+void TLayerCommands::toggleIndependentLayer() {
+    const int i = activePosition();
+    if (i < 0)
+        return;
+    TShapeList& doc = FState.document;
+    const int id = doc.Layers()[i];
+    doc.SetIsIndependentLayer(id, !doc.GetIsIndependentLayer(id));
+    recalcIntersections();
+    repaint();
+    takeUndoSnapshot();
+}
+
+void TLayerCommands::moveShapeToLayer(int index, int layerId) {
+    TShapeList& doc = FState.document;
+    FState.intersections.removeIntersectionsOfPath(doc.keyAt(index));
+    doc.edit(index).setLayerID(layerId);
+    FState.intersections.addIntersectionsOfIndex(doc, index);
+}
+
+bool TLayerCommands::mergeIntoBelow() {
+    TShapeList& doc = FState.document;
+    const int i = activePosition();
+    if (i < 0 || i >= static_cast<int>(doc.Layers().size()) - 1)
+        return false;
+    const int below = doc.Layers()[i + 1];
+    for (int k = 0; k < doc.count(); ++k)
+        if (doc.at(k).LayerID() == below)
+            moveShapeToLayer(k, FState.activeLayer);
+    doc.deleteLayer(below);
+    FState.oldActiveLayer = FState.activeLayer;
+    repaint();
+    takeUndoSnapshot();
+    return true;
+}
+
+bool TLayerCommands::flattenAllLayers() {
+    TShapeList& doc = FState.document;
+    if (doc.Layers().size() < 2)
+        return false;
+    const int first = doc.Layers().front();
+    for (int k = 0; k < doc.count(); ++k)
+        if (doc.at(k).LayerID() != first)
+            moveShapeToLayer(k, first);
+    while (doc.Layers().size() > 1)
+        doc.deleteLayer(doc.Layers().back());
+    // The first layer alone remains, so it is the active one.
+    FState.activeLayer = first;
+    FState.oldActiveLayer = first;
+    repaint();
+    takeUndoSnapshot();
+    return true;
+}
+
+// ---- Shapes between layers ---------------------------------------------------------
+
+void TLayerCommands::moveSelectionToLayer(int layerId) {
+    TShapeList& doc = FState.document;
+    const std::vector<int> selected = getSelectedPaths(doc);
+    if (selected.empty())
+        return;
+    for (int index : selected) {
+        moveShapeToLayer(index, layerId);
+        // The other sections of a mandala set go with it.
+        const int set = doc.at(index).MandalaID();
+        if (set > 0)
+            for (int k = 0; k < doc.count(); ++k)
+                if (k != index && doc.at(k).MandalaID() == set && doc.at(k).LayerID() != layerId)
+                    moveShapeToLayer(k, layerId);
+    }
+    takeUndoSnapshot();
+}
+
+std::vector<int> TLayerCommands::duplicateSelectedToLayer(int layerId) {
+    TShapeList& doc = FState.document;
+    std::vector<int> copies;
+    if (!doc.hasLayer(layerId))
+        return copies;
+    doc.SetIsIndependentLayer(layerId, true);
+
+    const std::vector<int> selected = getSelectedPaths(doc);
+    std::map<int, int> newGroup;
+    auto groupOf = [&](int oldGroup) {
+        if (oldGroup <= 0)
+            return oldGroup;
+        auto [it, fresh] = newGroup.try_emplace(oldGroup, 0);
+        if (fresh)
+            it->second = FState.ids.newShapeID();
+        return it->second;
+    };
+    // Collected first: the copies are appended behind the shapes read here.
+    std::vector<TVek_Path> made;
+    for (int index : selected) {
+        const TVek_Path& source = doc.at(index);
+        if (source.MandalaID() <= 0) {
+            TVek_Path copy = source.createCopy();
+            copy.updateId(FState.ids.newShapeID());
+            copy.setGroupID(groupOf(source.GroupID()));
+            made.push_back(std::move(copy));
+            continue;
+        }
+        // A mandala set is copied whole as a new set. Its shapes get new
+        // identifiers too (sections that shared one keep sharing the new
+        // one): a copy that kept the source's identifier would be confused
+        // with the source by everything that looks shapes up by identifier.
+        const int newSet = FState.ids.newShapeID();
+        std::map<int, int> newIds;
+        for (int k = 0; k < doc.count(); ++k) {
+            const TVek_Path& section = doc.at(k);
+            if (section.MandalaID() != source.MandalaID())
+                continue;
+            auto [it, fresh] = newIds.try_emplace(section.ID(), 0);
+            if (fresh)
+                it->second = FState.ids.newShapeID();
+            TVek_Path copy = section.createCopy();
+            copy.updateId(it->second);
+            copy.setGroupID(groupOf(section.GroupID()));
+            copy.setMandalaID(newSet);
+            made.push_back(std::move(copy));
+        }
+    }
+    for (TVek_Path& copy : made) {
+        copies.push_back(copy.ID());
+        doc.add(std::move(copy), layerId);
+    }
+    recalcIntersections();
+    return copies;
+}
+
+bool TLayerCommands::moveSelectedShapesToTheLayerBelow() {
+    const int p = activePosition();
+    const std::vector<int>& layers = FState.document.Layers();
+    if (p < 0 || p >= static_cast<int>(layers.size()) - 1)
+        return false;
+    const int target = layers[p + 1];
+    moveSelectionToLayer(target);
+    chooseLayer(target, false);
+    repaint();
+    return true;
+}
+
+bool TLayerCommands::duplicateSelectedShapesOnBelowLayer() {
+    const int p = activePosition();
+    const std::vector<int>& layers = FState.document.Layers();
+    if (p < 0 || p >= static_cast<int>(layers.size()) - 1)
+        return false;
+    const int target = layers[p + 1];
+    duplicateSelectedToLayer(target);
+    chooseLayer(target, false);
+    repaint();
+    return true;
+}
+
+// ---- The shape under the pointer -------------------------------------------------
+
+std::optional<int> TLayerCommands::findShapeOnOtherLayer(TPointF screenPoint) const {
+    if (!FHooks.findPathsAtScreenPoint)
+        return std::nullopt;
+    const TShapeList& doc = FState.document;
+    for (bool byBox : {false, true}) {
+        std::vector<int> hits = FHooks.findPathsAtScreenPoint(screenPoint, byBox);
+        // Hidden layers are never searched.
+        std::erase_if(hits, [&](int i) { return i < 0 || i >= doc.count() || !doc.GetlayerVisible(doc.at(i).LayerID()); });
+        if (hits.empty())
+            continue;
+        for (int i : hits)
+            if (doc.at(i).LayerID() != FState.activeLayer)
+                return i;
+        return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+bool TLayerCommands::activateLayerOfShapeUnder(TPointF screenPoint) {
+    const std::optional<int> index = findShapeOnOtherLayer(screenPoint);
+    if (!index)
+        return false;
+    return chooseLayer(FState.document.at(*index).LayerID(), false);
+}
+
+// ---- Project memo --------------------------------------------------------------------
+
+void TLayerCommands::memoChangeTracking(const QString& boxText) {
+    TShapeList& doc = FState.document;
+    if (!doc.IsChanged() && boxText != doc.Memo())
+        setProjectChanged(doc, true, now());
+}
+
+void TLayerCommands::commitMemo(const QString& boxText) {
+    TShapeList& doc = FState.document;
+    if (boxText == doc.Memo())
+        return;
+    doc.setMemo(boxText);
+    setProjectChanged(doc, true, now());
+}
