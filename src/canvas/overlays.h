@@ -1,0 +1,128 @@
+#pragma once
+
+#include "canvas/canvas_state.h"
+#include "model/geometry_types.h"
+#include "model/length_format.h"
+
+#include <QSizeF>
+#include <QString>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+class QPainter;
+class TGroupBoundaries;
+class TShapeList;
+class TVek_Path;
+
+// The measuring aids over and around the drawing: grid, print-page frames,
+// scale bar, measuring tape, group frames and the two rulers. Each draws
+// through the canvas's view onto any painter and changes nothing but the
+// painter; what they read beyond the canvas state is in TOverlayInputs.
+
+// ---- Grid step and tick cycle ---------------------------------------------------
+
+// The step shared by grid, rulers, scale bar and tape: the first of five
+// candidates (0.1, 0.5, 1, 5, 10 mm; or 1/64 ... 1/4 inch) that is at least
+// 10 pixels on screen, else the largest. Cheap enough to choose on every
+// paint, so the scale bar never lags a zoom by one repaint.
+float gridTick(float pixelsPerMm, TUnitMode unit);
+
+// Ticks and grid lines are numbered in cycles of LargeTickInterval:
+// k = SmallTickInterval is a middle one, k = 0 a major one, others minor.
+enum class TTickLevel { Major, Middle, Minor };
+TTickLevel tickLevel(int k, const TLengthFormatSettings& format);
+// The cycle length, never below 1 (a broken options file must not stall the rulers).
+int largeTickCycle(const TLengthFormatSettings& format);
+
+// ---- Switches ------------------------------------------------------------------
+
+// The window's fields that the view actions switch.
+struct TOverlayFlags {
+    bool FShowGrid = true;
+    bool FShowPrintAreas = true;
+    bool FShowDimensionShapes = true;
+    bool FShowRuler = false;   // measuring tape shown
+    bool FRulerFixed = false;  // its start is fixed at FRulerRealSt
+    TPointF FRulerRealSt;
+};
+
+void actShowHideGrid(TOverlayFlags& flags);
+// F7 and F5: nothing when the key fired again within 400 ms (repeated).
+void actShowHidePrintAreas(TOverlayFlags& flags, bool repeated);
+void actShowHideDimensionLines(TOverlayFlags& flags, bool repeated);
+// The tape: when it comes on its start is fixed at the pointer's point
+// (the sticky point when there is one, else the snapped pointer point).
+void actShowHideScale(TOverlayFlags& flags, TPointF pointerPoint);
+// Toggles the offset supports of the "BEZIER" shapes among the given
+// document indices (the selection); true when any changed, and the caller
+// then takes an undo snapshot and repaints.
+bool actShowHideBezierOffsetSupportLines(TShapeList& document, const std::vector<int>& selectedIndices);
+
+// ---- What the overlays read besides the canvas state ---------------------------
+
+// A route along the shapes from the tape's start to its end.
+struct TTapeRoute {
+    bool hasEndVertex = false;   // the network reached a vertex at all
+    float minDist = 0.0f;        // shortest route length, mm
+    bool reachesEnd = false;     // it has a vertex at the tape's end
+    std::vector<TVek_Path> pieces;  // the route, drawn when it reaches the end
+};
+
+struct TOverlayInputs {
+    TLengthFormatSettings lengthFormat;
+
+    // Rulers: the selection's box while shapes are selected.
+    std::optional<TRectF> selectedBoundary;
+
+    // Measuring tape.
+    bool rulerFixed = false;
+    TPointF rulerRealSt;
+    std::function<TTapeRoute(TPointF start, TPointF end)> findTapeRoute;
+
+    // Print pages: the rectangle of page i in millimetres; nothing drawn without it.
+    std::function<TRectF(int page)> printPageRect;
+    bool tilePrint = false;
+    TPointF calibrationScale{1.0f, 1.0f};
+    std::function<void(QPainter&, TPointF calibrationScale, int page)> drawPrintCornerMarks;
+
+    // Group frames read (and fill) the window's boundary cache.
+    TGroupBoundaries* groupBoundaries = nullptr;
+};
+
+// ---- The overlays ------------------------------------------------------------
+
+void paintGrid(QPainter& p, const TCanvasState& st, const TOverlayInputs& in);
+void paintPrintAreas(QPainter& p, const TCanvasState& st, const TOverlayInputs& in);
+void drawGroupFrames(QPainter& p, const TCanvasState& st, const TOverlayInputs& in);
+void drawMeasureTape(QPainter& p, const TCanvasState& st, const TOverlayInputs& in);
+void drawScaleBar(QPainter& p, const TCanvasState& st, const TOverlayInputs& in);
+
+// The scale bar's length in pixels and its label: a round number of grid
+// steps (10, 5, 2.5 ... of them; 8, 4, 2 ... in inches) no longer than a
+// quarter of the canvas width.
+struct TScaleBar {
+    float lengthPx = 0.0f;
+    float lengthMm = 0.0f;
+    QString label;
+};
+std::optional<TScaleBar> scaleBarFor(const TCanvasState& st, const TLengthFormatSettings& format);
+
+// Length of the tape: 150 mm, or the measured length rounded up to the next
+// 10 mm past it.
+float tapeLength(float measuredMm);
+
+// ---- Rulers ------------------------------------------------------------------
+
+enum class TRulerAxis { Horizontal, Vertical };
+
+// One ruler of the given size; its long axis maps to the model like the
+// canvas's (the horizontal one sits above the canvas, the vertical one at
+// its left). Labels count from the first clicked point, else the selection's
+// edge, else the model origin.
+void paintRuler(QPainter& p, TRulerAxis axis, QSizeF size, const TCanvasState& st, const TOverlayInputs& in);
+
+// Puts the overlays into the canvas's hooks. Both the state and the inputs
+// are held by reference: they must outlive every paint that uses the hooks.
+void installOverlayHooks(TPainterHooks& hooks, const TCanvasState& st, const TOverlayInputs& in);

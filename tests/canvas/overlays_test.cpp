@@ -1,0 +1,519 @@
+// The measuring aids painted into images and sampled where the rules put
+// their lines. The views place model millimetre m at pixel scale·m + 0.5, so
+// thin non-antialiased lines cover whole pixel columns and rows.
+#include "canvas/canvas_painter.h"
+#include "canvas/colour_scheme.h"
+#include "canvas/overlays.h"
+
+#include "model/draw_pallet.h"
+#include "model/groups.h"
+#include "model/intersections.h"
+#include "model/shape_list.h"
+#include "model/vek_path.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr TAlphaColor kDarkRuler = 0xFF303030;
+constexpr TAlphaColor kBlack = 0xFF000000;
+constexpr TAlphaColor kWhite = 0xFFFFFFFF;
+
+struct Scene {
+    Scene() {
+        state.document = &doc;
+        state.palette = &palette;
+        state.intersections = &intersections;
+        state.scheme = applyBackgroundColorScheme(true, palette);
+        setScale(10.0f);
+        state.canvasSize = QSizeF(300, 300);
+        state.lastMousePos = {-100.0f, -100.0f};  // the ruler's marker off the ruler
+        layer = doc.Layers().front();
+        state.activeLayer = layer;
+    }
+    void setScale(float s) {
+        state.view.FScale = {s, s};
+        state.view.FOffset = {0.5f, 0.5f};
+    }
+    void inches() {
+        in.lengthFormat.UnitMode = TUnitMode::umIN;
+        in.lengthFormat.LargeTickInterval = 8;
+        in.lengthFormat.SmallTickInterval = 4;
+    }
+
+    QImage paintWith(const std::function<void(QPainter&)>& draw, QSize size = {300, 300},
+                     TAlphaColor ground = kBlack) {
+        QImage img(size, QImage::Format_ARGB32);
+        img.fill(QColor::fromRgba(ground));
+        QPainter p(&img);
+        draw(p);
+        p.end();
+        return img;
+    }
+    QImage ruler(TRulerAxis axis, QSize size) {
+        return paintWith([&](QPainter& p) { paintRuler(p, axis, QSizeF(size), state, in); }, size);
+    }
+
+    TShapeList doc;
+    TPalletList palette;
+    TIntersections intersections;
+    TCanvasState state;
+    TOverlayInputs in;
+    int layer = 0;
+};
+
+// Some pixel within ±1 of (x, y) along the given direction differs from ground.
+bool litNear(const QImage& img, int x, int y, TAlphaColor ground, bool alongX = true) {
+    for (int d = -1; d <= 1; ++d) {
+        const int px = alongX ? x + d : x, py = alongX ? y : y + d;
+        if (px >= 0 && py >= 0 && px < img.width() && py < img.height() && img.pixel(px, py) != ground)
+            return true;
+    }
+    return false;
+}
+
+bool anyPixel(const QImage& img, QRect area, const std::function<bool(TAlphaColor)>& pred) {
+    area = area.intersected(img.rect());
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            if (pred(img.pixel(x, y)))
+                return true;
+    return false;
+}
+
+bool isWhite(TAlphaColor c) { return c == kWhite; }
+
+// ---- Grid step --------------------------------------------------------------------
+
+struct TickCase {
+    std::string name;
+    TUnitMode unit;
+    float scale;
+    float step;
+};
+
+class GridTickChoice : public ::testing::TestWithParam<TickCase> {};
+
+TEST_P(GridTickChoice, FirstStepOfTenPixels) {
+    const TickCase& c = GetParam();
+    EXPECT_FLOAT_EQ(gridTick(c.scale, c.unit), c.step);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Steps, GridTickChoice,
+    ::testing::Values(TickCase{"mm_at_10", TUnitMode::umMM, 10.0f, 1.0f},
+                      TickCase{"mm_at_20", TUnitMode::umMM, 20.0f, 0.5f},
+                      TickCase{"mm_at_100", TUnitMode::umMM, 100.0f, 0.1f},
+                      TickCase{"mm_none_reaches_ten", TUnitMode::umMM, 0.5f, 10.0f},
+                      TickCase{"mm_zero_scale", TUnitMode::umMM, 0.0f, 10.0f},
+                      TickCase{"inch_sixteenth_at_10", TUnitMode::umIN, 10.0f, 1.5875f},
+                      TickCase{"inch_eighth_at_5", TUnitMode::umIN, 5.0f, 3.175f}),
+    [](const auto& i) { return i.param.name; });
+
+TEST(TickCycle, MiddleMajorMinorAndBrokenCycles) {
+    TLengthFormatSettings f;
+    EXPECT_EQ(tickLevel(0, f), TTickLevel::Major);
+    EXPECT_EQ(tickLevel(5, f), TTickLevel::Middle);
+    EXPECT_EQ(tickLevel(3, f), TTickLevel::Minor);
+    f.SmallTickInterval = 0;  // k = 0 is then the middle tick
+    EXPECT_EQ(tickLevel(0, f), TTickLevel::Middle);
+    f.LargeTickInterval = 0;
+    EXPECT_EQ(largeTickCycle(f), 1);
+}
+
+// ---- Rulers -----------------------------------------------------------------------
+
+class Rulers : public ::testing::Test, public Scene {};
+
+// A ruler 60 pixels broad: major ticks span all 60 rows, middle ones 20
+// (rows 40-59), minor ones 12 (rows 48-59); labels stand in rows 0-18.
+TEST_F(Rulers, MillimetreTicksAtTenPixelsPerMillimetre) {
+    const QImage img = ruler(TRulerAxis::Horizontal, {400, 60});
+    const TAlphaColor g = kDarkRuler;
+    EXPECT_TRUE(litNear(img, 100, 30, g)) << "major at 10 mm";
+    EXPECT_TRUE(litNear(img, 200, 30, g)) << "major at 20 mm";
+    EXPECT_FALSE(litNear(img, 50, 30, g)) << "the middle tick is a third of the breadth";
+    EXPECT_TRUE(litNear(img, 50, 44, g)) << "middle at 5 mm";
+    EXPECT_FALSE(litNear(img, 30, 44, g));
+    EXPECT_TRUE(litNear(img, 30, 55, g)) << "minor at 3 mm";
+    EXPECT_FALSE(litNear(img, 35, 55, g)) << "nothing between ticks";
+    // Labels: "10" over its tick; "1" would crowd "0" and is left out.
+    EXPECT_TRUE(anyPixel(img, QRect(92, 0, 17, 19), isWhite));
+    EXPECT_FALSE(anyPixel(img, QRect(7, 0, 7, 19), isWhite));
+}
+
+TEST_F(Rulers, HalfMillimetreTicksCarryNoLabels) {
+    setScale(20.0f);  // 0.5 mm step, still 10 pixels apart
+    const QImage img = ruler(TRulerAxis::Horizontal, {400, 60});
+    EXPECT_TRUE(litNear(img, 10, 55, kDarkRuler)) << "tick at 0.5 mm";
+    EXPECT_FALSE(anyPixel(img, QRect(8, 0, 5, 19), isWhite)) << "no label at 0.5 mm";
+    EXPECT_TRUE(litNear(img, 200, 30, kDarkRuler)) << "major at 5 mm";
+}
+
+TEST_F(Rulers, InchTicksInSixteenths) {
+    inches();  // 1/16 in = 15.875 pixels, majors every 8, middles every 4
+    const QImage img = ruler(TRulerAxis::Horizontal, {400, 60});
+    const TAlphaColor g = kDarkRuler;
+    EXPECT_TRUE(litNear(img, 127, 30, g)) << "major at 1/2 in";
+    EXPECT_TRUE(litNear(img, 254, 30, g)) << "major at 1 in";
+    EXPECT_FALSE(litNear(img, 64, 30, g));
+    EXPECT_TRUE(litNear(img, 64, 44, g)) << "middle at 1/4 in";
+    EXPECT_TRUE(litNear(img, 16, 55, g)) << "minor at 1/16 in";
+    EXPECT_FALSE(litNear(img, 24, 55, g));
+    EXPECT_TRUE(anyPixel(img, QRect(50, 0, 28, 19), isWhite)) << "label 1/4";
+    EXPECT_FALSE(anyPixel(img, QRect(94, 0, 6, 19), isWhite)) << "no label at 3/8";
+}
+
+TEST_F(Rulers, SelectionEdgeIsTheOriginAndIsMarked) {
+    state.selectionCount = 1;
+    in.selectedBoundary = TRectF(12.5f, 5.0f, 30.0f, 20.0f);
+    const QImage img = ruler(TRulerAxis::Horizontal, {400, 60});
+    EXPECT_TRUE(litNear(img, 125, 30, kDarkRuler)) << "major tick at the selection's left edge";
+    EXPECT_FALSE(litNear(img, 100, 30, kDarkRuler));
+    const QColor band = QColor::fromRgba(img.pixel(200, 55));
+    EXPECT_GT(band.blue(), 150);
+    EXPECT_LT(band.red(), 100);
+    EXPECT_EQ(img.pixel(200, 30), kDarkRuler) << "the band is 10 pixels deep";
+}
+
+TEST_F(Rulers, FirstClickedPointWinsOverTheSelection) {
+    state.selectionCount = 1;
+    in.selectedBoundary = TRectF(12.5f, 5.0f, 30.0f, 20.0f);
+    state.clickedPoints = {{7.0f, 3.0f}};
+    const QImage img = ruler(TRulerAxis::Horizontal, {400, 60});
+    EXPECT_TRUE(litNear(img, 70, 30, kDarkRuler));
+    EXPECT_TRUE(litNear(img, 170, 30, kDarkRuler));
+    EXPECT_FALSE(litNear(img, 125, 30, kDarkRuler));
+}
+
+TEST_F(Rulers, VerticalRulerAlongY) {
+    const QImage img = ruler(TRulerAxis::Vertical, {60, 400});
+    EXPECT_TRUE(litNear(img, 30, 100, kDarkRuler, false)) << "major at 10 mm";
+    EXPECT_FALSE(litNear(img, 30, 50, kDarkRuler, false));
+    EXPECT_TRUE(litNear(img, 44, 50, kDarkRuler, false)) << "middle at 5 mm";
+}
+
+TEST_F(Rulers, MarkerFollowsTheStickyPoint) {
+    state.stickyExists = true;
+    state.stickyPoint = {33.0f, 0.0f};
+    const QImage img = ruler(TRulerAxis::Horizontal, {400, 60});
+    EXPECT_TRUE(anyPixel(img, QRect(329, 25, 3, 1), [](TAlphaColor c) { return c == 0xFFFFFF00; }));
+}
+
+TEST_F(Rulers, WhiteGroundAndBrokenViewsOnlyClear) {
+    state.scheme = applyBackgroundColorScheme(false, palette);
+    state.whiteBGColor = 0xFFF0F0F0;
+    EXPECT_TRUE(litNear(ruler(TRulerAxis::Horizontal, {400, 60}), 100, 30, 0xFFF0F0F0));
+    for (float bad : {0.0f, -1.0f, std::numeric_limits<float>::quiet_NaN(), 1e-30f}) {
+        state.view.FScale = {bad, bad};
+        const QImage img = ruler(TRulerAxis::Horizontal, {400, 60});
+        EXPECT_EQ(img.pixel(200, 30), 0xFFF0F0F0) << bad;
+    }
+}
+
+// ---- Grid -------------------------------------------------------------------------
+
+struct GridCase {
+    std::string name;
+    TUnitMode unit;
+    float scale;
+    double spacingPx;
+};
+
+class GridSpacing : public ::testing::TestWithParam<GridCase>, public Scene {};
+
+TEST_P(GridSpacing, LinesOneStepApart) {
+    const GridCase& c = GetParam();
+    if (c.unit == TUnitMode::umIN)
+        inches();
+    setScale(c.scale);
+    const QImage img = paintWith([&](QPainter& p) { paintGrid(p, state, in); });
+    for (int k = 0; k * c.spacingPx < 290; ++k) {
+        const double x = k * c.spacingPx + 0.5;
+        // Some row of the column carries the line (minor lines are dashed).
+        bool found = false;
+        for (int y = 0; y < 300 && !found; ++y)
+            found = litNear(img, int(x), y, kBlack);
+        EXPECT_TRUE(found) << "line " << k << " at " << x;
+        const int between = int(x + c.spacingPx / 2);
+        for (int y = 0; y < 300; ++y)
+            if (img.pixel(between, y) != kBlack && img.pixel(between, y + (y < 299 ? 1 : -1)) != kBlack &&
+                img.pixel(between, y + (y > 0 ? -1 : 1)) != kBlack)
+                FAIL() << "vertical line between steps at column " << between;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Zooms, GridSpacing,
+                         ::testing::Values(GridCase{"mm_1mm_at_10", TUnitMode::umMM, 10.0f, 10.0},
+                                           GridCase{"mm_half_at_20", TUnitMode::umMM, 20.0f, 10.0},
+                                           GridCase{"mm_10mm_at_half", TUnitMode::umMM, 0.5f, 5.0},
+                                           GridCase{"inch_sixteenth_at_10", TUnitMode::umIN, 10.0f, 15.875}),
+                         [](const auto& i) { return i.param.name; });
+
+class Grid : public ::testing::Test, public Scene {};
+
+// Rows lit in the column, or in the fuller of its two neighbours; a line
+// runs from row 0 to the last row, which it ends on (flat cap).
+int litRows(const QImage& img, int column) {
+    int best = 0;
+    for (int x = std::max(column - 1, 0); x <= std::min(column + 1, img.width() - 1); ++x) {
+        int n = 0;
+        for (int y = 0; y < img.height(); ++y)
+            n += img.pixel(x, y) != kBlack;
+        best = std::max(best, n);
+    }
+    return best;
+}
+constexpr int kSolid = 299;
+
+TEST_F(Grid, MajorLinesSolidMinorLinesDashed) {
+    const QImage img = paintWith([&](QPainter& p) { paintGrid(p, state, in); });
+    EXPECT_GE(litRows(img, 100), kSolid) << "major line at 10 mm";
+    EXPECT_GE(litRows(img, 50), kSolid) << "middle line at 5 mm";
+    EXPECT_LT(litRows(img, 30), 280) << "minor lines are dashed";
+}
+
+TEST_F(Grid, InchMajorLinesFallOnTheHalfInch) {
+    inches();
+    const QImage img = paintWith([&](QPainter& p) { paintGrid(p, state, in); });
+    EXPECT_GE(litRows(img, 0), kSolid) << "major at 0";
+    EXPECT_GE(litRows(img, 127), kSolid) << "major at 1/2 in";
+    EXPECT_GE(litRows(img, 64), kSolid) << "middle at 1/4 in";
+    EXPECT_LT(litRows(img, 159), 280) << "10/16 in is a minor line";
+}
+
+TEST_F(Grid, BrokenViewDrawsNothing) {
+    for (float bad : {0.0f, std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN(), 1e-30f}) {
+        state.view.FScale = {bad, bad};
+        const QImage img = paintWith([&](QPainter& p) { paintGrid(p, state, in); });
+        EXPECT_EQ(litRows(img, 150), 0) << bad;
+    }
+}
+
+// ---- Print-area frames, group frames ------------------------------------------------
+
+class Frames : public ::testing::Test, public Scene {
+protected:
+    void SetUp() override {
+        setScale(2.0f);
+        state.isPrintAreaAvailable = true;
+        doc.printPages().push_back(TPrintPage{{20.0f, 30.0f}, true, 0});
+        in.printPageRect = [this](int i) {
+            const TPointF o = doc.printPages().at(i).offset;
+            return TRectF(o, o + TPointF(50.0f, 40.0f));
+        };
+    }
+};
+
+bool isBlue(TAlphaColor c) {
+    const QColor q = QColor::fromRgba(c);
+    return q.blue() > 150 && q.red() < 60 && q.green() < 60;
+}
+
+TEST_F(Frames, PrintPageFrameAtThePagesPlace) {
+    const QImage img = paintWith([&](QPainter& p) { paintPrintAreas(p, state, in); });
+    // The second page: 20..70 × 30..70 mm at 2 pixels per millimetre.
+    EXPECT_TRUE(anyPixel(img, QRect(40, 60, 101, 1), isBlue)) << "top edge";
+    EXPECT_TRUE(anyPixel(img, QRect(40, 140, 101, 1), isBlue)) << "bottom edge";
+    EXPECT_TRUE(anyPixel(img, QRect(140, 60, 1, 81), isBlue)) << "right edge";
+    EXPECT_FALSE(anyPixel(img, QRect(45, 65, 90, 70), isBlue)) << "inside";
+}
+
+TEST_F(Frames, NoFramesOnPaperOrInThePreview) {
+    for (bool preview : {false, true}) {
+        state.print.isPrinting = !preview;
+        state.print.isPreviewing = preview;
+        const QImage img = paintWith([&](QPainter& p) { paintPrintAreas(p, state, in); });
+        EXPECT_FALSE(anyPixel(img, img.rect(), isBlue)) << preview;
+    }
+}
+
+TEST_F(Frames, TiledPrintingAddsCornerMarksPerPage) {
+    doc.printPages().push_back(TPrintPage{{80.0f, 0.0f}, true, 0});
+    in.tilePrint = true;
+    in.calibrationScale = {1.01f, 0.99f};
+    std::vector<int> pages;
+    in.drawPrintCornerMarks = [&](QPainter&, TPointF cal, int i) {
+        EXPECT_FLOAT_EQ(cal.x, 1.01f);
+        pages.push_back(i);
+    };
+    paintWith([&](QPainter& p) { paintPrintAreas(p, state, in); });
+    EXPECT_EQ(pages, (std::vector<int>{0, 1}));
+}
+
+TEST_F(Frames, GroupFrameAroundTheSelectedGroup) {
+    for (float y : {10.0f, 30.0f}) {
+        TVek_Path s(0, palette.at(0).GetColor(), 1.0f, TStrokeDash::Solid, int(y));
+        s.drawLinePath({10.0f, y}, {60.0f, y});
+        s.setGroupID(5);
+        s.setSelected(true);
+        doc.add(s, layer);
+    }
+    TGroupBoundaries cache;
+    in.groupBoundaries = &cache;
+    const QImage img = paintWith([&](QPainter& p) { drawGroupFrames(p, state, in); });
+    // Boundary 10..60 × 10..30 mm: frame 2 pixels outside at x 18.5..122.5, y 18.5..62.5.
+    EXPECT_TRUE(anyPixel(img, QRect(18, 18, 106, 1), isWhite));
+    EXPECT_TRUE(anyPixel(img, QRect(18, 62, 106, 1), isWhite));
+    EXPECT_FALSE(anyPixel(img, QRect(25, 25, 90, 30), isWhite));
+    EXPECT_TRUE(cache.isCached(5));
+}
+
+// ---- Scale bar and tape ------------------------------------------------------------------
+
+TEST(ScaleBar, LengthAndLabel) {
+    struct Case {
+        const char* name;
+        TUnitMode unit;
+        float scale;
+        double width;
+        float lengthPx;
+        float lengthMm;
+        const char* label;
+    };
+    const std::vector<Case> cases = {
+        {"ten_mm", TUnitMode::umMM, 10.0f, 886, 100.0f, 10.0f, "10 mm"},
+        {"narrow_canvas_halves", TUnitMode::umMM, 10.0f, 300, 50.0f, 5.0f, "5 mm"},
+        {"two_and_a_half_keeps_its_half", TUnitMode::umMM, 99.0f, 1600, 247.5f, 2.5f, "2.5 mm"},
+        {"half_inch", TUnitMode::umIN, 10.0f, 886, 127.0f, 12.7f, nullptr},
+    };
+    for (const Case& c : cases) {
+        Scene s;
+        s.state.view.FScale = {c.scale, c.scale};
+        s.state.view.FOffset = {0.0f, 0.0f};
+        s.state.canvasSize = QSizeF(c.width, 300);
+        if (c.unit == TUnitMode::umIN)
+            s.inches();
+        const auto bar = scaleBarFor(s.state, s.in.lengthFormat);
+        ASSERT_TRUE(bar) << c.name;
+        EXPECT_NEAR(bar->lengthPx, c.lengthPx, 0.05) << c.name;
+        EXPECT_NEAR(bar->lengthMm, c.lengthMm, 1e-4) << c.name;
+        if (c.label)
+            EXPECT_EQ(bar->label.toStdString(), c.label) << c.name;
+    }
+    Scene s;
+    s.state.canvasSize = QSizeF(0, 300);
+    EXPECT_FALSE(scaleBarFor(s.state, s.in.lengthFormat)) << "no canvas, no bar";
+}
+
+TEST(ScaleBar, DrawnInTheTapeEntrysColour) {
+    Scene s;
+    s.state.view.FOffset = {0.0f, 0.0f};
+    s.state.canvasSize = QSizeF(886, 60);
+    const TAlphaColor entry = s.palette.at(38).GetColor();
+    const QImage img = s.paintWith([&](QPainter& p) { drawScaleBar(p, s.state, s.in); }, {886, 60});
+    const auto isEntry = [&](TAlphaColor c) { return c == entry; };
+    EXPECT_TRUE(anyPixel(img, QRect(60, 9, 1, 3), isEntry)) << "bar from 10 to 110";
+    EXPECT_FALSE(anyPixel(img, QRect(115, 9, 10, 3), isEntry));
+}
+
+TEST(MeasureTape, LengthRoundsUpPastTheMeasure) {
+    EXPECT_EQ(tapeLength(0.0f), 150.0f);
+    EXPECT_EQ(tapeLength(149.9f), 150.0f);
+    EXPECT_EQ(tapeLength(150.0f), 160.0f);
+    EXPECT_EQ(tapeLength(163.0f), 170.0f);
+}
+
+class Tape : public ::testing::Test, public Scene {
+protected:
+    void SetUp() override {
+        state.view.FScale = {2.0f, 2.0f};  // 5 mm steps, 10 pixels apart
+        state.view.FOffset = {0.0f, 0.0f};
+        state.canvasSize = QSizeF(400, 420);
+        ruler = state.scheme.FStrokeDefs.RulerColor;
+    }
+    bool rulerAt(const QImage& img, QRect r) {
+        return anyPixel(img, r, [&](TAlphaColor c) { return c == ruler; });
+    }
+    TAlphaColor ruler = 0;
+};
+
+TEST_F(Tape, LooseTapeStartsAtThePointerAndPointsRight) {
+    state.lastMousePos = {50.0f, 100.0f};
+    const QImage img = paintWith([&](QPainter& p) { drawMeasureTape(p, state, in); }, {400, 420});
+    EXPECT_TRUE(rulerAt(img, QRect(49, 90, 3, 9))) << "first tick, 6 mm high";
+    EXPECT_TRUE(rulerAt(img, QRect(349, 96, 3, 3))) << "last tick at 150 mm";
+    EXPECT_FALSE(rulerAt(img, QRect(0, 80, 45, 30)));
+    EXPECT_FALSE(rulerAt(img, QRect(355, 80, 45, 30)));
+}
+
+TEST_F(Tape, FixedTapeTurnsTowardThePointer) {
+    in.rulerFixed = true;
+    in.rulerRealSt = {10.0f, 10.0f};
+    state.lastMousePos = {20.0f, 346.0f};  // 163 mm below the start
+    TPointF seenEnd;
+    in.findTapeRoute = [&](TPointF, TPointF e) {
+        seenEnd = e;
+        return TTapeRoute{};
+    };
+    const QImage img = paintWith([&](QPainter& p) { drawMeasureTape(p, state, in); }, {400, 420});
+    EXPECT_FLOAT_EQ(seenEnd.y, 173.0f);
+    EXPECT_TRUE(rulerAt(img, QRect(20, 19, 13, 3))) << "first tick at the start, across the tape";
+    EXPECT_TRUE(rulerAt(img, QRect(20, 359, 6, 3))) << "170 mm tape";
+    EXPECT_FALSE(rulerAt(img, QRect(0, 370, 400, 50)));
+}
+
+// ---- Switches and hooks -------------------------------------------------------------------
+
+TEST(ViewActions, DebouncedKeysAndTapeStart) {
+    TOverlayFlags f;
+    actShowHidePrintAreas(f, false);
+    EXPECT_FALSE(f.FShowPrintAreas);
+    actShowHidePrintAreas(f, true);
+    EXPECT_FALSE(f.FShowPrintAreas) << "a repeat within 400 ms is ignored";
+    actShowHideDimensionLines(f, true);
+    EXPECT_TRUE(f.FShowDimensionShapes);
+    actShowHideDimensionLines(f, false);
+    EXPECT_FALSE(f.FShowDimensionShapes);
+    actShowHideGrid(f);
+    EXPECT_FALSE(f.FShowGrid);
+    actShowHideScale(f, {3.0f, 4.0f});
+    EXPECT_TRUE(f.FShowRuler);
+    EXPECT_TRUE(f.FRulerFixed);
+    EXPECT_EQ(f.FRulerRealSt, TPointF(3.0f, 4.0f));
+    actShowHideScale(f, {9.0f, 9.0f});
+    EXPECT_FALSE(f.FShowRuler);
+    EXPECT_EQ(f.FRulerRealSt, TPointF(3.0f, 4.0f)) << "turning off keeps the start";
+}
+
+TEST(ViewActions, BezierSupportsOfSelectedBeziersOnly) {
+    TShapeList doc;
+    const int layer = doc.Layers().front();
+    TVek_Path line(0, 0xFFFFFFFF, 1.0f, TStrokeDash::Solid, 1);
+    line.drawLinePath({0, 0}, {1, 1});
+    TVek_Path bez(0, 0xFFFFFFFF, 1.0f, TStrokeDash::Solid, 2);
+    bez.drawBezierPath({0, 0}, {1, 0}, {2, 1}, {3, 1});
+    const int li = doc.add(line, layer);
+    const int bi = doc.add(bez, layer);
+    EXPECT_FALSE(actShowHideBezierOffsetSupportLines(doc, {li}));
+    EXPECT_TRUE(actShowHideBezierOffsetSupportLines(doc, {li, bi, 99}));
+    EXPECT_TRUE(doc.at(bi).ShowBezierOffsetSupport());
+    EXPECT_TRUE(actShowHideBezierOffsetSupportLines(doc, {bi}));
+    EXPECT_FALSE(doc.at(bi).ShowBezierOffsetSupport());
+}
+
+TEST(OverlayHooks, CanvasDrawsGridAndScaleBarThroughTheHooks) {
+    Scene s;
+    s.state.showGrid = true;
+    installOverlayHooks(s.state.hooks, s.state, s.in);
+    const TAlphaColor ground = canvasClearColour(false, true, s.state.whiteBGColor);
+    QImage img = s.paintWith([&](QPainter& p) { paintCanvas(p, s.state); });
+    EXPECT_GE(litRows(img, 150), kSolid) << "grid line at 15 mm is middle, solid";
+    EXPECT_NE(img.pixel(40, 10), ground) << "scale bar";
+    s.state.print.isPrinting = true;
+    img = s.paintWith([&](QPainter& p) { paintCanvas(p, s.state); });
+    EXPECT_EQ(img.pixel(150, 155), kWhite) << "neither grid nor bar on paper";
+    EXPECT_EQ(img.pixel(40, 10), kWhite);
+}
+
+}  // namespace
