@@ -1,0 +1,141 @@
+#include "mainwindow/autosave.h"
+
+#include "dialogs/prompts.h"
+#include "mainwindow/project_commands.h"
+#include "model/errors.h"
+#include "model/shape_ids.h"
+#include "model/shape_list.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <exception>
+
+namespace {
+
+// Seconds from `from` to `to` in single precision; a time that was never set
+// lies infinitely far back.
+float secondsSince(const QDateTime& from, const QDateTime& to) {
+    if (!from.isValid())
+        return std::numeric_limits<float>::infinity();
+    return float(double(from.msecsTo(to)) / 1000.0);
+}
+
+// Later than, with a time never set counting as the earliest of all.
+bool isLater(const QDateTime& a, const QDateTime& b) {
+    if (!a.isValid())
+        return false;
+    if (!b.isValid())
+        return true;
+    return a > b;
+}
+
+}  // namespace
+
+TAutoSave::TAutoSave(TProjectCommands& commands, Prompts& prompts, Settings settings, QObject* parent)
+    : QObject(parent), FCommands(commands), FPrompts(prompts), FSettings(std::move(settings)) {
+    FTimer.setObjectName(QStringLiteral("TimerAutoSave"));
+    FTimer.setInterval(kIntervalMs);
+    connect(&FTimer, &QTimer::timeout, this, [this] { TimerAutoSaveTimer(); });
+}
+
+QDateTime TAutoSave::now() const { return FSettings.now ? FSettings.now() : QDateTime::currentDateTime(); }
+
+QString TAutoSave::getAutoSaveFileName() const {
+    return QDir(FSettings.dataFolder).filePath(QStringLiteral("autosave_") + FSettings.randomStr + QStringLiteral(".tmp"));
+}
+
+void TAutoSave::deleteAutoSaveFile() {
+    const QString path = getAutoSaveFileName();
+    if (QFileInfo::exists(path))
+        QFile::remove(path);
+}
+
+void TAutoSave::restartTimer() {
+    FTimer.stop();
+    FTimer.start();
+}
+
+void TAutoSave::TimerAutoSaveTimer() {
+    if (FSaving)
+        return;  // a message of the previous event is still open
+    TShapeList& doc = FCommands.document();
+    if (!doc.IsChanged() || !isLater(doc.LastChangeTime(), doc.LastSavedTime()))
+        return;
+    if (FFailedChangeTime.isValid() && FFailedChangeTime == doc.LastChangeTime())
+        return;
+    const QDateTime t = now();
+    if (secondsSince(doc.LastOperatedTime(), t) < kPauseSeconds)
+        return;
+    if (secondsSince(doc.LastSavedTime(), t) < kPauseSeconds)
+        return;
+
+    FSaving = true;
+    const QString kept = FCommands.fileName();
+    const bool useAutoSaveFile =
+        !(FSettings.useAutoSave && FSettings.useAutoSave()) || FCommands.fileName().isEmpty();
+    if (useAutoSaveFile)
+        FCommands.setFileName(getAutoSaveFileName());
+    QString failure;
+    try {
+        FCommands.saveProject();
+        FFailedChangeTime = QDateTime();
+    } catch (const UserError& e) {
+        failure = e.message();
+    } catch (const std::exception& e) {
+        failure = QString::fromUtf8(e.what());
+    }
+    // Whatever happened: the project keeps its own name and still counts
+    // as changed, since only the user's save settles it.
+    if (useAutoSaveFile)
+        FCommands.setFileName(kept);
+    doc.setIsChanged(true);
+    FCommands.updateCaption();
+    if (!failure.isEmpty()) {
+        FFailedChangeTime = doc.LastChangeTime();
+        FPrompts.showError(failure);
+    }
+    FSaving = false;
+}
+
+QString TAutoSave::recoveryFileName(const QString& path) {
+    const QFileInfo info(path);
+    const QDir folder = info.dir();
+    QString name = info.fileName();
+    name.replace(QLatin1String("autosave"), QLatin1String("delete_anytime"));
+    while (QFileInfo::exists(folder.filePath(name))) {
+        const QString longer = QString(name).replace(QLatin1String(".tmp"), QLatin1String("a.tmp"));
+        name = longer == name ? name + QLatin1Char('a') : longer;
+    }
+    return folder.filePath(name);
+}
+
+bool TAutoSave::recoverAutoSave() {
+    const QDir folder(FSettings.dataFolder);
+    const QStringList names =
+        folder.entryList({QStringLiteral("autosave*.tmp")}, QDir::Files | QDir::Hidden, QDir::Name);
+    for (const QString& name : names) {
+        const QString path = folder.filePath(name);
+        if (!QFileInfo::exists(path))
+            continue;
+        const QString newPath = recoveryFileName(path);
+        try {
+            if (!QFile::rename(path, newPath))
+                throw FileError(QStringLiteral("Cannot rename \"%1\"").arg(QDir::toNativeSeparators(path)));
+            // A file that does not read (a crash while it was written leaves
+            // it cut short) throws here and stays for the user.
+            FCommands.loadProjectFile(newPath);
+            if (FCommands.hooks().setMemoExpanded)
+                FCommands.hooks().setMemoExpanded(!FCommands.document().Memo().isEmpty());
+            QFile::remove(newPath);
+            FCommands.setFileName(QString());
+            FCommands.updateCaption();
+            setProjectChanged(FCommands.document(), true, now());
+            return true;
+        } catch (const std::exception&) {
+            FPrompts.showError(QStringLiteral("Autosave data error: \r") + QDir::toNativeSeparators(newPath));
+        }
+    }
+    return false;
+}

@@ -1,0 +1,271 @@
+#include "mainwindow/project_commands.h"
+
+#include "dialogs/prompts.h"
+#include "geometry/arc_to_beziers.h"
+#include "i18n/messages.h"
+#include "model/draw_pallet.h"
+#include "model/duplicate_shapes.h"
+#include "model/errors.h"
+#include "stitching/stitch_links.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <utility>
+
+namespace {
+
+template <typename F, typename... Args>
+void call(const F& hook, Args&&... args) {
+    if (hook)
+        hook(std::forward<Args>(args)...);
+}
+
+// Restores the normal cursor whatever happens.
+class BusyCursor {
+public:
+    explicit BusyCursor(const std::function<void(bool)>& hook) : hook_(hook) { call(hook_, true); }
+    ~BusyCursor() { call(hook_, false); }
+    BusyCursor(const BusyCursor&) = delete;
+    BusyCursor& operator=(const BusyCursor&) = delete;
+
+private:
+    const std::function<void(bool)>& hook_;
+};
+
+}  // namespace
+
+TProjectCommands::TProjectCommands(TProjectCommandState state, Prompts& prompts, TProjectCommandHooks hooks)
+    : FState(state), FPrompts(prompts), FHooks(std::move(hooks)) {}
+
+QDateTime TProjectCommands::now() const { return FHooks.now ? FHooks.now() : QDateTime::currentDateTime(); }
+
+void TProjectCommands::updateCaption() { call(FHooks.updateCaption, FState.fileName); }
+
+QString TProjectCommands::fileFilter() { return QStringLiteral("Tesvano CAD (*.vekc)"); }
+
+template <typename F>
+void TProjectCommands::guardedAction(F&& work) {
+    try {
+        work();
+    } catch (const UserError& e) {
+        FPrompts.showError(e.message());
+    }
+}
+
+// ---- Saving ---------------------------------------------------------------------------
+
+bool TProjectCommands::saveProject() {
+    if (FState.fileName.isEmpty())
+        return saveProjectAs();
+    TShapeList& doc = FState.document;
+    // The memo box is where the user types; an edit not yet taken over is
+    // saved too.
+    if (FHooks.memoText) {
+        const QString typed = FHooks.memoText();
+        if (typed != doc.Memo())
+            doc.setMemo(typed);
+    }
+    ::saveProject(FState.fileName, doc, FState.backdrops);
+    updateCaption();
+    setProjectChanged(doc, false);
+    call(FHooks.showStatus, QStringLiteral("Saved ") + QFileInfo(FState.fileName).fileName());
+    doc.setLastSavedTime(now());
+    call(FHooks.restartAutoSaveTimer);
+    return true;
+}
+
+bool TProjectCommands::saveProjectAs() {
+    const QFileInfo current(FState.fileName);
+    QString start = current.fileName();
+    if (!FState.fileName.isEmpty() && current.path() != QLatin1String("."))
+        start = QDir(current.path()).filePath(current.fileName());
+    QString chosen = FPrompts.saveFileName(QStringLiteral("Save As"), start, fileFilter());
+    if (chosen.isEmpty())
+        return false;
+    if (QFileInfo(chosen).suffix().isEmpty())
+        chosen += QLatin1Char('.') + kProjectFileSuffix;
+    const QString previous = FState.fileName;
+    FState.fileName = chosen;
+    try {
+        return saveProject();
+    } catch (...) {
+        // The document was never written under the new name.
+        FState.fileName = previous;
+        throw;
+    }
+}
+
+// ---- Reading --------------------------------------------------------------------------
+
+TProjectReadContext TProjectCommands::readContext() const {
+    TProjectReadContext context;
+    context.irons = &FState.irons;
+    context.pallet = &FState.pallet;
+    if (FHooks.currentStyle)
+        context.style = FHooks.currentStyle();
+    context.convertEllipse = [](const TVek_Path& ellipse) { return ellipseToBeziers(ellipse); };
+    context.repairStitchLinks = [](TShapeList& doc) { repairStitchLinks(doc); };
+    context.loadBackdropImage = FHooks.loadBackdropImage;
+    return context;
+}
+
+void TProjectCommands::replaceBackdrops(TBackdropList images) {
+    FState.backdrops = std::move(images);
+    call(FHooks.backdropsReplaced);
+}
+
+// The document as the only history step, unchanged, without change or save time.
+void TProjectCommands::startHistory() {
+    TShapeList& doc = FState.document;
+    FState.history.clearUndoStacks();
+    FState.history.takeUndoSnapshot(doc, FState.intersections.intersections(), now());
+    setProjectChanged(doc, false);
+    doc.setLastChangeTime(QDateTime());
+    doc.setLastSavedTime(QDateTime());
+}
+
+bool TProjectCommands::loadProjectFile(const QString& path) {
+    TProject project;
+    {
+        BusyCursor busy(FHooks.setBusyCursor);
+        project = ::loadProjectFile(path, readContext());
+    }
+    // The whole file was read: only now does anything of the window change.
+    TShapeList& doc = FState.document;
+    doc = std::move(project.document);
+    FState.intersections.setIntersections(project.intersections);
+    call(FHooks.documentReplaced, TDocumentChange::Reset);
+    replaceBackdrops(std::move(project.backdrops));
+    FState.ids.setLastID(project.lastID);
+    call(FHooks.setMemoText, doc.Memo());
+
+    FState.fileName = path;
+    updateCaption();
+    call(FHooks.fitView);
+    call(FHooks.resetPointState);
+
+    startHistory();
+    call(FHooks.repaint);
+    call(FHooks.refreshLayerList);
+    call(FHooks.setActiveLayer, doc.Layers().empty() ? 0 : doc.Layers().front());
+
+    // Identical shapes on one layer go at once, as a step of their own that
+    // one undo takes back.
+    if (deleteDuplicateShapes(doc, FState.intersections.intersections(), false) > 0) {
+        call(FHooks.repaint);
+        FState.history.takeUndoSnapshot(doc, FState.intersections.intersections(), now());
+    }
+    return true;
+}
+
+// ---- The save question ------------------------------------------------------------------
+
+bool TProjectCommands::confirmSaveProject() {
+    if (!FState.document.IsChanged())
+        return true;
+    const Prompts::Answer answer =
+        FPrompts.ask(Prompts::Kind::Warning, i18n::text(QStringLiteral("SaveProject?")),
+                     {Prompts::Answer::Yes, Prompts::Answer::No, Prompts::Answer::Cancel});
+    bool result = false;
+    if (answer == Prompts::Answer::Yes)
+        result = saveProject();
+    else if (answer == Prompts::Answer::No)
+        result = true;
+    if (result)
+        call(FHooks.deleteAutoSaveFile);
+    return result;
+}
+
+// ---- Actions ------------------------------------------------------------------------------
+
+void TProjectCommands::actNewProjectExecute() {
+    guardedAction([&] {
+        call(FHooks.cancelTextEditing);
+        if (!confirmSaveProject())
+            return;
+        call(FHooks.setMemoText, QString());
+        call(FHooks.endTextEditing);
+        call(FHooks.showDemoPanel, false);
+
+        FState.history.clearUndoStacks();
+        clearDocument(FState.document, FState.intersections.intersections(), FHooks.documentReplaced);
+        replaceBackdrops({});
+        call(FHooks.resetPointState);
+        FState.fileName.clear();
+
+        FState.pallet.showAllPaletteEntries(true);
+        call(FHooks.paletteChanged);
+        updateCaption();
+        call(FHooks.setActiveLayer, 0);
+        call(FHooks.refreshLayerList);
+        startHistory();
+        call(FHooks.fitView);
+        call(FHooks.setHighlightActiveLayer, false);
+        call(FHooks.setMemoExpanded, false);
+        call(FHooks.repaint);
+    });
+}
+
+void TProjectCommands::actLoadProjectExecute() {
+    guardedAction([&] {
+        call(FHooks.cancelTextEditing);
+        if (!confirmSaveProject())
+            return;
+        const QString folder = FState.fileName.isEmpty() ? QString() : QFileInfo(FState.fileName).path();
+        const QString chosen = FPrompts.openFileName(QStringLiteral("Open"), folder, fileFilter());
+        if (chosen.isEmpty())
+            return;
+        call(FHooks.endTextEditing);
+        call(FHooks.showDemoPanel, false);
+        call(FHooks.setHighlightActiveLayer, false);
+        FState.pallet.showAllPaletteEntries(true);
+        call(FHooks.paletteChanged);
+        loadProjectFile(chosen);
+        call(FHooks.setMemoExpanded, !FState.document.Memo().isEmpty());
+    });
+}
+
+QString TProjectCommands::demoProjectPath() const {
+    const QString lang = FHooks.languageId ? FHooks.languageId() : QString();
+    const QString name = lang == QLatin1String("ja") ? QStringLiteral("demo_2.0.8_ja.vekc")
+                                                     : QStringLiteral("demo_2.0.8_en.vekc");
+    const QString folder = FHooks.dataFolder ? FHooks.dataFolder() : QString();
+    return QDir(QDir(folder).filePath(QStringLiteral("demo"))).filePath(name);
+}
+
+void TProjectCommands::actOpenDemoProjectExecute() {
+    guardedAction([&] {
+        const QString path = demoProjectPath();
+        call(FHooks.cancelTextEditing);
+        if (!confirmSaveProject())
+            return;
+        call(FHooks.endTextEditing);
+        if (!QFileInfo::exists(path))
+            call(FHooks.extractDemoProjects);
+        FState.pallet.showAllPaletteEntries(true);
+        call(FHooks.paletteChanged);
+        if (!QFileInfo::exists(path)) {
+            FPrompts.showError(QStringLiteral("Demo project file not found."));
+            return;
+        }
+        call(FHooks.setHighlightActiveLayer, true);
+        loadProjectFile(path);
+        call(FHooks.showDemoPanel, true);
+        call(FHooks.setMemoExpanded, false);
+    });
+}
+
+void TProjectCommands::actSaveProjectExecute() {
+    guardedAction([&] {
+        if (saveProject())
+            call(FHooks.deleteAutoSaveFile);
+    });
+}
+
+void TProjectCommands::actSaveProjectAsExecute() {
+    guardedAction([&] {
+        if (saveProjectAs())
+            call(FHooks.deleteAutoSaveFile);
+    });
+}

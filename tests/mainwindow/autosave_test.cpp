@@ -1,0 +1,201 @@
+#include "mainwindow/autosave.h"
+#include "model/atomic_file.h"
+#include "model/project_file.h"
+
+#include "project_state.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <vector>
+
+// Invariants under test: the timer writes once per pause of 3 s after a
+// change, into this run's file (or the named project when asked), and the
+// document stays changed under its own name; recovery restores the first
+// readable left-over file and never deletes one that did not read.
+
+namespace {
+
+QByteArray projectBytes(int lines) {
+    TShapeList doc;
+    for (int i = 0; i < lines; ++i) {
+        TVek_Path s(0, 0xFF00FF00, 1.0f, TStrokeDash::Solid, i + 1);
+        s.drawLinePath({0, float(i)}, {10, float(i)});
+        doc.append(s);
+    }
+    return projectFileBytes(doc, {});
+}
+
+class AutoSave : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    ProjectState s;
+    bool useAutoSaveOption = false;
+    TAutoSave autosave{s.commands, s.prompts,
+                       TAutoSave::Settings{dir.path(), QStringLiteral("4711"), [this] { return useAutoSaveOption; },
+                                           [this] { return s.clock; }}};
+
+    void SetUp() override {
+        s.dataFolder = dir.path();
+        s.commands.hooks().restartAutoSaveTimer = [this] {
+            ++s.timerRestarts;
+            autosave.restartTimer();
+        };
+    }
+
+    QString file(const char* name) const { return dir.filePath(QLatin1String(name)); }
+    void put(const char* name, const QByteArray& bytes) { writeFileAtomically(file(name), bytes); }
+    int saves() const { return int(s.statuses.size()); }
+};
+
+}  // namespace
+
+TEST_F(AutoSave, WritesOncePerPauseOfThreeSeconds) {
+    EXPECT_EQ(autosave.getAutoSaveFileName(), file("autosave_4711.tmp"));
+    autosave.TimerAutoSaveTimer();
+    EXPECT_EQ(saves(), 0);  // nothing changed
+
+    s.drawLine({0, 0}, {10, 0});
+    // (seconds after the edit, another edit first?, saves so far)
+    struct Step {
+        double at;
+        bool edit;
+        int saves;
+    };
+    const std::vector<Step> steps = {
+        {1, false, 0}, {2, true, 0}, {4.9, false, 0}, {5, false, 1}, {6, false, 1}, {20, false, 1},
+        {21, true, 1}, {23, false, 1}, {24, false, 2},
+    };
+    const QDateTime start = s.clock;
+    for (const Step& step : steps) {
+        s.clock = start.addMSecs(qint64(step.at * 1000));
+        if (step.edit)
+            s.drawLine({0, float(step.at)}, {10, float(step.at)});
+        autosave.TimerAutoSaveTimer();
+        EXPECT_EQ(saves(), step.saves) << "at " << step.at;
+    }
+    EXPECT_EQ(s.statuses.back(), QStringLiteral("Saved autosave_4711.tmp"));
+    EXPECT_TRUE(s.fileName.isEmpty());
+    EXPECT_TRUE(s.captions.back().isEmpty());
+    EXPECT_TRUE(s.doc.IsChanged());
+    EXPECT_EQ(readWholeFile(file("autosave_4711.tmp")), projectFileBytes(s.doc, s.backdrops));
+    EXPECT_TRUE(s.prompts.messages.empty());
+}
+
+TEST_F(AutoSave, WritesTheNamedProjectItselfOnlyWhenTheOptionSaysSo) {
+    const QString project = file("bag.vekc");
+    for (const bool option : {false, true}) {
+        useAutoSaveOption = option;
+        s.fileName = project;
+        s.advance(1);
+        s.drawLine({0, 0}, {float(option) + 1, 5});
+        s.advance(3);
+        autosave.TimerAutoSaveTimer();
+        EXPECT_EQ(QFile::exists(project), option);
+        EXPECT_EQ(s.statuses.back(), option ? QStringLiteral("Saved bag.vekc") : QStringLiteral("Saved autosave_4711.tmp"));
+        EXPECT_EQ(s.fileName, project);
+        EXPECT_EQ(s.captions.back(), project);
+        EXPECT_TRUE(s.doc.IsChanged());
+    }
+}
+
+TEST_F(AutoSave, FailedAutoSaveIsReportedOnceAndKeepsNameAndChange) {
+    TAutoSave nowhere{s.commands, s.prompts,
+                      TAutoSave::Settings{dir.filePath(QStringLiteral("gone")), QStringLiteral("1"), {},
+                                          [this] { return s.clock; }}};
+    s.fileName = QStringLiteral("named.vekc");
+    s.drawLine({0, 0}, {10, 0});
+    for (int i = 0; i < 3; ++i) {
+        s.advance(3);
+        nowhere.TimerAutoSaveTimer();
+    }
+    EXPECT_EQ(s.prompts.messages.size(), 1u);
+    EXPECT_EQ(s.fileName, QStringLiteral("named.vekc"));
+    EXPECT_TRUE(s.doc.IsChanged());
+    // The next change is tried again.
+    s.drawLine({0, 1}, {10, 1});
+    s.advance(3);
+    nowhere.TimerAutoSaveTimer();
+    EXPECT_EQ(s.prompts.messages.size(), 2u);
+}
+
+TEST_F(AutoSave, RecoveryRestoresTheFirstReadableFileAsAChangedUntitledDrawing) {
+    put("autosave_12.tmp", projectBytes(2));
+    put("autosave_34.tmp", projectBytes(3));
+    put("delete_anytime_12.tmp", "an older one the user kept");
+    s.fileName = QStringLiteral("whatever.vekc");
+
+    EXPECT_TRUE(autosave.recoverAutoSave());
+    EXPECT_EQ(s.doc.count(), 2);
+    EXPECT_TRUE(s.doc.IsChanged());
+    EXPECT_TRUE(s.fileName.isEmpty());
+    EXPECT_TRUE(s.captions.back().isEmpty());
+    EXPECT_EQ(s.history.undoCount(), 1);
+    EXPECT_FALSE(QFile::exists(file("autosave_12.tmp")));
+    EXPECT_FALSE(QFile::exists(file("delete_anytime_12a.tmp")));
+    EXPECT_TRUE(QFile::exists(file("delete_anytime_12.tmp")));
+    EXPECT_TRUE(QFile::exists(file("autosave_34.tmp")));  // for a later start
+    EXPECT_TRUE(s.prompts.messages.empty());
+
+    // The restored drawing is written to this run's file after a pause.
+    s.advance(3);
+    autosave.TimerAutoSaveTimer();
+    EXPECT_TRUE(QFile::exists(file("autosave_4711.tmp")));
+}
+
+TEST_F(AutoSave, UnreadableFileIsReportedAndKeptUnderItsNewName) {
+    const QByteArray whole = projectBytes(4);
+    const QByteArray cut = whole.left(whole.size() / 2);  // a crash during the write
+    put("autosave_1.tmp", cut);
+    s.drawLine({0, 0}, {1, 1});
+    const QByteArray before = projectFileBytes(s.doc, s.backdrops);
+
+    EXPECT_FALSE(autosave.recoverAutoSave());
+    EXPECT_EQ(s.prompts.messageTexts(),
+              QStringList{QStringLiteral("Autosave data error: \r") + QDir::toNativeSeparators(file("delete_anytime_1.tmp"))});
+    EXPECT_EQ(readWholeFile(file("delete_anytime_1.tmp")), cut);
+    EXPECT_EQ(projectFileBytes(s.doc, s.backdrops), before);
+
+    // Next to a readable one: the readable one is restored, the cut one stays.
+    put("autosave_1.tmp", cut);
+    put("autosave_2.tmp", whole);
+    EXPECT_TRUE(autosave.recoverAutoSave());
+    EXPECT_EQ(s.doc.count(), 4);
+    EXPECT_EQ(readWholeFile(file("delete_anytime_1a.tmp")), cut);
+    EXPECT_FALSE(QFile::exists(file("delete_anytime_2.tmp")));
+}
+
+TEST_F(AutoSave, OnlyTheFileNameIsRenamedNeverAFolder) {
+    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("autosave_data/autosave.tmp")));
+    const QString folder = dir.filePath(QStringLiteral("autosave_data"));
+    EXPECT_EQ(TAutoSave::recoveryFileName(folder + QStringLiteral("/autosave_7.tmp")),
+              folder + QStringLiteral("/delete_anytime_7.tmp"));
+
+    writeFileAtomically(folder + QStringLiteral("/autosave_7.tmp"), projectBytes(1));
+    TAutoSave inFolder{s.commands, s.prompts, TAutoSave::Settings{folder, QStringLiteral("9"), {}, {}}};
+    EXPECT_TRUE(inFolder.recoverAutoSave());  // the folder named like a file is not listed
+    EXPECT_EQ(s.doc.count(), 1);
+    EXPECT_TRUE(QDir(folder).exists(QStringLiteral("autosave.tmp")));
+    EXPECT_TRUE(s.prompts.messages.empty());
+}
+
+TEST_F(AutoSave, TimerRunsEverySecondAndSavesDeleteThisRunsFile) {
+    EXPECT_EQ(autosave.timer().interval(), 1000);
+    autosave.start();
+    EXPECT_TRUE(autosave.timer().isActive());
+    s.drawLine({0, 0}, {10, 0});
+    s.advance(3);
+    autosave.TimerAutoSaveTimer();
+    ASSERT_TRUE(QFile::exists(autosave.getAutoSaveFileName()));
+    EXPECT_EQ(s.timerRestarts, 1);
+    EXPECT_TRUE(autosave.timer().isActive());
+
+    s.commands.hooks().deleteAutoSaveFile = [this] { autosave.deleteAutoSaveFile(); };
+    s.prompts.fileNames = {file("saved.vekc")};
+    s.commands.actSaveProjectExecute();
+    EXPECT_FALSE(QFile::exists(autosave.getAutoSaveFileName()));
+    autosave.deleteAutoSaveFile();  // nothing left to delete
+}
