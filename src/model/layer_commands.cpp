@@ -364,12 +364,14 @@ std::vector<int> TLayerCommands::duplicateSelectedToLayer(int layerId) {
     };
     // Collected first: the copies are appended behind the shapes read here.
     std::vector<TVek_Path> made;
+    std::map<int, int> newHoleId;  // stitch links follow the copies
     for (int index : selected) {
         const TVek_Path& source = doc.at(index);
         if (source.MandalaID() <= 0) {
             TVek_Path copy = source.createCopy();
             copy.updateId(FState.ids.newShapeID());
             copy.setGroupID(groupOf(source.GroupID()));
+            newHoleId.emplace(source.ID(), copy.ID());
             made.push_back(std::move(copy));
             continue;
         }
@@ -392,6 +394,21 @@ std::vector<int> TLayerCommands::duplicateSelectedToLayer(int layerId) {
             copy.setMandalaID(newSet);
             made.push_back(std::move(copy));
         }
+    }
+    // A copied hole linked into the source's stitch chain would give the
+    // source holes a second neighbour: links stay among the copies, and a
+    // link to a hole that was not copied is cut.
+    for (TVek_Path& copy : made) {
+        if (copy.PrevStitchID() == -1 && copy.NextStitchID() == -1)
+            continue;
+        auto remap = [&](int id) {
+            auto it = newHoleId.find(id);
+            return it == newHoleId.end() ? -1 : it->second;
+        };
+        copy.setPrevStitchID(remap(copy.PrevStitchID()));
+        copy.setNextStitchID(remap(copy.NextStitchID()));
+        if (copy.ShapeType() == shape_kind::Hole)
+            copy.calcStitchInOutPos();
     }
     for (TVek_Path& copy : made) {
         copies.push_back(copy.ID());

@@ -150,7 +150,8 @@ public:
     void moveSelectionToLayer(int layerId);
     // Copies of the selected shapes onto the layer, which becomes
     // independent: new identifiers and one new group per distinct group;
-    // a mandala set is copied whole as a new set with new identifiers.
+    // a mandala set is copied whole as a new set with new identifiers;
+    // stitch links kept between copied holes and cut (−1) to the others.
     // Every intersection computed again; one history step. Returns the
     // identifiers of the copies, in order.
     std::vector<int> duplicateSelectedToLayer(int layerId);

@@ -453,6 +453,28 @@ TEST_F(LayerCommands, DuplicatedMandalaSetGetsNewIdentifiers) {
     EXPECT_EQ(state(), after);
 }
 
+// Fault: copied holes kept their links into the source chain, so a source
+// hole was claimed as neighbour by its copy as well.
+TEST_F(LayerCommands, DuplicatedStitchLinksStayAmongTheCopies) {
+    std::vector<int> chain;
+    for (int k = 0; k < 3; ++k)
+        chain.push_back(addLine({float(k), 0}, {float(k), 1}, 0, k < 2));
+    for (int k = 0; k < 3; ++k) {
+        TVek_Path& s = *doc.editById(chain[k]);
+        s.setPrevStitchID(k > 0 ? chain[k - 1] : -1);
+        s.setNextStitchID(k < 2 ? chain[k + 1] : -1);
+    }
+    const std::vector<int> copies = cmd.duplicateSelectedToLayer(1);
+    ASSERT_EQ(copies.size(), 2u);
+    const TVek_Path& first = *doc.findPathByID(copies[0]);
+    const TVek_Path& second = *doc.findPathByID(copies[1]);
+    EXPECT_EQ(first.PrevStitchID(), -1);
+    EXPECT_EQ(first.NextStitchID(), copies[1]);
+    EXPECT_EQ(second.PrevStitchID(), copies[0]);
+    EXPECT_EQ(second.NextStitchID(), -1) << "the third hole was not copied";
+    EXPECT_EQ(doc.findPathByID(chain[1])->NextStitchID(), chain[2]) << "sources untouched";
+}
+
 TEST_F(LayerCommands, ShapeUnderThePointerOnAnotherVisibleLayer) {
     addLine({0, 0}, {10, 0}, 0);      // index 0, on the active layer
     addLine({0, 0}, {10, 1}, 1);      // index 1
