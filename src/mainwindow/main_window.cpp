@@ -2,6 +2,8 @@
 
 #include "dialogs/number_box.h"
 #include "dialogs/options_dialog.h"
+#include "mainwindow/backdrop_commands.h"
+#include "mainwindow/server_address.h"
 #include "model/version.h"
 
 #include <QAction>
@@ -26,7 +28,11 @@
 #include <QVBoxLayout>
 
 TfrmTesvano::TfrmTesvano(Prompts& prompts, TMainWindowServices services, QStringList arguments, QWidget* parent)
-    : QMainWindow(parent), FPrompts(prompts), FHooks(std::move(services)), FArguments(std::move(arguments)) {
+    : QMainWindow(parent),
+      FPrompts(prompts),
+      FHooks(std::move(services)),
+      FArguments(std::move(arguments)),
+      FLinks(FOpener, server_address::base()) {
     setObjectName(QStringLiteral("frmTesvano"));
     resize(1280, 800);
     createActions();
@@ -35,11 +41,24 @@ TfrmTesvano::TfrmTesvano(Prompts& prompts, TMainWindowServices services, QString
     createStatusBar();
     createTimers();
     FfrmOptions = new TfrmOptions(FPrompts, this);
+    createLinkServices();
+    createPalettePanel();
+    createBackdropControls();
+    installDefaultHooks();
+    connectLinkActions();
+    connectSidePanels();
+    connectDocumentActions();
     FormCreate();
 }
 
 TfrmTesvano::~TfrmTesvano() {
     FormDestroy();
+    // They hold the opener, the starter and the catalog adapter, which go
+    // with the members, before the QObject children are deleted.
+    delete FUpdateChecker;
+    FUpdateChecker = nullptr;
+    delete FLauncher;
+    FLauncher = nullptr;
 }
 
 QString TfrmTesvano::captionFor(const QString& fileName) {
@@ -389,16 +408,6 @@ void TfrmTesvano::createTimers() {
         // Nothing to save before start-up has created the document.
         if (FCreated && FHooks.autoSaveTick)
             FHooks.autoSaveTick();
-    });
-
-    timerCheckUpdate = new QTimer(this);
-    timerCheckUpdate->setObjectName(QStringLiteral("timerCheckUpdate"));
-    timerCheckUpdate->setInterval(3000);
-    connect(timerCheckUpdate, &QTimer::timeout, this, [this] {
-        // The first check 3 s after start-up, then once a day.
-        timerCheckUpdate->setInterval(86'400'000);
-        if (FHooks.checkForUpdate)
-            FHooks.checkForUpdate();
     });
 
     timerPrint = new QTimer(this);

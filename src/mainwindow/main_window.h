@@ -1,20 +1,32 @@
 #pragma once
 
+#include "canvas/canvas_state.h"
 #include "mainwindow/action_debounce.h"
 #include "mainwindow/main_window_services.h"
 #include "mainwindow/main_window_state.h"
+#include "mainwindow/launch_instance.h"
+#include "mainwindow/shell_open.h"
+#include "mainwindow/update_check.h"
+#include "mainwindow/web_links.h"
 
 #include <QMainWindow>
 #include <QStringList>
 
 class Prompts;
 class TfrmOptions;
+class QAbstractButton;
 class QAction;
+class QKeyEvent;
 class QActionGroup;
 class QButtonGroup;
 class QCheckBox;
 class QComboBox;
 class TNumberBox;
+class TPalletPanel;
+class TBackdropCommands;
+class TfrmPDFViewer;
+class QSlider;
+class TfrmAbout;
 class QLabel;
 class QListWidget;
 class QMenu;
@@ -82,6 +94,36 @@ public:
     void setProjectFileName(const QString& fileName);
 
     TfrmOptions* frmOptions() const { return FfrmOptions; }
+    TPalletPanel* palletPanel() const { return FPalletPanel; }
+
+    // ---- The document (main_window_document.cpp) ----
+    // Read access for commands and tests; changes go through the calls below
+    // or through the document's own mutable accessors followed by
+    // takeUndoSnapshot and refreshCanvas.
+    TShapeList& document() { return FDocument.PathList; }
+    const TUndoHistory& undoHistory() const { return FUndo.FHistory; }
+    // A shape a tool made: a new identifier unless it has one, the active
+    // layer, its intersections, one history step and a repaint. Returns its
+    // index in the document.
+    int addShapeToDocument(TVek_Path shape);
+    // A history step of the current document (marks it changed).
+    void takeUndoSnapshot();
+    void setProjectChanged(bool changed);
+    // Repaints the canvas and both rulers from the state.
+    void refreshCanvas();
+    int countSelectedShapes() const;
+    void deselectAllShapes();
+
+    // ---- The canvas (main_window_canvas.cpp) ----
+    // Everything the painter reads, for a canvas of that size.
+    TCanvasState canvasState(QSizeF size) const;
+    // The canvas as the window paints it, onto an image of that size.
+    QImage renderCanvas(QSize size);
+    TViewTransform viewTransform() const;
+    void setViewTransform(const TViewTransform& view);
+
+    // ---- Tracing images (main_window_backdrop.cpp) ----
+    TBackdropCommands& backdropCommands() { return *FBackdropCommands; }
 
     // Start-up and shut-down steps that other parts call again.
     void loadOptions();
@@ -103,6 +145,11 @@ public Q_SLOTS:
     void actSeparateTemplateIntoShapesExecute();
     void actConvertToPathExecute();
     void actConvertACopyToPathExecute();
+    void actUndoExecute();
+    void actRedoExecute();
+    void actCopyToClipboardExecute();
+    void actCutToClipboardExecute();
+    void actPasteFromClipboardExecute();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -110,6 +157,7 @@ protected:
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     // main_window.cpp
@@ -127,6 +175,9 @@ private:
     void createActions();
     void createMenus();
     QAction* makeAction(const char* name, const QString& text, const QKeySequence& shortcut = {});
+    QAction* action(const char* name) const;
+    // Connects the action to a handler that runs inside guarded().
+    void onAction(const char* name, std::function<void()> work);
 
     // main_window_lifecycle.cpp
     void FormCreate();
@@ -141,6 +192,46 @@ private:
     void selectFontInCombo(const QString& fontName);
     void applyPinSideBar(bool pinned);
     QString translated(const QString& key, const QString& english) const;
+
+    // main_window_hooks.cpp: the program's own work for every hook the
+    // caller left empty, so the running program needs no hooks at all.
+    void installDefaultHooks();
+
+    // main_window_document.cpp
+    void createDocument();
+    // The one routine that drops every identifier, index, anchor and
+    // selection state that named the shapes of a replaced document.
+    void documentReplaced(TDocumentChange change);
+    void beforeDocumentReplaced(TDocumentChange change);
+    void updateSelectionActions();
+    void connectDocumentActions();
+    void toolChanged(QAbstractButton* button, bool checked);
+
+    // main_window_canvas.cpp
+    bool canvasEvent(QEvent* event);
+    void fitViewToDocument();
+    void applyColourScheme(bool dark);
+    void giveIdentifiers(const std::vector<std::uint64_t>& keys);
+
+    // main_window_backdrop.cpp
+    void createBackdropControls();
+    bool backdropToolDown() const;
+
+    // main_window_irons.cpp
+    bool loadIronGroups();
+    void addBuiltInIrons(bool newerOnly);
+    void fillIronTree();
+    void saveIronGroups();
+
+    // main_window_palette.cpp
+    void createPalettePanel();
+    void restyleSelectedShapes(int paletteIndex);
+    void selectShapesOfEntry(int paletteIndex, bool select, bool otherEntries);
+
+    // main_window_links.cpp
+    void createLinkServices();
+    void connectLinkActions();
+    void connectSidePanels();
 
     // main_window_options.cpp
     TOptionsFileControls optionsFileControls() const;
@@ -173,6 +264,30 @@ private:
 
     // Dialogs the window owns for the whole run.
     TfrmOptions* FfrmOptions = nullptr;
+
+    // Web pages, new windows, the update check and the about box. The
+    // checker and launcher hold the opener, starter and catalog by
+    // reference; the destructor deletes them first.
+    class CatalogAdapter : public CatalogUpdateTarget {
+    public:
+        std::optional<InstalledShop> findShopByGUID(const QUuid&) const override { return std::nullopt; }
+        void importShopCatalog(const QString&) override {}
+    };
+    DesktopUrlOpener FOpener;
+    DetachedProcessStarter FStarter;
+    WebLinks FLinks;
+    CatalogAdapter FCatalogAdapter;
+    UpdateChecker* FUpdateChecker = nullptr;
+    InstanceLauncher* FLauncher = nullptr;
+    TfrmAbout* FAbout = nullptr;
+    TPalletPanel* FPalletPanel = nullptr;
+    TfrmPDFViewer* FPdfViewer = nullptr;
+    std::unique_ptr<TBackdropCommands> FBackdropCommands;
+    QComboBox* cmbBackdrop = nullptr;
+    QWidget* btnDeleteBackdrop = nullptr;
+    TNumberBox* nbBackdropAngle = nullptr;
+    TNumberBox* nbBackdropDpi = nullptr;
+    QSlider* tbOpacity = nullptr;
 
     // Widgets that the window's code reaches by role; all carry their
     // object names as well.
@@ -226,6 +341,5 @@ private:
     QLabel* lblTotalLength = nullptr;
     QMenu* miLanguage = nullptr;
     QTimer* TimerAutoSave = nullptr;
-    QTimer* timerCheckUpdate = nullptr;
     QTimer* timerPrint = nullptr;
 };

@@ -3,6 +3,8 @@
 // menus, shortcuts and translation keys are in place.
 #include "mainwindow/main_window.h"
 
+#include "dialogs/prompts.h"
+
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
@@ -14,6 +16,16 @@ QAction* TfrmTesvano::makeAction(const char* name, const QString& text, const QK
         action->setShortcut(shortcut);
     addAction(action);  // shortcuts work while the menus are closed
     return action;
+}
+
+QAction* TfrmTesvano::action(const char* name) const {
+    return findChild<QAction*>(QString::fromLatin1(name), Qt::FindDirectChildrenOnly);
+}
+
+void TfrmTesvano::onAction(const char* name, std::function<void()> work) {
+    QAction* a = action(name);
+    Q_ASSERT(a);
+    connect(a, &QAction::triggered, this, [this, work = std::move(work)] { guarded(FPrompts, work); });
 }
 
 void TfrmTesvano::createActions() {
@@ -28,6 +40,13 @@ void TfrmTesvano::createActions() {
             &TfrmTesvano::actOpenOptionsExecute);
     connect(makeAction("actClose", tr("Exit"), QKeySequence(Qt::ALT | Qt::Key_F4)), &QAction::triggered, this,
             &TfrmTesvano::actCloseExecute);
+
+    // Edit.
+    makeAction("actUndo", tr("Undo"), QKeySequence(Qt::CTRL | Qt::Key_Z));
+    makeAction("actRedo", tr("Redo"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z));
+    makeAction("actCutToClipboard", tr("Cut"), QKeySequence(Qt::CTRL | Qt::Key_X));
+    makeAction("actCopyToClipboard", tr("Copy"), QKeySequence(Qt::CTRL | Qt::Key_C));
+    makeAction("actPasteFromClipboard", tr("Paste"), QKeySequence(Qt::CTRL | Qt::Key_V));
 
     // View.
     connect(makeAction("actResetView", tr("Fit All"), QKeySequence(Qt::CTRL | Qt::Key_R)), &QAction::triggered,
@@ -66,7 +85,6 @@ void TfrmTesvano::createActions() {
 void TfrmTesvano::createMenus() {
     QMenuBar* bar = menuBar();
     bar->setObjectName(QStringLiteral("MainMenu1"));
-    auto action = [this](const char* name) { return findChild<QAction*>(QString::fromLatin1(name)); };
     auto menu = [bar](const char* name, const QString& title) {
         QMenu* m = bar->addMenu(title);
         m->setObjectName(QString::fromLatin1(name));
@@ -82,6 +100,13 @@ void TfrmTesvano::createMenus() {
     file->addAction(action("actOpenOptions"));
     file->addSeparator();
     file->addAction(action("actClose"));
+
+    QMenu* edit = menu("miEdit", tr("Edit"));
+    for (const char* name : {"actUndo", "actRedo"})
+        edit->addAction(action(name));
+    edit->addSeparator();
+    for (const char* name : {"actCutToClipboard", "actCopyToClipboard", "actPasteFromClipboard"})
+        edit->addAction(action(name));
 
     QMenu* view = menu("miView", tr("View"));
     for (const char* name : {"actResetView", "actShowHideDimensionLines", "actShowHideStitchingSimulator",

@@ -7,10 +7,12 @@
 #include "i18n/messages.h"
 #include "i18n/multi_lang.h"
 #include "mainwindow/data_folder.h"
+#include "mainwindow/side_panels.h"
 #include "model/errors.h"
 #include "model/version.h"
 
 #include <QAbstractButton>
+#include <algorithm>
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -84,8 +86,8 @@ void TfrmTesvano::FormCreate() {
     // 2-3. Number-box list and "mm" texts; the document does not exist yet.
     FServices.FNBList.clear();
     FServices.FMmInchDict.clear();
-    FDocument.PathList.reset();
-    FDocument.FIntersections.reset();
+    FDocument.PathList.clearAll();
+    FDocument.FIntersections.clear();
     FLibrary.FSystemRepositoryFiles.clear();
     FView.FShowDblClickLilneTypeChangeWarning = false;
     FTool.FIsNotchMode = false;
@@ -110,7 +112,6 @@ void TfrmTesvano::FormCreate() {
     FServices.FMultiLang = std::make_shared<TMultiLang>();
     call(FHooks.createTranslations);
     // 8. Groups.
-    FDocument.FGroups.clear();
     FDocument.FGroupBoundary.clear();
     // 9. This run's tag for its auto-save file; two windows started together
     // are unlikely to draw the same number below 10000.
@@ -122,7 +123,7 @@ void TfrmTesvano::FormCreate() {
     // 11. Options with their defaults.
     FServices.FOptions = TVek_Options();
     // 12. Undo and redo lists.
-    FUndo = {};
+    FUndo.FHistory.clearUndoStacks();
     // 13. Per-user folders; a folder that cannot be created ends start-up.
     const TAppDataFolders folders = ensureAppDataFolders();
     FServices.FAppDataPath = folders.FAppDataPath;
@@ -142,7 +143,7 @@ void TfrmTesvano::FormCreate() {
     // 19.
     FDocument.FFilename.clear();
     FClipboard.FCopyBuffer.clear();
-    FDocument.FLastID = 0;
+    FDocument.FIds.setLastID(0);
     FView.FShowGrid = true;
     FView.FIsScreenDragging = false;
     FView.FShowRuler = false;
@@ -206,8 +207,7 @@ void TfrmTesvano::FormCreate() {
     call(FHooks.loadPartsRepository);
     // 37. A project from the command line, else a restored auto-save, else
     // the empty document as the first history step.
-    const bool startedByProgram =
-        FArguments.contains(QStringLiteral("--instance-id"), Qt::CaseInsensitive);
+    const bool startedByProgram = std::any_of(FArguments.cbegin(), FArguments.cend(), isInstanceIdArgument);
     const bool opened = openCommandLineFile();
     bool restored = false;
     if (!opened) {
@@ -232,7 +232,8 @@ void TfrmTesvano::FormCreate() {
     // 41. The auto-save timer runs for the whole run; the first update check
     // comes 3 s from now.
     TimerAutoSave->start();
-    timerCheckUpdate->start();
+    FUpdateChecker->start();
+    updateSelectionActions();
 }
 
 void TfrmTesvano::startEmptyDocument() {
@@ -243,7 +244,7 @@ void TfrmTesvano::startEmptyDocument() {
 bool TfrmTesvano::openCommandLineFile() {
     bool result = false;
     for (const QString& parameter : std::as_const(FArguments)) {
-        if (parameter.compare(QLatin1String("--instance-id"), Qt::CaseInsensitive) == 0) {
+        if (isInstanceIdArgument(parameter)) {
             result = true;
             continue;
         }
@@ -333,9 +334,16 @@ void TfrmTesvano::registerLengthBoxes() {
 }
 
 bool TfrmTesvano::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::Enter)
-        if (auto* box = qobject_cast<TNumberBox*>(watched); box && FServices.FNBList.contains(box))
+    if (watched == pbox)
+        return canvasEvent(event) || QMainWindow::eventFilter(watched, event);
+    if (event->type() == QEvent::Enter) {
+        if (watched == CalloutPanel1)
+            guarded(FPrompts, [this] { CalloutPanel1MouseEnter({CalloutPanel1, pnlRight, pnlRight2}); });
+        else if (watched == chkPinSideBar)
+            guarded(FPrompts, [this] { chkPinSideBarEnter(chkPinSideBar); });
+        else if (auto* box = qobject_cast<TNumberBox*>(watched); box && FServices.FNBList.contains(box))
             showLengthInBothUnits(*box, FServices.FOptions.LengthFormatSettings());
+    }
     return QMainWindow::eventFilter(watched, event);
 }
 
@@ -409,6 +417,7 @@ void TfrmTesvano::closeEvent(QCloseEvent* event) {
 
 void TfrmTesvano::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
+    bringWindowToFront(this);
     FormActivate();
 }
 
@@ -439,7 +448,6 @@ void TfrmTesvano::FormDestroy() {
     FServices.FMmInchDict.clear();
     hide();
     TimerAutoSave->stop();
-    timerCheckUpdate->stop();
     // 2-3. The per-user files. One that cannot be written is reported and
     // the others are still written.
     const std::function<void()> writers[] = {

@@ -4,6 +4,7 @@
 
 #include "dialogs/number_box.h"
 #include "dialogs/options_dialog.h"
+#include "dialogs/pallet_panel.h"
 #include "dialogs/prompts.h"
 #include "model/errors.h"
 #include "model/ini_file.h"
@@ -95,6 +96,8 @@ void TfrmTesvano::loadOptions() {
         return;
     }
     applyReadControls(readOptions(ini, FServices.FOptions, optionsReadDefaults()));
+    // The palette entries may differ from the built-in ones now.
+    FPalletPanel->repaintPalettePanels();
 }
 
 void TfrmTesvano::saveOptions() {

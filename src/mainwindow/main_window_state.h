@@ -9,8 +9,17 @@
 // "Placeholder"; they stay null until the owning part lands and the window
 // creates them in its start-up sequence.
 
+#include "canvas/colour_scheme.h"
+#include "model/clipboard.h"
 #include "model/draw_pallet.h"
 #include "model/geometry_types.h"
+#include "model/groups.h"
+#include "model/intersection_upkeep.h"
+#include "model/pricking_iron_group.h"
+#include "model/project_file.h"
+#include "model/shape_ids.h"
+#include "model/shape_list.h"
+#include "model/undo_history.h"
 #include "model/stroke_dash.h"
 #include "model/vek_options.h"
 
@@ -28,12 +37,9 @@ class QAbstractButton;
 class QWidget;
 class TNumberBox;
 
-class TShapeList;            // Placeholder: the document list
 class TVek_Path;             // a shape (for temporary shapes that never enter the document)
-class TIntersections;        // Placeholder: the intersection list
-class TBackdrop;             // Placeholder: a tracing image
-class TPrickingIron;         // Placeholder: the pricking-iron records
-class TPrickingIronGroup;    // Placeholder
+class TIntersections;        // Placeholder: the stitching tool's intersection list
+class TBackdrop;             // a tracing image
 class TVertexNetwork;        // Placeholder: route network of a stitching run
 class TGeomTangentScene;     // Placeholder: tangent constructions
 class TGeomTangentScene3;    // Placeholder
@@ -41,7 +47,6 @@ class TVek_CatalogDict;      // Placeholder: the leather catalog
 class TRepositoryTreeItem;   // Placeholder: the parts repository tree
 class TMultiLang;            // the translation tables
 struct TEdgeDraggingInfo;    // Placeholder: a grabbed handle of edge dragging
-struct TUndoSnapshot;        // Placeholder: one document snapshot with its intersections
 
 // Modifier keys and buttons of a pointer or key event, as bits: 1 Shift,
 // 2 Alt, 4 Ctrl, 8 left button, 512 the platform's Command key.
@@ -96,26 +101,22 @@ struct TLibraryState {
 };
 
 struct TDocumentState {
-    QString FFilename;                           // empty for an unsaved drawing
-    int FLastID = 0;                             // last issued shape, group or mandala identifier
-    std::shared_ptr<TShapeList> PathList;        // Placeholder: the document
-    std::shared_ptr<TIntersections> FIntersections;  // Placeholder
-    QList<QList<int>> FGroups;                   // shape groups as lists of identifiers
-    QHash<int, TRectF> FGroupBoundary;           // cache: group identifier -> bounds
+    QString FFilename;                  // empty for an unsaved drawing
+    TShapeIdCounter FIds;               // last issued shape, group or mandala identifier
+    TShapeList PathList;                // the document
+    TIntersectionUpkeep FIntersections; // the document's intersections and their markers
+    TGroupBoundaries FGroupBoundary;    // cache: group identifier -> bounds
 };
 
 struct TClipboardState {
-    QList<std::shared_ptr<TVek_Path>> FCopyBuffer;  // copies of the copied or cut shapes
+    TCopyBuffer FCopyBuffer;           // copies of the copied or cut shapes
     int FPasteCount = 0;
     bool FIsPasted = false;            // pasted shapes still follow the pointer
     bool FUseMousePasteMode = true;    // pasted shapes follow the pointer until a click
 };
 
 struct TUndoState {
-    QList<std::shared_ptr<TUndoSnapshot>> FUndoList;  // Placeholder: newest is the current state
-    QList<std::shared_ptr<TUndoSnapshot>> FRedoList;  // Placeholder
-    int FRequireSnapshotRotate = 0;  // signed count of owed wheel-rotation snapshots
-    int FRequireSnapshotScale = 0;   // signed count of owed wheel-scaling snapshots
+    TUndoHistory FHistory;  // snapshots (newest is the current state) and owed wheel snapshots
 };
 
 struct TViewState {
@@ -125,6 +126,7 @@ struct TViewState {
     float FGridTick = 0.0f;
     bool FShowGrid = true;
     bool FIsBlackBackgroundMode = true;
+    TColourScheme FScheme;              // colours of the current background
     bool FShowDblClickLilneTypeChangeWarning = false;
     TStrokeDefs FStrokeDefs;
     TPointF FOriginalOffset;            // offset when a canvas drag began
@@ -189,13 +191,13 @@ struct TDrawingStyle {
 };
 
 struct TStitchingState {
-    QList<std::shared_ptr<TPrickingIronGroup>> FPrickingIronGroups;  // Placeholder
+    TPrickingIronGroups FPrickingIronGroups;  // the iron set, in the order of the iron tree
     bool FIsStitchTool = false;
     bool FIsInvertedStitchMode = false;
     int FStitchingCount = 0;
     TPointF FStitchRealOrigin;
     TPointF FStitchRealLastPos;
-    std::shared_ptr<TPrickingIron> FSelectedPrickingIron;  // Placeholder
+    TPrickingIronRef FSelectedPrickingIron;  // the iron new holes are punched with; may be null
     bool FSkipFirstStitch = false;
     int FSelectedNumOfBlades = 0;
     int FNextHoleCnt = 0;
@@ -212,7 +214,7 @@ struct TTextEditingState {
 };
 
 struct TTracingImageState {
-    QList<std::shared_ptr<TBackdrop>> FBackdrops;  // Placeholder
+    TBackdropList FBackdrops;
     float FBackdropAlpha = 0.8f;
     bool FBackdropSelectionChanging = false;
     int FDraggingBackdrop = -1;  // index into FBackdrops; -1 none

@@ -39,7 +39,7 @@ TEST_F(MainWindowTest, PlainStartGivesAnUnchangedEmptyDocumentWithOneSnapshot) {
                                 QStringLiteral("openDemoProject")}));
     EXPECT_EQ(w.windowTitle(), QStringLiteral("Tesvano CAD ver3.1.3"));
     EXPECT_TRUE(w.documentState().FFilename.isEmpty());
-    EXPECT_EQ(w.documentState().FLastID, 0);
+    EXPECT_EQ(w.documentState().FIds.lastID(), 0);
     EXPECT_EQ(w.viewState().FScale, TPointF(10, 10));
     EXPECT_EQ(w.drawingStyle().FCurrentColor, 0xFF00FFFFu);  // palette entry 0 on the dark canvas
     EXPECT_FLOAT_EQ(w.drawingStyle().FCurrentThickness, 1.5f);
@@ -48,7 +48,7 @@ TEST_F(MainWindowTest, PlainStartGivesAnUnchangedEmptyDocumentWithOneSnapshot) {
     EXPECT_GE(tag, 0);
     EXPECT_LT(tag, 10000);
     EXPECT_TRUE(w.findChild<QTimer*>(QStringLiteral("TimerAutoSave"))->isActive());
-    EXPECT_TRUE(w.findChild<QTimer*>(QStringLiteral("timerCheckUpdate"))->isActive());
+    EXPECT_TRUE(w.findChild<UpdateChecker*>()->timerCheckUpdate().isActive());
 }
 
 struct CommandLineCase {
@@ -96,7 +96,7 @@ TEST_F(MainWindowTest, AProjectThatFailsToLoadLeavesAnEmptyUntitledDocumentAndAM
     EXPECT_TRUE(log.contains(QStringLiteral("takeUndoSnapshot")));
     EXPECT_TRUE(w.documentState().FFilename.isEmpty());
     EXPECT_EQ(w.windowTitle(), QStringLiteral("Tesvano CAD ver3.1.3"));
-    EXPECT_TRUE(w.findChild<QTimer*>(QStringLiteral("timerCheckUpdate"))->isActive());
+    EXPECT_TRUE(w.findChild<UpdateChecker*>()->timerCheckUpdate().isActive());
 }
 
 TEST_F(MainWindowTest, UnparsableOptionValuesKeepTheirDefaultsAndStartUpGoesOn) {

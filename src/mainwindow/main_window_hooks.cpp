@@ -1,0 +1,64 @@
+// The program's own work behind the start-up and shut-down hooks. A caller
+// (a test) may put its own hook in place of any of these; the running
+// program passes none and gets all of them.
+#include "mainwindow/main_window.h"
+
+#include "dialogs/documents_window.h"
+#include "dialogs/prompts.h"
+
+#include <QRadioButton>
+#include <QWidget>
+
+namespace {
+
+template <typename Hook, typename Work>
+void fillHook(Hook& hook, Work&& work) {
+    if (!hook)
+        hook = std::forward<Work>(work);
+}
+
+}  // namespace
+
+void TfrmTesvano::installDefaultHooks() {
+    // Pricking irons.
+    fillHook(FHooks.loadPrickingIronGroups, [this] { return loadIronGroups(); });
+    fillHook(FHooks.addSystemPrickingIrons, [this](bool newerOnly) { addBuiltInIrons(newerOnly); });
+    fillHook(FHooks.fillPrickingIronTree, [this] { fillIronTree(); });
+    fillHook(FHooks.savePrickingIronGroups, [this] { saveIronGroups(); });
+
+    // After an update, the release notes once.
+    fillHook(FHooks.showReadMe, [this](const QString& langId) {
+        showDocumentsWindow(this, FPrompts, DocumentPage::ReleaseNotes, langId);
+    });
+
+    // The document and its history.
+    fillHook(FHooks.createDocument, [this] { createDocument(); });
+    fillHook(FHooks.takeUndoSnapshot, [this] {
+        FUndo.FHistory.takeUndoSnapshot(FDocument.PathList, FDocument.FIntersections.intersections());
+    });
+    fillHook(FHooks.setProjectChanged, [this](bool changed) { ::setProjectChanged(FDocument.PathList, changed); });
+    fillHook(FHooks.isProjectChanged, [this] { return FDocument.PathList.IsChanged(); });
+    fillHook(FHooks.documentHasPrintPage, [this] { return !FDocument.PathList.printPages().empty(); });
+    fillHook(FHooks.clearPrintPagesInfo, [this] { FDocument.PathList.clearPrintPagesInfo(); });
+    FUndo.FHistory.hooks.beforeReplace = [this](TDocumentChange change) { beforeDocumentReplaced(change); };
+    FUndo.FHistory.hooks.documentReplaced = [this](TDocumentChange change) { documentReplaced(change); };
+    FUndo.FHistory.hooks.historyChanged = [this] { updateSelectionActions(); };
+
+    // The canvas.
+    fillHook(FHooks.applyBackgroundColorScheme, [this](bool dark) { applyColourScheme(dark); });
+    fillHook(FHooks.fitView, [this] { fitViewToDocument(); });
+    pbox->setMouseTracking(true);
+    pbox->setAttribute(Qt::WA_OpaquePaintEvent);
+    pbox->installEventFilter(this);
+    auto background = [this](bool dark) {
+        return [this, dark](bool checked) {
+            if (checked)
+                guarded(FPrompts, [this, dark] { FHooks.applyBackgroundColorScheme(dark); });
+        };
+    };
+    connect(rbBlackBG, &QRadioButton::toggled, this, background(true));
+    connect(rbWhiteBG, &QRadioButton::toggled, this, background(false));
+
+    // The update check's timer event.
+    fillHook(FHooks.checkForUpdate, [this] { FUpdateChecker->timerCheckUpdateTimer(); });
+}

@@ -1,0 +1,221 @@
+#include "main_window_fixture.h"
+
+#include "dialogs/about_box.h"
+#include "dialogs/pallet_panel.h"
+#include "mainwindow/backdrop_commands.h"
+#include "model/clipboard.h"
+#include "model/intersections.h"
+#include "model/pricking_iron_group.h"
+#include "model/vek_path.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QImage>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QWheelEvent>
+
+// The window with the program's own document, history, irons, palette and
+// canvas: only what would open windows or files of the test machine is
+// replaced.
+class WiredWindowTest : public MainWindowTest {
+protected:
+    TMainWindowServices ownServices() {
+        TMainWindowServices s;
+        s.isLanguageSupported = [](const QString& code) { return code == QLatin1String("en"); };
+        s.systemFontFamilies = [] { return QStringList{QStringLiteral("Arial")}; };
+        s.showReadMe = [this](const QString&) { log << QStringLiteral("showReadMe"); };
+        s.extractDemoProjects = [] {};
+        s.openDemoProject = [] {};
+        return s;
+    }
+    TfrmTesvano& startOwn() { return start(ownServices()); }
+
+    static TVek_Path line(TPointF from, TPointF to, bool selected = false) {
+        TVek_Path shape(0, 0xFF00FFFF, 1.5f, TStrokeDash::Solid, -1);
+        shape.drawLinePath(from, to);
+        shape.setSelected(selected);
+        return shape;
+    }
+    void trigger(TfrmTesvano& w, const char* name) {
+        QAction* a = w.findChild<QAction*>(QString::fromLatin1(name));
+        ASSERT_NE(a, nullptr) << name;
+        ASSERT_TRUE(a->isEnabled()) << name;
+        a->trigger();
+    }
+};
+
+TEST_F(WiredWindowTest, BuiltInIronsAreMadeOnceWrittenAtShutDownAndReadBack) {
+    TfrmTesvano& first = startOwn();
+    const std::size_t builtIn = first.stitchingState().FPrickingIronGroups.size();
+    EXPECT_GT(builtIn, 0u);
+    ASSERT_NE(first.stitchingState().FSelectedPrickingIron, nullptr);
+    EXPECT_EQ(first.stitchingState().FSelectedPrickingIron->BladeType(), QStringLiteral("D"));
+    EXPECT_FLOAT_EQ(first.stitchingState().FSelectedPrickingIron->Pitch(), 4.0f);
+    EXPECT_EQ(std::size_t(first.findChild<QTreeWidget*>(QStringLiteral("tvPrickingIrons"))->topLevelItemCount()),
+              builtIn);
+    EXPECT_TRUE(first.options().FNewPrickingIronsAdded);
+    shutDown();
+    ASSERT_TRUE(QFile::exists(prickingIronFilePath(dataDir.path())));
+
+    // The next run reads the file and adds no set again.
+    TfrmTesvano& second = startOwn();
+    EXPECT_EQ(second.stitchingState().FPrickingIronGroups.size(), builtIn);
+    shutDown();
+
+    // An unreadable file is reported, kept aside and replaced by the built-in set.
+    QFile broken(prickingIronFilePath(dataDir.path()));
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+    broken.write("not json");
+    broken.close();
+    TfrmTesvano& third = startOwn();
+    EXPECT_EQ(prompts.messages.size(), 1u);
+    EXPECT_EQ(third.stitchingState().FPrickingIronGroups.size(), builtIn);
+}
+
+TEST_F(WiredWindowTest, PaletteEntriesSetTheStyleAndRestyleTheSelectedShapes) {
+    TfrmTesvano& w = startOwn();
+    TPalletPanel* panel = w.palletPanel();
+    ASSERT_NE(panel, nullptr);
+    const TLineStyle third = w.drawingStyle().FPalletList.styleOf(3);
+    panel->selectPaletteEntry(3);
+    EXPECT_EQ(w.drawingStyle().FCurrentColor, third.color);
+    EXPECT_FLOAT_EQ(w.drawingStyle().FCurrentThickness, third.thickness);
+
+    w.addShapeToDocument(line({0, 0}, {10, 0}, true));
+    w.addShapeToDocument(line({0, 5}, {10, 5}, false));
+    const int steps = w.undoHistory().undoCount();
+    // With the stitch tool down a click only selects the entry.
+    w.findChild<QToolButton*>(QStringLiteral("sbStitch"))->setChecked(true);
+    panel->pressBox(5, Qt::LeftButton, {}, {});
+    EXPECT_EQ(w.document().at(0).PalletIndex(), 0);
+    w.findChild<QToolButton*>(QStringLiteral("sbSelect"))->setChecked(true);
+    panel->pressBox(5, Qt::LeftButton, {}, {});
+    EXPECT_EQ(w.document().at(0).PalletIndex(), 5);
+    EXPECT_EQ(w.document().at(0).Color(), w.drawingStyle().FPalletList.styleOf(5).color);
+    EXPECT_FALSE(w.document().at(0).Selected());
+    EXPECT_EQ(w.document().at(1).PalletIndex(), 0);  // not selected
+    EXPECT_EQ(w.undoHistory().undoCount(), steps + 1);
+
+    // The context-menu commands select by stored entry.
+    Q_EMIT panel->selectShapesOfEntryRequested(0);
+    EXPECT_TRUE(w.document().at(1).Selected());
+    EXPECT_EQ(w.toolState().FSelectionCount, 1);
+}
+
+TEST_F(WiredWindowTest, AboutBoxAndDemoPanelCloseButton) {
+    TfrmTesvano& w = startOwn();
+    w.show();
+    trigger(w, "actShowAbout");
+    auto* about = w.findChild<TfrmAbout*>();
+    ASSERT_NE(about, nullptr);
+    EXPECT_TRUE(about->isVisible());
+    about->hide();
+
+    QWidget* demo = w.findChild<QWidget*>(QStringLiteral("pnlOpenDemoAtStartup"));
+    ASSERT_TRUE(demo->isVisible());
+    w.findChild<QToolButton*>(QStringLiteral("sbCloseDemoPanel"))->click();
+    EXPECT_FALSE(demo->isVisible());
+    EXPECT_TRUE(w.findChild<UpdateChecker*>()->timerCheckUpdate().isActive());
+}
+
+TEST_F(WiredWindowTest, ShapesWithIntersectionsGoThroughUndoRedoAndTheClipboard) {
+    TfrmTesvano& w = startOwn();
+    EXPECT_FALSE(w.document().IsChanged());
+    EXPECT_FALSE(w.findChild<QAction*>(QStringLiteral("actUndo"))->isEnabled());
+    w.addShapeToDocument(line({0, 0}, {10, 10}));
+    w.addShapeToDocument(line({0, 10}, {10, 0}, true));
+    EXPECT_TRUE(w.document().IsChanged());
+    EXPECT_EQ(w.document().count(), 2);
+    EXPECT_EQ(w.document().at(0).ID(), 1);
+    EXPECT_EQ(w.document().at(1).ID(), 2);
+    EXPECT_EQ(w.documentState().FIntersections.intersections().count(), 1);
+
+    trigger(w, "actUndo");
+    EXPECT_EQ(w.document().count(), 1);
+    EXPECT_EQ(w.documentState().FIntersections.intersections().count(), 0);
+    trigger(w, "actRedo");
+    EXPECT_EQ(w.document().count(), 2);
+    EXPECT_EQ(w.documentState().FIntersections.intersections().count(), 1);
+    EXPECT_FALSE(w.findChild<QAction*>(QStringLiteral("actRedo"))->isEnabled());
+
+    // Redo keeps the stored selection: copy the selected line, paste it.
+    ASSERT_EQ(w.toolState().FSelectionCount, 1);
+    trigger(w, "actCopyToClipboard");
+    EXPECT_TRUE(QFile::exists(getCopiedShapesFilePath(dataDir.path())));
+    trigger(w, "actPasteFromClipboard");
+    ASSERT_EQ(w.document().count(), 3);
+    EXPECT_EQ(w.document().at(2).ID(), 3);
+    EXPECT_TRUE(w.document().at(2).Selected());
+    EXPECT_FALSE(w.document().at(1).Selected());
+
+    // Cut removes the pasted copy in one step that undo brings back.
+    trigger(w, "actCutToClipboard");
+    EXPECT_EQ(w.document().count(), 2);
+    trigger(w, "actUndo");
+    EXPECT_EQ(w.document().count(), 3);
+}
+
+TEST_F(WiredWindowTest, CanvasPaintsShapesInTheirEntryColourZoomsAndFits) {
+    TfrmTesvano& w = startOwn();
+    w.addShapeToDocument(line({2, 10}, {18, 10}));
+    // Whether some pixel within 3 rows of (x, y) passes the test.
+    auto near = [](const QImage& image, int x, int y, const std::function<bool(QColor)>& test) {
+        for (int row = y - 3; row <= y + 3; ++row)
+            if (test(image.pixelColor(x, row)))
+                return true;
+        return false;
+    };
+    auto cyan = [](QColor c) { return c.red() < 60 && c.green() > 180 && c.blue() > 180; };
+    const QImage dark = w.renderCanvas({200, 200});
+    EXPECT_TRUE(near(dark, 100, 100, cyan));  // 10 pixels per mm
+    EXPECT_FALSE(near(dark, 100, 150, cyan));
+
+    // The white background paints entry 0 in its other colour.
+    w.findChild<QRadioButton*>(QStringLiteral("rbWhiteBG"))->setChecked(true);
+    EXPECT_FALSE(w.viewState().FIsBlackBackgroundMode);
+    const QImage white = w.renderCanvas({200, 200});
+    const QColor paper = white.pixelColor(100, 150);
+    EXPECT_GT(paper.lightness(), 200);
+    EXPECT_FALSE(near(white, 100, 100, cyan));
+    EXPECT_TRUE(near(white, 100, 100, [&](QColor c) { return c != paper; }));
+
+    w.show();
+    QApplication::processEvents();
+    QWidget* canvas = w.findChild<QWidget*>(QStringLiteral("pbox"));
+    QWheelEvent wheel(QPointF(50, 50), canvas->mapToGlobal(QPointF(50, 50)), {}, QPoint(0, 120),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(canvas, &wheel);
+    EXPECT_GT(w.viewState().FScale.x, 10.0f);
+
+    trigger(w, "actResetView");
+    QApplication::processEvents();
+    const TPointF fitted = w.viewState().FScale;
+    EXPECT_GT(fitted.x, 10.0f);  // a 16 mm line fills a canvas of hundreds of pixels
+    EXPECT_FALSE(w.viewState().FFitViewPending);
+}
+
+TEST_F(WiredWindowTest, TracingImagesLieUnderTheDrawingAndFollowTheirOwnUndo) {
+    TfrmTesvano& w = startOwn();
+    QImage picture(40, 40, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    const QString file = dataDir.filePath(QStringLiteral("trace.png"));
+    ASSERT_TRUE(picture.save(file));
+    ASSERT_NE(w.backdropCommands().addBackdropImage(QString(), file), nullptr);
+    EXPECT_EQ(w.tracingImageState().FBackdrops.size(), 1);
+    EXPECT_EQ(w.findChild<QComboBox*>(QStringLiteral("cmbBackdrop"))->count(), 1);
+
+    auto reddish = [](QColor c) { return c.red() > 150 && c.green() < 100 && c.blue() < 100; };
+    EXPECT_TRUE(reddish(w.renderCanvas({200, 200}).pixelColor(10, 10)));
+
+    w.findChild<QToolButton*>(QStringLiteral("sbBackdrop"))->setChecked(true);
+    trigger(w, "actUndo");  // the image's own history, not the document's
+    EXPECT_EQ(w.tracingImageState().FBackdrops.size(), 1);
+    w.findChild<QPushButton*>(QStringLiteral("btnDeleteBackdrop"))->click();
+    EXPECT_TRUE(w.tracingImageState().FBackdrops.isEmpty());
+    EXPECT_TRUE(w.document().IsChanged());
+    EXPECT_FALSE(reddish(w.renderCanvas({200, 200}).pixelColor(10, 10)));
+}
