@@ -7,7 +7,6 @@
 #include <QWidget>
 
 #include <functional>
-#include <map>
 
 class Prompts;
 class QAction;

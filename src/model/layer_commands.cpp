@@ -44,7 +44,10 @@ void setLayerOrder(TShapeList& doc, const std::vector<int>& order) {
     doc.copyLayersFrom(scratch);
 }
 
-std::vector<int> getSelectedPaths(const TShapeList& doc) {
+namespace {
+// The document indices of the selected shapes in document order, with one
+// shape per mandala set (its first selected shape).
+std::vector<int> selectedOnePerSet(const TShapeList& doc) {
     std::vector<int> result;
     std::set<int> sets;
     for (int i = 0; i < doc.count(); ++i) {
@@ -57,6 +60,7 @@ std::vector<int> getSelectedPaths(const TShapeList& doc) {
     }
     return result;
 }
+}  // namespace
 
 TLayerCommands::TLayerCommands(TLayerCommandState state, TLayerCommandHooks hooks)
     : FState(state), FHooks(std::move(hooks)) {}
@@ -330,7 +334,7 @@ bool TLayerCommands::flattenAllLayers() {
 
 void TLayerCommands::moveSelectionToLayer(int layerId) {
     TShapeList& doc = FState.document;
-    const std::vector<int> selected = getSelectedPaths(doc);
+    const std::vector<int> selected = selectedOnePerSet(doc);
     if (selected.empty())
         return;
     for (int index : selected) {
@@ -352,7 +356,7 @@ std::vector<int> TLayerCommands::duplicateSelectedToLayer(int layerId) {
         return copies;
     doc.SetIsIndependentLayer(layerId, true);
 
-    const std::vector<int> selected = getSelectedPaths(doc);
+    const std::vector<int> selected = selectedOnePerSet(doc);
     std::map<int, int> newGroup;
     auto groupOf = [&](int oldGroup) {
         if (oldGroup <= 0)

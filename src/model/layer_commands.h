@@ -195,6 +195,3 @@ private:
 // Display-order tools over the document's layer table.
 // Reorders the table to the given order (a permutation of Layers()).
 void setLayerOrder(TShapeList& doc, const std::vector<int>& order);
-// The document indices of the selected shapes in document order, with one
-// shape per mandala set (its first selected shape).
-std::vector<int> getSelectedPaths(const TShapeList& doc);
