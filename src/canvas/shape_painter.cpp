@@ -6,9 +6,13 @@
 #include "model/vek_path.h"
 
 #include <QPainter>
+#include <QImage>
 #include <QPainterPath>
 
+#include <cstdint>
+
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace {
@@ -20,8 +24,12 @@ constexpr TAlphaColor kBlue = 0xFF0000FF;
 // A stored thickness above zero never turns into an invisible (or, for Qt,
 // undefined negative) pen when the view is zoomed far out.
 constexpr float kMinScreenThickness = 0.25f;
-// Holes whose box is smaller than this on screen are drawn as marks, not outlines.
+// Holes whose box is smaller than this on screen, or hardly larger than their
+// centre dot, are drawn as marks, not outlines: at that size the dot covers
+// what the outline would show.
 constexpr float kTinyHolePixels = 3.0f;
+// From this many marks on they are stamped into one image, drawn once.
+constexpr std::size_t kStampFrom = 32;
 
 QColor qcolor(TAlphaColor c) { return QColor::fromRgba(c); }
 
@@ -30,13 +38,18 @@ QRectF squareAbout(QPointF p, double half) { return QRectF(p.x() - half, p.y() -
 }  // namespace
 
 float screenThickness(float stored, float pixelsPerMm) {
+    return screenThicknessFromLog(stored, std::log10(pixelsPerMm));
+}
+
+float screenThicknessFromLog(float stored, float logPixelsPerMm) {
     if (!(stored > 0.0f))
         return 0.0f;
-    const float t = stored - 0.5f + std::log10(pixelsPerMm) / 2.0f;
+    const float t = stored - 0.5f + logPixelsPerMm / 2.0f;
     return std::isfinite(t) ? std::max(t, kMinScreenThickness) : stored;
 }
 
-TShapePainter::TShapePainter(QPainter& painter, const TCanvasState& state) : p_(painter), st_(state) {}
+TShapePainter::TShapePainter(QPainter& painter, const TCanvasState& state)
+    : p_(painter), st_(state), logScale_(std::log10(state.view.FScale.x)) {}
 
 TShapePainter::~TShapePainter() { flush(); }
 
@@ -64,7 +77,15 @@ void TShapePainter::preparePen() {
         applied_.dash == stroke_.dash)
         return;
     if (stroke_.thickness > 0.0f) {
-        QPen pen(qcolor(stroke_.color), stroke_.thickness, toPenStyle(stroke_.dash), Qt::FlatCap, Qt::MiterJoin);
+        QPen pen(qcolor(stroke_.color), stroke_.thickness, toPenStyle(stroke_.dash), Qt::FlatCap, Qt::BevelJoin);
+        if (stroke_.thickness < 1.0f && pen.style() != Qt::SolidLine) {
+            // Dashes are measured in pen widths: below one pixel they would
+            // shrink into a haze of sub-pixel pieces (and cost a stroke each).
+            QList<qreal> pattern = pen.dashPattern();
+            for (qreal& v : pattern)
+                v /= stroke_.thickness;
+            pen.setDashPattern(pattern);
+        }
         p_.setPen(pen);
     } else {
         p_.setPen(Qt::NoPen);
@@ -200,7 +221,7 @@ void TShapePainter::applyPathStroke(const TVek_Path& shape) {
     }
     stroke_.color = shape.Selected() ? st_.scheme.FStrokeDefs.SelectionColor : entryColour;
     stroke_.fill = entryColour;
-    stroke_.thickness = screenThickness(shape.Thickness(), st_.view.FScale.x);
+    stroke_.thickness = screenThicknessFromLog(shape.Thickness(), logScale_);
     stroke_.dash = entryDash;
 }
 
@@ -371,7 +392,8 @@ bool TShapePainter::tryBatchTinyHole(const TVek_Path& shape, float outlineOpacit
                                      float discOpacity) {
     const TRectF b = shape.getBoundary();
     const float sx = st_.view.FScale.x;
-    if ((b.right - b.left) * sx >= kTinyHolePixels || (b.bottom - b.top) * sx >= kTinyHolePixels)
+    const float limit = std::max(kTinyHolePixels, 2.0f * discRadius + 2.0f);
+    if ((b.right - b.left) * sx >= limit || (b.bottom - b.top) * sx >= limit)
         return false;
     TinyBatch key{stroke_.color, std::max(stroke_.thickness, 1.0f), outlineOpacity,
                   stroke_.fill, discRadius, discOpacity};
@@ -388,16 +410,104 @@ void TShapePainter::flush() {
     if (batchPoints_.empty())
         return;
     const TinyBatch k = batchKey_;
-    if (k.outlineWidth > 0.0f) {
-        p_.setPen(QPen(qcolor(k.outline), k.outlineWidth, Qt::SolidLine, Qt::SquareCap));
-        setOpacity(k.outlineOpacity);
+    if (batchPoints_.size() < kStampFrom || !stampBatch()) {
+        if (k.outlineWidth > 0.0f) {
+            p_.setPen(QPen(qcolor(k.outline), k.outlineWidth, Qt::SolidLine, Qt::SquareCap));
+            setOpacity(k.outlineOpacity);
+            p_.drawPoints(batchPoints_.data(), int(batchPoints_.size()));
+        }
+        p_.setPen(QPen(qcolor(k.disc), 2.0 * k.discRadius, Qt::SolidLine, Qt::RoundCap));
+        setOpacity(k.discOpacity);
         p_.drawPoints(batchPoints_.data(), int(batchPoints_.size()));
+        penValid_ = false;
     }
-    p_.setPen(QPen(qcolor(k.disc), 2.0 * k.discRadius, Qt::SolidLine, Qt::RoundCap));
-    setOpacity(k.discOpacity);
-    p_.drawPoints(batchPoints_.data(), int(batchPoints_.size()));
-    penValid_ = false;
     batchPoints_.clear();
+}
+
+// Many marks at once: each mark's coverage goes into one alpha buffer (the
+// larger value wins where marks overlap, as a stack of opaque marks would
+// look), which becomes one image drawn in a single call. Only on a painter
+// that maps straight to device pixels, and when outline and dot share a colour.
+bool TShapePainter::stampBatch() {
+    const TinyBatch k = batchKey_;
+    if (k.outline != k.disc && k.outlineWidth > 0.0f)
+        return false;
+    if (!p_.transform().isIdentity() || !p_.device())
+        return false;
+    const double r = k.discRadius;
+    // Coverage reaches r + 0.5 from a centre that lies up to a pixel from
+    // the pixel it is stamped at.
+    const int pad = int(std::ceil(r + 0.5)) + 1;
+    double minX = batchPoints_[0].x(), maxX = minX, minY = batchPoints_[0].y(), maxY = minY;
+    for (const QPointF& q : batchPoints_) {
+        minX = std::min(minX, q.x());
+        maxX = std::max(maxX, q.x());
+        minY = std::min(minY, q.y());
+        maxY = std::max(maxY, q.y());
+    }
+    const int devW = p_.device()->width(), devH = p_.device()->height();
+    const int x0 = std::max(0, int(std::floor(minX)) - pad), y0 = std::max(0, int(std::floor(minY)) - pad);
+    const int x1 = std::min(devW, int(std::ceil(maxX)) + pad), y1 = std::min(devH, int(std::ceil(maxY)) + pad);
+    if (x1 <= x0 || y1 <= y0)
+        return true;  // every mark lies off the device
+    const int w = x1 - x0, h = y1 - y0;
+
+    // Coverage masks of the dot for centres on a quarter-pixel grid.
+    constexpr int kSub = 4;
+    const int size = 2 * pad + 1;
+    std::vector<std::uint8_t> masks(std::size_t(kSub * kSub) * size * size);
+    for (int sy = 0; sy < kSub; ++sy)
+        for (int sx = 0; sx < kSub; ++sx)
+            for (int j = 0; j < size; ++j)
+                for (int i = 0; i < size; ++i) {
+                    const double dx = (i - pad + 0.5) - (sx + 0.5) / kSub;
+                    const double dy = (j - pad + 0.5) - (sy + 0.5) / kSub;
+                    const double cover = std::clamp(r + 0.5 - std::sqrt(dx * dx + dy * dy), 0.0, 1.0);
+                    masks[(std::size_t(sy * kSub + sx) * size + j) * size + i] =
+                        std::uint8_t(std::lround(cover * k.discOpacity * 255.0));
+                }
+    // The outline's pixel carries the outline under the dot.
+    const double o1 = k.outlineWidth > 0.0f ? k.outlineOpacity : 0.0;
+    const auto centreAlpha = std::uint8_t(std::lround((1.0 - (1.0 - o1) * (1.0 - k.discOpacity)) * 255.0));
+
+    std::vector<std::uint8_t> alpha(std::size_t(w) * h, 0);
+    for (const QPointF& q : batchPoints_) {
+        const int px = int(std::floor(q.x())), py = int(std::floor(q.y()));
+        const int sx = std::clamp(int((q.x() - px) * kSub), 0, kSub - 1);
+        const int sy = std::clamp(int((q.y() - py) * kSub), 0, kSub - 1);
+        const std::uint8_t* m = &masks[std::size_t(sy * kSub + sx) * size * size];
+        const int left = px - pad - x0, top = py - pad - y0;
+        const int i0 = std::max(0, -left), i1 = std::min(size, w - left);
+        const int j0 = std::max(0, -top), j1 = std::min(size, h - top);
+        for (int j = j0; j < j1; ++j) {
+            std::uint8_t* row = &alpha[std::size_t(top + j) * w + left];
+            const std::uint8_t* mrow = m + j * size;
+            for (int i = i0; i < i1; ++i)
+                row[i] = std::max(row[i], mrow[i]);
+        }
+        const int cx = px - x0, cy = py - y0;
+        if (cx >= 0 && cx < w && cy >= 0 && cy < h)
+            alpha[std::size_t(cy) * w + cx] = std::max(alpha[std::size_t(cy) * w + cx], centreAlpha);
+    }
+
+    // One premultiplied colour per alpha value.
+    std::array<QRgb, 256> lut;
+    const QRgb c = k.disc;
+    const unsigned ca = qAlpha(c), cr = qRed(c), cg = qGreen(c), cb = qBlue(c);
+    for (unsigned v = 0; v < 256; ++v) {
+        const unsigned a = v * ca / 255;
+        lut[v] = qRgba(cr * a / 255, cg * a / 255, cb * a / 255, a);
+    }
+    QImage img(w, h, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < h; ++y) {
+        auto* out = reinterpret_cast<QRgb*>(img.scanLine(y));
+        const std::uint8_t* row = &alpha[std::size_t(y) * w];
+        for (int x = 0; x < w; ++x)
+            out[x] = lut[row[x]];
+    }
+    setOpacity(1.0f);
+    p_.drawImage(QPointF(x0, y0), img);
+    return true;
 }
 
 void TShapePainter::paintDotOrHole(const TVek_Path& shape) {
@@ -405,7 +515,7 @@ void TShapePainter::paintDotOrHole(const TVek_Path& shape) {
     const TEdgeDragGeometry g = edgeGeometry(shape);
     const QPointF s = toScreen(g.startPt);
     const QPointF d = s - toScreen(shape.StartPt());
-    const float logScale = std::log10(st_.view.FScale.x);
+    const float logScale = logScale_;
     const bool stitchShown = isHole && (st_.showStitchPattern || shape.AlwaysShowStitchSimulator()) &&
                              !st_.selectNextStitchingHoleMode;
     float discRadius = stitchShown ? (logScale - 1.0f) / 10.0f + 2.0f : logScale + 2.0f;

@@ -32,6 +32,8 @@ struct TCanvasStroke {
 // stays 0 (no stroke); any other value stays visible however far out the
 // view is zoomed.
 float screenThickness(float stored, float pixelsPerMm);
+// The same with log10 of the scale already taken (once per paint).
+float screenThicknessFromLog(float stored, float logPixelsPerMm);
 
 // The shapes painters of one paint: they draw stored shapes through the view
 // of the state onto any painter (screen, image, printer) and change nothing
@@ -107,11 +109,13 @@ private:
     void preparePen();
     void prepareBrushOnly();
     void setOpacity(float opacity);
+    bool stampBatch();
     bool tryBatchTinyHole(const TVek_Path& shape, float outlineOpacity, float discRadius, float discOpacity);
 
     QPainter& p_;
     const TCanvasState& st_;
     TCanvasStroke stroke_;
+    float logScale_;  // log10 of the pixels per millimetre
 
     // What the painter holds now, to skip redundant state changes.
     TCanvasStroke applied_;

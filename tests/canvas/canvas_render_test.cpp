@@ -239,19 +239,28 @@ TEST_F(CanvasRender, PreviewHoleIsYellowAndReportedForAnIdentifier) {
     EXPECT_EQ(doc.at(i).ID(), -1);  // the painter changes nothing itself
 }
 
-TEST_F(CanvasRender, HolesTooSmallToSeeStillLeaveAMark) {
+TEST(CanvasRenderTiny, HolesTooSmallToSeeStillLeaveAMark) {
+    // Few marks are drawn one call each, many are stamped into one image:
+    // both must leave every hole visible and the gaps between them empty.
     auto iron = std::make_shared<TPrickingIron>();
     iron->setBladeType(QStringLiteral("D"));
-    for (int k = 0; k < 20; ++k) {
-        TVek_Path hole(TPalletList::kStitchingHole, 0, 1.0f, TStrokeDash::Solid, ++lastId);
-        hole.createStichPath({float(10 + 8 * k), 100}, false, iron, 0, 0);
-        doc.add(hole, layer);
+    for (int count : {20, 100}) {
+        Scene t;
+        for (int k = 0; k < count; ++k) {
+            TVek_Path hole(TPalletList::kStitchingHole, 0, 1.0f, TStrokeDash::Solid, ++t.lastId);
+            hole.createStichPath({float(10 + 8 * (k % 20)), float(20 + 30 * (k / 20))}, false, iron, 0, 0);
+            t.doc.add(hole, t.layer);
+        }
+        t.state.view.FScale = {1.0f, 1.0f};  // a 1 × 2 mm hole is 1 × 2 pixels
+        const QImage img = t.paint();
+        for (int k = 0; k < count; ++k) {
+            const int x = 10 + 8 * (k % 20), y = 20 + 30 * (k / 20);
+            EXPECT_NE(img.pixel(x, y), t.background()) << count << " holes, hole " << k;
+            EXPECT_EQ(img.pixel(x + 4, y), t.background()) << count << " holes, after hole " << k;
+        }
+        // The centre of a hole carries the entry's colour at nearly full strength.
+        EXPECT_GT(QColor::fromRgba(img.pixel(10, 20)).red(), 150) << count;
     }
-    state.view.FScale = {1.0f, 1.0f};  // a 1 × 2 mm hole is 1 × 2 pixels
-    const QImage img = paint();
-    for (int k = 0; k < 20; ++k)
-        EXPECT_NE(img.pixel(10 + 8 * k, 100), background()) << k;
-    EXPECT_EQ(img.pixel(14, 100), background());
 }
 
 TEST_F(CanvasRender, IntersectionsAreDotsColouredByKind) {
