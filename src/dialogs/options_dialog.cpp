@@ -62,14 +62,17 @@ TfrmOptions::TfrmOptions(Prompts& prompts, QWidget* parent) : QDialog(parent), F
     pitchModeLayout->addWidget(chkForceFitLastPrick);
     page->addWidget(pitchMode);
 
-    QGroupBox* autoPitch = group(this, "gbOP_AutoPitch", tr("Auto Pitch Parameters (mm)"));
+    QGroupBox* autoPitch = group(this, "gbOP_AutoPitchParameters", tr("Auto Pitch Parameters (mm)"));
     auto* autoPitchLayout = new QFormLayout(autoPitch);
     nbOP_AutoPitchPrecision = numberBox(autoPitch, "nbOP_AutoPitchPrecision", 3, 0.001, 0.1, 0.001);
     nbOP_AutoPitchSteps = numberBox(autoPitch, "nbOP_AutoPitchSteps", 0, 1, 1000000, 1);
     nbOP_AutoPitchGapAllowance = numberBox(autoPitch, "nbOP_AutoPitchGapAllowance", 2, 0.01, 1.0, 0.01);
-    autoPitchLayout->addRow(tr("Precision:"), nbOP_AutoPitchPrecision);
-    autoPitchLayout->addRow(tr("Steps:"), nbOP_AutoPitchSteps);
-    autoPitchLayout->addRow(tr("Gap Allowance:"), nbOP_AutoPitchGapAllowance);
+    autoPitchLayout->addRow(named<QLabel>(autoPitch, "lblOP_AutoPitchPrecision", tr("Precision:")),
+                            nbOP_AutoPitchPrecision);
+    autoPitchLayout->addRow(named<QLabel>(autoPitch, "lblOP_AutoPitchSteps", tr("Steps:")),
+                            nbOP_AutoPitchSteps);
+    autoPitchLayout->addRow(named<QLabel>(autoPitch, "lblOP_AutoPitchGapAllowance", tr("Gap Allowance:")),
+                            nbOP_AutoPitchGapAllowance);
     page->addWidget(autoPitch);
 
     QGroupBox* autoSave = group(this, "gbOP_AutoSave", tr("Auto Save"));
@@ -78,7 +81,7 @@ TfrmOptions::TfrmOptions(Prompts& prompts, QWidget* parent) : QDialog(parent), F
     autoSaveLayout->addWidget(chkUseAutoSave);
     page->addWidget(autoSave);
 
-    QGroupBox* editing = group(this, "gbOP_Editing", tr("Editing"));
+    QGroupBox* editing = group(this, "gbOP_EditOptions", tr("Editing"));
     auto* editingLayout = new QVBoxLayout(editing);
     chkIncrementalSelection = named<QCheckBox>(editing, "chkIncrementalSelection", tr("Incremental Selection"));
     chkMentoriWithoutCtrl = named<QCheckBox>(editing, "chkMentoriWithoutCtrl", tr("Corner tool without Ctrl"));
@@ -91,9 +94,11 @@ TfrmOptions::TfrmOptions(Prompts& prompts, QWidget* parent) : QDialog(parent), F
     auto* calibrationLayout = new QFormLayout(calibration);
     nbPrintCalibrationX = numberBox(calibration, "nbPrintCalibrationX", 2, 50, 150, 0.05);
     nbPrintCalibrationY = numberBox(calibration, "nbPrintCalibrationY", 2, 50, 150, 0.05);
-    calibrationLayout->addRow(tr("Horizontal:"), nbPrintCalibrationX);
-    calibrationLayout->addRow(tr("Vertical:"), nbPrintCalibrationY);
-    auto* note = named<QLabel>(calibration, "lblOP_CalibrationNote",
+    calibrationLayout->addRow(named<QLabel>(calibration, "lblOP_ActualScaleLengthX", tr("Horizontal:")),
+                              nbPrintCalibrationX);
+    calibrationLayout->addRow(named<QLabel>(calibration, "lblOP_ActualScaleLengthY", tr("Vertical:")),
+                              nbPrintCalibrationY);
+    auto* note = named<QLabel>(calibration, "lblOP_PrintCalibrationNote",
                                tr("Set both to 100, print a test page in portrait and enter the measured "
                                   "lengths of its 100 mm scales."));
     note->setWordWrap(true);
@@ -103,10 +108,11 @@ TfrmOptions::TfrmOptions(Prompts& prompts, QWidget* parent) : QDialog(parent), F
     QGroupBox* boxStitch = group(this, "gbOP_BoxStitchHelper", tr("Box Stitch"));
     auto* boxStitchLayout = new QFormLayout(boxStitch);
     nbBoxStitchDistance = numberBox(boxStitch, "nbBoxStitchDistance", 1, 0.1, 1000, 1);
-    boxStitchLayout->addRow(tr("Search Distance (mm):"), nbBoxStitchDistance);
+    boxStitchLayout->addRow(named<QLabel>(boxStitch, "lblBoxStitchSearchDistance", tr("Search Distance (mm):")),
+                            nbBoxStitchDistance);
     page->addWidget(boxStitch);
 
-    QGroupBox* zoom = group(this, "gbOP_ZoomScroll", tr("Zoom and Scroll"));
+    QGroupBox* zoom = group(this, "gbOP_ZoomAndScroll", tr("Zoom and Scroll"));
     auto* zoomLayout = new QVBoxLayout(zoom);
     chkOP_ReverseZoomDirection = named<QCheckBox>(zoom, "chkOP_ReverseZoomDirection", tr("Reverse wheel zoom"));
     chkOP_ReverseKeyboardPanDirection =
