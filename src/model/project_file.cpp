@@ -15,6 +15,16 @@
 #include <QJsonValue>
 
 #include <algorithm>
+#include <exception>
+#include <thread>
+#include <vector>
+
+namespace {
+
+// Below this many shapes one thread writes (or reads) them all.
+constexpr int kShapesPerThread = 256;
+
+}  // namespace
 
 // ---- Writing ------------------------------------------------------------------------
 
@@ -63,8 +73,74 @@ JsonObject projectToJsonObject(const TShapeList& doc, const TBackdropList& backd
     return root;
 }
 
+namespace {
+
+// The shapes' objects as text, joined by commas, written on several threads
+// when there are many: each shape's text depends on that shape alone, and
+// the pieces are joined in document order, so the bytes are those of the
+// whole object written in one go.
+QByteArray shapesText(const TShapeList& doc) {
+    const int n = doc.count();
+    auto writeRange = [&doc](int from, int to) {
+        QByteArray out;
+        for (int i = from; i < to; ++i) {
+            if (i > from)
+                out += ',';
+            out += toJsonText(toJsonObject(doc.at(i)));
+        }
+        return out;
+    };
+    const int threads = std::clamp(int(std::thread::hardware_concurrency()), 1, 4);
+    const int parts = std::min(threads, n / kShapesPerThread);
+    if (parts <= 1)
+        return writeRange(0, n);
+    std::vector<QByteArray> pieces(static_cast<std::size_t>(parts));
+    std::vector<std::exception_ptr> errors(static_cast<std::size_t>(parts));
+    {
+        std::vector<std::thread> workers;
+        for (int p = 0; p < parts; ++p)
+            workers.emplace_back([&, p] {
+                try {
+                    pieces[p] = writeRange(int(qint64(n) * p / parts), int(qint64(n) * (p + 1) / parts));
+                } catch (...) {
+                    errors[p] = std::current_exception();
+                }
+            });
+        for (std::thread& w : workers)
+            w.join();
+    }
+    for (const std::exception_ptr& e : errors)
+        if (e)
+            std::rethrow_exception(e);
+    QByteArray out;
+    qsizetype size = parts;
+    for (const QByteArray& piece : pieces)
+        size += piece.size();
+    out.reserve(size);
+    for (int p = 0; p < parts; ++p) {
+        if (p > 0)
+            out += ',';
+        out += pieces[p];
+    }
+    return out;
+}
+
+}  // namespace
+
 QByteArray projectFileBytes(const TShapeList& doc, const TBackdropList& backdrops) {
-    return toJsonFileBytes(projectToJsonObject(doc, backdrops));
+    // The file around an empty shape array, which then receives the shapes'
+    // text. The key cannot occur earlier: quotation marks inside texts are
+    // written with a backslash.
+    TShapeList frame;
+    frame.copyLayersFrom(doc);
+    frame.setMemo(doc.Memo());
+    frame.printPages() = doc.printPages();
+    QByteArray bytes = toJsonFileBytes(projectToJsonObject(frame, backdrops));
+    static const QByteArray kEmptyShapes = QByteArrayLiteral("\"shapes\":[]");
+    const qsizetype at = bytes.indexOf(kEmptyShapes);
+    Q_ASSERT(at >= 0);
+    bytes.insert(at + kEmptyShapes.size() - 1, shapesText(doc));
+    return bytes;
 }
 
 void saveProject(const QString& path, const TShapeList& doc, const TBackdropList& backdrops) {
@@ -134,19 +210,80 @@ struct ReadShape {
     bool needsNewID = false;
 };
 
+// Runs work(from, to) over [0, n) in consecutive ranges, on several threads
+// when n is large. The work must touch nothing but its own range.
+template <typename Work>
+void inRanges(qsizetype n, const Work& work) {
+    const int threads = std::clamp(int(std::thread::hardware_concurrency()), 1, 4);
+    const int parts = int(std::min<qsizetype>(threads, n / kShapesPerThread));
+    if (parts <= 1) {
+        work(0, n);
+        return;
+    }
+    std::vector<std::thread> workers;
+    for (int p = 0; p < parts; ++p)
+        workers.emplace_back([&work, n, p, parts] { work(n * p / parts, n * (p + 1) / parts); });
+    for (std::thread& w : workers)
+        w.join();
+}
+
 std::vector<ReadShape> readShapes(const QJsonObject& root, const TProjectReadContext& context) {
     std::vector<ReadShape> kept;
     const std::optional<QJsonArray> shapes = optionalArray(root, "shapes");
     if (!shapes)
         return kept;
+    const qsizetype n = shapes->size();
+
+    // The elements and their irons in file order (the resolver is shared);
+    // then the objects are read on several threads, each into its own
+    // shape; then everything is judged in file order again. An element that
+    // fails keeps its error, and the first in file order is thrown.
     static const TPrickingIronGroups kNoIrons;
     TPrickingIronResolver irons(context.irons ? *context.irons : kNoIrons);
+    std::vector<QJsonObject> objects(static_cast<std::size_t>(n));
+    std::vector<TPrickingIronRef> ironOf(static_cast<std::size_t>(n));
+    std::vector<std::exception_ptr> errors(static_cast<std::size_t>(n));
+    for (qsizetype i = 0; i < n; ++i) {
+        try {
+            objects[i] = elementObject(shapes->at(i), "shapes", i);
+            if (!jsonread::valueOf(objects[i], "pr").isUndefined()) {
+                const std::optional<int> id = jsonread::toInt(jsonread::valueOf(objects[i], "id"));
+                try {
+                    ironOf[i] = irons.resolve(jsonread::object(objects[i], "pr"));
+                } catch (const FormatError& e) {
+                    const QString where = id ? QStringLiteral("Shape %1: ").arg(*id) : QString();
+                    throw FormatError(where + QStringLiteral("pricking iron \"pr\": ") + e.message());
+                }
+            }
+        } catch (...) {
+            errors[i] = std::current_exception();
+        }
+    }
+    const TShapeStyle style = context.style;
+    std::vector<std::optional<TVek_Path>> read(static_cast<std::size_t>(n));
+    inRanges(n, [&](qsizetype from, qsizetype to) {
+        for (qsizetype i = from; i < to; ++i) {
+            if (errors[i])
+                continue;
+            try {
+                TVek_Path shape(-1, style.color, style.thickness, style.dash, -1);
+                loadJson(shape, objects[i], ironOf[i]);
+                read[i] = std::move(shape);
+            } catch (...) {
+                errors[i] = std::current_exception();
+            }
+        }
+    });
+    for (const std::exception_ptr& e : errors)
+        if (e)
+            std::rethrow_exception(e);
+    objects.clear();
+
     TReadIdentifiers identifiers;
-    kept.reserve(std::size_t(shapes->size()));
-    for (qsizetype i = 0; i < shapes->size(); ++i) {
-        const QJsonObject jo = elementObject(shapes->at(i), "shapes", i);
-        TVek_Path shape(-1, context.style.color, context.style.thickness, context.style.dash, -1);
-        loadJson(shape, jo, irons);
+    kept.reserve(static_cast<std::size_t>(n));
+    for (std::optional<TVek_Path>& slot : read) {
+        TVek_Path shape = std::move(*slot);
+        slot.reset();
         if (context.pallet)
             shape.setPalletIndex(context.pallet->palletIndexForReadShape(shape));
         else if (shape.PalletIndex() < 0)

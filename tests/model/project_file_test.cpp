@@ -232,6 +232,38 @@ TEST(ProjectFile, WritesKeysLayersAndPagesInTheirForms) {
                                "{\"offset\":[210.5,-3],\"target\":false,\"scalepos\":3}]}"));
 }
 
+TEST(ProjectFile, LargeProjectsWriteTheSameBytesAsTheWholeObject) {
+    // Many shapes are written in pieces on several threads; the bytes must
+    // be those of the one object.
+    TBackdropList backdrops;
+    TShapeList doc = fixtureDocument(backdrops);
+    for (int i = 0; i < 1500; ++i) {
+        TVek_Path s = shape(100 + i, i % 2 == 0 ? 0 : 3);
+        if (i % 3 == 0)
+            s.drawLinePath({float(i), 0}, {float(i), 7});
+        else
+            s.drawEllipsePath({float(i), 20}, 3, 2 + float(i % 5));
+        doc.append(s);
+    }
+    roundAllLineCoordinates(doc);
+    EXPECT_EQ(firstDifference(projectFileBytes(doc, backdrops), toJsonFileBytes(projectToJsonObject(doc, backdrops))),
+              "same");
+    TShapeList empty;
+    EXPECT_EQ(projectFileBytes(empty, {}), toJsonFileBytes(projectToJsonObject(empty, {})));
+
+    // Read back (also in pieces) to the same bytes; one bad shape late in
+    // the file fails the whole read and is the one named.
+    const QByteArray bytes = projectFileBytes(doc, backdrops);
+    const TProject read = readProject(bytes, QString(), context());
+    EXPECT_EQ(firstDifference(projectFileBytes(read.document, read.backdrops), bytes), "same");
+    QByteArray broken = bytes;
+    const qsizetype at = broken.indexOf("{\"id\":\"1400\",");
+    ASSERT_GT(at, 0);
+    broken.replace(broken.indexOf("\"color\":", at), 7, "\"colour\"");
+    const std::string detail = readErrorOf(broken);
+    EXPECT_NE(detail.find("Shape 1400"), std::string::npos) << detail;
+}
+
 TEST(ProjectFile, HandEditedFileReadsLikeTheProgramsOwn) {
     // Numbers and Booleans as JSON values, identifiers 5, 5, -1, 7, a layer
     // given only by its shapes.
