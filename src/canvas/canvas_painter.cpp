@@ -160,12 +160,15 @@ private:
             sp_.drawShape(s, false);
         };
         const int n = doc.count();
-        for (int i = 0; i < n; ++i)
-            if (doc.at(i).ShapeType() != shape_kind::Hole)
-                one(i);
-        for (int i = 0; i < n; ++i)
+        std::vector<int> holes;
+        for (int i = 0; i < n; ++i) {
             if (doc.at(i).ShapeType() == shape_kind::Hole)
+                holes.push_back(i);
+            else
                 one(i);
+        }
+        for (int i : holes)
+            one(i);
         sp_.flush();
     }
 

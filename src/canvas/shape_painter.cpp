@@ -60,9 +60,11 @@ QPointF TShapePainter::toScreen(TPointF model) const {
     return QPointF(double(model.x) * v.FScale.x + v.FOffset.x, double(model.y) * v.FScale.y + v.FOffset.y);
 }
 
-QPainterPath TShapePainter::screenPath(const TVek_Path& shape, QPointF extra) const {
+const QPainterPath& TShapePainter::screenPath(const TVek_Path& shape, QPointF extra) {
     const TPointF off = st_.view.FOffset + TPointF(float(extra.x()), float(extra.y()));
-    return st_.view.toScreenPath(shape.Data(), off);
+    scratch_.clear();
+    st_.view.appendScreenPath(scratch_, shape.Data(), off);
+    return scratch_;
 }
 
 void TShapePainter::setOpacity(float opacity) {
@@ -77,16 +79,26 @@ void TShapePainter::preparePen() {
         applied_.dash == stroke_.dash)
         return;
     if (stroke_.thickness > 0.0f) {
-        QPen pen(qcolor(stroke_.color), stroke_.thickness, toPenStyle(stroke_.dash), Qt::FlatCap, Qt::BevelJoin);
-        if (stroke_.thickness < 1.0f && pen.style() != Qt::SolidLine) {
-            // Dashes are measured in pen widths: below one pixel they would
-            // shrink into a haze of sub-pixel pieces (and cost a stroke each).
-            QList<qreal> pattern = pen.dashPattern();
-            for (qreal& v : pattern)
-                v /= stroke_.thickness;
-            pen.setDashPattern(pattern);
+        TCanvasStroke key = stroke_;
+        key.fill = 0;
+        auto found = std::find_if(pens_.begin(), pens_.end(), [&](const auto& e) { return e.first == key; });
+        if (found == pens_.end()) {
+            QPen pen(qcolor(stroke_.color), stroke_.thickness, toPenStyle(stroke_.dash), Qt::FlatCap,
+                     Qt::BevelJoin);
+            if (stroke_.thickness < 1.0f && pen.style() != Qt::SolidLine) {
+                // Dashes are measured in pen widths: below one pixel they would
+                // shrink into a haze of sub-pixel pieces (and cost a stroke each).
+                QList<qreal> pattern = pen.dashPattern();
+                for (qreal& v : pattern)
+                    v /= stroke_.thickness;
+                pen.setDashPattern(pattern);
+            }
+            if (pens_.size() >= 64)
+                pens_.erase(pens_.begin());
+            pens_.emplace_back(key, pen);
+            found = pens_.end() - 1;
         }
-        p_.setPen(pen);
+        p_.setPen(found->second);
     } else {
         p_.setPen(Qt::NoPen);
     }

@@ -5,11 +5,13 @@
 #include "model/stroke_dash.h"
 
 #include <QColor>
+#include <QPainterPath>
 #include <QPen>
 #include <QPointF>
 #include <QRectF>
 
 #include <functional>
+#include <utility>
 #include <vector>
 
 class QPainter;
@@ -99,8 +101,9 @@ public:
     QPainter& painter() { return p_; }
     const TCanvasState& state() const { return st_; }
     QPointF toScreen(TPointF model) const;
-    // Outline of path data in canvas pixels, moved by an extra pixel offset.
-    QPainterPath screenPath(const TVek_Path& shape, QPointF extra = {}) const;
+    // Outline of a shape in canvas pixels, moved by an extra pixel offset.
+    // One scratch path serves every call: valid until the next call.
+    const QPainterPath& screenPath(const TVek_Path& shape, QPointF extra = {});
 
 private:
     const TDrawPallet* entryOf(const TVek_Path& shape) const;
@@ -116,6 +119,10 @@ private:
     const TCanvasState& st_;
     TCanvasStroke stroke_;
     float logScale_;  // log10 of the pixels per millimetre
+
+    QPainterPath scratch_;
+    // Pens made so far in this paint (a pen costs an allocation).
+    std::vector<std::pair<TCanvasStroke, QPen>> pens_;
 
     // What the painter holds now, to skip redundant state changes.
     TCanvasStroke applied_;

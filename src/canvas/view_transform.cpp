@@ -55,10 +55,15 @@ TPathData TViewTransform::pathDataToScreen(const TPathData& data, TPointF offset
 
 QPainterPath TViewTransform::toScreenPath(const TPathData& data, TPointF offset) const {
     QPainterPath path;
+    appendScreenPath(path, data, offset);
+    return path;
+}
+
+void TViewTransform::appendScreenPath(QPainterPath& path, const TPathData& data, TPointF offset) const {
     const double sx = FScale.x, sy = FScale.y, ox = offset.x, oy = offset.y;
     auto map = [&](TPointF p) { return QPointF(p.x * sx + ox, p.y * sy + oy); };
     const QList<TPathPoint>& pts = data.points();
-    path.reserve(int(pts.size()));
+    path.reserve(path.elementCount() + int(pts.size()));
     const qsizetype n = pts.size();
     for (qsizetype i = 0; i < n; ++i) {
         const TPathPoint& p = pts[i];
@@ -74,7 +79,6 @@ QPainterPath TViewTransform::toScreenPath(const TPathData& data, TPointF offset)
         case TPathPointKind::Close: path.closeSubpath(); break;
         }
     }
-    return path;
 }
 
 void TViewTransform::resetViewTransform() {

@@ -48,6 +48,8 @@ struct TViewTransform {
     TPathData pathDataToScreen(const TPathData& data, TPointF offset) const;
     // The same straight into a painter path.
     QPainterPath toScreenPath(const TPathData& data, TPointF offset) const;
+    // Appends the canvas outline to a path (which may keep its memory between shapes).
+    void appendScreenPath(QPainterPath& out, const TPathData& data, TPointF offset) const;
     QPainterPath toScreenPath(const TPathData& data) const { return toScreenPath(data, FOffset); }
 
     // The start-up view: 10 pixels per millimetre, origin at the canvas corner.
