@@ -8,6 +8,9 @@
 #include "model/vek_path.h"
 
 #include <QFontMetricsF>
+#include <QLineF>
+#include <QImage>
+#include <QPaintDevice>
 #include <QPainter>
 #include <QPainterPath>
 #include <QTransform>
@@ -143,34 +146,59 @@ void paintGrid(QPainter& p, const TCanvasState& st, const TOverlayInputs& in) {
     if (tooMany(tl.x - period, br.x, tick) || tooMany(tl.y - period, br.y, tick))
         return;
 
-    TShapePainter sp(p, st);
-    sp.setStrokeColor(contrastColour(st));
-    auto styleFor = [&](int k) {
-        switch (tickLevel(k, in.lengthFormat)) {
-            case TTickLevel::Middle: sp.setStrokeDash(TStrokeDash::Solid); sp.setStrokeThickness(0.75f); break;
-            case TTickLevel::Major: sp.setStrokeDash(TStrokeDash::Solid); sp.setStrokeThickness(1.0f); break;
-            case TTickLevel::Minor: sp.setStrokeDash(TStrokeDash::Dash); sp.setStrokeThickness(0.5f); break;
-        }
-    };
+    // Lines are gathered per style and drawn in three calls with cosmetic
+    // pens (dashed outlines stroked one by one are slow).
+    std::array<std::vector<QLineF>, 3> lines;  // by TTickLevel
     // Lines are counted, not accumulated, so the thousandth line is as exact as the first.
     const double x0 = std::nearbyint(tl.x / period) * period - period;
     for (int i = 0;; ++i) {
         const double x = x0 + i * double(tick);
         if (x > br.x)
             break;
-        styleFor(i % cycle);
         const double sx = x * v.FScale.x + v.FOffset.x;
-        sp.strokeLine(QPointF(sx, 0), QPointF(sx, h - 1), 0.4f);
+        lines[int(tickLevel(i % cycle, in.lengthFormat))].push_back(QLineF(sx, 0, sx, h - 1));
     }
     const double y0 = std::nearbyint(tl.y / period) * period - period;
     for (int i = 0;; ++i) {
         const double y = y0 + i * double(tick);
         if (y > br.y)
             break;
-        styleFor(i % cycle);
         const double sy = y * v.FScale.y + v.FOffset.y;
-        sp.strokeLine(QPointF(0, sy), QPointF(w - 1, sy), 0.4f);
+        lines[int(tickLevel(i % cycle, in.lengthFormat))].push_back(QLineF(0, sy, w - 1, sy));
     }
+    // The lines are drawn opaque into a layer that is laid over the canvas
+    // at 0.4 once: translucent lines one pixel wide are blended span by
+    // span, which made a grid cost a quarter of a second per paint.
+    const qreal dpr = p.device() ? p.device()->devicePixelRatioF() : 1.0;
+    const QSize layerSize(int(std::ceil(w * dpr)), int(std::ceil(h * dpr)));
+    if (layerSize.isEmpty() || layerSize.width() > 32768 || layerSize.height() > 32768)
+        return;
+    QImage layer(layerSize, QImage::Format_ARGB32_Premultiplied);
+    layer.setDevicePixelRatio(dpr);
+    layer.fill(Qt::transparent);
+    {
+        QPainter lp(&layer);
+        lp.setRenderHints(p.renderHints());
+        const QColor ink = QColor::fromRgba(contrastColour(st));
+        const struct {
+            TTickLevel level;
+            double width;
+            Qt::PenStyle style;
+        } styles[] = {{TTickLevel::Major, 1.0, Qt::SolidLine},
+                      {TTickLevel::Middle, 0.75, Qt::SolidLine},
+                      {TTickLevel::Minor, 0.5, Qt::DashLine}};
+        for (const auto& s : styles) {
+            QPen pen(ink, s.width, s.style, Qt::FlatCap);
+            pen.setCosmetic(true);
+            lp.setPen(pen);
+            const std::vector<QLineF>& batch = lines[int(s.level)];
+            lp.drawLines(batch.data(), int(batch.size()));
+        }
+    }
+    p.save();
+    p.setOpacity(0.4);
+    p.drawImage(QPointF(0, 0), layer);
+    p.restore();
 }
 
 // ---- Print-area frames ------------------------------------------------------------------
