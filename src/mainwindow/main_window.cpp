@@ -2,7 +2,9 @@
 
 #include "dialogs/number_box.h"
 #include "dialogs/options_dialog.h"
+#include "mainwindow/autosave.h"
 #include "mainwindow/backdrop_commands.h"
+#include "mainwindow/project_commands.h"
 #include "mainwindow/server_address.h"
 #include "model/version.h"
 
@@ -48,6 +50,7 @@ TfrmTesvano::TfrmTesvano(Prompts& prompts, TMainWindowServices services, QString
     connectLinkActions();
     connectSidePanels();
     connectDocumentActions();
+    connectProjectActions();
     FormCreate();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "canvas/canvas_state.h"
+#include "canvas/overlays.h"
 #include "mainwindow/action_debounce.h"
 #include "mainwindow/main_window_services.h"
 #include "mainwindow/main_window_state.h"
@@ -24,6 +25,8 @@ class QComboBox;
 class TNumberBox;
 class TPalletPanel;
 class TBackdropCommands;
+class TProjectCommands;
+class TAutoSave;
 class TfrmPDFViewer;
 class QSlider;
 class TfrmAbout;
@@ -209,6 +212,10 @@ private:
 
     // main_window_canvas.cpp
     bool canvasEvent(QEvent* event);
+    bool rulerEvent(QWidget* ruler, QEvent* event);
+    // The whole picture, overlays included, onto a painter of that size.
+    TPaintOutcome paintCanvasOn(QPainter& painter, QSizeF size);
+    TOverlayInputs overlayInputs();
     void fitViewToDocument();
     void applyColourScheme(bool dark);
     void giveIdentifiers(const std::vector<std::uint64_t>& keys);
@@ -216,6 +223,10 @@ private:
     // main_window_backdrop.cpp
     void createBackdropControls();
     bool backdropToolDown() const;
+
+    // main_window_project.cpp: made once the data folder is known.
+    void createProjectCommands();
+    void connectProjectActions();
 
     // main_window_irons.cpp
     bool loadIronGroups();
@@ -283,6 +294,9 @@ private:
     TPalletPanel* FPalletPanel = nullptr;
     TfrmPDFViewer* FPdfViewer = nullptr;
     std::unique_ptr<TBackdropCommands> FBackdropCommands;
+    // The auto-save works through the project commands: it goes first.
+    std::unique_ptr<TProjectCommands> FProject;
+    std::unique_ptr<TAutoSave> FAutoSave;
     QComboBox* cmbBackdrop = nullptr;
     QWidget* btnDeleteBackdrop = nullptr;
     TNumberBox* nbBackdropAngle = nullptr;

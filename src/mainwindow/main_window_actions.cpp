@@ -139,7 +139,8 @@ void TfrmTesvano::createMenus() {
 void TfrmTesvano::actShowHideDimensionLinesExecute() {
     if (isRepeatedWithin(QStringLiteral("F5"), kFunctionKeyDebounceMs))
         return;
-    // The toggle itself comes with the canvas overlays.
+    FView.FShowDimensionShapes = !FView.FShowDimensionShapes;
+    refreshCanvas();
 }
 
 void TfrmTesvano::actShowHideStitchingSimulatorExecute() {
@@ -151,7 +152,8 @@ void TfrmTesvano::actShowHideStitchingSimulatorExecute() {
 void TfrmTesvano::actShowHidePrintAreasExecute() {
     if (isRepeatedWithin(QStringLiteral("F7"), kFunctionKeyDebounceMs))
         return;
-    // The toggle itself comes with the canvas overlays.
+    FView.FShowPrintAreas = !FView.FShowPrintAreas;
+    refreshCanvas();
 }
 
 void TfrmTesvano::actSeparateTemplateIntoShapesExecute() {

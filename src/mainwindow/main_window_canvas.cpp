@@ -121,14 +121,47 @@ TCanvasState TfrmTesvano::canvasState(QSizeF size) const {
     return s;
 }
 
+TOverlayInputs TfrmTesvano::overlayInputs() {
+    TOverlayInputs in;
+    in.lengthFormat = FServices.FOptions.LengthFormatSettings();
+    std::vector<int> selected;
+    for (int i = 0; i < FDocument.PathList.count(); ++i)
+        if (FDocument.PathList.at(i).Selected())
+            selected.push_back(i);
+    if (!selected.empty())
+        in.selectedBoundary = getBoundaryOfPaths(FDocument.PathList, selected);
+    in.rulerFixed = FView.FRulerFixed;
+    in.rulerRealSt = FView.FRulerRealSt;
+    in.groupBoundaries = &FDocument.FGroupBoundary;
+    return in;
+}
+
+TPaintOutcome TfrmTesvano::paintCanvasOn(QPainter& painter, QSizeF size) {
+    TCanvasState state = canvasState(size);
+    const TOverlayInputs inputs = overlayInputs();
+    installOverlayHooks(state.hooks, state, inputs);
+    return paintCanvas(painter, state);
+}
+
 QImage TfrmTesvano::renderCanvas(QSize size) {
     QImage image(size, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     QPainter painter(&image);
-    const TPaintOutcome outcome = paintCanvas(painter, canvasState(QSizeF(size)));
+    const TPaintOutcome outcome = paintCanvasOn(painter, QSizeF(size));
     painter.end();
     giveIdentifiers(outcome.shapesNeedingId);
     return image;
+}
+
+bool TfrmTesvano::rulerEvent(QWidget* ruler, QEvent* event) {
+    if (event->type() != QEvent::Paint)
+        return false;
+    QPainter painter(ruler);
+    const TCanvasState state = canvasState(QSizeF(pbox->size()));
+    const TOverlayInputs inputs = overlayInputs();
+    paintRuler(painter, ruler == pbRulerX ? TRulerAxis::Horizontal : TRulerAxis::Vertical, QSizeF(ruler->size()),
+               state, inputs);
+    return true;
 }
 
 void TfrmTesvano::giveIdentifiers(const std::vector<std::uint64_t>& keys) {
@@ -170,7 +203,7 @@ bool TfrmTesvano::canvasEvent(QEvent* event) {
     switch (event->type()) {
     case QEvent::Paint: {
         QPainter painter(pbox);
-        const TPaintOutcome outcome = paintCanvas(painter, canvasState(QSizeF(pbox->size())));
+        const TPaintOutcome outcome = paintCanvasOn(painter, QSizeF(pbox->size()));
         if (!outcome.shapesNeedingId.empty())
             QTimer::singleShot(0, this, [this, keys = outcome.shapesNeedingId] { giveIdentifiers(keys); });
         return true;

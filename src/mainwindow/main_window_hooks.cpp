@@ -50,6 +50,8 @@ void TfrmTesvano::installDefaultHooks() {
     pbox->setMouseTracking(true);
     pbox->setAttribute(Qt::WA_OpaquePaintEvent);
     pbox->installEventFilter(this);
+    pbRulerX->installEventFilter(this);
+    pbRulerY->installEventFilter(this);
     auto background = [this](bool dark) {
         return [this, dark](bool checked) {
             if (checked)

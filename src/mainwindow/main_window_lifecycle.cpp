@@ -131,6 +131,8 @@ void TfrmTesvano::FormCreate() {
     FLibrary.FCatalogPath = folders.FCatalogPath;
     // 14.
     updateWindowCaption(QString());
+    // The project commands and the auto-save write into the data folder.
+    createProjectCommands();
     // 16. Parts repository: empty until the library loads it.
     FLibrary.FPartRepository.clear();
     // 17. Text editing and tracing images.
@@ -336,6 +338,8 @@ void TfrmTesvano::registerLengthBoxes() {
 bool TfrmTesvano::eventFilter(QObject* watched, QEvent* event) {
     if (watched == pbox)
         return canvasEvent(event) || QMainWindow::eventFilter(watched, event);
+    if (watched == pbRulerX || watched == pbRulerY)
+        return rulerEvent(static_cast<QWidget*>(watched), event) || QMainWindow::eventFilter(watched, event);
     if (event->type() == QEvent::Enter) {
         if (watched == CalloutPanel1)
             guarded(FPrompts, [this] { CalloutPanel1MouseEnter({CalloutPanel1, pnlRight, pnlRight2}); });

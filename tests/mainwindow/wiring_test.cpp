@@ -171,17 +171,18 @@ TEST_F(WiredWindowTest, CanvasPaintsShapesInTheirEntryColourZoomsAndFits) {
     };
     auto cyan = [](QColor c) { return c.red() < 60 && c.green() > 180 && c.blue() > 180; };
     const QImage dark = w.renderCanvas({200, 200});
-    EXPECT_TRUE(near(dark, 100, 100, cyan));  // 10 pixels per mm
-    EXPECT_FALSE(near(dark, 100, 150, cyan));
+    // 10 pixels per mm; x and y off the 1 mm grid lines.
+    EXPECT_TRUE(near(dark, 105, 100, cyan));
+    EXPECT_FALSE(near(dark, 105, 155, cyan));
 
     // The white background paints entry 0 in its other colour.
     w.findChild<QRadioButton*>(QStringLiteral("rbWhiteBG"))->setChecked(true);
     EXPECT_FALSE(w.viewState().FIsBlackBackgroundMode);
     const QImage white = w.renderCanvas({200, 200});
-    const QColor paper = white.pixelColor(100, 150);
+    const QColor paper = white.pixelColor(105, 155);
     EXPECT_GT(paper.lightness(), 200);
-    EXPECT_FALSE(near(white, 100, 100, cyan));
-    EXPECT_TRUE(near(white, 100, 100, [&](QColor c) { return c != paper; }));
+    EXPECT_FALSE(near(white, 105, 100, cyan));
+    EXPECT_TRUE(near(white, 105, 100, [&](QColor c) { return c != paper; }));
 
     w.show();
     QApplication::processEvents();
@@ -196,11 +197,20 @@ TEST_F(WiredWindowTest, CanvasPaintsShapesInTheirEntryColourZoomsAndFits) {
     const TPointF fitted = w.viewState().FScale;
     EXPECT_GT(fitted.x, 10.0f);  // a 16 mm line fills a canvas of hundreds of pixels
     EXPECT_FALSE(w.viewState().FFitViewPending);
+
+    // The rulers carry ticks: not one colour from end to end.
+    const QImage ruler = w.findChild<QWidget*>(QStringLiteral("pbRulerX"))->grab().toImage();
+    ASSERT_GT(ruler.width(), 100);
+    bool ticks = false;
+    for (int x = 0; x < ruler.width() && !ticks; ++x)
+        for (int y = 0; y < ruler.height() && !ticks; ++y)
+            ticks = ruler.pixel(x, y) != ruler.pixel(0, 0);
+    EXPECT_TRUE(ticks);
 }
 
 TEST_F(WiredWindowTest, TracingImagesLieUnderTheDrawingAndFollowTheirOwnUndo) {
     TfrmTesvano& w = startOwn();
-    QImage picture(40, 40, QImage::Format_RGB32);
+    QImage picture(400, 400, QImage::Format_RGB32);
     picture.fill(Qt::red);
     const QString file = dataDir.filePath(QStringLiteral("trace.png"));
     ASSERT_TRUE(picture.save(file));
@@ -209,7 +219,7 @@ TEST_F(WiredWindowTest, TracingImagesLieUnderTheDrawingAndFollowTheirOwnUndo) {
     EXPECT_EQ(w.findChild<QComboBox*>(QStringLiteral("cmbBackdrop"))->count(), 1);
 
     auto reddish = [](QColor c) { return c.red() > 150 && c.green() < 100 && c.blue() < 100; };
-    EXPECT_TRUE(reddish(w.renderCanvas({200, 200}).pixelColor(10, 10)));
+    EXPECT_TRUE(reddish(w.renderCanvas({200, 200}).pixelColor(65, 65)));  // off the grid lines and the scale bar
 
     w.findChild<QToolButton*>(QStringLiteral("sbBackdrop"))->setChecked(true);
     trigger(w, "actUndo");  // the image's own history, not the document's
@@ -217,5 +227,5 @@ TEST_F(WiredWindowTest, TracingImagesLieUnderTheDrawingAndFollowTheirOwnUndo) {
     w.findChild<QPushButton*>(QStringLiteral("btnDeleteBackdrop"))->click();
     EXPECT_TRUE(w.tracingImageState().FBackdrops.isEmpty());
     EXPECT_TRUE(w.document().IsChanged());
-    EXPECT_FALSE(reddish(w.renderCanvas({200, 200}).pixelColor(10, 10)));
+    EXPECT_FALSE(reddish(w.renderCanvas({200, 200}).pixelColor(65, 65)));
 }

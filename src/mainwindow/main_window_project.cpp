@@ -1,0 +1,126 @@
+// The project file seen from the window: new, open, open demo, save, save
+// as, and the auto-save with its recovery at start-up.
+#include "mainwindow/main_window.h"
+
+#include "dialogs/pallet_panel.h"
+#include "dialogs/prompts.h"
+#include "mainwindow/autosave.h"
+#include "mainwindow/backdrop_commands.h"
+#include "mainwindow/project_commands.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QFileInfo>
+#include <QLabel>
+#include <QPlainTextEdit>
+
+void TfrmTesvano::createProjectCommands() {
+    TProjectCommandState state{FDocument.PathList,         FDocument.FIntersections, FUndo.FHistory,
+                               FDocument.FIds,             FTracing.FBackdrops,      FDocument.FFilename,
+                               FStitching.FPrickingIronGroups, FStyle.FPalletList};
+    TProjectCommandHooks hooks;
+    hooks.updateCaption = [this](const QString& fileName) { updateWindowCaption(fileName); };
+    hooks.repaint = [this] { refreshCanvas(); };
+    hooks.showStatus = [this](const QString& text) { lblStatus->setText(text); };
+    hooks.memoText = [this] { return memoProject->toPlainText(); };
+    hooks.setMemoText = [this](const QString& text) { memoProject->setPlainText(text); };
+    hooks.setMemoExpanded = [this](bool expanded) { Expander1->setVisible(expanded); };
+    hooks.showDemoPanel = [this](bool shown) { pnlOpenDemoAtStartup->setVisible(shown); };
+    hooks.cancelTextEditing = [this] { FText.FEditingText = kNoShape; };
+    hooks.endTextEditing = [this] { FText.FEditingText = kNoShape; };
+    hooks.refreshLayerList = [this] {
+        if (FHooks.refreshLayerList)
+            FHooks.refreshLayerList();
+    };
+    // Every entry is shown again: entry 0 becomes the current style.
+    hooks.paletteChanged = [this] { FPalletPanel->showAllPaletteEntries(true); };
+    hooks.setActiveLayer = [this](int layerId) { FLayers.FActiveLayer = layerId; };
+    hooks.fitView = [this] { actResetViewExecute(); };
+    hooks.resetPointState = [this] {
+        FTool.FIsRotationCenterSpecified = false;
+        FTool.FIsSnapPointManuallySet = false;
+        FPrinting.FIsPrintAreaAvailable = false;
+    };
+    hooks.backdropsReplaced = [this] {
+        // The list was replaced under the commands; a copy, since adopting
+        // replaces the very list it is given.
+        const TBackdropList images = FTracing.FBackdrops;
+        FBackdropCommands->adoptBackdrops(images);
+    };
+    hooks.documentReplaced = [this](TDocumentChange change) { documentReplaced(change); };
+    // The window's timer drives the auto-save: its next event comes a full
+    // interval after a save.
+    hooks.restartAutoSaveTimer = [this] { TimerAutoSave->start(); };
+    hooks.deleteAutoSaveFile = [this] {
+        if (FHooks.deleteAutoSaveFile)
+            FHooks.deleteAutoSaveFile();
+    };
+    hooks.extractDemoProjects = [this] {
+        if (FHooks.extractDemoProjects)
+            FHooks.extractDemoProjects();
+    };
+    hooks.setBusyCursor = [](bool busy) {
+        if (busy)
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+        else
+            QApplication::restoreOverrideCursor();
+    };
+    hooks.currentStyle = [this] {
+        TShapeStyle style;
+        style.color = FStyle.FCurrentColor;
+        style.thickness = FStyle.FCurrentThickness;
+        style.dash = FStyle.FCurrentDash;
+        return style;
+    };
+    hooks.dataFolder = [this] { return FServices.FAppDataPath; };
+    hooks.languageId = [this] { return FServices.FLangID; };
+    hooks.loadBackdropImage = [this](const QString& projectFile, const QString& storedPath) {
+        return FBackdropCommands->loadBackdropImage(projectFile, storedPath);
+    };
+    FProject = std::make_unique<TProjectCommands>(state, FPrompts, std::move(hooks));
+
+    TAutoSave::Settings settings;
+    settings.dataFolder = FServices.FAppDataPath;
+    settings.randomStr = FServices.FRandomStr;
+    settings.useAutoSave = [this] { return FServices.FOptions.FUseAutoSave; };
+    FAutoSave = std::make_unique<TAutoSave>(*FProject, FPrompts, settings);
+
+    auto fill = [](auto& hook, auto work) {
+        if (!hook)
+            hook = std::move(work);
+    };
+    fill(FHooks.loadProjectFile, [this](const QString& path) { return FProject->loadProjectFile(path); });
+    fill(FHooks.saveProject, [this] { return FProject->saveProject(); });
+    // At start-up the demo opens only when it is there or can be unpacked:
+    // a missing demo must not greet every start with a message.
+    fill(FHooks.openDemoProject, [this] {
+        if (QFileInfo::exists(FProject->demoProjectPath()) || FHooks.extractDemoProjects)
+            FProject->actOpenDemoProjectExecute();
+    });
+    fill(FHooks.recoverAutoSave, [this] { return FAutoSave->recoverAutoSave(); });
+    fill(FHooks.deleteAutoSaveFile, [this] { FAutoSave->deleteAutoSaveFile(); });
+    fill(FHooks.autoSaveTick, [this] { FAutoSave->TimerAutoSaveTimer(); });
+}
+
+void TfrmTesvano::connectProjectActions() {
+    onAction("actNewProject", [this] {
+        if (FProject)
+            FProject->actNewProjectExecute();
+    });
+    onAction("actLoadProject", [this] {
+        if (FProject)
+            FProject->actLoadProjectExecute();
+    });
+    onAction("actOpenDemoProject", [this] {
+        if (FProject)
+            FProject->actOpenDemoProjectExecute();
+    });
+    onAction("actSaveProject", [this] {
+        if (FProject)
+            FProject->actSaveProjectExecute();
+    });
+    onAction("actSaveProjectAs", [this] {
+        if (FProject)
+            FProject->actSaveProjectAsExecute();
+    });
+}
