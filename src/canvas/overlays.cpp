@@ -72,6 +72,43 @@ const TDrawPallet* tapeEntry(const TCanvasState& st) {
     return st.palette ? st.palette->find(kTapeEntry) : nullptr;
 }
 
+// Thin lines at a reduced opacity. They are drawn opaque into a layer that
+// is laid over the painter once: translucent lines one pixel wide are
+// blended span by span, which made a grid cost a quarter of a second per
+// paint. Each batch is one pen's lines.
+struct LineBatch {
+    QPen pen;
+    std::vector<QLineF> lines;
+};
+
+void drawFadedLines(QPainter& p, QSizeF area, const std::vector<LineBatch>& batches, double opacity) {
+    const qreal dpr = p.device() ? p.device()->devicePixelRatioF() : 1.0;
+    const QSize layerSize(int(std::ceil(area.width() * dpr)), int(std::ceil(area.height() * dpr)));
+    if (layerSize.isEmpty() || layerSize.width() > 32768 || layerSize.height() > 32768)
+        return;
+    QImage layer(layerSize, QImage::Format_ARGB32_Premultiplied);
+    layer.setDevicePixelRatio(dpr);
+    layer.fill(Qt::transparent);
+    {
+        QPainter lp(&layer);
+        lp.setRenderHints(p.renderHints());
+        for (const LineBatch& b : batches) {
+            lp.setPen(b.pen);
+            lp.drawLines(b.lines.data(), int(b.lines.size()));
+        }
+    }
+    p.save();
+    p.setOpacity(opacity);
+    p.drawImage(QPointF(0, 0), layer);
+    p.restore();
+}
+
+QPen cosmeticPen(TAlphaColor colour, double width, Qt::PenStyle style) {
+    QPen pen(QColor::fromRgba(colour), width, style, Qt::FlatCap);
+    pen.setCosmetic(true);
+    return pen;
+}
+
 }  // namespace
 
 // ---- Grid step and tick cycle ------------------------------------------------------
@@ -147,8 +184,11 @@ void paintGrid(QPainter& p, const TCanvasState& st, const TOverlayInputs& in) {
         return;
 
     // Lines are gathered per style and drawn in three calls with cosmetic
-    // pens (dashed outlines stroked one by one are slow).
-    std::array<std::vector<QLineF>, 3> lines;  // by TTickLevel
+    // pens (dashed outlines stroked one by one are slow); index = TTickLevel.
+    const TAlphaColor ink = contrastColour(st);
+    std::vector<LineBatch> batches{{cosmeticPen(ink, 1.0, Qt::SolidLine), {}},
+                                   {cosmeticPen(ink, 0.75, Qt::SolidLine), {}},
+                                   {cosmeticPen(ink, 0.5, Qt::DashLine), {}}};
     // Lines are counted, not accumulated, so the thousandth line is as exact as the first.
     const double x0 = std::nearbyint(tl.x / period) * period - period;
     for (int i = 0;; ++i) {
@@ -156,7 +196,7 @@ void paintGrid(QPainter& p, const TCanvasState& st, const TOverlayInputs& in) {
         if (x > br.x)
             break;
         const double sx = x * v.FScale.x + v.FOffset.x;
-        lines[int(tickLevel(i % cycle, in.lengthFormat))].push_back(QLineF(sx, 0, sx, h - 1));
+        batches[int(tickLevel(i % cycle, in.lengthFormat))].lines.push_back(QLineF(sx, 0, sx, h - 1));
     }
     const double y0 = std::nearbyint(tl.y / period) * period - period;
     for (int i = 0;; ++i) {
@@ -164,41 +204,9 @@ void paintGrid(QPainter& p, const TCanvasState& st, const TOverlayInputs& in) {
         if (y > br.y)
             break;
         const double sy = y * v.FScale.y + v.FOffset.y;
-        lines[int(tickLevel(i % cycle, in.lengthFormat))].push_back(QLineF(0, sy, w - 1, sy));
+        batches[int(tickLevel(i % cycle, in.lengthFormat))].lines.push_back(QLineF(0, sy, w - 1, sy));
     }
-    // The lines are drawn opaque into a layer that is laid over the canvas
-    // at 0.4 once: translucent lines one pixel wide are blended span by
-    // span, which made a grid cost a quarter of a second per paint.
-    const qreal dpr = p.device() ? p.device()->devicePixelRatioF() : 1.0;
-    const QSize layerSize(int(std::ceil(w * dpr)), int(std::ceil(h * dpr)));
-    if (layerSize.isEmpty() || layerSize.width() > 32768 || layerSize.height() > 32768)
-        return;
-    QImage layer(layerSize, QImage::Format_ARGB32_Premultiplied);
-    layer.setDevicePixelRatio(dpr);
-    layer.fill(Qt::transparent);
-    {
-        QPainter lp(&layer);
-        lp.setRenderHints(p.renderHints());
-        const QColor ink = QColor::fromRgba(contrastColour(st));
-        const struct {
-            TTickLevel level;
-            double width;
-            Qt::PenStyle style;
-        } styles[] = {{TTickLevel::Major, 1.0, Qt::SolidLine},
-                      {TTickLevel::Middle, 0.75, Qt::SolidLine},
-                      {TTickLevel::Minor, 0.5, Qt::DashLine}};
-        for (const auto& s : styles) {
-            QPen pen(ink, s.width, s.style, Qt::FlatCap);
-            pen.setCosmetic(true);
-            lp.setPen(pen);
-            const std::vector<QLineF>& batch = lines[int(s.level)];
-            lp.drawLines(batch.data(), int(batch.size()));
-        }
-    }
-    p.save();
-    p.setOpacity(0.4);
-    p.drawImage(QPointF(0, 0), layer);
-    p.restore();
+    drawFadedLines(p, QSizeF(w, h), batches, 0.4);
 }
 
 // ---- Print-area frames ------------------------------------------------------------------
@@ -461,6 +469,12 @@ void paintRuler(QPainter& p, TRulerAxis axis, QSizeF size, const TCanvasState& s
     const QFontMetricsF fm(font);
     bool anyLabel = false;
     double lastPos = 0.0, lastWidth = 0.0;
+    LineBatch ticks{cosmeticPen(ink, 0.75, Qt::SolidLine), {}};
+    struct Label {
+        QPointF at;
+        QString text;
+    };
+    std::vector<Label> labels;
     for (int i = 0;; ++i) {
         const double t = first + double(i) * tick;
         if (t > hi)
@@ -470,10 +484,7 @@ void paintRuler(QPainter& p, TRulerAxis axis, QSizeF size, const TCanvasState& s
         const double length = level == TTickLevel::Major ? breadth : level == TTickLevel::Middle ? breadth / 3.0
                                                                                                  : breadth / 5.0;
         const double pos = horizontal ? t * v.FScale.x + v.FOffset.x : t * v.FScale.y + v.FOffset.y;
-        if (horizontal)
-            sp.strokeLine(QPointF(pos, H - 1), QPointF(pos, H - length), 0.4f);
-        else
-            sp.strokeLine(QPointF(W - 1, pos), QPointF(W - length, pos), 0.4f);
+        ticks.lines.push_back(horizontal ? QLineF(pos, H - 1, pos, H - length) : QLineF(W - 1, pos, W - length, pos));
 
         QString text = formatLength(t - origin, format, false, false);
         const int dot = text.indexOf(".0");
@@ -486,9 +497,13 @@ void paintRuler(QPainter& p, TRulerAxis axis, QSizeF size, const TCanvasState& s
             lastWidth = fm.horizontalAdvance(text);
             lastPos = pos;
             anyLabel = true;
-            drawTextAt(sp, horizontal ? QPointF(pos, 0) : QPointF(0, pos), text, 15, true, 1.0f, !horizontal);
+            labels.push_back({horizontal ? QPointF(pos, 0) : QPointF(0, pos), text});
         }
     }
+    sp.flush();
+    drawFadedLines(p, size, {ticks}, 0.4);
+    for (const Label& l : labels)
+        drawTextAt(sp, l.at, l.text, 15, true, 1.0f, !horizontal);
 }
 
 void installOverlayHooks(TPainterHooks& hooks, const TCanvasState& st, const TOverlayInputs& in) {
