@@ -186,6 +186,15 @@ TEST_F(Rulers, SelectionEdgeIsTheOriginAndIsMarked) {
     EXPECT_EQ(img.pixel(200, 30), kDarkRuler) << "the band is 10 pixels deep";
 }
 
+TEST_F(Rulers, LabelsKeepTheirInkOverTheWhiteGround) {
+    state.scheme = applyBackgroundColorScheme(false, palette);
+    state.whiteBGColor = kWhite;
+    state.selectionCount = 1;
+    in.selectedBoundary = TRectF(12.5f, 5.0f, 30.0f, 20.0f);
+    const QImage img = ruler(TRulerAxis::Horizontal, {400, 60});
+    EXPECT_TRUE(anyPixel(img, QRect(215, 0, 21, 19), [](TAlphaColor c) { return c == kBlack; })) << "label 10";
+}
+
 TEST_F(Rulers, FirstClickedPointWinsOverTheSelection) {
     state.selectionCount = 1;
     in.selectedBoundary = TRectF(12.5f, 5.0f, 30.0f, 20.0f);
@@ -461,6 +470,23 @@ TEST_F(Tape, FixedTapeTurnsTowardThePointer) {
     EXPECT_TRUE(rulerAt(img, QRect(20, 19, 13, 3))) << "first tick at the start, across the tape";
     EXPECT_TRUE(rulerAt(img, QRect(20, 359, 6, 3))) << "170 mm tape";
     EXPECT_FALSE(rulerAt(img, QRect(0, 370, 400, 50)));
+}
+
+TEST_F(Tape, RouteAlongTheShapesIsDrawnWhenItReachesTheEnd) {
+    in.rulerFixed = true;
+    in.rulerRealSt = {10.0f, 150.0f};
+    state.lastMousePos = {300.0f, 300.0f};
+    TVek_Path piece(0, kWhite, 1.0f, TStrokeDash::Solid, -1);
+    piece.drawLinePath({10.0f, 150.0f}, {10.0f, 200.0f});
+    const TAlphaColor route = state.scheme.FStrokeDefs.RulerPathColor;
+    for (bool reaches : {false, true}) {
+        in.findTapeRoute = [&](TPointF, TPointF) { return TTapeRoute{true, 50.0f, reaches, {piece}}; };
+        const QImage img = paintWith([&](QPainter& p) { drawMeasureTape(p, state, in); }, {400, 420});
+        EXPECT_EQ(anyPixel(img, QRect(18, 330, 5, 40), [&](TAlphaColor c) { return c == route; }), reaches);
+        const TAlphaColor entry = palette.at(38).GetColor();
+        EXPECT_TRUE(anyPixel(img, QRect(320, 340, 150, 30), [&](TAlphaColor c) { return c == entry; }))
+            << "total length under the measure";
+    }
 }
 
 // ---- Switches and hooks -------------------------------------------------------------------
