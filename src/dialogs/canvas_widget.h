@@ -1,0 +1,78 @@
+#pragma once
+
+#include "canvas/canvas_state.h"
+#include "canvas/view_transform.h"
+
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+class TShapeList;
+
+// The drawing canvas as a widget: it paints through the canvas painter from
+// a state the window fills before every paint, keeps the view transform and
+// the last pointer position, and turns wheel steps into zoom and pan. Wheel
+// steps that act on the selection or a tool, the pointer events and what a
+// paint reports are handed to the window through signals; the widget never
+// touches the document.
+class TCanvasWidget : public QWidget {
+    Q_OBJECT
+public:
+    explicit TCanvasWidget(QWidget* parent = nullptr);
+
+    // Fills the painter's state (document, palette, scheme, flags, hooks)
+    // before each paint; the widget then sets the view, the canvas size and
+    // the pointer position itself.
+    void setStateSource(std::function<void(TCanvasState&)> fill) { fill_ = std::move(fill); }
+    // Asked first on every wheel step with the step's delta (already
+    // reversed) and modifiers; returning true ends the step there (the
+    // leather picture scale of a single selected leather-filled shape).
+    void setWheelPreempt(std::function<bool(int delta, Qt::KeyboardModifiers)> f) { preempt_ = std::move(f); }
+
+    const TViewTransform& view() const { return view_; }
+    void setView(const TViewTransform& v);
+    void resetViewTransform();
+    // Fit all; on a canvas without a size yet the fit waits for the first
+    // resize, so the scale never becomes zero.
+    void fitAll(const TShapeList& document);
+    bool isFitPending() const { return pendingFit_.has_value(); }
+
+    void setReverseWheel(bool reverse) { reverseWheel_ = reverse; }
+    void setArcToolDown(bool down) { arcToolDown_ = down; }
+
+    TPointF lastMousePos() const { return lastMousePos_; }
+    void setLastMousePos(TPointF p) { lastMousePos_ = p; }
+
+    // One wheel step as the event would give it (tests and key shortcuts).
+    void wheelStep(int delta, Qt::KeyboardModifiers modifiers);
+
+Q_SIGNALS:
+    // A wheel step for the selection or a tool row of the wheel table; delta
+    // already reversed when the option asks for it.
+    void wheelAction(TWheelAction action, int delta);
+    // The view changed (zoom, pan, fit): repaint the rulers, update the status.
+    void viewChanged();
+    // After each paint: what the window must change itself.
+    void painted(const TPaintOutcome& outcome);
+    void pointerPressed(TPointF canvasPos, Qt::MouseButton button, Qt::KeyboardModifiers modifiers);
+    void pointerMoved(TPointF canvasPos, Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers);
+    void pointerReleased(TPointF canvasPos, Qt::MouseButton button, Qt::KeyboardModifiers modifiers);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    std::function<void(TCanvasState&)> fill_;
+    std::function<bool(int, Qt::KeyboardModifiers)> preempt_;
+    TViewTransform view_;
+    TPointF lastMousePos_;
+    std::optional<std::optional<TRectF>> pendingFit_;  // the box to fit once the canvas has a size
+    bool reverseWheel_ = false;
+    bool arcToolDown_ = false;
+};
