@@ -38,5 +38,5 @@ function(tesvano_tests name)
   target_compile_definitions(test_${name} PRIVATE TESVANO_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/${name}/data")
   gtest_discover_tests(test_${name}
     DISCOVERY_TIMEOUT 120
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/support/lsan.supp;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endfunction()

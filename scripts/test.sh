@@ -9,4 +9,7 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTESVANO_SANITIZE=ON -
       -DCMAKE_CXX_FLAGS="-O1 -g" >/dev/null
 cmake --build "$build" -j "$jobs"
 export QT_QPA_PLATFORM=offscreen
+# Allocations that system libraries keep until exit are not our leaks.
+export LSAN_OPTIONS="suppressions=$PWD/tests/support/lsan.supp:print_suppressions=0"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 ctest --test-dir "$build" -j "$jobs" --output-on-failure --timeout 300
