@@ -2,9 +2,11 @@
 
 #include "dialogs/number_box.h"
 #include "dialogs/options_dialog.h"
+#include "dialogs/layer_panel.h"
 #include "mainwindow/autosave.h"
 #include "mainwindow/backdrop_commands.h"
 #include "mainwindow/project_commands.h"
+#include "model/layer_commands.h"
 #include "mainwindow/server_address.h"
 #include "model/version.h"
 
@@ -40,6 +42,7 @@ TfrmTesvano::TfrmTesvano(Prompts& prompts, TMainWindowServices services, QString
     createActions();
     createWidgets();
     createMenus();
+    createLayerPanel();
     createStatusBar();
     createTimers();
     FfrmOptions = new TfrmOptions(FPrompts, this);

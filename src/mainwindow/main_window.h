@@ -26,6 +26,9 @@ class TNumberBox;
 class TPalletPanel;
 class TBackdropCommands;
 class TProjectCommands;
+class TLayerCommands;
+class TLayerPanel;
+class TProjectMemo;
 class TAutoSave;
 class TfrmPDFViewer;
 class QSlider;
@@ -228,6 +231,9 @@ private:
     void createProjectCommands();
     void connectProjectActions();
 
+    // main_window_layers.cpp
+    void createLayerPanel();
+
     // main_window_irons.cpp
     bool loadIronGroups();
     void addBuiltInIrons(bool newerOnly);
@@ -294,6 +300,9 @@ private:
     TPalletPanel* FPalletPanel = nullptr;
     TfrmPDFViewer* FPdfViewer = nullptr;
     std::unique_ptr<TBackdropCommands> FBackdropCommands;
+    std::unique_ptr<TLayerCommands> FLayerCommands;
+    TLayerPanel* FLayerPanel = nullptr;
+    TProjectMemo* FProjectMemo = nullptr;
     // The auto-save works through the project commands: it goes first.
     std::unique_ptr<TProjectCommands> FProject;
     std::unique_ptr<TAutoSave> FAutoSave;

@@ -50,23 +50,23 @@ void TfrmTesvano::createActions() {
 
     // View.
     connect(makeAction("actResetView", tr("Fit All"), QKeySequence(Qt::CTRL | Qt::Key_R)), &QAction::triggered,
-            this, &TfrmTesvano::actResetViewExecute);
+            this, [this] { guarded(FPrompts, [this] { actResetViewExecute(); }); });
     connect(makeAction("actShowHideDimensionLines", tr("Show/Hide Dimension Lines"), QKeySequence(Qt::Key_F5)),
-            &QAction::triggered, this, &TfrmTesvano::actShowHideDimensionLinesExecute);
+            &QAction::triggered, this, [this] { guarded(FPrompts, [this] { actShowHideDimensionLinesExecute(); }); });
     connect(makeAction("actShowHideStitchingSimulator", tr("Show/Hide Stitch Simulation"),
                        QKeySequence(Qt::Key_F6)),
-            &QAction::triggered, this, &TfrmTesvano::actShowHideStitchingSimulatorExecute);
+            &QAction::triggered, this, [this] { guarded(FPrompts, [this] { actShowHideStitchingSimulatorExecute(); }); });
     connect(makeAction("actShowHidePrintAreas", tr("Show/Hide Print Areas"), QKeySequence(Qt::Key_F7)),
-            &QAction::triggered, this, &TfrmTesvano::actShowHidePrintAreasExecute);
+            &QAction::triggered, this, [this] { guarded(FPrompts, [this] { actShowHidePrintAreasExecute(); }); });
 
     // Shapes.
     connect(makeAction("actSeparateTemplateIntoShapes", tr("Separate Template into Shapes"),
                        QKeySequence(Qt::Key_F8)),
-            &QAction::triggered, this, &TfrmTesvano::actSeparateTemplateIntoShapesExecute);
+            &QAction::triggered, this, [this] { guarded(FPrompts, [this] { actSeparateTemplateIntoShapesExecute(); }); });
     connect(makeAction("actConvertToPath", tr("Convert to Path"), QKeySequence(Qt::Key_F9)), &QAction::triggered,
-            this, &TfrmTesvano::actConvertToPathExecute);
+            this, [this] { guarded(FPrompts, [this] { actConvertToPathExecute(); }); });
     connect(makeAction("actConvertACopyToPath", tr("Convert a Copy to Path"), QKeySequence(Qt::Key_F10)),
-            &QAction::triggered, this, &TfrmTesvano::actConvertACopyToPathExecute);
+            &QAction::triggered, this, [this] { guarded(FPrompts, [this] { actConvertACopyToPathExecute(); }); });
 
     // Help and links.
     makeAction("actShowAbout", tr("About..."));

@@ -5,6 +5,7 @@
 
 #include "canvas/backdrop_painter.h"
 #include "canvas/canvas_painter.h"
+#include "dialogs/layer_panel.h"
 #include "dialogs/pallet_panel.h"
 #include "dialogs/prompts.h"
 #include "mainwindow/backdrop_commands.h"
@@ -81,6 +82,7 @@ TCanvasState TfrmTesvano::canvasState(QSizeF size) const {
     s.activeLayer = FLayers.FActiveLayer;
     s.ignoreLayer = FLayers.FIgnoreLayer;
     s.isLayerMoveMode = FLayers.FIsLayerMoveMode;
+    s.layerHighlighting = FLayerPanel && !FLayerPanel->noLayerHighlight();
     s.clickedPoints.assign(FTool.Clicked_Points.cbegin(), FTool.Clicked_Points.cend());
     s.snapPoints.assign(FTool.FSnapPoints.cbegin(), FTool.FSnapPoints.cend());
     s.tool = canvasToolOf(toolGroup->checkedButton());

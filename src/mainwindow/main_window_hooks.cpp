@@ -4,6 +4,7 @@
 #include "mainwindow/main_window.h"
 
 #include "dialogs/documents_window.h"
+#include "dialogs/layer_panel.h"
 #include "dialogs/prompts.h"
 
 #include <QRadioButton>
@@ -39,6 +40,7 @@ void TfrmTesvano::installDefaultHooks() {
     fillHook(FHooks.setProjectChanged, [this](bool changed) { ::setProjectChanged(FDocument.PathList, changed); });
     fillHook(FHooks.isProjectChanged, [this] { return FDocument.PathList.IsChanged(); });
     fillHook(FHooks.documentHasPrintPage, [this] { return !FDocument.PathList.printPages().empty(); });
+    fillHook(FHooks.refreshLayerList, [this] { FLayerPanel->refreshLayerList(); });
     fillHook(FHooks.clearPrintPagesInfo, [this] { FDocument.PathList.clearPrintPagesInfo(); });
     FUndo.FHistory.hooks.beforeReplace = [this](TDocumentChange change) { beforeDocumentReplaced(change); };
     FUndo.FHistory.hooks.documentReplaced = [this](TDocumentChange change) { documentReplaced(change); };

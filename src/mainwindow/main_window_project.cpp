@@ -2,6 +2,7 @@
 // as, and the auto-save with its recovery at start-up.
 #include "mainwindow/main_window.h"
 
+#include "dialogs/layer_panel.h"
 #include "dialogs/pallet_panel.h"
 #include "dialogs/prompts.h"
 #include "mainwindow/autosave.h"
@@ -22,8 +23,9 @@ void TfrmTesvano::createProjectCommands() {
     hooks.updateCaption = [this](const QString& fileName) { updateWindowCaption(fileName); };
     hooks.repaint = [this] { refreshCanvas(); };
     hooks.showStatus = [this](const QString& text) { lblStatus->setText(text); };
-    hooks.memoText = [this] { return memoProject->toPlainText(); };
-    hooks.setMemoText = [this](const QString& text) { memoProject->setPlainText(text); };
+    hooks.memoText = [this] { return FProjectMemo->text(); };
+    hooks.setMemoText = [this](const QString& text) { FProjectMemo->setText(text); };
+    hooks.setHighlightActiveLayer = [this](bool checked) { FLayerPanel->setNoLayerHighlight(checked); };
     hooks.setMemoExpanded = [this](bool expanded) { Expander1->setVisible(expanded); };
     hooks.showDemoPanel = [this](bool shown) { pnlOpenDemoAtStartup->setVisible(shown); };
     hooks.cancelTextEditing = [this] { FText.FEditingText = kNoShape; };

@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QImage>
+#include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QToolButton>
@@ -228,4 +229,22 @@ TEST_F(WiredWindowTest, TracingImagesLieUnderTheDrawingAndFollowTheirOwnUndo) {
     EXPECT_TRUE(w.tracingImageState().FBackdrops.isEmpty());
     EXPECT_TRUE(w.document().IsChanged());
     EXPECT_FALSE(reddish(w.renderCanvas({200, 200}).pixelColor(65, 65)));
+}
+
+TEST_F(WiredWindowTest, LayerPanelAddsLayersAndUndoRemovesThem) {
+    TfrmTesvano& w = startOwn();
+    auto* list = w.findChild<QListWidget*>(QStringLiteral("lbLayers"));
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->count(), 1);
+    trigger(w, "actLayer_AddNewLayer");
+    ASSERT_EQ(w.document().Layers().size(), 2u);
+    EXPECT_EQ(list->count(), 2);
+    w.addShapeToDocument(line({0, 0}, {5, 0}));
+    EXPECT_EQ(w.document().at(0).LayerID(), w.layerState().FActiveLayer);
+
+    trigger(w, "actUndo");
+    trigger(w, "actUndo");
+    EXPECT_EQ(w.document().Layers().size(), 1u);
+    EXPECT_EQ(list->count(), 1);
+    EXPECT_TRUE(w.document().hasLayer(w.layerState().FActiveLayer));
 }

@@ -1,0 +1,52 @@
+// The layer panel of the side bar, its Layer menu and the project memo box.
+#include "mainwindow/main_window.h"
+
+#include "dialogs/layer_panel.h"
+#include "dialogs/prompts.h"
+#include "model/layer_commands.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCursor>
+#include <QMenu>
+#include <QMenuBar>
+#include <QVBoxLayout>
+
+void TfrmTesvano::createLayerPanel() {
+    TLayerCommandHooks hooks;
+    hooks.repaint = [this] { refreshCanvas(); };
+    hooks.setBusyCursor = [](bool busy) {
+        if (busy)
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+        else
+            QApplication::restoreOverrideCursor();
+    };
+    hooks.deselectAllShapes = [this] { deselectAllShapes(); };
+    FLayerCommands = std::make_unique<TLayerCommands>(
+        TLayerCommandState{FDocument.PathList, FDocument.FIntersections, FUndo.FHistory, FDocument.FIds,
+                           FLayers.FActiveLayer, FLayers.FOldActiveLayer, FLayers.FIsLayerMoveMode,
+                           FLayers.FIgnoreLayer},
+        std::move(hooks));
+
+    // The panel takes the place of the plain layer list.
+    auto* layout = static_cast<QVBoxLayout*>(pnlRight2->layout());
+    const int at = layout->indexOf(lbLayers);
+    layout->removeWidget(lbLayers);
+    delete lbLayers;
+    FLayerPanel = new TLayerPanel(*FLayerCommands, FPrompts, pnlRight2);
+    layout->insertWidget(at, FLayerPanel, 1);
+    lbLayers = FLayerPanel->list();
+    FLayerPanel->lastMousePosition = [this] { return FTool.FLastMousePos; };
+    connect(FLayerPanel, &TLayerPanel::highlightChanged, this, [this] { refreshCanvas(); });
+    connect(FLayerPanel, &TLayerPanel::layersChanged, this, [this] {
+        updateSelectionActions();
+        refreshCanvas();
+    });
+
+    QMenu* menu = new QMenu(tr("Layer"), this);
+    menu->setObjectName(QStringLiteral("miLayer"));
+    menu->addActions(FLayerPanel->layerActions());
+    menuBar()->insertMenu(miLanguage->menuAction(), menu);
+
+    FProjectMemo = new TProjectMemo(memoProject, *FLayerCommands, this);
+}
