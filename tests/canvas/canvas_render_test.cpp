@@ -172,14 +172,16 @@ TEST_F(CanvasRender, NotForPrintLinesStayOffPaper) {
         const char* name;
         bool ownEntryMarked;   // the line's own entry is not for print
         bool switchToWhite;    // background switched after drawing
+        bool recolour;         // the entry's colour edited after drawing
         bool previewShowsThem; // preview with "show not-for-print lines"
         bool expectLine;
     };
     const Case cases[] = {
-        {"own entry marked", true, false, false, false},
-        {"own entry marked, after a switch to white", true, true, false, false},
-        {"preview asked to show them", true, false, true, true},
-        {"printable entry", false, false, false, true},
+        {"own entry marked", true, false, false, false, false},
+        {"own entry marked, after a switch to white", true, true, false, false, false},
+        {"own entry marked, recoloured after drawing", true, false, true, false, false},
+        {"preview asked to show them", true, false, false, true, true},
+        {"printable entry", false, false, false, false, true},
     };
     for (const Case& c : cases) {
         Scene t;
@@ -187,6 +189,8 @@ TEST_F(CanvasRender, NotForPrintLinesStayOffPaper) {
         t.addLine(2, 18, 10, 3);
         if (c.switchToWhite)
             t.state.scheme = applyBackgroundColorScheme(false, t.palette);
+        if (c.recolour)
+            t.palette.at(3).SetColor(0xFF336699);
         t.state.print.isPrinting = true;
         t.state.print.isPreviewing = c.previewShowsThem;
         t.state.print.showNotForPrintLines = c.previewShowsThem;
