@@ -49,6 +49,7 @@ TfrmTesvano::TfrmTesvano(Prompts& prompts, TMainWindowServices services, QString
     createLinkServices();
     createPalettePanel();
     createBackdropControls();
+    installLanguage();
     installDefaultHooks();
     connectLinkActions();
     connectSidePanels();

@@ -2,6 +2,7 @@
 
 #include "canvas/canvas_state.h"
 #include "canvas/overlays.h"
+#include "dialogs/form_translation.h"
 #include "mainwindow/action_debounce.h"
 #include "mainwindow/main_window_services.h"
 #include "mainwindow/main_window_state.h"
@@ -17,6 +18,9 @@ class Prompts;
 class TfrmOptions;
 class QAbstractButton;
 class QAction;
+class QDialog;
+class QLocale;
+class UrlOpener;
 class QKeyEvent;
 class QActionGroup;
 class QButtonGroup;
@@ -365,4 +369,41 @@ private:
     QMenu* miLanguage = nullptr;
     QTimer* TimerAutoSave = nullptr;
     QTimer* timerPrint = nullptr;
+
+    // Language (main_window_language.cpp): the language menu, switching
+    // languages, and translating the window and the dialogs it shows.
+public:
+    // Makes the language current: the menu's tick, the options' and the
+    // document's code, the texts of the main window and of its open dialogs.
+    void setLanguage(const QString& langId);
+    void rebuildLanguageMenu();
+    // Puts the current language's texts into a window (dialogs/form_translation.h).
+    void translateForm(QWidget* form);
+    void translateMainWindow();
+    // Every dialog is shown through these, translated first.
+    int execDialog(QDialog* dialog);
+    void showWindow(QWidget* window);
+    // Replaces the languages by a translation file's and rebuilds the menu.
+    void importTranslationFile(const QString& fileName);
+    QMenu* languageMenu() const { return miLanguage; }
+    // A locale's language as one of the program's codes.
+    static QString programLanguageCode(const QLocale& locale);
+    // Where web pages open (tests record them) and how captions are measured.
+    void setUrlOpener(UrlOpener* opener);
+    void setTextMeasurer(const TextMeasurer* measurer);
+
+private:
+    void installLanguage();
+    void miSelectLangClick(QAction* entry);
+    void miBecomeATranslatorClick();
+    void actImportTranslationFileExecute();
+    std::optional<QString> languageEntryCode(const QAction* entry) const;
+    QString phrase(const QString& key) const;
+    void layoutCanvasPanels();
+    QAction* miSplitter = nullptr;
+    QAction* miBecomeATranslator = nullptr;
+    QAction* miImportTranslationFile = nullptr;  // actImportTranslationFile
+    TMmInchDict FMmInchTexts;                    // texts before "mm" became "in"
+    const TextMeasurer* FTextMeasurer = nullptr;
+    UrlOpener* FUrlOpener = nullptr;
 };

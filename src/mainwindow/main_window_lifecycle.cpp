@@ -61,12 +61,6 @@ QString TfrmTesvano::chooseDefaultFont(const QString& langId, const QStringList&
     return QStringLiteral("Arial");
 }
 
-QString TfrmTesvano::getSystemLanguage() {
-    const QString name = QLocale::system().name();  // "ja_JP"; "C" without a locale
-    const QString code = name.section(QLatin1Char('_'), 0, 0);
-    return code.isEmpty() || code == QLatin1String("C") ? QStringLiteral("en") : code;
-}
-
 QString TfrmTesvano::translated(const QString& key, const QString& english) const {
     QString text;
     if (FHooks.translate)

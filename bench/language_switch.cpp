@@ -1,0 +1,105 @@
+// A change of language re-translates the whole main window at once. Goal:
+// a switch between Japanese and English under 100 ms. The floor beside it:
+// the same lookups and text assignments with nothing else (no walk over the
+// window, no fitting, no unit word).
+#include "dialogs/form_translation.h"
+#include "dialogs/prompts.h"
+#include "i18n/multi_lang.h"
+#include "mainwindow/data_folder.h"
+#include "mainwindow/main_window.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+namespace {
+
+class SilentPrompts : public Prompts {
+public:
+    void showMessage(Kind, const QString&) override {}
+    Answer ask(Kind, const QString&, QList<Answer>) override { return Answer::No; }
+    QString openFileName(const QString&, const QString&, const QString&) override { return {}; }
+    QStringList openFileNames(const QString&, const QString&, const QString&) override { return {}; }
+    QString saveFileName(const QString&, const QString&, const QString&) override { return {}; }
+    bool inputText(const QString&, const QString&, QString&) override { return false; }
+};
+
+struct Window {
+    Window() {
+        qputenv(kDataFolderVariable, dir.path().toUtf8());
+        qputenv("TESVANO_SERVER_URL", "");
+        window = std::make_unique<TfrmTesvano>(prompts);
+        window->show();
+        QApplication::processEvents();
+    }
+    QTemporaryDir dir;
+    SilentPrompts prompts;
+    std::unique_ptr<TfrmTesvano> window;
+};
+
+Window& mainWindow() {
+    static Window w;
+    return w;
+}
+
+const QString kJapanese = QStringLiteral("ja");
+const QString kEnglish = QStringLiteral("en");
+
+void BM_SwitchMainWindow(benchmark::State& state) {
+    TfrmTesvano& w = *mainWindow().window;
+    bool japanese = false;
+    for (auto _ : state) {
+        japanese = !japanese;
+        w.setLanguage(japanese ? kJapanese : kEnglish);
+    }
+}
+BENCHMARK(BM_SwitchMainWindow)->Unit(benchmark::kMillisecond);
+
+// Every text the switch sets, looked up and assigned directly.
+void BM_FloorLookupsAndAssignments(benchmark::State& state) {
+    TfrmTesvano& w = *mainWindow().window;
+    const TMultiLang& store = *w.servicesState().FMultiLang;
+    QList<QObject*> captions;
+    for (QObject* o : w.findChildren<QObject*>())
+        if ((isCaptionControl(o) || qobject_cast<QMenu*>(o)) && !store.getTranslation(kEnglish, componentKey(o)).isEmpty())
+            captions << o;
+    QList<QAction*> actions;
+    for (QAction* a : w.actions())
+        if (!store.getTranslation(kEnglish, a->objectName()).isEmpty())
+            actions << a;
+    bool japanese = false;
+    for (auto _ : state) {
+        japanese = !japanese;
+        const QString& lang = japanese ? kJapanese : kEnglish;
+        for (QAction* a : actions)
+            a->setText(store.getTranslation(lang, a->objectName()));
+        for (QObject* o : captions) {
+            const QString text = store.getTranslation(lang, componentKey(o));
+            if (auto* menu = qobject_cast<QMenu*>(o))
+                menu->setTitle(text);
+            else
+                setCaptionText(o, text);
+        }
+    }
+    state.counters["captions"] = captions.size();
+    state.counters["actions"] = actions.size();
+}
+BENCHMARK(BM_FloorLookupsAndAssignments)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    mainWindow().window.reset();
+    return 0;
+}

@@ -1,0 +1,276 @@
+// The user-interface language: the language menu, switching languages and
+// putting the current language's texts into the main window and its dialogs.
+#include "mainwindow/main_window.h"
+
+#include "dialogs/form_translation.h"
+#include "dialogs/prompts.h"
+#include "i18n/messages.h"
+#include "i18n/multi_lang.h"
+#include "mainwindow/server_address.h"
+#include "mainwindow/shell_open.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDialog>
+#include <QLocale>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTreeWidget>
+
+namespace {
+
+const QString kCodesKey = QStringLiteral("two-letter-codes");
+const QString kLanguageNameKey = QStringLiteral("LanguageName");
+// Where translators share their work, on the maker's server.
+constexpr char kTranslationSheetPath[] = "/tesvano_cad/translation_sheet/";
+
+// Whether a window belongs to this main window (a dialog it owns, at any depth).
+bool ownedBy(const QWidget* window, const QWidget* owner) {
+    for (const QObject* o = window->parent(); o; o = o->parent())
+        if (o == owner)
+            return true;
+    return false;
+}
+
+}  // namespace
+
+QString TfrmTesvano::programLanguageCode(const QLocale& locale) {
+    // The program's codes are its own: "am" is Armenian and "pb" Brazilian
+    // Portuguese. A system language is mapped onto them, and a language whose
+    // ISO code is one of them by chance (Amharic is "am") gets an identifier
+    // no table uses.
+    switch (locale.language()) {
+    case QLocale::AnyLanguage:
+    case QLocale::C: return QStringLiteral("en");
+    case QLocale::Armenian: return QStringLiteral("am");
+    case QLocale::Amharic: return locale.name();  // "am_ET"
+    case QLocale::NorwegianBokmal:
+    case QLocale::NorwegianNynorsk: return QStringLiteral("no");
+    case QLocale::Portuguese:
+        return locale.territory() == QLocale::Brazil ? QStringLiteral("pb") : QStringLiteral("pt");
+    case QLocale::Chinese:
+        return locale.script() == QLocale::SimplifiedHanScript ? QStringLiteral("zh-cn") : locale.name();
+    default: {
+        const QString code = QLocale::languageToCode(locale.language(), QLocale::ISO639Part1);
+        return code.isEmpty() ? locale.name() : code;
+    }
+    }
+}
+
+QString TfrmTesvano::getSystemLanguage() {
+    return programLanguageCode(QLocale::system());
+}
+
+QString TfrmTesvano::phrase(const QString& key) const {
+    if (!FServices.FMultiLang)
+        return {};
+    return FServices.FMultiLang->getTranslation(FServices.FLangID, key);
+}
+
+void TfrmTesvano::installLanguage() {
+    miLanguage->setTitle(QStringLiteral("言語(Language)"));
+    miSplitter = new QAction(miLanguage);
+    miSplitter->setObjectName(QStringLiteral("miSplitter"));
+    miSplitter->setSeparator(true);
+    miBecomeATranslator =
+        new QAction(QStringLiteral("Would like to contribute to translate Tesvano CAD to your own language?"), miLanguage);
+    miBecomeATranslator->setObjectName(QStringLiteral("miBecomeATranslator"));
+    connect(miBecomeATranslator, &QAction::triggered, this, &TfrmTesvano::miBecomeATranslatorClick);
+    miImportTranslationFile = makeAction("actImportTranslationFile", QStringLiteral("Import Translation TSV File..."));
+    connect(miImportTranslationFile, &QAction::triggered, this, &TfrmTesvano::actImportTranslationFileExecute);
+    miLanguage->addActions({miSplitter, miBecomeATranslator, miImportTranslationFile});
+
+    // Tests that watch these steps bring their own hooks.
+    if (!FHooks.createTranslations)
+        FHooks.createTranslations = [this] { rebuildLanguageMenu(); };
+    if (!FHooks.setLanguage)
+        FHooks.setLanguage = [this](const QString& langId) { setLanguage(langId); };
+    if (!FHooks.translateForm)
+        FHooks.translateForm = [this](QWidget* form) { translateForm(form); };
+}
+
+void TfrmTesvano::setUrlOpener(UrlOpener* opener) {
+    FUrlOpener = opener;
+}
+
+void TfrmTesvano::setTextMeasurer(const TextMeasurer* measurer) {
+    FTextMeasurer = measurer;
+}
+
+void TfrmTesvano::rebuildLanguageMenu() {
+    const QList<QAction*> entries = miLanguage->actions();
+    for (QAction* entry : entries) {
+        miLanguage->removeAction(entry);
+        if (entry != miSplitter && entry != miBecomeATranslator && entry != miImportTranslationFile)
+            delete entry;
+    }
+    if (FServices.FMultiLang) {
+        const TMultiLang& store = *FServices.FMultiLang;
+        for (const QString& code : store.languageIds()) {
+            const std::optional<QString> name = store.language(code)->find(kLanguageNameKey);
+            if (!name)
+                continue;
+            // The entry names its language by code: an import that replaces
+            // the tables leaves it nothing to point at.
+            auto* entry = new QAction(*name, miLanguage);
+            entry->setCheckable(true);
+            entry->setData(code);
+            connect(entry, &QAction::triggered, this, [this, entry] { miSelectLangClick(entry); });
+            miLanguage->addAction(entry);
+        }
+    }
+    miLanguage->addActions({miSplitter, miBecomeATranslator, miImportTranslationFile});
+}
+
+std::optional<QString> TfrmTesvano::languageEntryCode(const QAction* entry) const {
+    if (!FServices.FMultiLang || !entry->data().isValid())
+        return std::nullopt;
+    const TIndividualLang* table = FServices.FMultiLang->language(entry->data().toString());
+    return table ? table->find(kCodesKey) : std::nullopt;
+}
+
+void TfrmTesvano::miSelectLangClick(QAction* entry) {
+    if (const std::optional<QString> code = languageEntryCode(entry))
+        setLanguage(*code);
+}
+
+void TfrmTesvano::miBecomeATranslatorClick() {
+    DesktopUrlOpener desktop;
+    const QUrl url = server_address::urlFor(server_address::base(), QLatin1String(kTranslationSheetPath));
+    shellOpen(FUrlOpener ? *FUrlOpener : desktop, url.toString());
+}
+
+void TfrmTesvano::actImportTranslationFileExecute() {
+    const QString fileName = FPrompts.openFileName(QString(), QString(),
+                                                   QStringLiteral("Tesvano CAD Translation TSV File (*.tsv)"));
+    if (fileName.isEmpty())
+        return;
+    importTranslationFile(fileName);
+}
+
+void TfrmTesvano::importTranslationFile(const QString& fileName) {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    guarded(FPrompts, [this, &fileName] { FServices.FMultiLang->importTSV(fileName); });
+    // Also after a failed import: the menu then shows what is loaded.
+    rebuildLanguageMenu();
+    QApplication::restoreOverrideCursor();
+}
+
+void TfrmTesvano::setLanguage(const QString& langId) {
+    FServices.FLangID = langId;
+    FServices.FOptions.FLangID = langId;
+    // The document names its new layers through the process-wide lookup.
+    i18n::setCurrent(FServices.FMultiLang.get(), langId);
+
+    for (QAction* entry : miLanguage->actions()) {
+        if (entry == miSplitter || entry == miBecomeATranslator || entry == miImportTranslationFile)
+            continue;
+        if (const std::optional<QString> code = languageEntryCode(entry))
+            entry->setChecked(*code == langId);
+    }
+
+    const bool ja = langId == QLatin1String("ja");
+    struct ButtonWidth {
+        const char* name;
+        int japanese;
+        int other;  // 0: unchanged
+    };
+    static const ButtonWidth widths[] = {
+        {"btnUndo", 65, 0}, {"BtnRedo", 65, 0}, {"btnLineSymmetry", 57, 80}, {"btnDelete", 50, 65}, {"btnResetView", 91, 105}};
+    for (const ButtonWidth& w : widths) {
+        const int width = ja ? w.japanese : w.other;
+        auto* button = findChild<QWidget*>(QString::fromLatin1(w.name));
+        if (button && width > 0) {
+            button->setMinimumWidth(width);
+            button->resize(width, button->height());
+        }
+    }
+
+    translateMainWindow();
+    translateForm(this);
+
+    struct Hint {
+        const char* control;
+        const char* key;
+    };
+    static const Hint hints[] = {{"chkHighlightActiveLayer", "actLayer_HighlightShapesOnCurrentLayer"},
+                                 {"btnAddLayer", "actLayer_AddNewLayer"},
+                                 {"btnDeleteLayer", "actLayer_DeleteLayer"}};
+    for (const Hint& h : hints)
+        if (auto* control = findChild<QWidget*>(QString::fromLatin1(h.control)))
+            control->setToolTip(phrase(QString::fromLatin1(h.key)));
+
+    layoutCanvasPanels();
+
+    // Dialogs open at this moment show the new language at once; hidden ones
+    // are translated when they are shown next.
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (window != this && window->isVisible() && !qobject_cast<QMenu*>(window) && ownedBy(window, this))
+            translateForm(window);
+}
+
+void TfrmTesvano::layoutCanvasPanels() {
+    const auto place = [this](QWidget* panel, int width) {
+        panel->setFixedWidth(width);
+        panel->move(pbox->width() - width - 5, panel->y());
+    };
+    const auto widthOf = [this](const char* name) {
+        const auto* w = findChild<QWidget*>(QString::fromLatin1(name));
+        return w ? w->width() : -1;
+    };
+    const int youTube = widthOf("lblYouTube");
+    const int donation = widthOf("lblDonation");
+    const int close = widthOf("sbCloseTutorialPanel");
+    if (youTube >= 0 && donation >= 0 && close >= 0)
+        place(pnlTutorial, youTube + donation + close + 48);
+    place(pnlOpenDemoAtStartup, chkOpenDemoAtStartup->width() + 48);
+}
+
+void TfrmTesvano::translateForm(QWidget* form) {
+    if (!form || !FServices.FMultiLang)
+        return;
+    const TMultiLang& store = *FServices.FMultiLang;
+    const QString langId = FServices.FLangID;
+    ::translateForm(*form, {[&store, &langId](const QString& key) { return store.getTranslation(langId, key); },
+                            FServices.FOptions.UnitMode(), &FMmInchTexts,
+                            FTextMeasurer ? FTextMeasurer : &defaultTextMeasurer()});
+}
+
+int TfrmTesvano::execDialog(QDialog* dialog) {
+    translateForm(dialog);
+    return dialog->exec();
+}
+
+void TfrmTesvano::showWindow(QWidget* window) {
+    translateForm(window);
+    window->show();
+}
+
+void TfrmTesvano::translateMainWindow() {
+    // Actions: their menu entries and buttons show the action's text.
+    const QList<QAction*> actionList = actions();
+    for (QAction* action : actionList) {
+        const QString text = phrase(action->objectName());
+        if (!text.isEmpty())
+            action->setText(text);
+    }
+    const auto translateEntries = [this, &actionList](const QList<QAction*>& entries) {
+        for (QAction* entry : entries) {
+            if (QMenu* sub = entry->menu()) {
+                const QString text = phrase(sub->objectName());
+                if (!text.isEmpty())
+                    sub->setTitle(text);
+            } else if (!actionList.contains(entry) && !entry->objectName().isEmpty()) {
+                const QString text = phrase(entry->objectName());
+                if (!text.isEmpty())
+                    entry->setText(text);
+            }
+        }
+    };
+    translateEntries(menuBar()->actions());
+    if (auto* popup = findChild<QMenu*>(QStringLiteral("pmForSelectedItems")))
+        translateEntries(popup->actions());
+    // Iron names are shown in the language's words; the stored names stay.
+    relabelPrickingIronTree(*tvPrickingIrons, FServices.FLangID);
+}

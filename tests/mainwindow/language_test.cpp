@@ -1,0 +1,290 @@
+// The language of the main window: the start-up choice, the language menu,
+// switching, importing a translation file, and every window showing the
+// current language's phrases.
+#include "main_window_fixture.h"
+#include "recording_opener.h"
+
+#include "dialogs/form_translation.h"
+#include "dialogs/options_dialog.h"
+#include "i18n/messages.h"
+#include "i18n/multi_lang.h"
+
+#include <QAction>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLocale>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+
+namespace {
+
+struct ChoiceCase {
+    const char* name;
+    const char* stored;
+    const char* system;
+    const char* chosen;
+};
+
+void PrintTo(const ChoiceCase& c, std::ostream* os) { *os << c.name; }
+
+class StartupChoice : public ::testing::TestWithParam<ChoiceCase> {};
+
+TEST_P(StartupChoice, StoredThenSystemThenEnglishAgainstTheBuiltInTables) {
+    static const TMultiLang store;
+    const ChoiceCase& c = GetParam();
+    EXPECT_EQ(TfrmTesvano::chooseLanguage(QString::fromLatin1(c.stored), QString::fromLatin1(c.system),
+                                          [](const QString& code) { return store.isSupported(code); }),
+              QString::fromLatin1(c.chosen));
+}
+
+INSTANTIATE_TEST_SUITE_P(Codes, StartupChoice,
+                         ::testing::Values(ChoiceCase{"storedWins", "de", "ja", "de"},
+                                           ChoiceCase{"codesAreCaseSensitive", "EN", "de", "de"},
+                                           ChoiceCase{"nothingKnown", "", "xx", "en"},
+                                           ChoiceCase{"importedCodeGoneSystemKnown", "eo", "ja", "ja"},
+                                           ChoiceCase{"importedCodeGoneSystemUnknown", "eo", "xx", "en"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct LocaleCase {
+    const char* name;
+    const char* locale;
+    const char* code;
+};
+
+class SystemLanguage : public ::testing::TestWithParam<LocaleCase> {};
+
+TEST_P(SystemLanguage, MapsOntoTheProgramsOwnCodes) {
+    const LocaleCase& c = GetParam();
+    EXPECT_EQ(TfrmTesvano::programLanguageCode(QLocale(QString::fromLatin1(c.locale))), QString::fromLatin1(c.code));
+}
+
+INSTANTIATE_TEST_SUITE_P(Locales, SystemLanguage,
+                         ::testing::Values(LocaleCase{"japanese", "ja_JP", "ja"},
+                                           LocaleCase{"austrianGerman", "de_AT", "de"},
+                                           LocaleCase{"armenian", "hy_AM", "am"},
+                                           LocaleCase{"amharicIsNotArmenian", "am_ET", "am_ET"},
+                                           LocaleCase{"brazilian", "pt_BR", "pb"},
+                                           LocaleCase{"european", "pt_PT", "pt"},
+                                           LocaleCase{"simplifiedChinese", "zh_CN", "zh-cn"},
+                                           LocaleCase{"traditionalChinese", "zh_TW", "zh_TW"},
+                                           LocaleCase{"bokmal", "nb_NO", "no"},
+                                           LocaleCase{"noLocale", "C", "en"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+const QStringList kBuiltInMenu = {
+    QStringLiteral("Armenian"),  QStringLiteral("Deutsch"),  QStringLiteral("English"),
+    QStringLiteral("Español"),   QStringLiteral("Français"), QStringLiteral("Italiano"),
+    QStringLiteral("日本語"),    QStringLiteral("Norwegian"), QStringLiteral("Brazilian Portuguese"),
+    QStringLiteral("Polski"),    QStringLiteral("Romanian"), QStringLiteral("Русский"),
+    QStringLiteral("Türkçe"),    QStringLiteral("Simplified Chinese "),
+};
+
+class LanguageWindow : public MainWindowTest {
+protected:
+    // A window whose own tables decide which languages exist.
+    TfrmTesvano& startIn(const char* stored) {
+        if (stored)
+            writeOptionsText(QStringLiteral("[General]\nLangID=") + QString::fromLatin1(stored) + QLatin1Char('\n'));
+        TMainWindowServices services = recordingServices();
+        services.isLanguageSupported = nullptr;
+        return start(services);
+    }
+    static QList<QAction*> languageEntries(TfrmTesvano& w) {
+        QList<QAction*> entries;
+        for (QAction* a : w.languageMenu()->actions())
+            if (a->data().isValid())
+                entries << a;
+        return entries;
+    }
+    static QAction* entryNamed(TfrmTesvano& w, const QString& text) {
+        for (QAction* a : languageEntries(w))
+            if (a->text() == text)
+                return a;
+        return nullptr;
+    }
+    static QStringList texts(const QList<QAction*>& actions) {
+        QStringList out;
+        for (QAction* a : actions)
+            out << (a->isSeparator() ? QStringLiteral("-") : a->text());
+        return out;
+    }
+    // Every component of the main window (or a dialog) whose key has a phrase
+    // in that language shows it; returns how many were checked.
+    static int expectPhrasesShown(QWidget& form, const TMultiLang& store, const QString& lang) {
+        int checked = 0;
+        const auto expectText = [&](const QString& key, const QString& shown) {
+            const QString phrase = store.getTranslation(lang, key);
+            if (key.isEmpty() || phrase.isEmpty())
+                return;
+            ++checked;
+            EXPECT_EQ(shown, phrase) << key.toStdString() << " in " << lang.toStdString();
+        };
+        for (QObject* o : form.findChildren<QObject*>()) {
+            if (auto* w = qobject_cast<QWidget*>(o); w && w->window() != &form && !qobject_cast<QMenu*>(w))
+                continue;
+            if (isCaptionControl(o))
+                expectText(componentKey(o), captionText(o));
+            else if (auto* menu = qobject_cast<QMenu*>(o))
+                expectText(menu->objectName(), menu->title());
+        }
+        for (QAction* a : form.actions())
+            expectText(a->objectName(), a->text());
+        return checked;
+    }
+};
+
+TEST_F(LanguageWindow, StoredLanguageIsChosenAndKeptForTheNextStart) {
+    TfrmTesvano& w = startIn("de");
+    EXPECT_EQ(w.servicesState().FLangID, QStringLiteral("de"));
+    w.setLanguage(QStringLiteral("fr"));
+    shutDown();
+    EXPECT_TRUE(optionsText().contains(QStringLiteral("LangID=fr"))) << optionsText().toStdString();
+    TfrmTesvano& again = startIn(nullptr);
+    EXPECT_EQ(again.servicesState().FLangID, QStringLiteral("fr"));
+}
+
+TEST_F(LanguageWindow, MenuListsTheLanguagesByCodeThenTheFixedEntries) {
+    TfrmTesvano& w = startIn("en");
+    EXPECT_EQ(w.languageMenu()->title(), QStringLiteral("言語(Language)"));
+    QStringList expected = kBuiltInMenu;
+    expected << QStringLiteral("-")
+             << QStringLiteral("Would like to contribute to translate Tesvano CAD to your own language?")
+             << QStringLiteral("Import Translation TSV File...");
+    EXPECT_EQ(texts(w.languageMenu()->actions()), expected);
+    EXPECT_EQ(w.languageMenu()->actions().last()->objectName(), QStringLiteral("actImportTranslationFile"));
+}
+
+TEST_F(LanguageWindow, ChoosingDeutschTicksItAloneAndSetsEveryCode) {
+    TfrmTesvano& w = startIn("en");
+    entryNamed(w, QStringLiteral("Deutsch"))->trigger();
+    for (QAction* entry : languageEntries(w))
+        EXPECT_EQ(entry->isChecked(), entry->text() == QStringLiteral("Deutsch")) << entry->text().toStdString();
+    EXPECT_EQ(w.servicesState().FLangID, QStringLiteral("de"));
+    EXPECT_EQ(w.options().FLangID, QStringLiteral("de"));
+    // The document names its new layers in the language.
+    EXPECT_EQ(i18n::text(QStringLiteral("lblLayerCaption")), QStringLiteral("Ebene"));
+    const TMultiLang& store = *w.servicesState().FMultiLang;
+    EXPECT_GT(expectPhrasesShown(w, store, QStringLiteral("de")), 10);
+}
+
+TEST_F(LanguageWindow, ButtonWidthsFollowTheLanguage) {
+    TfrmTesvano& w = startIn("en");
+    // Buttons that fill their place: fitting changes their font, not their width.
+    const char* names[] = {"btnUndo", "BtnRedo", "btnLineSymmetry", "btnDelete", "btnResetView"};
+    QList<QWidget*> buttons;
+    for (const char* name : names) {
+        auto* button = w.findChild<QWidget*>(QString::fromLatin1(name));
+        if (!button) {
+            button = new QPushButton(&w);
+            button->setObjectName(QString::fromLatin1(name));
+        }
+        setCaptionAlign(button, CaptionAlign::Client);
+        button->setMinimumWidth(0);
+        button->resize(100, button->height());
+        buttons << button;
+    }
+    const auto widths = [&buttons] {
+        std::vector<int> out;
+        for (QWidget* b : buttons)
+            out.push_back(b->width());
+        return out;
+    };
+    w.setLanguage(QStringLiteral("ja"));
+    EXPECT_EQ(widths(), (std::vector<int>{65, 65, 57, 50, 91}));
+    w.setLanguage(QStringLiteral("de"));
+    EXPECT_EQ(widths(), (std::vector<int>{65, 65, 80, 65, 105}));
+}
+
+TEST_F(LanguageWindow, SwitchingShowsTheTablesPhrasesEverywhere) {
+    TfrmTesvano& w = startIn("ja");
+    const TMultiLang& store = *w.servicesState().FMultiLang;
+    for (const char* lang : {"ja", "en", "ja"}) {
+        const QString code = QString::fromLatin1(lang);
+        w.setLanguage(code);
+        EXPECT_GT(expectPhrasesShown(w, store, code), 10) << lang;
+        // Named spot checks on a menu, an action, a tool button and a check box.
+        EXPECT_EQ(w.findChild<QMenu*>(QStringLiteral("miFile"))->title(),
+                  store.getTranslation(code, QStringLiteral("miFile")));
+        EXPECT_EQ(w.findChild<QAction*>(QStringLiteral("actNewProject"))->text(),
+                  store.getTranslation(code, QStringLiteral("actNewProject")));
+        EXPECT_EQ(w.findChild<QAbstractButton*>(QStringLiteral("sbSelect"))->text(),
+                  store.getTranslation(code, QStringLiteral("sbSelect")));
+        EXPECT_EQ(w.findChild<QAbstractButton*>(QStringLiteral("chkOpenDemoAtStartup"))->text(),
+                  store.getTranslation(code, QStringLiteral("chkOpenDemoAtStartup")));
+    }
+}
+
+TEST_F(LanguageWindow, DialogsShowTheLanguageOfTheMomentTheyAppear) {
+    TfrmTesvano& w = startIn("en");
+    TfrmOptions* options = w.frmOptions();
+    auto* unit = options->findChild<QGroupBox*>(QStringLiteral("gbOP_Unit"));
+    ASSERT_NE(unit, nullptr);
+    // Hidden while the language changes: translated when shown.
+    w.setLanguage(QStringLiteral("ja"));
+    QTimer::singleShot(0, options, &QDialog::reject);
+    w.execDialog(options);
+    EXPECT_EQ(unit->title(), QStringLiteral("単位"));
+    // Open while the language changes: translated at once.
+    w.showWindow(options);
+    w.setLanguage(QStringLiteral("de"));
+    EXPECT_EQ(unit->title(), QStringLiteral("Einheit"));
+    options->hide();
+}
+
+TEST_F(LanguageWindow, ImportReplacesTheMenuAndLeavesTheTextsUntilAChoice) {
+    TfrmTesvano& w = startIn("en");
+    const QString before = w.findChild<QAction*>(QStringLiteral("actNewProject"))->text();
+    const QString path = dataDir.filePath(QStringLiteral("two.tsv"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("x\ttwo-letter-codes\ten\tde\n"
+               "x\tLanguageName\tEnglish\tDeutsch\n"
+               "x\tactNewProject\tStart over\tNeu beginnen\n");
+    file.close();
+    prompts.fileNames.push_back(path);
+    w.findChild<QAction*>(QStringLiteral("actImportTranslationFile"))->trigger();
+
+    const QList<QAction*> entries = languageEntries(w);
+    EXPECT_EQ(texts(entries), (QStringList{QStringLiteral("Deutsch"), QStringLiteral("English")}));
+    for (QAction* entry : entries)
+        EXPECT_FALSE(entry->isChecked());
+    EXPECT_EQ(w.languageMenu()->actions().size(), 5);
+    EXPECT_EQ(w.findChild<QAction*>(QStringLiteral("actNewProject"))->text(), before);
+    EXPECT_EQ(w.servicesState().FLangID, QStringLiteral("en"));
+
+    entryNamed(w, QStringLiteral("Deutsch"))->trigger();
+    EXPECT_EQ(w.findChild<QAction*>(QStringLiteral("actNewProject"))->text(), QStringLiteral("Neu beginnen"));
+}
+
+TEST_F(LanguageWindow, AFailedImportLeavesAUsableMenu) {
+    TfrmTesvano& w = startIn("en");
+    const QString path = dataDir.filePath(QStringLiteral("twice.tsv"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("x\ttwo-letter-codes\ten\tde\n"
+               "x\tLanguageName\tEnglish\tDeutsch\n"
+               "x\tLanguageName\tEnglish again\tDeutsch\n");
+    file.close();
+    w.importTranslationFile(path);
+    EXPECT_FALSE(prompts.messages.empty());  // the duplicate key is reported
+    EXPECT_EQ(texts(languageEntries(w)), kBuiltInMenu);
+    entryNamed(w, QStringLiteral("Deutsch"))->trigger();
+    EXPECT_EQ(w.servicesState().FLangID, QStringLiteral("de"));
+}
+
+TEST_F(LanguageWindow, TranslatorEntryOpensTheSheetOnTheMakersServer) {
+    qputenv("TESVANO_SERVER_URL", "https://maker.example");
+    TfrmTesvano& w = startIn("en");
+    RecordingOpener opener;
+    w.setUrlOpener(&opener);
+    w.findChild<QAction*>(QStringLiteral("miBecomeATranslator"))->trigger();
+    qputenv("TESVANO_SERVER_URL", "");
+    w.findChild<QAction*>(QStringLiteral("miBecomeATranslator"))->trigger();
+    qunsetenv("TESVANO_SERVER_URL");
+    EXPECT_EQ(opener.opened, QStringList{QStringLiteral("https://maker.example/tesvano_cad/translation_sheet/")});
+}
+
+}  // namespace
