@@ -58,6 +58,28 @@ void addIntersectionsOfIndex(const TShapeList& shapes, TIntersections& intersect
     addIntersectionsOfPath(shapes, intersections, TKeyedShape{shapes.at(index), shapes.keyAt(index)});
 }
 
+void addIntersectionsInDocumentOrder(const TShapeList& shapes, TIntersections& intersections) {
+    for (int i = 0; i < shapes.count(); ++i) {
+        const TVek_Path& shape = shapes.at(i);
+        if (!takesPartInIntersections(shape))
+            continue;
+        const TKeyedShape path{shape, shapes.keyAt(i)};
+        // Only the shapes before it were in the document when it came.
+        for (int j : shapes.indicesNear(TShapeList::searchBoxOf(shape), kNeighbourMargin)) {
+            if (j >= i)
+                break;
+            const TVek_Path& other = shapes.at(j);
+            if (shapes.keyAt(j) == path.key || &other == &shape)
+                continue;
+            if (!shapes.GetlayerVisible(other.LayerID()) || !mayMeet(shapes, shape, other) ||
+                !takesPartInIntersections(other))
+                continue;
+            // Each pair is met once, so the list cannot hold it yet.
+            intersections.addAll(calcPathIntersections(path, TKeyedShape{other, shapes.keyAt(j)}), true);
+        }
+    }
+}
+
 void removeIntersectionsOfPath(TIntersections& intersections, std::uint64_t key) {
     intersections.removeIf([key](const TIntersection& e) { return e.refersTo(key); });
 }

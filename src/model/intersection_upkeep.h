@@ -26,6 +26,10 @@ bool isCircularPair(const TVek_Path& shape1, const TVek_Path& shape2);
 void addIntersectionsOfPath(const TShapeList& shapes, TIntersections& intersections, const TKeyedShape& path);
 // The same for the shape at index of shapes.
 void addIntersectionsOfIndex(const TShapeList& shapes, TIntersections& intersections, int index);
+// The list addIntersectionsOfIndex gives when each shape, in document order,
+// is added after the shapes before it (as a file is read), entry for entry
+// and in the same order; built in one pass over the finished document.
+void addIntersectionsInDocumentOrder(const TShapeList& shapes, TIntersections& intersections);
 // Removes every entry that refers to the shape with that runtime key.
 void removeIntersectionsOfPath(TIntersections& intersections, std::uint64_t key);
 // The entries that refer to the shape, in list order (copies).

@@ -163,11 +163,7 @@ public:
 
 private:
     void number(double d) {
-        const QString text = numfmt::general(d);
-        char* out = sink_.room(text.size());
-        for (QChar c : text)
-            *out++ = char(c.unicode());
-        sink_.commit(out);
+        sink_.commit(numfmt::generalTo(sink_.room(numfmt::kGeneralMaxChars), d));
     }
 
     void string(const QString& s) {

@@ -14,38 +14,44 @@ void requireFinite(double value) {
         throw FormatError(QStringLiteral("A number that is not finite cannot be written."));
 }
 
-// "1.5e-05" -> "1.5E-5"; "1e+15" -> "1E15".
-QString tidyExponent(const char* begin, const char* end) {
-    QString out;
-    out.reserve(int(end - begin));
-    const char* e = begin;
+// "1.5e-05" -> "1.5E-5"; "1e+15" -> "1E15", in place: the text only shrinks.
+char* tidyExponent(char* begin, char* end) {
+    char* e = begin;
     while (e != end && *e != 'e')
         ++e;
-    out = QString::fromLatin1(begin, int(e - begin));
     if (e == end)
-        return out;
-    out += QLatin1Char('E');
+        return end;
+    char* out = e;
+    *out++ = 'E';
     const char* p = e + 1;
     if (p != end && (*p == '+' || *p == '-')) {
         if (*p == '-')
-            out += QLatin1Char('-');
+            *out++ = '-';
         ++p;
     }
     while (p + 1 < end && *p == '0')
         ++p;
-    out += QString::fromLatin1(p, int(end - p));
+    while (p != end)
+        *out++ = *p++;
     return out;
 }
 
 }  // namespace
 
-QString general(double value) {
+char* generalTo(char* out, double value) {
     requireFinite(value);
-    if (value == 0.0)
-        return QStringLiteral("0");
-    char buffer[64];
-    auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 15);
-    return tidyExponent(buffer, result.ptr);
+    if (value == 0.0) {
+        *out = '0';
+        return out + 1;
+    }
+    // 15 significant digits, sign, point and "e-308" fit in 24 bytes.
+    auto result = std::to_chars(out, out + kGeneralMaxChars, value, std::chars_format::general, 15);
+    return tidyExponent(out, result.ptr);
+}
+
+QString general(double value) {
+    char buffer[kGeneralMaxChars];
+    return QString::fromLatin1(buffer, generalTo(buffer, value) - buffer);
 }
 
 QString generalPointZero(double value) {

@@ -14,6 +14,11 @@ namespace numfmt {
 // written "0.300000011920929".
 QString general(double value);
 
+// general()'s text as bytes, for writers that build text in a byte buffer:
+// writes at most kGeneralMaxChars bytes at out and returns their end.
+constexpr int kGeneralMaxChars = 32;
+char* generalTo(char* out, double value);
+
 // general() with ".0" appended when the text has neither a point nor an
 // exponent (3 -> "3.0").
 QString generalPointZero(double value);

@@ -11,6 +11,7 @@
 #include <limits>
 #include <numbers>
 #include <optional>
+#include <string>
 
 namespace {
 
@@ -85,6 +86,8 @@ public:
     explicit PathTextReader(const QString& text) : text_(text) {}
 
     QList<TPathPoint> read() {
+        // A written point takes some 20 characters.
+        points_.reserve(text_.size() / 16 + 1);
         skipBlanks();
         while (!atEnd()) {
             const QChar command = text_[pos_];
@@ -173,12 +176,23 @@ private:
                     ++pos_;
             }
         }
-        QByteArray digits = text_.mid(digitsStart, pos_ - digitsStart).toLatin1();
-        digits.replace('E', 'e');
+        // The scan above admits only ASCII, so each code unit is one byte.
+        const qsizetype length = pos_ - digitsStart;
+        char small[64];
+        std::string large;
+        char* digits = small;
+        if (length > qsizetype(sizeof small)) {
+            large.resize(std::size_t(length));
+            digits = large.data();
+        }
+        const QChar* from = text_.constData() + digitsStart;
+        for (qsizetype k = 0; k < length; ++k) {
+            const char c = char(from[k].unicode());
+            digits[k] = c == 'E' ? 'e' : c;
+        }
         double value = 0.0;
-        const auto result = std::from_chars(digits.constData(), digits.constData() + digits.size(), value);
-        if (result.ec != std::errc() || result.ptr != digits.constData() + digits.size() ||
-            !fitsSingle(value)) {
+        const auto result = std::from_chars(digits, digits + length, value);
+        if (result.ec != std::errc() || result.ptr != digits + length || !fitsSingle(value)) {
             pos_ = start;
             fail(QStringLiteral("the number is out of range"));
         }
@@ -378,12 +392,6 @@ private:
     std::optional<TPointF> lastQuadControl_;
 };
 
-void appendPointText(QString& out, TPointF p) {
-    out += numfmt::general(double(p.x));
-    out += QLatin1Char(',');
-    out += numfmt::general(double(p.y));
-}
-
 }  // namespace
 
 // ---- TMatrix ------------------------------------------------------------
@@ -525,36 +533,45 @@ TRectF TPathData::bounds() const {
 }
 
 QString TPathData::toText() const {
-    QString out;
-    out.reserve(points_.size() * 20);
+    // Built as bytes (the text is ASCII) and widened once.
+    constexpr qsizetype kMaxPointChars = 2 * numfmt::kGeneralMaxChars + 3;
+    QByteArray out;
+    out.resize(points_.size() * kMaxPointChars + 4);
+    char* const begin = out.data();
+    char* w = begin;
+    auto point = [&w](TPointF p) {
+        w = numfmt::generalTo(w, double(p.x));
+        *w++ = ',';
+        w = numfmt::generalTo(w, double(p.y));
+    };
     for (qsizetype i = 0; i < points_.size(); ++i) {
         const TPathPoint& p = points_[i];
         switch (p.kind) {
         case TPathPointKind::MoveTo:
-            out += QLatin1Char('M');
-            appendPointText(out, p.point);
+            *w++ = 'M';
+            point(p.point);
             break;
         case TPathPointKind::LineTo:
-            out += QLatin1Char('L');
-            appendPointText(out, p.point);
+            *w++ = 'L';
+            point(p.point);
             break;
         case TPathPointKind::CurveTo:
             // curveTo() only ever adds whole triples.
-            out += QLatin1Char('C');
-            appendPointText(out, p.point);
+            *w++ = 'C';
+            point(p.point);
             for (int k = 1; k <= 2 && i + 1 < points_.size(); ++k) {
                 ++i;
-                out += QLatin1Char(' ');
-                appendPointText(out, points_[i].point);
+                *w++ = ' ';
+                point(points_[i].point);
             }
             break;
         case TPathPointKind::Close:
-            out += QLatin1Char('Z');
+            *w++ = 'Z';
             break;
         }
-        out += QLatin1Char(' ');
+        *w++ = ' ';
     }
-    return out;
+    return QString::fromLatin1(begin, w - begin);
 }
 
 void TPathData::setText(const QString& text) { points_ = PathTextReader(text).read(); }

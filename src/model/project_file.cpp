@@ -398,10 +398,10 @@ TProject readProjectObject(const QJsonObject& root, const QString& fileName, con
     project.lastID = counter.lastID();
     // Each shape meets the shapes read before it, as it would while reading;
     // identifiers are final, so every entry names its shapes rightly.
-    for (ReadShape& r : shapes) {
-        const int index = doc.append(std::move(r.shape));
-        addIntersectionsOfIndex(doc, project.intersections, index);
-    }
+    for (ReadShape& r : shapes)
+        doc.append(std::move(r.shape));
+    shapes.clear();
+    addIntersectionsInDocumentOrder(doc, project.intersections);
 
     project.backdrops = readBackdrops(root, fileName, context);
     readPrintPages(root, doc);

@@ -309,24 +309,45 @@ const TVek_Path* TShapeList::findPathByKey(std::uint64_t key) const {
 
 std::vector<int> TShapeList::indicesNear(const TRectF& rect, float margin) const {
     ensureGrid();
-    std::vector<std::uint64_t> keys;
-    auto consider = [&](std::uint64_t key) {
-        auto it = lookup_.entries_.find(key);
-        if (it == lookup_.entries_.end())
-            return;
-        const TRectF& b = it->second.box;
-        if (it->second.big || overlapsWithin(rect, b, margin))
-            keys.push_back(key);
-    };
+    ensureKeys();
     const TRectF q(std::min(rect.left, rect.right), std::min(rect.top, rect.bottom),
                    std::max(rect.left, rect.right), std::max(rect.top, rect.bottom));
-    if (!finiteRect(q) || long(cellOf(q.right + margin) - cellOf(q.left - margin) + 1) *
-                                  long(cellOf(q.bottom + margin) - cellOf(q.top - margin) + 1) >
-                              long(lookup_.cells_.size()) + kMaxCells) {
+    const bool finiteQuery = finiteRect(q);
+    // An entry too large for the cells is still judged by its box when the
+    // box is finite; only an entry without a usable box is always near.
+    auto near = [&](const TShapeLookup::Entry& e) {
+        return !finiteQuery || (e.big && !finiteRect(e.box)) || overlapsWithin(q, e.box, margin);
+    };
+    // A shape filed under several cells is met once per cell: indices are
+    // marked in a bitmap over the document, which also gives document order.
+    std::vector<int> result;
+    std::vector<std::uint64_t> seen;
+    auto take = [&](std::uint64_t key) {
+        auto k = lookup_.keyToIndex_.find(key);
+        if (k == lookup_.keyToIndex_.end())
+            return;
+        const auto i = std::size_t(k->second);
+        if (seen.empty())
+            seen.assign((shapes_.size() + 63) / 64, 0);
+        std::uint64_t& word = seen[i / 64];
+        const std::uint64_t bit = std::uint64_t(1) << (i % 64);
+        if (word & bit)
+            return;
+        word |= bit;
+        result.push_back(int(i));
+    };
+    auto consider = [&](std::uint64_t key) {
+        auto it = lookup_.entries_.find(key);
+        if (it != lookup_.entries_.end() && near(it->second))
+            take(key);
+    };
+    if (!finiteQuery || long(cellOf(q.right + margin) - cellOf(q.left - margin) + 1) *
+                                long(cellOf(q.bottom + margin) - cellOf(q.top - margin) + 1) >
+                            long(lookup_.cells_.size()) + kMaxCells) {
         // A query wider than the grid itself: walking the entries is cheaper.
         for (const auto& [key, entry] : lookup_.entries_)
-            if (!finiteRect(q) || entry.big || overlapsWithin(q, entry.box, margin))
-                keys.push_back(key);
+            if (near(entry))
+                take(key);
     } else {
         for (int x = cellOf(q.left - margin); x <= cellOf(q.right + margin); ++x)
             for (int y = cellOf(q.top - margin); y <= cellOf(q.bottom + margin); ++y) {
@@ -338,15 +359,6 @@ std::vector<int> TShapeList::indicesNear(const TRectF& rect, float margin) const
             }
         for (std::uint64_t key : lookup_.big_)
             consider(key);
-    }
-    std::vector<int> result;
-    result.reserve(keys.size());
-    std::sort(keys.begin(), keys.end());
-    keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
-    for (std::uint64_t key : keys) {
-        const int i = indexOfKey(key);
-        if (i >= 0)
-            result.push_back(i);
     }
     std::sort(result.begin(), result.end());
     return result;

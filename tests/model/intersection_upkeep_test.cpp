@@ -137,6 +137,37 @@ TEST(IntersectionUpkeep, ShapeByShapeEqualsFullRecomputationOnRandomDrawings) {
     }
 }
 
+// Opening a file builds the list in one pass; it must be the list the shapes
+// get when added one by one, entry for entry and in the same order, with
+// hidden and independent layers and shapes too long for the grid's cells.
+TEST(IntersectionUpkeep, DocumentOrderPassEqualsShapeByShape) {
+    for (std::uint32_t seed : {3u, 91u, 2024u}) {
+        SCOPED_TRACE(seed);
+        RandomDrawing gen(seed);
+        TShapeList doc = layeredDocument();
+        TIntersections stepwise;
+        for (int step = 0; step < 300; ++step) {
+            TVek_Path s = gen.below(12) == 0
+                              ? line(TPointF(gen.coord(20), gen.coord(20)), TPointF(300 + gen.coord(200), 300 + gen.coord(200)), 1000 + step)
+                              : gen.shape();
+            const int layer = gen.below(10) == 0 ? 1 : gen.layer();
+            const int i = doc.add(std::move(s), layer);
+            ASSERT_EQ(i, doc.count() - 1);
+            addIntersectionsOfIndex(doc, stepwise, i);
+        }
+        TIntersections onePass;
+        addIntersectionsInDocumentOrder(TShapeList(doc), onePass);
+        EXPECT_GT(stepwise.count(), 40);
+        ASSERT_EQ(onePass.count(), stepwise.count());
+        for (int k = 0; k < stepwise.count(); ++k) {
+            const TIntersection& a = stepwise.at(k);
+            const TIntersection& b = onePass.at(k);
+            EXPECT_TRUE(a.Key1 == b.Key1 && a.Key2 == b.Key2 && a.Point == b.Point && a.IsCrossing == b.IsCrossing)
+                << "entry " << k;
+        }
+    }
+}
+
 TEST(IntersectionUpkeep, RebuildMatchesEveryPairWalk) {
     RandomDrawing gen(99);
     TShapeList doc = layeredDocument();
