@@ -2,6 +2,7 @@
 
 #include "dialogs/number_box.h"
 #include "dialogs/options_dialog.h"
+#include "dialogs/canvas_widget.h"
 #include "dialogs/layer_panel.h"
 #include "mainwindow/autosave.h"
 #include "mainwindow/backdrop_commands.h"
@@ -274,13 +275,10 @@ QWidget* TfrmTesvano::createCanvasArea() {
     pnlUnderPbox->setObjectName(QStringLiteral("pnlUnderPbox"));
     auto* under = new QGridLayout(pnlUnderPbox);
     under->setContentsMargins(0, 0, 0, 0);
-    // The canvas; its painter and pointer handlers join with the drawing code.
-    pbox = new QWidget(pnlUnderPbox);
+    // The canvas: painted from the window's state (main_window_canvas.cpp).
+    FCanvas = new TCanvasWidget(pnlUnderPbox);
+    pbox = FCanvas;
     pbox->setObjectName(QStringLiteral("pbox"));
-    pbox->setAutoFillBackground(true);
-    QPalette dark = pbox->palette();
-    dark.setColor(QPalette::Window, QColor(0x20, 0x20, 0x20));
-    pbox->setPalette(dark);
     under->addWidget(pbox, 0, 0);
 
     // Panels over the canvas.

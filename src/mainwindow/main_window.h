@@ -28,6 +28,7 @@ class QCheckBox;
 class QComboBox;
 class TNumberBox;
 class TPalletPanel;
+class TCanvasWidget;
 class TBackdropCommands;
 class TProjectCommands;
 class TLayerCommands;
@@ -218,7 +219,10 @@ private:
     void toolChanged(QAbstractButton* button, bool checked);
 
     // main_window_canvas.cpp
-    bool canvasEvent(QEvent* event);
+    void connectCanvas();
+    void canvasPointerPressed(TPointF position, Qt::MouseButton button);
+    void canvasPointerMoved(TPointF position);
+    void canvasPointerReleased(TPointF position);
     bool rulerEvent(QWidget* ruler, QEvent* event);
     // The whole picture, overlays included, onto a painter of that size.
     TPaintOutcome paintCanvasOn(QPainter& painter, QSizeF size);
@@ -302,6 +306,8 @@ private:
     InstanceLauncher* FLauncher = nullptr;
     TfrmAbout* FAbout = nullptr;
     TPalletPanel* FPalletPanel = nullptr;
+    TCanvasWidget* FCanvas = nullptr;  // pbox
+    TOverlayInputs FOverlayInputs;     // read by the overlays during a paint of the canvas
     TfrmPDFViewer* FPdfViewer = nullptr;
     std::unique_ptr<TBackdropCommands> FBackdropCommands;
     std::unique_ptr<TLayerCommands> FLayerCommands;

@@ -1,10 +1,12 @@
-// The canvas: painted from the window's state on every refresh (commands
-// never draw), the view transform with wheel zoom, panning with the right or
-// middle button, and fit all.
+// The canvas: the canvas widget paints from the window's state on every
+// refresh (commands never draw); wheel zoom and wheel panning are the
+// widget's, panning with the right or middle button and the tracing-image
+// drag the window's; fit all.
 #include "mainwindow/main_window.h"
 
 #include "canvas/backdrop_painter.h"
 #include "canvas/canvas_painter.h"
+#include "dialogs/canvas_widget.h"
 #include "dialogs/layer_panel.h"
 #include "dialogs/pallet_panel.h"
 #include "dialogs/prompts.h"
@@ -16,11 +18,9 @@
 #include <QCheckBox>
 #include <QImage>
 #include <QKeyEvent>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QTimer>
 #include <QToolButton>
-#include <QWheelEvent>
 
 namespace {
 
@@ -42,10 +42,6 @@ TCanvasTool canvasToolOf(const QAbstractButton* button) {
     return TCanvasTool::Other;
 }
 
-TPointF toPoint(QPointF p) {
-    return {float(p.x()), float(p.y())};
-}
-
 }  // namespace
 
 TViewTransform TfrmTesvano::viewTransform() const {
@@ -58,6 +54,7 @@ TViewTransform TfrmTesvano::viewTransform() const {
 void TfrmTesvano::setViewTransform(const TViewTransform& view) {
     FView.FScale = view.FScale;
     FView.FOffset = view.FOffset;
+    FCanvas->setView(view);  // repaints the canvas; its viewChanged the rulers
 }
 
 void TfrmTesvano::refreshCanvas() {
@@ -177,13 +174,10 @@ void TfrmTesvano::giveIdentifiers(const std::vector<std::uint64_t>& keys) {
 }
 
 void TfrmTesvano::fitViewToDocument() {
-    TViewTransform view = viewTransform();
-    if (fitAll(view, FDocument.PathList, QSizeF(pbox->size()))) {
-        setViewTransform(view);
-        refreshCanvas();
-    } else {
-        FView.FFitViewPending = true;
-    }
+    // A canvas without a size yet fits once it has one.
+    FCanvas->setView(viewTransform());
+    FCanvas->fitAll(FDocument.PathList);
+    refreshCanvas();
 }
 
 void TfrmTesvano::applyColourScheme(bool dark) {
@@ -195,97 +189,76 @@ void TfrmTesvano::applyColourScheme(bool dark) {
     FView.FColor_StitchingHole = FView.FScheme.FColor_StitchingHole;
     if (FPalletPanel)
         FPalletPanel->setBlackBackgroundMode(dark);
-    QPalette palette = pbox->palette();
-    palette.setColor(QPalette::Window, QColor::fromRgba(canvasClearColour(false, dark, 0xFFF8F8F8)));
-    pbox->setPalette(palette);
     refreshCanvas();
 }
 
-bool TfrmTesvano::canvasEvent(QEvent* event) {
-    switch (event->type()) {
-    case QEvent::Paint: {
-        QPainter painter(pbox);
-        const TPaintOutcome outcome = paintCanvasOn(painter, QSizeF(pbox->size()));
+void TfrmTesvano::connectCanvas() {
+    // The widget paints from the window's state; the overlays read inputs
+    // that live in the window for the length of the paint.
+    FCanvas->setStateSource([this](TCanvasState& state) {
+        state = canvasState(QSizeF(FCanvas->size()));
+        FOverlayInputs = overlayInputs();
+        installOverlayHooks(state.hooks, state, FOverlayInputs);
+        FCanvas->setReverseWheel(FServices.FOptions.FReverseMouseWheelZoomDirection);
+    });
+    // The window's view fields stay the one record of the view.
+    connect(FCanvas, &TCanvasWidget::viewChanged, this, [this] {
+        FView.FScale = FCanvas->view().FScale;
+        FView.FOffset = FCanvas->view().FOffset;
+        pbRulerX->update();
+        pbRulerY->update();
+    });
+    connect(FCanvas, &TCanvasWidget::painted, this, [this](const TPaintOutcome& outcome) {
         if (!outcome.shapesNeedingId.empty())
             QTimer::singleShot(0, this, [this, keys = outcome.shapesNeedingId] { giveIdentifiers(keys); });
-        return true;
-    }
-    case QEvent::Resize:
-        if (FView.FFitViewPending)
-            QTimer::singleShot(0, this, [this] {
-                if (FView.FFitViewPending)
-                    actResetViewExecute();
+    });
+    connect(FCanvas, &TCanvasWidget::pointerPressed, this,
+            [this](TPointF position, Qt::MouseButton button, Qt::KeyboardModifiers) {
+                guarded(FPrompts, [&] { canvasPointerPressed(position, button); });
             });
-        return false;
-    case QEvent::Wheel: {
-        auto* wheel = static_cast<QWheelEvent*>(event);
-        guarded(FPrompts, [&] {
-            const Qt::KeyboardModifiers m = wheel->modifiers();
-            const TWheelAction wheelAction = wheelActionFor(m.testFlag(Qt::ShiftModifier),
-                                                            m.testFlag(Qt::ControlModifier),
-                                                            m.testFlag(Qt::AltModifier), false);
-            int d = wheel->angleDelta().y();
-            if (d == 0)
-                d = wheel->angleDelta().x();
-            if (FServices.FOptions.FReverseMouseWheelZoomDirection)
-                d = -d;
-            TViewTransform view = viewTransform();
-            if (applyWheelToView(view, wheelAction, d, toPoint(wheel->position()))) {
-                setViewTransform(view);
-                refreshCanvas();
-            }
-        });
-        return true;
+    connect(FCanvas, &TCanvasWidget::pointerMoved, this,
+            [this](TPointF position, Qt::MouseButtons, Qt::KeyboardModifiers) {
+                guarded(FPrompts, [&] { canvasPointerMoved(position); });
+            });
+    connect(FCanvas, &TCanvasWidget::pointerReleased, this,
+            [this](TPointF position, Qt::MouseButton, Qt::KeyboardModifiers) {
+                guarded(FPrompts, [&] { canvasPointerReleased(position); });
+            });
+}
+
+void TfrmTesvano::canvasPointerPressed(TPointF position, Qt::MouseButton button) {
+    if (FUndo.FHistory.flushPendingTransformSnapshot(FDocument.PathList, FDocument.FIntersections.intersections()))
+        updateSelectionActions();
+    FTool.FFirstMousePos = FTool.FLastMousePos = position;
+    if (button == Qt::LeftButton) {
+        FTool.FIsMouseDown = true;
+        if (backdropToolDown())
+            FBackdropCommands->beginDrag(viewTransform().screenToReal(FTool.FFirstMousePos));
     }
-    case QEvent::MouseButtonPress: {
-        auto* mouse = static_cast<QMouseEvent*>(event);
-        guarded(FPrompts, [&] {
-            if (FUndo.FHistory.flushPendingTransformSnapshot(FDocument.PathList,
-                                                             FDocument.FIntersections.intersections()))
-                updateSelectionActions();
-            FTool.FFirstMousePos = FTool.FLastMousePos = toPoint(mouse->position());
-            if (mouse->button() == Qt::LeftButton) {
-                FTool.FIsMouseDown = true;
-                if (backdropToolDown())
-                    FBackdropCommands->beginDrag(viewTransform().screenToReal(FTool.FFirstMousePos));
-            }
-            if (mouse->button() == Qt::RightButton || mouse->button() == Qt::MiddleButton) {
-                FView.FIsScreenDragging = true;
-                FView.FOriginalOffset = FView.FOffset;
-            }
-        });
-        return true;
+    if (button == Qt::RightButton || button == Qt::MiddleButton) {
+        FView.FIsScreenDragging = true;
+        FView.FOriginalOffset = FView.FOffset;
     }
-    case QEvent::MouseMove: {
-        auto* mouse = static_cast<QMouseEvent*>(event);
-        guarded(FPrompts, [&] {
-            foldSideBarOnPointerMove({CalloutPanel1, pnlRight, pnlRight2}, chkPinSideBar->isChecked());
-            const TPointF position = toPoint(mouse->position());
-            if (FBackdropCommands->isDragging()) {
-                const TViewTransform view = viewTransform();
-                FBackdropCommands->moveDraggedBackdrop(view.screenToReal(position) -
-                                                       view.screenToReal(FTool.FFirstMousePos));
-            } else if (FView.FIsScreenDragging) {
-                FView.FOffset = FView.FOriginalOffset + (position - FTool.FFirstMousePos);
-                refreshCanvas();
-            }
-            FTool.FLastMousePos = position;
-        });
-        return true;
+}
+
+void TfrmTesvano::canvasPointerMoved(TPointF position) {
+    foldSideBarOnPointerMove({CalloutPanel1, pnlRight, pnlRight2}, chkPinSideBar->isChecked());
+    if (FBackdropCommands->isDragging()) {
+        const TViewTransform view = viewTransform();
+        FBackdropCommands->moveDraggedBackdrop(view.screenToReal(position) - view.screenToReal(FTool.FFirstMousePos));
+    } else if (FView.FIsScreenDragging) {
+        TViewTransform view = viewTransform();
+        view.FOffset = FView.FOriginalOffset + (position - FTool.FFirstMousePos);
+        setViewTransform(view);
     }
-    case QEvent::MouseButtonRelease: {
-        auto* mouse = static_cast<QMouseEvent*>(event);
-        guarded(FPrompts, [&] {
-            if (FBackdropCommands->isDragging())
-                FBackdropCommands->endDrag(toPoint(mouse->position()) != FTool.FFirstMousePos);
-        });
-        FTool.FIsMouseDown = false;
-        FView.FIsScreenDragging = false;
-        return true;
-    }
-    default:
-        return false;
-    }
+    FTool.FLastMousePos = position;
+}
+
+void TfrmTesvano::canvasPointerReleased(TPointF position) {
+    if (FBackdropCommands->isDragging())
+        FBackdropCommands->endDrag(position != FTool.FFirstMousePos);
+    FTool.FIsMouseDown = false;
+    FView.FIsScreenDragging = false;
 }
 
 void TfrmTesvano::keyPressEvent(QKeyEvent* event) {

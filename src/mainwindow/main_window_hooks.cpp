@@ -49,9 +49,7 @@ void TfrmTesvano::installDefaultHooks() {
     // The canvas.
     fillHook(FHooks.applyBackgroundColorScheme, [this](bool dark) { applyColourScheme(dark); });
     fillHook(FHooks.fitView, [this] { fitViewToDocument(); });
-    pbox->setMouseTracking(true);
-    pbox->setAttribute(Qt::WA_OpaquePaintEvent);
-    pbox->installEventFilter(this);
+    connectCanvas();
     pbRulerX->installEventFilter(this);
     pbRulerY->installEventFilter(this);
     auto background = [this](bool dark) {

@@ -330,8 +330,6 @@ void TfrmTesvano::registerLengthBoxes() {
 }
 
 bool TfrmTesvano::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == pbox)
-        return canvasEvent(event) || QMainWindow::eventFilter(watched, event);
     if (watched == pbRulerX || watched == pbRulerY)
         return rulerEvent(static_cast<QWidget*>(watched), event) || QMainWindow::eventFilter(watched, event);
     if (event->type() == QEvent::Enter) {

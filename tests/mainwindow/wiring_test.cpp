@@ -13,6 +13,7 @@
 #include <QComboBox>
 #include <QImage>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QToolButton>
@@ -192,6 +193,17 @@ TEST_F(WiredWindowTest, CanvasPaintsShapesInTheirEntryColourZoomsAndFits) {
                       Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(canvas, &wheel);
     EXPECT_GT(w.viewState().FScale.x, 10.0f);
+
+    // A right-button drag pans the view by the pointer's way.
+    const TPointF before = w.viewState().FOffset;
+    auto mouse = [&](QEvent::Type type, QPointF at, Qt::MouseButton button, Qt::MouseButtons buttons) {
+        QMouseEvent event(type, at, canvas->mapToGlobal(at), button, buttons, Qt::NoModifier);
+        QApplication::sendEvent(canvas, &event);
+    };
+    mouse(QEvent::MouseButtonPress, {50, 50}, Qt::RightButton, Qt::RightButton);
+    mouse(QEvent::MouseMove, {80, 60}, Qt::NoButton, Qt::RightButton);
+    mouse(QEvent::MouseButtonRelease, {80, 60}, Qt::RightButton, Qt::NoButton);
+    EXPECT_EQ(w.viewState().FOffset, before + TPointF(30, 10));
 
     trigger(w, "actResetView");
     QApplication::processEvents();
