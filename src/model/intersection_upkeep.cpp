@@ -4,6 +4,7 @@
 #include "model/shape_list.h"
 #include "model/vek_path.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -58,25 +59,144 @@ void addIntersectionsOfIndex(const TShapeList& shapes, TIntersections& intersect
     addIntersectionsOfPath(shapes, intersections, TKeyedShape{shapes.at(index), shapes.keyAt(index)});
 }
 
-void addIntersectionsInDocumentOrder(const TShapeList& shapes, TIntersections& intersections) {
-    for (int i = 0; i < shapes.count(); ++i) {
-        const TVek_Path& shape = shapes.at(i);
-        if (!takesPartInIntersections(shape))
-            continue;
-        const TKeyedShape path{shape, shapes.keyAt(i)};
-        // Only the shapes before it were in the document when it came.
-        for (int j : shapes.indicesNear(TShapeList::searchBoxOf(shape), kNeighbourMargin)) {
-            if (j >= i)
+namespace {
+
+bool finiteBox(const TRectF& r) {
+    return std::isfinite(r.left) && std::isfinite(r.top) && std::isfinite(r.right) && std::isfinite(r.bottom);
+}
+
+// The document's own query (indicesNear) files every shape, stitching holes
+// included, and those may span half the sheet; a file being opened only
+// needs the shapes that take part, each met by the shapes before it. So it
+// gets its own grid of those shapes alone, filled in document order.
+class TakingPartGrid {
+public:
+    TakingPartGrid(const std::vector<TRectF>& boxes, const std::vector<char>& part) : boxes_(boxes) {
+        float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        bool any = false;
+        for (std::size_t i = 0; i < boxes.size(); ++i) {
+            if (!part[i] || !finiteBox(boxes[i]))
+                continue;
+            const TRectF& b = boxes[i];
+            x0 = any ? std::min(x0, b.left) : b.left;
+            y0 = any ? std::min(y0, b.top) : b.top;
+            x1 = any ? std::max(x1, b.right) : b.right;
+            y1 = any ? std::max(y1, b.bottom) : b.bottom;
+            any = true;
+        }
+        left_ = x0;
+        top_ = y0;
+        // 16 mm cells, made coarser until there are at most a few per shape.
+        const double limit = 4.0 * double(boxes.size()) + 64.0;
+        cell_ = 16.0;
+        for (;;) {
+            const double cols = std::floor((double(x1) - x0) / cell_) + 1.0;
+            const double rows = std::floor((double(y1) - y0) / cell_) + 1.0;
+            if (cols * rows <= limit) {
+                cols_ = int(cols);
+                rows_ = int(rows);
                 break;
+            }
+            cell_ *= 2.0;
+        }
+        cells_.resize(std::size_t(cols_) * std::size_t(rows_));
+        stamp_.assign(boxes.size(), -1);
+    }
+
+    // Shapes filed so far whose box lies within margin of shape i's, in
+    // document order.
+    const std::vector<int>& near(int i, float margin) {
+        found_.clear();
+        const TRectF& q = boxes_[std::size_t(i)];
+        if (!finiteBox(q)) {
+            for (int j : filed_)
+                found_.push_back(j);
+            return found_;  // filed_ is in document order
+        }
+        auto consider = [&](int j) {
+            if (stamp_[std::size_t(j)] == i)
+                return;
+            stamp_[std::size_t(j)] = i;
+            const TRectF& b = boxes_[std::size_t(j)];
+            if (!finiteBox(b) || (q.left - margin <= b.right && b.left <= q.right + margin &&
+                                  q.top - margin <= b.bottom && b.top <= q.bottom + margin))
+                found_.push_back(j);
+        };
+        const int cx0 = column(double(q.left) - margin), cx1 = column(double(q.right) + margin);
+        const int cy0 = row(double(q.top) - margin), cy1 = row(double(q.bottom) + margin);
+        for (int y = cy0; y <= cy1; ++y)
+            for (int x = cx0; x <= cx1; ++x)
+                for (int j : cells_[std::size_t(y) * std::size_t(cols_) + std::size_t(x)])
+                    consider(j);
+        for (int j : wide_)
+            consider(j);
+        std::sort(found_.begin(), found_.end());
+        return found_;
+    }
+
+    void file(int i) {
+        filed_.push_back(i);
+        const TRectF& b = boxes_[std::size_t(i)];
+        if (!finiteBox(b)) {
+            wide_.push_back(i);
+            return;
+        }
+        const int cx0 = column(b.left), cx1 = column(b.right), cy0 = row(b.top), cy1 = row(b.bottom);
+        if (long(cx1 - cx0 + 1) * long(cy1 - cy0 + 1) > kMaxCellsPerShape) {
+            wide_.push_back(i);
+            return;
+        }
+        for (int y = cy0; y <= cy1; ++y)
+            for (int x = cx0; x <= cx1; ++x)
+                cells_[std::size_t(y) * std::size_t(cols_) + std::size_t(x)].push_back(i);
+    }
+
+private:
+    static constexpr long kMaxCellsPerShape = 256;
+
+    int column(double x) const { return clampTo(std::floor((x - left_) / cell_), cols_); }
+    int row(double y) const { return clampTo(std::floor((y - top_) / cell_), rows_); }
+    static int clampTo(double c, int count) { return int(std::clamp(c, 0.0, double(count - 1))); }
+
+    const std::vector<TRectF>& boxes_;
+    double left_ = 0, top_ = 0, cell_ = 16;
+    int cols_ = 1, rows_ = 1;
+    std::vector<std::vector<int>> cells_;
+    std::vector<int> wide_;   // too large for the cells, or without a finite box
+    std::vector<int> filed_;  // every filed shape, in document order
+    std::vector<int> stamp_;  // the query that last met each shape
+    std::vector<int> found_;
+};
+
+}  // namespace
+
+void addIntersectionsInDocumentOrder(const TShapeList& shapes, TIntersections& intersections) {
+    const int n = shapes.count();
+    std::vector<TRectF> boxes(static_cast<std::size_t>(n));
+    std::vector<char> part(std::size_t(n), 0);
+    for (int i = 0; i < n; ++i) {
+        part[std::size_t(i)] = takesPartInIntersections(shapes.at(i)) ? 1 : 0;
+        if (part[std::size_t(i)])
+            boxes[std::size_t(i)] = TShapeList::searchBoxOf(shapes.at(i));
+    }
+    TakingPartGrid grid(boxes, part);
+    for (int i = 0; i < n; ++i) {
+        if (!part[std::size_t(i)])
+            continue;
+        const TVek_Path& shape = shapes.at(i);
+        const TKeyedShape path{shape, shapes.keyAt(i)};
+        // Only the shapes before it were in the document when it came, and
+        // only those are filed yet.
+        for (int j : grid.near(i, kNeighbourMargin)) {
             const TVek_Path& other = shapes.at(j);
             if (shapes.keyAt(j) == path.key || &other == &shape)
                 continue;
-            if (!shapes.GetlayerVisible(other.LayerID()) || !mayMeet(shapes, shape, other) ||
-                !takesPartInIntersections(other))
+            if (!shapes.GetlayerVisible(other.LayerID()) || !mayMeet(shapes, shape, other))
                 continue;
             // Each pair is met once, so the list cannot hold it yet.
             intersections.addAll(calcPathIntersections(path, TKeyedShape{other, shapes.keyAt(j)}), true);
         }
+        grid.file(i);
     }
 }
 

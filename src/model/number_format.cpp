@@ -4,6 +4,8 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <system_error>
 
 namespace numfmt {
@@ -36,6 +38,97 @@ char* tidyExponent(char* begin, char* end) {
     return out;
 }
 
+// 15 significant digits of a value from 0.001 up to below 10^14, where the
+// general form is never exponential, from the exact binary value in 128-bit
+// integers: what the library's precision conversion gives, without its
+// general-purpose cost. Rounding is half to even on the exact value.
+// Returns nullptr for a value outside that range.
+char* fixedRangeGeneral(char* out, double value) {
+    const double magnitude = std::abs(value);
+    if (!(magnitude >= 1e-3 && magnitude < 1e14))
+        return nullptr;
+    // magnitude = mantissa / 2^shift exactly; the range keeps it a normal
+    // number and shift within 6..62.
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, &magnitude, sizeof bits);
+    const int biased = int(bits >> 52);
+    const std::uint64_t mantissa = (bits & ((std::uint64_t(1) << 52) - 1)) | (std::uint64_t(1) << 52);
+    const int shift = 1075 - biased;
+    using u128 = unsigned __int128;
+    static constexpr std::uint64_t kPow10[] = {1ULL,
+                                               10ULL,
+                                               100ULL,
+                                               1000ULL,
+                                               10000ULL,
+                                               100000ULL,
+                                               1000000ULL,
+                                               10000000ULL,
+                                               100000000ULL,
+                                               1000000000ULL,
+                                               10000000000ULL,
+                                               100000000000ULL,
+                                               1000000000000ULL,
+                                               10000000000000ULL,
+                                               100000000000000ULL,
+                                               1000000000000000ULL,
+                                               10000000000000000ULL,
+                                               100000000000000000ULL,
+                                               1000000000000000000ULL};
+    // Decimal exponent: magnitude lies in [10^exp10, 10^(exp10 + 1)).
+    // First guess from the binary exponent (1233 / 4096 is just below
+    // log10 2), at most one too small; the loop below corrects it.
+    int exp10 = ((biased - 1023) * 1233) >> 12;
+    u128 scaled = 0;  // magnitude * 10^(14 - exp10) * 2^shift, exactly
+    for (int attempt = 0;; ++attempt) {
+        if (exp10 < -3 || exp10 > 13 || attempt > 2)
+            return nullptr;
+        scaled = u128(mantissa) * kPow10[14 - exp10];
+        if (scaled < (u128(kPow10[14]) << shift))
+            --exp10;
+        else if (scaled >= (u128(kPow10[15]) << shift))
+            ++exp10;
+        else
+            break;
+    }
+    std::uint64_t digits = std::uint64_t(scaled >> shift);
+    const u128 rest = scaled - (u128(digits) << shift);
+    const u128 half = u128(1) << (shift - 1);
+    if (rest > half || (rest == half && (digits & 1)))
+        ++digits;
+    if (digits == kPow10[15]) {
+        digits = kPow10[14];
+        ++exp10;
+    }
+    char text[15];
+    for (int k = 14; k >= 0; --k) {
+        text[k] = char('0' + digits % 10);
+        digits /= 10;
+    }
+    int used = 15;
+    while (used > 1 && text[used - 1] == '0')
+        --used;
+    if (value < 0)
+        *out++ = '-';
+    if (exp10 >= 0) {
+        const int whole = exp10 + 1;  // at most 14 digits before the point
+        for (int k = 0; k < whole; ++k)
+            *out++ = text[k];
+        if (used > whole) {
+            *out++ = '.';
+            for (int k = whole; k < used; ++k)
+                *out++ = text[k];
+        }
+    } else {
+        *out++ = '0';
+        *out++ = '.';
+        for (int k = -1; k > exp10; --k)
+            *out++ = '0';
+        for (int k = 0; k < used; ++k)
+            *out++ = text[k];
+    }
+    return out;
+}
+
 }  // namespace
 
 char* generalTo(char* out, double value) {
@@ -44,6 +137,8 @@ char* generalTo(char* out, double value) {
         *out = '0';
         return out + 1;
     }
+    if (char* end = fixedRangeGeneral(out, value))
+        return end;
     // 15 significant digits, sign, point and "e-308" fit in 24 bytes.
     auto result = std::to_chars(out, out + kGeneralMaxChars, value, std::chars_format::general, 15);
     return tidyExponent(out, result.ptr);

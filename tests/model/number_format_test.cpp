@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
 #include <limits>
+#include <random>
 
 struct FormatCase {
     const char* name;
@@ -33,8 +36,31 @@ INSTANTIATE_TEST_SUITE_P(
                       FormatCase{"largestFixed", 999999999999999.0, "999999999999999", "999999999999999.0"},
                       FormatCase{"tenToFifteen", 1e15, "1E15", "1E15"},
                       FormatCase{"hugeExponent", 1.25e123, "1.25E123", "1.25E123"},
-                      FormatCase{"thirtyTwo", 32.0, "32", "32.0"}),
+                      FormatCase{"thirtyTwo", 32.0, "32", "32.0"},
+                      FormatCase{"tieToEvenDown", 12345678901234.25, "12345678901234.2", "12345678901234.2"},
+                      FormatCase{"tieToEvenUp", 12345678901234.75, "12345678901234.8", "12345678901234.8"},
+                      FormatCase{"roundsIntoNextDecade", 99999999999999.99, "100000000000000", "100000000000000.0"},
+                      FormatCase{"leadingZeros", 0.001, "0.001", "0.001"},
+                      FormatCase{"widenedNegative", double(-1234.5678f), "-1234.56774902344", "-1234.56774902344"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Written digits are the exact binary value rounded to 15 significant
+// digits, half to even, as the C library writes them; single values widened
+// to double are what files hold most.
+TEST(NumberFormat, GeneralMatchesCorrectlyRoundedFifteenDigits) {
+    std::mt19937_64 random(7);
+    std::uniform_real_distribution<double> exponent(-3.0, 14.0);
+    for (int i = 0; i < 200000; ++i) {
+        double v = std::pow(10.0, exponent(random)) * (random() % 2 ? 1 : -1);
+        if (i % 2)
+            v = double(float(v));
+        if (std::abs(v) < 1e-3 || std::abs(v) >= 1e14)
+            continue;  // the exponent forms are covered above
+        char expected[64];
+        std::snprintf(expected, sizeof expected, "%.15g", v);
+        ASSERT_EQ(numfmt::general(v).toStdString(), expected) << i;
+    }
+}
 
 TEST(NumberFormat, RefusesValuesThatAreNotFinite) {
     EXPECT_THROW(numfmt::general(std::numeric_limits<double>::quiet_NaN()), FormatError);
