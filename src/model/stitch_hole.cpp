@@ -69,21 +69,27 @@ void TVek_Path::createStichPath(TPointF center, bool IsInverted, TPrickingIronRe
     FRotation = rotation;
 }
 
-void TVek_Path::setAsDiamondHole(TPointF pt, const TPrickingIron& PrickingIron, bool IsInverted, float rotation,
-                                 float rulerLen) {
+// What every blade builder does first: a solid hole of the given letter at
+// pt, its outline cleared down to the ruler cross.
+void TVek_Path::beginHoleOutline(TPointF pt, const QString& letter, float rotation, float rulerLen) {
     resetBoundary();
     FDash = TStrokeDash::Solid;
     FCenter = pt;
     FRotation = rotation;
     FShapeType = shape_kind::Hole;
-    FStitchType = QStringLiteral("D");
+    FStitchType = letter;
+    FData.clear();
+    addRulerCross(FData, rulerLen);
+}
+
+void TVek_Path::setAsDiamondHole(TPointF pt, const TPrickingIron& PrickingIron, bool IsInverted, float rotation,
+                                 float rulerLen) {
+    beginHoleOutline(pt, QStringLiteral("D"), rotation, rulerLen);
     FStitchInversed = IsInverted;
     FWidth = PrickingIron.Width();
     FHeight = PrickingIron.Height();
     const float w = FWidth;
     const float h = FHeight;
-    FData.clear();
-    addRulerCross(FData, rulerLen);
     FData.moveTo(TPointF(0.0f, -h / 2.0f));
     if (w != 0.0f) {
         FData.lineTo(TPointF(w / 2.0f, 0.0f));
@@ -100,17 +106,10 @@ void TVek_Path::setAsDiamondHole(TPointF pt, const TPrickingIron& PrickingIron, 
 
 void TVek_Path::setAsFrenchHole(TPointF pt, const TPrickingIron& PrickingIron, bool IsInverted, float rotation,
                                 float rulerLen) {
-    resetBoundary();
-    FDash = TStrokeDash::Solid;
-    FCenter = pt;
-    FRotation = rotation;
-    FShapeType = shape_kind::Hole;
-    FStitchType = QStringLiteral("F");
+    beginHoleOutline(pt, QStringLiteral("F"), rotation, rulerLen);
     FStitchInversed = IsInverted;
     FWidth = PrickingIron.Width();
     FHeight = PrickingIron.Height();
-    FData.clear();
-    addRulerCross(FData, rulerLen);
     addRectangleBlade(FData, FWidth, FHeight);
     placeBlade(FData, bladeTurn(rotation, PrickingIron.Angle(), IsInverted), FCenter);
     calcStitchInOutPos();
@@ -118,16 +117,9 @@ void TVek_Path::setAsFrenchHole(TPointF pt, const TPrickingIron& PrickingIron, b
 }
 
 void TVek_Path::setAsFlatHole(TPointF pt, const TPrickingIron& PrickingIron, float rotation, float rulerLen) {
-    resetBoundary();
-    FDash = TStrokeDash::Solid;
-    FCenter = pt;
-    FRotation = rotation;
-    FShapeType = shape_kind::Hole;
-    FStitchType = QStringLiteral("L");
+    beginHoleOutline(pt, QStringLiteral("L"), rotation, rulerLen);
     FWidth = PrickingIron.Width();
     FHeight = PrickingIron.Height();
-    FData.clear();
-    addRulerCross(FData, rulerLen);
     addRectangleBlade(FData, FWidth, FHeight);
     placeBlade(FData, rotation, FCenter);  // a flat blade stands square to the stitch line
     calcStitchInOutPos();
@@ -135,18 +127,11 @@ void TVek_Path::setAsFlatHole(TPointF pt, const TPrickingIron& PrickingIron, flo
 }
 
 void TVek_Path::setAsRoundHole(TPointF pt, const TPrickingIron& PrickingIron, float rotation, float rulerLen) {
-    resetBoundary();
-    FDash = TStrokeDash::Solid;
-    FCenter = pt;
-    FRotation = rotation;
-    FShapeType = shape_kind::Hole;
-    FStitchType = QStringLiteral("R");
-    const float r = PrickingIron.Width() / 2.0f;
-    FWidth = FHeight = 2.0f * r;
-    FData.clear();
     // A circle needs no turning; the ruler cross (used only by the iron
     // editor's preview, built at the origin) stays on the model axes.
-    addRulerCross(FData, rulerLen);
+    beginHoleOutline(pt, QStringLiteral("R"), rotation, rulerLen);
+    const float r = PrickingIron.Width() / 2.0f;
+    FWidth = FHeight = 2.0f * r;
     const TPointF half(r, r);
     FData.addEllipse(TRectF(pt - half, pt + half));
     calcStitchInOutPos();

@@ -334,6 +334,7 @@ public:
     void convertArcToBezier();
 
 private:
+    void beginHoleOutline(TPointF pt, const QString& letter, float rotation, float rulerLen);
     // Fields most shapes leave at their start values: text, name, dimension
     // arrows, mandala membership and leather fill. They live in one block
     // shared by every shape that has not changed them, which keeps the record
