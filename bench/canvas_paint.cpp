@@ -4,6 +4,8 @@
 // pixels as plain painter paths, stroked with the same pens (holes with their
 // centre dots) in the same run. A second drawing of 100,000 stitching holes
 // is painted fitted to the window.
+#include "bench_main.h"
+
 #include "canvas/canvas_painter.h"
 #include "canvas/colour_scheme.h"
 #include "canvas/shape_painter.h"
@@ -208,15 +210,8 @@ BENCHMARK(BM_FloorHoles100k_Fit)->Unit(benchmark::kMillisecond);
 
 // Text shapes need the application object for their fonts.
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    mixedDrawing();  // built before any timing
-    holeDrawing();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarks(argc, argv, [] {
+        mixedDrawing();  // built before any timing
+        holeDrawing();
+    });
 }

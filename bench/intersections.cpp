@@ -3,6 +3,8 @@
 // holds. Measures the full rebuild and the cost of adding one more shape with
 // its intersections, which every drawing command pays; the goal for the
 // latter is under 1 ms.
+#include "bench_main.h"
+
 #include "model/intersection_upkeep.h"
 #include "model/random.h"
 #include "model/shape_list.h"
@@ -173,10 +175,5 @@ BENCHMARK(BM_FirstChangeAfterUndo)->UseManualTime()->Unit(benchmark::kMicrosecon
 }  // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarks(argc, argv);
 }

@@ -2,6 +2,8 @@
 // zooms, both rulers, and a 150 × 100 mm outline filled with a 600 × 300
 // leather at 300 dpi, at 10 and 180 pixels per millimetre (where the tile is
 // 9144 pixels wide), beside the same outline filled with one colour.
+#include "bench_main.h"
+
 #include "canvas/canvas_state.h"
 #include "canvas/colour_scheme.h"
 #include "canvas/fill_painter.h"
@@ -105,10 +107,5 @@ BENCHMARK(BM_ColourFill)->Arg(10)->Arg(180)->Unit(benchmark::kMicrosecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarks(argc, argv);
 }

@@ -1,6 +1,8 @@
 // Creating and copying a drawing's worth of shapes: 100,000 of mixed kinds,
 // most of them stitching holes, as a large pattern holds. Reports the time
 // and the memory one shape takes (its record plus what it owns on the heap).
+#include "bench_main.h"
+
 #include "model/vek_path.h"
 
 #include <benchmark/benchmark.h>
@@ -141,14 +143,5 @@ BENCHMARK(BM_CopyAndMoveHoles)->Unit(benchmark::kMillisecond);
 
 // Text shapes need the application object for their fonts.
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    makeShape(98);  // the font database is read once, before any timing
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarks(argc, argv, [] { makeShape(98); });  // the font database is read once, before any timing
 }

@@ -2,6 +2,8 @@
 // snapshot is taken. Reports the time of the snapshot and the heap it keeps
 // (goal: under 5 ms and well under 1 MB per step), and the time of an undo
 // and redo pair.
+#include "bench_main.h"
+
 #include "model/intersection_upkeep.h"
 #include "model/undo_history.h"
 
@@ -158,13 +160,5 @@ BENCHMARK(BM_StepWithEdit)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UndoRedo)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarks(argc, argv);
 }
