@@ -7,9 +7,12 @@
 #include "i18n/multi_lang.h"
 #include "mainwindow/data_folder.h"
 #include "mainwindow/main_window.h"
+#include "model/version.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QMenu>
 #include <QTemporaryDir>
 
@@ -33,6 +36,11 @@ struct Window {
     Window() {
         qputenv(kDataFolderVariable, dir.path().toUtf8());
         qputenv("TESVANO_SERVER_URL", "");
+        // A stored version equal to the running one: no release notes at start.
+        QFile options(QDir(dir.path()).filePath(QStringLiteral("vek_options.ini")));
+        if (options.open(QIODevice::WriteOnly))
+            options.write("[Version]\nAppVersion=" + tesvano::kProgramVersion.toUtf8() + "\n");
+        options.close();
         window = std::make_unique<TfrmTesvano>(prompts);
         window->show();
         QApplication::processEvents();
@@ -59,6 +67,18 @@ void BM_SwitchMainWindow(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_SwitchMainWindow)->Unit(benchmark::kMillisecond);
+
+// The same switch until the window has laid out and painted the new texts.
+void BM_SwitchMainWindowAndSettle(benchmark::State& state) {
+    TfrmTesvano& w = *mainWindow().window;
+    bool japanese = false;
+    for (auto _ : state) {
+        japanese = !japanese;
+        w.setLanguage(japanese ? kJapanese : kEnglish);
+        QApplication::processEvents();
+    }
+}
+BENCHMARK(BM_SwitchMainWindowAndSettle)->Unit(benchmark::kMillisecond);
 
 // Every text the switch sets, looked up and assigned directly.
 void BM_FloorLookupsAndAssignments(benchmark::State& state) {
