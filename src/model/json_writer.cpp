@@ -170,7 +170,8 @@ private:
         // Worst case six bytes per code unit; taken in slices so a long text
         // (an embedded picture) does not ask for six times its size at once.
         constexpr qsizetype kSlice = 4096;
-        const char16_t* p = reinterpret_cast<const char16_t*>(s.utf16());
+        // constData(), not utf16(): the latter copies a literal's static text.
+        const char16_t* p = reinterpret_cast<const char16_t*>(s.constData());
         const char16_t* const end = p + s.size();
         sink_.put('"');
         while (p != end) {

@@ -2,6 +2,7 @@
 
 #include "model/errors.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -150,10 +151,13 @@ QString general(double value) {
 }
 
 QString generalPointZero(double value) {
-    QString text = general(value);
-    if (!text.contains(QLatin1Char('.')) && !text.contains(QLatin1Char('E')))
-        text += QStringLiteral(".0");
-    return text;
+    char buffer[kGeneralMaxChars + 2];
+    char* end = generalTo(buffer, value);
+    if (std::find_if(buffer, end, [](char c) { return c == '.' || c == 'E'; }) == end) {
+        *end++ = '.';
+        *end++ = '0';
+    }
+    return QString::fromLatin1(buffer, end - buffer);
 }
 
 QString fixed(double value, int decimals) {
