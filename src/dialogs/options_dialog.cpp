@@ -91,7 +91,11 @@ TfrmOptions::TfrmOptions(Prompts& prompts, QWidget* parent) : QDialog(parent), F
     page->addWidget(editing);
 
     QGroupBox* calibration = group(this, "gbOP_PrintCalibration", tr("Print Calibration (mm)"));
-    auto* calibrationLayout = new QFormLayout(calibration);
+    // The note wraps: a box layout gives it the height its lines need, which a
+    // form row does not.
+    auto* calibrationColumn = new QVBoxLayout(calibration);
+    auto* calibrationLayout = new QFormLayout;
+    calibrationColumn->addLayout(calibrationLayout);
     nbPrintCalibrationX = numberBox(calibration, "nbPrintCalibrationX", 2, 50, 150, 0.05);
     nbPrintCalibrationY = numberBox(calibration, "nbPrintCalibrationY", 2, 50, 150, 0.05);
     calibrationLayout->addRow(named<QLabel>(calibration, "lblOP_ActualScaleLengthX", tr("Horizontal:")),
@@ -102,7 +106,7 @@ TfrmOptions::TfrmOptions(Prompts& prompts, QWidget* parent) : QDialog(parent), F
                                tr("Set both to 100, print a test page in portrait and enter the measured "
                                   "lengths of its 100 mm scales."));
     note->setWordWrap(true);
-    calibrationLayout->addRow(note);
+    calibrationColumn->addWidget(note);
     page->addWidget(calibration);
 
     QGroupBox* boxStitch = group(this, "gbOP_BoxStitchHelper", tr("Box Stitch"));
