@@ -75,14 +75,20 @@ JsonObject projectToJsonObject(const TShapeList& doc, const TBackdropList& backd
 
 namespace {
 
-// The shapes' objects as text, joined by commas, written on several threads
-// when there are many: each shape's text depends on that shape alone, and
-// the pieces are joined in document order, so the bytes are those of the
-// whole object written in one go.
-QByteArray shapesText(const TShapeList& doc) {
+// The shapes' objects as text in consecutive pieces, written on several
+// threads when there are many: each shape's text depends on that shape alone,
+// and the pieces joined by commas in order give the bytes of the whole array
+// written in one go.
+std::vector<QByteArray> shapesText(const TShapeList& doc) {
     const int n = doc.count();
     auto writeRange = [&doc](int from, int to) {
+        // Room for the usual shape up front: a 30 MB text grown by doubling
+        // would be copied and faulted in several times over.
+        qsizetype estimate = 0;
+        for (int i = from; i < to; ++i)
+            estimate += 1024 + doc.at(i).Data().count() * 40;
         QByteArray out;
+        out.reserve(estimate);
         for (int i = from; i < to; ++i) {
             if (i > from)
                 out += ',';
@@ -92,8 +98,11 @@ QByteArray shapesText(const TShapeList& doc) {
     };
     const int threads = std::clamp(int(std::thread::hardware_concurrency()), 1, 4);
     const int parts = std::min(threads, n / kShapesPerThread);
-    if (parts <= 1)
-        return writeRange(0, n);
+    if (parts <= 1) {
+        std::vector<QByteArray> one;
+        one.push_back(writeRange(0, n));
+        return one;
+    }
     std::vector<QByteArray> pieces(static_cast<std::size_t>(parts));
     std::vector<std::exception_ptr> errors(static_cast<std::size_t>(parts));
     {
@@ -112,17 +121,7 @@ QByteArray shapesText(const TShapeList& doc) {
     for (const std::exception_ptr& e : errors)
         if (e)
             std::rethrow_exception(e);
-    QByteArray out;
-    qsizetype size = parts;
-    for (const QByteArray& piece : pieces)
-        size += piece.size();
-    out.reserve(size);
-    for (int p = 0; p < parts; ++p) {
-        if (p > 0)
-            out += ',';
-        out += pieces[p];
-    }
-    return out;
+    return pieces;
 }
 
 }  // namespace
@@ -135,11 +134,25 @@ QByteArray projectFileBytes(const TShapeList& doc, const TBackdropList& backdrop
     frame.copyLayersFrom(doc);
     frame.setMemo(doc.Memo());
     frame.printPages() = doc.printPages();
-    QByteArray bytes = toJsonFileBytes(projectToJsonObject(frame, backdrops));
+    const QByteArray around = toJsonFileBytes(projectToJsonObject(frame, backdrops));
     static const QByteArray kEmptyShapes = QByteArrayLiteral("\"shapes\":[]");
-    const qsizetype at = bytes.indexOf(kEmptyShapes);
+    const qsizetype at = around.indexOf(kEmptyShapes);
     Q_ASSERT(at >= 0);
-    bytes.insert(at + kEmptyShapes.size() - 1, shapesText(doc));
+    const qsizetype cut = at + kEmptyShapes.size() - 1;
+    const std::vector<QByteArray> pieces = shapesText(doc);
+    // Put together once, in a buffer of the final size.
+    qsizetype size = around.size() + qsizetype(pieces.size());
+    for (const QByteArray& piece : pieces)
+        size += piece.size();
+    QByteArray bytes;
+    bytes.reserve(size);
+    bytes.append(around.constData(), cut);
+    for (std::size_t p = 0; p < pieces.size(); ++p) {
+        if (p > 0)
+            bytes += ',';
+        bytes += pieces[p];
+    }
+    bytes.append(around.constData() + cut, around.size() - cut);
     return bytes;
 }
 
