@@ -14,9 +14,11 @@
 namespace jsonread {
 namespace {
 
+// The text after a byte-order mark; without conversion it shares the
+// caller's bytes (a large file is not copied), so it must not outlive them.
 QByteArray utf8Text(const QByteArray& bytes) {
     if (bytes.startsWith("\xEF\xBB\xBF"))
-        return bytes.mid(3);
+        return QByteArray::fromRawData(bytes.constData() + 3, bytes.size() - 3);
     const bool littleEndian = bytes.startsWith("\xFF\xFE");
     if (littleEndian || bytes.startsWith("\xFE\xFF")) {
         QStringDecoder decode(littleEndian ? QStringDecoder::Utf16LE : QStringDecoder::Utf16BE);
