@@ -50,6 +50,7 @@ TfrmTesvano::TfrmTesvano(Prompts& prompts, TMainWindowServices services, QString
     createLinkServices();
     createPalettePanel();
     createBackdropControls();
+    createViewControls();
     installLanguage();
     installDefaultHooks();
     connectLinkActions();
@@ -353,10 +354,10 @@ QWidget* TfrmTesvano::createRightSideBar() {
     rbBlackBG->setChecked(true);
     rbWhiteBG = new QRadioButton(tr("White"), pnlRight2);
     rbWhiteBG->setObjectName(QStringLiteral("rbWhiteBG"));
-    auto* bg = new QHBoxLayout;
-    bg->addWidget(rbBlackBG);
-    bg->addWidget(rbWhiteBG);
-    right2->addLayout(bg);
+    // One row each: side by side, "Black Background" and "White Background"
+    // would not fit the 200-pixel side bar in every language.
+    right2->addWidget(rbBlackBG);
+    right2->addWidget(rbWhiteBG);
     lbLayers = new QListWidget(pnlRight2);
     lbLayers->setObjectName(QStringLiteral("lbLayers"));
     right2->addWidget(lbLayers, 1);

@@ -41,6 +41,7 @@ class TfrmAbout;
 class QLabel;
 class QListWidget;
 class QMenu;
+class QPainter;
 class QPlainTextEdit;
 class QRadioButton;
 class QTabWidget;
@@ -375,6 +376,31 @@ private:
     QMenu* miLanguage = nullptr;
     QTimer* TimerAutoSave = nullptr;
     QTimer* timerPrint = nullptr;
+
+    // View switches, print areas, fill and wheel rows (main_window_view.cpp).
+public:
+    // The print preview's page geometry after a print run; from then on the
+    // canvas can show the print areas.
+    void setPrintPageGeometry(const TPrintPageGeometry& geometry);
+    // Print page i in model millimetres: the part of the drawing that lands
+    // on the printable area of that page.
+    TRectF getPrintPageRect(int page) const;
+    // (100 / calibration x, 100 / calibration y), the two swapped in landscape.
+    TPointF getPrintCalibrationScale() const;
+
+private:
+    void createViewControls();
+    void actShowHideGridExecute();
+    void actShowHideScaleExecute();
+    void actShowHideTracingsExecute();
+    void actShowHideBeizerOffsetSupportLInesExecute();
+    void drawPrintCornerMarks(QPainter& painter, int page) const;
+    void canvasWheelAction(TWheelAction action, int delta);
+    void takePaintOutcome(const TPaintOutcome& outcome);
+    void installCanvasHooks(TCanvasState& state, TOverlayInputs& inputs);
+    QCheckBox* chkOpacity = nullptr;     // tracing images shown
+    QCheckBox* chkFillOn = nullptr;      // closed outlines filled
+    QCheckBox* chkSimulatorOn = nullptr; // leather pictures used for the fill
 
     // Language (main_window_language.cpp): the language menu, switching
     // languages, and translating the window and the dialogs it shows.

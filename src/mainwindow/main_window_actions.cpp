@@ -59,6 +59,12 @@ void TfrmTesvano::createActions() {
     connect(makeAction("actShowHidePrintAreas", tr("Show/Hide Print Areas"), QKeySequence(Qt::Key_F7)),
             &QAction::triggered, this, [this] { guarded(FPrompts, [this] { actShowHidePrintAreasExecute(); }); });
 
+    // Handlers in main_window_view.cpp.
+    makeAction("actShowHideGrid", tr("Show/Hide Grid"));
+    makeAction("actShowHideTracings", tr("Show/Hide Tracing Images"));
+    makeAction("actShowHideScale", tr("Show/Hide Measuring Tape"));
+    makeAction("actShowHideBeizerOffsetSupportLInes", tr("Show/Hide Bezier Offset Support Lines"));
+
     // Shapes.
     connect(makeAction("actSeparateTemplateIntoShapes", tr("Separate Template into Shapes"),
                        QKeySequence(Qt::Key_F8)),
@@ -109,12 +115,17 @@ void TfrmTesvano::createMenus() {
         edit->addAction(action(name));
 
     QMenu* view = menu("miView", tr("View"));
-    for (const char* name : {"actResetView", "actShowHideDimensionLines", "actShowHideStitchingSimulator",
-                             "actShowHidePrintAreas"})
+    for (const char* name : {"actResetView", "actShowHideGrid", "actShowHideTracings", "actShowHideDimensionLines",
+                             "actShowHideStitchingSimulator", "actShowHidePrintAreas"})
         view->addAction(action(name));
 
+    // The measuring tape and the offset supports act on the selection; they
+    // stand here until the selection's pop-up menu exists.
     QMenu* shape = menu("miShape", tr("Shape"));
     for (const char* name : {"actSeparateTemplateIntoShapes", "actConvertToPath", "actConvertACopyToPath"})
+        shape->addAction(action(name));
+    shape->addSeparator();
+    for (const char* name : {"actShowHideScale", "actShowHideBeizerOffsetSupportLInes"})
         shape->addAction(action(name));
 
     // Filled from the translation tables at start-up.

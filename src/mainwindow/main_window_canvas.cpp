@@ -8,10 +8,12 @@
 #include "canvas/canvas_painter.h"
 #include "dialogs/canvas_widget.h"
 #include "dialogs/layer_panel.h"
+#include "dialogs/number_box.h"
 #include "dialogs/pallet_panel.h"
 #include "dialogs/prompts.h"
 #include "mainwindow/backdrop_commands.h"
 #include "mainwindow/side_panels.h"
+#include "model/layer_commands.h"
 #include "model/vek_path.h"
 
 #include <QButtonGroup>
@@ -71,15 +73,20 @@ TCanvasState TfrmTesvano::canvasState(QSizeF size) const {
     s.scheme = FView.FScheme;
     s.view = viewTransform();
     s.canvasSize = size;
+    s.whiteBGColor = FServices.FOptions.FWhiteBGColor;
     s.lastMousePos = FTool.FLastMousePos;
     s.firstMousePos = FTool.FFirstMousePos;
+    s.shiftHeld = (FTool.FLastShiftState & 1u) != 0;
+    s.ctrlHeld = (FTool.FLastShiftState & 4u) != 0;
     s.mouseDown = FTool.FIsMouseDown;
     s.stickyExists = FTool.FStickyExists;
     s.stickyPoint = FTool.FStickyPoint;
     s.activeLayer = FLayers.FActiveLayer;
     s.ignoreLayer = FLayers.FIgnoreLayer;
     s.isLayerMoveMode = FLayers.FIsLayerMoveMode;
-    s.layerHighlighting = FLayerPanel && !FLayerPanel->noLayerHighlight();
+    // The other layers fade while the active one is highlighted, never on paper.
+    s.layerHighlighting = FLayerPanel && !FLayerPanel->noLayerHighlight() && !FLayers.FIgnoreLayer &&
+                          !FPrinting.FIsPrinting && !FPrinting.FIsPrintPreviewing;
     s.clickedPoints.assign(FTool.Clicked_Points.cbegin(), FTool.Clicked_Points.cend());
     s.snapPoints.assign(FTool.FSnapPoints.cbegin(), FTool.FSnapPoints.cend());
     s.tool = canvasToolOf(toolGroup->checkedButton());
@@ -92,9 +99,20 @@ TCanvasState TfrmTesvano::canvasState(QSizeF size) const {
     s.rotationCenter = FTool.FRotationCenter;
     s.showRuler = FView.FShowRuler;
     s.isOffsetMode = FTool.FIsOffsetMode;
+    s.inLineSymmetryMode = FTool.FInLineSymmetryMode;
+    s.selectNextStitchingHoleMode = FStitching.FSelectNextStitchingHoleMode;
     s.isNotchMode = FTool.FIsNotchMode;
+    s.tangentCircleMode = chkTangentCircleMode && chkTangentCircleMode->isChecked();
+    s.bezierDrag = TBezierDrag{FTool.FBezierEditInfo.IsBezierEditing, FTool.FBezierEditInfo.p,
+                               FTool.FBezierEditInfo.IsCP1};
+    if (const auto* offset = findChild<TNumberBox*>(QStringLiteral("nbOffsetDist1")))
+        s.bezierOffsetDistMm = float(getNumberBoxValueInMm(*offset, FServices.FOptions.UnitMode()));
     s.isMandalaMode = FMandala.FIsMandalaMode;
     s.hasBackdrops = !FTracing.FBackdrops.isEmpty();
+    s.showBackdrops = !chkOpacity || chkOpacity->isChecked();
+    s.fillOn = !chkFillOn || chkFillOn->isChecked();
+    s.simulatorOn = !chkSimulatorOn || chkSimulatorOn->isChecked();
+    s.highlightSnapTargets = FServices.FOptions.FHighlightSnapTargets;
     s.showGrid = FView.FShowGrid;
     s.showPrintAreas = FView.FShowPrintAreas;
     s.isPrintAreaAvailable = FPrinting.FIsPrintAreaAvailable;
@@ -105,6 +123,9 @@ TCanvasState TfrmTesvano::canvasState(QSizeF size) const {
     s.busyMessage = FServices.FBusyMessage;
     s.geomMessage = FConstruction.FGeomMessage;
     s.showDblClickWarning = FView.FShowDblClickLilneTypeChangeWarning;
+    s.print.isPrinting = FPrinting.FIsPrinting;
+    s.print.isPreviewing = FPrinting.FIsPrintPreviewing;
+    s.print.lineFactor = FPrinting.FPrintLineFactor;
 
     // Tracing images lie under the drawing; the selected one shows its
     // frame while the tracing tool is down.
@@ -132,13 +153,20 @@ TOverlayInputs TfrmTesvano::overlayInputs() {
     in.rulerFixed = FView.FRulerFixed;
     in.rulerRealSt = FView.FRulerRealSt;
     in.groupBoundaries = &FDocument.FGroupBoundary;
+    // Print-area frames: only after a print run has set the page geometry.
+    if (FPrinting.FPageGeometry.FDPI > 0.0f) {
+        in.printPageRect = [this](int page) { return getPrintPageRect(page); };
+        in.tilePrint = FPrinting.FPageGeometry.FTilePrint;
+        in.calibrationScale = getPrintCalibrationScale();
+        in.drawPrintCornerMarks = [this](QPainter& painter, TPointF, int page) { drawPrintCornerMarks(painter, page); };
+    }
     return in;
 }
 
 TPaintOutcome TfrmTesvano::paintCanvasOn(QPainter& painter, QSizeF size) {
     TCanvasState state = canvasState(size);
-    const TOverlayInputs inputs = overlayInputs();
-    installOverlayHooks(state.hooks, state, inputs);
+    TOverlayInputs inputs = overlayInputs();
+    installCanvasHooks(state, inputs);
     return paintCanvas(painter, state);
 }
 
@@ -149,6 +177,7 @@ QImage TfrmTesvano::renderCanvas(QSize size) {
     const TPaintOutcome outcome = paintCanvasOn(painter, QSizeF(size));
     painter.end();
     giveIdentifiers(outcome.shapesNeedingId);
+    takePaintOutcome(outcome);
     return image;
 }
 
@@ -198,8 +227,19 @@ void TfrmTesvano::connectCanvas() {
     FCanvas->setStateSource([this](TCanvasState& state) {
         state = canvasState(QSizeF(FCanvas->size()));
         FOverlayInputs = overlayInputs();
-        installOverlayHooks(state.hooks, state, FOverlayInputs);
+        installCanvasHooks(state, FOverlayInputs);
         FCanvas->setReverseWheel(FServices.FOptions.FReverseMouseWheelZoomDirection);
+    });
+    // Before each wheel step: the zoom keeps the model point under the
+    // pointer, and Alt goes to the arc tool while its button is down.
+    FCanvas->setWheelPreempt([this](int, Qt::KeyboardModifiers) {
+        FTool.FLastMousePos = FCanvas->lastMousePos();
+        const auto* arc = findChild<QToolButton*>(QStringLiteral("sbArc"));
+        FCanvas->setArcToolDown(arc && arc->isChecked());
+        return false;
+    });
+    connect(FCanvas, &TCanvasWidget::wheelAction, this, [this](TWheelAction action, int delta) {
+        guarded(FPrompts, [&] { canvasWheelAction(action, delta); });
     });
     // The window's view fields stay the one record of the view.
     connect(FCanvas, &TCanvasWidget::viewChanged, this, [this] {
@@ -211,6 +251,7 @@ void TfrmTesvano::connectCanvas() {
     connect(FCanvas, &TCanvasWidget::painted, this, [this](const TPaintOutcome& outcome) {
         if (!outcome.shapesNeedingId.empty())
             QTimer::singleShot(0, this, [this, keys = outcome.shapesNeedingId] { giveIdentifiers(keys); });
+        takePaintOutcome(outcome);
     });
     connect(FCanvas, &TCanvasWidget::pointerPressed, this,
             [this](TPointF position, Qt::MouseButton button, Qt::KeyboardModifiers) {
@@ -262,6 +303,13 @@ void TfrmTesvano::canvasPointerReleased(TPointF position) {
 }
 
 void TfrmTesvano::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape && FLayers.FIsLayerMoveMode) {
+        guarded(FPrompts, [this] {
+            FLayerCommands->cancelLayerMoveMode();
+            refreshCanvas();
+        });
+        return;
+    }
     const QString text = event->text();
     if (text.size() == 1 && text.at(0).isDigit() && FPalletPanel) {
         guarded(FPrompts, [&] { FPalletPanel->selectPaletteByDigitKey(text.at(0), event->modifiers()); });

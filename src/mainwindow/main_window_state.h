@@ -58,18 +58,10 @@ using TShiftState = std::uint32_t;
 using TShapeId = int;
 inline constexpr TShapeId kNoShape = -1;
 
-// Colours and widths of rulers, selection frames, dots and offset previews;
-// given by the background colour scheme.
-struct TStrokeDefs {
-    TAlphaColor RulerColor = 0;
-    TAlphaColor RulerTextColor = 0;
-    TAlphaColor SelectionColor = 0;
-    float SelectionThickness = 0.0f;
-    float DotRadius = 0.0f;
-    float RulerThickness = 0.0f;
-    TAlphaColor RulerPathColor = 0;
-    TAlphaColor OffsetTempColor = 0;
-};
+// Colours and widths of rulers, selection frames, dots and offset previews:
+// the background colour scheme's own record (FView.FScheme.FStrokeDefs is
+// the one source).
+using TStrokeDefs = TSchemeStrokeDefs;
 
 // The Bezier control point being dragged.
 struct TBezierEditingInfo {
@@ -126,9 +118,8 @@ struct TViewState {
     float FGridTick = 0.0f;
     bool FShowGrid = true;
     bool FIsBlackBackgroundMode = true;
-    TColourScheme FScheme;              // colours of the current background
+    TColourScheme FScheme;              // colours and stroke definitions of the current background
     bool FShowDblClickLilneTypeChangeWarning = false;
-    TStrokeDefs FStrokeDefs;
     TPointF FOriginalOffset;            // offset when a canvas drag began
     bool FIsScreenDragging = false;
     TPointF FRulerRealSt;               // start of the measuring tape
@@ -241,11 +232,23 @@ struct TLayerState {
     bool FIsLayerMoveMode = false;
 };
 
+// The print preview's page geometry as its last run left it; the canvas's
+// print-area frames are computed from it with the document's page offsets.
+struct TPrintPageGeometry {
+    float FDPI = 0.0f;             // preview pixels per inch; 0 before any page setup
+    TRectF FBoundary;              // the preview boundary, mm
+    TPointF FPrintAreaSize;        // printable area of one page, preview pixels
+    bool FLandscape = true;        // the printer's page is wider than high
+    bool FTilePrint = false;       // tiled printing: overlap marks at the page corners
+    float FTileOverlapLen = 10.0f; // overlap of neighbouring tiles, mm
+};
+
 struct TPrintingState {
     bool FIsPrinting = false;
     bool FIsPrintPreviewing = false;
     float FPrintLineFactor = 1.0f;
     bool FIsPrintAreaAvailable = false;
+    TPrintPageGeometry FPageGeometry;
 };
 
 struct TConstructionState {

@@ -1,0 +1,244 @@
+#include "main_window_fixture.h"
+
+#include "mainwindow/backdrop_commands.h"
+#include "i18n/multi_lang.h"
+#include "model/vek_path.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QImage>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QRadioButton>
+#include <QToolButton>
+#include <QWheelEvent>
+
+#include <functional>
+
+// The view switches, the fill, the print-area frames and the wheel rows, on
+// the window with its own document and canvas.
+class ViewWiringTest : public MainWindowTest {
+protected:
+    TfrmTesvano& startOwn() {
+        TMainWindowServices s;
+        s.isLanguageSupported = [](const QString& code) { return code == QLatin1String("en"); };
+        s.systemFontFamilies = [] { return QStringList{QStringLiteral("Arial")}; };
+        s.showReadMe = [](const QString&) {};
+        s.extractDemoProjects = [] {};
+        s.openDemoProject = [] {};
+        return start(s);
+    }
+    void trigger(TfrmTesvano& w, const char* name) {
+        QAction* a = w.findChild<QAction*>(QString::fromLatin1(name));
+        ASSERT_NE(a, nullptr) << name;
+        a->trigger();
+    }
+    template <typename T>
+    static T* child(TfrmTesvano& w, const char* name) {
+        return w.findChild<T*>(QString::fromLatin1(name));
+    }
+    // Whether some pixel of the rectangle passes the test.
+    static bool anyIn(const QImage& image, QRect r, const std::function<bool(QColor)>& test) {
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            for (int x = r.left(); x <= r.right(); ++x)
+                if (test(image.pixelColor(x, y)))
+                    return true;
+        return false;
+    }
+    // Thin frame lines between two pixel rows come out half as bright.
+    static bool blue(QColor c) { return c.blue() > 60 && c.red() < 40 && c.green() < 40; }
+    static bool red(QColor c) { return c.red() > 60 && c.green() < 40 && c.blue() < 40; }
+    void sendToCanvas(TfrmTesvano& w, QEvent& event) {
+        QApplication::sendEvent(child<QWidget>(w, "pbox"), &event);
+    }
+};
+
+TEST_F(ViewWiringTest, GridAndTracingSwitchesChangeThePaintedCanvas) {
+    TfrmTesvano& w = startOwn();
+    const QImage withGrid = w.renderCanvas({200, 200});
+    trigger(w, "actShowHideGrid");
+    EXPECT_FALSE(w.viewState().FShowGrid);
+    const QImage bare = w.renderCanvas({200, 200});
+    EXPECT_NE(withGrid, bare);
+    trigger(w, "actShowHideGrid");
+    EXPECT_EQ(w.renderCanvas({200, 200}), withGrid);
+
+    QImage picture(400, 400, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    const QString file = dataDir.filePath(QStringLiteral("trace.png"));
+    ASSERT_TRUE(picture.save(file));
+    ASSERT_NE(w.backdropCommands().addBackdropImage(QString(), file), nullptr);
+    auto* shown = child<QCheckBox>(w, "chkOpacity");
+    ASSERT_NE(shown, nullptr);
+    EXPECT_TRUE(red(w.renderCanvas({200, 200}).pixelColor(65, 65)));
+    trigger(w, "actShowHideTracings");
+    EXPECT_FALSE(shown->isChecked());
+    EXPECT_FALSE(red(w.renderCanvas({200, 200}).pixelColor(65, 65)));
+    trigger(w, "actShowHideTracings");
+    EXPECT_TRUE(red(w.renderCanvas({200, 200}).pixelColor(65, 65)));
+}
+
+TEST_F(ViewWiringTest, MeasuringTapeStartsAtThePointerAndBezierSupportsAreAHistoryStep) {
+    TfrmTesvano& w = startOwn();
+    w.resize(900, 700);
+    w.show();
+    QApplication::processEvents();
+    QMouseEvent move(QEvent::MouseMove, QPointF(50, 70), QPointF(50, 70), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    sendToCanvas(w, move);
+    const QImage before = w.renderCanvas({300, 300});
+    trigger(w, "actShowHideScale");
+    EXPECT_TRUE(w.viewState().FShowRuler);
+    EXPECT_TRUE(w.viewState().FRulerFixed);
+    EXPECT_EQ(w.viewState().FRulerRealSt, w.viewTransform().screenToReal({50, 70}));
+    EXPECT_NE(w.renderCanvas({300, 300}), before);
+    trigger(w, "actShowHideScale");
+    EXPECT_FALSE(w.viewState().FShowRuler);
+
+    // Offset supports flip on selected Béziers only; nothing selected is no step.
+    TVek_Path curve(0, 0xFF00FFFF, 1.0f, TStrokeDash::Solid, -1);
+    curve.drawBezierPath({0, 0}, {5, 10}, {15, 10}, {20, 0});
+    const int index = w.addShapeToDocument(curve);
+    const int steps = w.undoHistory().undoCount();
+    trigger(w, "actShowHideBeizerOffsetSupportLInes");
+    EXPECT_EQ(w.undoHistory().undoCount(), steps);
+    w.document().edit(index).setSelected(true);
+    trigger(w, "actShowHideBeizerOffsetSupportLInes");
+    EXPECT_TRUE(w.document().at(index).ShowBezierOffsetSupport());
+    EXPECT_EQ(w.undoHistory().undoCount(), steps + 1);
+}
+
+TEST_F(ViewWiringTest, ClosedFreeOutlineIsFilledWhileTheFillIsOn) {
+    TfrmTesvano& w = startOwn();
+    TVek_Path square(0, 0xFF00FFFF, 1.0f, TStrokeDash::Solid, -1);
+    square.setShapeType(shape_kind::Other);
+    TPathData d;
+    d.moveTo({2, 2});
+    d.lineTo({12, 2});
+    d.lineTo({12, 12});
+    d.lineTo({2, 12});
+    d.closePath();
+    square.mutableData() = d;
+    square.setStartPt({2, 2});
+    square.setEndPt({12, 12});
+    w.addShapeToDocument(square);
+    trigger(w, "actShowHideGrid");  // a plain ground inside the square
+
+    // 10 pixels per mm: the square spans 20..120 pixels.
+    const QColor inside = w.renderCanvas({200, 200}).pixelColor(73, 67);
+    EXPECT_GT(inside.green(), 100);
+    EXPECT_GT(inside.blue(), 100);
+
+    auto* fill = child<QCheckBox>(w, "chkFillOn");
+    ASSERT_NE(fill, nullptr);
+    fill->setChecked(false);
+    EXPECT_FALSE(child<QCheckBox>(w, "chkSimulatorOn")->isEnabled());
+    const QImage outlined = w.renderCanvas({200, 200});
+    EXPECT_LT(outlined.pixelColor(73, 67).lightness(), 30);
+    EXPECT_TRUE(anyIn(outlined, QRect(18, 65, 5, 5), [](QColor c) { return c.green() > 100; }));
+}
+
+TEST_F(ViewWiringTest, PrintPageFramesStandAtTheirPagesAfterAPrintRun) {
+    TfrmTesvano& w = startOwn();
+    trigger(w, "actShowHideGrid");
+    // Page offsets are preview pixels; at 254 dpi one pixel is 0.1 mm.
+    w.document().printPages() = {TPrintPage{{100.0f, 50.0f}}};
+    TPrintPageGeometry geometry;
+    geometry.FDPI = 254.0f;
+    geometry.FPrintAreaSize = {500.0f, 300.0f};
+    const QSize size(700, 450);
+    // Page 0: (10, 5)..(60, 35) mm, that is (100, 50)..(600, 350) pixels.
+    const QRect leftEdge(97, 150, 7, 120);
+    const QRect topEdge(250, 47, 120, 7);
+    const QImage none = w.renderCanvas(size);
+    EXPECT_FALSE(anyIn(none, leftEdge, blue));
+
+    w.setPrintPageGeometry(geometry);
+    EXPECT_EQ(w.getPrintPageRect(0), TRectF(10, 5, 60, 35));
+    const QImage framed = w.renderCanvas(size);
+    EXPECT_TRUE(anyIn(framed, leftEdge, blue));
+    EXPECT_TRUE(anyIn(framed, topEdge, blue));
+    EXPECT_FALSE(anyIn(framed, QRect(300, 200, 5, 5), blue));
+    // No overlap marks unless tiled: a horizontal red stroke across the left
+    // edge 5 mm below the top (half the 10 mm overlap).
+    const QRect mark(120, 99, 40, 3);
+    EXPECT_FALSE(anyIn(framed, mark, red));
+
+    geometry.FTilePrint = true;
+    w.setPrintPageGeometry(geometry);
+    EXPECT_TRUE(anyIn(w.renderCanvas(size), mark, red));
+
+    trigger(w, "actShowHidePrintAreas");
+    EXPECT_FALSE(anyIn(w.renderCanvas(size), leftEdge, blue));
+}
+
+TEST_F(ViewWiringTest, WheelRowsKeepThePointerAndOweSelectionSnapshots) {
+    TfrmTesvano& w = startOwn();
+    w.resize(900, 700);
+    w.show();
+    QApplication::processEvents();
+    QWidget* canvas = child<QWidget>(w, "pbox");
+    auto wheel = [&](QPointF at, Qt::KeyboardModifiers modifiers) {
+        QWheelEvent event(at, canvas->mapToGlobal(at), {}, QPoint(0, 120), Qt::NoButton, modifiers,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(canvas, &event);
+    };
+    wheel({40, 60}, Qt::NoModifier);
+    EXPECT_EQ(w.toolState().FLastMousePos, TPointF(40, 60));
+    const TPointF scale = w.viewState().FScale;
+    EXPECT_GT(scale.x, 10.0f);
+
+    wheel({40, 60}, Qt::ControlModifier);
+    EXPECT_EQ(w.undoHistory().requireSnapshotRotate(), -1);
+    wheel({40, 60}, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(w.undoHistory().requireSnapshotScale(), 1);
+    EXPECT_EQ(w.viewState().FScale, scale);  // selection rows leave the view alone
+
+    // Alt goes to the arc tool while it is down; the view stays too.
+    child<QToolButton>(w, "sbArc")->setChecked(true);
+    wheel({40, 60}, Qt::AltModifier);
+    EXPECT_EQ(w.viewState().FScale, scale);
+}
+
+TEST_F(ViewWiringTest, LayerHighlightFadesOnlyOnScreenAndEscapeEndsLayerMoveMode) {
+    TfrmTesvano& w = startOwn();
+    const QSizeF size(100, 100);
+    EXPECT_TRUE(w.canvasState(size).layerHighlighting);
+    trigger(w, "actLayer_IgnoreLayer");
+    ASSERT_TRUE(w.layerState().FIgnoreLayer);
+    EXPECT_FALSE(w.canvasState(size).layerHighlighting);
+    trigger(w, "actLayer_IgnoreLayer");
+    child<QCheckBox>(w, "chkHighlightActiveLayer")->setChecked(true);  // "No layer highlight"
+    EXPECT_FALSE(w.canvasState(size).layerHighlighting);
+
+    w.addShapeToDocument(TVek_Path(0, 0xFF00FFFF, 1.0f, TStrokeDash::Solid, -1));
+    w.document().edit(0).setSelected(true);
+    trigger(w, "actLayer_MoveToAnotherLayer");
+    ASSERT_TRUE(w.layerState().FIsLayerMoveMode);
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(&w, &escape);
+    EXPECT_FALSE(w.layerState().FIsLayerMoveMode);
+}
+
+TEST_F(ViewWiringTest, RulersLineUpWithTheCanvasAndBackgroundChoicesFitTheSideBar) {
+    TfrmTesvano& w = startOwn();
+    w.resize(1000, 700);
+    w.show();
+    QApplication::processEvents();
+    QWidget* canvas = child<QWidget>(w, "pbox");
+    const QPoint origin = canvas->mapTo(&w, QPoint(0, 0));
+    EXPECT_EQ(child<QWidget>(w, "pbRulerX")->mapTo(&w, QPoint(0, 0)).x(), origin.x());
+    EXPECT_EQ(child<QWidget>(w, "pbRulerY")->mapTo(&w, QPoint(0, 0)).y(), origin.y());
+
+    auto* black = child<QRadioButton>(w, "rbBlackBG");
+    auto* white = child<QRadioButton>(w, "rbWhiteBG");
+    for (const QString& lang : w.servicesState().FMultiLang->languageIds()) {
+        w.setLanguage(lang);
+        QApplication::processEvents();
+        const std::string code = lang.toStdString();
+        EXPECT_FALSE(black->geometry().intersects(white->geometry())) << code;
+        for (QRadioButton* b : {black, white})
+            EXPECT_LE(b->sizeHint().width(), b->width()) << code << " " << b->text().toStdString();
+    }
+}
