@@ -396,6 +396,9 @@ private:
     void actShowHideBeizerOffsetSupportLInesExecute();
     void drawPrintCornerMarks(QPainter& painter, int page) const;
     void canvasWheelAction(TWheelAction action, int delta);
+    // Shift/Ctrl wheel on the one selected leather-filled shape scales its
+    // leather picture; true when the step was taken.
+    bool wheelLeatherScale(int delta, Qt::KeyboardModifiers modifiers);
     void takePaintOutcome(const TPaintOutcome& outcome);
     void installCanvasHooks(TCanvasState& state, TOverlayInputs& inputs);
     QCheckBox* chkOpacity = nullptr;     // tracing images shown

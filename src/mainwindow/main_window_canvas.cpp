@@ -232,11 +232,15 @@ void TfrmTesvano::connectCanvas() {
     });
     // Before each wheel step: the zoom keeps the model point under the
     // pointer, and Alt goes to the arc tool while its button is down.
-    FCanvas->setWheelPreempt([this](int, Qt::KeyboardModifiers) {
-        FTool.FLastMousePos = FCanvas->lastMousePos();
-        const auto* arc = findChild<QToolButton*>(QStringLiteral("sbArc"));
-        FCanvas->setArcToolDown(arc && arc->isChecked());
-        return false;
+    FCanvas->setWheelPreempt([this](int delta, Qt::KeyboardModifiers modifiers) {
+        bool taken = false;
+        guarded(FPrompts, [&] {
+            FTool.FLastMousePos = FCanvas->lastMousePos();
+            const auto* arc = findChild<QToolButton*>(QStringLiteral("sbArc"));
+            FCanvas->setArcToolDown(arc && arc->isChecked());
+            taken = wheelLeatherScale(delta, modifiers);
+        });
+        return taken;
     });
     connect(FCanvas, &TCanvasWidget::wheelAction, this, [this](TWheelAction action, int delta) {
         guarded(FPrompts, [&] { canvasWheelAction(action, delta); });

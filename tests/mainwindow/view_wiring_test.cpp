@@ -12,6 +12,7 @@
 #include <QMouseEvent>
 #include <QRadioButton>
 #include <QToolButton>
+#include <QUuid>
 #include <QWheelEvent>
 
 #include <functional>
@@ -199,6 +200,20 @@ TEST_F(ViewWiringTest, WheelRowsKeepThePointerAndOweSelectionSnapshots) {
     child<QToolButton>(w, "sbArc")->setChecked(true);
     wheel({40, 60}, Qt::AltModifier);
     EXPECT_EQ(w.viewState().FScale, scale);
+
+    // Shift on the one selected leather-filled shape scales its leather
+    // picture instead of panning.
+    TVek_Path hide(0, 0xFF00FFFF, 1.0f, TStrokeDash::Solid, -1);
+    hide.setCatalogGUID(QUuid::createUuid());
+    hide.setSelected(true);
+    const int index = w.addShapeToDocument(hide);
+    const TPointF offset = w.viewState().FOffset;
+    const int owed = w.undoHistory().requireSnapshotScale();
+    wheel({40, 60}, Qt::ShiftModifier);
+    EXPECT_EQ(w.viewState().FOffset, offset);
+    EXPECT_FLOAT_EQ(w.document().at(index).CatalogScale().x, 1.0f + 0.01f * 120 / 200);
+    EXPECT_FLOAT_EQ(w.document().at(index).CatalogScale().y, 1.0f);
+    EXPECT_EQ(w.undoHistory().requireSnapshotScale(), owed + 1);
 }
 
 TEST_F(ViewWiringTest, LayerHighlightFadesOnlyOnScreenAndEscapeEndsLayerMoveMode) {
