@@ -229,10 +229,13 @@ TEST(ShapeListNeighbours, QueryMatchesFullWalkThroughEditsRemovalsAndUndo) {
     TShapeList doc;
     auto randomShape = [&] {
         const TPointF a(coord(300), coord(300));
-        switch (rnd.below(4)) {
+        switch (rnd.below(5)) {
         case 0: return line(a, a + TPointF(coord(40) - 20, coord(40) - 20));
         case 1: return circle(a, 0.5f + coord(20));
-        case 2: return line(a, a + TPointF(coord(400), 0.0f));  // long enough to leave the cells
+        case 2: return line(a, a + TPointF(coord(400), 0.0f));
+        // Its box spans too many cells to be filed under them, yet a query
+        // far from it must not return it.
+        case 3: return line(a, a + TPointF(200 + coord(200), 200 + coord(200)));
         default: return bezier(a, a + TPointF(5, -8), a + TPointF(9, 8), a + TPointF(14, 0));
         }
     };
