@@ -14,36 +14,32 @@ double powerOfTen(int exponent) {
     return result;
 }
 
+// Scales to whole units of the last kept decimal, rounds there, scales back;
+// a value whose scaled form overflows is already beyond that precision.
+template <class RoundToWhole>
+double roundToDecimals(double value, int decimals, RoundToWhole round) {
+    if (!std::isfinite(value))
+        return value;
+    if (decimals >= 0) {
+        const double factor = powerOfTen(decimals);
+        const double scaled = value * factor;
+        if (!std::isfinite(scaled))
+            return value;
+        return round(scaled) / factor;
+    }
+    const double factor = powerOfTen(-decimals);
+    return round(value / factor) * factor;
+}
+
 }  // namespace
 
 double halfEven(double value, int decimals) {
-    if (!std::isfinite(value))
-        return value;
-    if (decimals >= 0) {
-        const double factor = powerOfTen(decimals);
-        const double scaled = value * factor;
-        if (!std::isfinite(scaled))
-            return value;
-        // The default floating-point environment rounds to nearest, ties to even.
-        return std::nearbyint(scaled) / factor;
-    }
-    const double factor = powerOfTen(-decimals);
-    return std::nearbyint(value / factor) * factor;
+    // The default floating-point environment rounds to nearest, ties to even.
+    return roundToDecimals(value, decimals, [](double x) { return std::nearbyint(x); });
 }
 
 double halfAwayFromZero(double value, int decimals) {
-    if (!std::isfinite(value))
-        return value;
-    if (decimals >= 0) {
-        const double factor = powerOfTen(decimals);
-        const double scaled = value * factor;
-        if (!std::isfinite(scaled))
-            return value;
-        return std::trunc(value >= 0 ? scaled + 0.5 : scaled - 0.5) / factor;
-    }
-    const double factor = powerOfTen(-decimals);
-    const double scaled = value / factor;
-    return std::trunc(value >= 0 ? scaled + 0.5 : scaled - 0.5) * factor;
+    return roundToDecimals(value, decimals, [](double x) { return std::trunc(x >= 0 ? x + 0.5 : x - 0.5); });
 }
 
 TPointF roundPointHalfEven(TPointF p, int decimals) {
