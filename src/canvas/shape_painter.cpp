@@ -28,6 +28,9 @@ constexpr float kMinScreenThickness = 0.25f;
 // centre dot, are drawn as marks, not outlines: at that size the dot covers
 // what the outline would show.
 constexpr float kTinyHolePixels = 3.0f;
+// How far, in pixels, a polyline drawn for a curve may stray from it: what
+// the painter's stroker allows itself when it flattens curves.
+constexpr double kFlatness = 0.25;
 // From this many marks on they are stamped into one image, drawn once.
 constexpr std::size_t kStampFrom = 32;
 
@@ -64,6 +67,94 @@ const QPainterPath& TShapePainter::screenPath(const TVek_Path& shape, QPointF ex
     const TPointF off = st_.view.FOffset + TPointF(float(extra.x()), float(extra.y()));
     scratch_.clear();
     st_.view.appendScreenPath(scratch_, shape.Data(), off);
+    return scratch_;
+}
+
+const QPainterPath& TShapePainter::screenPolyline(const TVek_Path& shape) {
+    // Stored arcs are flattened finely enough for the largest zoom; drawn
+    // small, most of their points lie a fraction of a pixel apart and cost the
+    // stroker a join (and the dasher a piece) each. A point closer to the last
+    // one kept than a chord that strays kFlatness from a circle of the arc's
+    // smaller radius is left out: no coarser than the stroker flattens curves.
+    const TViewTransform& v = st_.view;
+    const double radiusPx = std::min(std::fabs(shape.Width() * v.FScale.x), std::fabs(shape.Height() * v.FScale.y));
+    double minStep = std::sqrt(8.0 * radiusPx * kFlatness);
+    if (!std::isfinite(minStep))
+        minStep = 0.0;
+    const double kMinStep = std::max(0.5, minStep);
+    const double sx = v.FScale.x, sy = v.FScale.y, ox = v.FOffset.x, oy = v.FOffset.y;
+    auto map = [&](TPointF p) { return QPointF(p.x * sx + ox, p.y * sy + oy); };
+    const QList<TPathPoint>& pts = shape.Data().points();
+    const qsizetype n = pts.size();
+    scratch_.clear();
+    scratch_.reserve(int(n));
+    QPointF last;
+    bool pending = false;  // a skipped point still owed at the end of its run
+    QPointF owed;
+    auto settle = [&] {
+        if (pending)
+            scratch_.lineTo(owed);
+        pending = false;
+    };
+    for (qsizetype i = 0; i < n; ++i) {
+        const TPathPoint& p = pts[i];
+        switch (p.kind) {
+        case TPathPointKind::MoveTo:
+            settle();
+            last = map(p.point);
+            scratch_.moveTo(last);
+            break;
+        case TPathPointKind::LineTo: {
+            const QPointF q = map(p.point);
+            const QPointF d = q - last;
+            if (d.x() * d.x() + d.y() * d.y() < kMinStep * kMinStep) {
+                pending = true;
+                owed = q;
+            } else {
+                pending = false;
+                scratch_.lineTo(q);
+                last = q;
+            }
+            break;
+        }
+        case TPathPointKind::CurveTo:
+            settle();
+            if (i + 2 < n) {
+                last = map(pts[i + 2].point);
+                scratch_.cubicTo(map(p.point), map(pts[i + 1].point), last);
+                i += 2;
+            }
+            break;
+        case TPathPointKind::Close:
+            settle();
+            scratch_.closeSubpath();
+            break;
+        }
+    }
+    settle();
+    return scratch_;
+}
+
+const QPainterPath& TShapePainter::flattenedCubic(QPointF a, QPointF c1, QPointF c2, QPointF b) {
+    // Stroking a curve makes the stroker offset it piece by piece, and the
+    // dasher flattens it in tiny steps; a polyline as close to the curve as
+    // the stroker's own flattening looks the same and costs a fraction. The step count comes
+    // from the bound on a cubic's deviation from its chords: |B''| / (8 n²).
+    constexpr double kTolerance = kFlatness;
+    constexpr int kMaxSteps = 256;
+    const QPointF d1 = a - 2 * c1 + c2, d2 = c1 - 2 * c2 + b;
+    const double m = std::max(std::hypot(d1.x(), d1.y()), std::hypot(d2.x(), d2.y()));
+    const double want = std::ceil(std::sqrt(0.75 * m / kTolerance));
+    const int steps = std::isfinite(want) ? std::clamp(int(want), 1, kMaxSteps) : 1;
+    scratch_.clear();
+    scratch_.reserve(steps + 1);
+    scratch_.moveTo(a);
+    for (int i = 1; i < steps; ++i) {
+        const double t = double(i) / steps, u = 1.0 - t;
+        const double w0 = u * u * u, w1 = 3 * u * u * t, w2 = 3 * u * t * t, w3 = t * t * t;
+        scratch_.lineTo(w0 * a + w1 * c1 + w2 * c2 + w3 * b);
+    }
+    scratch_.lineTo(b);
     return scratch_;
 }
 
@@ -309,10 +400,10 @@ void TShapePainter::paintArc(const TVek_Path& shape) {
     if (moved) {
         TVek_Path scratch = shape.createCopy();
         scratch.drawArcPath(shape.Center(), {shape.Width(), shape.Height()}, g.startPt, g.endPt, g.sweep);
-        strokePath(screenPath(scratch), highlightOpacity(shape));
+        strokePath(screenPolyline(scratch), highlightOpacity(shape));
     } else {
         // At rest the stored outline is that very arc: no rebuild per paint.
-        strokePath(screenPath(shape), highlightOpacity(shape));
+        strokePath(screenPolyline(shape), highlightOpacity(shape));
     }
     if (st_.printOrPreview() || !shape.Selected())
         return;
@@ -351,10 +442,7 @@ void TShapePainter::paintBezier(const TVek_Path& shape, bool forceHandles) {
         c1 += s - toScreen(shape.StartPt());
         c2 += e - toScreen(shape.EndPt());
     }
-    QPainterPath path;
-    path.moveTo(s);
-    path.cubicTo(c1, c2, e);
-    strokePath(path, highlightOpacity(shape));
+    strokePath(flattenedCubic(s, c1, c2, e), highlightOpacity(shape));
     if (showsHandles(shape) || forceHandles) {
         setHandleStroke(st_.scheme.FHandleColor);
         strokeLine(s, c1, 0.7f);

@@ -106,6 +106,12 @@ public:
     const QPainterPath& screenPath(const TVek_Path& shape, QPointF extra = {});
 
 private:
+    // The same outline with points less than a pixel apart thinned out
+    // (finely flattened arcs); shares the scratch path of screenPath.
+    const QPainterPath& screenPolyline(const TVek_Path& shape);
+    // A cubic as a polyline close enough to pass for it on screen; also in
+    // the scratch path.
+    const QPainterPath& flattenedCubic(QPointF a, QPointF c1, QPointF c2, QPointF b);
     const TDrawPallet* entryOf(const TVek_Path& shape) const;
     TEdgeDragGeometry edgeGeometry(const TVek_Path& shape) const;
     bool showsHandles(const TVek_Path& shape) const;
