@@ -135,27 +135,36 @@ const QPainterPath& TShapePainter::screenPolyline(const TVek_Path& shape) {
     return scratch_;
 }
 
-const QPainterPath& TShapePainter::flattenedCubic(QPointF a, QPointF c1, QPointF c2, QPointF b) {
+void TShapePainter::flattenCubic(QPointF a, QPointF c1, QPointF c2, QPointF b) {
     // Stroking a curve makes the stroker offset it piece by piece, and the
     // dasher flattens it in tiny steps; a polyline as close to the curve as
-    // the stroker's own flattening looks the same and costs a fraction. The step count comes
-    // from the bound on a cubic's deviation from its chords: |B''| / (8 n²).
+    // the stroker's own flattening looks the same and costs a fraction. The
+    // step count comes from the bound on a cubic's deviation from its chords:
+    // |B''| / (8 n²).
     constexpr double kTolerance = kFlatness;
     constexpr int kMaxSteps = 256;
     const QPointF d1 = a - 2 * c1 + c2, d2 = c1 - 2 * c2 + b;
     const double m = std::max(std::hypot(d1.x(), d1.y()), std::hypot(d2.x(), d2.y()));
     const double want = std::ceil(std::sqrt(0.75 * m / kTolerance));
     const int steps = std::isfinite(want) ? std::clamp(int(want), 1, kMaxSteps) : 1;
-    scratch_.clear();
-    scratch_.reserve(steps + 1);
-    scratch_.moveTo(a);
+    poly_.clear();
+    poly_.reserve(std::size_t(steps) + 1);
+    poly_.push_back(a);
     for (int i = 1; i < steps; ++i) {
         const double t = double(i) / steps, u = 1.0 - t;
         const double w0 = u * u * u, w1 = 3 * u * u * t, w2 = 3 * u * t * t, w3 = t * t * t;
-        scratch_.lineTo(w0 * a + w1 * c1 + w2 * c2 + w3 * b);
+        poly_.push_back(w0 * a + w1 * c1 + w2 * c2 + w3 * b);
     }
-    scratch_.lineTo(b);
-    return scratch_;
+    poly_.push_back(b);
+}
+
+void TShapePainter::strokePolyline(float opacity) {
+    flush();
+    if (stroke_.thickness <= 0.0f || poly_.size() < 2)
+        return;
+    preparePen();
+    setOpacity(opacity);
+    p_.drawPolyline(poly_.data(), int(poly_.size()));
 }
 
 void TShapePainter::setOpacity(float opacity) {
@@ -193,7 +202,8 @@ void TShapePainter::preparePen() {
     } else {
         p_.setPen(Qt::NoPen);
     }
-    p_.setBrush(Qt::NoBrush);
+    if (p_.brush().style() != Qt::NoBrush)
+        p_.setBrush(Qt::NoBrush);
     applied_ = stroke_;
     penValid_ = true;
 }
@@ -442,7 +452,8 @@ void TShapePainter::paintBezier(const TVek_Path& shape, bool forceHandles) {
         c1 += s - toScreen(shape.StartPt());
         c2 += e - toScreen(shape.EndPt());
     }
-    strokePath(flattenedCubic(s, c1, c2, e), highlightOpacity(shape));
+    flattenCubic(s, c1, c2, e);
+    strokePolyline(highlightOpacity(shape));
     if (showsHandles(shape) || forceHandles) {
         setHandleStroke(st_.scheme.FHandleColor);
         strokeLine(s, c1, 0.7f);
@@ -571,6 +582,16 @@ bool TShapePainter::stampBatch() {
     const auto centreAlpha = std::uint8_t(std::lround((1.0 - (1.0 - o1) * (1.0 - k.discOpacity)) * 255.0));
 
     std::vector<std::uint8_t> alpha(std::size_t(w) * h, 0);
+    // Marks are sparse over a whole view: only tiles some mark reaches are
+    // turned into colour and drawn.
+    constexpr int kTile = 32;
+    const int tilesX = (w + kTile - 1) / kTile, tilesY = (h + kTile - 1) / kTile;
+    std::vector<std::uint8_t> touched(std::size_t(tilesX) * tilesY, 0);
+    auto touch = [&](int ax, int ay, int bx, int by) {  // pixels [ax, bx) × [ay, by)
+        for (int ty = ay / kTile; ty <= (by - 1) / kTile; ++ty)
+            for (int tx = ax / kTile; tx <= (bx - 1) / kTile; ++tx)
+                touched[std::size_t(ty) * tilesX + tx] = 1;
+    };
     for (const QPointF& q : batchPoints_) {
         const int px = int(std::floor(q.x())), py = int(std::floor(q.y()));
         const int sx = std::clamp(int((q.x() - px) * kSub), 0, kSub - 1);
@@ -585,9 +606,13 @@ bool TShapePainter::stampBatch() {
             for (int i = i0; i < i1; ++i)
                 row[i] = std::max(row[i], mrow[i]);
         }
+        if (i0 < i1 && j0 < j1)
+            touch(left + i0, top + j0, left + i1, top + j1);
         const int cx = px - x0, cy = py - y0;
-        if (cx >= 0 && cx < w && cy >= 0 && cy < h)
+        if (cx >= 0 && cx < w && cy >= 0 && cy < h) {
             alpha[std::size_t(cy) * w + cx] = std::max(alpha[std::size_t(cy) * w + cx], centreAlpha);
+            touch(cx, cy, cx + 1, cy + 1);
+        }
     }
 
     // One premultiplied colour per alpha value.
@@ -599,14 +624,40 @@ bool TShapePainter::stampBatch() {
         lut[v] = qRgba(cr * a / 255, cg * a / 255, cb * a / 255, a);
     }
     QImage img(w, h, QImage::Format_ARGB32_Premultiplied);
-    for (int y = 0; y < h; ++y) {
-        auto* out = reinterpret_cast<QRgb*>(img.scanLine(y));
-        const std::uint8_t* row = &alpha[std::size_t(y) * w];
-        for (int x = 0; x < w; ++x)
-            out[x] = lut[row[x]];
-    }
     setOpacity(1.0f);
-    p_.drawImage(QPointF(x0, y0), img);
+    // Dense marks leave few tiles out: one piece then costs less than many.
+    const auto used = std::size_t(std::count(touched.begin(), touched.end(), std::uint8_t(1)));
+    if (used * 4 >= touched.size() * 3) {
+        for (int y = 0; y < h; ++y) {
+            auto* out = reinterpret_cast<QRgb*>(img.scanLine(y));
+            const std::uint8_t* row = &alpha[std::size_t(y) * w];
+            for (int x = 0; x < w; ++x)
+                out[x] = lut[row[x]];
+        }
+        p_.drawImage(QPointF(x0, y0), img);
+        return true;
+    }
+    for (int ty = 0; ty < tilesY; ++ty) {
+        const int ya = ty * kTile, yb = std::min(h, ya + kTile);
+        for (int tx = 0; tx < tilesX;) {
+            if (!touched[std::size_t(ty) * tilesX + tx]) {
+                ++tx;
+                continue;
+            }
+            int tEnd = tx + 1;  // a run of touched tiles goes as one piece
+            while (tEnd < tilesX && touched[std::size_t(ty) * tilesX + tEnd])
+                ++tEnd;
+            const int xa = tx * kTile, xb = std::min(w, tEnd * kTile);
+            for (int y = ya; y < yb; ++y) {
+                auto* out = reinterpret_cast<QRgb*>(img.scanLine(y));
+                const std::uint8_t* row = &alpha[std::size_t(y) * w];
+                for (int x = xa; x < xb; ++x)
+                    out[x] = lut[row[x]];
+            }
+            p_.drawImage(QRectF(x0 + xa, y0 + ya, xb - xa, yb - ya), img, QRectF(xa, ya, xb - xa, yb - ya));
+            tx = tEnd;
+        }
+    }
     return true;
 }
 

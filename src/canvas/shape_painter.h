@@ -106,12 +106,13 @@ public:
     const QPainterPath& screenPath(const TVek_Path& shape, QPointF extra = {});
 
 private:
-    // The same outline with points less than a pixel apart thinned out
-    // (finely flattened arcs); shares the scratch path of screenPath.
+    // The outline of an arc with points too close to matter on screen left
+    // out; shares the scratch path of screenPath.
     const QPainterPath& screenPolyline(const TVek_Path& shape);
-    // A cubic as a polyline close enough to pass for it on screen; also in
-    // the scratch path.
-    const QPainterPath& flattenedCubic(QPointF a, QPointF c1, QPointF c2, QPointF b);
+    // A cubic as a polyline close enough to pass for it on screen, into poly_.
+    void flattenCubic(QPointF a, QPointF c1, QPointF c2, QPointF b);
+    // Strokes poly_ with the current stroke.
+    void strokePolyline(float opacity);
     const TDrawPallet* entryOf(const TVek_Path& shape) const;
     TEdgeDragGeometry edgeGeometry(const TVek_Path& shape) const;
     bool showsHandles(const TVek_Path& shape) const;
@@ -127,6 +128,7 @@ private:
     float logScale_;  // log10 of the pixels per millimetre
 
     QPainterPath scratch_;
+    std::vector<QPointF> poly_;
     // Pens made so far in this paint (a pen costs an allocation).
     std::vector<std::pair<TCanvasStroke, QPen>> pens_;
 
