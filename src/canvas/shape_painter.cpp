@@ -1,10 +1,12 @@
 #include "canvas/shape_painter.h"
 
 #include "canvas/drawing_routines.h"
+#include "canvas/stroke_outline.h"
 #include "model/draw_pallet.h"
 #include "model/geometry_routines.h"
 #include "model/vek_path.h"
 
+#include <QPaintEngine>
 #include <QPainter>
 #include <QImage>
 #include <QPainterPath>
@@ -70,69 +72,39 @@ const QPainterPath& TShapePainter::screenPath(const TVek_Path& shape, QPointF ex
     return scratch_;
 }
 
-const QPainterPath& TShapePainter::screenPolyline(const TVek_Path& shape) {
+bool TShapePainter::arcPolyline(const TVek_Path& shape) {
     // Stored arcs are flattened finely enough for the largest zoom; drawn
     // small, most of their points lie a fraction of a pixel apart and cost the
     // stroker a join (and the dasher a piece) each. A point closer to the last
     // one kept than a chord that strays kFlatness from a circle of the arc's
     // smaller radius is left out: no coarser than the stroker flattens curves.
+    const QList<TPathPoint>& pts = shape.Data().points();
+    const qsizetype n = pts.size();
+    if (n < 2 || pts[0].kind != TPathPointKind::MoveTo)
+        return false;
+    for (qsizetype i = 1; i < n; ++i)
+        if (pts[i].kind != TPathPointKind::LineTo)
+            return false;
     const TViewTransform& v = st_.view;
     const double radiusPx = std::min(std::fabs(shape.Width() * v.FScale.x), std::fabs(shape.Height() * v.FScale.y));
     double minStep = std::sqrt(8.0 * radiusPx * kFlatness);
     if (!std::isfinite(minStep))
         minStep = 0.0;
-    const double kMinStep = std::max(0.5, minStep);
+    const double step2 = std::max(0.5, minStep) * std::max(0.5, minStep);
     const double sx = v.FScale.x, sy = v.FScale.y, ox = v.FOffset.x, oy = v.FOffset.y;
     auto map = [&](TPointF p) { return QPointF(p.x * sx + ox, p.y * sy + oy); };
-    const QList<TPathPoint>& pts = shape.Data().points();
-    const qsizetype n = pts.size();
-    scratch_.clear();
-    scratch_.reserve(int(n));
-    QPointF last;
-    bool pending = false;  // a skipped point still owed at the end of its run
-    QPointF owed;
-    auto settle = [&] {
-        if (pending)
-            scratch_.lineTo(owed);
-        pending = false;
-    };
-    for (qsizetype i = 0; i < n; ++i) {
-        const TPathPoint& p = pts[i];
-        switch (p.kind) {
-        case TPathPointKind::MoveTo:
-            settle();
-            last = map(p.point);
-            scratch_.moveTo(last);
-            break;
-        case TPathPointKind::LineTo: {
-            const QPointF q = map(p.point);
-            const QPointF d = q - last;
-            if (d.x() * d.x() + d.y() * d.y() < kMinStep * kMinStep) {
-                pending = true;
-                owed = q;
-            } else {
-                pending = false;
-                scratch_.lineTo(q);
-                last = q;
-            }
-            break;
-        }
-        case TPathPointKind::CurveTo:
-            settle();
-            if (i + 2 < n) {
-                last = map(pts[i + 2].point);
-                scratch_.cubicTo(map(p.point), map(pts[i + 1].point), last);
-                i += 2;
-            }
-            break;
-        case TPathPointKind::Close:
-            settle();
-            scratch_.closeSubpath();
-            break;
+    poly_.clear();
+    poly_.push_back(map(pts[0].point));
+    QPointF last = poly_.back();
+    for (qsizetype i = 1; i < n; ++i) {
+        const QPointF q = map(pts[i].point);
+        const QPointF d = q - last;
+        if (d.x() * d.x() + d.y() * d.y() >= step2 || i + 1 == n) {
+            poly_.push_back(q);  // the end point is always kept
+            last = q;
         }
     }
-    settle();
-    return scratch_;
+    return true;
 }
 
 void TShapePainter::flattenCubic(QPointF a, QPointF c1, QPointF c2, QPointF b) {
@@ -162,9 +134,7 @@ void TShapePainter::strokePolyline(float opacity) {
     flush();
     if (stroke_.thickness <= 0.0f || poly_.size() < 2)
         return;
-    preparePen();
-    setOpacity(opacity);
-    p_.drawPolyline(poly_.data(), int(poly_.size()));
+    strokePoints(poly_.data(), int(poly_.size()), opacity);
 }
 
 void TShapePainter::setOpacity(float opacity) {
@@ -174,38 +144,100 @@ void TShapePainter::setOpacity(float opacity) {
     }
 }
 
+const QPen& TShapePainter::currentPen() {
+    TCanvasStroke key = stroke_;
+    key.fill = 0;
+    auto found = std::find_if(pens_.begin(), pens_.end(), [&](const auto& e) { return e.first == key; });
+    if (found != pens_.end())
+        return found->second;
+    QPen pen(qcolor(stroke_.color), stroke_.thickness, toPenStyle(stroke_.dash), Qt::FlatCap, Qt::BevelJoin);
+    if (stroke_.thickness < 1.0f && pen.style() != Qt::SolidLine) {
+        // Dashes are measured in pen widths: below one pixel they would
+        // shrink into a haze of sub-pixel pieces (and cost a stroke each).
+        QList<qreal> pattern = pen.dashPattern();
+        for (qreal& v : pattern)
+            v /= stroke_.thickness;
+        pen.setDashPattern(pattern);
+    }
+    if (pens_.size() >= 64)
+        pens_.erase(pens_.begin());
+    pens_.emplace_back(key, pen);
+    return pens_.back().second;
+}
+
 void TShapePainter::preparePen() {
-    if (penValid_ && applied_.color == stroke_.color && applied_.thickness == stroke_.thickness &&
+    if (mode_ == Applied::Pen && applied_.color == stroke_.color && applied_.thickness == stroke_.thickness &&
         applied_.dash == stroke_.dash)
         return;
-    if (stroke_.thickness > 0.0f) {
-        TCanvasStroke key = stroke_;
-        key.fill = 0;
-        auto found = std::find_if(pens_.begin(), pens_.end(), [&](const auto& e) { return e.first == key; });
-        if (found == pens_.end()) {
-            QPen pen(qcolor(stroke_.color), stroke_.thickness, toPenStyle(stroke_.dash), Qt::FlatCap,
-                     Qt::BevelJoin);
-            if (stroke_.thickness < 1.0f && pen.style() != Qt::SolidLine) {
-                // Dashes are measured in pen widths: below one pixel they would
-                // shrink into a haze of sub-pixel pieces (and cost a stroke each).
-                QList<qreal> pattern = pen.dashPattern();
-                for (qreal& v : pattern)
-                    v /= stroke_.thickness;
-                pen.setDashPattern(pattern);
-            }
-            if (pens_.size() >= 64)
-                pens_.erase(pens_.begin());
-            pens_.emplace_back(key, pen);
-            found = pens_.end() - 1;
-        }
-        p_.setPen(found->second);
-    } else {
+    if (stroke_.thickness > 0.0f)
+        p_.setPen(currentPen());
+    else
         p_.setPen(Qt::NoPen);
-    }
     if (p_.brush().style() != Qt::NoBrush)
         p_.setBrush(Qt::NoBrush);
     applied_ = stroke_;
-    penValid_ = true;
+    mode_ = Applied::Pen;
+}
+
+void TShapePainter::prepareOutlineFill() {
+    if (mode_ == Applied::Fill && applied_.color == stroke_.color)
+        return;
+    auto found = std::find_if(brushes_.begin(), brushes_.end(), [&](const auto& e) { return e.first == stroke_.color; });
+    if (found == brushes_.end()) {
+        if (brushes_.size() >= 64)
+            brushes_.erase(brushes_.begin());
+        brushes_.emplace_back(stroke_.color, QBrush(qcolor(stroke_.color)));
+        found = brushes_.end() - 1;
+    }
+    if (p_.pen().style() != Qt::NoPen)
+        p_.setPen(Qt::NoPen);
+    p_.setBrush(found->second);
+    applied_ = stroke_;
+    mode_ = Applied::Fill;
+}
+
+bool TShapePainter::outlineFillable() const {
+    // Up to a pixel the painter strokes with its fast thin-line path; above,
+    // its general stroker measures two angles at every corner on each side.
+    // The outline built here and filled covers the same pixels. Printers and
+    // other vector devices keep real strokes.
+    const QPaintEngine* engine = p_.paintEngine();
+    return stroke_.thickness > 1.0f && engine && engine->type() == QPaintEngine::Raster &&
+           p_.testRenderHint(QPainter::Antialiasing) && p_.transform().type() <= QTransform::TxTranslate;
+}
+
+void TShapePainter::strokePoints(const QPointF* points, int count, float opacity) {
+    if (outlineFillable()) {
+        if (stroke_.dash == TStrokeDash::Solid) {
+            strokeOutline(points, count, stroke_.thickness, outline_);
+            if (outline_.empty())
+                return;
+            prepareOutlineFill();
+            setOpacity(opacity);
+            p_.drawPolygon(outline_.data(), int(outline_.size()), Qt::WindingFill);
+            return;
+        }
+        dashes_.clear();
+        dashes_.setFillRule(Qt::WindingFill);
+        if (dashedStrokeOutline(points, count, stroke_.thickness, currentPen().dashPattern(), visibleArea(),
+                                dashes_)) {
+            prepareOutlineFill();
+            setOpacity(opacity);
+            p_.drawPath(dashes_);
+            return;
+        }
+    }
+    preparePen();
+    setOpacity(opacity);
+    p_.drawPolyline(points, count);
+}
+
+QRectF TShapePainter::visibleArea() const {
+    const QPaintDevice* device = p_.device();
+    if (!device)
+        return QRectF(-1e9, -1e9, 2e9, 2e9);
+    const QTransform& t = p_.transform();
+    return QRectF(-t.dx(), -t.dy(), device->width(), device->height());
 }
 
 void TShapePainter::setHandleStroke(TAlphaColor c) {
@@ -233,6 +265,8 @@ void TShapePainter::strokeLine(QPointF a, QPointF b, float opacity) {
     flush();
     if (stroke_.thickness <= 0.0f)
         return;
+    // A single piece has no corners: the painter's own line rasteriser is
+    // quicker than any outline.
     preparePen();
     setOpacity(opacity);
     p_.drawLine(a, b);
@@ -279,7 +313,7 @@ void TShapePainter::runOnPainter(const std::function<void(QPainter&)>& draw) {
     p_.save();
     draw(p_);
     p_.restore();
-    penValid_ = false;
+    mode_ = Applied::Unknown;
     opacity_ = -1.0;
 }
 
@@ -404,16 +438,23 @@ void TShapePainter::paintLine(const TVek_Path& shape) {
     }
 }
 
+void TShapePainter::strokeArcOutline(const TVek_Path& arc, float opacity) {
+    if (arcPolyline(arc))
+        strokePolyline(opacity);
+    else
+        strokePath(screenPath(arc), opacity);
+}
+
 void TShapePainter::paintArc(const TVek_Path& shape) {
     const TEdgeDragGeometry g = edgeGeometry(shape);
     const bool moved = g.sweep != shape.SweepAngle() || !(g.startPt == shape.StartPt()) || !(g.endPt == shape.EndPt());
     if (moved) {
         TVek_Path scratch = shape.createCopy();
         scratch.drawArcPath(shape.Center(), {shape.Width(), shape.Height()}, g.startPt, g.endPt, g.sweep);
-        strokePath(screenPolyline(scratch), highlightOpacity(shape));
+        strokeArcOutline(scratch, highlightOpacity(shape));
     } else {
         // At rest the stored outline is that very arc: no rebuild per paint.
-        strokePath(screenPolyline(shape), highlightOpacity(shape));
+        strokeArcOutline(shape, highlightOpacity(shape));
     }
     if (st_.printOrPreview() || !shape.Selected())
         return;
@@ -438,7 +479,7 @@ void TShapePainter::paintArc(const TVek_Path& shape) {
         flush();
         setOpacity(1.0f);
         p_.setPen(qcolor(stroke_.fill));
-        penValid_ = false;
+        mode_ = Applied::Unknown;
         p_.drawText(QRectF(topLeft, QSizeF(w + 1, fm.height())), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
                     label);
     }
@@ -472,7 +513,7 @@ void TShapePainter::paintEllipse(const TVek_Path& shape) {
         st_.hooks.snapCircleTangentToLines) {
         flush();
         snap = st_.hooks.snapCircleTangentToLines(shape, p_);
-        penValid_ = false;
+        mode_ = Applied::Unknown;
         opacity_ = -1.0;
     }
     if (snap) {
@@ -530,7 +571,7 @@ void TShapePainter::flush() {
         p_.setPen(QPen(qcolor(k.disc), 2.0 * k.discRadius, Qt::SolidLine, Qt::RoundCap));
         setOpacity(k.discOpacity);
         p_.drawPoints(batchPoints_.data(), int(batchPoints_.size()));
-        penValid_ = false;
+        mode_ = Applied::Unknown;
     }
     batchPoints_.clear();
 }
@@ -729,7 +770,7 @@ void TShapePainter::paintShapeFill(const TVek_Path& shape, const QPainterPath& s
         flush();
         preparePen();
         st_.hooks.paintShapeFill(p_, shape, screen, highlightOpacity(shape));
-        penValid_ = false;
+        mode_ = Applied::Unknown;
         opacity_ = -1.0;
         return;
     }

@@ -4,6 +4,7 @@
 #include "model/geometry_types.h"
 #include "model/stroke_dash.h"
 
+#include <QBrush>
 #include <QColor>
 #include <QPainterPath>
 #include <QPen>
@@ -106,9 +107,12 @@ public:
     const QPainterPath& screenPath(const TVek_Path& shape, QPointF extra = {});
 
 private:
-    // The outline of an arc with points too close to matter on screen left
-    // out; shares the scratch path of screenPath.
-    const QPainterPath& screenPolyline(const TVek_Path& shape);
+    // The outline of an arc, when it is one open run of straight pieces, as
+    // a canvas polyline in poly_ with points too close to matter on screen
+    // left out; false for any other outline.
+    bool arcPolyline(const TVek_Path& shape);
+    // Strokes an arc's outline in the current stroke.
+    void strokeArcOutline(const TVek_Path& arc, float opacity);
     // A cubic as a polyline close enough to pass for it on screen, into poly_.
     void flattenCubic(QPointF a, QPointF c1, QPointF c2, QPointF b);
     // Strokes poly_ with the current stroke.
@@ -116,8 +120,17 @@ private:
     const TDrawPallet* entryOf(const TVek_Path& shape) const;
     TEdgeDragGeometry edgeGeometry(const TVek_Path& shape) const;
     bool showsHandles(const TVek_Path& shape) const;
+    // The pen of the current stroke, from the pens made so far.
+    const QPen& currentPen();
     void preparePen();
-    void prepareBrushOnly();
+    // No pen, and a brush of the stroke colour: for filling stroke outlines.
+    void prepareOutlineFill();
+    // Whether the current stroke may be drawn by filling its outline.
+    bool outlineFillable() const;
+    // An open polyline in the current stroke.
+    void strokePoints(const QPointF* points, int count, float opacity);
+    // The painter's device in its own coordinates.
+    QRectF visibleArea() const;
     void setOpacity(float opacity);
     bool stampBatch();
     bool tryBatchTinyHole(const TVek_Path& shape, float outlineOpacity, float discRadius, float discOpacity);
@@ -131,10 +144,15 @@ private:
     std::vector<QPointF> poly_;
     // Pens made so far in this paint (a pen costs an allocation).
     std::vector<std::pair<TCanvasStroke, QPen>> pens_;
+    std::vector<std::pair<TAlphaColor, QBrush>> brushes_;
+    std::vector<QPointF> outline_;
+    QPainterPath dashes_;
 
-    // What the painter holds now, to skip redundant state changes.
+    // What the painter holds now, to skip redundant state changes: the pen
+    // of applied_, or no pen and a brush of applied_'s colour.
+    enum class Applied { Unknown, Pen, Fill };
+    Applied mode_ = Applied::Unknown;
     TCanvasStroke applied_;
-    bool penValid_ = false;
     double opacity_ = -1.0;
 
     // Holes smaller on screen than a few pixels are drawn together: a point

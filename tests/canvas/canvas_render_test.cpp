@@ -134,6 +134,66 @@ TEST_F(CanvasRender, SelectedBezierShowsItsControlHandles) {
     EXPECT_EQ(img.pixel(21, 28), background());  // the square is hollow
 }
 
+// Curves with a pen above a pixel are filled as outlines: colour, dash and
+// layer fading must come out as a stroke would draw them.
+TEST_F(CanvasRender, ThickCurvesTakeTheirEntryColourDashAndFading) {
+    constexpr int kDashed = 3;  // a dashed entry, yellow on the dark scheme
+    auto bezier = [](TVek_Path& s) { s.drawBezierPath({2, 15}, {2, 3}, {18, 3}, {18, 15}); };
+    auto arc = [](TVek_Path& s) { s.drawArcPath({10, 10}, {5, 5}, {15, 10}, {10, 5}, 270); };
+    struct Case {
+        const char* name;
+        std::function<void(TVek_Path&)> draw;
+        int entry;
+        bool faded;
+        QPoint onCurve;  // a pixel the 3-pixel stroke covers whole
+    };
+    const Case cases[] = {
+        {"bezier", bezier, 0, false, {100, 60}},
+        {"bezier off the active layer", bezier, 0, true, {100, 60}},
+        {"arc", arc, 0, false, {50, 100}},
+        {"dashed arc", arc, kDashed, false, {}},
+        {"dashed bezier", bezier, kDashed, false, {}},
+    };
+    for (const Case& c : cases) {
+        Scene t;
+        TVek_Path s(c.entry, t.palette.at(c.entry).GetColor(), 3.0f, TStrokeDash::Solid, ++t.lastId);
+        c.draw(s);
+        t.doc.add(s, t.layer);
+        if (c.faded) {
+            t.state.layerHighlighting = true;
+            t.state.activeLayer = t.doc.addLayer(-1);
+        }
+        const QImage img = t.paint();
+        const QColor entry = QColor::fromRgba(t.palette.at(c.entry).GetColor());
+        if (c.onCurve.isNull()) {
+            // Dashes: some whole pixels in the entry colour, and gaps.
+            int inked = 0, painted = 0;
+            for (int y = 0; y < img.height(); ++y)
+                for (int x = 0; x < img.width(); ++x) {
+                    inked += img.pixel(x, y) == entry.rgba();
+                    painted += img.pixel(x, y) != t.background();
+                }
+            EXPECT_GT(inked, 20) << c.name;
+            Scene solid;
+            TVek_Path whole(0, 0, 3.0f, TStrokeDash::Solid, 1);
+            c.draw(whole);
+            solid.doc.add(whole, solid.layer);
+            const QImage full = solid.paint();
+            int fullPainted = 0;
+            for (int y = 0; y < full.height(); ++y)
+                for (int x = 0; x < full.width(); ++x)
+                    fullPainted += full.pixel(x, y) != solid.background();
+            EXPECT_LT(painted, fullPainted * 3 / 4) << c.name;
+            continue;
+        }
+        const QColor got = QColor::fromRgba(img.pixel(c.onCurve));
+        const double share = c.faded ? 0.5 : 1.0;  // over black
+        EXPECT_NEAR(got.red(), entry.red() * share, 2) << c.name;
+        EXPECT_NEAR(got.green(), entry.green() * share, 2) << c.name;
+        EXPECT_NEAR(got.blue(), entry.blue() * share, 2) << c.name;
+    }
+}
+
 TEST_F(CanvasRender, HiddenThingsDrawNothing) {
     struct Case {
         const char* name;
