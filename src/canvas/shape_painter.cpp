@@ -40,6 +40,19 @@ QColor qcolor(TAlphaColor c) { return QColor::fromRgba(c); }
 
 QRectF squareAbout(QPointF p, double half) { return QRectF(p.x() - half, p.y() - half, 2 * half, 2 * half); }
 
+// The value a paint keeps under a key, made on first use; past 64 values the
+// oldest is dropped.
+template <typename Key, typename Value, typename Make>
+const Value& kept(std::vector<std::pair<Key, Value>>& cache, const Key& key, Make make) {
+    const auto found = std::find_if(cache.begin(), cache.end(), [&](const auto& e) { return e.first == key; });
+    if (found != cache.end())
+        return found->second;
+    if (cache.size() >= 64)
+        cache.erase(cache.begin());
+    cache.emplace_back(key, make());
+    return cache.back().second;
+}
+
 }  // namespace
 
 float screenThickness(float stored, float pixelsPerMm) {
@@ -147,22 +160,18 @@ void TShapePainter::setOpacity(float opacity) {
 const QPen& TShapePainter::currentPen() {
     TCanvasStroke key = stroke_;
     key.fill = 0;
-    auto found = std::find_if(pens_.begin(), pens_.end(), [&](const auto& e) { return e.first == key; });
-    if (found != pens_.end())
-        return found->second;
-    QPen pen(qcolor(stroke_.color), stroke_.thickness, toPenStyle(stroke_.dash), Qt::FlatCap, Qt::BevelJoin);
-    if (stroke_.thickness < 1.0f && pen.style() != Qt::SolidLine) {
-        // Dashes are measured in pen widths: below one pixel they would
-        // shrink into a haze of sub-pixel pieces (and cost a stroke each).
-        QList<qreal> pattern = pen.dashPattern();
-        for (qreal& v : pattern)
-            v /= stroke_.thickness;
-        pen.setDashPattern(pattern);
-    }
-    if (pens_.size() >= 64)
-        pens_.erase(pens_.begin());
-    pens_.emplace_back(key, pen);
-    return pens_.back().second;
+    return kept(pens_, key, [&] {
+        QPen pen(qcolor(stroke_.color), stroke_.thickness, toPenStyle(stroke_.dash), Qt::FlatCap, Qt::BevelJoin);
+        if (stroke_.thickness < 1.0f && pen.style() != Qt::SolidLine) {
+            // Dashes are measured in pen widths: below one pixel they would
+            // shrink into a haze of sub-pixel pieces (and cost a stroke each).
+            QList<qreal> pattern = pen.dashPattern();
+            for (qreal& v : pattern)
+                v /= stroke_.thickness;
+            pen.setDashPattern(pattern);
+        }
+        return pen;
+    });
 }
 
 void TShapePainter::preparePen() {
@@ -182,16 +191,10 @@ void TShapePainter::preparePen() {
 void TShapePainter::prepareOutlineFill() {
     if (mode_ == Applied::Fill && applied_.color == stroke_.color)
         return;
-    auto found = std::find_if(brushes_.begin(), brushes_.end(), [&](const auto& e) { return e.first == stroke_.color; });
-    if (found == brushes_.end()) {
-        if (brushes_.size() >= 64)
-            brushes_.erase(brushes_.begin());
-        brushes_.emplace_back(stroke_.color, QBrush(qcolor(stroke_.color)));
-        found = brushes_.end() - 1;
-    }
+    const QBrush& brush = kept(brushes_, stroke_.color, [&] { return QBrush(qcolor(stroke_.color)); });
     if (p_.pen().style() != Qt::NoPen)
         p_.setPen(Qt::NoPen);
-    p_.setBrush(found->second);
+    p_.setBrush(brush);
     applied_ = stroke_;
     mode_ = Applied::Fill;
 }

@@ -79,6 +79,15 @@ struct Scene {
 
 class CanvasRender : public ::testing::Test, public Scene {};
 
+template <typename Pred>
+int countPixels(const QImage& img, Pred pred) {
+    int n = 0;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            n += pred(img.pixel(x, y));
+    return n;
+}
+
 TEST_F(CanvasRender, LinesTakeTheEntryColourOfTheScheme) {
     struct Case {
         const char* name;
@@ -167,22 +176,14 @@ TEST_F(CanvasRender, ThickCurvesTakeTheirEntryColourDashAndFading) {
         const QColor entry = QColor::fromRgba(t.palette.at(c.entry).GetColor());
         if (c.onCurve.isNull()) {
             // Dashes: some whole pixels in the entry colour, and gaps.
-            int inked = 0, painted = 0;
-            for (int y = 0; y < img.height(); ++y)
-                for (int x = 0; x < img.width(); ++x) {
-                    inked += img.pixel(x, y) == entry.rgba();
-                    painted += img.pixel(x, y) != t.background();
-                }
+            const int inked = countPixels(img, [&](QRgb p) { return p == entry.rgba(); });
+            const int painted = countPixels(img, [&](QRgb p) { return p != t.background(); });
             EXPECT_GT(inked, 20) << c.name;
             Scene solid;
             TVek_Path whole(0, 0, 3.0f, TStrokeDash::Solid, 1);
             c.draw(whole);
             solid.doc.add(whole, solid.layer);
-            const QImage full = solid.paint();
-            int fullPainted = 0;
-            for (int y = 0; y < full.height(); ++y)
-                for (int x = 0; x < full.width(); ++x)
-                    fullPainted += full.pixel(x, y) != solid.background();
+            const int fullPainted = countPixels(solid.paint(), [&](QRgb p) { return p != solid.background(); });
             EXPECT_LT(painted, fullPainted * 3 / 4) << c.name;
             continue;
         }

@@ -1,6 +1,8 @@
 #include "model/atomic_file.h"
 #include "model/errors.h"
 
+#include "support/error_message.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -22,17 +24,6 @@ void writePlain(const QString& path, const QByteArray& bytes) {
 QByteArray readPlain(const QString& path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
-}
-
-// The FileError message, or "" when nothing was thrown.
-template <typename F>
-QString fileErrorOf(F f) {
-    try {
-        f();
-    } catch (const FileError& e) {
-        return e.message();
-    }
-    return {};
 }
 
 class AtomicFile : public ::testing::Test {
@@ -60,7 +51,7 @@ TEST_F(AtomicFile, ImpossibleTargetsThrowNamingThePath) {
     writePlain(path("plain"), "keep");
     QDir(dir.path()).mkdir("folder");
     for (const QString& target : {path("plain/child.json"), path("folder"), path("missing/child.json")}) {
-        const QString message = fileErrorOf([&] { writeFileAtomically(target, "new"); });
+        const QString message = errorMessageOf<FileError>([&] { writeFileAtomically(target, "new"); });
         EXPECT_TRUE(message.contains(QDir::toNativeSeparators(target))) << message.toStdString();
     }
     EXPECT_EQ(readPlain(path("plain")), QByteArray("keep"));
@@ -80,7 +71,7 @@ TEST_F(AtomicFile, FailedWriteKeepsThePreviousFile) {
     rlimit small = old;
     small.rlim_cur = 4096;
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    const QString message = fileErrorOf([&] { writeFileAtomically(file, QByteArray(100000, 'x')); });
+    const QString message = errorMessageOf<FileError>([&] { writeFileAtomically(file, QByteArray(100000, 'x')); });
     setrlimit(RLIMIT_FSIZE, &old);
     std::signal(SIGXFSZ, oldHandler);
 
@@ -105,7 +96,7 @@ TEST_F(AtomicFile, FolderWithoutWritePermissionKeepsThePreviousFile) {
 TEST_F(AtomicFile, UnreadableFilesThrowNamingThePath) {
     QDir(dir.path()).mkdir("folder");
     for (const QString& target : {path("absent.json"), path("folder")}) {
-        const QString message = fileErrorOf([&] { readWholeFile(target); });
+        const QString message = errorMessageOf<FileError>([&] { readWholeFile(target); });
         EXPECT_TRUE(message.contains(QDir::toNativeSeparators(target))) << message.toStdString();
     }
 }

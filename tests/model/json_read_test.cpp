@@ -1,6 +1,8 @@
 #include "model/errors.h"
 #include "model/json_read.h"
 
+#include "support/error_message.h"
+
 #include <gtest/gtest.h>
 
 #include <QStringEncoder>
@@ -10,17 +12,6 @@ using namespace jsonread;
 namespace {
 
 QJsonObject objectOf(const char* json) { return parseObject(QByteArray(json)); }
-
-// The FormatError message, or "" when nothing was thrown.
-template <typename F>
-QString formatErrorOf(F f) {
-    try {
-        f();
-    } catch (const FormatError& e) {
-        return e.message();
-    }
-    return {};
-}
 
 }  // namespace
 
@@ -43,8 +34,8 @@ TEST(JsonRead, MalformedOrNonObjectInputThrows) {
         EXPECT_THROW(parseObject(QByteArray(bad)), FormatError) << bad;
     }
     EXPECT_NO_THROW(parseDocument("[1,2]"));
-    EXPECT_TRUE(formatErrorOf([] { parseObject("[1,2]"); }).contains(QLatin1StringView("object")));
-    EXPECT_TRUE(formatErrorOf([] { parseObject("{"); }).contains(QLatin1StringView("not valid JSON")));
+    EXPECT_TRUE(errorMessageOf<FormatError>([] { parseObject("[1,2]"); }).contains(QLatin1StringView("object")));
+    EXPECT_TRUE(errorMessageOf<FormatError>([] { parseObject("{"); }).contains(QLatin1StringView("not valid JSON")));
 }
 
 TEST(JsonRead, NumbersFromJsonNumbersOrText) {
@@ -113,9 +104,9 @@ TEST(JsonRead, MissingKeysTakeTheFallbackOrNameTheKey) {
     // A value that is there but malformed is an error even with a fallback.
     EXPECT_THROW(number(o, "bad", 0.5), FormatError);
 
-    const QString missing = formatErrorOf([&] { number(o, "thk"); });
+    const QString missing = errorMessageOf<FormatError>([&] { number(o, "thk"); });
     EXPECT_TRUE(missing.contains(QLatin1StringView("\"thk\""))) << missing.toStdString();
-    const QString malformed = formatErrorOf([&] { boolean(o, "bad"); });
+    const QString malformed = errorMessageOf<FormatError>([&] { boolean(o, "bad"); });
     EXPECT_TRUE(malformed.contains(QLatin1StringView("\"bad\""))) << malformed.toStdString();
     EXPECT_TRUE(malformed.contains(QLatin1StringView("\"x\""))) << malformed.toStdString();
 

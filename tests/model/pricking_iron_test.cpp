@@ -3,6 +3,8 @@
 #include "model/json_read.h"
 #include "model/pricking_iron_group.h"
 
+#include "support/error_message.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -22,12 +24,7 @@ std::string text(const JsonObject& o) { return toJsonText(o).toStdString(); }
 // The FormatError message, or "" when nothing was thrown.
 template <typename F>
 std::string formatErrorOf(F f) {
-    try {
-        f();
-    } catch (const FormatError& e) {
-        return e.message().toStdString();
-    }
-    return {};
+    return errorMessageOf<FormatError>(f).toStdString();
 }
 
 QByteArray fixture(const char* name) {

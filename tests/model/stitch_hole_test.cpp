@@ -4,21 +4,14 @@
 // going.
 #include "model/vek_path.h"
 
+#include "support/test_irons.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <numbers>
 
 namespace {
-
-TPrickingIronRef iron(const char* blade, float w, float h, float angle) {
-    auto i = std::make_shared<TPrickingIron>();
-    i->setBladeType(QString::fromLatin1(blade));
-    i->setWidth(w);
-    i->setHeight(h);
-    i->setAngle(angle);
-    return i;
-}
 
 TVek_Path shape() { return TVek_Path(36, 0xFFFFFFFF, 3, TStrokeDash::Dash, 5); }
 

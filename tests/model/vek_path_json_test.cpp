@@ -3,6 +3,8 @@
 #include "model/json_read.h"
 #include "model/vek_path_json.h"
 
+#include "support/error_message.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -62,12 +64,7 @@ std::string textOf(const JsonObject& o, const char* key) {
 
 template <typename F>
 std::string formatErrorOf(F f) {
-    try {
-        f();
-    } catch (const FormatError& e) {
-        return e.message().toStdString();
-    }
-    return {};
+    return errorMessageOf<FormatError>(f).toStdString();
 }
 
 QByteArray fixture(const char* name) {

@@ -5,6 +5,8 @@
 #include "model/glyph_layout.h"
 #include "model/vek_path.h"
 
+#include "support/test_irons.h"
+
 #include <gtest/gtest.h>
 
 #include <QFile>
@@ -38,15 +40,6 @@ bool hasKind(const TPathData& path, TPathPointKind kind) {
         if (p.kind == kind)
             return true;
     return false;
-}
-
-TPrickingIronRef iron(const char* blade, float w, float h, float angle) {
-    auto i = std::make_shared<TPrickingIron>();
-    i->setBladeType(QString::fromLatin1(blade));
-    i->setWidth(w);
-    i->setHeight(h);
-    i->setAngle(angle);
-    return i;
 }
 
 }  // namespace
