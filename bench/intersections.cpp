@@ -6,7 +6,7 @@
 #include "bench_main.h"
 
 #include "model/intersection_upkeep.h"
-#include "model/random.h"
+#include "core/random.h"
 #include "model/shape_list.h"
 #include "model/vek_path.h"
 

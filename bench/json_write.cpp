@@ -1,9 +1,9 @@
 // Writing and reading a project-sized JSON document (about 10 MB of text):
 // our ordered writer against QJsonDocument::toJson(Compact) on the same
 // data, and reading the file back through the lenient reader's parser.
-#include "model/json_read.h"
-#include "model/json_writer.h"
-#include "model/number_format.h"
+#include "core/json_read.h"
+#include "core/json_writer.h"
+#include "core/number_format.h"
 
 #include <benchmark/benchmark.h>
 

@@ -7,7 +7,7 @@
 #include "i18n/multi_lang.h"
 #include "mainwindow/data_folder.h"
 #include "mainwindow/main_window.h"
-#include "model/version.h"
+#include "core/version.h"
 
 #include <QAction>
 #include <QApplication>

@@ -5,10 +5,10 @@
 // the first history step. Goals: open under 1 s, save under 300 ms.
 #include "dialogs/prompts.h"
 #include "mainwindow/project_commands.h"
-#include "model/atomic_file.h"
+#include "core/atomic_file.h"
 #include "model/draw_pallet.h"
-#include "model/project_file.h"
-#include "model/random.h"
+#include "io/project_file.h"
+#include "core/random.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,6 +1,6 @@
 #include "dialogs/prompts.h"
 #include "mainwindow/main_window.h"
-#include "model/errors.h"
+#include "core/errors.h"
 
 #include <QApplication>
 #include <QLocale>

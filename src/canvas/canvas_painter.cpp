@@ -2,7 +2,7 @@
 
 #include "canvas/shape_painter.h"
 #include "model/draw_pallet.h"
-#include "model/geometry_routines.h"
+#include "geometry/geometry_routines.h"
 #include "model/intersections.h"
 #include "model/shape_list.h"
 #include "model/vek_path.h"

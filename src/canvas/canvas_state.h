@@ -2,7 +2,7 @@
 
 #include "canvas/colour_scheme.h"
 #include "canvas/view_transform.h"
-#include "model/geometry_types.h"
+#include "core/geometry_types.h"
 
 #include <QSizeF>
 #include <QString>

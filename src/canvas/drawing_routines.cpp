@@ -1,6 +1,6 @@
 #include "canvas/drawing_routines.h"
 
-#include "model/geometry_routines.h"
+#include "geometry/geometry_routines.h"
 #include "model/vek_path.h"
 
 #include <QFontMetricsF>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "canvas/shape_painter.h"
-#include "model/geometry_types.h"
+#include "core/geometry_types.h"
 
 #include <QPointF>
 #include <QString>

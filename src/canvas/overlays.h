@@ -1,8 +1,8 @@
 #pragma once
 
 #include "canvas/canvas_state.h"
-#include "model/geometry_types.h"
-#include "model/length_format.h"
+#include "core/geometry_types.h"
+#include "core/length_format.h"
 
 #include <QSizeF>
 #include <QString>

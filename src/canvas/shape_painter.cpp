@@ -3,7 +3,7 @@
 #include "canvas/drawing_routines.h"
 #include "canvas/stroke_outline.h"
 #include "model/draw_pallet.h"
-#include "model/geometry_routines.h"
+#include "geometry/geometry_routines.h"
 #include "model/vek_path.h"
 
 #include <QPaintEngine>

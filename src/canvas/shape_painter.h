@@ -1,7 +1,7 @@
 #pragma once
 
 #include "canvas/canvas_state.h"
-#include "model/geometry_types.h"
+#include "core/geometry_types.h"
 #include "model/stroke_dash.h"
 
 #include <QBrush>

@@ -1,7 +1,7 @@
 #include "canvas/view_transform.h"
 
 #include "model/groups.h"
-#include "model/rounding.h"
+#include "core/rounding.h"
 #include "model/shape_list.h"
 
 #include <QPainterPath>

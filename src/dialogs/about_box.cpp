@@ -1,6 +1,6 @@
 #include "dialogs/about_box.h"
 
-#include "model/version.h"
+#include "core/version.h"
 
 #include <QEvent>
 #include <QFont>

@@ -3,8 +3,8 @@
 #include "dialogs/color_controls.h"
 #include "dialogs/color_picker.h"
 #include "dialogs/prompts.h"
-#include "model/errors.h"
-#include "model/expression_parser.h"
+#include "core/errors.h"
+#include "core/expression_parser.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>

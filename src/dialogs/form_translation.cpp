@@ -1,6 +1,6 @@
 #include "dialogs/form_translation.h"
 
-#include "model/rounding.h"
+#include "core/rounding.h"
 
 #include <QAbstractButton>
 #include <QAction>

@@ -2,8 +2,8 @@
 
 #include "dialogs/number_box.h"
 #include "dialogs/prompts.h"
-#include "model/errors.h"
-#include "model/expression_parser.h"
+#include "core/errors.h"
+#include "core/expression_parser.h"
 
 #include <QCoreApplication>
 #include <QFocusEvent>

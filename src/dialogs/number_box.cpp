@@ -1,7 +1,7 @@
 #include "dialogs/number_box.h"
 
-#include "model/errors.h"
-#include "model/number_format.h"
+#include "core/errors.h"
+#include "core/number_format.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>

@@ -2,9 +2,9 @@
 
 #include "dialogs/number_box.h"
 #include "dialogs/prompts.h"
-#include "model/errors.h"
-#include "model/expression_parser.h"
-#include "model/vek_options.h"
+#include "core/errors.h"
+#include "core/expression_parser.h"
+#include "io/vek_options.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/length_format.h"
+#include "core/length_format.h"
 
 #include <QDialog>
 

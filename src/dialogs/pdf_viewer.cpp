@@ -1,7 +1,7 @@
 #include "dialogs/pdf_viewer.h"
 
 #include "dialogs/prompts.h"
-#include "model/errors.h"
+#include "core/errors.h"
 
 #include <QEvent>
 #include <QHBoxLayout>

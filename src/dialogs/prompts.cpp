@@ -1,7 +1,7 @@
 #include "dialogs/prompts.h"
 
-#include "model/errors.h"
-#include "model/version.h"
+#include "core/errors.h"
+#include "core/version.h"
 
 #include <QFileDialog>
 #include <QGuiApplication>

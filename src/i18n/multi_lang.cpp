@@ -1,6 +1,6 @@
 #include "i18n/multi_lang.h"
 
-#include "model/errors.h"
+#include "core/errors.h"
 
 #include <QFile>
 #include <QStringDecoder>

@@ -2,7 +2,7 @@
 
 #include "dialogs/prompts.h"
 #include "mainwindow/project_commands.h"
-#include "model/errors.h"
+#include "core/errors.h"
 #include "model/shape_ids.h"
 #include "model/shape_list.h"
 

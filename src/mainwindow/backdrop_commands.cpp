@@ -4,8 +4,8 @@
 #include "dialogs/prompts.h"
 #include "i18n/messages.h"
 #include "model/backdrop.h"
-#include "model/errors.h"
-#include "model/number_format.h"
+#include "core/errors.h"
+#include "core/number_format.h"
 
 #include <QDir>
 #include <QCursor>

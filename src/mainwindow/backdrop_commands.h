@@ -1,8 +1,8 @@
 #pragma once
 
 #include "mainwindow/main_window_state.h"
-#include "model/geometry_types.h"
-#include "model/length_format.h"
+#include "core/geometry_types.h"
+#include "core/length_format.h"
 
 #include <QList>
 #include <QString>

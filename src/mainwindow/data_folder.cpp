@@ -1,6 +1,6 @@
 #include "mainwindow/data_folder.h"
 
-#include "model/errors.h"
+#include "core/errors.h"
 
 #include <QDir>
 #include <QStandardPaths>

@@ -9,7 +9,7 @@
 #include "mainwindow/project_commands.h"
 #include "model/layer_commands.h"
 #include "mainwindow/server_address.h"
-#include "model/version.h"
+#include "core/version.h"
 
 #include <QAction>
 #include <QApplication>

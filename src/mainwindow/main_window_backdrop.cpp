@@ -6,7 +6,7 @@
 #include "dialogs/pdf_viewer.h"
 #include "dialogs/prompts.h"
 #include "mainwindow/backdrop_commands.h"
-#include "model/number_format.h"
+#include "core/number_format.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>

@@ -3,7 +3,7 @@
 #include "mainwindow/main_window.h"
 
 #include "dialogs/prompts.h"
-#include "model/number_format.h"
+#include "core/number_format.h"
 
 #include <QTreeWidget>
 #include <QTreeWidgetItem>

@@ -8,8 +8,8 @@
 #include "i18n/multi_lang.h"
 #include "mainwindow/data_folder.h"
 #include "mainwindow/side_panels.h"
-#include "model/errors.h"
-#include "model/version.h"
+#include "core/errors.h"
+#include "core/version.h"
 
 #include <QAbstractButton>
 #include <algorithm>

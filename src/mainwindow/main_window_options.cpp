@@ -6,8 +6,8 @@
 #include "dialogs/options_dialog.h"
 #include "dialogs/pallet_panel.h"
 #include "dialogs/prompts.h"
-#include "model/errors.h"
-#include "model/ini_file.h"
+#include "core/errors.h"
+#include "core/ini_file.h"
 
 #include <QApplication>
 #include <QCheckBox>

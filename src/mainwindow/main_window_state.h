@@ -10,18 +10,18 @@
 // creates them in its start-up sequence.
 
 #include "canvas/colour_scheme.h"
-#include "model/clipboard.h"
+#include "io/clipboard.h"
 #include "model/draw_pallet.h"
-#include "model/geometry_types.h"
+#include "core/geometry_types.h"
 #include "model/groups.h"
 #include "model/intersection_upkeep.h"
 #include "model/pricking_iron_group.h"
-#include "model/project_file.h"
+#include "io/project_file.h"
 #include "model/shape_ids.h"
 #include "model/shape_list.h"
 #include "model/undo_history.h"
 #include "model/stroke_dash.h"
-#include "model/vek_options.h"
+#include "io/vek_options.h"
 
 #include <QElapsedTimer>
 #include <QHash>

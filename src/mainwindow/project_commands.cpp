@@ -1,11 +1,11 @@
 #include "mainwindow/project_commands.h"
 
 #include "dialogs/prompts.h"
-#include "geometry/arc_to_beziers.h"
+#include "model/arc_to_beziers.h"
 #include "i18n/messages.h"
 #include "model/draw_pallet.h"
 #include "model/duplicate_shapes.h"
-#include "model/errors.h"
+#include "core/errors.h"
 #include "stitching/stitch_links.h"
 
 #include <QDir>

@@ -3,7 +3,7 @@
 #include "model/groups.h"
 #include "model/intersection_upkeep.h"
 #include "model/pricking_iron_group.h"
-#include "model/project_file.h"
+#include "io/project_file.h"
 #include "model/shape_ids.h"
 #include "model/shape_list.h"
 #include "model/undo_history.h"

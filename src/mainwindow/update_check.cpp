@@ -1,7 +1,7 @@
 #include "mainwindow/update_check.h"
 
 #include "dialogs/prompts.h"
-#include "model/version.h"
+#include "core/version.h"
 
 #include <QCursor>
 #include <QGuiApplication>

@@ -1,7 +1,7 @@
 #include "model/backdrop.h"
 
-#include "model/errors.h"
-#include "model/json_read.h"
+#include "core/errors.h"
+#include "core/json_read.h"
 
 #include <QBuffer>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "model/geometry_types.h"
-#include "model/json_writer.h"
+#include "core/geometry_types.h"
+#include "core/json_writer.h"
 
 #include <QByteArray>
 #include <QImage>

@@ -1,6 +1,6 @@
 #include "model/draw_pallet.h"
 
-#include "model/ini_file.h"
+#include "core/ini_file.h"
 #include "model/vek_path.h"
 
 #include <cmath>

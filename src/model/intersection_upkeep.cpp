@@ -1,6 +1,6 @@
 #include "model/intersection_upkeep.h"
 
-#include "model/geometry_routines.h"
+#include "geometry/geometry_routines.h"
 #include "model/shape_list.h"
 #include "model/vek_path.h"
 

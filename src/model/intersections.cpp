@@ -1,7 +1,7 @@
 #include "model/intersections.h"
 
-#include "model/geometry_routines.h"
-#include "model/rounding.h"
+#include "geometry/geometry_routines.h"
+#include "core/rounding.h"
 #include "model/shape_list.h"
 #include "model/vek_path.h"
 

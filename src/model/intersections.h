@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/geometry_types.h"
+#include "core/geometry_types.h"
 
 #include <QList>
 

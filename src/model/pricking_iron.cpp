@@ -1,7 +1,7 @@
 #include "model/pricking_iron.h"
 
-#include "model/errors.h"
-#include "model/json_read.h"
+#include "core/errors.h"
+#include "core/json_read.h"
 
 #include <array>
 #include <cmath>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/json_writer.h"
+#include "core/json_writer.h"
 
 #include <QJsonObject>
 #include <QString>

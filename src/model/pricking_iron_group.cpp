@@ -1,10 +1,10 @@
 #include "model/pricking_iron_group.h"
 
-#include "model/atomic_file.h"
-#include "model/errors.h"
-#include "model/json_read.h"
-#include "model/number_format.h"
-#include "model/version.h"
+#include "core/atomic_file.h"
+#include "core/errors.h"
+#include "core/json_read.h"
+#include "core/number_format.h"
+#include "core/version.h"
 
 #include <QDir>
 #include <QFile>

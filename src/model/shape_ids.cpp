@@ -1,6 +1,6 @@
 #include "model/shape_ids.h"
 
-#include "model/geometry_routines.h"
+#include "geometry/geometry_routines.h"
 #include "model/intersections.h"
 #include "model/shape_list.h"
 

@@ -1,7 +1,7 @@
 #include "model/shape_list.h"
 
 #include "i18n/messages.h"
-#include "model/errors.h"
+#include "core/errors.h"
 
 #include <algorithm>
 #include <atomic>

@@ -1,7 +1,7 @@
 #include "model/vek_path.h"
 
-#include "model/geometry_routines.h"
-#include "model/glyph_layout.h"
+#include "geometry/geometry_routines.h"
+#include "geometry/glyph_layout.h"
 
 #include <cmath>
 #include <numbers>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "model/geometry_types.h"
-#include "model/path_data.h"
+#include "core/geometry_types.h"
+#include "geometry/path_data.h"
 #include "model/pricking_iron.h"
 #include "model/stroke_dash.h"
 

@@ -1,8 +1,8 @@
 #include "model/vek_path_json.h"
 
-#include "model/errors.h"
-#include "model/geometry_routines.h"
-#include "model/json_read.h"
+#include "core/errors.h"
+#include "geometry/geometry_routines.h"
+#include "core/json_read.h"
 
 #include <QUuid>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/json_writer.h"
+#include "core/json_writer.h"
 #include "model/pricking_iron_group.h"
 #include "model/vek_path.h"
 

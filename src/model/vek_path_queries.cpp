@@ -2,7 +2,7 @@
 // geometry in place (reversal, arc splitting, arc to Bézier).
 #include "model/vek_path.h"
 
-#include "model/geometry_routines.h"
+#include "geometry/geometry_routines.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,5 +1,5 @@
 #include "dialogs/pdf_viewer.h"
-#include "model/errors.h"
+#include "core/errors.h"
 #include "support/recording_prompts.h"
 #include "support/test_pdf.h"
 

@@ -1,5 +1,5 @@
 #include "dialogs/prompts.h"
-#include "model/errors.h"
+#include "core/errors.h"
 #include "support/recording_prompts.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // Importing a translation file: the row rules, and that a file which cannot be
 // read whole leaves the loaded languages as they were.
 #include "i18n/multi_lang.h"
-#include "model/errors.h"
+#include "core/errors.h"
 #include "qstring_printer.h"
 
 #include <gtest/gtest.h>

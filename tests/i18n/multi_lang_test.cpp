@@ -1,6 +1,6 @@
 // The translation store: lookup fallbacks, adding phrases, emptying.
 #include "i18n/multi_lang.h"
-#include "model/errors.h"
+#include "core/errors.h"
 #include "qstring_printer.h"
 
 #include <gtest/gtest.h>

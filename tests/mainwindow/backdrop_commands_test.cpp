@@ -2,9 +2,9 @@
 
 #include "dialogs/pdf_viewer.h"
 #include "model/backdrop.h"
-#include "model/errors.h"
-#include "model/json_read.h"
-#include "model/project_file.h"
+#include "core/errors.h"
+#include "core/json_read.h"
+#include "io/project_file.h"
 #include "support/recording_prompts.h"
 #include "support/test_pdf.h"
 

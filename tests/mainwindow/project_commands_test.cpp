@@ -1,6 +1,6 @@
 #include "mainwindow/project_commands.h"
-#include "model/atomic_file.h"
-#include "model/project_file.h"
+#include "core/atomic_file.h"
+#include "io/project_file.h"
 #include "model/vek_path_json.h"
 
 #include "project_state.h"

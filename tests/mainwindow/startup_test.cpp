@@ -1,7 +1,7 @@
 #include "main_window_fixture.h"
 
 #include "dialogs/number_box.h"
-#include "model/errors.h"
+#include "core/errors.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -5,7 +5,7 @@
 #include "mainwindow/update_check.h"
 
 #include "mainwindow/web_links.h"
-#include "model/errors.h"
+#include "core/errors.h"
 #include "event_wait.h"
 #include "local_http_server.h"
 #include "recording_opener.h"

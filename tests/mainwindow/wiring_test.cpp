@@ -3,7 +3,7 @@
 #include "dialogs/about_box.h"
 #include "dialogs/pallet_panel.h"
 #include "mainwindow/backdrop_commands.h"
-#include "model/clipboard.h"
+#include "io/clipboard.h"
 #include "model/intersections.h"
 #include "model/pricking_iron_group.h"
 #include "model/vek_path.h"

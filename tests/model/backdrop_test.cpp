@@ -1,6 +1,6 @@
 #include "model/backdrop.h"
-#include "model/errors.h"
-#include "model/json_read.h"
+#include "core/errors.h"
+#include "core/json_read.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 // or passed, ever reads outside the 40 entries; the reset restores only what
 // the built-in table says.
 #include "model/draw_pallet.h"
-#include "model/ini_file.h"
+#include "core/ini_file.h"
 #include "model/vek_path.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 #include "model/intersection_upkeep.h"
 #include "model/shape_list.h"
 
-#include "model/doc_shapes.h"
+#include "support/doc_shapes.h"
 
 #include <gtest/gtest.h>
 

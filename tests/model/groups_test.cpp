@@ -4,7 +4,7 @@
 // adding nothing.
 #include "model/groups.h"
 
-#include "doc_shapes.h"
+#include "support/doc_shapes.h"
 #include "model/shape_list.h"
 
 #include <gtest/gtest.h>

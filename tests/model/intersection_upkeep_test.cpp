@@ -5,8 +5,8 @@
 // intersections of shapes that share an identifier stay with their own shape.
 #include "model/intersection_upkeep.h"
 
-#include "doc_shapes.h"
-#include "model/random.h"
+#include "support/doc_shapes.h"
+#include "core/random.h"
 #include "model/shape_list.h"
 
 #include <gtest/gtest.h>

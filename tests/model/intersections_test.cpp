@@ -5,7 +5,7 @@
 // pair; the polyline finder honours its extend flag and independent layers.
 #include "model/intersections.h"
 
-#include "doc_shapes.h"
+#include "support/doc_shapes.h"
 #include "model/shape_list.h"
 
 #include <gtest/gtest.h>

@@ -7,7 +7,7 @@
 // their sources.
 #include "model/layer_commands.h"
 
-#include "doc_shapes.h"
+#include "support/doc_shapes.h"
 #include "model/intersection_upkeep.h"
 #include "model/shape_ids.h"
 #include "model/shape_list.h"

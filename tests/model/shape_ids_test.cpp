@@ -5,7 +5,7 @@
 // the reset leaves an empty document and tells the running state.
 #include "model/shape_ids.h"
 
-#include "doc_shapes.h"
+#include "support/doc_shapes.h"
 #include "model/intersections.h"
 #include "model/shape_list.h"
 

@@ -4,10 +4,10 @@
 // the neighbourhood query answers exactly what a walk over every shape would.
 #include "model/shape_list.h"
 
-#include "doc_shapes.h"
+#include "support/doc_shapes.h"
 #include "i18n/messages.h"
-#include "model/errors.h"
-#include "model/random.h"
+#include "core/errors.h"
+#include "core/random.h"
 
 #include <gtest/gtest.h>
 

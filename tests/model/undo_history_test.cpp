@@ -6,9 +6,9 @@
 // memo and print pages are not history.
 #include "model/undo_history.h"
 
-#include "doc_shapes.h"
+#include "support/doc_shapes.h"
 #include "model/intersection_upkeep.h"
-#include "model/random.h"
+#include "core/random.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "model/atomic_file.h"
-#include "model/errors.h"
-#include "model/json_read.h"
+#include "core/atomic_file.h"
+#include "core/errors.h"
+#include "core/json_read.h"
 #include "model/vek_path_json.h"
 
 #include "support/error_message.h"

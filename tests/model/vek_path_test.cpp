@@ -1,8 +1,8 @@
 // Invariants under test: a shape's builders turn parameters into exactly the
 // outline text files store; a copy is an independent value with the same
 // identity; text layout never produces coordinates that cannot be written.
-#include "model/errors.h"
-#include "model/glyph_layout.h"
+#include "core/errors.h"
+#include "geometry/glyph_layout.h"
 #include "model/vek_path.h"
 
 #include "support/test_irons.h"

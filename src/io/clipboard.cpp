@@ -1,0 +1,272 @@
+#include "io/clipboard.h"
+
+#include "core/atomic_file.h"
+#include "core/errors.h"
+#include "geometry/geometry_routines.h"
+#include "model/intersection_upkeep.h"
+#include "core/json_read.h"
+#include "core/json_writer.h"
+#include "model/shape_ids.h"
+#include "model/shape_list.h"
+#include "model/undo_history.h"
+#include "core/version.h"
+#include "model/vek_path_json.h"
+
+#include <QDir>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <unordered_map>
+
+QString getCopiedShapesFilePath(const QString& dataFolder) { return QDir(dataFolder).filePath(kCopiedShapesFileName); }
+
+QByteArray copyBufferFileBytes(const TCopyBuffer& buffer) {
+    JsonObject meta;
+    meta.insert(QStringLiteral("file_type"), QStringLiteral("TesvanoCAD_Copied_Shapes"));
+    meta.insert(QStringLiteral("version"), tesvano::kProgramVersion);
+    JsonArray shapes;
+    shapes.reserve(buffer.size());
+    for (const TVek_Path& s : buffer)
+        shapes.append(toJsonObject(s));
+    JsonObject root;
+    root.insert(QStringLiteral("meta"), std::move(meta));
+    root.insert(QStringLiteral("shapes"), std::move(shapes));
+    return toJsonFileBytes(root);
+}
+
+void saveCopyBufferFile(const TCopyBuffer& buffer, const QString& dataFolder) {
+    writeFileAtomically(getCopiedShapesFilePath(dataFolder), copyBufferFileBytes(buffer));
+}
+
+void loadCopyBufferFile(TCopyBuffer& list, const QString& dataFolder, TPrickingIronResolver& irons,
+                        const TShapeStyle& style) {
+    list.clear();
+    const QByteArray bytes = readWholeFile(getCopiedShapesFilePath(dataFolder));
+    QJsonDocument doc;
+    try {
+        doc = jsonread::parseDocument(bytes);
+    } catch (const FormatError&) {
+        return;  // not JSON: nothing to paste, and nothing to tell
+    }
+    if (!doc.isObject())
+        return;
+    const QJsonValue shapes = doc.object().value(QStringLiteral("shapes"));
+    if (!shapes.isArray())
+        return;
+    for (const QJsonValue& element : shapes.toArray()) {
+        TVek_Path shape(-1, style.color, style.thickness, style.dash, -1);
+        loadJson(shape, element.toObject(), irons);
+        list.push_back(std::move(shape));
+    }
+}
+
+namespace {
+
+std::vector<int> selectedIndices(const TShapeList& doc) {
+    std::vector<int> out;
+    for (int i = 0; i < doc.count(); ++i)
+        if (doc.at(i).Selected())
+            out.push_back(i);
+    return out;
+}
+
+void removeShapeWithIntersections(TShapeList& doc, TIntersections& intersections, int index) {
+    removeIntersectionsOfPath(intersections, doc.keyAt(index));
+    doc.removeAt(index);
+}
+
+}  // namespace
+
+bool copySelectionToClipboard(const TShapeList& doc, TCopyBuffer& buffer, const QString& dataFolder) {
+    const std::vector<int> selected = selectedIndices(doc);
+    if (selected.empty())
+        return false;
+    buffer.clear();
+    for (int i : selected)
+        buffer.push_back(doc.at(i).createCopy());
+    saveCopyBufferFile(buffer, dataFolder);
+    return true;
+}
+
+bool cutSelectionToClipboard(TShapeList& doc, TIntersections& intersections, TCopyBuffer& buffer,
+                             const QString& dataFolder, TUndoHistory& history) {
+    const std::vector<int> selected = selectedIndices(doc);
+    if (selected.empty())
+        return false;
+    buffer.clear();
+    std::vector<std::uint64_t> plainKeys;  // places, since indices shift while removing
+    std::vector<int> mandalaSets;          // in order of first appearance
+    for (int i : selected) {
+        const TVek_Path& s = doc.at(i);
+        if (s.MandalaID() != 0) {
+            if (std::find(mandalaSets.begin(), mandalaSets.end(), s.MandalaID()) == mandalaSets.end())
+                mandalaSets.push_back(s.MandalaID());
+        } else {
+            buffer.push_back(s.createCopy());
+            plainKeys.push_back(doc.keyAt(i));
+        }
+    }
+    for (int set : mandalaSets) {
+        // The set's first shape in document order stands for the whole set.
+        for (const TVek_Path& s : doc)
+            if (s.MandalaID() == set) {
+                buffer.push_back(s.createCopy());
+                break;
+            }
+    }
+
+    // The file first: when it cannot be written, the shapes stay where they are.
+    saveCopyBufferFile(buffer, dataFolder);
+
+    bool removed = false;
+    for (std::uint64_t key : plainKeys) {
+        removeShapeWithIntersections(doc, intersections, doc.indexOfKey(key));
+        removed = true;
+    }
+    for (int set : mandalaSets) {
+        for (int i = doc.count() - 1; i >= 0; --i)
+            if (doc.at(i).MandalaID() == set) {
+                removeShapeWithIntersections(doc, intersections, i);
+                removed = true;
+            }
+    }
+    if (removed) {
+        doc.countNumOfAlwaysShowStitchSimulator();
+        history.takeUndoSnapshot(doc, intersections);
+    }
+    return removed;
+}
+
+void translateShape(TVek_Path& shape, TPointF offset) {
+    shape.setStartPt(shape.StartPt() + offset);
+    shape.setEndPt(shape.EndPt() + offset);
+    shape.setCenter(shape.StoredCenter() + offset);
+    shape.setBezierCp1(shape.BezierCp1() + offset);
+    shape.setBezierCp2(shape.BezierCp2() + offset);
+    shape.setStitchIn(shape.StitchIn() + offset);
+    shape.setStitchOut(shape.StitchOut() + offset);
+    shape.setClickedPoint(shape.ClickedPoint() + offset);
+    shape.mutableData().translate(offset.x, offset.y);
+    if (shape.ShapeType() == shape_kind::Line) {
+        // The line's stored parameters (slope and intercept) follow its points.
+        shape.drawLinePath(shape.StartPt(), shape.EndPt());
+    }
+    shape.resetBoundary();
+}
+
+TPointF mousePasteOffset(const TCopyBuffer& buffer, TPointF pointerModelPoint) {
+    return pointerModelPoint - getBoundaryOfPaths(buffer).center();
+}
+
+std::vector<int> pasteCopyBuffer(TShapeList& doc, TIntersections& intersections, const TCopyBuffer& buffer,
+                                 const TPasteOptions& options, TShapeIdCounter& ids, TUndoHistory& history,
+                                 const TPasteHooks& hooks) {
+    std::vector<int> pasted;
+    if (buffer.empty())
+        return pasted;
+    for (int i = 0; i < doc.count(); ++i)
+        if (doc.at(i).Selected())
+            doc.edit(i).setSelected(false);
+
+    const bool mandalaMode = options.mandala.active;
+    std::vector<const TVek_Path*> sources;
+    if (!mandalaMode) {
+        for (const TVek_Path& s : buffer)
+            sources.push_back(&s);
+    } else {
+        // Plain shapes first; of each set only its lowest section, the others
+        // are made again around the current centre.
+        std::vector<int> sets;
+        std::map<int, int> lowestSection;
+        for (const TVek_Path& s : buffer) {
+            if (s.MandalaID() < 1) {
+                sources.push_back(&s);
+                continue;
+            }
+            auto [it, fresh] = lowestSection.try_emplace(s.MandalaID(), s.MandalaSectionID());
+            if (fresh)
+                sets.push_back(s.MandalaID());
+            else
+                it->second = std::min(it->second, s.MandalaSectionID());
+        }
+        for (int set : sets)
+            for (const TVek_Path& s : buffer)
+                if (s.MandalaID() == set && s.MandalaSectionID() == lowestSection[set])
+                    sources.push_back(&s);
+    }
+
+    std::unordered_map<int, int> newGroup;
+    std::unordered_map<int, int> newHoleId;  // old identifier -> new, for pasted holes
+    std::vector<std::uint64_t> pastedHoles;
+    std::vector<std::uint64_t> pastedKeys;
+    for (const TVek_Path* source : sources) {
+        TVek_Path copy = source->createCopy();
+        if (copy.GroupID() != 0) {
+            auto [it, fresh] = newGroup.try_emplace(copy.GroupID(), 0);
+            if (fresh)
+                it->second = ids.newShapeID();
+            copy.setGroupID(it->second);
+        }
+        if (hooks.moveShapeBy)
+            hooks.moveShapeBy(copy, options.offset);
+        else
+            translateShape(copy, options.offset);
+        const int oldId = copy.ID();
+        copy.updateId(ids.newShapeID());
+        const bool isHole = copy.ShapeType() == shape_kind::Hole;
+        if (isHole)
+            newHoleId.try_emplace(oldId, copy.ID());
+        copy.setSelected(true);
+        const int index = doc.add(std::move(copy), options.activeLayer);
+        const std::uint64_t key = doc.keyAt(index);
+        if (isHole)
+            pastedHoles.push_back(key);
+        pastedKeys.push_back(key);
+
+        if (mandalaMode && doc.at(index).MandalaID() == 0 && source->ShapeType() != shape_kind::Dot &&
+            source->ShapeType() != shape_kind::Hole) {
+            const TVek_Path& s = doc.at(index);
+            const bool offCentreEllipse =
+                s.ShapeType() == shape_kind::Ellipse &&
+                (roundTo2Decimals(s.StoredCenter().x) != roundTo2Decimals(s.MandalaCenter().x) ||
+                 roundTo2Decimals(s.StoredCenter().y) != roundTo2Decimals(s.MandalaCenter().y));
+            if (!offCentreEllipse)
+                doc.edit(index).setMandalaID(ids.newShapeID());
+        }
+        if (doc.at(index).MandalaID() > 0) {
+            if (!mandalaMode) {
+                doc.edit(index).setMandalaID(0);
+            } else {
+                TVek_Path& s = doc.edit(index);
+                s.setSelected(false);
+                s.setMandalaID(ids.newShapeID());
+                s.setMandalaCenter(options.mandala.center);
+                s.setMandalaRotation(options.mandala.rotation);
+                s.setNumMandalaSections(static_cast<int>(std::nearbyint(options.mandala.sections)));
+                if (hooks.updateMandalaCopies)
+                    hooks.updateMandalaCopies(doc, intersections, index, options.addIntersections);
+                doc.edit(doc.indexOfKey(key)).setSelected(true);
+            }
+        }
+        if (options.addIntersections)
+            addIntersectionsOfIndex(doc, intersections, doc.indexOfKey(key));
+    }
+
+    for (std::uint64_t key : pastedHoles) {
+        TVek_Path& hole = doc.edit(doc.indexOfKey(key));
+        auto remap = [&](int id) {
+            auto it = newHoleId.find(id);
+            return it == newHoleId.end() ? -1 : it->second;
+        };
+        hole.setPrevStitchID(remap(hole.PrevStitchID()));
+        hole.setNextStitchID(remap(hole.NextStitchID()));
+        hole.calcStitchInOutPos();
+    }
+
+    for (std::uint64_t key : pastedKeys)
+        pasted.push_back(doc.at(doc.indexOfKey(key)).ID());
+    doc.countNumOfAlwaysShowStitchSimulator();
+    history.takeUndoSnapshot(doc, intersections);
+    return pasted;
+}

@@ -1,0 +1,455 @@
+#include "io/project_file.h"
+
+#include "i18n/messages.h"
+#include "core/atomic_file.h"
+#include "model/draw_pallet.h"
+#include "geometry/geometry_routines.h"
+#include "model/intersection_upkeep.h"
+#include "core/json_read.h"
+#include "model/shape_ids.h"
+#include "model/vek_path_json.h"
+#include "core/version.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QJsonValue>
+
+#include <algorithm>
+#include <exception>
+#include <thread>
+#include <vector>
+
+namespace {
+
+// Below this many shapes one thread writes (or reads) them all.
+constexpr int kShapesPerThread = 256;
+
+}  // namespace
+
+// ---- Writing ------------------------------------------------------------------------
+
+JsonObject projectToJsonObject(const TShapeList& doc, const TBackdropList& backdrops) {
+    JsonObject meta;
+    meta.insert(QStringLiteral("file_type"), kProjectFileType);
+    meta.insert(QStringLiteral("version"), tesvano::kProgramVersion);
+    meta.insert(QStringLiteral("memo"), doc.Memo());
+
+    JsonArray layers;
+    layers.reserve(doc.Layers().size());
+    for (int id : doc.Layers()) {
+        JsonObject layer;
+        layer.insert(QStringLiteral("id"), id);
+        layer.insert(QStringLiteral("chk"), boolText(doc.GetlayerVisible(id)));
+        layer.insert(QStringLiteral("nam"), doc.GetLayerName(id));
+        layer.insert(QStringLiteral("indp"), boolText(doc.GetIsIndependentLayer(id)));
+        layers.append(std::move(layer));
+    }
+
+    JsonArray shapes;
+    shapes.reserve(std::size_t(doc.count()));
+    for (const TVek_Path& shape : doc)
+        shapes.append(toJsonObject(shape));
+
+    JsonArray images;
+    for (const std::shared_ptr<TBackdrop>& image : backdrops)
+        if (image)
+            images.append(image->ToJson());
+
+    JsonArray pages;
+    for (const TPrintPage& page : doc.printPages()) {
+        JsonObject p;
+        p.insert(QStringLiteral("offset"), pointFToJson(page.offset));
+        p.insert(QStringLiteral("target"), page.target);
+        p.insert(QStringLiteral("scalepos"), page.scalePos);
+        pages.append(std::move(p));
+    }
+
+    JsonObject root;
+    root.insert(QStringLiteral("meta"), std::move(meta));
+    root.insert(QStringLiteral("layers"), std::move(layers));
+    root.insert(QStringLiteral("shapes"), std::move(shapes));
+    root.insert(QStringLiteral("backdrops"), std::move(images));
+    root.insert(QStringLiteral("printareas"), std::move(pages));
+    return root;
+}
+
+namespace {
+
+// The shapes' objects as text in consecutive pieces, written on several
+// threads when there are many: each shape's text depends on that shape alone,
+// and the pieces joined by commas in order give the bytes of the whole array
+// written in one go.
+std::vector<QByteArray> shapesText(const TShapeList& doc) {
+    const int n = doc.count();
+    auto writeRange = [&doc](int from, int to) {
+        // Room for the usual shape up front: a 30 MB text grown by doubling
+        // would be copied and faulted in several times over.
+        qsizetype estimate = 0;
+        for (int i = from; i < to; ++i)
+            estimate += 1024 + doc.at(i).Data().count() * 40;
+        QByteArray out;
+        out.reserve(estimate);
+        for (int i = from; i < to; ++i) {
+            if (i > from)
+                out += ',';
+            out += toJsonText(toJsonObject(doc.at(i)));
+        }
+        return out;
+    };
+    const int threads = std::clamp(int(std::thread::hardware_concurrency()), 1, 4);
+    const int parts = std::min(threads, n / kShapesPerThread);
+    if (parts <= 1) {
+        std::vector<QByteArray> one;
+        one.push_back(writeRange(0, n));
+        return one;
+    }
+    std::vector<QByteArray> pieces(static_cast<std::size_t>(parts));
+    std::vector<std::exception_ptr> errors(static_cast<std::size_t>(parts));
+    {
+        std::vector<std::thread> workers;
+        for (int p = 0; p < parts; ++p)
+            workers.emplace_back([&, p] {
+                try {
+                    pieces[p] = writeRange(int(qint64(n) * p / parts), int(qint64(n) * (p + 1) / parts));
+                } catch (...) {
+                    errors[p] = std::current_exception();
+                }
+            });
+        for (std::thread& w : workers)
+            w.join();
+    }
+    for (const std::exception_ptr& e : errors)
+        if (e)
+            std::rethrow_exception(e);
+    return pieces;
+}
+
+}  // namespace
+
+QByteArray projectFileBytes(const TShapeList& doc, const TBackdropList& backdrops) {
+    // The file around an empty shape array, which then receives the shapes'
+    // text. The key cannot occur earlier: quotation marks inside texts are
+    // written with a backslash.
+    TShapeList frame;
+    frame.copyLayersFrom(doc);
+    frame.setMemo(doc.Memo());
+    frame.printPages() = doc.printPages();
+    const QByteArray around = toJsonFileBytes(projectToJsonObject(frame, backdrops));
+    static const QByteArray kEmptyShapes = QByteArrayLiteral("\"shapes\":[]");
+    const qsizetype at = around.indexOf(kEmptyShapes);
+    Q_ASSERT(at >= 0);
+    const qsizetype cut = at + kEmptyShapes.size() - 1;
+    const std::vector<QByteArray> pieces = shapesText(doc);
+    // Put together once, in a buffer of the final size.
+    qsizetype size = around.size() + qsizetype(pieces.size());
+    for (const QByteArray& piece : pieces)
+        size += piece.size();
+    QByteArray bytes;
+    bytes.reserve(size);
+    bytes.append(around.constData(), cut);
+    for (std::size_t p = 0; p < pieces.size(); ++p) {
+        if (p > 0)
+            bytes += ',';
+        bytes += pieces[p];
+    }
+    bytes.append(around.constData() + cut, around.size() - cut);
+    return bytes;
+}
+
+void saveProject(const QString& path, const TShapeList& doc, const TBackdropList& backdrops) {
+    // The bytes are complete before the file is touched.
+    writeFileAtomically(path, projectFileBytes(doc, backdrops));
+}
+
+// ---- Reading ------------------------------------------------------------------------
+
+TProjectReadError::TProjectReadError(const QString& detail)
+    : FormatError(i18n::text(QStringLiteral("NotVekCFile"))), detail_(detail) {}
+
+namespace {
+
+// Every element of the four arrays must be an object.
+QJsonObject elementObject(const QJsonValue& value, const char* array, qsizetype index) {
+    if (!value.isObject())
+        throw FormatError(QStringLiteral("Element %1 of \"%2\" is not an object").arg(index).arg(QLatin1String(array)));
+    return value.toObject();
+}
+
+// The array under key, or nothing when the key is missing or holds something else.
+std::optional<QJsonArray> optionalArray(const QJsonObject& root, const char* key) {
+    const QJsonValue v = jsonread::valueOf(root, QLatin1String(key));
+    if (!v.isArray())
+        return std::nullopt;
+    return v.toArray();
+}
+
+void readLayers(const QJsonObject& root, TShapeList& doc) {
+    if (const std::optional<QJsonArray> layers = optionalArray(root, "layers")) {
+        for (qsizetype i = 0; i < layers->size(); ++i) {
+            const QJsonObject jo = elementObject(layers->at(i), "layers", i);
+            const int id = jsonread::integer(jo, "id");
+            const QString name = jsonread::string(jo, "nam");
+            const bool visible = jsonread::boolean(jo, "chk");
+            const int added = doc.addLayer(id, name, visible);
+            if (jo.contains(QLatin1String("indp")))
+                doc.SetIsIndependentLayer(added, jsonread::boolean(jo, "indp"));
+        }
+    }
+    if (doc.Layers().empty())
+        doc.addLayer(-1);
+}
+
+// A hole far outside any drawing (a damaged file) is brought back as a
+// 10 mm square at the origin, where the user can find and delete it.
+void repairLostHole(TVek_Path& hole) {
+    if (!(hole.StoredCenter().x > 1000000.0f))
+        return;
+    hole.setCenter(TPointF(0.0f, 0.0f));
+    TPathData square;
+    square.moveTo(TPointF(0.0f, 0.0f));
+    square.lineTo(TPointF(10.0f, 0.0f));
+    square.lineTo(TPointF(10.0f, 10.0f));
+    square.lineTo(TPointF(0.0f, 10.0f));
+    square.closePath();
+    hole.setData(square);
+}
+
+bool isUnevenEllipse(const TVek_Path& s) {
+    return s.ShapeType() == shape_kind::Ellipse && std::fabs(double(s.Width()) - double(s.Height())) > 0.01;
+}
+
+struct ReadShape {
+    TVek_Path shape;
+    bool needsNewID = false;
+};
+
+// Runs work(from, to) over [0, n) in consecutive ranges, on several threads
+// when n is large. The work must touch nothing but its own range.
+template <typename Work>
+void inRanges(qsizetype n, const Work& work) {
+    const int threads = std::clamp(int(std::thread::hardware_concurrency()), 1, 4);
+    const int parts = int(std::min<qsizetype>(threads, n / kShapesPerThread));
+    if (parts <= 1) {
+        work(0, n);
+        return;
+    }
+    std::vector<std::thread> workers;
+    for (int p = 0; p < parts; ++p)
+        workers.emplace_back([&work, n, p, parts] { work(n * p / parts, n * (p + 1) / parts); });
+    for (std::thread& w : workers)
+        w.join();
+}
+
+std::vector<ReadShape> readShapes(const QJsonObject& root, const TProjectReadContext& context) {
+    std::vector<ReadShape> kept;
+    const std::optional<QJsonArray> shapes = optionalArray(root, "shapes");
+    if (!shapes)
+        return kept;
+    const qsizetype n = shapes->size();
+
+    // The elements and their irons in file order (the resolver is shared);
+    // then the objects are read on several threads, each into its own
+    // shape; then everything is judged in file order again. An element that
+    // fails keeps its error, and the first in file order is thrown.
+    static const TPrickingIronGroups kNoIrons;
+    TPrickingIronResolver irons(context.irons ? *context.irons : kNoIrons);
+    std::vector<QJsonObject> objects(static_cast<std::size_t>(n));
+    std::vector<TPrickingIronRef> ironOf(static_cast<std::size_t>(n));
+    std::vector<std::exception_ptr> errors(static_cast<std::size_t>(n));
+    for (qsizetype i = 0; i < n; ++i) {
+        try {
+            objects[i] = elementObject(shapes->at(i), "shapes", i);
+            if (!jsonread::valueOf(objects[i], "pr").isUndefined()) {
+                const std::optional<int> id = jsonread::toInt(jsonread::valueOf(objects[i], "id"));
+                try {
+                    ironOf[i] = irons.resolve(jsonread::object(objects[i], "pr"));
+                } catch (const FormatError& e) {
+                    const QString where = id ? QStringLiteral("Shape %1: ").arg(*id) : QString();
+                    throw FormatError(where + QStringLiteral("pricking iron \"pr\": ") + e.message());
+                }
+            }
+        } catch (...) {
+            errors[i] = std::current_exception();
+        }
+    }
+    const TShapeStyle style = context.style;
+    std::vector<std::optional<TVek_Path>> read(static_cast<std::size_t>(n));
+    inRanges(n, [&](qsizetype from, qsizetype to) {
+        for (qsizetype i = from; i < to; ++i) {
+            if (errors[i])
+                continue;
+            try {
+                TVek_Path shape(-1, style.color, style.thickness, style.dash, -1);
+                loadJson(shape, objects[i], ironOf[i]);
+                read[i] = std::move(shape);
+            } catch (...) {
+                errors[i] = std::current_exception();
+            }
+        }
+    });
+    for (const std::exception_ptr& e : errors)
+        if (e)
+            std::rethrow_exception(e);
+    objects.clear();
+
+    TReadIdentifiers identifiers;
+    kept.reserve(static_cast<std::size_t>(n));
+    for (std::optional<TVek_Path>& slot : read) {
+        TVek_Path shape = std::move(*slot);
+        slot.reset();
+        if (context.pallet)
+            shape.setPalletIndex(context.pallet->palletIndexForReadShape(shape));
+        else if (shape.PalletIndex() < 0)
+            shape.setPalletIndex(0);
+        if (shape.ShapeType() == shape_kind::Hole) {
+            shape.setPalletIndex(TPalletList::kStitchingHole);
+            repairLostHole(shape);
+        }
+        // Judged before the shape is: a dropped shape still counts as seen.
+        const bool needsNewID = identifiers.needsNewID(shape.ID());
+        if (shape.ShapeType() == shape_kind::Line && isSamePoint(shape.StartPt(), shape.EndPt(), 0.0f))
+            continue;
+        if (context.convertEllipse && isUnevenEllipse(shape)) {
+            // The pieces are new shapes: they take identifiers after the
+            // counter has seen every identifier of the file, so no later
+            // shape of the file can share one with them.
+            for (TVek_Path& piece : context.convertEllipse(shape)) {
+                piece.updateId(-1);
+                piece.setLayerID(shape.LayerID());
+                piece.setSelected(shape.Selected());
+                kept.push_back({std::move(piece), true});
+            }
+            continue;
+        }
+        roundLineCoordinates(shape);
+        kept.push_back({std::move(shape), needsNewID});
+    }
+    return kept;
+}
+
+// The file name part of a stored path, whichever separator it was written with.
+QString fileNamePart(const QString& path) {
+    const qsizetype cut = std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')));
+    return path.mid(cut + 1);
+}
+
+TBackdropList readBackdrops(const QJsonObject& root, const QString& fileName, const TProjectReadContext& context) {
+    TBackdropList images;
+    const std::optional<QJsonArray> backdrops = optionalArray(root, "backdrops");
+    if (!backdrops)
+        return images;
+    for (qsizetype i = 0; i < backdrops->size(); ++i) {
+        const QJsonObject jo = elementObject(backdrops->at(i), "backdrops", i);
+        if (!jo.contains(QLatin1String("fullpath")))
+            continue;
+        const QString storedPath = jsonread::string(jo, "fullpath");
+        std::shared_ptr<TBackdrop> image;
+        if (jo.contains(QLatin1String("zipbmp"))) {
+            image = std::make_shared<TBackdrop>();
+            image->setFullPath(fileNamePart(storedPath));
+            image->loadJson(jo);
+        } else if (context.loadBackdropImage) {
+            image = context.loadBackdropImage(fileName, storedPath);
+            if (!image)
+                continue;
+            // Its history holds the placement it was added with; the file's
+            // placement follows it.
+            image->performUndo();
+            image->loadJson(jo);
+        } else {
+            continue;
+        }
+        image->addCurrentStateToUndo();
+        images.append(std::move(image));
+    }
+    return images;
+}
+
+void readPrintPages(const QJsonObject& root, TShapeList& doc) {
+    const std::optional<QJsonArray> areas = optionalArray(root, "printareas");
+    if (!areas)
+        return;  // the default page stays
+    std::vector<TPrintPage> pages;
+    pages.reserve(std::size_t(areas->size()));
+    for (qsizetype i = 0; i < areas->size(); ++i) {
+        const QJsonObject jo = elementObject(areas->at(i), "printareas", i);
+        TPrintPage page;
+        page.offset = jsonread::pointF(jo, "offset");
+        page.target = jsonread::boolean(jo, "target");
+        page.scalePos = jsonread::integer(jo, "scalepos");
+        pages.push_back(page);
+    }
+    if (pages.empty())
+        doc.clearPrintPagesInfo();
+    else
+        doc.printPages() = std::move(pages);
+}
+
+TProject readProjectObject(const QJsonObject& root, const QString& fileName, const TProjectReadContext& context) {
+    TProject project;
+    TShapeList& doc = project.document;
+    // No layer and one default page until the file says otherwise.
+    for (int id : std::vector<int>(doc.Layers()))
+        doc.deleteLayer(id);
+    doc.clearPrintPagesInfo();
+
+    const QJsonValue meta = jsonread::valueOf(root, "meta");
+    if (meta.isObject() && meta.toObject().contains(QLatin1String("memo")))
+        doc.setMemo(jsonread::string(meta.toObject(), "memo"));
+
+    readLayers(root, doc);
+
+    std::vector<ReadShape> shapes = readShapes(root, context);
+    // The counter as updateLastID leaves it after the read: the largest
+    // shape, group or mandala identifier of the file.
+    TShapeIdCounter counter;
+    for (const ReadShape& r : shapes)
+        counter.setLastID(std::max({counter.lastID(), r.shape.ID(), r.shape.GroupID(), r.shape.MandalaID()}));
+    for (ReadShape& r : shapes)
+        if (r.needsNewID)
+            r.shape.updateId(counter.newShapeID());
+    project.lastID = counter.lastID();
+    // Each shape meets the shapes read before it, as it would while reading;
+    // identifiers are final, so every entry names its shapes rightly.
+    for (ReadShape& r : shapes)
+        doc.append(std::move(r.shape));
+    shapes.clear();
+    addIntersectionsInDocumentOrder(doc, project.intersections);
+
+    project.backdrops = readBackdrops(root, fileName, context);
+    readPrintPages(root, doc);
+
+    if (context.repairStitchLinks)
+        context.repairStitchLinks(doc);
+    doc.restoreLayers();
+    doc.countNumOfAlwaysShowStitchSimulator();
+    doc.setIsChanged(false);
+    doc.setLastChangeTime(QDateTime());
+    doc.setLastSavedTime(QDateTime());
+    doc.setLastOperatedTime(QDateTime());
+    return project;
+}
+
+}  // namespace
+
+TProject readProject(const QByteArray& bytes, const QString& fileName, const TProjectReadContext& context) {
+    QJsonDocument json;
+    try {
+        json = jsonread::parseDocument(bytes);
+    } catch (const FormatError& e) {
+        throw TProjectReadError(e.message());
+    }
+    if (!json.isObject())
+        throw TProjectReadError(QStringLiteral("The file's top level is not a JSON object"));
+    try {
+        return readProjectObject(json.object(), fileName, context);
+    } catch (const TProjectReadError&) {
+        throw;
+    } catch (const UserError& e) {
+        throw TProjectReadError(e.message());
+    }
+}
+
+TProject loadProjectFile(const QString& fileName, const TProjectReadContext& context) {
+    return readProject(readWholeFile(fileName), fileName, context);
+}

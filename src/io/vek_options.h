@@ -1,0 +1,107 @@
+#pragma once
+
+#include "model/draw_pallet.h"
+#include "core/geometry_types.h"
+#include "core/length_format.h"
+
+#include <QString>
+#include <QStringList>
+
+class IniFile;
+
+// The user's options. Created with the defaults below, read from the options
+// file at start-up, changed by the options dialog and written back at every
+// shut-down. Fields are in the order the rest of the program knows them.
+class TVek_Options {
+public:
+    TVek_Options() { SetUnitMode(TUnitMode::umMM); }
+
+    bool FIsFixedPitchDefault = false;  // stitch tool starts in fixed pitch, else automatic pitch
+    bool FUseAutoSave = false;          // auto-save writes into the project file itself
+    bool FForceFitLastPrick = true;     // automatic pitch makes the last hole meet the path's end
+    bool FIncrementalSelectionMode = false;
+    bool FMentoriWithoutCtrl = true;    // corner rounding picks several lines without Ctrl
+    float FSVGDotRadius = 0.5f;         // mm
+    TPointF FPrintCalibration{100.0f, 100.0f};  // measured length of a printed 100 mm scale
+    float FBoxStitchDistance = 100.0f;  // mm
+    bool FSVG_with_templates = false;
+    bool FSVG_with_text_shapes = false;
+    bool FSVG_as_dots = true;
+    QString FLangID;
+    float FAutoPitchStopGap = 0.1f;     // mm
+    int FAutoPitchSteps = 50;
+    float FAutoPitchPrecision = 0.001f; // mm
+    QString FLastVersion;               // program version that last wrote the file
+    TAlphaColor FStitchColor = 0xFFFFFFFF;
+    float FStitchThickness = 3.0f;
+    bool FShowStitchPattern = false;
+    float FStitchOpacity = 1.0f;
+    bool FReverseMouseWheelZoomDirection = false;
+    bool FReverseCursorKeyGridAreaMove = true;
+    bool FDXFExportInvertY = true;
+    TAlphaColor FWhiteBGColor = 0xFFF8F8F8;
+    bool FLoadDemoProjectAtStartup = true;
+    bool FPinSideBar = true;
+    QString FDefaultFont;
+    bool FPrintInColor = false;
+    bool FHighlightSnapTargets = true;
+    float FNotchAngle = 45.0f;          // degrees
+    float FNotchDepth = 2.0f;           // mm
+    bool FUseDXFR14 = true;
+    bool FPrintRulerInside = false;
+    bool FNewPrickingIronsAdded = false;
+
+    TUnitMode UnitMode() const { return FUnitMode; }
+    // Keeps the unit and the length format settings in step: tick intervals
+    // 8 and 4 for inches, 10 and 5 for millimetres; hybrid inch display with
+    // 6 decimals and 64ths; 2 millimetre decimals.
+    void SetUnitMode(TUnitMode value);
+    const TLengthFormatSettings& LengthFormatSettings() const { return FLengthFormatSettings; }
+
+private:
+    TUnitMode FUnitMode = TUnitMode::umMM;
+    TLengthFormatSettings FLengthFormatSettings{};
+};
+
+// What the options file stores besides the options: the state of controls
+// of the main window that the user expects to find again.
+struct TOptionsFileControls {
+    int dimensionLineType = 7;         // palette entry of dimension lines (cmbDim_Pallet)
+    double dimensionGapMm = 0.5;       // nbDim_Gap1, always in millimetres here
+    double dimensionFontSize = 2.0;    // nbDMS_FontSize
+    double dimensionPrecision = 1.0;   // nbDMS_Precision
+    QString selectedFontName;          // selected item of cmbFontNames; empty when none
+    double textFontSize = 10.0;        // nbFontSize
+    bool pinSideBar = true;            // chkPinSideBar
+    bool openDemoAtStartup = true;     // chkOpenDemoAtStartup
+    QString langID;                    // the window's current language
+    TPalletList palette;
+    QStringList fontNames;             // items of cmbFontNames, in order
+};
+
+// What reading gives for the controls; each starts from the value the
+// control held (the key's default), the font list from empty.
+struct TOptionsFileReadControls {
+    int dimensionLineType = 7;
+    double dimensionGapMm = 0.5;
+    double dimensionFontSize = 2.0;
+    int dimensionPrecision = 1;
+    double textFontSize = 10.0;
+    TPalletList palette;
+    // True when the file asks for the system's font list (also when the
+    // file has no Font section); otherwise fontNames is the stored list.
+    bool fontListFromSystem = true;
+    QStringList fontNames;
+};
+
+inline const QString kOptionsFileName = QStringLiteral("vek_options.ini");
+
+// Writes every key of the options file in its fixed order, updating keys in
+// place in an existing document.
+void writeOptions(IniFile& ini, const TVek_Options& options, const TOptionsFileControls& controls);
+
+// Reads the options file into options (missing or malformed values keep the
+// defaults already in it) and gives the controls' values. current holds the
+// controls' values before reading: they are the defaults of their keys.
+TOptionsFileReadControls readOptions(const IniFile& ini, TVek_Options& options,
+                                     const TOptionsFileReadControls& current);

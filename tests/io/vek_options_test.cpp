@@ -1,0 +1,179 @@
+#include "core/ini_file.h"
+#include "io/vek_options.h"
+
+#include <gtest/gtest.h>
+
+// Invariants under test: every option written is read back as it was; a
+// value that is missing or malformed leaves that option at its default and
+// does not stop the rest of the file from being read.
+
+namespace {
+
+TVek_Options changedOptions() {
+    TVek_Options o;
+    o.FIsFixedPitchDefault = true;
+    o.FUseAutoSave = true;
+    o.FForceFitLastPrick = false;
+    o.FIncrementalSelectionMode = true;
+    o.FMentoriWithoutCtrl = false;
+    o.FSVGDotRadius = 0.3f;
+    o.FPrintCalibration = {99.5f, 101.25f};
+    o.FBoxStitchDistance = 12.7f;
+    o.FSVG_with_templates = true;
+    o.FSVG_with_text_shapes = true;
+    o.FSVG_as_dots = false;
+    o.FLangID = QStringLiteral("ja");
+    o.FAutoPitchStopGap = 0.05f;
+    o.FAutoPitchSteps = 80;
+    o.FAutoPitchPrecision = 0.002f;
+    o.FStitchThickness = 2.5f;
+    o.FReverseMouseWheelZoomDirection = true;
+    o.FReverseCursorKeyGridAreaMove = false;
+    o.FDXFExportInvertY = false;
+    o.FLoadDemoProjectAtStartup = false;
+    o.FPinSideBar = false;
+    o.FDefaultFont = QStringLiteral("メイリオ");
+    o.FPrintInColor = true;
+    o.FNotchAngle = 30.0f;
+    o.FNotchDepth = 1.5f;
+    o.FUseDXFR14 = false;
+    o.FPrintRulerInside = true;
+    o.FNewPrickingIronsAdded = true;
+    o.SetUnitMode(TUnitMode::umIN);
+    return o;
+}
+
+TOptionsFileControls controlsOf(const TVek_Options& o) {
+    TOptionsFileControls c;
+    c.dimensionLineType = 3;
+    c.dimensionGapMm = 1.25;
+    c.dimensionFontSize = 3.5;
+    c.dimensionPrecision = 4;
+    c.selectedFontName = o.FDefaultFont;
+    c.textFontSize = 12;
+    c.pinSideBar = o.FPinSideBar;
+    c.openDemoAtStartup = o.FLoadDemoProjectAtStartup;
+    c.langID = o.FLangID;
+    c.palette.at(5).FThickness = 3.0f;
+    c.fontNames = {QStringLiteral("Arial"), QStringLiteral("メイリオ")};
+    return c;
+}
+
+}  // namespace
+
+TEST(VekOptions, UnitModeKeepsLengthFormatSettingsInStep) {
+    TVek_Options o;
+    EXPECT_EQ(o.UnitMode(), TUnitMode::umMM);
+    EXPECT_EQ(o.LengthFormatSettings().LargeTickInterval, 10);
+    EXPECT_EQ(o.LengthFormatSettings().SmallTickInterval, 5);
+    o.SetUnitMode(TUnitMode::umIN);
+    const TLengthFormatSettings& s = o.LengthFormatSettings();
+    EXPECT_EQ(s.UnitMode, TUnitMode::umIN);
+    EXPECT_EQ(s.LargeTickInterval, 8);
+    EXPECT_EQ(s.SmallTickInterval, 4);
+    EXPECT_EQ(s.InchDisplayMode, TInchDisplayMode::idmHybrid);
+    EXPECT_EQ(s.InchDecimalDigits, 6);
+    EXPECT_EQ(s.InchFractionDenom, 64);
+    EXPECT_EQ(s.MmDecimalDigits, 2);
+}
+
+TEST(VekOptions, EveryWrittenOptionReadsBackThroughTheFileText) {
+    const TVek_Options written = changedOptions();
+    const TOptionsFileControls controls = controlsOf(written);
+    IniFile ini;
+    writeOptions(ini, written, controls);
+
+    TVek_Options read;
+    const TOptionsFileReadControls back = readOptions(IniFile::fromText(ini.toText()), read, {});
+    EXPECT_EQ(read.FLastVersion, QStringLiteral("3.1.3"));
+    EXPECT_EQ(read.FIsFixedPitchDefault, written.FIsFixedPitchDefault);
+    EXPECT_EQ(read.FUseAutoSave, written.FUseAutoSave);
+    EXPECT_EQ(read.FForceFitLastPrick, written.FForceFitLastPrick);
+    EXPECT_EQ(read.FIncrementalSelectionMode, written.FIncrementalSelectionMode);
+    EXPECT_EQ(read.FMentoriWithoutCtrl, written.FMentoriWithoutCtrl);
+    EXPECT_EQ(read.FSVGDotRadius, written.FSVGDotRadius);
+    EXPECT_EQ(read.FPrintCalibration, written.FPrintCalibration);
+    EXPECT_EQ(read.FBoxStitchDistance, written.FBoxStitchDistance);
+    EXPECT_EQ(read.FSVG_with_templates, written.FSVG_with_templates);
+    EXPECT_EQ(read.FSVG_with_text_shapes, written.FSVG_with_text_shapes);
+    EXPECT_EQ(read.FSVG_as_dots, written.FSVG_as_dots);
+    EXPECT_EQ(read.FLangID, written.FLangID);
+    EXPECT_EQ(read.FAutoPitchStopGap, written.FAutoPitchStopGap);
+    EXPECT_EQ(read.FAutoPitchSteps, written.FAutoPitchSteps);
+    EXPECT_EQ(read.FAutoPitchPrecision, written.FAutoPitchPrecision);
+    EXPECT_EQ(read.FStitchThickness, written.FStitchThickness);
+    EXPECT_EQ(read.FReverseMouseWheelZoomDirection, written.FReverseMouseWheelZoomDirection);
+    EXPECT_EQ(read.FReverseCursorKeyGridAreaMove, written.FReverseCursorKeyGridAreaMove);
+    EXPECT_EQ(read.FDXFExportInvertY, written.FDXFExportInvertY);
+    EXPECT_EQ(read.FLoadDemoProjectAtStartup, written.FLoadDemoProjectAtStartup);
+    EXPECT_EQ(read.FPinSideBar, written.FPinSideBar);
+    EXPECT_EQ(read.FDefaultFont, written.FDefaultFont);
+    EXPECT_EQ(read.FPrintInColor, written.FPrintInColor);
+    EXPECT_EQ(read.FNotchAngle, written.FNotchAngle);
+    EXPECT_EQ(read.FNotchDepth, written.FNotchDepth);
+    EXPECT_EQ(read.FUseDXFR14, written.FUseDXFR14);
+    EXPECT_EQ(read.FPrintRulerInside, written.FPrintRulerInside);
+    EXPECT_EQ(read.FNewPrickingIronsAdded, written.FNewPrickingIronsAdded);
+    EXPECT_EQ(read.UnitMode(), TUnitMode::umIN);
+
+    EXPECT_EQ(back.dimensionLineType, 3);
+    EXPECT_DOUBLE_EQ(back.dimensionGapMm, 1.25);
+    EXPECT_DOUBLE_EQ(back.dimensionFontSize, 3.5);
+    EXPECT_EQ(back.dimensionPrecision, 4);
+    EXPECT_DOUBLE_EQ(back.textFontSize, 12);
+    EXPECT_EQ(back.palette, controls.palette);
+    EXPECT_FALSE(back.fontListFromSystem);
+    EXPECT_EQ(back.fontNames, controls.fontNames);
+}
+
+TEST(VekOptions, MalformedValuesKeepTheirDefaultsAndTheRestIsRead) {
+    const IniFile ini = IniFile::fromText(QStringLiteral(
+        "[AutoPitch]\nAutoPitchSteps2=many\nAutoPitchPrecision2=0,005\n"
+        "[Print]\nCalibrationX=99,5\nCalibrationY=wide\n"
+        "[Stitch]\nShowStitchPattern=1\nThreadThickness=\n"
+        "[General]\nUnit=7\nLangID=de\n"));
+    TVek_Options o;
+    readOptions(ini, o, {});
+    EXPECT_EQ(o.FAutoPitchSteps, 50);
+    EXPECT_FLOAT_EQ(o.FAutoPitchPrecision, 0.005f);
+    EXPECT_FLOAT_EQ(o.FPrintCalibration.x, 99.5f);
+    EXPECT_FLOAT_EQ(o.FPrintCalibration.y, 100.0f);
+    EXPECT_FLOAT_EQ(o.FStitchThickness, 3.0f);
+    // The stitch simulator starts off in every run, whatever the file says.
+    EXPECT_FALSE(o.FShowStitchPattern);
+    EXPECT_EQ(o.UnitMode(), TUnitMode::umMM);
+    EXPECT_EQ(o.FLangID, QStringLiteral("de"));
+}
+
+struct FontCase {
+    const char* name;
+    const char* fontSection;
+    bool fromSystem;
+    QStringList names;
+};
+
+void PrintTo(const FontCase& c, std::ostream* os) { *os << c.name; }
+
+class VekOptionsFonts : public ::testing::TestWithParam<FontCase> {};
+
+TEST_P(VekOptionsFonts, FontListComesFromTheFileOrTheSystem) {
+    const FontCase& c = GetParam();
+    TVek_Options o;
+    const TOptionsFileReadControls read =
+        readOptions(IniFile::fromText(QString::fromUtf8(c.fontSection)), o, {});
+    EXPECT_EQ(read.fontListFromSystem, c.fromSystem);
+    EXPECT_EQ(read.fontNames, c.names);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sections, VekOptionsFonts,
+    ::testing::Values(
+        FontCase{"noFontSection", "[General]\nNewSet=1\n", true, {}},
+        FontCase{"resetAsked", "[Font]\nRequireReset=1\ncount=1\nfamily0=Arial\n", true, {}},
+        FontCase{"emptyStoredList", "[Font]\nRequireReset=0\ncount=0\n", false, {}},
+        FontCase{"emptyNamesSkipped", "[Font]\nRequireReset=0\ncount=3\nfamily0=Arial\nfamily1=\nfamily2=Times\n",
+                 false, {QStringLiteral("Arial"), QStringLiteral("Times")}},
+        // A damaged count reads what is there instead of looping for ever.
+        FontCase{"hugeCount", "[Font]\nRequireReset=0\ncount=2000000000\nfamily0=Arial\n", false,
+                 {QStringLiteral("Arial")}}),
+    [](const auto& info) { return std::string(info.param.name); });

@@ -1,0 +1,121 @@
+// Invariants under test: each construction answers its edge cases (diameter
+// chords, collinear points, points on or inside a circle, the cross-product
+// tolerance of the segment search) and never invents a result.
+#include "model/construction.h"
+
+#include "model/vek_path.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+TVek_Path shape() { return TVek_Path(0, 0xFF000000, 1, TStrokeDash::Solid, 1); }
+
+TVek_Path line(TPointF a, TPointF b) {
+    TVek_Path s = shape();
+    s.drawLinePath(a, b);
+    return s;
+}
+
+TVek_Path circle(TPointF c, float r) {
+    TVek_Path s = shape();
+    s.drawEllipsePath(c, 2 * r, 2 * r);
+    return s;
+}
+
+void expectNear(TPointF a, TPointF b, float tol = 1e-4f) {
+    EXPECT_NEAR(a.x, b.x, tol);
+    EXPECT_NEAR(a.y, b.y, tol);
+}
+
+}  // namespace
+
+TEST(Construction, CircleCentresThroughTwoPoints) {
+    const auto c = calcCircleCentersThrough2Points({0, 0}, {6, 0}, 5);
+    ASSERT_TRUE(c);
+    expectNear(c->first, {3, 4});  // the chord direction turned by +90°
+    expectNear(c->second, {3, -4});
+    const auto d = calcCircleCentersThrough2Points({0, 0}, {10, 0}, 5);
+    ASSERT_TRUE(d);
+    expectNear(d->first, {5, 0.0009f}, 1e-6f);
+    expectNear(d->second, {5, -0.0009f}, 1e-6f);
+    EXPECT_FALSE(calcCircleCentersThrough2Points({0, 0}, {10, 0}, 4.9f));
+}
+
+TEST(Construction, CentreFromThreePoints) {
+    TPointF p2{0, 5}, p3{5, 0};
+    const auto c = calcCenterFrom3Points({-5, 0}, p2, p3);
+    ASSERT_TRUE(c);
+    expectNear(c->centre, {0, 0}, 1e-3f);
+    // p1–p2 was not the longest chord: p2 and p3 come back exchanged.
+    EXPECT_EQ(p2, TPointF(5, 0));
+    EXPECT_EQ(p3, TPointF(0, 5));
+    EXPECT_TRUE(c->turnDirection == 1 || c->turnDirection == -1);
+
+    TPointF q2{1, 1}, q3{2, 2};
+    EXPECT_FALSE(calcCenterFrom3Points({0, 0}, q2, q3));
+}
+
+TEST(Construction, TangentPointsToACircle) {
+    const TVek_Path c = circle({0, 0}, 5);
+    const auto t = calcTangentPointsToCircle(c, {10, 0});
+    ASSERT_TRUE(t);
+    for (TPointF p : {t->first, t->second}) {
+        EXPECT_NEAR(std::hypot(p.x, p.y), 5, 1e-3);
+        // The radius to a touch point is perpendicular to the line from pt.
+        EXPECT_NEAR(p.x * (10 - p.x) + p.y * (0 - p.y), 0, 0.05);
+    }
+    EXPECT_NE(t->first.y > 0, t->second.y > 0);
+    EXPECT_FALSE(calcTangentPointsToCircle(c, {1, 1}));
+    EXPECT_FALSE(calcTangentPointsToCircle(c, {0, 0}));
+    const auto on = calcTangentPointsToCircle(c, {5, 0});
+    ASSERT_TRUE(on);
+    expectNear(on->first, on->second);
+}
+
+TEST(Construction, LinesByPointAndDirection) {
+    const auto p = intersectLines({0, 0}, {1, 0}, {0, 1}, {3, 7});
+    ASSERT_TRUE(p);
+    expectNear(*p, {3, 0}, 1e-3f);
+    EXPECT_FALSE(intersectLines({0, 0}, {1, 0}, {1, 0}, {0, 5}));
+}
+
+TEST(Construction, NearestSegmentToleranceIsACrossProduct) {
+    const TVek_Path longPiece = line({0, 0}, {10, 0});
+    const TVek_Path shortPiece = line({0, 5}, {2, 5});
+    const TVek_Path* shapes[] = {&longPiece, &shortPiece};
+    EXPECT_FALSE(findNearestSegment(shapes, {5, 0.004f}));  // 0.004 × 10 = 0.04 > 0.01
+    const auto hit = findNearestSegment(shapes, {1, 5.004f});  // 0.004 × 2 = 0.008
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->shapeIndex, 1);
+    expectNear(hit->direction, {1, 0});
+}
+
+TEST(Construction, DirectionAndAngle) {
+    const auto up = getDirectionAndAngle({0, 0}, {0, -5});
+    EXPECT_EQ(up.direction, TPointF(0, -1));
+    EXPECT_EQ(up.angle, 180.0f);
+    const auto right = getDirectionAndAngle({0, 0}, {5, 0});
+    expectNear(right.direction, {1, 0});
+    EXPECT_NEAR(right.angle, -90.0f, 1e-4);
+    EXPECT_EQ(getDirectionAndAngle({1, 1}, {1, 1}).angle, 0.0f);
+}
+
+TEST(Construction, SmallHelpers) {
+    EXPECT_EQ(distanceIfWithin({0, 0}, {3, 4}, 5), 5.0f);
+    EXPECT_EQ(distanceIfWithin({0, 0}, {3, 4}, 4.9f), -1.0f);
+    EXPECT_EQ(mirrorPoint({1, 2}, {3, 3}), TPointF(5, 4));
+
+    const TVek_Path a = line({0, 0}, {10, 0}), b = line({10, 5}, {0, 5});
+    EXPECT_TRUE(areLinesParallel(a, b));
+    TVek_Path arc = shape();
+    arc.drawArcPath({0, 0}, {5, 5}, {5, 0}, {0, 5}, 90);
+    EXPECT_FALSE(areLinesParallel(a, arc));
+
+    EXPECT_TRUE(isCornerPair(a, line({10, 0}, {10, 10})));
+    EXPECT_FALSE(isCornerPair(a, line({10, 0}, {20, 0})));  // same direction
+    EXPECT_FALSE(isCornerPair(a, line({10, 0}, {0, 0})));   // identical
+    EXPECT_FALSE(isCornerPair(a, line({11, 0}, {11, 10})));  // no shared end
+}
