@@ -60,16 +60,50 @@ class CanvasPaint {
 public:
     CanvasPaint(QPainter& p, const TCanvasState& st) : p_(p), st_(st), sp_(p, st) {}
 
-    TPaintOutcome run() {
+    // The bands one after another; each starts from where the one below
+    // ended (stroke, pen, brush, opacity, font), so bands painted apart onto
+    // separate surfaces give the frame painted at once.
+    void runBand(TCanvasBand band, TCanvasBandEnd& carry) {
         p_.save();
         p_.setRenderHint(QPainter::Antialiasing, true);
+        if (carry.started) {
+            p_.setPen(carry.pen);
+            p_.setBrush(carry.brush);
+            p_.setOpacity(carry.opacity);
+            p_.setFont(carry.font);
+            sp_.setStroke(carry.stroke);
+        }
+        out_ = std::move(carry.outcome);
         mouse_ = st_.lastMousePos;
+        switch (band) {
+        case TCanvasBand::Ground: ground(); break;
+        case TCanvasBand::Drawing: drawing(); break;
+        case TCanvasBand::Live: live(); break;
+        }
+        sp_.flush();
+        carry.started = true;
+        carry.stroke = sp_.stroke();
+        carry.pen = p_.pen();
+        carry.brush = p_.brush();
+        carry.opacity = p_.opacity();
+        carry.font = p_.font();
+        carry.outcome = std::move(out_);
+        p_.restore();
+    }
+
+private:
+    // Background, tracing images, grid.
+    void ground() {
         background();
-        const TRectF visible = st_.view.getVisibleWorldRect(st_.canvasSize);
         if (st_.hasBackdrops && st_.showBackdrops)
             sp_.runOnPainter(st_.hooks.drawBackdrops);
         if (st_.showGrid && !st_.printing())
             sp_.runOnPainter(st_.hooks.paintGrid);
+    }
+
+    // Print areas, shapes, group frames, mandala guides, intersections.
+    void drawing() {
+        const TRectF visible = st_.view.getVisibleWorldRect(st_.canvasSize);
         sp_.setStroke({kGreen, 1.0f, TStrokeDash::Solid, sp_.stroke().fill});
         if (st_.showPrintAreas && st_.isPrintAreaAvailable)
             sp_.runOnPainter(st_.hooks.paintPrintAreas);
@@ -80,6 +114,11 @@ public:
             sp_.runOnPainter(st_.hooks.drawMandalaGuides);
         if (st_.showIntersections && st_.intersections && st_.document && st_.palette)
             intersections();
+    }
+
+    // Everything from the tangent snap points up: what follows the pointer
+    // and the tools, and what lies above it.
+    void live() {
         snapPoints();
         if (st_.isStitchTool && st_.stitchingCount > 0)
             sp_.runOnPainter(st_.hooks.stitchWithPrickingIron);
@@ -105,12 +144,8 @@ public:
         }
         if (!st_.printing())
             sp_.runOnPainter(st_.hooks.drawScaleBar);
-        sp_.flush();
-        p_.restore();
-        return out_;
     }
 
-private:
     void background() {
         const TAlphaColor c = canvasClearColour(st_.printing(), st_.scheme.FIsBlackBackgroundMode, st_.whiteBGColor);
         p_.fillRect(QRectF(QPointF(0, 0), st_.canvasSize), QColor::fromRgba(c));
@@ -386,7 +421,14 @@ private:
 
 }  // namespace
 
-TPaintOutcome paintCanvas(QPainter& painter, const TCanvasState& state) {
+void paintCanvasBand(QPainter& painter, const TCanvasState& state, TCanvasBand band, TCanvasBandEnd& carry) {
     CanvasPaint paint(painter, state);
-    return paint.run();
+    paint.runBand(band, carry);
+}
+
+TPaintOutcome paintCanvas(QPainter& painter, const TCanvasState& state) {
+    TCanvasBandEnd carry;
+    for (TCanvasBand band : {TCanvasBand::Ground, TCanvasBand::Drawing, TCanvasBand::Live})
+        paintCanvasBand(painter, state, band, carry);
+    return std::move(carry.outcome);
 }

@@ -1,6 +1,11 @@
 #pragma once
 
 #include "canvas/canvas_state.h"
+#include "canvas/shape_painter.h"
+
+#include <QBrush>
+#include <QFont>
+#include <QPen>
 
 class QPainter;
 
@@ -16,3 +21,29 @@ class QPainter;
 // itself comes back in the outcome. The state's canvas size is the area
 // painted, in the painter's device pixels.
 TPaintOutcome paintCanvas(QPainter& painter, const TCanvasState& state);
+
+// The same order cut in three bands, bottom to top:
+// - Ground: background, tracing images, grid;
+// - Drawing: print areas, shapes, group frames, mandala guides, intersections;
+// - Live: everything from the tangent snap points up (pointer, sticky point,
+//   tool previews, messages, hover rings, scale bar).
+// Nothing in Ground or Drawing reads the pointer, except the shapes while
+// edges, a Bézier handle or the selection are being dragged.
+enum class TCanvasBand { Ground, Drawing, Live };
+
+// Where a band left off: the stroke handed from step to step, the painter's
+// pen, brush, opacity and font, and the outcome so far. A band starts from
+// the end of the one below, so bands painted onto separate surfaces, one
+// over the other, give the frame painted at once.
+struct TCanvasBandEnd {
+    bool started = false;  // false: start from the painter as it is
+    TCanvasStroke stroke;
+    QPen pen;
+    QBrush brush;
+    qreal opacity = 1.0;
+    QFont font;
+    TPaintOutcome outcome;
+};
+
+// Paints one band and updates carry to where it ended.
+void paintCanvasBand(QPainter& painter, const TCanvasState& state, TCanvasBand band, TCanvasBandEnd& carry);

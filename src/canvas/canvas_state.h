@@ -170,6 +170,10 @@ struct TCanvasState {
 
     TPrintState print;
     TPainterHooks hooks;
+    // Changes whenever anything changes that the hooks of the ground and
+    // drawing bands read beyond this state (tracing images, length units,
+    // print pages, leathers): the canvas's retained pictures are keyed by it.
+    std::uint64_t hookInputs = 0;
 
     bool printing() const { return print.isPrinting; }
     bool printOrPreview() const { return print.isPrinting || print.isPreviewing; }

@@ -400,10 +400,12 @@ void drawMeasureTape(QPainter& p, const TCanvasState& st, const TOverlayInputs& 
 
 // ---- Rulers ----------------------------------------------------------------------------
 
-void paintRuler(QPainter& p, TRulerAxis axis, QSizeF size, const TCanvasState& st, const TOverlayInputs& in) {
+void paintRuler(QPainter& p, TRulerAxis axis, QSizeF size, const TCanvasState& st, const TOverlayInputs& in,
+                unsigned parts) {
     const bool dark = st.scheme.FIsBlackBackgroundMode;
     const double W = size.width(), H = size.height();
-    p.fillRect(QRectF(0, 0, W, H), QColor::fromRgba(dark ? kDarkRuler : st.whiteBGColor));
+    if (parts & ruler_part::Ground)
+        p.fillRect(QRectF(0, 0, W, H), QColor::fromRgba(dark ? kDarkRuler : st.whiteBGColor));
     const TViewTransform& v = st.view;
     if (!usableScale(v) || !(W > 0) || !(H > 0))
         return;
@@ -440,9 +442,10 @@ void paintRuler(QPainter& p, TRulerAxis axis, QSizeF size, const TCanvasState& s
         origin = horizontal ? b.left : b.top;
         const QPointF a = toQ(v.realToScreen(b.topLeft())), c = toQ(v.realToScreen(b.bottomRight()));
         sp.setFillColor(kBlue);
-        sp.fillRect(horizontal ? QRectF(QPointF(a.x(), H - 10), QPointF(c.x(), H - 1))
-                               : QRectF(QPointF(W - 10, a.y()), QPointF(W - 1, c.y())),
-                    0.6f);
+        if (parts & ruler_part::Ground)
+            sp.fillRect(horizontal ? QRectF(QPointF(a.x(), H - 10), QPointF(c.x(), H - 1))
+                                   : QRectF(QPointF(W - 10, a.y()), QPointF(W - 1, c.y())),
+                        0.6f);
         // The labels keep the ruler's ink; on the white ground white labels
         // would vanish.
         sp.setFillColor(ink);
@@ -452,12 +455,14 @@ void paintRuler(QPainter& p, TRulerAxis axis, QSizeF size, const TCanvasState& s
 
     sp.setStrokeColor(kYellow);
     sp.setStrokeThickness(2.0f);
-    if (horizontal)
+    if ((parts & ruler_part::Marker) && horizontal)
         sp.strokeLine(QPointF(marker.x(), 0), QPointF(marker.x(), H - 1), 1.0f);
-    else
+    else if (parts & ruler_part::Marker)
         sp.strokeLine(QPointF(0, marker.y()), QPointF(W - 1, marker.y()), 1.0f);
     sp.setStrokeColor(ink);
     sp.setStrokeThickness(0.75f);
+    if (!(parts & ruler_part::Scale))
+        return;
 
     const double cycles = std::trunc(std::trunc((double(origin) - lo) / tick) / large) + 1.0;
     const double first = double(origin) - double(large) * cycles * tick;

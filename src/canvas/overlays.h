@@ -117,11 +117,22 @@ float tapeLength(float measuredMm);
 
 enum class TRulerAxis { Horizontal, Vertical };
 
+// The parts of a ruler, bottom to top: the ground with the selection's
+// band, the pointer's marker, the ticks with their labels. Only the marker
+// follows the pointer.
+namespace ruler_part {
+constexpr unsigned Ground = 1;
+constexpr unsigned Marker = 2;
+constexpr unsigned Scale = 4;
+constexpr unsigned All = Ground | Marker | Scale;
+}  // namespace ruler_part
+
 // One ruler of the given size; its long axis maps to the model like the
 // canvas's (the horizontal one sits above the canvas, the vertical one at
 // its left). Labels count from the first clicked point, else the selection's
-// edge, else the model origin.
-void paintRuler(QPainter& p, TRulerAxis axis, QSizeF size, const TCanvasState& st, const TOverlayInputs& in);
+// edge, else the model origin. Paints only the parts asked for.
+void paintRuler(QPainter& p, TRulerAxis axis, QSizeF size, const TCanvasState& st, const TOverlayInputs& in,
+                unsigned parts = ruler_part::All);
 
 // Puts the overlays into the canvas's hooks. Both the state and the inputs
 // are held by reference: they must outlive every paint that uses the hooks.

@@ -1,6 +1,5 @@
 #include "dialogs/canvas_widget.h"
 
-#include "canvas/canvas_painter.h"
 #include "model/groups.h"
 #include "model/shape_list.h"
 
@@ -70,7 +69,7 @@ void TCanvasWidget::paintEvent(QPaintEvent*) {
     st.canvasSize = QSizeF(size());
     st.lastMousePos = lastMousePos_;
     QPainter p(this);
-    const TPaintOutcome outcome = paintCanvas(p, st);
+    const TPaintOutcome outcome = frames_.paint(p, st);
     p.end();
     if (outcome.stickyMoved)
         lastMousePos_ = outcome.lastMousePos;

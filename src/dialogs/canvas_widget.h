@@ -1,6 +1,7 @@
 #pragma once
 
 #include "canvas/canvas_state.h"
+#include "canvas/frame_cache.h"
 #include "canvas/view_transform.h"
 
 #include <QWidget>
@@ -11,7 +12,9 @@
 class TShapeList;
 
 // The drawing canvas as a widget: it paints through the canvas painter from
-// a state the window fills before every paint, keeps the view transform and
+// a state the window fills before every paint (keeping the shapes and the
+// grid as retained images, so a paint that only follows the pointer
+// repaints little more than the pointer), keeps the view transform and
 // the last pointer position, and turns wheel steps into zoom and pan. Wheel
 // steps that act on the selection or a tool, the pointer events and what a
 // paint reports are handed to the window through signals; the widget never
@@ -69,6 +72,7 @@ protected:
 
 private:
     std::function<void(TCanvasState&)> fill_;
+    TCanvasFrameCache frames_;
     std::function<bool(int, Qt::KeyboardModifiers)> preempt_;
     TViewTransform view_;
     TPointF lastMousePos_;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "canvas/canvas_state.h"
+#include "canvas/frame_cache.h"
 #include "canvas/overlays.h"
 #include "dialogs/form_translation.h"
 #include "mainwindow/action_debounce.h"
@@ -309,6 +310,7 @@ private:
     TPalletPanel* FPalletPanel = nullptr;
     TCanvasWidget* FCanvas = nullptr;  // pbox
     TOverlayInputs FOverlayInputs;     // read by the overlays during a paint of the canvas
+    TRulerFrameCache FRulerFrames;     // the rulers' ticks and labels, kept between paints
     TfrmPDFViewer* FPdfViewer = nullptr;
     std::unique_ptr<TBackdropCommands> FBackdropCommands;
     std::unique_ptr<TLayerCommands> FLayerCommands;

@@ -13,6 +13,7 @@
 #include "dialogs/prompts.h"
 #include "mainwindow/backdrop_commands.h"
 #include "mainwindow/side_panels.h"
+#include "model/backdrop.h"
 #include "model/layer_commands.h"
 #include "model/vek_path.h"
 
@@ -138,6 +139,27 @@ TCanvasState TfrmTesvano::canvasState(QSizeF size) const {
         drawBackdrops(painter, FTracing.FBackdrops, backdropView, backdropStyle);
     };
     s.hooks.translate = [this](const QString& key) { return translated(key, QString()); };
+
+    // What those hooks and the overlays under the pointer draw from: the
+    // canvas keeps its pictures while this stays the same.
+    TKeyHash inputs;
+    inputs.add(backdropStyle.opacity).add(backdropStyle.showSelectionFrame);
+    for (const auto& backdrop : FTracing.FBackdrops)
+        inputs.add(backdrop->Bitmap().cacheKey())
+            .add(backdrop->LeftTop())
+            .add(backdrop->Angle())
+            .add(backdrop->RotationCenter())
+            .add(backdrop->Width())
+            .add(backdrop->Height())
+            .add(backdrop->IsSelected());
+    const TLengthFormatSettings format = FServices.FOptions.LengthFormatSettings();
+    inputs.add(int(format.UnitMode)).add(format.LargeTickInterval).add(format.SmallTickInterval);
+    const TPrintPageGeometry& pages = FPrinting.FPageGeometry;
+    inputs.add(pages.FDPI).add(pages.FBoundary).add(pages.FPrintAreaSize).add(pages.FLandscape);
+    inputs.add(pages.FTilePrint).add(pages.FTileOverlapLen).add(FServices.FOptions.FPrintCalibration);
+    for (const TPrintPage& page : FDocument.PathList.printPages())
+        inputs.add(page.offset).add(page.target).add(page.scalePos);
+    s.hookInputs = inputs.value();
     return s;
 }
 
@@ -187,8 +209,8 @@ bool TfrmTesvano::rulerEvent(QWidget* ruler, QEvent* event) {
     QPainter painter(ruler);
     const TCanvasState state = canvasState(QSizeF(pbox->size()));
     const TOverlayInputs inputs = overlayInputs();
-    paintRuler(painter, ruler == pbRulerX ? TRulerAxis::Horizontal : TRulerAxis::Vertical, QSizeF(ruler->size()),
-               state, inputs);
+    FRulerFrames.paint(painter, ruler == pbRulerX ? TRulerAxis::Horizontal : TRulerAxis::Vertical,
+                       QSizeF(ruler->size()), state, inputs);
     return true;
 }
 

@@ -1,0 +1,259 @@
+#include "canvas/frame_cache.h"
+
+#include "model/shape_list.h"
+
+#include <QPaintDevice>
+#include <QPainter>
+
+#include <bit>
+#include <cmath>
+#include <cstring>
+#include <tuple>
+
+namespace {
+
+constexpr int kMaxSide = 16384;
+
+// The image size for an area on a device, or an empty size when the area
+// cannot be kept as an image.
+QSize devicePixels(QSizeF area, qreal dpr) {
+    const double w = std::ceil(area.width() * dpr), h = std::ceil(area.height() * dpr);
+    if (!(w >= 1.0 && h >= 1.0 && w <= kMaxSide && h <= kMaxSide))
+        return {};
+    return QSize(int(w), int(h));
+}
+
+// Retained images are kept in the format of the image painted on when that
+// is one of the fast ones, so the copy is a plain copy.
+QImage::Format imageFormatFor(const QPaintDevice* device) {
+    if (device && device->devType() == QInternal::Image) {
+        const QImage::Format f = static_cast<const QImage*>(device)->format();
+        if (f == QImage::Format_RGB32 || f == QImage::Format_ARGB32_Premultiplied)
+            return f;
+    }
+    return QImage::Format_ARGB32_Premultiplied;
+}
+
+TCanvasFrameCache::PainterStart painterStart(const QPainter& p) {
+    return {p.font(), p.pen(), p.brush(), p.opacity(), int(p.renderHints())};
+}
+
+// A painter on a retained image that starts as the target painter would.
+void startLike(QPainter& ip, const TCanvasFrameCache::PainterStart& start) {
+    ip.setFont(start.font);
+    ip.setPen(start.pen);
+    ip.setBrush(start.brush);
+    ip.setOpacity(start.opacity);
+    ip.setRenderHints(QPainter::RenderHints(start.hints));
+}
+
+// Draws an image at the painter's origin pixel for pixel.
+void blit(QPainter& painter, const QImage& image, QPainter::CompositionMode mode) {
+    painter.save();
+    painter.setOpacity(1.0);
+    painter.setCompositionMode(mode);
+    painter.drawImage(QPointF(0, 0), image);
+    painter.restore();
+}
+
+// Copies src into dst, reusing dst's memory when the two match.
+void copyInto(QImage& dst, const QImage& src) {
+    if (dst.size() != src.size() || dst.format() != src.format() || !dst.isDetached()) {
+        dst = src.copy();
+        return;
+    }
+    std::memcpy(dst.bits(), src.constBits(), std::size_t(src.sizeInBytes()));
+    dst.setDevicePixelRatio(src.devicePixelRatio());
+}
+
+bool paintsPointerIntoShapes(const TCanvasState& st) {
+    // While edges, a Bézier handle or the selection are dragged, shapes
+    // are painted where the pointer takes them.
+    return st.isEdgeDragging || st.isShapeDragging || (st.bezierDrag.editing && st.mouseDown);
+}
+
+}  // namespace
+
+// ---- Key hash ---------------------------------------------------------------------
+
+TKeyHash& TKeyHash::mix(std::uint64_t v) {
+    for (int i = 0; i < 8; ++i) {
+        h_ ^= (v >> (8 * i)) & 0xFFu;
+        h_ *= 0x100000001b3ull;
+    }
+    return *this;
+}
+
+TKeyHash& TKeyHash::add(double v) {
+    if (v == 0.0)
+        v = 0.0;  // -0 and 0 paint alike
+    return mix(std::bit_cast<std::uint64_t>(v));
+}
+
+// ---- Canvas ------------------------------------------------------------------------
+
+TPaintOutcome TCanvasFrameCache::paint(QPainter& painter, const TCanvasState& st) {
+    const QPaintDevice* device = painter.device();
+    if (st.printOrPreview() || !device || !painter.transform().isIdentity())
+        return paintCanvas(painter, st);
+    const qreal dpr = device->devicePixelRatioF();
+    const QSize pixels = devicePixels(st.canvasSize, dpr);
+    if (pixels.isEmpty())
+        return paintCanvas(painter, st);
+
+    GroundKey gk;
+    gk.pixels = pixels;
+    gk.dpr = dpr;
+    gk.format = imageFormatFor(device);
+    gk.canvasSize = st.canvasSize;
+    gk.view = st.view;
+    gk.dark = st.scheme.FIsBlackBackgroundMode;
+    gk.whiteBGColor = st.whiteBGColor;
+    gk.backdrops = st.hasBackdrops && st.showBackdrops;
+    gk.grid = st.showGrid;
+    gk.hookInputs = st.hookInputs;
+    gk.start = painterStart(painter);
+
+    if (!groundKey_ || !(*groundKey_ == gk)) {
+        groundKey_.reset();
+        drawingKey_.reset();
+        if (ground_.size() != pixels || ground_.format() != gk.format)
+            ground_ = QImage(pixels, gk.format);
+        ground_.setDevicePixelRatio(dpr);
+        ground_.fill(Qt::transparent);
+        TCanvasBandEnd carry;
+        {
+            QPainter ip(&ground_);
+            startLike(ip, gk.start);
+            paintCanvasBand(ip, st, TCanvasBand::Ground, carry);
+        }
+        groundEnd_ = std::move(carry);
+        groundKey_ = gk;
+        ++groundPaints_;
+    }
+
+    DrawingKey dk;
+    dk.ground = gk;
+    dk.document = st.document;
+    if (st.document) {
+        dk.revision = st.document->revision();
+        for (int id : st.document->Layers())
+            dk.layers.emplace_back(id, st.document->GetlayerVisible(id));
+    }
+    dk.palette = st.palette;
+    if (st.palette)
+        for (int i = 0; i < TPalletList::kCount; ++i) {
+            dk.entries[std::size_t(i)] = st.palette->at(i);
+            dk.entries[std::size_t(i)].FIsSelected = false;  // read by the live band only
+        }
+    dk.intersectionsShown = st.showIntersections && st.intersections;
+    if (dk.intersectionsShown)
+        dk.intersections = st.intersections->items();
+    dk.scheme = st.scheme;
+    dk.activeLayer = st.activeLayer;
+    dk.ignoreLayer = st.ignoreLayer;
+    dk.layerHighlighting = st.layerHighlighting;
+    dk.printAreas = st.showPrintAreas && st.isPrintAreaAvailable;
+    dk.showDimensionShapes = st.showDimensionShapes;
+    dk.showPathDirec = st.showPathDirec;
+    dk.simulatorOn = st.simulatorOn;
+    dk.fillOn = st.fillOn;
+    dk.showStitchPattern = st.showStitchPattern;
+    dk.selectNextStitchingHoleMode = st.selectNextStitchingHoleMode;
+    dk.isMandalaMode = st.isMandalaMode;
+    dk.bezierOffsetDistMm = st.bezierOffsetDistMm;
+    if (paintsPointerIntoShapes(st))
+        dk.pointer = PointerKey{st.lastMousePos,        st.shiftHeld,         st.ctrlHeld,
+                                st.mouseDown,           st.stickyExists,      st.stickyPoint,
+                                st.selectionCount,      st.isShapeDragging,   st.isEdgeDragging,
+                                st.bezierDrag.editing,  st.bezierDrag.shapeId, st.bezierDrag.isCP1};
+
+    if (!drawingKey_ || !(*drawingKey_ == dk)) {
+        drawingKey_.reset();
+        copyInto(drawing_, ground_);
+        TCanvasBandEnd carry = groundEnd_;
+        {
+            QPainter ip(&drawing_);
+            paintCanvasBand(ip, st, TCanvasBand::Drawing, carry);
+        }
+        drawingEnd_ = std::move(carry);
+        drawingKey_ = std::move(dk);
+        ++drawingPaints_;
+    }
+
+    blit(painter, drawing_, QPainter::CompositionMode_Source);
+    TCanvasBandEnd carry = drawingEnd_;
+    paintCanvasBand(painter, st, TCanvasBand::Live, carry);
+    return std::move(carry.outcome);
+}
+
+void TCanvasFrameCache::clear() {
+    ground_ = QImage();
+    drawing_ = QImage();
+    groundKey_.reset();
+    drawingKey_.reset();
+    groundEnd_ = {};
+    drawingEnd_ = {};
+}
+
+// ---- Rulers ------------------------------------------------------------------------
+
+bool TRulerFrameCache::ScaleKey::operator==(const ScaleKey& o) const {
+    const auto formatTie = [](const TLengthFormatSettings& f) {
+        return std::tie(f.UnitMode, f.InchDisplayMode, f.InchDecimalDigits, f.InchFractionDenom, f.MmDecimalDigits,
+                        f.LargeTickInterval, f.SmallTickInterval);
+    };
+    return size == o.size && pixels == o.pixels && dpr == o.dpr && view == o.view && dark == o.dark &&
+           formatTie(format) == formatTie(o.format) && origin == o.origin && band == o.band && start == o.start;
+}
+
+void TRulerFrameCache::paint(QPainter& painter, TRulerAxis axis, QSizeF size, const TCanvasState& st,
+                             const TOverlayInputs& in) {
+    const QPaintDevice* device = painter.device();
+    const qreal dpr = device ? device->devicePixelRatioF() : 1.0;
+    const QSize pixels = devicePixels(size, dpr);
+    if (!device || !painter.transform().isIdentity() || pixels.isEmpty()) {
+        paintRuler(painter, axis, size, st, in);
+        return;
+    }
+    const bool horizontal = axis == TRulerAxis::Horizontal;
+    ScaleKey key;
+    key.size = size;
+    key.pixels = pixels;
+    key.dpr = dpr;
+    key.view = st.view;
+    key.dark = st.scheme.FIsBlackBackgroundMode;
+    key.format = in.lengthFormat;
+    if (!st.clickedPoints.empty()) {
+        key.origin = horizontal ? st.clickedPoints.front().x : st.clickedPoints.front().y;
+    } else if (st.selectionCount > 0 && in.selectedBoundary) {
+        key.origin = horizontal ? in.selectedBoundary->left : in.selectedBoundary->top;
+        key.band = true;
+    }
+    key.start = painterStart(painter);
+
+    Slot& slot = slots_[horizontal ? 0 : 1];
+    if (!slot.key || !(*slot.key == key)) {
+        slot.key.reset();
+        if (slot.image.size() != pixels)
+            slot.image = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+        slot.image.setDevicePixelRatio(dpr);
+        slot.image.fill(Qt::transparent);
+        {
+            QPainter ip(&slot.image);
+            startLike(ip, key.start);
+            paintRuler(ip, axis, size, st, in, ruler_part::Scale);
+        }
+        slot.key = key;
+        ++scalePaints_;
+    }
+    paintRuler(painter, axis, size, st, in, ruler_part::Ground | ruler_part::Marker);
+    blit(painter, slot.image, QPainter::CompositionMode_SourceOver);
+}
+
+void TRulerFrameCache::clear() {
+    for (Slot& s : slots_) {
+        s.image = QImage();
+        s.key.reset();
+    }
+}
