@@ -3,11 +3,33 @@
 #include "geometry/geometry_routines.h"
 #include "model/vek_path.h"
 
+#include <QCache>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
 
 #include <cmath>
+#include <memory>
+
+namespace {
+
+// A text's outline in a font, its top-left corner at the origin. Laying
+// outlines out runs the font's hinting program glyph by glyph, which cost
+// the rulers half their paint; labels come back paint after paint, so the
+// outlines are kept (the same text in the same font always has the same one).
+QPainterPath textOutline(const QFont& font, const QString& text, qreal ascent) {
+    static QCache<QString, QPainterPath> outlines(2000);
+    const QString key = font.key() + QChar(0x1F) + text;
+    if (const QPainterPath* kept = outlines.object(key))
+        return *kept;
+    auto path = std::make_unique<QPainterPath>();
+    path->addText(0, ascent, font, text);
+    const QPainterPath outline = *path;
+    outlines.insert(key, path.release());
+    return outline;
+}
+
+}  // namespace
 
 void drawTextAt(TShapePainter& sp, QPointF position, const QString& text, int size, bool centred, float opacity,
                 bool vertical) {
@@ -27,15 +49,12 @@ void drawTextAt(TShapePainter& sp, QPointF position, const QString& text, int si
         else
             box.translate(-w / 2, 0);
     }
+    const QPainterPath path = textOutline(font, text, fm.ascent());
     if (!vertical) {
-        QPainterPath path;
         // Centred in its own box, as text filled into a rectangle is.
-        path.addText(box.left(), box.top() + fm.ascent(), font, text);
-        sp.fillPath(path, opacity);
+        sp.fillPath(path.translated(box.topLeft()), opacity);
         return;
     }
-    QPainterPath path;
-    path.addText(0, fm.ascent(), font, text);
     QTransform t;
     t.translate(box.center().x(), box.center().y());
     t.rotate(-90.0);

@@ -15,6 +15,7 @@
 #include <QPainterPath>
 #include <QTransform>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <numbers>
@@ -81,12 +82,27 @@ struct LineBatch {
     std::vector<QLineF> lines;
 };
 
+// A layer of that size, its memory kept from paint to paint: a fresh canvas-
+// sized image costs more in page faults than the lines drawn into it. One per
+// size in use (grid, horizontal and vertical ruler), the newest first.
+QImage& scratchLayer(QSize size) {
+    static std::vector<QImage> layers;
+    auto it = std::find_if(layers.begin(), layers.end(), [&](const QImage& l) { return l.size() == size; });
+    if (it == layers.end()) {
+        if (layers.size() >= 4)
+            layers.pop_back();
+        layers.insert(layers.begin(), QImage(size, QImage::Format_ARGB32_Premultiplied));
+        return layers.front();
+    }
+    return *it;
+}
+
 void drawFadedLines(QPainter& p, QSizeF area, const std::vector<LineBatch>& batches, double opacity) {
     const qreal dpr = p.device() ? p.device()->devicePixelRatioF() : 1.0;
     const QSize layerSize(int(std::ceil(area.width() * dpr)), int(std::ceil(area.height() * dpr)));
     if (layerSize.isEmpty() || layerSize.width() > 32768 || layerSize.height() > 32768)
         return;
-    QImage layer(layerSize, QImage::Format_ARGB32_Premultiplied);
+    QImage& layer = scratchLayer(layerSize);
     layer.setDevicePixelRatio(dpr);
     layer.fill(Qt::transparent);
     {
