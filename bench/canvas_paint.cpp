@@ -1,13 +1,18 @@
 // Painting the canvas: a 10,000-shape drawing (lines, arcs, Béziers, holes
 // and text) into a 1920 × 1080 image, fitted to the window and zoomed into
 // one corner, each beside its floor: the same outlines, already in canvas
-// pixels as plain painter paths, stroked with the same pens (holes with their
-// centre dots) in the same run. A second drawing of 100,000 stitching holes
-// is painted fitted to the window.
+// pixels as polylines, stroked with the same pens (holes with their centre
+// dots) in the same run. A second drawing of 100,000 stitching holes is
+// painted fitted to the window. The whole window frame (canvas with grid and
+// scale bar, both rulers) after a pointer move and after a view change,
+// through the retained pictures, beside the frame painted directly and the
+// floor of copying the finished frame.
 #include "bench_main.h"
 
 #include "canvas/canvas_painter.h"
 #include "canvas/colour_scheme.h"
+#include "canvas/frame_cache.h"
+#include "canvas/overlays.h"
 #include "canvas/shape_painter.h"
 #include "canvas/view_transform.h"
 
@@ -23,6 +28,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -106,10 +112,46 @@ struct Scene {
     }
 };
 
-// The floor: every outline the painter would draw, prebuilt in canvas pixels.
+// A cubic as a polyline no further from it than the painter's flattening
+// tolerance: n equal steps keep within 3/4 · max second difference ÷ n².
+void appendFlattened(QPolygonF& poly, QPointF a, QPointF c1, QPointF c2, QPointF b) {
+    constexpr double kTolerance = 0.25;  // pixels, as the painter flattens
+    const QPointF d1 = a - 2 * c1 + c2, d2 = c1 - 2 * c2 + b;
+    const double m = std::max(std::hypot(d1.x(), d1.y()), std::hypot(d2.x(), d2.y()));
+    const int n = std::max(1, int(std::ceil(std::sqrt(0.75 * m / kTolerance))));
+    for (int i = 1; i <= n; ++i) {
+        const double t = double(i) / n, u = 1.0 - t;
+        poly << u * u * u * a + 3 * u * u * t * c1 + 3 * u * t * t * c2 + t * t * t * b;
+    }
+}
+
+// The runs of a canvas path as polylines, curves flattened.
+std::vector<QPolygonF> polylinesOf(const QPainterPath& path) {
+    std::vector<QPolygonF> runs;
+    for (int i = 0; i < path.elementCount(); ++i) {
+        const QPainterPath::Element e = path.elementAt(i);
+        if (e.isMoveTo() || runs.empty()) {
+            runs.emplace_back();
+            runs.back() << QPointF(e);
+        } else if (e.isLineTo()) {
+            runs.back() << QPointF(e);
+        } else if (e.isCurveTo()) {
+            appendFlattened(runs.back(), runs.back().back(), QPointF(e), QPointF(path.elementAt(i + 1)),
+                            QPointF(path.elementAt(i + 2)));
+            i += 2;
+        }
+    }
+    return runs;
+}
+
+// The floor: every outline the painter would draw, prebuilt in canvas
+// pixels as the painter would hand it to Qt at best: arcs and Béziers as
+// polylines at the painter's 0.25-pixel flatness, holes smaller on screen
+// than their centre dot as the dot only.
 struct Floor {
     struct Item {
-        QPainterPath path;
+        QPainterPath path;              // filled (text, dots)
+        std::vector<QPolygonF> runs;    // stroked
         QPen pen;
         bool fill = false;
         QColor fillColour;
@@ -120,33 +162,35 @@ struct Floor {
     Floor(const TShapeList& doc, const Scene& scene) {
         const TViewTransform& v = scene.state.view;
         const TRectF view = v.getVisibleWorldRect(kCanvas);
+        auto m = [&](TPointF p) { const TPointF q = v.realToScreen(p); return QPointF(q.x, q.y); };
         for (const TVek_Path& s : doc) {
             const TRectF b = s.getBoundary();
             if (b.left > view.right || b.right < view.left || b.top > view.bottom || b.bottom < view.top)
                 continue;
             const TDrawPallet& e = scene.palette.at(s.PalletIndex());
-            QPen pen(QColor::fromRgba(e.GetColor()), screenThickness(s.Thickness(), v.FScale.x),
-                     toPenStyle(e.FDash), Qt::FlatCap, Qt::BevelJoin);
-            QPainterPath path;
-            if (s.ShapeType() == shape_kind::Bezier) {
-                auto m = [&](TPointF p) { const TPointF q = v.realToScreen(p); return QPointF(q.x, q.y); };
-                path.moveTo(m(s.StartPt()));
-                path.cubicTo(m(s.BezierCp1()), m(s.BezierCp2()), m(s.EndPt()));
-            } else if (s.ShapeType() == shape_kind::Line) {
-                const TPointF a = v.realToScreen(s.StartPt()), c = v.realToScreen(s.EndPt());
-                path.moveTo(a.x, a.y);
-                path.lineTo(c.x, c.y);
-            } else {
-                path = v.toScreenPath(s.Data());
-            }
-            const bool text = s.ShapeType() == shape_kind::Text;
-            items.push_back({path, pen, text, QColor::fromRgba(e.GetColor()), 1.0});
-            if (s.ShapeType() == shape_kind::Hole) {
-                const TPointF c = v.realToScreen(s.StartPt());
+            const QColor colour = QColor::fromRgba(e.GetColor());
+            QPen pen(colour, screenThickness(s.Thickness(), v.FScale.x), toPenStyle(e.FDash), Qt::FlatCap,
+                     Qt::BevelJoin);
+            const QString& kind = s.ShapeType();
+            if (kind == shape_kind::Hole) {
                 const double r = std::log10(v.FScale.x) + 2.0;
+                const double size = std::max(b.right - b.left, b.bottom - b.top) * v.FScale.x;
+                if (size >= 2.0 * r)
+                    items.push_back({{}, polylinesOf(v.toScreenPath(s.Data())), pen, false, colour, 1.0});
                 QPainterPath disc;
-                disc.addEllipse(QPointF(c.x, c.y), r, r);
-                items.push_back({disc, QPen(Qt::NoPen), true, QColor::fromRgba(e.GetColor()), 0.6});
+                disc.addEllipse(m(s.StartPt()), r, r);
+                items.push_back({disc, {}, QPen(Qt::NoPen), true, colour, 0.6});
+            } else if (kind == shape_kind::Text) {
+                items.push_back({v.toScreenPath(s.Data()), {}, pen, true, colour, 1.0});
+            } else if (kind == shape_kind::Bezier) {
+                QPolygonF poly;
+                poly << m(s.StartPt());
+                appendFlattened(poly, m(s.StartPt()), m(s.BezierCp1()), m(s.BezierCp2()), m(s.EndPt()));
+                items.push_back({{}, {poly}, pen, false, colour, 1.0});
+            } else if (kind == shape_kind::Line) {
+                items.push_back({{}, {QPolygonF{m(s.StartPt()), m(s.EndPt())}}, pen, false, colour, 1.0});
+            } else {
+                items.push_back({{}, polylinesOf(v.toScreenPath(s.Data())), pen, false, colour, 1.0});
             }
         }
     }
@@ -161,7 +205,8 @@ struct Floor {
                 p.setOpacity(1.0);
             } else {
                 p.setPen(it.pen);
-                p.drawPath(it.path);
+                for (const QPolygonF& run : it.runs)
+                    p.drawPolyline(run);
             }
         }
     }
@@ -192,6 +237,107 @@ void floorBench(benchmark::State& st, const TShapeList& doc, bool fit) {
     st.counters["paths"] = double(floor.items.size());
 }
 
+// The window's frame as the user sees it while a line is drawn: the fitted
+// 10,000-shape drawing with grid, scale bar and both 25-pixel rulers, a
+// sticky point and a line preview from the first click to the pointer.
+struct Window {
+    Scene scene{mixedDrawing(), true};
+    TOverlayInputs inputs;
+    TCanvasFrameCache frames;
+    TRulerFrameCache rulers;
+    QImage rulerX{1920, 25, QImage::Format_ARGB32_Premultiplied};
+    QImage rulerY{25, 1080, QImage::Format_ARGB32_Premultiplied};
+
+    Window() {
+        TCanvasState& s = scene.state;
+        s.showGrid = true;
+        s.tool = TCanvasTool::Line;
+        s.clickedPoints = {s.view.screenToReal({300.0f, 300.0f})};
+        installOverlayHooks(s.hooks, s, inputs);
+        s.hooks.toolPreviews = [&s](QPainter& p) {
+            const TPointF a = s.view.realToScreen(s.clickedPoints.front());
+            p.setPen(QPen(Qt::yellow, 1.5));
+            p.drawLine(QPointF(a.x, a.y), QPointF(s.lastMousePos.x, s.lastMousePos.y));
+        };
+        pointAt(0);
+    }
+
+    // The pointer at the i-th of 50 places, with a sticky point under it.
+    void pointAt(int i) {
+        TCanvasState& s = scene.state;
+        s.lastMousePos = {900.0f + float(i % 50) * 3.0f, 500.0f + float(i % 7)};
+        s.stickyExists = true;
+        s.stickyPoint = s.view.screenToReal(s.lastMousePos);
+    }
+
+    // Canvas and both rulers, through the retained pictures or directly.
+    void paint(bool retained) {
+        const TCanvasState& s = scene.state;
+        {
+            QPainter p(&frame());
+            benchmark::DoNotOptimize(retained ? frames.paint(p, s) : paintCanvas(p, s));
+        }
+        QPainter px(&rulerX);
+        QPainter py(&rulerY);
+        if (retained) {
+            rulers.paint(px, TRulerAxis::Horizontal, QSizeF(1920, 25), s, inputs);
+            rulers.paint(py, TRulerAxis::Vertical, QSizeF(25, 1080), s, inputs);
+        } else {
+            paintRuler(px, TRulerAxis::Horizontal, QSizeF(1920, 25), s, inputs);
+            paintRuler(py, TRulerAxis::Vertical, QSizeF(25, 1080), s, inputs);
+        }
+    }
+};
+
+// A pointer move: the sticky point and the line preview change.
+void BM_PointerMove10k(benchmark::State& st) {
+    Window w;
+    w.paint(true);
+    int i = 0;
+    for (auto _ : st) {
+        w.pointAt(++i);
+        w.paint(true);
+    }
+    st.counters["shape_repaints"] = double(w.frames.drawingPaints());
+}
+
+// A view change: the view pans by a pixel, back and forth; everything is
+// painted again.
+void BM_ViewChange10k(benchmark::State& st) {
+    Window w;
+    w.paint(true);
+    int i = 0;
+    for (auto _ : st) {
+        w.scene.state.view.FOffset.x += (i++ & 1) ? -1.0f : 1.0f;
+        w.paint(true);
+    }
+    st.counters["shape_repaints"] = double(w.frames.drawingPaints());
+}
+
+// The same frame painted directly, as before the pictures were kept.
+void BM_WholeFrameDirect10k(benchmark::State& st) {
+    Window w;
+    int i = 0;
+    for (auto _ : st) {
+        w.pointAt(++i);
+        w.paint(false);
+    }
+}
+
+// The floor of a repaint: copying the finished frame (and rulers) once.
+void BM_FrameCopy(benchmark::State& st) {
+    Window w;
+    w.paint(true);
+    const QImage finished = frame().copy(), x = w.rulerX.copy(), y = w.rulerY.copy();
+    for (auto _ : st) {
+        for (auto [to, from] : {std::pair{&frame(), &finished}, std::pair{&w.rulerX, &x}, std::pair{&w.rulerY, &y}}) {
+            QPainter p(to);
+            p.setCompositionMode(QPainter::CompositionMode_Source);
+            p.drawImage(QPointF(0, 0), *from);
+        }
+    }
+}
+
 void BM_Paint10k_Fit(benchmark::State& st) { paintBench(st, mixedDrawing(), true); }
 void BM_Floor10k_Fit(benchmark::State& st) { floorBench(st, mixedDrawing(), true); }
 void BM_Paint10k_Corner(benchmark::State& st) { paintBench(st, mixedDrawing(), false); }
@@ -201,6 +347,10 @@ void BM_FloorHoles100k_Fit(benchmark::State& st) { floorBench(st, holeDrawing(),
 
 }  // namespace
 
+BENCHMARK(BM_PointerMove10k)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ViewChange10k)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WholeFrameDirect10k)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FrameCopy)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Paint10k_Fit)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Floor10k_Fit)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Paint10k_Corner)->Unit(benchmark::kMillisecond);

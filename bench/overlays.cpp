@@ -1,12 +1,15 @@
-// Overlays and the leather fill on a 1920 × 1080 image: the grid at three
-// zooms, both rulers, and a 150 × 100 mm outline filled with a 600 × 300
-// leather at 300 dpi, at 10 and 180 pixels per millimetre (where the tile is
-// 9144 pixels wide), beside the same outline filled with one colour.
+// Overlays and the leather fill on a 1920 × 1080 image: the grid at four
+// zooms; both rulers painted whole, and as a pointer move repaints them
+// from their kept ticks and labels, beside copying the finished strips; and
+// a 150 × 100 mm outline filled with a 600 × 300 leather at 300 dpi, at 10
+// and 180 pixels per millimetre (where the tile is 9144 pixels wide), beside
+// the same outline filled with one colour.
 #include "bench_main.h"
 
 #include "canvas/canvas_state.h"
 #include "canvas/colour_scheme.h"
 #include "canvas/fill_painter.h"
+#include "canvas/frame_cache.h"
 #include "canvas/overlays.h"
 
 #include "model/draw_pallet.h"
@@ -20,6 +23,7 @@
 #include <QPainterPath>
 
 #include <map>
+#include <utility>
 
 namespace {
 
@@ -48,7 +52,7 @@ void BM_Grid(benchmark::State& bs) {
         paintGrid(p, s.state, s.in);
     }
 }
-BENCHMARK(BM_Grid)->Arg(5)->Arg(100)->Arg(2000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Grid)->Arg(5)->Arg(31)->Arg(100)->Arg(2000)->Unit(benchmark::kMicrosecond);
 
 void BM_Rulers(benchmark::State& bs) {
     Scene s;
@@ -64,6 +68,52 @@ void BM_Rulers(benchmark::State& bs) {
     }
 }
 BENCHMARK(BM_Rulers)->Unit(benchmark::kMicrosecond);
+
+// Both rulers as a pointer move repaints them: ticks and labels from their
+// kept pictures, ground and marker painted; beside the floor of copying the
+// two finished strips.
+struct RulerStrips {
+    QImage x{1920, 25, QImage::Format_ARGB32_Premultiplied};
+    QImage y{25, 1080, QImage::Format_ARGB32_Premultiplied};
+    void paint(TRulerFrameCache& cache, const Scene& s) {
+        QPainter px(&x);
+        px.setRenderHint(QPainter::Antialiasing, true);
+        cache.paint(px, TRulerAxis::Horizontal, QSizeF(1920, 25), s.state, s.in);
+        QPainter py(&y);
+        py.setRenderHint(QPainter::Antialiasing, true);
+        cache.paint(py, TRulerAxis::Vertical, QSizeF(25, 1080), s.state, s.in);
+    }
+};
+
+void BM_RulersPointerMove(benchmark::State& bs) {
+    Scene s;
+    TRulerFrameCache cache;
+    RulerStrips strips;
+    int i = 0;
+    for (auto _ : bs) {
+        s.state.lastMousePos = {float(100 + i % 1000), float(50 + i % 900)};
+        ++i;
+        strips.paint(cache, s);
+    }
+    bs.counters["scale_paints"] = double(cache.scalePaints());
+}
+BENCHMARK(BM_RulersPointerMove)->Unit(benchmark::kMicrosecond);
+
+void BM_RulersCopy(benchmark::State& bs) {
+    Scene s;
+    TRulerFrameCache cache;
+    RulerStrips strips;
+    strips.paint(cache, s);
+    const QImage x = strips.x.copy(), y = strips.y.copy();
+    for (auto _ : bs) {
+        for (auto [to, from] : {std::pair{&strips.x, &x}, std::pair{&strips.y, &y}}) {
+            QPainter p(to);
+            p.setCompositionMode(QPainter::CompositionMode_Source);
+            p.drawImage(QPointF(0, 0), *from);
+        }
+    }
+}
+BENCHMARK(BM_RulersCopy)->Unit(benchmark::kMicrosecond);
 
 class OneLeather : public TLeatherSource {
 public:
