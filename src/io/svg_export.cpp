@@ -2,6 +2,7 @@
 
 #include "core/number_format.h"
 #include "core/version.h"
+#include "io/export_chain.h"
 #include "geometry/geometry_routines.h"
 #include "model/vek_path.h"
 
@@ -192,4 +193,34 @@ void createSVGRoot(QXmlStreamWriter& xml, const TRectF& bounds) {
     xml.writeAttribute(QStringLiteral("preserveAspectRatio"), QStringLiteral("none"));
     xml.writeTextElement(QStringLiteral("desc"),
                          QStringLiteral("Created with TesvanoCAD v%1 by Marrowick.").arg(tesvano::kProgramVersion));
+}
+
+QByteArray svgDocument(const TExportPlan& plan, const TExportOptions& options) {
+    QByteArray bytes;
+    QXmlStreamWriter xml(&bytes);
+    xml.setAutoFormatting(true);
+    xml.writeStartDocument();
+    createSVGRoot(xml, plan.bounds);
+    xml.writeStartElement(QStringLiteral("g"));
+    for (const TExportItem& item : plan.items) {
+        if (!item.isChain()) {
+            addToSVG(xml, item.pieces.front(), options.holesAsDots, options.dotRadius);
+            continue;
+        }
+        QString d;
+        for (std::size_t i = 0; i < item.pieces.size(); ++i)
+            d += ToSVG_path(item.pieces[i], i > 0);
+        const TVek_Path& last = item.pieces.back();
+        xml.writeStartElement(QStringLiteral("path"));
+        xml.writeAttribute(QStringLiteral("d"), d);
+        xml.writeAttribute(QStringLiteral("fill"), QStringLiteral("none"));
+        setDashArrayForSVG(xml, last);
+        xml.writeAttribute(QStringLiteral("stroke"), chainStrokeColour(last.Color()));
+        xml.writeAttribute(QStringLiteral("stroke-width"), f3(double(last.Thickness()) * 0.1));
+        xml.writeEndElement();
+    }
+    xml.writeEndElement();  // g
+    xml.writeEndElement();  // svg
+    xml.writeEndDocument();
+    return bytes;
 }

@@ -52,3 +52,12 @@ void createSVGRoot(QXmlStreamWriter& xml, const TRectF& bounds);
 
 inline const QString kSvgNamespace = QStringLiteral("http://www.w3.org/2000/svg");
 
+struct TExportPlan;
+struct TExportOptions;
+
+// The whole SVG document of an export plan, as UTF-8 bytes: the root sized
+// to the plan's bounds, one "g" holding every item; a lone shape through
+// addToSVG, a chain as one "path" of its pieces' ToSVG_path texts in the
+// style of its last piece ("stroke" as "#RRGGBB"). Throws FormatError for a
+// coordinate that is not finite.
+QByteArray svgDocument(const TExportPlan& plan, const TExportOptions& options);
