@@ -181,7 +181,7 @@ TExportPlan planExport(const TShapeList& document, const TPalletList& palette, c
                 TVek_Path alone = L.take(current);
                 if (alone.ShapeType() == shape_kind::Hole)
                     alone.setColor(options.holeColour);
-                plan.items.push_back(TExportItem{{std::move(alone)}});
+                plan.items.emplace_back().pieces.push_back(std::move(alone));
                 continue;
             }
             chain.pieces.push_back(L.take(current));
