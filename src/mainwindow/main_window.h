@@ -163,6 +163,8 @@ public Q_SLOTS:
     void actCopyToClipboardExecute();
     void actCutToClipboardExecute();
     void actPasteFromClipboardExecute();
+    // Export As SVG / Export As DXF (main_window_export.cpp); Sender is the action.
+    void actExportAsSVGExecute(const QAction* Sender);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

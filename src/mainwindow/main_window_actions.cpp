@@ -36,6 +36,8 @@ void TfrmTesvano::createActions() {
     makeAction("actSaveProject", tr("Save Project"), QKeySequence(Qt::CTRL | Qt::Key_S));
     makeAction("actSaveProjectAs", tr("Save Project As..."), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
     makeAction("actOpenNewWindow", tr("New Window"));
+    makeAction("actExportAsSVG", tr("Export As SVG..."));
+    onAction("actExportAsSVG", [this] { actExportAsSVGExecute(action("actExportAsSVG")); });
     connect(makeAction("actOpenOptions", tr("Options...")), &QAction::triggered, this,
             &TfrmTesvano::actOpenOptionsExecute);
     connect(makeAction("actClose", tr("Exit"), QKeySequence(Qt::ALT | Qt::Key_F4)), &QAction::triggered, this,
@@ -101,6 +103,8 @@ void TfrmTesvano::createMenus() {
     for (const char* name : {"actNewProject", "actLoadProject", "actOpenDemoProject", "actSaveProject",
                              "actSaveProjectAs"})
         file->addAction(action(name));
+    file->addSeparator();
+    file->addAction(action("actExportAsSVG"));
     file->addSeparator();
     file->addAction(action("actOpenNewWindow"));
     file->addAction(action("actOpenOptions"));

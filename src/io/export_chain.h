@@ -1,0 +1,99 @@
+#pragma once
+
+#include "core/geometry_types.h"
+#include "model/vek_path.h"
+
+#include <cstdint>
+#include <optional>
+#include <unordered_map>
+#include <vector>
+
+class TShapeList;
+class TPalletList;
+
+// What leaves the program when the drawing is exported, and in which order:
+// the shapes that pass the export filter, group by group, with touching
+// lines, Béziers and arcs of one line style joined into chains. The SVG and
+// DXF writers both write such a plan.
+//
+// The plan holds copies: the document is never changed by an export, not
+// even where a chain needs a piece turned round.
+
+// The choices of the export dialog and the window that decide what goes out.
+struct TExportOptions {
+    bool holesAsDots = true;          // stitching holes as dot circles
+    float dotRadius = 0.5f;           // mm
+    bool withTemplates = false;       // free outlines ("OTHER")
+    bool withText = false;            // text shapes and dimension lines
+    bool onlySelected = false;        // only the selected shapes
+    bool skipHiddenLineTypes = true;  // leave out shapes whose palette entry is hidden
+    bool strokeDash = false;          // dash attributes in SVG
+    bool showDimensionShapes = true;  // dimension lines are shown on the canvas
+    TAlphaColor holeColour = 0;       // stitching holes are written in this colour
+};
+
+// One element of the output: a shape alone (one piece) or a chain of two or
+// more pieces, each running from where the previous one ends.
+struct TExportItem {
+    std::vector<TVek_Path> pieces;
+    bool isChain() const { return pieces.size() > 1; }
+};
+
+struct TExportPlan {
+    TRectF bounds;  // of every shape that passed the filter, also those left out later
+    std::vector<TExportItem> items;
+    int count = 0;  // shapes written, chain pieces one by one
+};
+
+// Both shapes have the same colour, thickness and dash.
+bool hasSameStroke(const TVek_Path& a, const TVek_Path& b);
+
+// The working list of one group: the shapes still to write, in document
+// order. Chains find their neighbours through a grid of end points, and the
+// first shape in list order wins, as a walk down the list would choose.
+class TChainList {
+public:
+    explicit TChainList(std::vector<TVek_Path> shapes);
+
+    bool isEmpty() const { return FRemaining == 0; }
+    // Position of the first shape still in the list.
+    int first() const;
+    const TVek_Path& at(int position) const { return FShapes[position]; }
+    TVek_Path take(int position);
+
+    // The first piece of the chain that ends at the start of the shape at
+    // `position`: walks back over pieces of the same palette entry and stroke
+    // whose start or end lies closer than 0.2 mm to the current start,
+    // turning each round so it ends there, until none is left. The shape
+    // itself when it is not a LINE, BEZIER or ARC or nothing touches it.
+    int findChainStart(int position);
+    // The piece that goes on from the end of the shape at `position`: the
+    // first other LINE, BEZIER or ARC of the same palette entry and stroke
+    // with an end closer than 0.2 mm to that end, turned round to start
+    // there when needed; nothing when there is none.
+    std::optional<int> findNextChainPath(int position);
+
+private:
+    // The first shape in list order, other than the excluded ones, that can
+    // join `like` at point p.
+    std::optional<int> firstTouching(TPointF p, const TVek_Path& like, bool skipVisited, int self) const;
+    // Turns the shape round when its end is farther from p than its start.
+    void endAt(int position, TPointF p);
+    void startAt(int position, TPointF p);
+    static std::int64_t cellKey(std::int64_t cx, std::int64_t cy) { return (cx << 32) ^ (cy & 0xFFFFFFFF); }
+    static std::int64_t cellOf(float v);
+
+    std::vector<TVek_Path> FShapes;
+    std::vector<char> FAlive;
+    // Shapes taken by the current walk back: those whose stamp is FWalk.
+    std::vector<unsigned> FVisited;
+    unsigned FWalk = 0;
+    int FFirst = 0;
+    int FRemaining = 0;
+    // End points of the chainable shapes by grid cell; turning a shape round
+    // keeps its two end points, so the grid never changes.
+    std::unordered_map<std::int64_t, std::vector<int>> FEnds;
+};
+
+// Chooses, orders and chains the shapes of the document.
+TExportPlan planExport(const TShapeList& document, const TPalletList& palette, const TExportOptions& options);

@@ -1,0 +1,25 @@
+#include "io/export_drawing.h"
+
+#include "core/atomic_file.h"
+#include "core/errors.h"
+#include "io/svg_export.h"
+
+#include <QDir>
+
+int exportAsSVGorDXF(const TShapeList& document, const TPalletList& palette, const TExportOptions& options,
+                     const QString& fileName, bool countOnly, const QString& format) {
+    if (format != QLatin1String("SVG"))
+        throw UserError(QStringLiteral("DXF export is not available in this version."));
+    const TExportPlan plan = planExport(document, palette, options);
+    if (countOnly || plan.count == 0)
+        return plan.count;
+    QByteArray bytes;
+    try {
+        bytes = svgDocument(plan, options);
+    } catch (const FormatError& e) {
+        throw FileError(QStringLiteral("Cannot write the file \"%1\": %2")
+                            .arg(QDir::toNativeSeparators(fileName), e.message()));
+    }
+    writeFileAtomically(fileName, bytes);
+    return plan.count;
+}

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "io/export_chain.h"
+
+#include <QString>
+
+class TShapeList;
+class TPalletList;
+
+// Exports the document as one file in the given format ("SVG"; any other
+// text means DXF) and returns how many shapes were written, chain pieces
+// counted one by one. The file is written only when that count is above 0
+// and countOnly is false. It is written whole or not at all: a target that
+// cannot be written, or a coordinate that is not finite, throws FileError
+// naming the file and leaves any older file as it was. The document is not
+// changed.
+int exportAsSVGorDXF(const TShapeList& document, const TPalletList& palette, const TExportOptions& options,
+                     const QString& fileName, bool countOnly, const QString& format);

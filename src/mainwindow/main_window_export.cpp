@@ -1,0 +1,85 @@
+// Export As SVG: the options dialog, the target file, the export and its
+// report. The export reads the document and never changes it, so it takes
+// no history step.
+#include "mainwindow/main_window.h"
+
+#include "dialogs/number_box.h"
+#include "dialogs/prompts.h"
+#include "dialogs/svg_export_options.h"
+#include "io/export_drawing.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QRadioButton>
+
+void TfrmTesvano::actExportAsSVGExecute(const QAction* Sender) {
+    const bool svg = !Sender || Sender->objectName() == QLatin1String("actExportAsSVG");
+    const QString format = svg ? QStringLiteral("SVG") : QStringLiteral("DXF");
+    const QString extension = svg ? QStringLiteral("svg") : QStringLiteral("dxf");
+    const auto nothingToExport = [this] {
+        FPrompts.ask(Prompts::Kind::Error, translated(QStringLiteral("NothingToExport"), QStringLiteral("There is nothing to export.")),
+                     {Prompts::Answer::Yes});
+    };
+
+    // Made at the first export and kept for the run, so its unstored check
+    // boxes keep the user's choice.
+    auto* dialog = findChild<TfrmSVGExportOptions*>(QString(), Qt::FindDirectChildrenOnly);
+    if (!dialog)
+        dialog = new TfrmSVGExportOptions(FPrompts, this);
+    dialog->setFormat(format);
+    if (document().isEmpty()) {
+        nothingToExport();
+        return;
+    }
+    TVek_Options& options = FServices.FOptions;
+    dialog->loadFrom(options);
+    if (execDialog(dialog) != QDialog::Accepted)
+        return;
+    dialog->storeTo(options);
+
+    QString proposed;
+    if (!FDocument.FFilename.isEmpty()) {
+        const QFileInfo project(FDocument.FFilename);
+        proposed = QDir(project.absolutePath()).filePath(project.completeBaseName());
+    }
+    QString fileName = FPrompts.saveFileName(format + QStringLiteral(" Export"), proposed,
+                                             format + QStringLiteral(" Format (*.") + extension + QLatin1Char(')'));
+    if (fileName.isEmpty())
+        return;
+    if (QFileInfo(fileName).suffix().isEmpty()) {
+        // The file dialog asked about the name as typed; the name with the
+        // extension may be another, existing file.
+        fileName += QLatin1Char('.') + extension;
+        if (QFileInfo::exists(fileName)
+            && FPrompts.ask(Prompts::Kind::Confirmation,
+                            QStringLiteral("%1 already exists.\nDo you want to replace it?")
+                                .arg(QDir::toNativeSeparators(fileName)),
+                            {Prompts::Answer::Yes, Prompts::Answer::No})
+                   != Prompts::Answer::Yes)
+            return;
+    }
+
+    options.FSVGDotRadius = dialog->dotRadius();
+    TExportOptions exportOptions;
+    exportOptions.holesAsDots = dialog->rbHole_AsDot->isChecked();
+    exportOptions.dotRadius = options.FSVGDotRadius;
+    exportOptions.withTemplates = dialog->chkSVG_Out_Template->isChecked();
+    exportOptions.withText = dialog->chkSVG_Out_Text->isChecked();
+    exportOptions.onlySelected = dialog->chkSVGOPT_ExportOnlySelected->isChecked();
+    exportOptions.skipHiddenLineTypes = dialog->chkSVGOPT_DoNotExportHiddenLineType->isChecked();
+    exportOptions.strokeDash = !dialog->chkSVGOPT_DoNotOutputStrokeDash->isChecked();
+    exportOptions.showDimensionShapes = FView.FShowDimensionShapes;
+    exportOptions.holeColour = FView.FColor_StitchingHole;
+    const int count = exportAsSVGorDXF(document(), FStyle.FPalletList, exportOptions, fileName, false, format);
+    if (count == 0) {
+        nothingToExport();
+        return;
+    }
+    refreshCanvas();
+    FPrompts.ask(Prompts::Kind::Information,
+                 translated(QStringLiteral("ExportedAs") + format, QStringLiteral("Exported as %1 format:").arg(format))
+                     + QLatin1Char('\n') + QDir::toNativeSeparators(fileName),
+                 {Prompts::Answer::Yes});
+}

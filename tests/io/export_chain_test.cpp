@@ -1,0 +1,305 @@
+// Invariants under test: touching lines, curves and arcs of one palette entry
+// and one stroke become one path per outline, walked from where the loop
+// closes and in one direction; nothing joins across palette entries,
+// strokes or groups; the filter decides what counts for the bounds and what
+// is written; the document itself never changes, and a failed write leaves
+// no file and an older one intact.
+#include "io/export_drawing.h"
+
+#include "support/doc_shapes.h"
+#include "support/test_irons.h"
+#include "core/atomic_file.h"
+#include "core/errors.h"
+#include "io/project_file.h"
+#include "io/svg_export.h"
+#include "model/draw_pallet.h"
+#include "model/shape_list.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QXmlStreamReader>
+
+#include <functional>
+#include <limits>
+
+using namespace doc_shapes;
+
+namespace {
+
+struct Written {
+    QString name;
+    QString d;  // path data, or the line's ends as "x1 y1 x2 y2"
+    QString stroke;
+    QString viewBox;
+};
+
+// The elements of the exported picture, in order, and the root's viewBox.
+std::vector<Written> picture(const QByteArray& svg, QString* viewBox = nullptr) {
+    std::vector<Written> out;
+    QXmlStreamReader r(svg);
+    while (!r.atEnd()) {
+        if (r.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        const QXmlStreamAttributes a = r.attributes();
+        const QString name = r.name().toString();
+        if (name == QLatin1String("svg") && viewBox)
+            *viewBox = a.value(QStringLiteral("viewBox")).toString();
+        if (name == QLatin1String("svg") || name == QLatin1String("g") || name == QLatin1String("desc"))
+            continue;
+        QString d = a.value(QStringLiteral("d")).toString();
+        if (name == QLatin1String("line"))
+            d = QStringList{a.value(QStringLiteral("x1")).toString(), a.value(QStringLiteral("y1")).toString(),
+                            a.value(QStringLiteral("x2")).toString(), a.value(QStringLiteral("y2")).toString()}
+                    .join(QLatin1Char(' '));
+        out.push_back({name, d, a.value(QStringLiteral("stroke")).toString(), {}});
+    }
+    EXPECT_FALSE(r.hasError()) << r.errorString().toStdString();
+    return out;
+}
+
+TVek_Path black(TVek_Path s, int pallet = 0) {
+    s.setColor(0xFF000000);
+    s.setThickness(1.0f);
+    s.setPalletIndex(pallet);
+    return s;
+}
+
+TShapeList documentOf(const std::vector<TVek_Path>& shapes) {
+    TShapeList doc;
+    for (const TVek_Path& s : shapes)
+        doc.add(s, 0);
+    return doc;
+}
+
+struct Exported {
+    TExportPlan plan;
+    std::vector<Written> elements;
+    QString viewBox;
+};
+
+Exported exportOf(const TShapeList& doc, TExportOptions options = {}, const TPalletList& palette = {}) {
+    Exported e;
+    e.plan = planExport(doc, palette, options);
+    e.elements = picture(svgDocument(e.plan, options), &e.viewBox);
+    return e;
+}
+
+const QString kSquare = QStringLiteral("M10.000,0.000 L10.000,10.000 L0.000,10.000 L0.000,0.000 L10.000,0.000 ");
+
+}  // namespace
+
+TEST(ExportChain, TouchingShapesJoinAsTheWalkFindsThem) {
+    const TPointF A(0, 0), B(10, 0), C(10, 10), D(0, 10);
+    TVek_Path red = black(line({10, 0}, {20, 0}));
+    red.setColor(0xFFFF0000);
+    TVek_Path dashed = black(line({10, 0}, {20, 0}));
+    dashed.setDash(TStrokeDash::Dash);
+    TVek_Path thick = black(line({10, 0}, {20, 0}));
+    thick.setThickness(2.0f);
+    TVek_Path inGroup = black(line({10, 0}, {20, 0}));
+    inGroup.setGroupID(5);
+    struct Case {
+        const char* name;
+        std::vector<TVek_Path> shapes;
+        std::vector<std::pair<QString, QString>> elements;  // name and d
+        int count;
+    };
+    const std::vector<Case> cases = {
+        {"square loop", {black(line(A, B)), black(line(B, C)), black(line(C, D)), black(line(D, A))},
+         {{"path", kSquare}}, 4},
+        {"square drawn in mixed directions", {black(line(A, B)), black(line(C, B)), black(line(C, D)), black(line(A, D))},
+         {{"path", kSquare}}, 4},
+        {"end to end", {black(line({0, 0}, {10, 0})), black(line({20, 0}, {10, 0}))},
+         {{"path", "M0.000,0.000 L10.000,0.000 L20.000,0.000 "}}, 2},
+        {"start to start", {black(line({10, 0}, {0, 0})), black(line({10, 0}, {20, 0}))},
+         {{"path", "M20.000,0.000 L10.000,0.000 L0.000,0.000 "}}, 2},
+        {"just within 0.2 mm", {black(line({0, 0}, {10, 0})), black(line({10.15f, 0}, {20, 0}))},
+         {{"path", "M0.000,0.000 L10.000,0.000 L20.000,0.000 "}}, 2},
+        {"0.2 mm apart", {black(line({0, 0}, {10, 0})), black(line({10, 0.2f}, {20, 0}))},
+         {{"line", "0.000 0.000 10.000 0.000"}, {"line", "10.000 0.200 20.000 0.000"}}, 2},
+        {"other palette entry", {black(line({0, 0}, {10, 0})), black(line({10, 0}, {20, 0}), 3)},
+         {{"line", "0.000 0.000 10.000 0.000"}, {"line", "10.000 0.000 20.000 0.000"}}, 2},
+        {"other colour", {black(line({0, 0}, {10, 0})), red},
+         {{"line", "0.000 0.000 10.000 0.000"}, {"line", "10.000 0.000 20.000 0.000"}}, 2},
+        {"other dash", {black(line({0, 0}, {10, 0})), dashed},
+         {{"line", "0.000 0.000 10.000 0.000"}, {"line", "10.000 0.000 20.000 0.000"}}, 2},
+        {"other thickness", {black(line({0, 0}, {10, 0})), thick},
+         {{"line", "0.000 0.000 10.000 0.000"}, {"line", "10.000 0.000 20.000 0.000"}}, 2},
+        {"other group (groups first)", {black(line({0, 0}, {10, 0})), inGroup},
+         {{"line", "10.000 0.000 20.000 0.000"}, {"line", "0.000 0.000 10.000 0.000"}}, 2},
+        {"line, curve and arc",
+         {black(line({0, 0}, {10, 0})), black(bezier({10, 0}, {12, 0}, {14, 2}, {14, 4})),
+          black(arc({24, 4}, 10, 180, 90))},
+         {{"path", "M0.000,0.000 L10.000,0.000 C12.000,0.000 14.000,2.000 14.000,4.000 "
+                   "C14.0000,-1.5228 18.4772,-6.0000 24.0000,-6.0000 "}},
+         3},
+        {"ellipse touching a line stays alone", {black(line({0, 0}, {10, 0})), black(ellipse({15, 0}, 10, 10))},
+         {{"line", "0.000 0.000 10.000 0.000"}, {"circle", ""}}, 2},
+    };
+    for (const Case& c : cases) {
+        const Exported e = exportOf(documentOf(c.shapes));
+        EXPECT_EQ(e.plan.count, c.count) << c.name;
+        ASSERT_EQ(e.elements.size(), c.elements.size()) << c.name;
+        for (std::size_t i = 0; i < c.elements.size(); ++i) {
+            EXPECT_EQ(e.elements[i].name, c.elements[i].first) << c.name << " #" << i;
+            EXPECT_EQ(e.elements[i].d, c.elements[i].second) << c.name << " #" << i;
+        }
+    }
+}
+
+TEST(ExportChain, ChainsAreStrokedInHexLoneShapesByName) {
+    const Exported chain = exportOf(documentOf({black(line({0, 0}, {10, 0})), black(line({10, 0}, {10, 5}))}));
+    ASSERT_EQ(chain.elements.size(), 1u);
+    EXPECT_EQ(chain.elements[0].stroke, QStringLiteral("#000000"));
+    const Exported alone = exportOf(documentOf({black(line({0, 0}, {10, 0}))}));
+    ASSERT_EQ(alone.elements.size(), 1u);
+    EXPECT_EQ(alone.elements[0].name, QStringLiteral("line"));
+    EXPECT_EQ(alone.elements[0].stroke, QStringLiteral("Black"));
+}
+
+TEST(ExportChain, GroupsAreWrittenInOrderOfFirstAppearanceUngroupedLast) {
+    auto grouped = [](TVek_Path s, int group) {
+        s.setGroupID(group);
+        return s;
+    };
+    // Groups 2 and 1 each hold a line drawn there and back; the loose line
+    // touches both.
+    const TShapeList doc = documentOf({
+        black(line({10, 0}, {50, 0})),
+        grouped(black(line({0, 0}, {10, 0})), 2),
+        grouped(black(line({50, 0}, {60, 0})), 1),
+        grouped(black(line({10, 0}, {0, 0})), 2),
+        grouped(black(line({60, 0}, {50, 0})), 1),
+    });
+    const Exported e = exportOf(doc);
+    ASSERT_EQ(e.elements.size(), 3u);
+    EXPECT_EQ(e.elements[0].d, QStringLiteral("M10.000,0.000 L0.000,0.000 L10.000,0.000 "));
+    EXPECT_EQ(e.elements[1].d, QStringLiteral("M60.000,0.000 L50.000,0.000 L60.000,0.000 "));
+    EXPECT_EQ(e.elements[2].d, QStringLiteral("10.000 0.000 50.000 0.000"));
+}
+
+TEST(ExportFilter, WhatIsLeftOutAndWhatStillCountsForTheBounds) {
+    TVek_Path templ = outline(QStringLiteral("M100,50 L120,50 L120,80 Z"));
+    TVek_Path text = outline(QStringLiteral("M-20,-10 L-10,-10 Z"));
+    text.setShapeType(shape_kind::Text);
+    TVek_Path dimension = black(line({0, 30}, {10, 30}));
+    dimension.setIsDimensionLine(true);
+    TVek_Path hiddenEntry = black(line({0, 40}, {10, 40}), 4);
+    TVek_Path selected = black(line({0, 50}, {10, 50}));
+    selected.setSelected(true);
+    TShapeList doc = documentOf({black(line({0, 0}, {10, 0})), templ, text, dimension, hiddenEntry, selected});
+    const int hiddenLayer = doc.addLayer(-1);
+    doc.SetlayerVisible(hiddenLayer, false);
+    doc.add(black(line({-500, -500}, {500, 500})), hiddenLayer);
+    TPalletList palette;
+    palette.togglePaletteVisibility(4);
+
+    struct Case {
+        const char* name;
+        std::function<void(TExportOptions&)> set;
+        int count;
+        const char* viewBox;
+    } cases[] = {
+        {"defaults: no templates, texts, hidden entries", [](TExportOptions&) {}, 2, "-20.000 -10.000 140.000 90.000"},
+        {"with templates", [](TExportOptions& o) { o.withTemplates = true; }, 3, "-20.000 -10.000 140.000 90.000"},
+        {"with texts and dimension lines", [](TExportOptions& o) { o.withText = true; }, 4,
+         "-20.000 -10.000 140.000 90.000"},
+        {"dimension lines hidden on the canvas",
+         [](TExportOptions& o) {
+             o.withText = true;
+             o.showDimensionShapes = false;
+         },
+         3, "-20.000 -10.000 140.000 90.000"},
+        {"hidden line types exported", [](TExportOptions& o) { o.skipHiddenLineTypes = false; }, 3,
+         "-20.000 -10.000 140.000 90.000"},
+        {"only selected", [](TExportOptions& o) { o.onlySelected = true; }, 1, "0.000 49.500 10.000 1.000"},
+    };
+    for (const Case& c : cases) {
+        TExportOptions options;
+        c.set(options);
+        const Exported e = exportOf(doc, options, palette);
+        EXPECT_EQ(e.plan.count, c.count) << c.name;
+        EXPECT_EQ(int(e.elements.size()), c.count) << c.name;
+        EXPECT_EQ(e.viewBox, QString::fromLatin1(c.viewBox)) << c.name;
+    }
+}
+
+TEST(ExportFilter, HolesGoOutInTheHoleColourAndTheDocumentNeverChanges) {
+    TVek_Path hole = blank(9);
+    hole.setColor(0xFF00FF00);
+    hole.createStichPath({30, 30}, false, iron("D", 1.0f, 2.0f, 45.0f), 0.0f, 0.0f);
+    TVek_Path dashedArc = black(arc({0, 0}, 10, 0, 200));
+    dashedArc.setDash(TStrokeDash::Dash);
+    // Pieces drawn against the walk: the export turns copies round, not these.
+    TShapeList doc = documentOf({black(line({0, 0}, {10, 0})), black(line({10, 10}, {10, 0})),
+                                 black(line({10, 10}, {0, 0})), hole, dashedArc});
+    const QByteArray before = projectFileBytes(doc, {});
+    TExportOptions options;
+    options.holeColour = 0xFFFF00FF;
+    options.strokeDash = true;
+    const Exported e = exportOf(doc, options);
+    EXPECT_EQ(e.plan.count, 5);
+    ASSERT_EQ(e.elements.size(), 3u);
+    EXPECT_EQ(e.elements[1].name, QStringLiteral("circle"));
+    EXPECT_EQ(e.elements[1].stroke, QStringLiteral("Fuchsia"));
+    EXPECT_EQ(projectFileBytes(doc, {}), before);
+    for (const TVek_Path& s : doc)
+        EXPECT_FALSE(s.ExportStrokeDashToSVG());
+    EXPECT_EQ(doc.at(3).Color(), 0xFF00FF00u);
+}
+
+TEST(ExportFile, WrittenOnlyWhenSomethingIsExported) {
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("out.svg"));
+    TShapeList doc = documentOf({black(line({0, 0}, {10, 0}))});
+    EXPECT_EQ(exportAsSVGorDXF(doc, TPalletList(), {}, file, true, QStringLiteral("SVG")), 1);
+    EXPECT_FALSE(QFile::exists(file)) << "count only";
+    doc.SetlayerVisible(0, false);
+    EXPECT_EQ(exportAsSVGorDXF(doc, TPalletList(), {}, file, false, QStringLiteral("SVG")), 0);
+    EXPECT_FALSE(QFile::exists(file)) << "everything on hidden layers";
+    doc.SetlayerVisible(0, true);
+    EXPECT_EQ(exportAsSVGorDXF(doc, TPalletList(), {}, file, false, QStringLiteral("SVG")), 1);
+    const QByteArray bytes = readWholeFile(file);
+    EXPECT_TRUE(bytes.startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"));
+    EXPECT_TRUE(bytes.contains("<line x1=\"0.000\""));
+}
+
+TEST(ExportFile, AFailedWriteNamesTheFileAndLeavesNoPartialOrChangedFile) {
+    QTemporaryDir dir;
+    const QString older = dir.filePath(QStringLiteral("older.svg"));
+    writeFileAtomically(older, "older content");
+    const QString plainFile = dir.filePath(QStringLiteral("plain"));
+    writeFileAtomically(plainFile, "x");
+    QDir(dir.path()).mkdir(QStringLiteral("taken.svg"));
+
+    const TShapeList good = documentOf({black(line({0, 0}, {10, 0}))});
+    TVek_Path wild = black(line({0, 0}, {10, 0}));
+    wild.setEndPt({std::numeric_limits<float>::infinity(), 0});
+    const TShapeList bad = documentOf({black(line({0, 0}, {10, 0})), wild});
+
+    struct Case {
+        const char* name;
+        const TShapeList& doc;
+        QString file;
+    } cases[] = {
+        {"a folder of that name", good, dir.filePath(QStringLiteral("taken.svg"))},
+        {"inside a plain file", good, plainFile + QStringLiteral("/out.svg")},
+        {"a coordinate that is not finite", bad, older},
+    };
+    for (const Case& c : cases) {
+        try {
+            exportAsSVGorDXF(c.doc, TPalletList(), {}, c.file, false, QStringLiteral("SVG"));
+            ADD_FAILURE() << c.name << ": no error";
+        } catch (const FileError& e) {
+            EXPECT_TRUE(e.message().contains(QDir::toNativeSeparators(c.file))) << c.name << ": "
+                                                                              << e.message().toStdString();
+        }
+    }
+    EXPECT_EQ(readWholeFile(older), QByteArray("older content"));
+    EXPECT_TRUE(QFileInfo(dir.filePath(QStringLiteral("taken.svg"))).isDir());
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 2) << "no temporary file is left";
+}

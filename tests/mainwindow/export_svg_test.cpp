@@ -1,0 +1,195 @@
+// Invariants under test: File → "Export As SVG..." runs offscreen from the
+// menu to the written file and its report; the options dialog's choices are
+// stored only when confirmed; the save dialog proposes the project's name in
+// its folder; nothing to export is reported and writes nothing; the export
+// leaves the document, its history and its changed flag as they were.
+#include "main_window_fixture.h"
+
+#include "dialogs/number_box.h"
+#include "dialogs/svg_export_options.h"
+#include "io/project_file.h"
+#include "model/vek_path.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+
+#include <functional>
+
+namespace {
+
+// Records where each save dialog would open.
+class DirectoryRecordingPrompts : public RecordingPrompts {
+public:
+    std::vector<QString> directories;
+    QString saveFileName(const QString& caption, const QString& directory, const QString& filter) override {
+        directories.push_back(directory);
+        filters.push_back(filter);
+        return RecordingPrompts::saveFileName(caption, directory, filter);
+    }
+    std::vector<QString> filters;
+};
+
+TVek_Path blackLine(TPointF a, TPointF b) {
+    TVek_Path s(0, 0xFF000000, 1.0f, TStrokeDash::Solid, -1);
+    s.drawLinePath(a, b);
+    return s;
+}
+
+}  // namespace
+
+class ExportSvgTest : public MainWindowTest {
+protected:
+    TfrmTesvano& startOwn() {
+        TMainWindowServices s;
+        s.isLanguageSupported = [](const QString& code) { return code == QLatin1String("en"); };
+        s.systemFontFamilies = [] { return QStringList{QStringLiteral("Arial")}; };
+        s.showReadMe = [](const QString&) {};
+        s.extractDemoProjects = [] {};
+        s.openDemoProject = [] {};
+        window.reset();
+        window = std::make_unique<TfrmTesvano>(ask, std::move(s));
+        window->show();
+        QApplication::processEvents();
+        return *window;
+    }
+    void addSquare(TfrmTesvano& w) {
+        const TPointF c[] = {{0, 0}, {10, 0}, {10, 10}, {0, 10}};
+        for (int i = 0; i < 4; ++i)
+            w.addShapeToDocument(blackLine(c[i], c[(i + 1) % 4]));
+    }
+    // Triggers the menu entry; edit runs on the shown dialog, which then
+    // closes with Export (true) or Cancel.
+    void exportFromMenu(TfrmTesvano& w, std::function<void(TfrmSVGExportOptions&)> edit, bool confirm) {
+        QMenu* file = w.findChild<QMenu*>(QStringLiteral("miFile"));
+        ASSERT_NE(file, nullptr);
+        QAction* entry = nullptr;
+        for (QAction* a : file->actions())
+            if (a->objectName() == QLatin1String("actExportAsSVG"))
+                entry = a;
+        ASSERT_NE(entry, nullptr);
+        EXPECT_EQ(entry->text(), QStringLiteral("Export As SVG..."));
+        bool shown = false;
+        QTimer::singleShot(0, &w, [&w, &shown, edit = std::move(edit), confirm] {
+            auto* d = w.findChild<TfrmSVGExportOptions*>();
+            ASSERT_NE(d, nullptr);
+            ASSERT_TRUE(d->isVisible());
+            shown = true;
+            edit(*d);
+            (confirm ? d->Button1 : d->Button2)->click();
+        });
+        entry->trigger();
+        EXPECT_TRUE(shown) << "the options dialog was not shown";
+    }
+    QString target(const char* name) const { return QDir(dataDir.path()).filePath(QString::fromLatin1(name)); }
+
+    DirectoryRecordingPrompts ask;
+};
+
+TEST_F(ExportSvgTest, MenuToFileAndReportWithoutTouchingTheDocument) {
+    TfrmTesvano& w = startOwn();
+    addSquare(w);
+    const QByteArray before = projectFileBytes(w.document(), w.tracingImageState().FBackdrops);
+    const int undoSteps = w.undoHistory().undoCount();
+    const bool changed = w.document().IsChanged();
+    const QString file = target("square.svg");
+    ask.fileNames.push_back(file);
+    ask.answers.push_back(Prompts::Answer::Yes);
+    exportFromMenu(
+        w,
+        [](TfrmSVGExportOptions& d) {
+            EXPECT_EQ(d.windowTitle(), QStringLiteral("SVG Export Options"));
+            EXPECT_FALSE(d.rbDxfR14->isVisible());
+            EXPECT_FALSE(d.chkDXFExportFlipY->isVisible());
+        },
+        true);
+    EXPECT_EQ(ask.dialogCaptions, std::vector<QString>{QStringLiteral("SVG Export")});
+    EXPECT_EQ(ask.filters, std::vector<QString>{QStringLiteral("SVG Format (*.svg)")});
+    EXPECT_EQ(ask.directories, std::vector<QString>{QString()});
+    ASSERT_EQ(ask.questions.size(), 1u);
+    EXPECT_EQ(ask.questions[0].kind, Prompts::Kind::Information);
+    EXPECT_EQ(ask.questions[0].text, QStringLiteral("Exported as SVG format:\n") + QDir::toNativeSeparators(file));
+    EXPECT_EQ(ask.questions[0].buttons, QList<Prompts::Answer>{Prompts::Answer::Yes});
+    QFile written(file);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(written.readAll().contains(
+        "d=\"M10.000,0.000 L10.000,10.000 L0.000,10.000 L0.000,0.000 L10.000,0.000 \""));
+    EXPECT_EQ(projectFileBytes(w.document(), w.tracingImageState().FBackdrops), before);
+    EXPECT_EQ(w.undoHistory().undoCount(), undoSteps);
+    EXPECT_EQ(w.document().IsChanged(), changed);
+}
+
+TEST_F(ExportSvgTest, CancellingTheOptionsChangesNothingCancellingTheFileKeepsTheOptions) {
+    TfrmTesvano& w = startOwn();
+    addSquare(w);
+    const auto edit = [](TfrmSVGExportOptions& d) {
+        d.chkSVG_Out_Text->setChecked(true);
+        d.nbSVGDotRadius->setValue(1.2);
+    };
+    exportFromMenu(w, edit, false);
+    EXPECT_FALSE(w.options().FSVG_with_text_shapes);
+    EXPECT_FLOAT_EQ(w.options().FSVGDotRadius, 0.5f);
+    EXPECT_TRUE(ask.dialogCaptions.empty()) << "no file dialog after Cancel";
+
+    ask.fileNames.push_back(QString());  // the file dialog is cancelled
+    exportFromMenu(w, edit, true);
+    EXPECT_TRUE(w.options().FSVG_with_text_shapes);
+    EXPECT_FLOAT_EQ(w.options().FSVGDotRadius, 0.6f);
+    EXPECT_TRUE(ask.questions.empty());
+    EXPECT_TRUE(QDir(dataDir.path()).entryList({QStringLiteral("*.svg")}).isEmpty());
+
+    // The dialog shows the stored diameter again.
+    ask.fileNames.push_back(QString());
+    exportFromMenu(w, [](TfrmSVGExportOptions& d) { EXPECT_EQ(d.nbSVGDotRadius->text(), QStringLiteral("1.20")); },
+                   true);
+}
+
+TEST_F(ExportSvgTest, TheSaveDialogProposesTheProjectNameInItsFolder) {
+    TfrmTesvano& w = startOwn();
+    addSquare(w);
+    QDir(dataDir.path()).mkdir(QStringLiteral("work"));
+    w.setProjectFileName(QDir(dataDir.path()).filePath(QStringLiteral("work/bag.vekc")));
+    ask.fileNames.push_back(QString());
+    exportFromMenu(w, [](TfrmSVGExportOptions&) {}, true);
+    EXPECT_EQ(ask.directories, std::vector<QString>{QDir(dataDir.path()).filePath(QStringLiteral("work/bag"))});
+}
+
+TEST_F(ExportSvgTest, NothingToExportIsReportedAndWritesNoFile) {
+    TfrmTesvano& w = startOwn();
+    // An empty drawing: the report comes before any dialog.
+    ask.answers.push_back(Prompts::Answer::Yes);
+    w.findChild<QAction*>(QStringLiteral("actExportAsSVG"))->trigger();
+    ASSERT_EQ(ask.questions.size(), 1u);
+    EXPECT_EQ(ask.questions[0].kind, Prompts::Kind::Error);
+    EXPECT_EQ(ask.questions[0].text, QStringLiteral("There is nothing to export."));
+    EXPECT_EQ(ask.questions[0].buttons, QList<Prompts::Answer>{Prompts::Answer::Yes});
+    EXPECT_TRUE(ask.dialogCaptions.empty());
+
+    // Only the selected shapes, and none is selected.
+    addSquare(w);
+    w.deselectAllShapes();
+    const QString file = target("none.svg");
+    ask.fileNames.push_back(file);
+    ask.answers.push_back(Prompts::Answer::Yes);
+    exportFromMenu(w, [](TfrmSVGExportOptions& d) { d.chkSVGOPT_ExportOnlySelected->setChecked(true); }, true);
+    ASSERT_EQ(ask.questions.size(), 2u);
+    EXPECT_EQ(ask.questions[1].text, QStringLiteral("There is nothing to export."));
+    EXPECT_FALSE(QFile::exists(file));
+}
+
+TEST_F(ExportSvgTest, AFileThatCannotBeWrittenIsReportedByName) {
+    TfrmTesvano& w = startOwn();
+    addSquare(w);
+    const QString folder = target("taken.svg");
+    QDir(dataDir.path()).mkdir(QStringLiteral("taken.svg"));
+    ask.fileNames.push_back(folder);
+    exportFromMenu(w, [](TfrmSVGExportOptions&) {}, true);
+    EXPECT_TRUE(ask.questions.empty()) << "no success message";
+    ASSERT_EQ(ask.messages.size(), 1u);
+    EXPECT_EQ(ask.messages[0].kind, Prompts::Kind::Error);
+    EXPECT_TRUE(ask.messages[0].text.contains(QDir::toNativeSeparators(folder))) << ask.messages[0].text.toStdString();
+}
