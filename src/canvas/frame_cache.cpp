@@ -191,15 +191,6 @@ TPaintOutcome TCanvasFrameCache::paint(QPainter& painter, const TCanvasState& st
     return std::move(carry.outcome);
 }
 
-void TCanvasFrameCache::clear() {
-    ground_ = QImage();
-    drawing_ = QImage();
-    groundKey_.reset();
-    drawingKey_.reset();
-    groundEnd_ = {};
-    drawingEnd_ = {};
-}
-
 // ---- Rulers ------------------------------------------------------------------------
 
 bool TRulerFrameCache::ScaleKey::operator==(const ScaleKey& o) const {
@@ -253,11 +244,4 @@ void TRulerFrameCache::paint(QPainter& painter, TRulerAxis axis, QSizeF size, co
     }
     paintRuler(painter, axis, size, st, in, ruler_part::Ground | ruler_part::Marker);
     blit(painter, slot.image, QPainter::CompositionMode_SourceOver);
-}
-
-void TRulerFrameCache::clear() {
-    for (Slot& s : slots_) {
-        s.image = QImage();
-        s.key.reset();
-    }
 }
