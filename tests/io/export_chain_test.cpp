@@ -34,7 +34,6 @@ struct Written {
     QString name;
     QString d;  // path data, or the line's ends as "x1 y1 x2 y2"
     QString stroke;
-    QString viewBox;
 };
 
 // The elements of the exported picture, in order, and the root's viewBox.
@@ -55,7 +54,7 @@ std::vector<Written> picture(const QByteArray& svg, QString* viewBox = nullptr) 
             d = QStringList{a.value(QStringLiteral("x1")).toString(), a.value(QStringLiteral("y1")).toString(),
                             a.value(QStringLiteral("x2")).toString(), a.value(QStringLiteral("y2")).toString()}
                     .join(QLatin1Char(' '));
-        out.push_back({name, d, a.value(QStringLiteral("stroke")).toString(), {}});
+        out.push_back({name, d, a.value(QStringLiteral("stroke")).toString()});
     }
     EXPECT_FALSE(r.hasError()) << r.errorString().toStdString();
     return out;
