@@ -24,6 +24,7 @@
 #include <QXmlStreamReader>
 
 #include <functional>
+#include <unistd.h>
 #include <limits>
 
 using namespace doc_shapes;
@@ -300,5 +301,17 @@ TEST(ExportFile, AFailedWriteNamesTheFileAndLeavesNoPartialOrChangedFile) {
     }
     EXPECT_EQ(readWholeFile(older), QByteArray("older content"));
     EXPECT_TRUE(QFileInfo(dir.filePath(QStringLiteral("taken.svg"))).isDir());
+
+    // A read-only folder (permissions do not bind the super-user).
+    if (geteuid() != 0) {
+        QDir(dir.path()).mkdir(QStringLiteral("locked"));
+        const QString locked = dir.filePath(QStringLiteral("locked/older.svg"));
+        writeFileAtomically(locked, "older content");
+        QFile::setPermissions(dir.filePath(QStringLiteral("locked")), QFile::ReadOwner | QFile::ExeOwner);
+        EXPECT_THROW(exportAsSVGorDXF(good, TPalletList(), {}, locked, false, QStringLiteral("SVG")), FileError);
+        QFile::setPermissions(dir.filePath(QStringLiteral("locked")),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        EXPECT_EQ(readWholeFile(locked), QByteArray("older content"));
+    }
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 2) << "no temporary file is left";
 }
