@@ -111,7 +111,8 @@ TEST(ExportChain, TouchingShapesJoinAsTheWalkFindsThem) {
     const std::vector<Case> cases = {
         {"square loop", {black(line(A, B)), black(line(B, C)), black(line(C, D)), black(line(D, A))},
          {{"path", kSquare}}, 4},
-        {"square drawn in mixed directions", {black(line(A, B)), black(line(C, B)), black(line(C, D)), black(line(A, D))},
+        {"square drawn in mixed directions",
+         {black(line(A, B)), black(line(C, B)), black(line(C, D)), black(line(A, D))},
          {{"path", kSquare}}, 4},
         {"end to end", {black(line({0, 0}, {10, 0})), black(line({20, 0}, {10, 0}))},
          {{"path", "M0.000,0.000 L10.000,0.000 L20.000,0.000 "}}, 2},
