@@ -1,5 +1,6 @@
 #include "canvas/frame_cache.h"
 
+#include "canvas/colour_scheme.h"
 #include "model/shape_list.h"
 
 #include <QPaintDevice>
@@ -120,7 +121,10 @@ TPaintOutcome TCanvasFrameCache::paint(QPainter& painter, const TCanvasState& st
         if (ground_.size() != pixels || ground_.format() != gk.format)
             ground_ = QImage(pixels, gk.format);
         ground_.setDevicePixelRatio(dpr);
-        ground_.fill(Qt::transparent);
+        // An opaque background over whole pixels leaves nothing of the last picture.
+        const TAlphaColor clear = canvasClearColour(false, gk.dark, gk.whiteBGColor);
+        if (QSizeF(pixels) != st.canvasSize * dpr || (clear >> 24) != 0xFF)
+            ground_.fill(Qt::transparent);
         TCanvasBandEnd carry;
         {
             QPainter ip(&ground_);
@@ -187,15 +191,6 @@ TPaintOutcome TCanvasFrameCache::paint(QPainter& painter, const TCanvasState& st
     return std::move(carry.outcome);
 }
 
-void TCanvasFrameCache::clear() {
-    ground_ = QImage();
-    drawing_ = QImage();
-    groundKey_.reset();
-    drawingKey_.reset();
-    groundEnd_ = {};
-    drawingEnd_ = {};
-}
-
 // ---- Rulers ------------------------------------------------------------------------
 
 bool TRulerFrameCache::ScaleKey::operator==(const ScaleKey& o) const {
@@ -249,11 +244,4 @@ void TRulerFrameCache::paint(QPainter& painter, TRulerAxis axis, QSizeF size, co
     }
     paintRuler(painter, axis, size, st, in, ruler_part::Ground | ruler_part::Marker);
     blit(painter, slot.image, QPainter::CompositionMode_SourceOver);
-}
-
-void TRulerFrameCache::clear() {
-    for (Slot& s : slots_) {
-        s.image = QImage();
-        s.key.reset();
-    }
 }

@@ -58,9 +58,6 @@ class TCanvasFrameCache {
 public:
     TPaintOutcome paint(QPainter& painter, const TCanvasState& state);
 
-    // Forgets both images (the next paint paints everything).
-    void clear();
-
     // How often each band was painted afresh.
     int groundPaints() const { return groundPaints_; }
     int drawingPaints() const { return drawingPaints_; }
@@ -74,6 +71,8 @@ public:
         int hints = 0;
         bool operator==(const PainterStart&) const = default;
     };
+
+private:
     struct GroundKey {
         QSize pixels;
         qreal dpr = 1.0;
@@ -131,7 +130,6 @@ public:
         bool operator==(const DrawingKey&) const = default;
     };
 
-private:
     QImage ground_;
     std::optional<GroundKey> groundKey_;
     TCanvasBandEnd groundEnd_;
@@ -149,9 +147,9 @@ class TRulerFrameCache {
 public:
     void paint(QPainter& painter, TRulerAxis axis, QSizeF size, const TCanvasState& state,
                const TOverlayInputs& inputs);
-    void clear();
     int scalePaints() const { return scalePaints_; }
 
+private:
     struct ScaleKey {
         QSizeF size;
         QSize pixels;
@@ -164,8 +162,6 @@ public:
         TCanvasFrameCache::PainterStart start;
         bool operator==(const ScaleKey&) const;
     };
-
-private:
     struct Slot {
         QImage image;
         std::optional<ScaleKey> key;

@@ -83,7 +83,8 @@ std::optional<int> TChainList::firstTouching(TPointF p, const TVek_Path& like, b
                 const TVek_Path& s = FShapes[i];
                 if (!joins(like, s))
                     continue;
-                if (distanceBetween(s.StartPt(), p) < kChainTolerance || distanceBetween(s.EndPt(), p) < kChainTolerance)
+                if (distanceBetween(s.StartPt(), p) < kChainTolerance
+                    || distanceBetween(s.EndPt(), p) < kChainTolerance)
                     best = i;
             }
         }

@@ -19,7 +19,8 @@ void TfrmTesvano::actExportAsSVGExecute(const QAction* Sender) {
     const QString format = svg ? QStringLiteral("SVG") : QStringLiteral("DXF");
     const QString extension = svg ? QStringLiteral("svg") : QStringLiteral("dxf");
     const auto nothingToExport = [this] {
-        FPrompts.ask(Prompts::Kind::Error, translated(QStringLiteral("NothingToExport"), QStringLiteral("There is nothing to export.")),
+        FPrompts.ask(Prompts::Kind::Error,
+                     translated(QStringLiteral("NothingToExport"), QStringLiteral("There is nothing to export.")),
                      {Prompts::Answer::Yes});
     };
 

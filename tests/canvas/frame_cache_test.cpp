@@ -178,7 +178,7 @@ TEST(FrameCache, ComposedFrameEqualsAFrameFromScratchAfterEveryChange) {
     }
 }
 
-TEST(FrameCache, DragsAndPaperAreNeverTakenFromAnImage) {
+TEST(FrameCache, DragsRepaintTheShapesAndPaperIsPaintedDirectly) {
     Scene s;
     TCanvasFrameCache cache;
     s.composed(cache, 1.0);

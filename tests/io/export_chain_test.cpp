@@ -24,6 +24,7 @@
 #include <QXmlStreamReader>
 
 #include <functional>
+#include <unistd.h>
 #include <limits>
 
 using namespace doc_shapes;
@@ -34,7 +35,6 @@ struct Written {
     QString name;
     QString d;  // path data, or the line's ends as "x1 y1 x2 y2"
     QString stroke;
-    QString viewBox;
 };
 
 // The elements of the exported picture, in order, and the root's viewBox.
@@ -55,7 +55,7 @@ std::vector<Written> picture(const QByteArray& svg, QString* viewBox = nullptr) 
             d = QStringList{a.value(QStringLiteral("x1")).toString(), a.value(QStringLiteral("y1")).toString(),
                             a.value(QStringLiteral("x2")).toString(), a.value(QStringLiteral("y2")).toString()}
                     .join(QLatin1Char(' '));
-        out.push_back({name, d, a.value(QStringLiteral("stroke")).toString(), {}});
+        out.push_back({name, d, a.value(QStringLiteral("stroke")).toString()});
     }
     EXPECT_FALSE(r.hasError()) << r.errorString().toStdString();
     return out;
@@ -111,7 +111,8 @@ TEST(ExportChain, TouchingShapesJoinAsTheWalkFindsThem) {
     const std::vector<Case> cases = {
         {"square loop", {black(line(A, B)), black(line(B, C)), black(line(C, D)), black(line(D, A))},
          {{"path", kSquare}}, 4},
-        {"square drawn in mixed directions", {black(line(A, B)), black(line(C, B)), black(line(C, D)), black(line(A, D))},
+        {"square drawn in mixed directions",
+         {black(line(A, B)), black(line(C, B)), black(line(C, D)), black(line(A, D))},
          {{"path", kSquare}}, 4},
         {"end to end", {black(line({0, 0}, {10, 0})), black(line({20, 0}, {10, 0}))},
          {{"path", "M0.000,0.000 L10.000,0.000 L20.000,0.000 "}}, 2},
@@ -301,5 +302,17 @@ TEST(ExportFile, AFailedWriteNamesTheFileAndLeavesNoPartialOrChangedFile) {
     }
     EXPECT_EQ(readWholeFile(older), QByteArray("older content"));
     EXPECT_TRUE(QFileInfo(dir.filePath(QStringLiteral("taken.svg"))).isDir());
+
+    // A read-only folder (permissions do not bind the super-user).
+    if (geteuid() != 0) {
+        QDir(dir.path()).mkdir(QStringLiteral("locked"));
+        const QString locked = dir.filePath(QStringLiteral("locked/older.svg"));
+        writeFileAtomically(locked, "older content");
+        QFile::setPermissions(dir.filePath(QStringLiteral("locked")), QFile::ReadOwner | QFile::ExeOwner);
+        EXPECT_THROW(exportAsSVGorDXF(good, TPalletList(), {}, locked, false, QStringLiteral("SVG")), FileError);
+        QFile::setPermissions(dir.filePath(QStringLiteral("locked")),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        EXPECT_EQ(readWholeFile(locked), QByteArray("older content"));
+    }
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 2) << "no temporary file is left";
 }

@@ -30,7 +30,6 @@ using Attributes = std::vector<std::pair<QString, QString>>;
 struct Element {
     QString name;
     Attributes attributes;
-    QString text;
 };
 
 // The elements inside one "g", as written, attributes in document order.
@@ -41,7 +40,7 @@ std::vector<Element> readElements(const QByteArray& xml) {
     while (!r.atEnd()) {
         if (r.readNext() != QXmlStreamReader::StartElement)
             continue;
-        Element e{r.name().toString(), {}, {}};
+        Element e{r.name().toString(), {}};
         for (const QXmlStreamAttribute& a : r.attributes())
             e.attributes.emplace_back(a.qualifiedName().toString(), a.value().toString());
         out.push_back(e);

@@ -228,9 +228,11 @@ TEST_F(SvgReaders, QSvgRendererAtTenPixelsPerMillimetreShowsTrueSize) {
 
 TEST_F(SvgReaders, PathDataReadBackLiesOnTheOutlines) {
     std::vector<std::vector<TPointF>> outlines, exported;
-    for (const TVek_Path& s : doc)
-        if (s.ShapeType() != shape_kind::Hole && s.ShapeType() != shape_kind::Dot && s.ShapeType() != shape_kind::Ellipse)
+    for (const TVek_Path& s : doc) {
+        const QString& kind = s.ShapeType();
+        if (kind != shape_kind::Hole && kind != shape_kind::Dot && kind != shape_kind::Ellipse)
             outlines.push_back(polyline(s.Data()));
+    }
     ASSERT_EQ(declared.pathData.size(), 7u);  // square, curve, two arcs, chain, free outline, text
     for (const QString& d : declared.pathData)
         exported.push_back(polyline(TPathData::fromText(d)));
