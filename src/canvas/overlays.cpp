@@ -560,7 +560,8 @@ TRulerLabels rulerLabels(TRulerAxis axis, QSizeF size, const TCanvasState& st, c
     const double offset = horizontal ? v.FOffset.x : v.FOffset.y;
     const TLengthFormatSettings format = rulerFormat(in.lengthFormat);
     const float tick = gridTick(v.FScale.x, in.lengthFormat.UnitMode);
-    const int cycle = largeTickCycle(in.lengthFormat);
+    // A cycle longer than any ruler shows only stands for broken options.
+    const int cycle = std::min(largeTickCycle(in.lengthFormat), 1000);
     const double origin = rulerOrigin(axis, st, in);
     const QFontMetricsF fm(out.font);
     const double h = fm.height();
@@ -577,7 +578,7 @@ TRulerLabels rulerLabels(TRulerAxis axis, QSizeF size, const TCanvasState& st, c
         std::vector<TRulerLabel> labels;
         bool crowded = false;
         for (double j = from; j <= to && !crowded; ++j) {
-            const double value = j * stepMm;
+            const double value = j * stepMm + 0.0;  // + 0.0: no "-0"
             const double pos = (origin + value) * scale + offset;
             TRulerLabel label;
             label.value = value;

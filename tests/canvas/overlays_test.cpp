@@ -337,6 +337,15 @@ TEST_F(Rulers, LabelsCountFromTheSelectionEdgeAlikeOnBothSides) {
             EXPECT_TRUE(has(-v)) << v;
 }
 
+TEST_F(Rulers, BrokenTickCyclesNeitherStallNorOverlap) {
+    for (int cycle : {0, 3, std::numeric_limits<int>::max()}) {
+        in.lengthFormat.LargeTickInterval = cycle;
+        const TRulerLabels out = rulerLabels(TRulerAxis::Horizontal, {800, 25}, state, in, QFont());
+        for (std::size_t i = 1; i < out.labels.size(); ++i)
+            EXPECT_GE(out.labels[i].box.left() - out.labels[i - 1].box.right(), 5.0) << cycle;
+    }
+}
+
 TEST_F(Rulers, InchLabelsStandUprightAtTheOuterEdgeOfTheVerticalRuler) {
     // "1 1/4" is wider than the ruler is broad: it runs along the ruler, its
     // top at the outer edge, and is painted inside its box.
