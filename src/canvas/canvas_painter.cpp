@@ -8,7 +8,6 @@
 #include "model/shape_list.h"
 #include "model/vek_path.h"
 
-#include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
 
