@@ -1,5 +1,6 @@
 #include "canvas/canvas_painter.h"
 
+#include "canvas/canvas_texts.h"
 #include "canvas/shape_painter.h"
 #include "model/draw_pallet.h"
 #include "geometry/geometry_routines.h"
@@ -7,11 +8,11 @@
 #include "model/shape_list.h"
 #include "model/vek_path.h"
 
-#include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
 
 #include <cmath>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -25,16 +26,6 @@ constexpr TAlphaColor kOrange = 0xFFFFA500;
 constexpr TAlphaColor kWhite = 0xFFFFFFFF;
 
 QRectF discAbout(QPointF c, double r) { return QRectF(c.x() - r, c.y() - r, 2 * r, 2 * r); }
-
-QString phrase(const TCanvasState& st, const char* key, const char* english) {
-    const QString k = QString::fromLatin1(key);
-    if (st.hooks.translate) {
-        const QString t = st.hooks.translate(k);
-        if (!t.isEmpty())
-            return t;
-    }
-    return QString::fromUtf8(english);
-}
 
 // Looks a layer's visibility up once per run of shapes on the same layer.
 class LayerVisibility {
@@ -262,93 +253,41 @@ private:
         }
     }
 
-    void symmetryCaption() {
-        const QString text = phrase(st_, "symmetryMode",
-                                    "Symmetry Mode: Please click the symmetry line (Press ESC key to cancel)");
-        sp_.setStroke({st_.scheme.FColor_Centerline, 1.0f, TStrokeDash::Solid, st_.scheme.FColor_Centerline});
-        writeText(QRectF(5, 5, st_.canvasSize.width() - 5, 0), text, 16, Qt::AlignLeft | Qt::AlignTop);
+    // The caption and the message boxes, laid out together so that neither
+    // meets the other nor the scale bar.
+    const std::vector<TCanvasTextBox>& canvasTexts() {
+        if (!texts_)
+            texts_ = layoutCanvasTexts(st_, p_.font());
+        return *texts_;
     }
 
-    // Text in the fill colour in a box (the height follows the text when 0).
-    void writeText(QRectF box, const QString& text, int size, int align) {
+    void symmetryCaption() {
+        const TCanvasTextBox& caption = canvasTexts().front();
+        sp_.setStroke({caption.colour, 1.0f, TStrokeDash::Solid, caption.colour});
+        writeText(caption);
+    }
+
+    // A laid-out text in the fill colour.
+    void writeText(const TCanvasTextBox& t) {
         sp_.flush();
-        QFont font = p_.font();
-        font.setPixelSize(size);
         p_.save();
-        p_.setFont(font);
+        p_.setFont(t.font);
         p_.setOpacity(1.0);
         p_.setPen(QColor::fromRgba(sp_.stroke().fill));
-        if (box.height() <= 0)
-            box.setHeight(QFontMetricsF(font).height());
-        p_.drawText(box, align | Qt::TextSingleLine, text);
+        p_.drawText(t.textRect, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, t.text);
         p_.restore();
     }
 
     void messageBoxes() {
-        struct Message {
-            bool when;
-            QString text;
-            TAlphaColor colour;
-        };
-        const TPalletList* pal = st_.palette;
-        const TDrawPallet* selected = pal ? pal->getSelectedPallet() : nullptr;
-        const TShapeList* doc = st_.document;
-        const bool tangentCircle = st_.tangentCircleMode;
-        auto msg = [&](bool when, auto&& make, TAlphaColor colour) {
-            return Message{when, when ? make() : QString(), colour};
-        };
-        const Message messages[] = {
-            msg(st_.selectNextStitchingHoleMode,
-                [&] { return phrase(st_, "selectNextStitchingHoleMode",
-                                    "Please click the next stitching hole. (Press ESC key to exit)"); }, kRed),
-            msg(selected && !selected->FIsVisible && st_.tool != TCanvasTool::Select,
-                [&] { return phrase(st_, "palletIsNotVisible",
-                                    "Warning: The selected line palette is set as invisible."); }, kRed),
-            msg(st_.showDblClickWarning,
-                [&] { return phrase(st_, "DblClickLineTypeChangeDisabled",
-                                    "Please use CTRL + Click instead of double-click to show/hide the shapes with a "
-                                    "specific line type"); }, kRed),
-            msg(!st_.busyMessage.isEmpty(), [&] { return st_.busyMessage; }, kRed),
-            msg(doc && doc->hasLayer(st_.activeLayer) && !doc->GetlayerVisible(st_.activeLayer),
-                [&] { return phrase(st_, "LayerIsNotVisible",
-                                    "Warning: The selected layer is set as invisible. Nothing will be shown even if "
-                                    "you draw something."); }, kRed),
-            msg(st_.ignoreLayer,
-                [&] { return phrase(st_, "LayerIgnored", "Warning: Layer ignore mode") + QStringLiteral("(") +
-                             phrase(st_, "Cancel_LayerIgnored_win", "Press Ctrl + Alt + i to cancel") +
-                             QStringLiteral(")"); }, kRed),
-            msg(tangentCircle && st_.tool == TCanvasTool::Circle,
-                [&] { return phrase(st_, "TangentOperationGuide",
-                                    "Press and hold CTRL key, then select 2 or 3 lines or circles."); }, kRed),
-            msg(tangentCircle && !st_.geomMessage.isEmpty(), [&] { return st_.geomMessage; }, kRed),
-            msg(st_.isLayerMoveMode,
-                [&] { return phrase(st_, "LayerMoveModeOn",
-                                    "Select the shapes you want to move to other layer, then click the destination "
-                                    "layer in the layer list (Press ESC to cancel)"); }, 0xFFFFA500),
-            msg(doc && doc->GetIsIndependentLayer(st_.activeLayer),
-                [&] { return QStringLiteral("** ") + phrase(st_, "IndependentLayer", "Independent Layer") +
-                             QStringLiteral(" **"); }, kDarkGreen),
-        };
-        QFont font = p_.font();
-        font.setPixelSize(15);
-        const QFontMetricsF fm(font);
-        double y = 0;
-        bool first = true;
-        for (const Message& m : messages) {
-            if (!m.when)
-                continue;
-            const double w = fm.horizontalAdvance(m.text), h = fm.height();
-            sp_.setFillColor(m.colour);
-            sp_.fillRect(QRectF(QPointF(0, y), QPointF(w + 4, y + h + 4)), 1.0f);
+        for (const TCanvasTextBox& t : canvasTexts()) {
+            if (t.ground.isEmpty())
+                continue;  // the caption, written before
+            sp_.setFillColor(t.colour);
+            sp_.fillRect(t.ground, 1.0f);
             sp_.setFillColor(kWhite);
-            const QRectF box = first ? QRectF(QPointF(2, y + 2), QPointF(w + 2, y + h + 2))
-                                     : QRectF(QPointF(2, y), QPointF(w + 2, y + h + 2));
-            writeText(box, m.text, 15, Qt::AlignCenter);
-            y += first ? h + 5 : h + 6;
-            first = false;
+            writeText(t);
         }
     }
-
     bool drawingToolActive() const {
         if (st_.isShapeDragging)
             return false;
@@ -417,6 +356,7 @@ private:
     TShapePainter sp_;
     TPaintOutcome out_;
     TPointF mouse_;
+    std::optional<std::vector<TCanvasTextBox>> texts_;
 };
 
 }  // namespace

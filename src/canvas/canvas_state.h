@@ -4,6 +4,7 @@
 #include "canvas/view_transform.h"
 #include "core/geometry_types.h"
 
+#include <QRectF>
 #include <QSizeF>
 #include <QString>
 
@@ -167,6 +168,8 @@ struct TCanvasState {
     QString busyMessage;
     QString geomMessage;
     bool showDblClickWarning = false;
+    // Panels laid over the canvas (canvas pixels): texts keep clear of them.
+    std::vector<QRectF> coveredAreas;
 
     TPrintState print;
     TPainterHooks hooks;

@@ -1,5 +1,6 @@
 #include "canvas/overlays.h"
 
+#include "canvas/canvas_texts.h"
 #include "canvas/drawing_routines.h"
 #include "canvas/shape_painter.h"
 #include "model/draw_pallet.h"
@@ -300,12 +301,42 @@ std::optional<TScaleBar> scaleBarFor(const TCanvasState& st, const TLengthFormat
     return std::nullopt;
 }
 
-void drawScaleBar(QPainter& p, const TCanvasState& st, const TOverlayInputs& in) {
-    const std::optional<TScaleBar> bar = scaleBarFor(st, in.lengthFormat);
+TScaleBarLayout scaleBarLayout(const TScaleBar& bar, const QFont& base, double top) {
+    QFont font = base;
+    font.setPixelSize(15);
+    const QFontMetricsF fm(font);
+    TScaleBarLayout out;
+    out.font = font;
+    out.label = bar.label;
+    const QPointF O(10, 10 + top);
+    const QPointF E = O + QPointF(bar.lengthPx, 0);
+    out.bar = QRectF(QPointF(O.x(), O.y() - 5), QPointF(E.x(), O.y() + 5));
+    // The label stands under the bar's end ticks, centred on the bar, and
+    // starts no further left than the bar when it is the longer.
+    const double w = fm.horizontalAdvance(bar.label), h = fm.height();
+    const double left = std::max(O.x(), (O.x() + E.x() - w) / 2);
+    out.text = QRectF(left, out.bar.bottom() + 2, w, h);
+    out.backing = out.bar.adjusted(-3, -2, 3, 0).united(out.text.adjusted(-3, 0, 3, 2));
+    return out;
+}
+
+std::optional<TScaleBarLayout> scaleBarOnCanvas(const TCanvasState& st, const TLengthFormatSettings& format,
+                                                const QFont& base) {
+    const std::optional<TScaleBar> bar = scaleBarFor(st, format);
     if (!bar)
+        return std::nullopt;
+    const double texts = canvasTextsBottom(layoutCanvasTexts(st, base));
+    // Whole pixels, so the bar's line stays crisp.
+    return scaleBarLayout(*bar, base, texts > 0.0 ? std::ceil(texts + 3.0) : 0.0);
+}
+
+void drawScaleBar(QPainter& p, const TCanvasState& st, const TOverlayInputs& in) {
+    const std::optional<TScaleBarLayout> placed = scaleBarOnCanvas(st, in.lengthFormat, p.font());
+    if (!placed)
         return;
-    const QPointF O(10, 10);
-    const QPointF E = O + QPointF(bar->lengthPx, 0);
+    const TScaleBarLayout& layout = *placed;
+    const QPointF O(layout.bar.left(), layout.bar.center().y());
+    const QPointF E(layout.bar.right(), layout.bar.center().y());
     TShapePainter sp(p, st);
     const TDrawPallet* entry = tapeEntry(st);
     const TAlphaColor colour = entry ? entry->GetColor() : contrastColour(st);
@@ -313,19 +344,17 @@ void drawScaleBar(QPainter& p, const TCanvasState& st, const TOverlayInputs& in)
     sp.setStrokeThickness(entry ? entry->FThickness : 1.0f);
     sp.setStrokeDash(entry ? entry->FDash : TStrokeDash::Solid);
     sp.setFillColor(st.scheme.FIsBlackBackgroundMode ? kBlack : kWhite);
-    sp.fillRect(QRectF(O - QPointF(3, 7), E + QPointF(3, 17)), 0.5f);
+    sp.fillRect(layout.backing, 0.5f);
     sp.setFillColor(colour);
-    sp.strokeLine(QPointF(O.x(), 15), QPointF(O.x(), 5), 1.0f);
-    sp.strokeLine(QPointF(E.x(), 15), QPointF(E.x(), 5), 1.0f);
+    sp.strokeLine(QPointF(O.x(), layout.bar.bottom()), QPointF(O.x(), layout.bar.top()), 1.0f);
+    sp.strokeLine(QPointF(E.x(), layout.bar.bottom()), QPointF(E.x(), layout.bar.top()), 1.0f);
     sp.strokeLine(O, E, 1.0f);
     sp.flush();
     p.save();
-    QFont font = p.font();
-    font.setPixelSize(15);
-    p.setFont(font);
+    p.setFont(layout.font);
     p.setOpacity(1.0);
     p.setPen(QColor::fromRgba(colour));
-    p.drawText(QRectF(O, E + QPointF(0, 15)), Qt::AlignCenter | Qt::TextDontClip, bar->label);
+    p.drawText(layout.text, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip | Qt::TextSingleLine, layout.label);
     p.restore();
 }
 
@@ -335,6 +364,37 @@ float tapeLength(float measuredMm) {
     if (!(measuredMm >= 150.0f))
         return 150.0f;
     return float(int(measuredMm / 10.0f + 1.0f)) * 10.0f;
+}
+
+QRectF tapeReadingBox(QPointF at, const QFont& base, const QString& reading, const QString& total) {
+    QFont font = base;
+    font.setPixelSize(30);
+    const QFontMetricsF fm(font);
+    QRectF box(at, QSizeF(fm.horizontalAdvance(reading), fm.height()));
+    if (!total.isEmpty()) {
+        font.setPixelSize(25);
+        const QFontMetricsF fm2(font);
+        box = box.united(QRectF(at + QPointF(0, 40), QSizeF(fm2.horizontalAdvance(total), fm2.height())));
+    }
+    return box;
+}
+
+QPointF tapeReadingPosition(const TCanvasState& st, const TOverlayInputs& in, const QFont& base,
+                            const QString& reading, const QString& total) {
+    const QSizeF size = tapeReadingBox({0, 0}, base, reading, total).size();
+    const QPointF m = toQ(st.lastMousePos);
+    // Right of the pointer and level with it first, then left of it, then
+    // above and below, so the reading stays near what it measures.
+    const double left = m.x() - 20 - size.width(), above = m.y() - 20 - size.height();
+    const std::vector<QPointF> candidates{{m.x() + 20, m.y()}, {left, m.y()}, {m.x() + 20, above},
+                                          {left, above}, {m.x() + 20, m.y() + 20}, {left, m.y() + 20}};
+    std::vector<QRectF> blocked = st.coveredAreas;
+    if (!st.printing())
+        if (const std::optional<TScaleBarLayout> bar = scaleBarOnCanvas(st, in.lengthFormat, base))
+            blocked.push_back(bar->backing);
+    for (const TCanvasTextBox& t : layoutCanvasTexts(st, base))
+        blocked.push_back(t.ground.isEmpty() ? t.textRect : t.ground);
+    return placeClear(size, candidates, QRectF(QPointF(0, 0), st.canvasSize), blocked);
 }
 
 void drawMeasureTape(QPainter& p, const TCanvasState& st, const TOverlayInputs& in) {
@@ -370,19 +430,17 @@ void drawMeasureTape(QPainter& p, const TCanvasState& st, const TOverlayInputs& 
         origin = v.realToScreen(start);
         sp.setStrokeColor(colour);
         sp.setFillColor(colour);
-        const QPointF mouse = toQ(st.lastMousePos);
-        drawTextAt(sp, mouse + QPointF(20, 0), formatLength(len, in.lengthFormat, true, false), 30, false, 1.0f,
-                   false);
-        if (in.findTapeRoute) {
-            const TTapeRoute route = in.findTapeRoute(start, end);
-            if (route.hasEndVertex)
-                drawTextAt(sp, mouse + QPointF(20, 40),
-                           "(" + translated(st, "TotalLen", "Total Len=") +
-                               formatLength(route.minDist, in.lengthFormat, true, false) + ")",
-                           25, false, 1.0f, false);
-            if (route.reachesEnd)
-                drawConnectionRoute(sp, route.pieces);
-        }
+        const QString reading = formatLength(len, in.lengthFormat, true, false);
+        const TTapeRoute route = in.findTapeRoute ? in.findTapeRoute(start, end) : TTapeRoute{};
+        const QString total = route.hasEndVertex ? "(" + translated(st, "TotalLen", "Total Len=") +
+                                                       formatLength(route.minDist, in.lengthFormat, true, false) + ")"
+                                                 : QString();
+        const QPointF at = tapeReadingPosition(st, in, p.font(), reading, total);
+        drawTextAt(sp, at, reading, 30, false, 1.0f, false);
+        if (!total.isEmpty())
+            drawTextAt(sp, at + QPointF(0, 40), total, 25, false, 1.0f, false);
+        if (route.reachesEnd)
+            drawConnectionRoute(sp, route.pieces);
     } else {
         origin = v.realToScreen(end);
     }
@@ -416,6 +474,156 @@ void drawMeasureTape(QPainter& p, const TCanvasState& st, const TOverlayInputs& 
 
 // ---- Rulers ----------------------------------------------------------------------------
 
+namespace {
+
+constexpr int kRulerFontSize = 15;
+// Labels closer than this to their neighbour are not written.
+constexpr double kLabelGap = 5.0;
+
+// The labels' length format: fractions in inches, one decimal in millimetres
+// (so half-millimetre ticks are told apart from whole ones and left bare).
+TLengthFormatSettings rulerFormat(const TLengthFormatSettings& options) {
+    TLengthFormatSettings format = options;
+    if (format.UnitMode == TUnitMode::umIN)
+        format.InchDisplayMode = TInchDisplayMode::idmFraction;
+    else
+        format.MmDecimalDigits = 1;
+    return format;
+}
+
+// Where the labels count from along the ruler: the first clicked point, else
+// the selection's edge, else the model origin.
+float rulerOrigin(TRulerAxis axis, const TCanvasState& st, const TOverlayInputs& in) {
+    const bool horizontal = axis == TRulerAxis::Horizontal;
+    if (!st.clickedPoints.empty())
+        return horizontal ? st.clickedPoints.front().x : st.clickedPoints.front().y;
+    if (st.selectionCount > 0 && in.selectedBoundary)
+        return horizontal ? in.selectedBoundary->left : in.selectedBoundary->top;
+    return 0.0f;
+}
+
+QString rulerLabelText(double value, const TLengthFormatSettings& format) {
+    QString text = formatLength(value, format, false, false);
+    const int dot = text.indexOf(QLatin1String(".0"));
+    if (dot >= 0)
+        text.remove(dot, 2);
+    return text;
+}
+
+// Whether the tick i steps from the origin may carry a label: whole
+// millimetres only, in inches every SmallTickInterval-th tick of the cycle.
+bool labelWanted(long long i, float tick, int cycle, const TLengthFormatSettings& format) {
+    if (format.UnitMode == TUnitMode::umIN) {
+        const long long k = ((i % cycle) + cycle) % cycle;
+        return format.SmallTickInterval > 0 ? k % format.SmallTickInterval == 0 : k == 0;
+    }
+    const double mm = double(i) * tick;
+    return std::abs(mm - std::round(mm)) < 1e-3;
+}
+
+// The label spacings to try, in ticks, smallest first. Those below the tick
+// cycle divide it and those above are whole cycles (1, 2, 5, 10 ... of them;
+// 1, 2, 4, 8 ... in inches), so the major ticks are labelled whenever any
+// tick between them is. Each spacing labels only ticks that may carry one.
+std::vector<long long> labelSpacings(float tick, int cycle, const TLengthFormatSettings& format) {
+    const auto allWanted = [&](long long s) {
+        for (long long j = 1; j <= cycle; ++j)
+            if (!labelWanted(j * s, tick, cycle, format))
+                return false;
+        return true;
+    };
+    std::vector<long long> spacings;
+    for (long long d = 1; d < cycle; ++d)
+        if (cycle % d == 0 && allWanted(d))
+            spacings.push_back(d);
+    const bool inch = format.UnitMode == TUnitMode::umIN;
+    static constexpr std::array<int, 3> kDecade{1, 2, 5};
+    for (long long scale = 1; scale <= 1'000'000'000LL; scale *= inch ? 2 : 10)
+        for (int f : kDecade) {
+            if (inch && f != 1)
+                continue;
+            const long long s = scale * f * cycle;
+            if (allWanted(s))
+                spacings.push_back(s);
+        }
+    return spacings;
+}
+
+// The label font: the ruler font, smaller where the ruler is too narrow for it.
+QFont rulerFont(const QFont& base, double breadth) {
+    QFont font = base;
+    for (int size = kRulerFontSize; size >= 6; --size) {
+        font.setPixelSize(size);
+        if (QFontMetricsF(font).height() <= breadth)
+            break;
+    }
+    return font;
+}
+
+}  // namespace
+
+TRulerLabels rulerLabels(TRulerAxis axis, QSizeF size, const TCanvasState& st, const TOverlayInputs& in,
+                         const QFont& base) {
+    TRulerLabels out;
+    const double W = size.width(), H = size.height();
+    const TViewTransform& v = st.view;
+    out.font = rulerFont(base, std::min(W, H));
+    if (!usableScale(v) || !(W > 0) || !(H > 0))
+        return out;
+    const bool horizontal = axis == TRulerAxis::Horizontal;
+    const double length = horizontal ? W : H;
+    const double scale = horizontal ? v.FScale.x : v.FScale.y;
+    const double offset = horizontal ? v.FOffset.x : v.FOffset.y;
+    const TLengthFormatSettings format = rulerFormat(in.lengthFormat);
+    const float tick = gridTick(v.FScale.x, in.lengthFormat.UnitMode);
+    // A cycle longer than any ruler shows only stands for broken options.
+    const int cycle = std::min(largeTickCycle(in.lengthFormat), 1000);
+    const double origin = rulerOrigin(axis, st, in);
+    const QFontMetricsF fm(out.font);
+    const double h = fm.height();
+    const QRectF ruler(0, 0, W, H);
+
+    for (long long spacing : labelSpacings(tick, cycle, in.lengthFormat)) {
+        const double stepMm = double(spacing) * tick;
+        const double stepPx = stepMm * scale;
+        // The model range the ruler shows, as label numbers from the origin.
+        const double from = std::ceil(((0.0 - offset) / scale - origin) / stepMm);
+        const double to = std::floor(((length - offset) / scale - origin) / stepMm);
+        if (!std::isfinite(from) || !std::isfinite(to) || to - from > length / 4.0)
+            continue;  // closer than any label could stand
+        std::vector<TRulerLabel> labels;
+        bool crowded = false;
+        for (double j = from; j <= to && !crowded; ++j) {
+            const double value = j * stepMm + 0.0;  // + 0.0: no "-0"
+            const double pos = (origin + value) * scale + offset;
+            TRulerLabel label;
+            label.value = value;
+            label.text = rulerLabelText(value, format);
+            const double w = fm.horizontalAdvance(label.text);
+            label.box = horizontal ? QRectF(pos - w / 2, 0, w, h) : QRectF(0, pos - w / 2, h, w);
+            if (!labels.empty()) {
+                const QRectF& prev = labels.back().box;
+                const double gap = horizontal ? label.box.left() - prev.right() : label.box.top() - prev.bottom();
+                crowded = gap < kLabelGap;
+            }
+            labels.push_back(std::move(label));
+        }
+        // A single label (or none) is never crowded; a wider spacing is
+        // tried while neighbours would stand closer than the gap. The
+        // widest label of the view sets the spacing for all, so the
+        // labels stand evenly on both sides of the origin.
+        if (crowded && stepPx < 2.0 * length)
+            continue;
+        if (crowded)
+            labels.clear();
+        for (TRulerLabel& l : labels)
+            if (ruler.contains(l.box))
+                out.labels.push_back(std::move(l));
+        break;
+    }
+    return out;
+}
+
 void paintRuler(QPainter& p, TRulerAxis axis, QSizeF size, const TCanvasState& st, const TOverlayInputs& in,
                 unsigned parts) {
     const bool dark = st.scheme.FIsBlackBackgroundMode;
@@ -428,20 +636,12 @@ void paintRuler(QPainter& p, TRulerAxis axis, QSizeF size, const TCanvasState& s
     const bool horizontal = axis == TRulerAxis::Horizontal;
     const double breadth = std::min(W, H);
 
-    TLengthFormatSettings format = in.lengthFormat;
-    const bool inch = format.UnitMode == TUnitMode::umIN;
-    if (inch)
-        format.InchDisplayMode = TInchDisplayMode::idmFraction;
-    else
-        format.MmDecimalDigits = 1;
-
     const QPointF marker = st.stickyExists ? toQ(v.realToScreen(st.stickyPoint)) : toQ(st.lastMousePos);
     const TPointF tl = v.screenToRealXY(0.0f, 0.0f);
     const TPointF br = v.screenToRealXY(float(W - 1), float(H - 1));
     const TAlphaColor ink = dark ? kWhite : kBlack;
     const float tick = gridTick(v.FScale.x, in.lengthFormat.UnitMode);
     const int large = largeTickCycle(in.lengthFormat);
-    const int small = smallTick(in.lengthFormat);
 
     TShapePainter sp(p, st);
     sp.setStrokeColor(ink);
@@ -449,13 +649,9 @@ void paintRuler(QPainter& p, TRulerAxis axis, QSizeF size, const TCanvasState& s
     sp.setStrokeDash(TStrokeDash::Solid);
     sp.setFillColor(ink);
 
-    // Where the labels count from.
-    float origin = 0.0f;
-    if (!st.clickedPoints.empty()) {
-        origin = horizontal ? st.clickedPoints.front().x : st.clickedPoints.front().y;
-    } else if (st.selectionCount > 0 && in.selectedBoundary) {
+    const float origin = rulerOrigin(axis, st, in);
+    if (st.clickedPoints.empty() && st.selectionCount > 0 && in.selectedBoundary) {
         const TRectF& b = *in.selectedBoundary;
-        origin = horizontal ? b.left : b.top;
         const QPointF a = toQ(v.realToScreen(b.topLeft())), c = toQ(v.realToScreen(b.bottomRight()));
         sp.setFillColor(kBlue);
         if (parts & ruler_part::Ground)
@@ -485,46 +681,36 @@ void paintRuler(QPainter& p, TRulerAxis axis, QSizeF size, const TCanvasState& s
     if (tooMany(first, hi, tick))
         return;
 
-    QFont font = p.font();
-    font.setPixelSize(15);
-    const QFontMetricsF fm(font);
-    bool anyLabel = false;
-    double lastPos = 0.0, lastWidth = 0.0;
     LineBatch ticks{cosmeticPen(ink, 0.75, Qt::SolidLine), {}};
-    struct Label {
-        QPointF at;
-        QString text;
-    };
-    std::vector<Label> labels;
     for (int i = 0;; ++i) {
         const double t = first + double(i) * tick;
         if (t > hi)
             break;
-        const int k = i % large;
-        const TTickLevel level = tickLevel(k, in.lengthFormat);
+        const TTickLevel level = tickLevel(i % large, in.lengthFormat);
         const double length = level == TTickLevel::Major ? breadth : level == TTickLevel::Middle ? breadth / 3.0
                                                                                                  : breadth / 5.0;
         const double pos = horizontal ? t * v.FScale.x + v.FOffset.x : t * v.FScale.y + v.FOffset.y;
         ticks.lines.push_back(horizontal ? QLineF(pos, H - 1, pos, H - length) : QLineF(W - 1, pos, W - length, pos));
-
-        QString text = formatLength(t - origin, format, false, false);
-        const int dot = text.indexOf(".0");
-        if (dot >= 0)
-            text.remove(dot, 2);
-        const bool wanted = inch ? (small > 0 && k % small == 0) : !text.contains('.');
-        // Compared in units of 0.0001 pixel, as positions are kept.
-        const bool roomy = !anyLabel || std::llround((pos - lastPos - lastWidth) * 10000.0) > 50000;
-        if (wanted && (k == 0 || roomy)) {
-            lastWidth = fm.horizontalAdvance(text);
-            lastPos = pos;
-            anyLabel = true;
-            labels.push_back({horizontal ? QPointF(pos, 0) : QPointF(0, pos), text});
-        }
     }
     sp.flush();
     drawFadedLines(p, size, {ticks}, 0.4);
-    for (const Label& l : labels)
-        drawTextAt(sp, l.at, l.text, 15, true, 1.0f, !horizontal);
+
+    // Labels fill their boxes: along the horizontal ruler as read, up the
+    // vertical one, their tops at the ruler's outer edge.
+    const TRulerLabels labels = rulerLabels(axis, size, st, in, p.font());
+    const QFontMetricsF fm(labels.font);
+    for (const TRulerLabel& l : labels.labels) {
+        QPainterPath path;
+        path.addText(0, fm.ascent(), labels.font, l.text);
+        QTransform t;
+        if (horizontal) {
+            t.translate(l.box.left(), l.box.top());
+        } else {
+            t.translate(l.box.left(), l.box.bottom());
+            t.rotate(-90.0);
+        }
+        sp.fillPath(t.map(path), 1.0f);
+    }
 }
 
 void installOverlayHooks(TPainterHooks& hooks, const TCanvasState& st, const TOverlayInputs& in) {

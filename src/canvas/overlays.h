@@ -4,6 +4,8 @@
 #include "core/geometry_types.h"
 #include "core/length_format.h"
 
+#include <QFont>
+#include <QRectF>
 #include <QSizeF>
 #include <QString>
 
@@ -109,6 +111,30 @@ struct TScaleBar {
 };
 std::optional<TScaleBar> scaleBarFor(const TCanvasState& st, const TLengthFormatSettings& format);
 
+// Where the scale bar's parts stand on the canvas: the bar with its end
+// ticks from (10, top + 5) to (10 + length, top + 15), the label under it,
+// and the shaded ground under both.
+struct TScaleBarLayout {
+    QFont font;  // the label's, 15 pixels
+    QString label;
+    QRectF bar;
+    QRectF text;
+    QRectF backing;
+};
+TScaleBarLayout scaleBarLayout(const TScaleBar& bar, const QFont& base, double top = 0.0);
+// The bar as drawn: at the top-left corner, or under the canvas's messages
+// while there are any; nothing where scaleBarFor gives no bar.
+std::optional<TScaleBarLayout> scaleBarOnCanvas(const TCanvasState& st, const TLengthFormatSettings& format,
+                                                const QFont& base);
+
+// Where the tape's reading (the length at 30 pixels, and under it the
+// route's total at 25 when there is one) is written: beside the pointer,
+// wholly on the canvas and clear of the scale bar, the canvas's messages and
+// the panels over it. The box it takes from a top-left corner.
+QPointF tapeReadingPosition(const TCanvasState& st, const TOverlayInputs& in, const QFont& base,
+                            const QString& reading, const QString& total);
+QRectF tapeReadingBox(QPointF at, const QFont& base, const QString& reading, const QString& total);
+
 // Length of the tape: 150 mm, or the measured length rounded up to the next
 // 10 mm past it.
 float tapeLength(float measuredMm);
@@ -133,6 +159,25 @@ constexpr unsigned All = Ground | Marker | Scale;
 // edge, else the model origin. Paints only the parts asked for.
 void paintRuler(QPainter& p, TRulerAxis axis, QSizeF size, const TCanvasState& st, const TOverlayInputs& in,
                 unsigned parts = ruler_part::All);
+
+// A ruler label: its distance from the labels' origin and the box it fills,
+// in ruler pixels. Along the ruler the box is as long as the text and
+// centred on its tick; across it, as deep as the font, from the outer edge.
+struct TRulerLabel {
+    double value = 0.0;  // millimetres from the origin
+    QString text;
+    QRectF box;
+};
+struct TRulerLabels {
+    QFont font;  // the base font at 15 pixels, or smaller where the ruler is narrower
+    std::vector<TRulerLabel> labels;
+};
+// The labels one ruler writes: evenly spaced from the origin on both sides
+// (a divisor of the tick cycle or whole cycles, so major ticks are labelled
+// first), the smallest spacing that keeps every neighbour 5 pixels clear,
+// and only those whose box lies wholly on the ruler.
+TRulerLabels rulerLabels(TRulerAxis axis, QSizeF size, const TCanvasState& st, const TOverlayInputs& in,
+                         const QFont& base);
 
 // Puts the overlays into the canvas's hooks. Both the state and the inputs
 // are held by reference: they must outlive every paint that uses the hooks.

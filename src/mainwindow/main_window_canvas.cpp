@@ -127,6 +127,11 @@ TCanvasState TfrmTesvano::canvasState(QSizeF size) const {
     s.print.isPrinting = FPrinting.FIsPrinting;
     s.print.isPreviewing = FPrinting.FIsPrintPreviewing;
     s.print.lineFactor = FPrinting.FPrintLineFactor;
+    // The panels over the canvas; its texts keep clear of them on screen.
+    if (!s.printOrPreview())
+        for (const QWidget* panel : {pnlOpenDemoAtStartup, pnlTutorial, Expander1, LayoutTangent})
+            if (panel && panel->isVisible())
+                s.coveredAreas.push_back(QRectF(panel->geometry()).translated(-QPointF(pbox->pos())));
 
     // Tracing images lie under the drawing; the selected one shows its
     // frame while the tracing tool is down.

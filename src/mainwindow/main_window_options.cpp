@@ -135,5 +135,5 @@ void TfrmTesvano::applyUnitChange() {
     switchNumberBoxesUnit(FServices.FNBList, FServices.FOptions.LengthFormatSettings());
     nbDMS_Precision->setValue(inch ? 4 : 2);
     QApplication::processEvents();
-    pbox->update();
+    refreshCanvas();  // the rulers too: their labels are in the unit
 }

@@ -374,6 +374,7 @@ TEST_F(CanvasRender, HooksRunInPaintOrderAndPrintingSkipsScreenOnlyOnes) {
 TEST_F(CanvasRender, MessageBoxesStackFromTheTopLeft) {
     doc.SetlayerVisible(layer, false);
     state.ignoreLayer = true;
+    state.canvasSize = QSizeF(2000, 200);  // wide enough for each message on one line
     const QImage img = paint();
     EXPECT_EQ(img.pixel(0, 1), 0xFFFF0000u);
     // The second box starts h + 5 pixels below the first, which is h + 4

@@ -230,6 +230,140 @@ TEST_F(Rulers, WhiteGroundAndBrokenViewsOnlyClear) {
     }
 }
 
+// Labels over a table of zooms, both units and both rulers (the window's
+// 20-pixel strips and the 25-pixel ones): never closer than 5 pixels to a
+// neighbour, wholly on the ruler, evenly spaced about the origin at a spacing
+// that labels the major ticks first, and only where a label may stand.
+struct LabelCase {
+    std::string name;
+    TUnitMode unit;
+    float scale;
+    float centreMm;  // the model point at the ruler's middle
+};
+
+class RulerLabelLayout : public ::testing::TestWithParam<LabelCase>, public Scene {};
+
+TEST_P(RulerLabelLayout, ReadableOnBothRulers) {
+    const LabelCase& c = GetParam();
+    if (c.unit == TUnitMode::umIN)
+        inches();
+    const QFont font;
+    for (TRulerAxis axis : {TRulerAxis::Horizontal, TRulerAxis::Vertical})
+        for (double breadth : {20.0, 25.0}) {
+            const bool horizontal = axis == TRulerAxis::Horizontal;
+            const double length = horizontal ? 1400.0 : 850.0;
+            const QSizeF size = horizontal ? QSizeF(length, breadth) : QSizeF(breadth, length);
+            const float offset = float(length / 2.0 - c.centreMm * c.scale);
+            state.view.FScale = {c.scale, c.scale};
+            state.view.FOffset = {offset, offset};
+            const TRulerLabels out = rulerLabels(axis, size, state, in, font);
+            const std::string where = c.name + (horizontal ? " horizontal " : " vertical ") +
+                                      std::to_string(int(breadth));
+            ASSERT_GE(out.labels.size(), 3u) << where;
+            const auto along = [&](const QRectF& r) {
+                return horizontal ? std::pair(r.left(), r.right()) : std::pair(r.top(), r.bottom());
+            };
+            for (std::size_t i = 0; i < out.labels.size(); ++i) {
+                const TRulerLabel& l = out.labels[i];
+                EXPECT_TRUE(QRectF(QPointF(0, 0), size).contains(l.box)) << where << " " << l.text.toStdString();
+                EXPECT_NEAR((along(l.box).first + along(l.box).second) / 2,
+                            l.value * c.scale + offset, 0.01)
+                    << where << ": centred on its tick";
+                if (c.unit == TUnitMode::umMM)
+                    EXPECT_FALSE(l.text.contains('.')) << where << " " << l.text.toStdString();
+                if (i == 0)
+                    continue;
+                const TRulerLabel& prev = out.labels[i - 1];
+                EXPECT_GE(along(l.box).first - along(prev.box).second, 5.0)
+                    << where << ": " << prev.text.toStdString() << " | " << l.text.toStdString();
+                EXPECT_FALSE(l.box.intersects(prev.box)) << where;
+            }
+            // One spacing throughout, a whole number of which leads to the
+            // origin: the labels stand alike on both sides of 0.
+            const double spacing = out.labels[1].value - out.labels[0].value;
+            for (std::size_t i = 1; i < out.labels.size(); ++i)
+                EXPECT_NEAR(out.labels[i].value - out.labels[i - 1].value, spacing, 1e-6 * spacing) << where;
+            const double steps = out.labels[0].value / spacing;
+            EXPECT_NEAR(steps, std::round(steps), 1e-6) << where;
+            // The major ticks' period divides the spacing or is a whole
+            // number of spacings.
+            const double major = gridTick(c.scale, c.unit) * double(largeTickCycle(in.lengthFormat));
+            const double ratio = spacing > major ? spacing / major : major / spacing;
+            EXPECT_NEAR(ratio, std::round(ratio), 1e-4) << where;
+        }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Zooms, RulerLabelLayout,
+    ::testing::Values(LabelCase{"mm_far_out", TUnitMode::umMM, 0.05f, 0.0f},
+                      LabelCase{"mm_out_at_minus_8800", TUnitMode::umMM, 0.1f, -8800.0f},
+                      LabelCase{"mm_0_3", TUnitMode::umMM, 0.3f, 0.0f},
+                      LabelCase{"mm_1", TUnitMode::umMM, 1.0f, 0.0f},
+                      LabelCase{"mm_2_5", TUnitMode::umMM, 2.5f, 0.0f},
+                      LabelCase{"mm_4", TUnitMode::umMM, 4.0f, 30.0f},
+                      LabelCase{"mm_7", TUnitMode::umMM, 7.0f, 0.0f},
+                      LabelCase{"mm_10", TUnitMode::umMM, 10.0f, 0.0f},
+                      LabelCase{"mm_15", TUnitMode::umMM, 15.0f, -20.0f},
+                      LabelCase{"mm_20", TUnitMode::umMM, 20.0f, 0.0f},
+                      LabelCase{"mm_60", TUnitMode::umMM, 60.0f, 0.0f},
+                      LabelCase{"mm_100", TUnitMode::umMM, 100.0f, 0.0f},
+                      LabelCase{"mm_400", TUnitMode::umMM, 400.0f, 1000.0f},
+                      LabelCase{"inch_far_out", TUnitMode::umIN, 0.05f, 0.0f},
+                      LabelCase{"inch_out", TUnitMode::umIN, 0.3f, -2000.0f},
+                      LabelCase{"inch_1", TUnitMode::umIN, 1.0f, 0.0f},
+                      LabelCase{"inch_3", TUnitMode::umIN, 3.0f, 0.0f},
+                      LabelCase{"inch_6", TUnitMode::umIN, 6.0f, 0.0f},
+                      LabelCase{"inch_10", TUnitMode::umIN, 10.0f, 0.0f},
+                      LabelCase{"inch_20", TUnitMode::umIN, 20.0f, 30.0f},
+                      LabelCase{"inch_40", TUnitMode::umIN, 40.0f, 0.0f},
+                      LabelCase{"inch_100", TUnitMode::umIN, 100.0f, 0.0f}),
+    [](const auto& i) { return i.param.name; });
+
+TEST_F(Rulers, LabelsCountFromTheSelectionEdgeAlikeOnBothSides) {
+    // The selection's edge at 12.5 mm: labels at 12.5 ± k spacings.
+    state.selectionCount = 1;
+    in.selectedBoundary = TRectF(12.5f, 5.0f, 30.0f, 20.0f);
+    state.view.FOffset = {400.0f, 400.0f};
+    const TRulerLabels out = rulerLabels(TRulerAxis::Horizontal, {800, 25}, state, in, QFont());
+    std::vector<double> values;
+    for (const TRulerLabel& l : out.labels)
+        values.push_back(l.value);
+    ASSERT_GE(values.size(), 5u);
+    // Within 20 mm of the edge (325 to 725 pixels) every label has its mirror.
+    const auto has = [&](double v) { return std::find(values.begin(), values.end(), v) != values.end(); };
+    EXPECT_TRUE(has(0.0));
+    for (double v : values)
+        if (std::abs(v) <= 20.0)
+            EXPECT_TRUE(has(-v)) << v;
+}
+
+TEST_F(Rulers, BrokenTickCyclesNeitherStallNorOverlap) {
+    for (int cycle : {0, 3, std::numeric_limits<int>::max()}) {
+        in.lengthFormat.LargeTickInterval = cycle;
+        const TRulerLabels out = rulerLabels(TRulerAxis::Horizontal, {800, 25}, state, in, QFont());
+        for (std::size_t i = 1; i < out.labels.size(); ++i)
+            EXPECT_GE(out.labels[i].box.left() - out.labels[i - 1].box.right(), 5.0) << cycle;
+    }
+}
+
+TEST_F(Rulers, InchLabelsStandUprightAtTheOuterEdgeOfTheVerticalRuler) {
+    // "1 1/4" is wider than the ruler is broad: it runs along the ruler, its
+    // top at the outer edge, and is painted inside its box.
+    inches();  // labels every 1/4 in, 63.5 pixels apart
+    const QSizeF size(20, 600);
+    const TRulerLabels out = rulerLabels(TRulerAxis::Vertical, size, state, in, QFont());
+    const auto wide = std::find_if(out.labels.begin(), out.labels.end(),
+                                   [](const TRulerLabel& l) { return l.text == "1 1/4"; });
+    ASSERT_NE(wide, out.labels.end());
+    EXPECT_EQ(wide->box.left(), 0.0);
+    EXPECT_LE(wide->box.right(), 20.0);
+    EXPECT_GT(wide->box.height(), wide->box.width());
+    const QImage img = ruler(TRulerAxis::Vertical, {20, 600});
+    const QRect inside = wide->box.toAlignedRect();
+    EXPECT_TRUE(anyPixel(img, inside.adjusted(0, 0, -12, 0), isWhite)) << "glyphs from the outer edge";
+    EXPECT_FALSE(anyPixel(img, QRect(0, inside.bottom() + 2, 12, 3), isWhite)) << "nothing past its box";
+}
+
 // ---- Grid -------------------------------------------------------------------------
 
 struct GridCase {
@@ -426,6 +560,47 @@ TEST(ScaleBar, DrawnInTheTapeEntrysColour) {
     EXPECT_FALSE(anyPixel(img, QRect(115, 9, 10, 3), isEntry));
 }
 
+TEST(ScaleBar, LabelStandsClearOfTheBar) {
+    struct Case {
+        const char* name;
+        TUnitMode unit;
+        float scale;
+        double width;
+    };
+    const Case cases[] = {{"mm", TUnitMode::umMM, 10.0f, 886},
+                          {"mm_far_out", TUnitMode::umMM, 0.05f, 1366},
+                          {"half_inch_hybrid", TUnitMode::umIN, 10.0f, 886},
+                          {"inch_narrow", TUnitMode::umIN, 30.0f, 300}};
+    for (const Case& c : cases) {
+        Scene s;
+        s.state.view.FScale = {c.scale, c.scale};
+        s.state.canvasSize = QSizeF(c.width, 300);
+        if (c.unit == TUnitMode::umIN) {
+            s.inches();  // with the default hybrid display: "1/2 in (0.500000)"
+        }
+        const auto bar = scaleBarFor(s.state, s.in.lengthFormat);
+        ASSERT_TRUE(bar) << c.name;
+        const TScaleBarLayout l = scaleBarLayout(*bar, QFont());
+        EXPECT_FALSE(l.text.intersects(l.bar)) << c.name;
+        EXPECT_GE(l.text.top(), l.bar.bottom()) << c.name;
+        EXPECT_GE(l.text.left(), l.bar.left()) << c.name << ": not off the canvas's left";
+        EXPECT_TRUE(l.backing.contains(l.text) && l.backing.contains(l.bar)) << c.name;
+        EXPECT_NEAR(l.bar.width(), bar->lengthPx, 1e-3) << c.name;
+    }
+}
+
+TEST(ScaleBar, LabelIsPaintedUnderTheBar) {
+    Scene s;
+    s.state.view.FOffset = {0.0f, 0.0f};
+    s.state.canvasSize = QSizeF(886, 60);
+    const TAlphaColor entry = s.palette.at(38).GetColor();
+    const QImage img = s.paintWith([&](QPainter& p) { drawScaleBar(p, s.state, s.in); }, {886, 60});
+    const auto isEntry = [&](TAlphaColor c) { return c == entry; };
+    const TScaleBarLayout l = scaleBarLayout(*scaleBarFor(s.state, s.in.lengthFormat), QFont());
+    EXPECT_TRUE(anyPixel(img, l.text.toAlignedRect(), isEntry)) << "label ink";
+    EXPECT_FALSE(anyPixel(img, QRect(20, 6, 80, 3), isEntry)) << "nothing above the bar's line";
+}
+
 TEST(MeasureTape, LengthRoundsUpPastTheMeasure) {
     EXPECT_EQ(tapeLength(0.0f), 150.0f);
     EXPECT_EQ(tapeLength(149.9f), 150.0f);
@@ -476,6 +651,7 @@ TEST_F(Tape, RouteAlongTheShapesIsDrawnWhenItReachesTheEnd) {
     in.rulerFixed = true;
     in.rulerRealSt = {10.0f, 150.0f};
     state.lastMousePos = {300.0f, 300.0f};
+    state.canvasSize = QSizeF(600, 420);  // room for the reading right of the pointer
     TVek_Path piece(0, kWhite, 1.0f, TStrokeDash::Solid, -1);
     piece.drawLinePath({10.0f, 150.0f}, {10.0f, 200.0f});
     const TAlphaColor route = state.scheme.FStrokeDefs.RulerPathColor;
