@@ -133,7 +133,9 @@ TEST_F(FirstUseTest, EditPaletteKeepsTheWidthOfTheSideBarAfterALanguageSwitch) {
     auto* button = child<QWidget>(w, "btnEditPalette");
     const int across = button->width();
     ASSERT_GT(across, 150);
-    for (const char* lang : {"ja", "en"}) {
+    // Also a translation that leaves the text as it was (the options
+    // dialog translates the window again after a unit change).
+    for (const char* lang : {"en", "ja", "en", "en"}) {
         w.setLanguage(QString::fromLatin1(lang));
         QApplication::processEvents();
         EXPECT_EQ(button->width(), across) << lang;
