@@ -3,7 +3,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
+source scripts/program.sh
 build=${BUILD_DIR:-build/release}
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTESVANO_TESTS=OFF >/dev/null
-cmake --build "$build" -j "$(nproc)" --target tesvano_cad
-exec "$build/tesvano_cad" "$@"
+build_program "$build"
+start_program "$build" "$@"

@@ -1,10 +1,14 @@
 #include "dialogs/prompts.h"
+#include "dialogs/screen_fit.h"
 #include "mainwindow/main_window.h"
+#include "mainwindow/quit_request.h"
 #include "core/errors.h"
 
 #include <QApplication>
 #include <QLocale>
 #include <QMessageBox>
+#include <QPointer>
+#include <QTimer>
 
 #include <clocale>
 
@@ -15,12 +19,30 @@ int main(int argc, char* argv[]) {
     // user's locale: Qt's default locale and the C library's number format.
     QLocale::setDefault(QLocale::c());
     std::setlocale(LC_NUMERIC, "C");
+    // Every window and dialog opens inside the screen's available area.
+    app.installEventFilter(new TScreenFitter(&app));
+
+    // A quit request closes the window like its close button; one that comes
+    // while start-up still runs (a dialog of the start-up sequence is open)
+    // closes it as soon as it is shown.
+    TQuitRequest quitRequest;
+    bool quitRequested = false;
+    QPointer<QWidget> mainWindow;
+    QObject::connect(&quitRequest, &TQuitRequest::requested, [&] {
+        quitRequested = true;
+        cancelModalDialogs();
+        if (mainWindow)
+            QTimer::singleShot(0, mainWindow, &QWidget::close);
+    });
 
     WidgetPrompts prompts(nullptr);
     try {
         // The main window first: its start-up runs before any dialog exists.
         TfrmTesvano window(prompts, TMainWindowServices{}, QApplication::arguments().mid(1));
         window.show();
+        mainWindow = &window;
+        if (quitRequested)
+            QTimer::singleShot(0, &window, &QWidget::close);
         return QApplication::exec();
     } catch (const UserError& e) {
         // Start-up could not complete (the data folder cannot be created).

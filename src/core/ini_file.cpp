@@ -103,7 +103,12 @@ const IniFile::Section* IniFile::findSection(const QString& name) const {
 }
 
 IniFile::Section* IniFile::findSection(const QString& name) {
-    return const_cast<Section*>(std::as_const(*this).findSection(name));
+    // Non-const iteration detaches the shared section list, so a change made
+    // through the result never shows in a copy of this document.
+    for (Section& s : sections_)
+        if (sameName(s.name, name))
+            return &s;
+    return nullptr;
 }
 
 bool IniFile::hasSection(const QString& section) const {
@@ -213,4 +218,19 @@ void IniFile::writeFloat(const QString& section, const QString& key, float value
 
 void IniFile::writeColor(const QString& section, const QString& key, std::uint32_t value) {
     setValue(section, key, QString::number(qulonglong(value)));
+}
+
+void mergeChangedValues(IniFile& into, const IniFile& read, const IniFile* started, const IniFile& now) {
+    for (const QString& section : now.sectionNames()) {
+        for (const QString& key : now.keys(section)) {
+            const QString mine = *now.value(section, key);
+            const std::optional<QString> current = into.value(section, key);
+            if (current == mine)
+                continue;
+            const bool untouchedByOthers = current == read.value(section, key);
+            const bool changedHere = !started || started->value(section, key) != mine;
+            if (untouchedByOthers || changedHere || !current)
+                into.setValue(section, key, mine);
+        }
+    }
 }

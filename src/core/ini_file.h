@@ -79,3 +79,13 @@ private:
     QList<Line> preamble_;  // lines before the first section header
     QList<Section> sections_;
 };
+
+// Merges one writer's values into a file that several writers share, key by
+// key, in the order of now. read is the file as this writer read it, started
+// what it held once it had started (values that start-up derived, such as a
+// chosen default, are not its user's changes), now what it holds now, into
+// the file as it is at this moment. A value of now goes into the file when
+// the file differs from it and either nobody else changed that key since it
+// was read, or this writer changed it during its run. Without started every
+// value of now counts as changed.
+void mergeChangedValues(IniFile& into, const IniFile& read, const IniFile* started, const IniFile& now);

@@ -19,29 +19,27 @@ const char* const kReadMeJa =
     "Tesvano CAD ver3.1.3 リリースノート\n"
     "\n"
     "■ 3.1.3\n"
-    "・更新の確認が画面を止めずに行われるようになりました。\n"
-    "・新しいウィンドウを開く間、待機表示が出るようになりました。\n"
-    "・革カタログの更新を自動で取り込むようになりました。\n"
+    "・プロジェクトファイル(.vekc)を、レイヤー、印刷ページ、下絵、メモとともに開いて表示し、保存できます。\n"
+    "・図形をコピー、切り取り、貼り付けできます。貼り付けは別のウィンドウでもできます。\n"
+    "・レイヤーパネル、40種類の線種パレット、下絵の設定を、開いている図面に使えます。\n"
+    "・変更は自動で保存され、異常終了したときの図面は次の起動時に復元されます。\n"
+    "・画面の表示は14の言語に対応しています。\n"
     "\n"
-    "■ 3.1.2\n"
-    "・菱目打ちの配置で、ピッチ自動調整の精度を改善しました。\n"
-    "・印刷プレビューの表示を修正しました。\n"
-    "\n"
-    "ご意見・不具合のご報告はウェブサイトからお寄せください。\n";
+    "このバージョンにはまだ、作図・編集・作図補助のツール、菱目打ちの配置、書き出しと読み込み、印刷、"
+    "型紙ジェネレーター、パーツリポジトリ、革カタログがありません。\n";
 
 const char* const kReadMeEn =
     "Tesvano CAD ver3.1.3 Release Notes\n"
     "\n"
     "* 3.1.3\n"
-    "- The update check no longer blocks the window.\n"
-    "- A wait overlay is shown while a new window opens.\n"
-    "- Leather catalog updates are imported automatically.\n"
+    "- Project files (.vekc) open, show and save with their layers, print pages, tracing images and memo.\n"
+    "- Shapes can be copied, cut and pasted, also from one window into another.\n"
+    "- The layer panel, the 40-entry line palette and the tracing-image controls work on the open drawing.\n"
+    "- Changes are saved automatically, and a drawing left open by a crash is restored at the next start.\n"
+    "- The interface is available in 14 languages.\n"
     "\n"
-    "* 3.1.2\n"
-    "- Better automatic pitch fitting when placing stitching holes.\n"
-    "- Fixed the print preview display.\n"
-    "\n"
-    "Please send comments and bug reports through the web site.\n";
+    "Not in this version yet: the drawing, editing and construction tools, stitching, export and import, "
+    "printing, the pattern generators, the parts repository and the leather catalog.\n";
 
 const char* const kLicenseJa =
     "ソフトウェア使用許諾書\n"
@@ -236,6 +234,15 @@ TfrmDocuments::TfrmDocuments(Prompts& prompts, QWidget* parent) : QDialog(parent
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(tabDocuments, 1);
     layout->addLayout(buttons);
+
+    // The program has no wallet or mailbox of its own: the ways to donate
+    // that would only show placeholders are not offered, and the Cancel
+    // button, which every page disables, is not shown.
+    for (QWidget* w : std::initializer_list<QWidget*>{Button3, Button4, btnRipple, btnXLM, edDN_EmailAddress,
+                                                      btnCopyEmailAddress, btnRM_Cancel})
+        w->hide();
+    if (auto* giftEmail = findChild<QLabel*>(QStringLiteral("lblGiftEmail")))
+        giftEmail->hide();
 
     connect(btnRM_OK, &QPushButton::clicked, this, &QDialog::accept);
     connect(btnRM_Cancel, &QPushButton::clicked, this, &QDialog::reject);

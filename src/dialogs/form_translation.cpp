@@ -9,6 +9,7 @@
 #include <QFontMetricsF>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLayout>
 #include <QMenu>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -39,9 +40,25 @@ bool isWordWrapped(const QWidget* control) {
     return control->property(kWordWrapProperty).toBool();
 }
 
+bool layoutHolds(const QLayout* layout, const QWidget* control) {
+    for (int i = 0; i < layout->count(); ++i) {
+        QLayoutItem* item = layout->itemAt(i);
+        if (item->widget() == control || (item->layout() && layoutHolds(item->layout(), control)))
+            return true;
+    }
+    return false;
+}
+
 void setControlWidth(QWidget* control, int width) {
-    // A laid-out control keeps at least this width; a free one takes it.
+    // A laid-out control keeps at least this width and the rest of the place
+    // its layout gives it (a button across a side bar stays across it); a
+    // free one takes the width.
     control->setMinimumWidth(width);
+    const QWidget* parent = control->parentWidget();
+    if (parent && parent->layout() && layoutHolds(parent->layout(), control)) {
+        control->updateGeometry();
+        return;
+    }
     control->resize(width, control->height());
 }
 

@@ -51,6 +51,14 @@ TfrmOptions::TfrmOptions(Prompts& prompts, QWidget* parent) : QDialog(parent), F
     setWindowTitle(tr("Options"));
     setModal(true);
     auto* page = new QVBoxLayout(this);
+    // Two columns of group boxes: one column would be taller than a
+    // 768-pixel screen in the languages with long texts.
+    auto* columns = new QHBoxLayout;
+    auto* left = new QVBoxLayout;
+    auto* right = new QVBoxLayout;
+    columns->addLayout(left, 1);
+    columns->addLayout(right, 1);
+    page->addLayout(columns);
 
     QGroupBox* pitchMode = group(this, "gbOP_DefaultPitchMode", tr("Default Pitch Mode"));
     auto* pitchModeLayout = new QVBoxLayout(pitchMode);
@@ -60,7 +68,7 @@ TfrmOptions::TfrmOptions(Prompts& prompts, QWidget* parent) : QDialog(parent), F
     pitchModeLayout->addWidget(rbAutoPitchAuto);
     pitchModeLayout->addWidget(rbAutoPitchFixed);
     pitchModeLayout->addWidget(chkForceFitLastPrick);
-    page->addWidget(pitchMode);
+    left->addWidget(pitchMode);
 
     QGroupBox* autoPitch = group(this, "gbOP_AutoPitchParameters", tr("Auto Pitch Parameters (mm)"));
     auto* autoPitchLayout = new QFormLayout(autoPitch);
@@ -73,13 +81,13 @@ TfrmOptions::TfrmOptions(Prompts& prompts, QWidget* parent) : QDialog(parent), F
                             nbOP_AutoPitchSteps);
     autoPitchLayout->addRow(named<QLabel>(autoPitch, "lblOP_AutoPitchGapAllowance", tr("Gap Allowance:")),
                             nbOP_AutoPitchGapAllowance);
-    page->addWidget(autoPitch);
+    left->addWidget(autoPitch);
 
     QGroupBox* autoSave = group(this, "gbOP_AutoSave", tr("Auto Save"));
     auto* autoSaveLayout = new QVBoxLayout(autoSave);
     chkUseAutoSave = named<QCheckBox>(autoSave, "chkUseAutoSave", tr("Auto-save into the project file"));
     autoSaveLayout->addWidget(chkUseAutoSave);
-    page->addWidget(autoSave);
+    left->addWidget(autoSave);
 
     QGroupBox* editing = group(this, "gbOP_EditOptions", tr("Editing"));
     auto* editingLayout = new QVBoxLayout(editing);
@@ -88,7 +96,7 @@ TfrmOptions::TfrmOptions(Prompts& prompts, QWidget* parent) : QDialog(parent), F
     chkMentoriWithoutCtrl->setChecked(true);
     editingLayout->addWidget(chkIncrementalSelection);
     editingLayout->addWidget(chkMentoriWithoutCtrl);
-    page->addWidget(editing);
+    left->addWidget(editing);
 
     QGroupBox* calibration = group(this, "gbOP_PrintCalibration", tr("Print Calibration (mm)"));
     // The note wraps: a box layout gives it the height its lines need, which a
@@ -107,14 +115,14 @@ TfrmOptions::TfrmOptions(Prompts& prompts, QWidget* parent) : QDialog(parent), F
                                   "lengths of its 100 mm scales."));
     note->setWordWrap(true);
     calibrationColumn->addWidget(note);
-    page->addWidget(calibration);
+    right->addWidget(calibration);
 
     QGroupBox* boxStitch = group(this, "gbOP_BoxStitchHelper", tr("Box Stitch"));
     auto* boxStitchLayout = new QFormLayout(boxStitch);
     nbBoxStitchDistance = numberBox(boxStitch, "nbBoxStitchDistance", 1, 0.1, 1000, 1);
     boxStitchLayout->addRow(named<QLabel>(boxStitch, "lblBoxStitchSearchDistance", tr("Search Distance (mm):")),
                             nbBoxStitchDistance);
-    page->addWidget(boxStitch);
+    right->addWidget(boxStitch);
 
     QGroupBox* zoom = group(this, "gbOP_ZoomAndScroll", tr("Zoom and Scroll"));
     auto* zoomLayout = new QVBoxLayout(zoom);
@@ -123,7 +131,7 @@ TfrmOptions::TfrmOptions(Prompts& prompts, QWidget* parent) : QDialog(parent), F
         named<QCheckBox>(zoom, "chkOP_ReverseKeyboardPanDirection", tr("Reverse arrow-key panning"));
     zoomLayout->addWidget(chkOP_ReverseZoomDirection);
     zoomLayout->addWidget(chkOP_ReverseKeyboardPanDirection);
-    page->addWidget(zoom);
+    right->addWidget(zoom);
 
     QGroupBox* unit = group(this, "gbOP_Unit", tr("Unit"));
     auto* unitLayout = new QHBoxLayout(unit);
@@ -131,13 +139,15 @@ TfrmOptions::TfrmOptions(Prompts& prompts, QWidget* parent) : QDialog(parent), F
     rbUnitModeImperial = named<QRadioButton>(unit, "rbUnitModeImperial", tr("Imperial (Inch)"));
     unitLayout->addWidget(rbUnitModeMetrics);
     unitLayout->addWidget(rbUnitModeImperial);
-    page->addWidget(unit);
+    right->addWidget(unit);
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     buttons->button(QDialogButtonBox::Ok)->setObjectName(QStringLiteral("btnOK"));
     buttons->button(QDialogButtonBox::Cancel)->setObjectName(QStringLiteral("btnCancel"));
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    left->addStretch(1);
+    right->addStretch(1);
     page->addWidget(buttons);
 
     for (TNumberBox* box : findChildren<TNumberBox*>())

@@ -146,3 +146,17 @@ TOptionsFileReadControls readOptions(const IniFile& ini, TVek_Options& o, const 
     o.FNewPrickingIronsAdded = ini.readBool(kGeneral, k("NewSet"), o.FNewPrickingIronsAdded);
     return c;
 }
+
+void TOptionsFileBaseline::setStarted(const TVek_Options& options, const TOptionsFileControls& controls) {
+    IniFile started;
+    writeOptions(started, options, controls);
+    FStarted = std::move(started);
+}
+
+IniFile TOptionsFileBaseline::merged(IniFile current, const TVek_Options& options,
+                                     const TOptionsFileControls& controls) const {
+    IniFile now;
+    writeOptions(now, options, controls);
+    mergeChangedValues(current, FRead, FStarted ? &*FStarted : nullptr, now);
+    return current;
+}

@@ -3,11 +3,13 @@
 #include "model/draw_pallet.h"
 #include "core/geometry_types.h"
 #include "core/length_format.h"
+#include "core/ini_file.h"
 
 #include <QString>
 #include <QStringList>
 
-class IniFile;
+#include <optional>
+
 
 // The user's options. Created with the defaults below, read from the options
 // file at start-up, changed by the options dialog and written back at every
@@ -105,3 +107,24 @@ void writeOptions(IniFile& ini, const TVek_Options& options, const TOptionsFileC
 // controls' values before reading: they are the defaults of their keys.
 TOptionsFileReadControls readOptions(const IniFile& ini, TVek_Options& options,
                                      const TOptionsFileReadControls& current);
+
+// One window's part in the options file that all running windows share. It
+// keeps the file as the window read it and what the window held once it had
+// started; at shut-down the window writes back only the values it changed
+// since, merged into the file as it is then, so a second window that closed
+// earlier keeps its own changes (unit, auto-save, palette, language...).
+class TOptionsFileBaseline {
+public:
+    // The file as read at start-up (empty when there was none).
+    void setRead(IniFile read) { FRead = std::move(read); }
+    // The window's values once start-up is complete.
+    void setStarted(const TVek_Options& options, const TOptionsFileControls& controls);
+    // current, the file as it is now, with this window's changes merged in.
+    // Before setStarted every value counts as changed.
+    IniFile merged(IniFile current, const TVek_Options& options, const TOptionsFileControls& controls) const;
+
+private:
+    IniFile FRead;
+    std::optional<IniFile> FStarted;
+};
+

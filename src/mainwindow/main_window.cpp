@@ -10,6 +10,7 @@
 #include "model/layer_commands.h"
 #include "mainwindow/server_address.h"
 #include "core/version.h"
+#include "core/window_fit.h"
 
 #include <QAction>
 #include <QApplication>
@@ -24,6 +25,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
@@ -39,7 +41,12 @@ TfrmTesvano::TfrmTesvano(Prompts& prompts, TMainWindowServices services, QString
       FArguments(std::move(arguments)),
       FLinks(FOpener, server_address::base()) {
     setObjectName(QStringLiteral("frmTesvano"));
-    resize(1280, 800);
+    // 1280 x 800 where the screen has room, centred, so that a second window
+    // opens on the screen too and a small screen shows the whole window.
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        setGeometry(window_fit::centred({1280, 800}, screen->availableGeometry(), window_fit::kTypicalFrame));
+    else
+        resize(1280, 800);
     createActions();
     createWidgets();
     createMenus();

@@ -268,6 +268,8 @@ private:
     void applyReadControls(const TOptionsFileReadControls& controls);
     void selectPitchModeButtons();
     void applyUnitChange();
+    // From here on a differing option is this window's change (see TOptionsFileBaseline).
+    void noteStartedOptions();
 
     Prompts& FPrompts;
     TMainWindowServices FHooks;
@@ -293,6 +295,8 @@ private:
 
     // Dialogs the window owns for the whole run.
     TfrmOptions* FfrmOptions = nullptr;
+    // What this window read from the shared options file and held once started.
+    TOptionsFileBaseline FOptionsBaseline;
 
     // Web pages, new windows, the update check and the about box. The
     // checker and launcher hold the opener, starter and catalog by

@@ -314,7 +314,8 @@ void TfrmTesvano::canvasPointerPressed(TPointF position, Qt::MouseButton button)
 }
 
 void TfrmTesvano::canvasPointerMoved(TPointF position) {
-    foldSideBarOnPointerMove({CalloutPanel1, pnlRight, pnlRight2}, chkPinSideBar->isChecked());
+    foldSideBarOnPointerMove({CalloutPanel1, pnlRight, pnlRight2, pnlRightBase, pbox},
+                             chkPinSideBar->isChecked());
     if (FBackdropCommands->isDragging()) {
         const TViewTransform view = viewTransform();
         FBackdropCommands->moveDraggedBackdrop(view.screenToReal(position) - view.screenToReal(FTool.FFirstMousePos));

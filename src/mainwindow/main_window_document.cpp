@@ -7,11 +7,17 @@
 #include "dialogs/prompts.h"
 #include "mainwindow/backdrop_commands.h"
 #include "model/vek_path.h"
+#include "core/atomic_file.h"
+#include "core/errors.h"
+#include "core/json_read.h"
+#include "io/clipboard.h"
 
 #include <QAbstractButton>
 #include <QAction>
 #include <QButtonGroup>
 #include <QCursor>
+#include <QDir>
+#include <QFileInfo>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QWidget>
@@ -144,15 +150,47 @@ void TfrmTesvano::actCutToClipboardExecute() {
     updateSelectionActions();
 }
 
+namespace {
+
+// Whether the clipboard file holds what a copy writes: an object with a list
+// of shapes (which may be empty).
+bool holdsShapeList(const QString& path) {
+    try {
+        const QJsonObject root = jsonread::parseObject(readWholeFile(path));
+        return root.value(QStringLiteral("shapes")).isArray();
+    } catch (const UserError&) {
+        return false;
+    }
+}
+
+}  // namespace
+
 void TfrmTesvano::actPasteFromClipboardExecute() {
+    // Nothing was ever copied with this data folder: nothing to paste.
+    const QString path = getCopiedShapesFilePath(FServices.FAppDataPath);
+    if (!QFileInfo::exists(path))
+        return;
     TPrickingIronResolver irons(FStitching.FPrickingIronGroups);
     TShapeStyle style;
     style.color = FStyle.FCurrentColor;
     style.thickness = FStyle.FCurrentThickness;
     style.dash = FStyle.FCurrentDash;
-    loadCopyBufferFile(FClipboard.FCopyBuffer, FServices.FAppDataPath, irons, style);
-    if (FClipboard.FCopyBuffer.empty())
+    const auto reportDamaged = [&] {
+        FPrompts.showError(translated(QStringLiteral("NotVekCFile"),
+                                      QStringLiteral("Not a Tesvano CAD file or the file is corrupted.")) +
+                           QLatin1Char('\n') + QDir::toNativeSeparators(path));
+    };
+    try {
+        loadCopyBufferFile(FClipboard.FCopyBuffer, FServices.FAppDataPath, irons, style);
+    } catch (const FormatError&) {
+        reportDamaged();
         return;
+    }
+    if (FClipboard.FCopyBuffer.empty()) {
+        if (!holdsShapeList(path))
+            reportDamaged();
+        return;
+    }
     TPasteOptions options;
     // The pasted group is centred where the pointer was last over the canvas.
     if (FClipboard.FUseMousePasteMode)

@@ -6,6 +6,7 @@
 #include "dialogs/prompts.h"
 #include "i18n/messages.h"
 #include "i18n/multi_lang.h"
+#include "i18n/qt_translations.h"
 #include "mainwindow/server_address.h"
 #include "mainwindow/shell_open.h"
 
@@ -162,6 +163,8 @@ void TfrmTesvano::setLanguage(const QString& langId) {
     FServices.FOptions.FLangID = langId;
     // The document names its new layers through the process-wide lookup.
     i18n::setCurrent(FServices.FMultiLang.get(), langId);
+    // Qt's standard buttons (Yes, No, OK, Cancel) speak the language too.
+    qt_translations::install(langId);
 
     for (QAction* entry : miLanguage->actions()) {
         if (entry == miSplitter || entry == miBecomeATranslator || entry == miImportTranslationFile)

@@ -205,6 +205,9 @@ void TfrmTesvano::FormCreate() {
     // the empty document as the first history step.
     const bool startedByProgram = std::any_of(FArguments.cbegin(), FArguments.cend(), isInstanceIdArgument);
     const bool opened = openCommandLineFile();
+    // A project named on the command line shows its memo as File > Open does.
+    if (opened && !startedByProgram)
+        Expander1->setVisible(!FDocument.PathList.Memo().isEmpty());
     bool restored = false;
     if (!opened) {
         restored = callOr(FHooks.recoverAutoSave, false);
@@ -230,6 +233,7 @@ void TfrmTesvano::FormCreate() {
     TimerAutoSave->start();
     FUpdateChecker->start();
     updateSelectionActions();
+    noteStartedOptions();
 }
 
 void TfrmTesvano::startEmptyDocument() {
@@ -308,6 +312,8 @@ void TfrmTesvano::onFirstIdle() {
     } else {
         nbDMS_Precision->setValue(2);
     }
+    // The precision just set is start-up's, not the user's.
+    noteStartedOptions();
 }
 
 void TfrmTesvano::registerLengthBoxes() {
@@ -334,7 +340,8 @@ bool TfrmTesvano::eventFilter(QObject* watched, QEvent* event) {
         return rulerEvent(static_cast<QWidget*>(watched), event) || QMainWindow::eventFilter(watched, event);
     if (event->type() == QEvent::Enter) {
         if (watched == CalloutPanel1)
-            guarded(FPrompts, [this] { CalloutPanel1MouseEnter({CalloutPanel1, pnlRight, pnlRight2}); });
+            guarded(FPrompts,
+                    [this] { CalloutPanel1MouseEnter({CalloutPanel1, pnlRight, pnlRight2, pnlRightBase, pbox}); });
         else if (watched == chkPinSideBar)
             guarded(FPrompts, [this] { chkPinSideBarEnter(chkPinSideBar); });
         else if (auto* box = qobject_cast<TNumberBox*>(watched); box && FServices.FNBList.contains(box))

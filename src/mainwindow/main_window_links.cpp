@@ -39,7 +39,11 @@ void TfrmTesvano::createLinkServices() {
 
 void TfrmTesvano::connectLinkActions() {
     onAction("actOpenNewWindow", [this] { FLauncher->actOpenNewWindowExecute(); });
-    onAction("actShowAbout", [this] { FAbout->showAbout(); });
+    onAction("actShowAbout", [this] {
+        // Named in the window list and task bar like the menu entry that opens it.
+        FAbout->setWindowTitle(action("actShowAbout")->text().remove(QLatin1Char('&')));
+        FAbout->showAbout();
+    });
     onAction("actShowReleaseNote",
              [this] { showDocumentsWindow(this, FPrompts, DocumentPage::ReleaseNotes, FServices.FLangID); });
     onAction("actShowLicenseAgreement",
@@ -62,6 +66,19 @@ void TfrmTesvano::connectLinkActions() {
     onAction("actVisitFAQ", [this] { FLinks.actVisitFAQExecute(FServices.FLangID); });
     onAction("actVisitYouTube", [this] { FLinks.actVisitYouTubeExecute(FServices.FLangID); });
     onAction("actVisitTwitter", [this] { FLinks.actVisitTwitterExecute(FServices.FLangID); });
+
+    // Without a server the links have nothing to open and the donation page
+    // nothing to offer: their entries are disabled, the about box shows no links.
+    const bool online = !server_address::base().isEmpty();
+    for (const char* name : {"actViewReleaseNotes", "actViewHotKeyList", "actHowToUseMandala", "actVisitWebsite",
+                             "actVisitFAQ", "actVisitYouTube", "actVisitTwitter", "actShowDonation"})
+        action(name)->setEnabled(online);
+    if (miBecomeATranslator)
+        miBecomeATranslator->setEnabled(online);
+    for (QLabel* link : {FAbout->lblWebsite, FAbout->lblYouTube, FAbout->lblTwitter})
+        link->setVisible(online);
+    if (!online)
+        FAbout->ImageControl2->unsetCursor();
 }
 
 void TfrmTesvano::connectSidePanels() {
@@ -82,6 +99,8 @@ void TfrmTesvano::connectSidePanels() {
     addCloseButton(pnlOpenDemoAtStartup, "sbCloseDemoPanel", sbCloseDemoPanelClick);
     addCloseButton(pnlTutorial, "sbCloseTutorialPanel", sbCloseTutorialPanelClick);
     connect(chkPinSideBar, &QCheckBox::toggled, this, [this](bool pinned) {
-        guarded(FPrompts, [this, pinned] { foldSideBarOnPointerMove({CalloutPanel1, pnlRight, pnlRight2}, pinned); });
+        guarded(FPrompts, [this, pinned] {
+            foldSideBarOnPointerMove({CalloutPanel1, pnlRight, pnlRight2, pnlRightBase, pbox}, pinned);
+        });
     });
 }

@@ -85,6 +85,7 @@ void TfrmTesvano::applyReadControls(const TOptionsFileReadControls& c) {
 
 void TfrmTesvano::loadOptions() {
     const QString path = optionsFilePath(FServices.FAppDataPath);
+    FOptionsBaseline.setRead(IniFile());
     if (!QFileInfo::exists(path))
         return;  // the defaults stand; shut-down creates the file
     IniFile ini;
@@ -95,6 +96,7 @@ void TfrmTesvano::loadOptions() {
         FPrompts.showError(e.message());
         return;
     }
+    FOptionsBaseline.setRead(ini);
     applyReadControls(readOptions(ini, FServices.FOptions, optionsReadDefaults()));
     // The palette entries may differ from the built-in ones now.
     FPalletPanel->repaintPalettePanels();
@@ -102,15 +104,20 @@ void TfrmTesvano::loadOptions() {
 
 void TfrmTesvano::saveOptions() {
     const QString path = optionsFilePath(FServices.FAppDataPath);
-    // Keys of an existing file that this version does not write stay.
+    // The file as another window may have left it: keys this version does not
+    // write stay, and so do the other window's changes that this one did not
+    // make itself.
     IniFile ini;
     try {
         ini = IniFile::load(path);
     } catch (const UserError&) {
         ini = IniFile();
     }
-    writeOptions(ini, FServices.FOptions, optionsFileControls());
-    ini.save(path);
+    FOptionsBaseline.merged(std::move(ini), FServices.FOptions, optionsFileControls()).save(path);
+}
+
+void TfrmTesvano::noteStartedOptions() {
+    FOptionsBaseline.setStarted(FServices.FOptions, optionsFileControls());
 }
 
 void TfrmTesvano::actOpenOptionsExecute() {

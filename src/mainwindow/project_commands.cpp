@@ -237,18 +237,20 @@ QString TProjectCommands::demoProjectPath() const {
 void TProjectCommands::actOpenDemoProjectExecute() {
     guardedAction([&] {
         const QString path = demoProjectPath();
-        call(FHooks.cancelTextEditing);
-        if (!confirmSaveProject())
-            return;
-        call(FHooks.endTextEditing);
+        // A demo that is not there is reported before the drawing is put at
+        // stake: the save question comes only when the demo can be opened.
         if (!QFileInfo::exists(path))
             call(FHooks.extractDemoProjects);
-        FState.pallet.showAllPaletteEntries(true);
-        call(FHooks.paletteChanged);
         if (!QFileInfo::exists(path)) {
             FPrompts.showError(QStringLiteral("Demo project file not found."));
             return;
         }
+        call(FHooks.cancelTextEditing);
+        if (!confirmSaveProject())
+            return;
+        call(FHooks.endTextEditing);
+        FState.pallet.showAllPaletteEntries(true);
+        call(FHooks.paletteChanged);
         call(FHooks.setHighlightActiveLayer, true);
         loadProjectFile(path);
         call(FHooks.showDemoPanel, true);

@@ -1,6 +1,7 @@
 #include "mainwindow/side_panels.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QGraphicsOpacityEffect>
 #include <QPropertyAnimation>
 #include <QWidget>
@@ -18,12 +19,22 @@ void fadeIn(QWidget* panel) {
         panel->setGraphicsEffect(effect);
     }
     effect->setOpacity(0);
+    effect->setEnabled(true);
     panel->show();
     auto* animation = new QPropertyAnimation(effect, "opacity", panel);
     animation->setDuration(kFadeMs);
     animation->setStartValue(0.0);
     animation->setEndValue(1.0);
     animation->setEasingCurve(QEasingCurve::Linear);
+    // Painted through the effect, the panel's lists and scroll areas do not
+    // show their items: once faded in, the panel and everything in it paint
+    // themselves again.
+    QObject::connect(animation, &QAbstractAnimation::finished, effect, [effect, panel] {
+        effect->setEnabled(false);
+        panel->update();
+        for (QWidget* child : panel->findChildren<QWidget*>())
+            child->update();
+    });
     animation->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
@@ -32,12 +43,27 @@ void setShown(QWidget* w, bool shown) {
         w->setVisible(shown);
 }
 
+bool holdsFocus(const QWidget* panel) {
+    const QWidget* focus = QApplication::focusWidget();
+    return panel && focus && (focus == panel || panel->isAncestorOf(focus));
+}
+
+void foldAway(const SideBar& bar) {
+    if (bar.focusTarget && (holdsFocus(bar.right) || holdsFocus(bar.right2)))
+        bar.focusTarget->setFocus(Qt::OtherFocusReason);
+    setShown(bar.right, false);
+    setShown(bar.right2, false);
+    setShown(bar.base, false);
+    setShown(bar.callout, true);
+}
+
 }  // namespace
 
 void CalloutPanel1MouseEnter(const SideBar& bar) {
     if (!bar.right || !bar.right->isHidden())
         return;
     setShown(bar.callout, false);
+    setShown(bar.base, true);
     fadeIn(bar.right);
     fadeIn(bar.right2);
 }
@@ -45,14 +71,13 @@ void CalloutPanel1MouseEnter(const SideBar& bar) {
 void foldSideBarOnPointerMove(const SideBar& bar, bool pinned) {
     if (pinned) {
         if (bar.right2 && bar.right2->isHidden()) {
+            setShown(bar.base, true);
             setShown(bar.right2, true);
             setShown(bar.right, true);
             setShown(bar.callout, false);
         }
     } else if (bar.callout && bar.callout->isHidden()) {
-        setShown(bar.right, false);
-        setShown(bar.right2, false);
-        setShown(bar.callout, true);
+        foldAway(bar);
     }
 }
 

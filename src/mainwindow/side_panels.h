@@ -10,6 +10,12 @@ struct SideBar {
     QWidget* callout = nullptr;   // CalloutPanel1
     QWidget* right = nullptr;     // pnlRight
     QWidget* right2 = nullptr;    // pnlRight2
+    // pnlRightBase, which holds both panels: it folds away with them, so the
+    // canvas takes the space instead of an empty strip.
+    QWidget* base = nullptr;
+    // The canvas: it takes the keyboard focus from a folded panel, so keys
+    // never act on a list that cannot be seen.
+    QWidget* focusTarget = nullptr;
 };
 
 // CalloutPanel1MouseEnter: when the bar is folded away, hide the strip and

@@ -96,3 +96,29 @@ TEST(IniFile, SavesAtomicallyAndLoadsBack) {
     EXPECT_EQ(back.readString(QStringLiteral("Font"), QStringLiteral("family0"), QString()), QStringLiteral("メイリオ"));
     EXPECT_EQ(back.toText(), ini.toText());
 }
+
+TEST(IniFile, ACopyKeepsItsValuesWhenTheOriginalChanges) {
+    IniFile original = IniFile::fromText(QStringLiteral("[General]\nLangID=en\n"));
+    const IniFile copy = original;
+    original.writeString(QStringLiteral("General"), QStringLiteral("LangID"), QStringLiteral("ja"));
+    original.writeString(QStringLiteral("General"), QStringLiteral("Unit"), QStringLiteral("1"));
+    EXPECT_EQ(copy.readString(QStringLiteral("General"), QStringLiteral("LangID"), {}), QStringLiteral("en"));
+    EXPECT_FALSE(copy.hasKey(QStringLiteral("General"), QStringLiteral("Unit")));
+    EXPECT_EQ(original.readString(QStringLiteral("General"), QStringLiteral("LangID"), {}), QStringLiteral("ja"));
+}
+
+TEST(IniFile, MergingKeepsWhatAnotherWriterChangedAndWritesWhatThisOneChanged) {
+    // Keys: a changed by this writer, b by another, c by both (this one
+    // closes last and wins), d derived at start-up (another writer's value
+    // stays), e missing from the file (filled in).
+    const IniFile read = IniFile::fromText(QStringLiteral("[S]\na=1\nb=1\nc=1\nd=\n"));
+    const IniFile started = IniFile::fromText(QStringLiteral("[S]\na=1\nb=1\nc=1\nd=auto\ne=5\n"));
+    const IniFile now = IniFile::fromText(QStringLiteral("[S]\na=2\nb=1\nc=3\nd=auto\ne=5\n"));
+    IniFile into = IniFile::fromText(QStringLiteral("[S]\na=1\nb=7\nc=7\nd=chosen\n"));
+    mergeChangedValues(into, read, &started, now);
+    EXPECT_EQ(into.toText(), QStringLiteral("[S]\r\na=2\r\nb=7\r\nc=3\r\nd=chosen\r\ne=5\r\n"));
+    // Without the started values every value counts as this writer's.
+    IniFile all = IniFile::fromText(QStringLiteral("[S]\na=1\nb=7\nc=7\nd=chosen\n"));
+    mergeChangedValues(all, read, nullptr, now);
+    EXPECT_EQ(all.toText(), now.toText());
+}

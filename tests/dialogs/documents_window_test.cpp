@@ -142,3 +142,17 @@ TEST(DocumentsWindow, CommandPreparesThenShowsModally) {
 }
 
 }  // namespace
+
+TEST(DocumentsWindow, ShowsNoPlaceholderAddressAndNoButtonThatCannotAct) {
+    RecordingPrompts prompts;
+    for (const char* lang : {"ja", "en"}) {
+        TfrmDocuments window(prompts);
+        window.showDonation(QString::fromLatin1(lang));
+        for (QWidget* w : std::initializer_list<QWidget*>{window.Button3, window.Button4, window.btnRipple,
+                                                          window.btnXLM, window.edDN_EmailAddress,
+                                                          window.btnCopyEmailAddress, window.btnRM_Cancel})
+            EXPECT_TRUE(w->isHidden()) << w->objectName().toStdString() << " " << lang;
+        EXPECT_FALSE(window.btnOnlineDonation->isHidden()) << lang;
+        EXPECT_FALSE(window.btnRM_OK->isHidden()) << lang;
+    }
+}

@@ -177,3 +177,78 @@ INSTANTIATE_TEST_SUITE_P(
         FontCase{"hugeCount", "[Font]\nRequireReset=0\ncount=2000000000\nfamily0=Arial\n", false,
                  {QStringLiteral("Arial")}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Two windows share one options file: each writes back only what it changed,
+// so both sets of changes survive whichever window closes last.
+TEST(OptionsFileBaseline, TwoWindowsKeepEachOthersChangesInEitherClosingOrder) {
+    IniFile onDisk;
+    const TVek_Options defaults;
+    TOptionsFileControls defaultControls;
+    defaultControls.langID = QStringLiteral("en");
+    writeOptions(onDisk, defaults, defaultControls);
+
+    struct Window {
+        TOptionsFileBaseline baseline;
+        TVek_Options options;
+        TOptionsFileControls controls;
+    };
+    const auto startWindow = [&](Window& w) {
+        w.options = defaults;
+        w.controls = defaultControls;
+        w.baseline.setRead(onDisk);
+        w.baseline.setStarted(w.options, w.controls);
+    };
+    for (const bool firstClosesFirst : {true, false}) {
+        writeOptions(onDisk, defaults, defaultControls);
+        Window first, second;
+        startWindow(first);
+        startWindow(second);
+        // The first: unit, auto-save and a palette entry; the second: wheel
+        // direction, language and another palette entry.
+        first.options.SetUnitMode(TUnitMode::umIN);
+        first.options.FUseAutoSave = true;
+        first.controls.palette.at(3).FThickness = 2.5f;
+        second.options.FReverseMouseWheelZoomDirection = true;
+        second.controls.langID = QStringLiteral("ja");
+        second.controls.palette.at(7).FThickness = 4.0f;
+
+        Window& closesFirst = firstClosesFirst ? first : second;
+        Window& closesLast = firstClosesFirst ? second : first;
+        onDisk = closesFirst.baseline.merged(onDisk, closesFirst.options, closesFirst.controls);
+        onDisk = closesLast.baseline.merged(onDisk, closesLast.options, closesLast.controls);
+
+        TVek_Options read;
+        TOptionsFileReadControls readControls;
+        readControls = readOptions(onDisk, read, readControls);
+        const char* order = firstClosesFirst ? "first closes first" : "second closes first";
+        EXPECT_EQ(read.UnitMode(), TUnitMode::umIN) << order;
+        EXPECT_TRUE(read.FUseAutoSave) << order;
+        EXPECT_TRUE(read.FReverseMouseWheelZoomDirection) << order;
+        EXPECT_EQ(read.FLangID, QStringLiteral("ja")) << order;
+        EXPECT_FLOAT_EQ(readControls.palette.at(3).FThickness, 2.5f) << order;
+        EXPECT_FLOAT_EQ(readControls.palette.at(7).FThickness, 4.0f) << order;
+    }
+}
+
+TEST(OptionsFileBaseline, ValuesThatStartUpDerivedDoNotOverwriteAnotherWindowsChoice) {
+    // The file names no language: both windows take the system's. One then
+    // picks Japanese and closes; the other, closing later, keeps it.
+    IniFile onDisk;
+    TOptionsFileBaseline later;
+    later.setRead(onDisk);
+    TVek_Options options;
+    TOptionsFileControls controls;
+    controls.langID = QStringLiteral("en");
+    later.setStarted(options, controls);
+    onDisk.writeString(QStringLiteral("General"), QStringLiteral("LangID"), QStringLiteral("ja"));
+    const IniFile merged = later.merged(onDisk, options, controls);
+    EXPECT_EQ(merged.readString(QStringLiteral("General"), QStringLiteral("LangID"), {}), QStringLiteral("ja"));
+    // Keys the file lacks are filled in, so a first shut-down writes them all.
+    EXPECT_EQ(merged.readString(QStringLiteral("Version"), QStringLiteral("AppVersion"), {}), QStringLiteral("3.1.3"));
+
+    // A window that never finished starting writes all it holds.
+    TOptionsFileBaseline unstarted;
+    unstarted.setRead(IniFile());
+    const IniFile all = unstarted.merged(onDisk, options, controls);
+    EXPECT_EQ(all.readString(QStringLiteral("General"), QStringLiteral("LangID"), {}), QStringLiteral("en"));
+}

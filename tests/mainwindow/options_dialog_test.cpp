@@ -2,10 +2,13 @@
 
 #include "dialogs/number_box.h"
 #include "dialogs/options_dialog.h"
+#include "i18n/multi_lang.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QTimer>
 
 #include <functional>
@@ -131,4 +134,87 @@ TEST_F(MainWindowTest, EnterInAnOptionsBoxEvaluatesTheExpression) {
     d.nbOP_AutoPitchPrecisionKeyDown(d.nbBoxStitchDistance);
     EXPECT_DOUBLE_EQ(d.nbBoxStitchDistance->value(), 45.0);
     EXPECT_EQ(prompts.messages.size(), 1u);
+}
+
+TEST_F(MainWindowTest, TwoWindowsKeepEachOthersOptionsInEitherClosingOrder) {
+    for (const bool firstClosesFirst : {true, false}) {
+        QFile::remove(optionsPath());
+        auto first = std::make_unique<TfrmTesvano>(prompts, recordingServices());
+        auto second = std::make_unique<TfrmTesvano>(prompts, recordingServices());
+        for (TfrmTesvano* w : {first.get(), second.get()}) {
+            w->show();
+            QApplication::processEvents();
+        }
+        answerOptionsDialog(
+            *first,
+            [](TfrmOptions& d) {
+                d.rbUnitModeImperial->setChecked(true);
+                d.chkUseAutoSave->setChecked(true);
+            },
+            true);
+        answerOptionsDialog(
+            *second, [](TfrmOptions& d) { d.chkOP_ReverseZoomDirection->setChecked(true); }, true);
+        second->setLanguage(QStringLiteral("de"));
+
+        (firstClosesFirst ? first : second).reset();
+        (firstClosesFirst ? second : first).reset();
+
+        TMainWindowServices services = recordingServices();
+        services.isLanguageSupported = [](const QString& code) { return code == "en" || code == "de"; };
+        TfrmTesvano& again = start(std::move(services));
+        const char* order = firstClosesFirst ? "first closes first" : "second closes first";
+        EXPECT_EQ(again.options().UnitMode(), TUnitMode::umIN) << order;
+        EXPECT_TRUE(again.options().FUseAutoSave) << order;
+        EXPECT_TRUE(again.options().FReverseMouseWheelZoomDirection) << order;
+        EXPECT_EQ(again.servicesState().FLangID, QStringLiteral("de")) << order;
+        shutDown();
+    }
+}
+
+// A 1366 x 768 screen less a task bar and the window frame.
+constexpr int kSmallScreenWidth = 1366 - 8;
+constexpr int kSmallScreenHeight = 768 - 40 - 36;
+
+TEST_F(MainWindowTest, TheOptionsDialogAndTheWindowFitASmallScreenInEveryLanguage) {
+    TMainWindowServices services = recordingServices();
+    services.isLanguageSupported = [](const QString&) { return true; };
+    TfrmTesvano& w = start(std::move(services));
+    const QStringList languages = w.servicesState().FMultiLang->languageIds();
+    ASSERT_EQ(languages.size(), 14);
+    for (const QString& lang : languages) {
+        for (const TUnitMode unit : {TUnitMode::umMM, TUnitMode::umIN}) {
+            w.setLanguage(lang);
+            TVek_Options options = w.options();
+            options.SetUnitMode(unit);
+            w.frmOptions()->fillFrom(options);
+            w.translateForm(w.frmOptions());
+            const QSize dialog = w.frmOptions()->sizeHint();
+            EXPECT_LE(dialog.width(), kSmallScreenWidth) << lang.toStdString();
+            EXPECT_LE(dialog.height(), kSmallScreenHeight) << lang.toStdString();
+        }
+        const QSize window = w.minimumSizeHint();
+        EXPECT_LE(window.width(), kSmallScreenWidth) << lang.toStdString();
+        EXPECT_LE(window.height(), kSmallScreenHeight) << lang.toStdString();
+    }
+    // The window opens inside the screen's available area.
+    EXPECT_TRUE(w.screen()->availableGeometry().contains(w.geometry()));
+}
+
+TEST_F(MainWindowTest, QtsStandardButtonsFollowTheLanguage) {
+    TMainWindowServices services = recordingServices();
+    services.isLanguageSupported = [](const QString&) { return true; };
+    TfrmTesvano& w = start(std::move(services));
+    auto* cancel = w.frmOptions()->findChild<QPushButton*>(QStringLiteral("btnCancel"));
+    ASSERT_NE(cancel, nullptr);
+    const struct {
+        const char* lang;
+        const char* cancel;
+    } cases[] = {{"ja", "キャンセル"}, {"de", "Abbrechen"}, {"en", "&Cancel"}, {"ja", "キャンセル"}, {"ro", "&Cancel"}};
+    for (const auto& c : cases) {
+        w.setLanguage(QString::fromLatin1(c.lang));
+        QApplication::processEvents();
+        w.translateForm(w.frmOptions());
+        EXPECT_EQ(cancel->text().remove(QLatin1Char('&')), QString::fromUtf8(c.cancel).remove(QLatin1Char('&')))
+            << c.lang;
+    }
 }

@@ -269,3 +269,16 @@ TEST_F(ProjectCommands, DemoProjectOpensFromTheDataFolderOrSaysItIsMissing) {
     s.commands.hooks().languageId = [] { return QStringLiteral("ja"); };
     EXPECT_TRUE(s.commands.demoProjectPath().endsWith(QStringLiteral("demo/demo_2.0.8_ja.vekc")));
 }
+
+TEST_F(ProjectCommands, AMissingDemoIsReportedBeforeTheSaveQuestion) {
+    s.dataFolder = dir.path();
+    s.drawLine({0, 0}, {3, 4});
+    ASSERT_TRUE(s.doc.IsChanged());
+    s.prompts.answers = {Answer::No};
+    s.commands.actOpenDemoProjectExecute();
+    EXPECT_TRUE(s.prompts.questions.empty());
+    EXPECT_EQ(s.prompts.messageTexts(), QStringList{QStringLiteral("Demo project file not found.")});
+    // The drawing is untouched.
+    EXPECT_EQ(s.doc.count(), 1);
+    EXPECT_TRUE(s.doc.IsChanged());
+}
