@@ -62,7 +62,7 @@ int main(int argc, char** argv) {
         }
         TBackdropList images;
         if (argc > 1 && QByteArray(argv[1]) == "at-cap") {
-            const Zeros zeros = deflatedZeros(256 * kMiB);
+            const Zeros zeros = deflatedZeros(256);
             images = {storedImage(QStringLiteral("holds_256_MiB.png"),
                                   zipbmpOf({{QStringLiteral("trace_image.bmp"), zeros.deflated, zeros.crc, 256 * kMiB}}))};
         } else {

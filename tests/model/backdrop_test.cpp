@@ -416,4 +416,10 @@ TEST(Backdrop, ArchiveLimitsAreKeptBeforeAndWhileInflating) {
         if (entries)
             EXPECT_EQ(entries->size(), c.entries.size()) << c.name;
     }
+
+    // The hand-made zeros the bombs are built of inflate to what they claim.
+    const Zeros three = deflatedZeros(3);
+    const auto zeros = backdropzip::unzipEntries(zipOf({{"zeros", three.deflated, three.crc, 3 * kMiB}}));
+    ASSERT_TRUE(zeros);
+    EXPECT_EQ(zeros->front().second, QByteArray(qsizetype(3 * kMiB), '\0'));
 }

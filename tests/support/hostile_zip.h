@@ -25,38 +25,46 @@ struct ZipEntry {
     std::uint64_t size = 0;    // the size the headers declare
 };
 
-// Raw deflate data of `bytes` zeros, with the CRC-32 of those zeros.
+// Raw deflate data of `mebibytes` MiB of zeros, with the CRC-32 of those
+// zeros. Each MiB is compressed after a full flush, which resets the
+// compressor: the output of every MiB between the first and the last is the
+// same, so it is made once and repeated.
 struct Zeros {
     QByteArray deflated;
     std::uint32_t crc = 0;
 };
 
-inline Zeros deflatedZeros(std::uint64_t bytes) {
-    Zeros out;
+inline Zeros deflatedZeros(std::uint64_t mebibytes) {
     const QByteArray chunk(qsizetype(kMiB), '\0');
     z_stream z{};
-    // Run-length matching: the quickest way to squeeze zeros (~1000:1).
+    // Run-length matching squeezes zeros about 1000:1.
     if (deflateInit2(&z, 9, Z_DEFLATED, -15, 9, Z_RLE) != Z_OK)
         throw std::runtime_error("deflateInit2");
-    uLong crc = crc32(0, nullptr, 0);
     QByteArray buffer(qsizetype(kMiB), '\0');
-    std::uint64_t left = bytes;
-    int flush = Z_NO_FLUSH;
-    do {
-        const uInt take = uInt(std::min<std::uint64_t>(left, kMiB));
-        left -= take;
-        crc = crc32(crc, reinterpret_cast<const Bytef*>(chunk.constData()), take);
+    const auto compress = [&](int flush) {
         z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(chunk.constData()));
-        z.avail_in = take;
-        flush = left == 0 ? Z_FINISH : Z_NO_FLUSH;
+        z.avail_in = uInt(chunk.size());
+        QByteArray out;
         do {
             z.next_out = reinterpret_cast<Bytef*>(buffer.data());
             z.avail_out = uInt(buffer.size());
             deflate(&z, flush);
-            out.deflated.append(buffer.constData(), buffer.size() - qsizetype(z.avail_out));
+            out.append(buffer.constData(), buffer.size() - qsizetype(z.avail_out));
         } while (z.avail_out == 0);
-    } while (flush != Z_FINISH);
+        return out;
+    };
+    Zeros out;
+    if (mebibytes > 1) {
+        out.deflated = compress(Z_FULL_FLUSH);
+        if (mebibytes > 2)
+            out.deflated += compress(Z_FULL_FLUSH).repeated(qsizetype(mebibytes - 2));
+    }
+    out.deflated += compress(Z_FINISH);
     deflateEnd(&z);
+    const uLong chunkCrc = crc32(0, reinterpret_cast<const Bytef*>(chunk.constData()), uInt(chunk.size()));
+    uLong crc = crc32(0, nullptr, 0);
+    for (std::uint64_t i = 0; i < mebibytes; ++i)
+        crc = crc32_combine(crc, chunkCrc, z_off_t(kMiB));
     out.crc = std::uint32_t(crc);
     return out;
 }
@@ -172,7 +180,7 @@ inline QString zipbmpOf(const std::vector<ZipEntry>& entries) { return QString::
 
 // 1000 MiB of zeros, deflated once per test program (about a megabyte).
 inline const Zeros& gigabyteOfZeros() {
-    static const Zeros zeros = deflatedZeros(1000 * kMiB);
+    static const Zeros zeros = deflatedZeros(1000);
     return zeros;
 }
 
