@@ -27,13 +27,13 @@ public:
     JsonArray(std::initializer_list<JsonValue> items);
 
     JsonArray& append(JsonValue value);
-    void reserve(std::size_t count) { items_.reserve(count); }
+    void reserve(std::size_t count);
 
-    std::size_t size() const { return items_.size(); }
-    bool isEmpty() const { return items_.empty(); }
-    const JsonValue& at(std::size_t index) const { return items_.at(index); }
-    auto begin() const { return items_.begin(); }
-    auto end() const { return items_.end(); }
+    std::size_t size() const;
+    bool isEmpty() const;
+    const JsonValue& at(std::size_t index) const;
+    auto begin() const;
+    auto end() const;
 
     bool operator==(const JsonArray&) const;
 
@@ -51,15 +51,15 @@ public:
     // each key once, and a lookup per insert would make large objects
     // quadratic.
     JsonObject& insert(const QString& key, JsonValue value);
-    void reserve(std::size_t count) { members_.reserve(count); }
+    void reserve(std::size_t count);
 
-    std::size_t size() const { return members_.size(); }
-    bool isEmpty() const { return members_.empty(); }
+    std::size_t size() const;
+    bool isEmpty() const;
     // The first value stored under key, or nullptr.
     const JsonValue* find(QStringView key) const;
     bool contains(QStringView key) const { return find(key) != nullptr; }
-    auto begin() const { return members_.begin(); }
-    auto end() const { return members_.end(); }
+    auto begin() const;
+    auto end() const;
 
     bool operator==(const JsonObject&) const;
 
@@ -104,6 +104,20 @@ private:
     // Index order matches Type.
     std::variant<std::monostate, bool, double, QString, JsonArray, JsonObject> data_;
 };
+
+// The containers' members that use the elements, defined once JsonValue is
+// complete (a vector of an incomplete type may only be declared).
+inline void JsonArray::reserve(std::size_t count) { items_.reserve(count); }
+inline std::size_t JsonArray::size() const { return items_.size(); }
+inline bool JsonArray::isEmpty() const { return items_.empty(); }
+inline const JsonValue& JsonArray::at(std::size_t index) const { return items_.at(index); }
+inline auto JsonArray::begin() const { return items_.begin(); }
+inline auto JsonArray::end() const { return items_.end(); }
+inline void JsonObject::reserve(std::size_t count) { members_.reserve(count); }
+inline std::size_t JsonObject::size() const { return members_.size(); }
+inline bool JsonObject::isEmpty() const { return members_.empty(); }
+inline auto JsonObject::begin() const { return members_.begin(); }
+inline auto JsonObject::end() const { return members_.end(); }
 
 // Value forms of the shape, layer and pricking-iron records: scalars are
 // strings, points arrays of two JSON numbers.

@@ -6,6 +6,7 @@
 #include "dialogs/prompts.h"
 #include "i18n/messages.h"
 #include "i18n/multi_lang.h"
+#include "core/atomic_file.h"
 #include "mainwindow/data_folder.h"
 #include "mainwindow/side_panels.h"
 #include "core/errors.h"
@@ -120,6 +121,7 @@ void TfrmTesvano::FormCreate() {
     FUndo.FHistory.clearUndoStacks();
     // 13. Per-user folders; a folder that cannot be created ends start-up.
     const TAppDataFolders folders = ensureAppDataFolders();
+    removeStaleTemporaryFiles(folders.FAppDataPath);
     FServices.FAppDataPath = folders.FAppDataPath;
     FLibrary.FRepositoryPath = folders.FRepositoryPath;
     FLibrary.FCatalogPath = folders.FCatalogPath;

@@ -156,6 +156,10 @@ bool TProjectCommands::loadProjectFile(const QString& path) {
         call(FHooks.repaint);
         FState.history.takeUndoSnapshot(doc, FState.intersections.intersections(), now());
     }
+    // An image whose stored picture was refused stays without pixels.
+    for (const std::shared_ptr<TBackdrop>& image : FState.backdrops)
+        if (image && !image->PictureRefusal().isEmpty())
+            FPrompts.showMessage(Prompts::Kind::Warning, image->PictureRefusal());
     return true;
 }
 

@@ -4,9 +4,11 @@
 #include "core/json_read.h"
 
 #include <QBuffer>
+#include <QImageReader>
 
 #include <zip.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -111,47 +113,129 @@ QByteArray zipEntries(const TZipEntries& entries) {
     return out;
 }
 
-std::optional<TZipEntries> unzipEntries(const QByteArray& archive, qint64 maxEntryBytes) {
+namespace {
+
+constexpr zip_uint64_t kReserveSlack = zip_uint64_t(1) << 16;
+
+[[noreturn]] void refuse(const QString& reason) { throw FormatError(reason); }
+
+// A name that stays inside the folder the archive would be unpacked into:
+// relative, no ".." step, no drive letter, whichever separator it uses.
+bool staysInsideFolder(const QString& name) {
+    if (name.isEmpty() || name.startsWith(QLatin1Char('/')) || name.startsWith(QLatin1Char('\\')))
+        return false;
+    if (name.size() >= 2 && name.at(1) == QLatin1Char(':'))
+        return false;
+    QString steps = name;
+    steps.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    for (const QString& step : steps.split(QLatin1Char('/')))
+        if (step == QLatin1String(".."))
+            return false;
+    return true;
+}
+
+// The entry's data, inflated no further than its header allows: one byte
+// past the declared size proves the header wrong. Reading up to the end also
+// lets the archive library check the size and checksum.
+QByteArray inflateEntry(zip_t* za, zip_uint64_t index, zip_uint64_t declared, zip_uint64_t compressed,
+                        const QString& name) {
+    std::unique_ptr<zip_file_t, ZipFileCloser> file(zip_fopen_index(za, index, 0));
+    if (!file)
+        refuse(QStringLiteral("The archive entry \"%1\" cannot be opened.").arg(name));
+    // Deflate packs at most about 1032 bytes into one, so a declared size
+    // far above that is no reason to set memory aside.
+    QByteArray data;
+    const zip_uint64_t possible = compressed < declared / 1032 ? compressed * 1032 + kReserveSlack : declared;
+    data.reserve(qsizetype(std::min(declared, possible)));
+    char chunk[64 * 1024];
+    zip_uint64_t done = 0;
+    for (;;) {
+        const zip_uint64_t want = std::min<zip_uint64_t>(sizeof chunk, declared + 1 - done);
+        const zip_int64_t got = zip_fread(file.get(), chunk, want);
+        if (got < 0)
+            refuse(QStringLiteral("The archive entry \"%1\" is damaged.").arg(name));
+        if (got == 0)
+            break;
+        done += zip_uint64_t(got);
+        if (done > declared)
+            refuse(QStringLiteral("The archive entry \"%1\" holds more than the %2 bytes it declares.")
+                       .arg(name)
+                       .arg(declared));
+        data.append(chunk, qsizetype(got));
+    }
+    if (done != declared)
+        refuse(QStringLiteral("The archive entry \"%1\" holds fewer than the %2 bytes it declares.")
+                   .arg(name)
+                   .arg(declared));
+    return data;
+}
+
+}  // namespace
+
+TZipEntries readZipEntries(const QByteArray& archive, const TZipLimits& limits) {
     if (archive.isEmpty())
-        return std::nullopt;
+        refuse(QStringLiteral("The archive is empty."));
     zip_error_t error;
     zip_error_init(&error);
     zip_source_t* src = zip_source_buffer_create(archive.constData(), zip_uint64_t(archive.size()), 0, &error);
     if (!src) {
         zip_error_fini(&error);
-        return std::nullopt;
+        refuse(QStringLiteral("The archive cannot be read."));
     }
     ZipPtr za(zip_open_from_source(src, ZIP_RDONLY, &error));
     zip_error_fini(&error);
     if (!za) {
         zip_source_free(src);
-        return std::nullopt;
+        refuse(QStringLiteral("The data is no zip archive."));
     }
 
-    TZipEntries entries;
+    // Everything is judged from the directory before a byte is inflated.
     const zip_int64_t count = zip_get_num_entries(za.get(), 0);
+    if (count < 0 || count > limits.maxEntries)
+        refuse(QStringLiteral("The archive holds %1 entries, more than %2.").arg(count).arg(limits.maxEntries));
+    struct Entry {
+        QString name;
+        zip_uint64_t size = 0;
+        zip_uint64_t compressed = 0;
+    };
+    std::vector<Entry> directory;
+    directory.reserve(std::size_t(count));
+    zip_uint64_t total = 0;
     for (zip_int64_t i = 0; i < count; ++i) {
         zip_stat_t st;
         zip_stat_init(&st);
         if (zip_stat_index(za.get(), zip_uint64_t(i), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE) ||
-            st.size > zip_uint64_t(maxEntryBytes))
-            return std::nullopt;
-        std::unique_ptr<zip_file_t, ZipFileCloser> file(zip_fopen_index(za.get(), zip_uint64_t(i), 0));
-        if (!file)
-            return std::nullopt;
-        QByteArray data;
-        data.resize(qsizetype(st.size));
-        zip_uint64_t done = 0;
-        while (done < st.size) {
-            const zip_int64_t got = zip_fread(file.get(), data.data() + done, st.size - done);
-            if (got <= 0)
-                return std::nullopt;
-            done += zip_uint64_t(got);
-        }
-        const QString name = (st.valid & ZIP_STAT_NAME) ? QString::fromUtf8(st.name) : QString();
-        entries.emplace_back(name, std::move(data));
+            !(st.valid & ZIP_STAT_NAME))
+            refuse(QStringLiteral("Entry %1 of the archive cannot be read.").arg(i + 1));
+        const QString name = QString::fromUtf8(st.name);
+        if (!staysInsideFolder(name))
+            refuse(QStringLiteral("The archive entry \"%1\" names a place outside the archive's folder.").arg(name));
+        if (st.size > zip_uint64_t(limits.maxEntryBytes))
+            refuse(QStringLiteral("The archive entry \"%1\" declares %2 bytes, more than the %3 allowed.")
+                       .arg(name)
+                       .arg(st.size)
+                       .arg(limits.maxEntryBytes));
+        total += st.size;
+        if (total > zip_uint64_t(limits.maxTotalBytes))
+            refuse(QStringLiteral("The archive declares more than the %1 bytes allowed in all.").arg(limits.maxTotalBytes));
+        directory.push_back({name, st.size, (st.valid & ZIP_STAT_COMP_SIZE) ? st.comp_size : st.size});
+    }
+
+    TZipEntries entries;
+    entries.reserve(directory.size());
+    for (std::size_t i = 0; i < directory.size(); ++i) {
+        const Entry& e = directory[i];
+        entries.emplace_back(e.name, inflateEntry(za.get(), zip_uint64_t(i), e.size, e.compressed, e.name));
     }
     return entries;
+}
+
+std::optional<TZipEntries> unzipEntries(const QByteArray& archive, const TZipLimits& limits) {
+    try {
+        return readZipEntries(archive, limits);
+    } catch (const FormatError&) {
+        return std::nullopt;
+    }
 }
 
 QString encode(const QImage& image) {
@@ -168,11 +252,32 @@ QImage decode(const QString& base64Text) {
     compact.removeIf([](char c) { return c == '\r' || c == '\n' || c == ' ' || c == '\t'; });
     const auto decoded = QByteArray::fromBase64Encoding(compact, QByteArray::AbortOnBase64DecodingErrors);
     if (!decoded)
-        return {};
-    const std::optional<TZipEntries> entries = unzipEntries(*decoded);
-    if (!entries || entries->size() != 1)
-        return {};
-    return QImage::fromData(entries->front().second);
+        refuse(QStringLiteral("The stored picture is not Base64 text."));
+    TZipLimits limits;
+    limits.maxEntries = 1;
+    limits.maxEntryBytes = kMaxPictureBytes;
+    limits.maxTotalBytes = kMaxPictureBytes;
+    TZipEntries entries = readZipEntries(*decoded, limits);
+    if (entries.empty())
+        refuse(QStringLiteral("The archive holds no picture."));
+
+    QBuffer buffer(&entries.front().second);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    reader.setAllocationLimit(kMaxPixelMiB);
+    // The header's size is known before any pixel is: refuse early, and say so.
+    const QSize size = reader.size();
+    if (size.isValid() && (size.isEmpty() || qint64(size.width()) * size.height() * 4 > (qint64(kMaxPixelMiB) << 20)))
+        refuse(QStringLiteral("The picture is %1 × %2 pixels; a tracing image holds at most %3 million.")
+                   .arg(size.width())
+                   .arg(size.height())
+                   .arg((qint64(kMaxPixelMiB) << 20) / 4 / 1000000));
+    QImage image = reader.read();
+    if (image.isNull())
+        refuse(QStringLiteral("The stored data is no picture that can be read (%1).").arg(reader.errorString()));
+    if (image.width() <= 0 || image.height() <= 0)
+        refuse(QStringLiteral("The picture has no pixels."));
+    return image;
 }
 
 }  // namespace backdropzip
@@ -269,11 +374,21 @@ void TBackdrop::convertBitmapToBase64Zip() {
 }
 
 void TBackdrop::decodeZippedBitmap() {
+    FPictureRefusalReason.clear();
     if (FBase64ZippedBitmap.isEmpty())
         return;
-    const QImage image = backdropzip::decode(FBase64ZippedBitmap);
-    if (!image.isNull())
-        FBitmap = image;
+    try {
+        FBitmap = backdropzip::decode(FBase64ZippedBitmap);
+    } catch (const FormatError& e) {
+        FPictureRefusalReason = e.message();
+    }
+}
+
+QString TBackdrop::PictureRefusal() const {
+    if (FPictureRefusalReason.isEmpty())
+        return {};
+    return QStringLiteral("The picture of the tracing image \"%1\" was not loaded: %2")
+        .arg(FFullPath, FPictureRefusalReason);
 }
 
 JsonObject TBackdrop::ToJson() {

@@ -85,9 +85,13 @@ public:
     // there are no pixels to store).
     void convertBitmapToBase64Zip();
     // Loads the pixels from the saved form when there is one. A form whose
-    // archive does not hold exactly one readable picture leaves them as
-    // they were.
+    // archive does not hold exactly one readable picture within the limits
+    // of backdropzip::decode leaves them as they were, and PictureRefusal()
+    // then says why.
     void decodeZippedBitmap();
+    // Why the stored picture was not loaded at the last decodeZippedBitmap,
+    // naming the image; empty when it was loaded or there was none.
+    QString PictureRefusal() const;
 
     // {"fullpath", "topleft", "angle", "rotc", "dpi", "w", "h", "zipbmp"}.
     // Makes the saved form first when needed.
@@ -111,6 +115,7 @@ private:
     float FDpi = kDefaultDpi;
     QString FFullPath;
     QString FBase64ZippedBitmap;
+    QString FPictureRefusalReason;
     TPointF FRotationCenter;
     std::vector<TBackdropUndoValues> FUndoList;
     std::vector<TBackdropUndoValues> FRedoList;
@@ -124,21 +129,43 @@ namespace backdropzip {
 // stored projects carry it.
 inline constexpr const char* kEntryName = "trace_image.bmp";
 
+// Limits of a stored picture. The largest picture the program makes itself
+// is a PDF page of 150 million pixels: its PNG data stays well below
+// kMaxPictureBytes, and its pixels (4 bytes each) below kMaxPixelMiB.
+inline constexpr qint64 kMaxPictureBytes = qint64(256) << 20;
+inline constexpr int kMaxPixelMiB = 600;
+
 // PNG data of the image, in a zip archive with one deflated entry, in
 // Base64 broken into lines of 76 characters joined by CR LF.
 QString encode(const QImage& image);
-// The picture of an archive with exactly one entry; a null image when the
-// text is not Base64, the archive cannot be opened, holds another number of
-// entries, or its entry is no picture.
+// The picture of an archive with exactly one entry of at most
+// kMaxPictureBytes, decoded within kMaxPixelMiB. Throws FormatError saying
+// why otherwise: the text is not Base64, the archive cannot be read or
+// holds another number of entries, the entry is too large (judged from its
+// header before anything is inflated, and again while inflating, whatever
+// the header claimed), or it is no picture with pixels.
 QImage decode(const QString& base64Text);
 
 // A zip archive holding each (name, data) pair, deflated. Throws FileError
 // when the archive cannot be made.
 using TZipEntries = std::vector<std::pair<QString, QByteArray>>;
 QByteArray zipEntries(const TZipEntries& entries);
-// The entries of an archive, nullopt when it cannot be read. An entry larger
-// than maxEntryBytes once inflated counts as unreadable, so a forged archive
-// cannot exhaust memory.
-std::optional<TZipEntries> unzipEntries(const QByteArray& archive, qint64 maxEntryBytes = qint64(1) << 30);
+
+// What an archive may hold before it is refused, so that a forged one cannot
+// exhaust memory: the count is checked before anything is inflated, each
+// entry's declared size before it is, and inflating stops at that size.
+struct TZipLimits {
+    qint64 maxEntries = 4096;
+    qint64 maxEntryBytes = qint64(1) << 30;
+    qint64 maxTotalBytes = qint64(1) << 30;
+};
+// The entries of an archive. Throws FormatError saying why when it cannot be
+// read, breaks a limit, holds an entry whose data differs from its header
+// (size or checksum), or names an entry that is absolute or climbs out of
+// the archive's folder ("..") — such a name is never handed on to anyone
+// who might write it to disk.
+TZipEntries readZipEntries(const QByteArray& archive, const TZipLimits& limits = {});
+// readZipEntries, nullopt instead of the error.
+std::optional<TZipEntries> unzipEntries(const QByteArray& archive, const TZipLimits& limits = {});
 
 }  // namespace backdropzip

@@ -292,7 +292,13 @@ TPrickingIronLoadReport loadPrickingIronGroups(TPrickingIronGroups& groups, cons
         // The file is rewritten at shut-down without the groups left out:
         // keep the original beside it.
         const QString aside = keepAsidePath(dataFolder);
-        const bool copied = QFile::copy(path, aside);
+        // Copied as every file is written, through a temporary file of ours.
+        bool copied = true;
+        try {
+            writeFileAtomically(aside, readWholeFile(path));
+        } catch (const FileError&) {
+            copied = false;
+        }
         if (copied)
             report.keptAsPath = aside;
         report.message = QStringLiteral("%1 of the pricking-iron groups in \"%2\" could not be read (%3) "

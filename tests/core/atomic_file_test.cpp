@@ -10,7 +10,9 @@
 #include <QTemporaryDir>
 
 #include <csignal>
+#include <random>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -99,4 +101,59 @@ TEST_F(AtomicFile, UnreadableFilesThrowNamingThePath) {
         const QString message = errorMessageOf<FileError>([&] { readWholeFile(target); });
         EXPECT_TRUE(message.contains(QDir::toNativeSeparators(target))) << message.toStdString();
     }
+}
+
+// Invariant under test: whenever a writer dies, the target is the old file or
+// the new one, whole; what the writer left behind is recognisably ours and
+// goes at the next start-up, while the files of writers still at work stay.
+TEST_F(AtomicFile, KilledWriterLeavesTheFileWholeAndItsLeftoversGoAtStartUp) {
+    // In memory when the system offers it: on a busy disk each flush, and each
+    // kill that has to wait for one, would make the trials slow.
+    QTemporaryDir memory(QStringLiteral("/dev/shm/atomic-file-XXXXXX"));
+    const QDir folder(memory.isValid() ? memory.path() : dir.path());
+    const auto path = [&](const QString& name) { return folder.filePath(name); };
+    const auto entries = [&] {
+        return QDir(path(".")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    };
+    const QString file = path("project.vekc");
+    const QByteArray versions[2] = {QByteArray(300000, 'a'), QByteArray(200000, 'b')};
+    writeFileAtomically(file, versions[0]);
+    std::mt19937 random(21);
+    std::uniform_int_distribution<int> instant(0, 8000);  // microseconds
+    bool sawNew = false;
+    for (int trial = 0; trial < 200; ++trial) {
+        const pid_t writer = fork();
+        ASSERT_GE(writer, 0);
+        if (writer == 0) {
+            // Saves the two versions in turn until it is killed.
+            for (int i = 1;; ++i) {
+                try {
+                    writeFileAtomically(file, versions[i % 2]);
+                } catch (...) {
+                    _exit(1);
+                }
+            }
+        }
+        usleep(useconds_t(instant(random)));
+        kill(writer, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(waitpid(writer, &status, 0), writer);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "the writer failed in trial " << trial;
+        const QByteArray now = readWholeFile(file);
+        ASSERT_TRUE(now == versions[0] || now == versions[1]) << "trial " << trial << ": " << now.size() << " bytes";
+        sawNew = sawNew || now == versions[1];
+    }
+    EXPECT_TRUE(sawNew);
+
+    const QString running = QStringLiteral("options.ini") + kTemporaryFileMarker + QString::number(getpid()) + "-abc123";
+    writePlain(path(running), "being written");
+    QDir(path(".")).mkdir("repository");
+    const QString inSubFolder = QStringLiteral("repository/index.txt") + kTemporaryFileMarker + "999999999-abc123";
+    writePlain(path(inSubFolder), "left by a killed writer");
+    const int leftovers = int(entries().filter(kTemporaryFileMarker).size()) - 1;
+    EXPECT_GT(leftovers, 0) << "no kill fell within a write";
+
+    EXPECT_EQ(removeStaleTemporaryFiles(path(".")), leftovers + 1);
+    EXPECT_EQ(entries(), (QStringList{running, "project.vekc", "repository"}));
+    EXPECT_TRUE(QDir(path("repository")).isEmpty());
 }

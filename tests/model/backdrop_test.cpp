@@ -1,10 +1,12 @@
 #include "model/backdrop.h"
 #include "core/errors.h"
 #include "core/json_read.h"
+#include "support/hostile_zip.h"
 
 #include <gtest/gtest.h>
 
 #include <QColor>
+#include <QJsonArray>
 #include <QStringList>
 
 #include <cmath>
@@ -304,4 +306,120 @@ TEST(Backdrop, MalformedObjectIsRefusedAndChangesNothing) {
         EXPECT_FLOAT_EQ(b.Dpi(), 300.0f) << c.name;
         EXPECT_FLOAT_EQ(b.Width(), 25.4f) << c.name;
     }
+}
+
+// ---- Hostile archives -------------------------------------------------------
+// Projects travel between people: a stored picture may be forged to exhaust
+// memory or to plant files. Each is refused before it costs more than its
+// own declared size, and the image says which one it was and why.
+
+TEST(Backdrop, HostilePictureIsRefusedAndTheReasonNamesTheImage) {
+    QByteArray png;
+    {
+        const QString one = backdropzip::encode(patternImage(4, 4));
+        png = backdropzip::unzipEntries(QByteArray::fromBase64(one.toLatin1()))->front().second;
+    }
+    using namespace hostile;
+    struct Case {
+        const char* name;
+        std::vector<ZipEntry> entries;
+        const char* reason;
+    };
+    const std::vector<Case> cases = {
+        {"entry declaring 1000 MiB", {honestBomb()}, "declares 1048576000 bytes"},
+        {"entry lying about its size", {lyingBomb(100000)}, "holds more than the 100000 bytes it declares"},
+        {"three such entries", {honestBomb("a.bmp"), honestBomb("b.bmp"), honestBomb("c.bmp")}, "holds 3 entries"},
+        {"name climbing out", {honestEntry("../../trace_image.bmp", png)}, "outside the archive's folder"},
+        {"absolute name", {honestEntry("/tmp/trace_image.bmp", png)}, "outside the archive's folder"},
+        {"picture beyond the pixel limit",
+         {honestEntry("trace_image.bmp", pngClaiming(20000, 20000))},
+         "20000 × 20000 pixels"},
+        {"picture of zero pixels", {honestEntry("trace_image.bmp", pngClaiming(0, 10))}, "no picture"},
+    };
+    for (const Case& c : cases) {
+        const QString zipbmp = zipbmpOf(c.entries);
+        const QJsonObject jo{{"topleft", QJsonArray{1, 2}}, {"angle", "0"},     {"dpi", "300"},
+                             {"w", "40.5"},                {"h", "20.25"},     {"zipbmp", zipbmp}};
+        TBackdrop b;
+        b.setFullPath(QStringLiteral("scan.png"));
+        b.loadJson(jo);
+        EXPECT_FALSE(b.hasPixels()) << c.name;
+        const QString refusal = b.PictureRefusal();
+        EXPECT_TRUE(refusal.contains(QStringLiteral("\"scan.png\""))) << c.name << ": " << refusal.toStdString();
+        EXPECT_TRUE(refusal.contains(QString::fromUtf8(c.reason))) << c.name << ": " << refusal.toStdString();
+        // The rest of the record is read, and the stored form goes back as it was.
+        EXPECT_FLOAT_EQ(b.Width(), 40.5f) << c.name;
+        EXPECT_EQ(b.ToJson().find(u"zipbmp")->asString(), zipbmp) << c.name;
+    }
+
+    // A good picture clears an earlier refusal.
+    TBackdrop b;
+    b.loadJson({{"topleft", QJsonArray{0, 0}}, {"angle", "0"}, {"dpi", "300"}, {"w", "1"}, {"h", "1"},
+                {"zipbmp", zipbmpOf({honestEntry("trace_image.bmp", pngClaiming(0, 0))})}});
+    EXPECT_FALSE(b.PictureRefusal().isEmpty());
+    b.loadJson({{"topleft", QJsonArray{0, 0}}, {"angle", "0"}, {"dpi", "300"}, {"w", "1"}, {"h", "1"},
+                {"zipbmp", zipbmpOf({honestEntry("trace_image.bmp", png)})}});
+    EXPECT_TRUE(b.hasPixels());
+    EXPECT_TRUE(b.PictureRefusal().isEmpty());
+}
+
+TEST(Backdrop, NoArchiveReaderHandsOnANameOutsideItsFolder) {
+    const QByteArray data("x");
+    struct Case {
+        const char* name;
+        bool accepted;
+    };
+    const std::vector<Case> cases = {
+        {"../x", false},          {"a/../../x", false}, {"a/..", false},    {"/etc/x", false},
+        {"\\x", false},           {"C:x", false},       {"c:\\x", false},   {"a\\..\\..\\x", false},
+        {"a/b.png", true},        {"..a", true},        {"a..b/c", true},   {"trace_image.bmp", true},
+    };
+    for (const Case& c : cases) {
+        const QByteArray archive = hostile::zipOf({hostile::honestEntry(QString::fromUtf8(c.name), data)});
+        const auto entries = backdropzip::unzipEntries(archive);
+        EXPECT_EQ(entries.has_value(), c.accepted) << c.name;
+        if (entries)
+            EXPECT_EQ(entries->front().first, QString::fromUtf8(c.name));
+    }
+}
+
+TEST(Backdrop, ArchiveLimitsAreKeptBeforeAndWhileInflating) {
+    using namespace hostile;
+    const QByteArray kb(1000, 'a');
+    backdropzip::TZipLimits limits;
+    limits.maxEntries = 2;
+    limits.maxEntryBytes = 1000;
+    limits.maxTotalBytes = 1500;
+    struct Case {
+        const char* name;
+        std::vector<ZipEntry> entries;
+        bool accepted;
+    };
+    ZipEntry shortOne = honestEntry("a", kb);
+    shortOne.size = 999;  // the data inflates to one byte more
+    ZipEntry longOne = honestEntry("a", kb.left(900));
+    longOne.size = 1000;  // the data ends early
+    ZipEntry badSum = honestEntry("a", kb);
+    badSum.crc ^= 1;
+    const std::vector<Case> cases = {
+        {"two entries at the limits", {honestEntry("a", kb), honestEntry("b", kb.left(500))}, true},
+        {"three entries", {honestEntry("a", {}), honestEntry("b", {}), honestEntry("c", {})}, false},
+        {"entry above its limit", {honestEntry("a", kb + "b")}, false},
+        {"entries above the total", {honestEntry("a", kb), honestEntry("b", kb)}, false},
+        {"more data than declared", {shortOne}, false},
+        {"less data than declared", {longOne}, false},
+        {"checksum wrong", {badSum}, false},
+    };
+    for (const Case& c : cases) {
+        const auto entries = backdropzip::unzipEntries(zipOf(c.entries), limits);
+        EXPECT_EQ(entries.has_value(), c.accepted) << c.name;
+        if (entries)
+            EXPECT_EQ(entries->size(), c.entries.size()) << c.name;
+    }
+
+    // The hand-made zeros the bombs are built of inflate to what they claim.
+    const Zeros three = deflatedZeros(3);
+    const auto zeros = backdropzip::unzipEntries(zipOf({{"zeros", three.deflated, three.crc, 3 * kMiB}}));
+    ASSERT_TRUE(zeros);
+    EXPECT_EQ(zeros->front().second, QByteArray(qsizetype(3 * kMiB), '\0'));
 }

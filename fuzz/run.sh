@@ -1,0 +1,96 @@
+#!/usr/bin/env bash
+# Builds the fuzz targets with Clang's libFuzzer, AddressSanitizer and
+# UndefinedBehaviorSanitizer, replays the inputs of earlier findings, then
+# fuzzes every target for SECONDS seconds (default 20), seeded from the test
+# fixtures (tests/*/data) and fuzz/seeds. Only the libraries without widgets
+# that the readers need are built.
+#
+# A finding fails the run; its input is left in build/fuzz/findings/<target>/.
+# Add it to fuzz/regressions/<target>/ with the fix: every run replays those.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+seconds=${1:-20}
+build=${FUZZ_BUILD_DIR:-build/fuzz}
+jobs=${FUZZ_JOBS:-$(nproc)}
+
+bash scripts/install-deps.sh
+# libFuzzer comes with Clang's runtime libraries.
+fuzz_packages=(clang libclang-rt-14-dev)
+missing=()
+for p in "${fuzz_packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "ok installed" || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "Installing: ${missing[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update -qq
+  apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ \
+      -DTESVANO_TESTS=OFF -DTESVANO_FUZZ=ON \
+      -DCMAKE_CXX_FLAGS="-O1 -g -fno-omit-frame-pointer -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined" \
+      -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" >/dev/null
+cmake --build "$build" -j "$jobs" --target fuzz_all
+
+# Seeds of each target: fixture folders and hand-made inputs.
+declare -A seeds=(
+  [project]="tests/io/data/project"
+  [shape_json]="tests/model/data/vek_path_json"
+  [clipboard]="fuzz/seeds/clipboard tests/model/data/vek_path_json"
+  [pricking_iron]="tests/model/data/pricking_iron"
+  [options_ini]="tests/mainwindow/data"
+  [translation_tsv]="fuzz/seeds/translation_tsv tests/i18n/data"
+  [path_data]="fuzz/seeds/path_data tests/model/data/vek_path"
+  [expression]="fuzz/seeds/expression"
+  [length_text]="fuzz/seeds/length_text"
+  [tracing_image]="fuzz/seeds/tracing_image"
+)
+targets=(project shape_json clipboard pricking_iron options_ini translation_tsv
+         path_data expression length_text tracing_image)
+
+export QT_QPA_PLATFORM=offscreen
+export ASAN_OPTIONS="detect_leaks=0:allocator_may_return_null=1"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+
+run_target() {
+  local name=$1
+  local program="$build/fuzz/fuzz_$name"
+  local corpus="$build/corpus/$name"
+  local findings="$build/findings/$name"
+  local log="$build/logs/$name.log"
+  mkdir -p "$corpus" "$findings" "$(dirname "$log")"
+  if compgen -G "fuzz/regressions/$name/*" >/dev/null; then
+    if ! "$program" -runs=0 fuzz/regressions/"$name"/* >"$log" 2>&1; then
+      echo "FAIL $name: an earlier finding fails again (fuzz/regressions/$name)"
+      tail -40 "$log"
+      return 1
+    fi
+  fi
+  local dirs=()
+  for d in ${seeds[$name]}; do dirs+=("$d"); done
+  if "$program" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2560 -max_len=65536 \
+       -print_final_stats=1 -artifact_prefix="$findings/" "$corpus" "${dirs[@]}" >"$log" 2>&1; then
+    echo "ok   $name: $(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$') runs"
+  else
+    echo "FAIL $name: finding in $findings"
+    tail -60 "$log"
+    return 1
+  fi
+}
+
+# As many targets at a time as there are cores.
+failed=0
+pids=()
+for name in "${targets[@]}"; do
+  run_target "$name" &
+  pids+=($!)
+  if [ ${#pids[@]} -ge "$jobs" ]; then
+    wait "${pids[0]}" || failed=1
+    pids=("${pids[@]:1}")
+  fi
+done
+for pid in "${pids[@]}"; do
+  wait "$pid" || failed=1
+done
+exit $failed
