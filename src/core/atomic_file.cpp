@@ -33,6 +33,24 @@ void writeFileAtomically(const QString& path, const QByteArray& bytes) {
         throwWriteError(path, file.errorString());
 }
 
+void writeFileAtomicallyInPieces(const QString& path, const std::function<void(const FilePieceWriter&)>& produce) {
+    QSaveFile file(path);
+    file.setDirectWriteFallback(false);
+    if (!file.open(QIODevice::WriteOnly))
+        throwWriteError(path, file.errorString());
+    produce([&](QByteArrayView piece) {
+        if (file.write(piece.data(), piece.size()) != piece.size()) {
+            const QString reason = file.errorString();
+            file.cancelWriting();
+            throwWriteError(path, reason);
+        }
+    });
+    // Destroying an uncommitted QSaveFile removes its temporary file, also
+    // when produce throws.
+    if (!file.commit())
+        throwWriteError(path, file.errorString());
+}
+
 QByteArray readWholeFile(const QString& path) {
     if (QFileInfo(path).isDir())
         throw FileError(QStringLiteral("Cannot read the file \"%1\": it is a folder").arg(shownPath(path)));

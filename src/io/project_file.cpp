@@ -15,7 +15,11 @@
 #include <QJsonValue>
 
 #include <algorithm>
+#include <atomic>
+#include <condition_variable>
 #include <exception>
+#include <functional>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -75,61 +79,99 @@ JsonObject projectToJsonObject(const TShapeList& doc, const TBackdropList& backd
 
 namespace {
 
-// The shapes' objects as text in consecutive pieces, written on several
-// threads when there are many: each shape's text depends on that shape alone,
-// and the pieces joined by commas in order give the bytes of the whole array
-// written in one go.
-std::vector<QByteArray> shapesText(const TShapeList& doc) {
+// Shapes per piece of the shapes' text when several threads write it: small
+// enough that the pieces written while the first ones go to the file stay
+// a small part of it.
+constexpr int kShapesPerPiece = 1024;
+
+// Hands the shapes' objects as text to put, in consecutive pieces in
+// document order, the pieces separated by commas: each shape's text depends
+// on that shape alone, so the pieces in order give the bytes of the whole
+// array written in one go. With many shapes the pieces are written on
+// several threads while earlier ones are handed on, so no more than a few
+// pieces are held at a time. An error of any piece (a value without JSON
+// form) is thrown before put sees that piece.
+void writeShapesText(const TShapeList& doc, const std::function<void(QByteArrayView)>& put) {
     const int n = doc.count();
     auto writeRange = [&doc](int from, int to) {
-        // Room for the usual shape up front: a 30 MB text grown by doubling
-        // would be copied and faulted in several times over.
-        qsizetype estimate = 0;
-        for (int i = from; i < to; ++i)
-            estimate += 1024 + doc.at(i).Data().count() * 40;
-        QByteArray out;
-        out.reserve(estimate);
+        JsonTextBlocks text;
         for (int i = from; i < to; ++i) {
             if (i > from)
-                out += ',';
-            out += toJsonText(toJsonObject(doc.at(i)));
+                text.append(QByteArrayView(","));
+            text.append(toJsonObject(doc.at(i)));
         }
-        return out;
+        return text;
+    };
+    auto hand = [&put](const JsonTextBlocks& text) {
+        for (QByteArrayView block : text.blocks())
+            put(block);
     };
     const int threads = std::clamp(int(std::thread::hardware_concurrency()), 1, 4);
-    const int parts = std::min(threads, n / kShapesPerThread);
-    if (parts <= 1) {
-        std::vector<QByteArray> one;
-        one.push_back(writeRange(0, n));
-        return one;
+    if (threads <= 1 || n < 2 * kShapesPerThread) {
+        hand(writeRange(0, n));
+        return;
     }
-    std::vector<QByteArray> pieces(static_cast<std::size_t>(parts));
-    std::vector<std::exception_ptr> errors(static_cast<std::size_t>(parts));
-    {
-        std::vector<std::thread> workers;
-        for (int p = 0; p < parts; ++p)
-            workers.emplace_back([&, p] {
-                try {
-                    pieces[p] = writeRange(int(qint64(n) * p / parts), int(qint64(n) * (p + 1) / parts));
-                } catch (...) {
-                    errors[p] = std::current_exception();
-                }
-            });
-        for (std::thread& w : workers)
-            w.join();
+    const int perPiece = std::clamp(n / threads, kShapesPerThread, kShapesPerPiece);
+    const int pieces = (n + perPiece - 1) / perPiece;
+    struct Piece {
+        JsonTextBlocks text;
+        std::exception_ptr error;
+        bool done = false;
+    };
+    std::vector<Piece> made(static_cast<std::size_t>(pieces));
+    std::mutex mutex;
+    std::condition_variable finished;
+    std::atomic<int> next{0};
+    std::atomic<bool> stop{false};
+    auto work = [&] {
+        for (int p = next++; p < pieces && !stop; p = next++) {
+            Piece result;
+            try {
+                result.text = writeRange(p * perPiece, std::min(n, (p + 1) * perPiece));
+            } catch (...) {
+                result.error = std::current_exception();
+            }
+            result.done = true;
+            {
+                std::lock_guard lock(mutex);
+                made[p] = std::move(result);
+            }
+            finished.notify_all();
+        }
+    };
+    std::vector<std::thread> workers;
+    // Every worker is joined however the loop below ends.
+    struct Joiner {
+        std::vector<std::thread>& threads;
+        std::atomic<bool>& stop;
+        ~Joiner() {
+            stop = true;
+            for (std::thread& t : threads)
+                if (t.joinable())
+                    t.join();
+        }
+    } joiner{workers, stop};
+    for (int t = 0; t < threads; ++t)
+        workers.emplace_back(work);
+    for (int p = 0; p < pieces; ++p) {
+        Piece piece;
+        {
+            std::unique_lock lock(mutex);
+            finished.wait(lock, [&] { return made[p].done; });
+            piece = std::move(made[p]);
+        }
+        if (piece.error)
+            std::rethrow_exception(piece.error);
+        if (p > 0)
+            put(QByteArrayView(","));
+        hand(piece.text);
     }
-    for (const std::exception_ptr& e : errors)
-        if (e)
-            std::rethrow_exception(e);
-    return pieces;
 }
 
-}  // namespace
-
-QByteArray projectFileBytes(const TShapeList& doc, const TBackdropList& backdrops) {
-    // The file around an empty shape array, which then receives the shapes'
-    // text. The key cannot occur earlier: quotation marks inside texts are
-    // written with a backslash.
+// The file's bytes in order: the file around an empty shape array, which
+// receives the shapes' text. The key cannot occur earlier: quotation marks
+// inside texts are written with a backslash.
+void writeProjectText(const TShapeList& doc, const TBackdropList& backdrops, const std::function<void(QByteArrayView)>& put) {
     TShapeList frame;
     frame.copyLayersFrom(doc);
     frame.setMemo(doc.Memo());
@@ -139,26 +181,23 @@ QByteArray projectFileBytes(const TShapeList& doc, const TBackdropList& backdrop
     const qsizetype at = around.indexOf(kEmptyShapes);
     Q_ASSERT(at >= 0);
     const qsizetype cut = at + kEmptyShapes.size() - 1;
-    const std::vector<QByteArray> pieces = shapesText(doc);
-    // Put together once, in a buffer of the final size.
-    qsizetype size = around.size() + qsizetype(pieces.size());
-    for (const QByteArray& piece : pieces)
-        size += piece.size();
-    QByteArray bytes;
-    bytes.reserve(size);
-    bytes.append(around.constData(), cut);
-    for (std::size_t p = 0; p < pieces.size(); ++p) {
-        if (p > 0)
-            bytes += ',';
-        bytes += pieces[p];
-    }
-    bytes.append(around.constData() + cut, around.size() - cut);
-    return bytes;
+    put(QByteArrayView(around).first(cut));
+    writeShapesText(doc, put);
+    put(QByteArrayView(around).sliced(cut));
+}
+
+}  // namespace
+
+QByteArray projectFileBytes(const TShapeList& doc, const TBackdropList& backdrops) {
+    JsonTextBlocks text;
+    writeProjectText(doc, backdrops, [&text](QByteArrayView piece) { text.append(piece); });
+    return text.toByteArray();
 }
 
 void saveProject(const QString& path, const TShapeList& doc, const TBackdropList& backdrops) {
-    // The bytes are complete before the file is touched.
-    writeFileAtomically(path, projectFileBytes(doc, backdrops));
+    // The bytes go to the temporary file as they are made; the target is
+    // replaced only once all of them were written.
+    writeFileAtomicallyInPieces(path, [&](const FilePieceWriter& write) { writeProjectText(doc, backdrops, write); });
 }
 
 // ---- Reading ------------------------------------------------------------------------
