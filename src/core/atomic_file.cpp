@@ -62,3 +62,26 @@ QByteArray readWholeFile(const QString& path) {
         throw FileError(QStringLiteral("Cannot read the file \"%1\": %2").arg(shownPath(path), file.errorString()));
     return bytes;
 }
+
+QByteArray readWholeFile(const QString& path, qsizetype spare) {
+    if (QFileInfo(path).isDir())
+        throw FileError(QStringLiteral("Cannot read the file \"%1\": it is a folder").arg(shownPath(path)));
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        throw FileError(QStringLiteral("Cannot read the file \"%1\": %2").arg(shownPath(path), file.errorString()));
+    const qint64 size = file.size();
+    QByteArray bytes;
+    bytes.reserve(qsizetype(size) + spare);
+    bytes.resize(qsizetype(size));
+    qint64 done = 0;
+    while (done < size) {
+        const qint64 n = file.read(bytes.data() + done, size - done);
+        if (n < 0)
+            throw FileError(QStringLiteral("Cannot read the file \"%1\": %2").arg(shownPath(path), file.errorString()));
+        if (n == 0)
+            break;
+        done += n;
+    }
+    bytes.truncate(qsizetype(done));
+    return bytes;
+}

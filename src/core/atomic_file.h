@@ -26,3 +26,8 @@ void writeFileAtomicallyInPieces(const QString& path, const std::function<void(c
 // The whole content of the file. Throws FileError naming the path when it
 // cannot be read (missing, a folder, no permission).
 QByteArray readWholeFile(const QString& path);
+
+// readWholeFile read at the file's known size, with room for spare more
+// bytes allocated after the content (the padding a parser reads past the
+// end with).
+QByteArray readWholeFile(const QString& path, qsizetype spare);

@@ -18,7 +18,7 @@
 // it), and the text is written in one line with everything outside printable
 // ASCII escaped, so a file is plain ASCII after its byte-order mark.
 //
-// Reading goes through Qt's parser (model/json_read.h); this side only writes.
+// Reading goes through core/json_read.h and core/json_stream.h; this side only writes.
 
 class JsonValue;
 

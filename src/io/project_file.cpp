@@ -8,6 +8,8 @@
 #include "core/json_read.h"
 #include "model/shape_ids.h"
 #include "model/vek_path_json.h"
+#include "model/vek_path_stream.h"
+#include "core/json_stream.h"
 #include "core/version.h"
 
 #include <QJsonArray>
@@ -19,6 +21,9 @@
 #include <condition_variable>
 #include <exception>
 #include <functional>
+#include <map>
+#include <optional>
+#include <string>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -279,63 +284,129 @@ void inRanges(qsizetype n, const Work& work) {
         w.join();
 }
 
-std::vector<ReadShape> readShapes(const QJsonObject& root, const TProjectReadContext& context) {
-    std::vector<ReadShape> kept;
-    const std::optional<QJsonArray> shapes = optionalArray(root, "shapes");
-    if (!shapes)
-        return kept;
-    const qsizetype n = shapes->size();
+// The shapes as the file holds them, read straight from the stream, and the
+// first element in file order that could not be read.
+struct StreamedShapes {
+    std::vector<TVek_Path> shapes;
+    std::exception_ptr error;
+};
 
-    // The elements and their irons in file order (the resolver is shared);
-    // then the objects are read on several threads, each into its own
-    // shape; then everything is judged in file order again. An element that
-    // fails keeps its error, and the first in file order is thrown.
+// Shapes whose values are collected before they are read, on several
+// threads, into shapes.
+constexpr qsizetype kShapesPerBatch = 1024;
+
+// Reads the "shapes" array from the stream: each element's values are
+// collected and its iron resolved in file order (the resolver is shared),
+// then a batch of them is read on several threads, each into its own shape.
+// After the first element that fails the rest is only checked.
+void streamShapes(jsonstream::od::value array, const TProjectReadContext& context, StreamedShapes& out) {
+    out = {};
+    if (!jsonstream::isArray(array)) {
+        jsonstream::skip(array, 2);
+        return;
+    }
     static const TPrickingIronGroups kNoIrons;
     TPrickingIronResolver irons(context.irons ? *context.irons : kNoIrons);
-    std::vector<QJsonObject> objects(static_cast<std::size_t>(n));
-    std::vector<TPrickingIronRef> ironOf(static_cast<std::size_t>(n));
-    std::vector<std::exception_ptr> errors(static_cast<std::size_t>(n));
-    for (qsizetype i = 0; i < n; ++i) {
-        try {
-            objects[i] = elementObject(shapes->at(i), "shapes", i);
-            if (!jsonread::valueOf(objects[i], "pr").isUndefined()) {
-                const std::optional<int> id = jsonread::toInt(jsonread::valueOf(objects[i], "id"));
+    const TShapeStyle style = context.style;
+    std::vector<TShapeFields> fields(static_cast<std::size_t>(kShapesPerBatch));
+    std::vector<TPrickingIronRef> ironOf(static_cast<std::size_t>(kShapesPerBatch));
+    std::vector<std::optional<TVek_Path>> read(static_cast<std::size_t>(kShapesPerBatch));
+    std::vector<std::exception_ptr> errors(static_cast<std::size_t>(kShapesPerBatch));
+    qsizetype pending = 0;
+    auto flush = [&] {
+        inRanges(pending, [&](qsizetype from, qsizetype to) {
+            for (qsizetype i = from; i < to; ++i) {
                 try {
-                    ironOf[i] = irons.resolve(jsonread::object(objects[i], "pr"));
-                } catch (const FormatError& e) {
-                    const QString where = id ? QStringLiteral("Shape %1: ").arg(*id) : QString();
-                    throw FormatError(where + QStringLiteral("pricking iron \"pr\": ") + e.message());
+                    TVek_Path shape(-1, style.color, style.thickness, style.dash, -1);
+                    loadJson(shape, fields[i], std::move(ironOf[i]));
+                    read[i] = std::move(shape);
+                } catch (...) {
+                    errors[i] = std::current_exception();
                 }
             }
+        });
+        for (qsizetype i = 0; i < pending; ++i) {
+            if (errors[i] && !out.error)
+                out.error = errors[i];
+            if (!out.error)
+                out.shapes.push_back(std::move(*read[i]));
+            read[i].reset();
+            errors[i] = nullptr;
+            ironOf[i] = nullptr;
+        }
+        pending = 0;
+    };
+    auto fail = [&](std::exception_ptr error) {
+        flush();
+        if (!out.error)
+            out.error = std::move(error);
+    };
+    jsonstream::forEachItem(array, 2, [&](qsizetype index, jsonstream::od::value element) {
+        if (out.error) {
+            jsonstream::skip(element, 3);
+            return;
+        }
+        if (!jsonstream::isObject(element)) {
+            jsonstream::skip(element, 3);
+            fail(std::make_exception_ptr(FormatError(
+                QStringLiteral("Element %1 of \"%2\" is not an object").arg(index).arg(QLatin1String("shapes")))));
+            return;
+        }
+        TShapeFields& f = fields[pending];
+        readShapeFields(element, 3, f);
+        try {
+            ironOf[pending] = resolvePrickingIron(f, irons);
         } catch (...) {
-            errors[i] = std::current_exception();
+            fail(std::current_exception());
+            return;
         }
-    }
-    const TShapeStyle style = context.style;
-    std::vector<std::optional<TVek_Path>> read(static_cast<std::size_t>(n));
-    inRanges(n, [&](qsizetype from, qsizetype to) {
-        for (qsizetype i = from; i < to; ++i) {
-            if (errors[i])
-                continue;
-            try {
-                TVek_Path shape(-1, style.color, style.thickness, style.dash, -1);
-                loadJson(shape, objects[i], ironOf[i]);
-                read[i] = std::move(shape);
-            } catch (...) {
-                errors[i] = std::current_exception();
-            }
-        }
+        if (++pending == kShapesPerBatch)
+            flush();
     });
-    for (const std::exception_ptr& e : errors)
-        if (e)
-            std::rethrow_exception(e);
-    objects.clear();
+    flush();
+}
 
+// Everything of a project file but its shapes is small: those values are
+// kept as text for Qt's parser and read as before.
+struct StreamedProject {
+    QByteArray rest;  // a JSON object of "meta", "layers", "backdrops" and "printareas"
+    StreamedShapes shapes;
+};
+
+StreamedProject streamProject(const QByteArray& bytes, const TProjectReadContext& context) {
+    StreamedProject project;
+    jsonstream::readDocument(bytes, [&](jsonstream::od::value root) {
+        project = {};
+        // The last of repeated keys counts, as for Qt.
+        std::map<std::string, QByteArray, std::less<>> parts;
+        jsonstream::forEachField(root, 1, [&](std::string_view key, jsonstream::od::value value) {
+            if (key == "shapes") {
+                streamShapes(value, context, project.shapes);
+            } else if (key == "meta" || key == "layers" || key == "backdrops" || key == "printareas") {
+                const std::string_view json = jsonstream::rawJson(value, 2);
+                parts[std::string(key)] = QByteArray(json.data(), qsizetype(json.size()));
+            } else {
+                jsonstream::skip(value, 2);
+            }
+        });
+        QByteArray rest = "{";
+        for (const auto& [key, json] : parts) {
+            if (rest.size() > 1)
+                rest += ',';
+            rest += '"' + QByteArray::fromStdString(key) + "\":" + json;
+        }
+        project.rest = rest + '}';
+    });
+    return project;
+}
+
+// The shapes judged in file order as the program reads them.
+std::vector<ReadShape> judgeShapes(std::vector<TVek_Path>&& read, const TProjectReadContext& context) {
+    std::vector<ReadShape> kept;
     TReadIdentifiers identifiers;
-    kept.reserve(static_cast<std::size_t>(n));
-    for (std::optional<TVek_Path>& slot : read) {
-        TVek_Path shape = std::move(*slot);
-        slot.reset();
+    kept.reserve(read.size());
+    for (TVek_Path& slot : read) {
+        TVek_Path shape = std::move(slot);
         if (context.pallet)
             shape.setPalletIndex(context.pallet->palletIndexForReadShape(shape));
         else if (shape.PalletIndex() < 0)
@@ -363,6 +434,7 @@ std::vector<ReadShape> readShapes(const QJsonObject& root, const TProjectReadCon
         roundLineCoordinates(shape);
         kept.push_back({std::move(shape), needsNewID});
     }
+    read.clear();
     return kept;
 }
 
@@ -424,7 +496,8 @@ void readPrintPages(const QJsonObject& root, TShapeList& doc) {
         doc.printPages() = std::move(pages);
 }
 
-TProject readProjectObject(const QJsonObject& root, const QString& fileName, const TProjectReadContext& context) {
+TProject readProjectObject(const QJsonObject& root, StreamedShapes&& streamed, const QString& fileName,
+                           const TProjectReadContext& context) {
     TProject project;
     TShapeList& doc = project.document;
     // No layer and one default page until the file says otherwise.
@@ -438,7 +511,9 @@ TProject readProjectObject(const QJsonObject& root, const QString& fileName, con
 
     readLayers(root, doc);
 
-    std::vector<ReadShape> shapes = readShapes(root, context);
+    if (streamed.error)
+        std::rethrow_exception(streamed.error);
+    std::vector<ReadShape> shapes = judgeShapes(std::move(streamed.shapes), context);
     // The counter as updateLastID leaves it after the read: the largest
     // shape, group or mandala identifier of the file.
     TShapeIdCounter counter;
@@ -471,17 +546,23 @@ TProject readProjectObject(const QJsonObject& root, const QString& fileName, con
 
 }  // namespace
 
-TProject readProject(const QByteArray& bytes, const QString& fileName, const TProjectReadContext& context) {
-    QJsonDocument json;
+namespace {
+
+StreamedProject streamed(const QByteArray& bytes, const TProjectReadContext& context) {
     try {
-        json = jsonread::parseDocument(bytes);
+        return streamProject(bytes, context);
+    } catch (const jsonstream::NotAnObject&) {
+        throw TProjectReadError(QStringLiteral("The file's top level is not a JSON object"));
     } catch (const FormatError& e) {
         throw TProjectReadError(e.message());
     }
-    if (!json.isObject())
-        throw TProjectReadError(QStringLiteral("The file's top level is not a JSON object"));
+}
+
+TProject assembled(StreamedProject&& project, const QString& fileName, const TProjectReadContext& context) {
     try {
-        return readProjectObject(json.object(), fileName, context);
+        const QJsonObject rest = jsonread::parseObject(project.rest);
+        project.rest.clear();
+        return readProjectObject(rest, std::move(project.shapes), fileName, context);
     } catch (const TProjectReadError&) {
         throw;
     } catch (const UserError& e) {
@@ -489,6 +570,16 @@ TProject readProject(const QByteArray& bytes, const QString& fileName, const TPr
     }
 }
 
+}  // namespace
+
+TProject readProject(const QByteArray& bytes, const QString& fileName, const TProjectReadContext& context) {
+    return assembled(streamed(bytes, context), fileName, context);
+}
+
 TProject loadProjectFile(const QString& fileName, const TProjectReadContext& context) {
-    return readProject(readWholeFile(fileName), fileName, context);
+    QByteArray bytes = readWholeFile(fileName, qsizetype(simdjson::SIMDJSON_PADDING));
+    StreamedProject project = streamed(bytes, context);
+    // The file's text is not needed while the document is put together.
+    bytes = QByteArray();
+    return assembled(std::move(project), fileName, context);
 }
