@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <memory>
 
 namespace jsonstream {
 
@@ -205,11 +206,26 @@ namespace {
 
 // Streams text (with room for the padding after it); false when the
 // stream parser cannot read it.
+// Documents up to this size leave their parser to the next read on the
+// thread: its buffers are then already in memory. Larger ones free it.
+constexpr std::size_t kKeptParserCapacity = std::size_t(64) << 20;
+
 bool stream(const char* data, std::size_t size, std::size_t allocated,
             const std::function<void(od::value root)>& read) {
-    od::parser parser;
+    thread_local std::unique_ptr<od::parser> kept;
+    std::unique_ptr<od::parser> parser = std::move(kept);
+    if (!parser)
+        parser = std::make_unique<od::parser>();
+    struct KeepParser {
+        std::unique_ptr<od::parser>& parser;
+        std::size_t size;
+        ~KeepParser() {
+            if (size <= kKeptParserCapacity && !kept)
+                kept = std::move(parser);
+        }
+    } keep{parser, size};
     od::document document;
-    if (parser.iterate(data, size, allocated).get(document) != simdjson::SUCCESS)
+    if (parser->iterate(data, size, allocated).get(document) != simdjson::SUCCESS)
         return false;
     try {
         if (need(document.type()) != od::json_type::object)

@@ -348,9 +348,9 @@ std::optional<TShapeFields::Key> TShapeFields::keyOf(std::string_view name) {
 }
 
 void TShapeFields::clear() {
-    for (Value& v : values_)
-        if (!v.isUndefined())
-            v = Value();
+    for (std::size_t i = 0; set_ != 0; ++i, set_ >>= 1)
+        if (set_ & 1)
+            values_[i] = Value();
     ironBladeType = Value();
     ironPitch = Value();
 }

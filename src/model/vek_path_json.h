@@ -8,6 +8,7 @@
 #include <QJsonObject>
 
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <string_view>
 
@@ -59,7 +60,10 @@ public:
     static std::optional<Key> keyOf(std::string_view name);
 
     const jsonread::Value& operator[](Key key) const { return values_[std::size_t(key)]; }
-    jsonread::Value& operator[](Key key) { return values_[std::size_t(key)]; }
+    jsonread::Value& operator[](Key key) {
+        set_ |= std::uint64_t(1) << std::size_t(key);
+        return values_[std::size_t(key)];
+    }
     // Every key missing again.
     void clear();
 
@@ -68,6 +72,8 @@ public:
 
 private:
     std::array<jsonread::Value, kKeyCount> values_;
+    std::uint64_t set_ = 0;  // the keys given a value since the last clear
+    static_assert(kKeyCount <= 64);
 };
 
 // loadJson of the collected values.
