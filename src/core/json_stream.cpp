@@ -13,6 +13,8 @@ namespace jsonstream {
 
 NotAnObject::NotAnObject() : FormatError(QStringLiteral("The file does not hold a JSON object.")) {}
 
+NotStreamable::NotStreamable() : FormatError(QStringLiteral("The file is not valid JSON.")) {}
+
 namespace {
 
 using jsonread::Scalar;
@@ -250,12 +252,14 @@ bool streamBytes(const QByteArray& text, qsizetype offset, const std::function<v
 
 }  // namespace
 
-void readDocument(const QByteArray& bytes, const std::function<void(od::value root)>& read) {
+void readDocument(const QByteArray& bytes, const std::function<void(od::value root)>& read, QtDecides qtDecides) {
     const bool utf16 = bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF");
     const bool done = utf16 ? streamBytes(jsonread::utf8Text(bytes), 0, read)
                             : streamBytes(bytes, bytes.startsWith("\xEF\xBB\xBF") ? 3 : 0, read);
     if (done)
         return;
+    if (qtDecides == QtDecides::No)
+        throw NotStreamable();
     const QJsonDocument document = jsonread::parseDocument(bytes);
     if (!document.isObject())
         throw NotAnObject();

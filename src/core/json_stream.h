@@ -83,6 +83,14 @@ void forEachItem(od::value array, int depth, F&& f) {
 inline bool isObject(od::value& value) { return need(value.type()) == od::json_type::object; }
 inline bool isArray(od::value& value) { return need(value.type()) == od::json_type::array; }
 
+// The stream parser stopped and Qt was not to be asked (see readDocument).
+class NotStreamable : public FormatError {
+public:
+    NotStreamable();
+};
+
+enum class QtDecides { Yes, No };
+
 // Streams the bytes (a byte-order mark as jsonread::parseDocument takes
 // it) through read, which gets the root object and must read or skip every
 // field. When the stream parser stops, Qt reads the bytes: text Qt cannot
@@ -91,6 +99,9 @@ inline bool isArray(od::value& value) { return need(value.type()) == od::json_ty
 // written again in Qt's strict form and streamed again, so read may run
 // twice and must start afresh each time. Bytes with room for
 // SIMDJSON_PADDING after their end are not copied.
-void readDocument(const QByteArray& bytes, const std::function<void(od::value root)>& read);
+// With QtDecides::No the stream parser stopping throws NotStreamable
+// instead, for a caller that no longer has all of the bytes.
+void readDocument(const QByteArray& bytes, const std::function<void(od::value root)>& read,
+                  QtDecides qtDecides = QtDecides::Yes);
 
 }  // namespace jsonstream

@@ -28,6 +28,9 @@
 #include <thread>
 #include <vector>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 namespace {
 
 // Below this many shapes one thread writes (or reads) them all.
@@ -299,7 +302,32 @@ constexpr qsizetype kShapesPerBatch = 1024;
 // collected and its iron resolved in file order (the resolver is shared),
 // then a batch of them is read on several threads, each into its own shape.
 // After the first element that fails the rest is only checked.
-void streamShapes(jsonstream::od::value array, const TProjectReadContext& context, StreamedShapes& out) {
+// The file's bytes that a read has gone past and needs no more: their
+// memory is handed back while the rest is read, so a large file and its
+// shapes are not held whole at the same time.
+class ReadPast {
+public:
+    ReadPast() = default;
+    ReadPast(const char* begin, const char* end) : from_(begin), end_(end) {}
+    void upTo(const char* here) {
+        if (!from_ || here <= from_ || here > end_)
+            return;
+        const std::uintptr_t page = std::uintptr_t(sysconf(_SC_PAGESIZE));
+        const std::uintptr_t first = (std::uintptr_t(from_) + page - 1) / page * page;
+        // A margin: the parser may look at the bytes just before where it stands.
+        const std::uintptr_t last = (std::uintptr_t(here) - 4096) / page * page;
+        if (std::uintptr_t(here) < 4096 || last <= first)
+            return;
+        madvise(reinterpret_cast<void*>(first), last - first, MADV_DONTNEED);
+        from_ = reinterpret_cast<const char*>(last);
+    }
+private:
+    const char* from_ = nullptr;
+    const char* end_ = nullptr;
+};
+
+void streamShapes(jsonstream::od::value array, const TProjectReadContext& context, StreamedShapes& out,
+                  ReadPast& readPast) {
     out = {};
     if (!jsonstream::isArray(array)) {
         jsonstream::skip(array, 2);
@@ -360,8 +388,13 @@ void streamShapes(jsonstream::od::value array, const TProjectReadContext& contex
             fail(std::current_exception());
             return;
         }
-        if (++pending == kShapesPerBatch)
+        if (++pending == kShapesPerBatch) {
             flush();
+            // Every value read so far has been taken into shapes.
+            const char* here = nullptr;
+            if (element.current_location().get(here) == simdjson::SUCCESS)
+                readPast.upTo(here);
+        }
     });
     flush();
 }
@@ -373,15 +406,17 @@ struct StreamedProject {
     StreamedShapes shapes;
 };
 
-StreamedProject streamProject(const QByteArray& bytes, const TProjectReadContext& context) {
+StreamedProject streamProject(const QByteArray& bytes, const TProjectReadContext& context,
+                              ReadPast* readPast = nullptr) {
     StreamedProject project;
+    ReadPast none;
     jsonstream::readDocument(bytes, [&](jsonstream::od::value root) {
         project = {};
         // The last of repeated keys counts, as for Qt.
         std::map<std::string, QByteArray, std::less<>> parts;
         jsonstream::forEachField(root, 1, [&](std::string_view key, jsonstream::od::value value) {
             if (key == "shapes") {
-                streamShapes(value, context, project.shapes);
+                streamShapes(value, context, project.shapes, readPast ? *readPast : none);
             } else if (key == "meta" || key == "layers" || key == "backdrops" || key == "printareas") {
                 const std::string_view json = jsonstream::rawJson(value, 2);
                 parts[std::string(key)] = QByteArray(json.data(), qsizetype(json.size()));
@@ -396,7 +431,7 @@ StreamedProject streamProject(const QByteArray& bytes, const TProjectReadContext
             rest += '"' + QByteArray::fromStdString(key) + "\":" + json;
         }
         project.rest = rest + '}';
-    });
+    }, readPast ? jsonstream::QtDecides::No : jsonstream::QtDecides::Yes);
     return project;
 }
 
@@ -548,9 +583,11 @@ TProject readProjectObject(const QJsonObject& root, StreamedShapes&& streamed, c
 
 namespace {
 
-StreamedProject streamed(const QByteArray& bytes, const TProjectReadContext& context) {
+StreamedProject streamed(const QByteArray& bytes, const TProjectReadContext& context, ReadPast* readPast = nullptr) {
     try {
-        return streamProject(bytes, context);
+        return streamProject(bytes, context, readPast);
+    } catch (const jsonstream::NotStreamable&) {
+        throw;
     } catch (const jsonstream::NotAnObject&) {
         throw TProjectReadError(QStringLiteral("The file's top level is not a JSON object"));
     } catch (const FormatError& e) {
@@ -578,7 +615,20 @@ TProject readProject(const QByteArray& bytes, const QString& fileName, const TPr
 
 TProject loadProjectFile(const QString& fileName, const TProjectReadContext& context) {
     QByteArray bytes = readWholeFile(fileName, qsizetype(simdjson::SIMDJSON_PADDING));
-    StreamedProject project = streamed(bytes, context);
+    StreamedProject project;
+    if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
+        project = streamed(bytes, context);
+    } else {
+        try {
+            ReadPast readPast(bytes.constData(), bytes.constData() + bytes.size());
+            project = streamed(bytes, context, &readPast);
+        } catch (const jsonstream::NotStreamable&) {
+            // Text the stream parser does not take: Qt decides, on the whole
+            // file again (what the read went past is gone).
+            bytes = readWholeFile(fileName, qsizetype(simdjson::SIMDJSON_PADDING));
+            project = streamed(bytes, context);
+        }
+    }
     // The file's text is not needed while the document is put together.
     bytes = QByteArray();
     return assembled(std::move(project), fileName, context);

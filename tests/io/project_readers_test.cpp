@@ -581,6 +581,29 @@ TEST(ProjectReaders, OddValuesAndTextsReadAlike) {
         EXPECT_EQ(bothReadersDiffer(bytes), "") << name;
 }
 
+TEST(ProjectReaders, LargeFilesOpenedFromDiskReadAlike) {
+    // Opening a file hands back the memory of what the read went past; a
+    // file whose end only Qt reads is then read again whole.
+    QTemporaryDir folder;
+    const QByteArray hole = fileBytes(modelData("vek_path_json/hole_text.json")).trimmed();
+    QByteArray shapes;
+    for (int i = 0; i < 2500; ++i) {
+        QByteArray shape = hole;
+        shape.replace(R"("id":"12")", "\"id\":\"" + QByteArray::number(i + 1) + "\"");
+        shape.replace(R"("sp":[10,20])", "\"sp\":[" + QByteArray::number(i) + ",20]");
+        shapes += (i ? "," : "") + shape;
+    }
+    for (const QByteArray& end : {QByteArray("}"), QByteArray(",\"x\":1.}"), QByteArray(",\"x\":1}x")}) {
+        const QByteArray bytes = "{\"shapes\":[" + shapes + "]" + end;
+        const QString path = folder.filePath(QStringLiteral("large.vekc"));
+        writeFileAtomically(path, bytes);
+        gFileText = bytes.toUpper();
+        const std::string opened = outcome([&] { return loadProjectFile(path, context()); });
+        const std::string qt = outcome([&] { return reference::readProject(bytes, QString(), context()); });
+        EXPECT_EQ(opened, qt) << end.toStdString();
+    }
+}
+
 TEST(ProjectReaders, ClipboardFilesReadAlike) {
     QTemporaryDir folder;
     const QByteArray hole = fileBytes(modelData("vek_path_json/hole_numbers.json"));
