@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <map>
+#include <string>
 
 namespace {
 
@@ -43,14 +44,24 @@ QString pathText(Values& v, int segments) {
     return s + QStringLiteral("Z ");
 }
 
-void addPair(Trees& t, const QString& key, const JsonValue& ours, const QJsonValue& qt) {
-    t.ours.insert(key, ours);
-    t.qt.insert(key, qt);
+// Keys are shared texts, as the program's writers use literals: one copy
+// per key, not one per shape.
+QString keyText(const char* key) {
+    static std::map<std::string, QString> keys;
+    auto [it, fresh] = keys.try_emplace(key);
+    if (fresh)
+        it->second = QString::fromLatin1(key);
+    return it->second;
 }
 
-void addText(Trees& t, const QString& key, const QString& text) { addPair(t, key, text, text); }
-void addFloat(Trees& t, const QString& key, float value) { addText(t, key, numfmt::generalPointZero(value)); }
-void addPoint(Trees& t, const QString& key, float x, float y) {
+void addPair(Trees& t, const char* key, const JsonValue& ours, const QJsonValue& qt) {
+    t.ours.insert(keyText(key), ours);
+    t.qt.insert(keyText(key), qt);
+}
+
+void addText(Trees& t, const char* key, const QString& text) { addPair(t, key, text, text); }
+void addFloat(Trees& t, const char* key, float value) { addText(t, key, numfmt::generalPointZero(value)); }
+void addPoint(Trees& t, const char* key, float x, float y) {
     addPair(t, key, pointFToJson(TPointF(x, y)), QJsonArray{double(x), double(y)});
 }
 
@@ -144,6 +155,22 @@ void BM_WriteOurs(benchmark::State& state) {
     state.counters["MB"] = double(bytes) / 1e6;
 }
 BENCHMARK(BM_WriteOurs)->Arg(820)->Arg(8200)->Unit(benchmark::kMillisecond);
+
+// The writer as a save uses it: the text in blocks, handed to the file
+// block by block, never one array.
+void BM_WriteOursInBlocks(benchmark::State& state) {
+    const Document& doc = document(int(state.range(0)));
+    qint64 bytes = 0;
+    for (auto _ : state) {
+        JsonTextBlocks text;
+        text.append(doc.ours);
+        bytes = text.size();
+        benchmark::DoNotOptimize(text.blocks().data());
+    }
+    state.SetBytesProcessed(state.iterations() * bytes);
+    state.counters["MB"] = double(bytes) / 1e6;
+}
+BENCHMARK(BM_WriteOursInBlocks)->Arg(820)->Arg(8200)->Unit(benchmark::kMillisecond);
 
 void BM_WriteQtCompact(benchmark::State& state) {
     const Document& doc = document(int(state.range(0)));

@@ -77,8 +77,8 @@ public:
         throwWriteError(target_, QStringLiteral("no temporary file could be made beside it"));
     }
 
-    void write(const QByteArray& bytes) {
-        const char* at = bytes.constData();
+    void write(QByteArrayView bytes) {
+        const char* at = bytes.data();
         qsizetype left = bytes.size();
         while (left > 0) {
             const ssize_t done = ::write(fd_, at, std::size_t(left));
@@ -132,11 +132,16 @@ bool isRunning(qint64 pid) { return ::kill(pid_t(pid), 0) == 0 || errno == EPERM
 }  // namespace
 
 void writeFileAtomically(const QString& path, const QByteArray& bytes) {
+    writeFileAtomicallyInPieces(path, [&](const FilePieceWriter& write) { write(bytes); });
+}
+
+void writeFileAtomicallyInPieces(const QString& path, const std::function<void(const FilePieceWriter&)>& produce) {
     if (QFileInfo(path).isDir())
         throwWriteError(path, QStringLiteral("it is a folder"));
+    // The temporary file is deleted again when produce or a write throws.
     TemporaryFile file(path);
     file.create();
-    file.write(bytes);
+    produce([&](QByteArrayView piece) { file.write(piece); });
     file.replaceTarget();
 }
 
@@ -166,5 +171,28 @@ QByteArray readWholeFile(const QString& path) {
     QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         throw FileError(QStringLiteral("Cannot read the file \"%1\": %2").arg(shownPath(path), file.errorString()));
+    return bytes;
+}
+
+QByteArray readWholeFile(const QString& path, qsizetype spare) {
+    if (QFileInfo(path).isDir())
+        throw FileError(QStringLiteral("Cannot read the file \"%1\": it is a folder").arg(shownPath(path)));
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        throw FileError(QStringLiteral("Cannot read the file \"%1\": %2").arg(shownPath(path), file.errorString()));
+    const qint64 size = file.size();
+    QByteArray bytes;
+    bytes.reserve(qsizetype(size) + spare);
+    bytes.resize(qsizetype(size));
+    qint64 done = 0;
+    while (done < size) {
+        const qint64 n = file.read(bytes.data() + done, size - done);
+        if (n < 0)
+            throw FileError(QStringLiteral("Cannot read the file \"%1\": %2").arg(shownPath(path), file.errorString()));
+        if (n == 0)
+            break;
+        done += n;
+    }
+    bytes.truncate(qsizetype(done));
     return bytes;
 }

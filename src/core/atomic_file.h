@@ -1,7 +1,10 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
+
+#include <functional>
 
 // Every file the program writes goes through writeFileAtomically: the bytes
 // go to a temporary file beside the target, which replaces the target only
@@ -25,6 +28,19 @@ void writeFileAtomically(const QString& path, const QByteArray& bytes);
 // Returns how many were deleted; what cannot be deleted is left alone.
 int removeStaleTemporaryFiles(const QString& folder);
 
+// writeFileAtomically for bytes made piece by piece: produce hands each
+// piece, in file order, to the writer it is given, so a large file is
+// never held whole in memory. An exception from produce abandons the write
+// (the previous file stays) and is passed on; a failed write throws
+// FileError as above.
+using FilePieceWriter = std::function<void(QByteArrayView piece)>;
+void writeFileAtomicallyInPieces(const QString& path, const std::function<void(const FilePieceWriter&)>& produce);
+
 // The whole content of the file. Throws FileError naming the path when it
 // cannot be read (missing, a folder, no permission).
 QByteArray readWholeFile(const QString& path);
+
+// readWholeFile read at the file's known size, with room for spare more
+// bytes allocated after the content (the padding a parser reads past the
+// end with).
+QByteArray readWholeFile(const QString& path, qsizetype spare);

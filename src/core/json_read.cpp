@@ -7,15 +7,14 @@
 #include <QStringDecoder>
 
 #include <algorithm>
+#include <charconv>
+#include <string>
 #include <cmath>
 #include <limits>
 #include <type_traits>
 
 namespace jsonread {
-namespace {
 
-// The text after a byte-order mark; without conversion it shares the
-// caller's bytes (a large file is not copied), so it must not outlive them.
 QByteArray utf8Text(const QByteArray& bytes) {
     if (bytes.startsWith("\xEF\xBB\xBF"))
         return QByteArray::fromRawData(bytes.constData() + 3, bytes.size() - 3);
@@ -27,6 +26,8 @@ QByteArray utf8Text(const QByteArray& bytes) {
     }
     return bytes;
 }
+
+namespace {
 
 QString keyText(QAnyStringView key) { return key.toString(); }
 
@@ -49,14 +50,13 @@ QString shown(const QJsonValue& value) {
     throw FormatError(QStringLiteral("The value \"%1\" is missing.").arg(keyText(key)));
 }
 
-[[noreturn]] void throwMalformed(QAnyStringView key, const QJsonValue& value, const char* what) {
+[[noreturn]] void throwMalformed(QAnyStringView key, const Value& value, const char* what) {
     throw FormatError(QStringLiteral("The value \"%1\" is not %2: %3.")
-                          .arg(keyText(key), QLatin1StringView(what), shown(value)));
+                          .arg(keyText(key), QLatin1StringView(what), value.shown()));
 }
 
 template <typename T, typename Convert>
-T required(const QJsonObject& o, QAnyStringView key, const char* what, Convert convert) {
-    const QJsonValue value = valueOf(o, key);
+T required(const Value& value, QAnyStringView key, const char* what, Convert convert) {
     if (value.isUndefined())
         throwMissing(key);
     const std::optional<T> result = convert(value);
@@ -66,8 +66,7 @@ T required(const QJsonObject& o, QAnyStringView key, const char* what, Convert c
 }
 
 template <typename T, typename Convert>
-T optional(const QJsonObject& o, QAnyStringView key, const char* what, const T& fallback, Convert convert) {
-    const QJsonValue value = valueOf(o, key);
+T optional(const Value& value, QAnyStringView key, const char* what, const T& fallback, Convert convert) {
     if (value.isUndefined())
         return fallback;
     const std::optional<T> result = convert(value);
@@ -84,6 +83,44 @@ std::optional<double> numberFromText(QString text, DecimalComma comma) {
     } catch (const FormatError&) {
         return std::nullopt;
     }
+}
+
+bool isAscii(std::string_view text) {
+    return std::all_of(text.begin(), text.end(), [](char c) { return (c & 0x80) == 0; });
+}
+
+// The characters QString::trimmed takes away, within ASCII.
+bool isAsciiSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+std::string_view trimmedAscii(std::string_view text) {
+    while (!text.empty() && isAsciiSpace(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && isAsciiSpace(text.back()))
+        text.remove_suffix(1);
+    return text;
+}
+
+// numberFromText for ASCII text, without making a QString: the same steps
+// as numfmt::parse.
+std::optional<double> numberFromAscii(std::string_view text, DecimalComma comma) {
+    text = trimmedAscii(text);
+    if (text.empty())
+        return std::nullopt;
+    std::string withPoints;
+    if (comma == DecimalComma::Accept && text.find(',') != std::string_view::npos) {
+        withPoints.assign(text);
+        std::replace(withPoints.begin(), withPoints.end(), ',', '.');
+        text = withPoints;
+    }
+    const char* begin = text.data();
+    const char* end = begin + text.size();
+    if (*begin == '+')
+        ++begin;
+    double value = 0.0;
+    const auto result = std::from_chars(begin, end, value);
+    if (result.ec != std::errc() || result.ptr != end)
+        return std::nullopt;
+    return value;
 }
 
 constexpr const char* kNumber = "a number";
@@ -127,19 +164,77 @@ QJsonValue valueOf(const QJsonObject& o, QAnyStringView key) {
     });
 }
 
-std::optional<double> toNumber(const QJsonValue& value, DecimalComma comma) {
+QString Scalar::string() const { return isUtf8 ? QString::fromUtf8(utf8.data(), qsizetype(utf8.size())) : text; }
+
+namespace {
+
+Scalar scalarOf(const QJsonValue& value) {
+    Scalar s;
+    switch (value.type()) {
+    case QJsonValue::Null:
+        s.type = Scalar::Type::Null;
+        break;
+    case QJsonValue::Bool:
+        s.type = Scalar::Type::Bool;
+        s.boolean = value.toBool();
+        break;
+    case QJsonValue::Double:
+        s.type = Scalar::Type::Number;
+        s.number = value.toDouble();
+        break;
+    case QJsonValue::String:
+        s.type = Scalar::Type::String;
+        s.text = value.toString();
+        break;
+    case QJsonValue::Array:
+        s.type = Scalar::Type::Array;
+        break;
+    case QJsonValue::Object:
+        s.type = Scalar::Type::Object;
+        break;
+    case QJsonValue::Undefined:
+        break;
+    }
+    return s;
+}
+
+}  // namespace
+
+Value::Value(const QJsonValue& value) : Scalar(scalarOf(value)), qt(value) {
+    if (value.isArray()) {
+        const QJsonArray items = value.toArray();
+        size = items.size();
+        for (qsizetype i = 0; i < std::min<qsizetype>(size, 2); ++i)
+            this->items[i] = scalarOf(items.at(i));
+    }
+}
+
+QString Value::shown() const {
+    if (!json.empty()) {
+        // Written as Qt writes the value, so both readers say the same.
+        const QByteArray wrapped = '[' + QByteArray(json.data(), qsizetype(json.size())) + ']';
+        const QJsonDocument document = QJsonDocument::fromJson(wrapped);
+        if (document.isArray() && document.array().size() == 1)
+            return jsonread::shown(document.array().at(0));
+        return QString::fromUtf8(json.data(), qsizetype(json.size()));
+    }
+    return jsonread::shown(qt);
+}
+
+std::optional<double> toNumber(const Scalar& value, DecimalComma comma) {
     std::optional<double> result;
-    if (value.isDouble())
-        result = value.toDouble();
+    if (value.type == Scalar::Type::Number)
+        result = value.number;
     else if (value.isString())
-        result = numberFromText(value.toString(), comma);
+        result = value.isUtf8 && isAscii(value.utf8) ? numberFromAscii(value.utf8, comma)
+                                                     : numberFromText(value.string(), comma);
     // numfmt::parse takes "inf" and "nan"; neither is a length or an angle.
     if (result && !std::isfinite(*result))
         return std::nullopt;
     return result;
 }
 
-std::optional<int> toInt(const QJsonValue& value) {
+std::optional<int> toInt(const Scalar& value) {
     const std::optional<double> number = toNumber(value);
     if (!number || std::trunc(*number) != *number || *number < std::numeric_limits<int>::min() ||
         *number > std::numeric_limits<int>::max())
@@ -147,15 +242,28 @@ std::optional<int> toInt(const QJsonValue& value) {
     return int(*number);
 }
 
-std::optional<bool> toBool(const QJsonValue& value) {
-    if (value.isBool())
-        return value.toBool();
+std::optional<bool> toBool(const Scalar& value) {
+    if (value.type == Scalar::Type::Bool)
+        return value.boolean;
     if (value.isString()) {
-        const QString text = value.toString().trimmed();
-        if (text.compare(QLatin1StringView("true"), Qt::CaseInsensitive) == 0)
-            return true;
-        if (text.compare(QLatin1StringView("false"), Qt::CaseInsensitive) == 0)
-            return false;
+        if (value.isUtf8 && isAscii(value.utf8)) {
+            const std::string_view text = trimmedAscii(value.utf8);
+            auto is = [text](std::string_view word) {
+                return text.size() == word.size() &&
+                       std::equal(text.begin(), text.end(), word.begin(),
+                                  [](char a, char b) { return (a | 0x20) == b; });
+            };
+            if (is("true"))
+                return true;
+            if (is("false"))
+                return false;
+        } else {
+            const QString text = value.string().trimmed();
+            if (text.compare(QLatin1StringView("true"), Qt::CaseInsensitive) == 0)
+                return true;
+            if (text.compare(QLatin1StringView("false"), Qt::CaseInsensitive) == 0)
+                return false;
+        }
     }
     const std::optional<double> number = toNumber(value);
     if (!number)
@@ -163,77 +271,118 @@ std::optional<bool> toBool(const QJsonValue& value) {
     return *number != 0.0;
 }
 
-std::optional<QString> toString(const QJsonValue& value) {
+std::optional<QString> toString(const Scalar& value) {
     if (value.isString())
-        return value.toString();
-    if (value.isDouble())
-        return numfmt::general(value.toDouble());
+        return value.string();
+    if (value.type == Scalar::Type::Number)
+        return numfmt::general(value.number);
     return std::nullopt;
 }
 
-std::optional<TPointF> toPointF(const QJsonValue& value) {
-    if (!value.isArray())
+std::optional<TPointF> toPointF(const Value& value) {
+    if (value.type != Scalar::Type::Array || value.size != 2)
         return std::nullopt;
-    const QJsonArray xy = value.toArray();
-    if (xy.size() != 2)
-        return std::nullopt;
-    const std::optional<double> x = toNumber(xy.at(0));
-    const std::optional<double> y = toNumber(xy.at(1));
+    const std::optional<double> x = toNumber(value.items[0]);
+    const std::optional<double> y = toNumber(value.items[1]);
     if (!x || !y)
         return std::nullopt;
     return TPointF(float(*x), float(*y));
 }
 
-double number(const QJsonObject& o, QAnyStringView key, DecimalComma comma) {
-    return required<double>(o, key, kNumber, [comma](const QJsonValue& v) { return toNumber(v, comma); });
+std::optional<double> toNumber(const QJsonValue& value, DecimalComma comma) { return toNumber(scalarOf(value), comma); }
+std::optional<int> toInt(const QJsonValue& value) { return toInt(scalarOf(value)); }
+std::optional<bool> toBool(const QJsonValue& value) { return toBool(scalarOf(value)); }
+std::optional<QString> toString(const QJsonValue& value) { return toString(scalarOf(value)); }
+std::optional<TPointF> toPointF(const QJsonValue& value) { return toPointF(Value(value)); }
+
+double number(const Value& v, QAnyStringView key, DecimalComma comma) {
+    return required<double>(v, key, kNumber, [comma](const Value& x) { return toNumber(x, comma); });
 }
 
-int integer(const QJsonObject& o, QAnyStringView key) {
-    return required<int>(o, key, kInteger, [](const QJsonValue& v) { return toInt(v); });
+int integer(const Value& v, QAnyStringView key) {
+    return required<int>(v, key, kInteger, [](const Value& x) { return toInt(x); });
 }
 
-bool boolean(const QJsonObject& o, QAnyStringView key) {
-    return required<bool>(o, key, kBoolean, [](const QJsonValue& v) { return toBool(v); });
+bool boolean(const Value& v, QAnyStringView key) {
+    return required<bool>(v, key, kBoolean, [](const Value& x) { return toBool(x); });
 }
 
-QString string(const QJsonObject& o, QAnyStringView key) {
-    return required<QString>(o, key, kString, [](const QJsonValue& v) { return toString(v); });
+QString string(const Value& v, QAnyStringView key) {
+    return required<QString>(v, key, kString, [](const Value& x) { return toString(x); });
 }
 
-TPointF pointF(const QJsonObject& o, QAnyStringView key) {
-    return required<TPointF>(o, key, kPoint, [](const QJsonValue& v) { return toPointF(v); });
+TPointF pointF(const Value& v, QAnyStringView key) {
+    return required<TPointF>(v, key, kPoint, [](const Value& x) { return toPointF(x); });
 }
 
-QJsonObject object(const QJsonObject& o, QAnyStringView key) {
-    return required<QJsonObject>(o, key, kObject, [](const QJsonValue& v) {
-        return v.isObject() ? std::optional(v.toObject()) : std::nullopt;
+void requireObject(const Value& v, QAnyStringView key) {
+    required<bool>(v, key, kObject, [](const Value& x) {
+        return x.type == Scalar::Type::Object ? std::optional(true) : std::nullopt;
     });
 }
 
+double number(const Value& v, QAnyStringView key, double fallback, DecimalComma comma) {
+    return optional<double>(v, key, kNumber, fallback, [comma](const Value& x) { return toNumber(x, comma); });
+}
+
+int integer(const Value& v, QAnyStringView key, int fallback) {
+    return optional<int>(v, key, kInteger, fallback, [](const Value& x) { return toInt(x); });
+}
+
+bool boolean(const Value& v, QAnyStringView key, bool fallback) {
+    return optional<bool>(v, key, kBoolean, fallback, [](const Value& x) { return toBool(x); });
+}
+
+QString string(const Value& v, QAnyStringView key, const QString& fallback) {
+    return optional<QString>(v, key, kString, fallback, [](const Value& x) { return toString(x); });
+}
+
+TPointF pointF(const Value& v, QAnyStringView key, TPointF fallback) {
+    return optional<TPointF>(v, key, kPoint, fallback, [](const Value& x) { return toPointF(x); });
+}
+
+double number(const QJsonObject& o, QAnyStringView key, DecimalComma comma) {
+    return number(Value(valueOf(o, key)), key, comma);
+}
+
+int integer(const QJsonObject& o, QAnyStringView key) { return integer(Value(valueOf(o, key)), key); }
+
+bool boolean(const QJsonObject& o, QAnyStringView key) { return boolean(Value(valueOf(o, key)), key); }
+
+QString string(const QJsonObject& o, QAnyStringView key) { return string(Value(valueOf(o, key)), key); }
+
+TPointF pointF(const QJsonObject& o, QAnyStringView key) { return pointF(Value(valueOf(o, key)), key); }
+
+QJsonObject object(const QJsonObject& o, QAnyStringView key) {
+    const Value value(valueOf(o, key));
+    requireObject(value, key);
+    return value.qt.toObject();
+}
+
 QJsonArray array(const QJsonObject& o, QAnyStringView key) {
-    return required<QJsonArray>(o, key, kArray, [](const QJsonValue& v) {
-        return v.isArray() ? std::optional(v.toArray()) : std::nullopt;
+    return required<QJsonArray>(Value(valueOf(o, key)), key, kArray, [](const Value& v) {
+        return v.qt.isArray() ? std::optional(v.qt.toArray()) : std::nullopt;
     });
 }
 
 double number(const QJsonObject& o, QAnyStringView key, double fallback, DecimalComma comma) {
-    return optional<double>(o, key, kNumber, fallback, [comma](const QJsonValue& v) { return toNumber(v, comma); });
+    return number(Value(valueOf(o, key)), key, fallback, comma);
 }
 
 int integer(const QJsonObject& o, QAnyStringView key, int fallback) {
-    return optional<int>(o, key, kInteger, fallback, [](const QJsonValue& v) { return toInt(v); });
+    return integer(Value(valueOf(o, key)), key, fallback);
 }
 
 bool boolean(const QJsonObject& o, QAnyStringView key, bool fallback) {
-    return optional<bool>(o, key, kBoolean, fallback, [](const QJsonValue& v) { return toBool(v); });
+    return boolean(Value(valueOf(o, key)), key, fallback);
 }
 
 QString string(const QJsonObject& o, QAnyStringView key, const QString& fallback) {
-    return optional<QString>(o, key, kString, fallback, [](const QJsonValue& v) { return toString(v); });
+    return string(Value(valueOf(o, key)), key, fallback);
 }
 
 TPointF pointF(const QJsonObject& o, QAnyStringView key, TPointF fallback) {
-    return optional<TPointF>(o, key, kPoint, fallback, [](const QJsonValue& v) { return toPointF(v); });
+    return pointF(Value(valueOf(o, key)), key, fallback);
 }
 
 }  // namespace jsonread

@@ -4,7 +4,11 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <cstring>
+#include <mutex>
+#include <new>
+#include <utility>
 
 JsonArray::JsonArray(std::initializer_list<JsonValue> items) : items_(items) {}
 
@@ -66,21 +70,80 @@ constexpr auto kEscapes = [] {
 
 constexpr char kHexDigits[] = "0123456789ABCDEF";
 
-// Appends into one growing buffer through a raw pointer: the writer asks for
-// room once per token and fills it without per-character checks.
-class Sink {
+}  // namespace
+
+namespace {
+
+// Every block but an oversized one has this size; up to kKeptBlocks free
+// blocks are kept for the next text.
+constexpr qsizetype kBlockSize = qsizetype(256) << 10;
+constexpr std::size_t kKeptBlocks = 64;
+
+class BlockReserve {
 public:
-    explicit Sink(qsizetype initialCapacity) {
-        buffer_.resize(initialCapacity);
-        data_ = buffer_.data();
+    ~BlockReserve() {
+        for (char* block : free_)
+            std::free(block);
     }
+    char* take(qsizetype size) {
+        if (size == kBlockSize) {
+            std::lock_guard lock(mutex_);
+            if (!free_.empty()) {
+                char* block = free_.back();
+                free_.pop_back();
+                return block;
+            }
+        }
+        char* block = static_cast<char*>(std::malloc(size_t(size)));
+        if (!block)
+            throw std::bad_alloc();
+        return block;
+    }
+    void give(char* block, qsizetype size) {
+        if (size == kBlockSize) {
+            std::lock_guard lock(mutex_);
+            if (free_.size() < kKeptBlocks) {
+                free_.push_back(block);
+                return;
+            }
+        }
+        std::free(block);
+    }
+
+private:
+    std::mutex mutex_;
+    std::vector<char*> free_;
+};
+
+BlockReserve& reserve() {
+    static BlockReserve blocks;
+    return blocks;
+}
+
+}  // namespace
+
+// Appends to the last block of a JsonTextBlocks through a raw pointer: the
+// writer asks for room once per token and fills it without per-character
+// checks. A token that does not fit starts a new block, so nothing written
+// is ever copied while the text grows.
+class JsonTextSink {
+public:
+    explicit JsonTextSink(JsonTextBlocks& text) : text_(text) {
+        if (!text_.blocks_.empty()) {
+            const JsonTextBlocks::Block& last = text_.blocks_.back();
+            data_ = last.data;
+            length_ = last.used;
+            capacity_ = last.capacity;
+        }
+    }
+    JsonTextSink(const JsonTextSink&) = delete;
+    JsonTextSink& operator=(const JsonTextSink&) = delete;
+    ~JsonTextSink() { close(); }
 
     // Room for at least count more bytes; returns where to write them.
     char* room(qsizetype count) {
-        if (length_ + count > buffer_.size()) {
-            buffer_.resize(std::max(buffer_.size() * 2, length_ + count));
-            data_ = buffer_.data();
-        }
+        if (length_ + count > capacity_)
+            startBlock(count);
         return data_ + length_;
     }
     void commit(char* end) { length_ = end - data_; }
@@ -90,20 +153,41 @@ public:
         ++length_;
     }
     void put(const char* text, qsizetype count) {
+        if (count == 0)
+            return;
         std::memcpy(room(count), text, size_t(count));
         length_ += count;
     }
 
-    QByteArray take() {
-        buffer_.resize(length_);
-        return std::move(buffer_);
+    // Records the last block's length in the blocks.
+    void close() {
+        if (text_.blocks_.empty())
+            return;
+        JsonTextBlocks::Block& last = text_.blocks_.back();
+        text_.size_ += length_ - last.used;
+        last.used = length_;
     }
 
 private:
-    QByteArray buffer_;
+    void startBlock(qsizetype count) {
+        close();
+        const qsizetype size = std::max(kBlockSize, count);
+        text_.blocks_.push_back({reserve().take(size), size, 0});
+        const JsonTextBlocks::Block& block = text_.blocks_.back();
+        data_ = block.data;
+        length_ = 0;
+        capacity_ = size;
+    }
+
+    JsonTextBlocks& text_;
     char* data_ = nullptr;
     qsizetype length_ = 0;
+    qsizetype capacity_ = 0;
 };
+
+namespace {
+
+using Sink = JsonTextSink;
 
 class Writer {
 public:
@@ -138,7 +222,11 @@ public:
     void array(const JsonArray& a) {
         sink_.put('[');
         bool first = true;
-        for (const JsonValue& item : a) {
+        const std::size_t n = a.size();
+        for (std::size_t i = 0; i < n; ++i) {
+            const JsonValue& item = a.at(i);
+            if (i + 1 < n)
+                prefetch(a.at(i + 1));
             if (!first)
                 sink_.put(',');
             first = false;
@@ -150,7 +238,13 @@ public:
     void object(const JsonObject& o) {
         sink_.put('{');
         bool first = true;
-        for (const auto& [key, item] : o) {
+        const auto end = o.end();
+        for (auto it = o.begin(); it != end; ++it) {
+            const auto& [key, item] = *it;
+            // A large tree is mostly out of the cache: ask for the texts of
+            // the members ahead while this one is written.
+            if (end - it > 2)
+                prefetch(it[2].second);
             if (!first)
                 sink_.put(',');
             first = false;
@@ -162,6 +256,15 @@ public:
     }
 
 private:
+    static void prefetch(const JsonValue& v) {
+        if (v.type() == JsonValue::Type::String)
+            __builtin_prefetch(v.asString().constData());
+        else if (v.type() == JsonValue::Type::Array && !v.asArray().isEmpty())
+            __builtin_prefetch(&v.asArray().at(0));
+        else if (v.type() == JsonValue::Type::Object && !v.asObject().isEmpty())
+            __builtin_prefetch(&*v.asObject().begin());
+    }
+
     void number(double d) {
         sink_.commit(numfmt::generalTo(sink_.room(numfmt::kGeneralMaxChars), d));
     }
@@ -202,33 +305,90 @@ private:
     Sink& sink_;
 };
 
-constexpr qsizetype kInitialCapacity = 4096;
+}  // namespace
+
+void JsonTextBlocks::append(const JsonObject& object) {
+    JsonTextSink sink(*this);
+    Writer(sink).object(object);
+}
+
+void JsonTextBlocks::append(QByteArrayView bytes) {
+    JsonTextSink sink(*this);
+    sink.put(bytes.data(), bytes.size());
+}
+
+JsonTextBlocks::JsonTextBlocks(JsonTextBlocks&& other) noexcept
+    : blocks_(std::exchange(other.blocks_, {})), size_(std::exchange(other.size_, 0)) {}
+
+JsonTextBlocks& JsonTextBlocks::operator=(JsonTextBlocks&& other) noexcept {
+    if (this != &other) {
+        release();
+        blocks_ = std::exchange(other.blocks_, {});
+        size_ = std::exchange(other.size_, 0);
+    }
+    return *this;
+}
+
+JsonTextBlocks::~JsonTextBlocks() { release(); }
+
+void JsonTextBlocks::release() {
+    for (const Block& b : blocks_)
+        reserve().give(b.data, b.capacity);
+    blocks_.clear();
+    size_ = 0;
+}
+
+std::vector<QByteArrayView> JsonTextBlocks::blocks() const {
+    std::vector<QByteArrayView> views;
+    views.reserve(blocks_.size());
+    for (const Block& b : blocks_)
+        if (b.used > 0)
+            views.emplace_back(b.data, b.used);
+    return views;
+}
+
+QByteArray JsonTextBlocks::toByteArray() const {
+    QByteArray bytes(size_, Qt::Uninitialized);
+    char* out = bytes.data();
+    for (const Block& b : blocks_) {
+        std::memcpy(out, b.data, size_t(b.used));
+        out += b.used;
+    }
+    return bytes;
+}
+
+namespace {
+
+template <typename Write>
+QByteArray written(Write write) {
+    JsonTextBlocks text;
+    {
+        JsonTextSink sink(text);
+        Writer writer(sink);
+        write(sink, writer);
+    }
+    return text.toByteArray();
+}
 
 }  // namespace
 
 QByteArray toJsonText(const JsonValue& value) {
-    Sink sink(kInitialCapacity);
-    Writer(sink).value(value);
-    return sink.take();
+    return written([&](Sink&, Writer& w) { w.value(value); });
 }
 
 QByteArray toJsonText(const JsonObject& object) {
-    Sink sink(kInitialCapacity);
-    Writer(sink).object(object);
-    return sink.take();
+    return written([&](Sink&, Writer& w) { w.object(object); });
 }
 
 QByteArray toJsonText(const JsonArray& array) {
-    Sink sink(kInitialCapacity);
-    Writer(sink).array(array);
-    return sink.take();
+    return written([&](Sink&, Writer& w) { w.array(array); });
 }
 
 QByteArray toJsonFileBytes(const JsonObject& root, ByteOrderMark mark) {
-    Sink sink(kInitialCapacity);
-    if (mark == ByteOrderMark::With)
-        sink.put("\xEF\xBB\xBF", 3);
-    Writer(sink).object(root);
-    sink.put("\r\n", 2);
-    return sink.take();
+    return written([&](Sink& sink, Writer& w) {
+        if (mark == ByteOrderMark::With)
+            sink.put("\xEF\xBB\xBF", 3);
+        w.object(root);
+        sink.put("\r\n", 2);
+    });
 }

@@ -3,6 +3,7 @@
 #include "core/geometry_types.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 
 #include <cstddef>
@@ -17,7 +18,7 @@
 // it), and the text is written in one line with everything outside printable
 // ASCII escaped, so a file is plain ASCII after its byte-order mark.
 //
-// Reading goes through Qt's parser (model/json_read.h); this side only writes.
+// Reading goes through core/json_read.h and core/json_stream.h; this side only writes.
 
 class JsonValue;
 
@@ -143,6 +144,42 @@ QByteArray toJsonText(const JsonObject& object);
 QByteArray toJsonText(const JsonArray& array);
 
 enum class ByteOrderMark { With, Without };
+
+// JSON text kept in blocks that never move once written: a long text grows
+// without copying what it already holds, and is handed on block by block
+// (into a file) or copied once into one array. Blocks come from a small
+// shared reserve that takes them back afterwards, so writing large texts
+// over and over does not make the system hand out fresh memory each time.
+class JsonTextBlocks {
+public:
+    JsonTextBlocks() = default;
+    JsonTextBlocks(JsonTextBlocks&& other) noexcept;
+    JsonTextBlocks& operator=(JsonTextBlocks&& other) noexcept;
+    ~JsonTextBlocks();
+
+    // The one-line text of the object (as toJsonText) after what is there.
+    void append(const JsonObject& object);
+    // Bytes taken as they are.
+    void append(QByteArrayView bytes);
+
+    qsizetype size() const { return size_; }
+    bool isEmpty() const { return size_ == 0; }
+    // The written bytes of each block, in order.
+    std::vector<QByteArrayView> blocks() const;
+    // Everything in one array.
+    QByteArray toByteArray() const;
+
+private:
+    friend class JsonTextSink;
+    struct Block {
+        char* data = nullptr;
+        qsizetype capacity = 0;
+        qsizetype used = 0;
+    };
+    void release();
+    std::vector<Block> blocks_;
+    qsizetype size_ = 0;
+};
 
 // The bytes of a JSON file: the UTF-8 byte-order mark (unless Without, as
 // for the repository tree), the one-line text, then CR LF.

@@ -11,10 +11,13 @@
 #include "model/undo_history.h"
 #include "core/version.h"
 #include "model/vek_path_json.h"
+#include "model/vek_path_stream.h"
+#include "core/json_stream.h"
 
 #include <QDir>
 
 #include <algorithm>
+#include <exception>
 #include <cmath>
 #include <map>
 #include <unordered_map>
@@ -42,23 +45,56 @@ void saveCopyBufferFile(const TCopyBuffer& buffer, const QString& dataFolder) {
 void loadCopyBufferFile(TCopyBuffer& list, const QString& dataFolder, TPrickingIronResolver& irons,
                         const TShapeStyle& style) {
     list.clear();
-    const QByteArray bytes = readWholeFile(getCopiedShapesFilePath(dataFolder));
-    QJsonDocument doc;
+    const QByteArray bytes = readWholeFile(getCopiedShapesFilePath(dataFolder), qsizetype(simdjson::SIMDJSON_PADDING));
+    // The shapes before the first that cannot be read, and its error; the
+    // file is read to its end first, and when it is not JSON nothing counts.
+    TCopyBuffer read;
+    std::exception_ptr error;
     try {
-        doc = jsonread::parseDocument(bytes);
+        jsonstream::readDocument(bytes, [&](jsonstream::od::value root) {
+            read.clear();
+            error = nullptr;
+            TShapeFields fields;
+            jsonstream::forEachField(root, 1, [&](std::string_view key, jsonstream::od::value value) {
+                if (key != "shapes") {
+                    jsonstream::skip(value, 2);
+                    return;
+                }
+                // The last "shapes" counts; one that is no array gives nothing.
+                read.clear();
+                error = nullptr;
+                if (!jsonstream::isArray(value)) {
+                    jsonstream::skip(value, 2);
+                    return;
+                }
+                jsonstream::forEachItem(value, 2, [&](qsizetype, jsonstream::od::value element) {
+                    if (error) {
+                        jsonstream::skip(element, 3);
+                        return;
+                    }
+                    // An element that is no object reads as an empty one.
+                    if (jsonstream::isObject(element)) {
+                        readShapeFields(element, 3, fields);
+                    } else {
+                        jsonstream::skip(element, 3);
+                        fields.clear();
+                    }
+                    try {
+                        TVek_Path shape(-1, style.color, style.thickness, style.dash, -1);
+                        loadJson(shape, fields, resolvePrickingIron(fields, irons));
+                        read.push_back(std::move(shape));
+                    } catch (...) {
+                        error = std::current_exception();
+                    }
+                });
+            });
+        });
     } catch (const FormatError&) {
-        return;  // not JSON: nothing to paste, and nothing to tell
+        return;  // not JSON, or no object: nothing to paste, and nothing to tell
     }
-    if (!doc.isObject())
-        return;
-    const QJsonValue shapes = doc.object().value(QStringLiteral("shapes"));
-    if (!shapes.isArray())
-        return;
-    for (const QJsonValue& element : shapes.toArray()) {
-        TVek_Path shape(-1, style.color, style.thickness, style.dash, -1);
-        loadJson(shape, element.toObject(), irons);
-        list.push_back(std::move(shape));
-    }
+    list = std::move(read);
+    if (error)
+        std::rethrow_exception(error);
 }
 
 namespace {

@@ -8,6 +8,8 @@
 #include "core/json_read.h"
 #include "model/shape_ids.h"
 #include "model/vek_path_json.h"
+#include "model/vek_path_stream.h"
+#include "core/json_stream.h"
 #include "core/version.h"
 
 #include <QJsonArray>
@@ -15,9 +17,19 @@
 #include <QJsonValue>
 
 #include <algorithm>
+#include <atomic>
+#include <condition_variable>
 #include <exception>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <mutex>
 #include <thread>
 #include <vector>
+
+#include <sys/mman.h>
+#include <unistd.h>
 
 namespace {
 
@@ -75,61 +87,99 @@ JsonObject projectToJsonObject(const TShapeList& doc, const TBackdropList& backd
 
 namespace {
 
-// The shapes' objects as text in consecutive pieces, written on several
-// threads when there are many: each shape's text depends on that shape alone,
-// and the pieces joined by commas in order give the bytes of the whole array
-// written in one go.
-std::vector<QByteArray> shapesText(const TShapeList& doc) {
+// Shapes per piece of the shapes' text when several threads write it: small
+// enough that the pieces written while the first ones go to the file stay
+// a small part of it.
+constexpr int kShapesPerPiece = 1024;
+
+// Hands the shapes' objects as text to put, in consecutive pieces in
+// document order, the pieces separated by commas: each shape's text depends
+// on that shape alone, so the pieces in order give the bytes of the whole
+// array written in one go. With many shapes the pieces are written on
+// several threads while earlier ones are handed on, so no more than a few
+// pieces are held at a time. An error of any piece (a value without JSON
+// form) is thrown before put sees that piece.
+void writeShapesText(const TShapeList& doc, const std::function<void(QByteArrayView)>& put) {
     const int n = doc.count();
     auto writeRange = [&doc](int from, int to) {
-        // Room for the usual shape up front: a 30 MB text grown by doubling
-        // would be copied and faulted in several times over.
-        qsizetype estimate = 0;
-        for (int i = from; i < to; ++i)
-            estimate += 1024 + doc.at(i).Data().count() * 40;
-        QByteArray out;
-        out.reserve(estimate);
+        JsonTextBlocks text;
         for (int i = from; i < to; ++i) {
             if (i > from)
-                out += ',';
-            out += toJsonText(toJsonObject(doc.at(i)));
+                text.append(QByteArrayView(","));
+            text.append(toJsonObject(doc.at(i)));
         }
-        return out;
+        return text;
+    };
+    auto hand = [&put](const JsonTextBlocks& text) {
+        for (QByteArrayView block : text.blocks())
+            put(block);
     };
     const int threads = std::clamp(int(std::thread::hardware_concurrency()), 1, 4);
-    const int parts = std::min(threads, n / kShapesPerThread);
-    if (parts <= 1) {
-        std::vector<QByteArray> one;
-        one.push_back(writeRange(0, n));
-        return one;
+    if (threads <= 1 || n < 2 * kShapesPerThread) {
+        hand(writeRange(0, n));
+        return;
     }
-    std::vector<QByteArray> pieces(static_cast<std::size_t>(parts));
-    std::vector<std::exception_ptr> errors(static_cast<std::size_t>(parts));
-    {
-        std::vector<std::thread> workers;
-        for (int p = 0; p < parts; ++p)
-            workers.emplace_back([&, p] {
-                try {
-                    pieces[p] = writeRange(int(qint64(n) * p / parts), int(qint64(n) * (p + 1) / parts));
-                } catch (...) {
-                    errors[p] = std::current_exception();
-                }
-            });
-        for (std::thread& w : workers)
-            w.join();
+    const int perPiece = std::clamp(n / threads, kShapesPerThread, kShapesPerPiece);
+    const int pieces = (n + perPiece - 1) / perPiece;
+    struct Piece {
+        JsonTextBlocks text;
+        std::exception_ptr error;
+        bool done = false;
+    };
+    std::vector<Piece> made(static_cast<std::size_t>(pieces));
+    std::mutex mutex;
+    std::condition_variable finished;
+    std::atomic<int> next{0};
+    std::atomic<bool> stop{false};
+    auto work = [&] {
+        for (int p = next++; p < pieces && !stop; p = next++) {
+            Piece result;
+            try {
+                result.text = writeRange(p * perPiece, std::min(n, (p + 1) * perPiece));
+            } catch (...) {
+                result.error = std::current_exception();
+            }
+            result.done = true;
+            {
+                std::lock_guard lock(mutex);
+                made[p] = std::move(result);
+            }
+            finished.notify_all();
+        }
+    };
+    std::vector<std::thread> workers;
+    // Every worker is joined however the loop below ends.
+    struct Joiner {
+        std::vector<std::thread>& threads;
+        std::atomic<bool>& stop;
+        ~Joiner() {
+            stop = true;
+            for (std::thread& t : threads)
+                if (t.joinable())
+                    t.join();
+        }
+    } joiner{workers, stop};
+    for (int t = 0; t < threads; ++t)
+        workers.emplace_back(work);
+    for (int p = 0; p < pieces; ++p) {
+        Piece piece;
+        {
+            std::unique_lock lock(mutex);
+            finished.wait(lock, [&] { return made[p].done; });
+            piece = std::move(made[p]);
+        }
+        if (piece.error)
+            std::rethrow_exception(piece.error);
+        if (p > 0)
+            put(QByteArrayView(","));
+        hand(piece.text);
     }
-    for (const std::exception_ptr& e : errors)
-        if (e)
-            std::rethrow_exception(e);
-    return pieces;
 }
 
-}  // namespace
-
-QByteArray projectFileBytes(const TShapeList& doc, const TBackdropList& backdrops) {
-    // The file around an empty shape array, which then receives the shapes'
-    // text. The key cannot occur earlier: quotation marks inside texts are
-    // written with a backslash.
+// The file's bytes in order: the file around an empty shape array, which
+// receives the shapes' text. The key cannot occur earlier: quotation marks
+// inside texts are written with a backslash.
+void writeProjectText(const TShapeList& doc, const TBackdropList& backdrops, const std::function<void(QByteArrayView)>& put) {
     TShapeList frame;
     frame.copyLayersFrom(doc);
     frame.setMemo(doc.Memo());
@@ -139,26 +189,23 @@ QByteArray projectFileBytes(const TShapeList& doc, const TBackdropList& backdrop
     const qsizetype at = around.indexOf(kEmptyShapes);
     Q_ASSERT(at >= 0);
     const qsizetype cut = at + kEmptyShapes.size() - 1;
-    const std::vector<QByteArray> pieces = shapesText(doc);
-    // Put together once, in a buffer of the final size.
-    qsizetype size = around.size() + qsizetype(pieces.size());
-    for (const QByteArray& piece : pieces)
-        size += piece.size();
-    QByteArray bytes;
-    bytes.reserve(size);
-    bytes.append(around.constData(), cut);
-    for (std::size_t p = 0; p < pieces.size(); ++p) {
-        if (p > 0)
-            bytes += ',';
-        bytes += pieces[p];
-    }
-    bytes.append(around.constData() + cut, around.size() - cut);
-    return bytes;
+    put(QByteArrayView(around).first(cut));
+    writeShapesText(doc, put);
+    put(QByteArrayView(around).sliced(cut));
+}
+
+}  // namespace
+
+QByteArray projectFileBytes(const TShapeList& doc, const TBackdropList& backdrops) {
+    JsonTextBlocks text;
+    writeProjectText(doc, backdrops, [&text](QByteArrayView piece) { text.append(piece); });
+    return text.toByteArray();
 }
 
 void saveProject(const QString& path, const TShapeList& doc, const TBackdropList& backdrops) {
-    // The bytes are complete before the file is touched.
-    writeFileAtomically(path, projectFileBytes(doc, backdrops));
+    // The bytes go to the temporary file as they are made; the target is
+    // replaced only once all of them were written.
+    writeFileAtomicallyInPieces(path, [&](const FilePieceWriter& write) { writeProjectText(doc, backdrops, write); });
 }
 
 // ---- Reading ------------------------------------------------------------------------
@@ -240,63 +287,161 @@ void inRanges(qsizetype n, const Work& work) {
         w.join();
 }
 
-std::vector<ReadShape> readShapes(const QJsonObject& root, const TProjectReadContext& context) {
-    std::vector<ReadShape> kept;
-    const std::optional<QJsonArray> shapes = optionalArray(root, "shapes");
-    if (!shapes)
-        return kept;
-    const qsizetype n = shapes->size();
+// The shapes as the file holds them, read straight from the stream, and the
+// first element in file order that could not be read.
+struct StreamedShapes {
+    std::vector<TVek_Path> shapes;
+    std::exception_ptr error;
+};
 
-    // The elements and their irons in file order (the resolver is shared);
-    // then the objects are read on several threads, each into its own
-    // shape; then everything is judged in file order again. An element that
-    // fails keeps its error, and the first in file order is thrown.
+// Shapes whose values are collected before they are read, on several
+// threads, into shapes.
+constexpr qsizetype kShapesPerBatch = 1024;
+
+// Reads the "shapes" array from the stream: each element's values are
+// collected and its iron resolved in file order (the resolver is shared),
+// then a batch of them is read on several threads, each into its own shape.
+// After the first element that fails the rest is only checked.
+// The file's bytes that a read has gone past and needs no more: their
+// memory is handed back while the rest is read, so a large file and its
+// shapes are not held whole at the same time.
+class ReadPast {
+public:
+    ReadPast() = default;
+    ReadPast(const char* begin, const char* end) : from_(begin), end_(end) {}
+    void upTo(const char* here) {
+        if (!from_ || here <= from_ || here > end_)
+            return;
+        const std::uintptr_t page = std::uintptr_t(sysconf(_SC_PAGESIZE));
+        const std::uintptr_t first = (std::uintptr_t(from_) + page - 1) / page * page;
+        // A margin: the parser may look at the bytes just before where it stands.
+        const std::uintptr_t last = (std::uintptr_t(here) - 4096) / page * page;
+        if (std::uintptr_t(here) < 4096 || last <= first)
+            return;
+        madvise(reinterpret_cast<void*>(first), last - first, MADV_DONTNEED);
+        from_ = reinterpret_cast<const char*>(last);
+    }
+private:
+    const char* from_ = nullptr;
+    const char* end_ = nullptr;
+};
+
+void streamShapes(jsonstream::od::value array, const TProjectReadContext& context, StreamedShapes& out,
+                  ReadPast& readPast) {
+    out = {};
+    if (!jsonstream::isArray(array)) {
+        jsonstream::skip(array, 2);
+        return;
+    }
     static const TPrickingIronGroups kNoIrons;
     TPrickingIronResolver irons(context.irons ? *context.irons : kNoIrons);
-    std::vector<QJsonObject> objects(static_cast<std::size_t>(n));
-    std::vector<TPrickingIronRef> ironOf(static_cast<std::size_t>(n));
-    std::vector<std::exception_ptr> errors(static_cast<std::size_t>(n));
-    for (qsizetype i = 0; i < n; ++i) {
-        try {
-            objects[i] = elementObject(shapes->at(i), "shapes", i);
-            if (!jsonread::valueOf(objects[i], "pr").isUndefined()) {
-                const std::optional<int> id = jsonread::toInt(jsonread::valueOf(objects[i], "id"));
+    const TShapeStyle style = context.style;
+    std::vector<TShapeFields> fields(static_cast<std::size_t>(kShapesPerBatch));
+    std::vector<TPrickingIronRef> ironOf(static_cast<std::size_t>(kShapesPerBatch));
+    std::vector<std::optional<TVek_Path>> read(static_cast<std::size_t>(kShapesPerBatch));
+    std::vector<std::exception_ptr> errors(static_cast<std::size_t>(kShapesPerBatch));
+    qsizetype pending = 0;
+    auto flush = [&] {
+        inRanges(pending, [&](qsizetype from, qsizetype to) {
+            for (qsizetype i = from; i < to; ++i) {
                 try {
-                    ironOf[i] = irons.resolve(jsonread::object(objects[i], "pr"));
-                } catch (const FormatError& e) {
-                    const QString where = id ? QStringLiteral("Shape %1: ").arg(*id) : QString();
-                    throw FormatError(where + QStringLiteral("pricking iron \"pr\": ") + e.message());
+                    TVek_Path shape(-1, style.color, style.thickness, style.dash, -1);
+                    loadJson(shape, fields[i], std::move(ironOf[i]));
+                    read[i] = std::move(shape);
+                } catch (...) {
+                    errors[i] = std::current_exception();
                 }
             }
-        } catch (...) {
-            errors[i] = std::current_exception();
+        });
+        for (qsizetype i = 0; i < pending; ++i) {
+            if (errors[i] && !out.error)
+                out.error = errors[i];
+            if (!out.error)
+                out.shapes.push_back(std::move(*read[i]));
+            read[i].reset();
+            errors[i] = nullptr;
+            ironOf[i] = nullptr;
         }
-    }
-    const TShapeStyle style = context.style;
-    std::vector<std::optional<TVek_Path>> read(static_cast<std::size_t>(n));
-    inRanges(n, [&](qsizetype from, qsizetype to) {
-        for (qsizetype i = from; i < to; ++i) {
-            if (errors[i])
-                continue;
-            try {
-                TVek_Path shape(-1, style.color, style.thickness, style.dash, -1);
-                loadJson(shape, objects[i], ironOf[i]);
-                read[i] = std::move(shape);
-            } catch (...) {
-                errors[i] = std::current_exception();
-            }
+        pending = 0;
+    };
+    auto fail = [&](std::exception_ptr error) {
+        flush();
+        if (!out.error)
+            out.error = std::move(error);
+    };
+    jsonstream::forEachItem(array, 2, [&](qsizetype index, jsonstream::od::value element) {
+        if (out.error) {
+            jsonstream::skip(element, 3);
+            return;
+        }
+        if (!jsonstream::isObject(element)) {
+            jsonstream::skip(element, 3);
+            fail(std::make_exception_ptr(FormatError(
+                QStringLiteral("Element %1 of \"%2\" is not an object").arg(index).arg(QLatin1String("shapes")))));
+            return;
+        }
+        TShapeFields& f = fields[pending];
+        readShapeFields(element, 3, f);
+        try {
+            ironOf[pending] = resolvePrickingIron(f, irons);
+        } catch (...) {
+            fail(std::current_exception());
+            return;
+        }
+        if (++pending == kShapesPerBatch) {
+            flush();
+            // Every value read so far has been taken into shapes.
+            const char* here = nullptr;
+            if (element.current_location().get(here) == simdjson::SUCCESS)
+                readPast.upTo(here);
         }
     });
-    for (const std::exception_ptr& e : errors)
-        if (e)
-            std::rethrow_exception(e);
-    objects.clear();
+    flush();
+}
 
+// Everything of a project file but its shapes is small: those values are
+// kept as text for Qt's parser and read as before.
+struct StreamedProject {
+    QByteArray rest;  // a JSON object of "meta", "layers", "backdrops" and "printareas"
+    StreamedShapes shapes;
+};
+
+StreamedProject streamProject(const QByteArray& bytes, const TProjectReadContext& context,
+                              ReadPast* readPast = nullptr) {
+    StreamedProject project;
+    ReadPast none;
+    jsonstream::readDocument(bytes, [&](jsonstream::od::value root) {
+        project = {};
+        // The last of repeated keys counts, as for Qt.
+        std::map<std::string, QByteArray, std::less<>> parts;
+        jsonstream::forEachField(root, 1, [&](std::string_view key, jsonstream::od::value value) {
+            if (key == "shapes") {
+                streamShapes(value, context, project.shapes, readPast ? *readPast : none);
+            } else if (key == "meta" || key == "layers" || key == "backdrops" || key == "printareas") {
+                const std::string_view json = jsonstream::rawJson(value, 2);
+                parts[std::string(key)] = QByteArray(json.data(), qsizetype(json.size()));
+            } else {
+                jsonstream::skip(value, 2);
+            }
+        });
+        QByteArray rest = "{";
+        for (const auto& [key, json] : parts) {
+            if (rest.size() > 1)
+                rest += ',';
+            rest += '"' + QByteArray::fromStdString(key) + "\":" + json;
+        }
+        project.rest = rest + '}';
+    }, readPast ? jsonstream::QtDecides::No : jsonstream::QtDecides::Yes);
+    return project;
+}
+
+// The shapes judged in file order as the program reads them.
+std::vector<ReadShape> judgeShapes(std::vector<TVek_Path>&& read, const TProjectReadContext& context) {
+    std::vector<ReadShape> kept;
     TReadIdentifiers identifiers;
-    kept.reserve(static_cast<std::size_t>(n));
-    for (std::optional<TVek_Path>& slot : read) {
-        TVek_Path shape = std::move(*slot);
-        slot.reset();
+    kept.reserve(read.size());
+    for (TVek_Path& slot : read) {
+        TVek_Path shape = std::move(slot);
         if (context.pallet)
             shape.setPalletIndex(context.pallet->palletIndexForReadShape(shape));
         else if (shape.PalletIndex() < 0)
@@ -324,6 +469,7 @@ std::vector<ReadShape> readShapes(const QJsonObject& root, const TProjectReadCon
         roundLineCoordinates(shape);
         kept.push_back({std::move(shape), needsNewID});
     }
+    read.clear();
     return kept;
 }
 
@@ -385,7 +531,8 @@ void readPrintPages(const QJsonObject& root, TShapeList& doc) {
         doc.printPages() = std::move(pages);
 }
 
-TProject readProjectObject(const QJsonObject& root, const QString& fileName, const TProjectReadContext& context) {
+TProject readProjectObject(const QJsonObject& root, StreamedShapes&& streamed, const QString& fileName,
+                           const TProjectReadContext& context) {
     TProject project;
     TShapeList& doc = project.document;
     // No layer and one default page until the file says otherwise.
@@ -399,7 +546,9 @@ TProject readProjectObject(const QJsonObject& root, const QString& fileName, con
 
     readLayers(root, doc);
 
-    std::vector<ReadShape> shapes = readShapes(root, context);
+    if (streamed.error)
+        std::rethrow_exception(streamed.error);
+    std::vector<ReadShape> shapes = judgeShapes(std::move(streamed.shapes), context);
     // The counter as updateLastID leaves it after the read: the largest
     // shape, group or mandala identifier of the file.
     TShapeIdCounter counter;
@@ -432,17 +581,25 @@ TProject readProjectObject(const QJsonObject& root, const QString& fileName, con
 
 }  // namespace
 
-TProject readProject(const QByteArray& bytes, const QString& fileName, const TProjectReadContext& context) {
-    QJsonDocument json;
+namespace {
+
+StreamedProject streamed(const QByteArray& bytes, const TProjectReadContext& context, ReadPast* readPast = nullptr) {
     try {
-        json = jsonread::parseDocument(bytes);
+        return streamProject(bytes, context, readPast);
+    } catch (const jsonstream::NotStreamable&) {
+        throw;
+    } catch (const jsonstream::NotAnObject&) {
+        throw TProjectReadError(QStringLiteral("The file's top level is not a JSON object"));
     } catch (const FormatError& e) {
         throw TProjectReadError(e.message());
     }
-    if (!json.isObject())
-        throw TProjectReadError(QStringLiteral("The file's top level is not a JSON object"));
+}
+
+TProject assembled(StreamedProject&& project, const QString& fileName, const TProjectReadContext& context) {
     try {
-        return readProjectObject(json.object(), fileName, context);
+        const QJsonObject rest = jsonread::parseObject(project.rest);
+        project.rest.clear();
+        return readProjectObject(rest, std::move(project.shapes), fileName, context);
     } catch (const TProjectReadError&) {
         throw;
     } catch (const UserError& e) {
@@ -450,6 +607,29 @@ TProject readProject(const QByteArray& bytes, const QString& fileName, const TPr
     }
 }
 
+}  // namespace
+
+TProject readProject(const QByteArray& bytes, const QString& fileName, const TProjectReadContext& context) {
+    return assembled(streamed(bytes, context), fileName, context);
+}
+
 TProject loadProjectFile(const QString& fileName, const TProjectReadContext& context) {
-    return readProject(readWholeFile(fileName), fileName, context);
+    QByteArray bytes = readWholeFile(fileName, qsizetype(simdjson::SIMDJSON_PADDING));
+    StreamedProject project;
+    if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
+        project = streamed(bytes, context);
+    } else {
+        try {
+            ReadPast readPast(bytes.constData(), bytes.constData() + bytes.size());
+            project = streamed(bytes, context, &readPast);
+        } catch (const jsonstream::NotStreamable&) {
+            // Text the stream parser does not take: Qt decides, on the whole
+            // file again (what the read went past is gone).
+            bytes = readWholeFile(fileName, qsizetype(simdjson::SIMDJSON_PADDING));
+            project = streamed(bytes, context);
+        }
+    }
+    // The file's text is not needed while the document is put together.
+    bytes = QByteArray();
+    return assembled(std::move(project), fileName, context);
 }

@@ -192,8 +192,12 @@ TPrickingIronRef TPrickingIronResolver::resolve(const QString& bladeType, float 
 }
 
 TPrickingIronRef TPrickingIronResolver::resolve(const QJsonObject& reference) {
-    const QString bladeType = jsonread::string(reference, "bt");
-    const double pitch = jsonread::number(reference, "p");
+    return resolve(jsonread::Value(jsonread::valueOf(reference, "bt")), jsonread::Value(jsonread::valueOf(reference, "p")));
+}
+
+TPrickingIronRef TPrickingIronResolver::resolve(const jsonread::Value& bladeTypeValue, const jsonread::Value& pitchValue) {
+    const QString bladeType = jsonread::string(bladeTypeValue, "bt");
+    const double pitch = jsonread::number(pitchValue, "p");
     if (std::abs(pitch) > double(std::numeric_limits<float>::max()))
         throw FormatError(QStringLiteral("The value \"p\" is out of range."));
     return resolve(bladeType, float(pitch));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/json_read.h"
 #include "core/json_writer.h"
 #include "model/pricking_iron.h"
 
@@ -91,6 +92,8 @@ public:
     // The stored reference object; FormatError when "bt" or "p" is missing
     // or malformed.
     TPrickingIronRef resolve(const QJsonObject& reference);
+    // The same for the values of "bt" and "p" as a reader found them.
+    TPrickingIronRef resolve(const jsonread::Value& bladeType, const jsonread::Value& pitch);
 
     // How many irons were made up for references that found no group.
     std::size_t madeUpCount() const { return FMadeUp.size(); }

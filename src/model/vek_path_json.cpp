@@ -7,6 +7,8 @@
 #include <QUuid>
 
 #include <array>
+#include <cstring>
+#include <type_traits>
 #include <cmath>
 #include <limits>
 
@@ -25,36 +27,40 @@ QString guidText(const QUuid& id) { return id.toString(QUuid::WithBraces).toUppe
 
 // ---- Reading helpers: each names the key in its error -----------------------
 
-float single(const QJsonObject& jo, const char* key) {
-    const double value = jsonread::number(jo, key);
-    if (std::abs(value) > double(std::numeric_limits<float>::max()))
+using jsonread::Value;
+using K = TShapeFields::Key;
+
+float single(const Value& value, const char* key) {
+    const double number = jsonread::number(value, key);
+    if (std::abs(number) > double(std::numeric_limits<float>::max()))
         throw FormatError(QStringLiteral("The value \"%1\" is out of range.").arg(QLatin1StringView(key)));
-    return float(value);
+    return float(number);
 }
 
-float single(const QJsonObject& jo, const char* key, float fallback) {
-    return jsonread::valueOf(jo, key).isUndefined() ? fallback : single(jo, key);
+float single(const Value& value, const char* key, float fallback) {
+    return value.isUndefined() ? fallback : single(value, key);
 }
 
-TAlphaColor colour(const QJsonObject& jo, const char* key) {
-    const QJsonValue value = jsonread::valueOf(jo, key);
+TAlphaColor colour(const Value& value, const char* key) {
     if (value.isUndefined())
         throw FormatError(QStringLiteral("The value \"%1\" is missing.").arg(QLatin1StringView(key)));
     try {
-        return jsonToAlphaColor(value);
+        if (!value.isString())
+            throw FormatError(QStringLiteral("A colour must be given as text."));
+        return jsonToAlphaColor(value.string());
     } catch (const FormatError& e) {
         throw FormatError(QStringLiteral("The value \"%1\" is not a colour: %2").arg(QLatin1StringView(key), e.message()));
     }
 }
 
-TAlphaColor colour(const QJsonObject& jo, const char* key, TAlphaColor fallback) {
-    return jsonread::valueOf(jo, key).isUndefined() ? fallback : colour(jo, key);
+TAlphaColor colour(const Value& value, const char* key, TAlphaColor fallback) {
+    return value.isUndefined() ? fallback : colour(value, key);
 }
 
-QUuid guid(const QJsonObject& jo, const char* key, const QUuid& fallback) {
-    if (jsonread::valueOf(jo, key).isUndefined())
+QUuid guid(const Value& value, const char* key, const QUuid& fallback) {
+    if (value.isUndefined())
         return fallback;
-    const QString text = jsonread::string(jo, key).trimmed();
+    const QString text = jsonread::string(value, key).trimmed();
     const QUuid id = QUuid::fromString(text);
     // fromString gives the null GUID for text it cannot read as well.
     if (id.isNull() && text != QUuid().toString(QUuid::WithBraces) && text != QUuid().toString(QUuid::WithoutBraces))
@@ -64,12 +70,11 @@ QUuid guid(const QJsonObject& jo, const char* key, const QUuid& fallback) {
 
 // The six dash names in any letter case, or their stored numbers 0 to 5. A
 // name no writer produces reads as Solid rather than losing the whole shape.
-TStrokeDash dash(const QJsonObject& jo, const char* key) {
-    const QJsonValue value = jsonread::valueOf(jo, key);
+TStrokeDash dash(const Value& value, const char* key) {
     if (value.isUndefined())
         throw FormatError(QStringLiteral("The value \"%1\" is missing.").arg(QLatin1StringView(key)));
     if (value.isString()) {
-        const QString text = value.toString().trimmed();
+        const QString text = value.string().trimmed();
         for (int i = 0; i <= 5; ++i) {
             const TStrokeDash d = TStrokeDash(i);
             if (text.compare(strokeDashName(d), Qt::CaseInsensitive) == 0)
@@ -82,82 +87,123 @@ TStrokeDash dash(const QJsonObject& jo, const char* key) {
     return TStrokeDash::Solid;
 }
 
-TPointF point(const QJsonObject& jo, const char* key) { return jsonread::pointF(jo, key); }
+// A shape object read by Qt, looked up key by key.
+struct QtFields {
+    const QJsonObject& jo;
+    Value operator[](K key) const { return Value(jsonread::valueOf(jo, TShapeFields::keyName(key))); }
+};
 
-TPointF point(const QJsonObject& jo, const char* key, TPointF fallback) {
-    return jsonread::pointF(jo, key, fallback);
-}
+const TShapeFields& fieldsOf(const TShapeFields& f) { return f; }
+QtFields fieldsOf(const QJsonObject& jo) { return QtFields{jo}; }
 
-void readInto(TVek_Path& s, const QJsonObject& jo, TPrickingIronRef pr) {
+// One reader for both forms: Fields gives the value of a key.
+template <typename Fields>
+void readInto(TVek_Path& s, const Fields& f, TPrickingIronRef pr) {
     using jsonread::boolean;
     using jsonread::integer;
+    using jsonread::pointF;
     using jsonread::string;
 
-    s.updateId(integer(jo, "id"));
-    s.setShapeType(string(jo, "type"));
-    s.setStartPt(point(jo, "sp"));
-    s.setEndPt(point(jo, "ep"));
+    s.updateId(integer(f[K::Id], "id"));
+    s.setShapeType(string(f[K::Type], "type"));
+    s.setStartPt(pointF(f[K::Sp], "sp"));
+    s.setEndPt(pointF(f[K::Ep], "ep"));
     // A stored centre of (0, 0) is taken as it is: for ellipses, arcs, dots
     // and holes it is a real centre, and a midpoint put in its place would
     // change the shape on the next save.
-    s.setCenter(point(jo, "ct"));
-    s.setWidth(single(jo, "w"));
-    s.setHeight(single(jo, "h"));
-    s.setColor(colour(jo, "color"));
-    s.setThreadColor(colour(jo, "thcl", kNoThreadColor));
-    s.setDash(dash(jo, "dash"));
-    s.setOpacity(single(jo, "opc", s.Opacity()));
+    s.setCenter(pointF(f[K::Ct], "ct"));
+    s.setWidth(single(f[K::W], "w"));
+    s.setHeight(single(f[K::H], "h"));
+    s.setColor(colour(f[K::Color], "color"));
+    s.setThreadColor(colour(f[K::Thcl], "thcl", kNoThreadColor));
+    s.setDash(dash(f[K::Dash], "dash"));
+    s.setOpacity(single(f[K::Opc], "opc", s.Opacity()));
     try {
-        s.setPathText(string(jo, "path"));
+        s.setPathText(string(f[K::Path], "path"));
     } catch (const FormatError& e) {
         if (e.message().contains(QLatin1StringView("\"path\"")))
             throw;
         throw FormatError(QStringLiteral("The value \"path\" is not an outline: %1").arg(e.message()));
     }
-    s.setRotation(single(jo, "rt"));
-    s.setStitchType(string(jo, "st"));
-    s.setStitchInversed(boolean(jo, "inv"));
-    s.setBezierCp1(point(jo, "bz1"));
-    s.setBezierCp2(point(jo, "bz2"));
-    s.setThickness(single(jo, "thk"));
-    const float a = single(jo, "la");
-    const float b = single(jo, "lb");
-    const bool isVertical = boolean(jo, "iv");
-    const bool isHorizontal = boolean(jo, "ih");
+    s.setRotation(single(f[K::Rt], "rt"));
+    s.setStitchType(string(f[K::St], "st"));
+    s.setStitchInversed(boolean(f[K::Inv], "inv"));
+    s.setBezierCp1(pointF(f[K::Bz1], "bz1"));
+    s.setBezierCp2(pointF(f[K::Bz2], "bz2"));
+    s.setThickness(single(f[K::Thk], "thk"));
+    const float a = single(f[K::La], "la");
+    const float b = single(f[K::Lb], "lb");
+    const bool isVertical = boolean(f[K::Iv], "iv");
+    const bool isHorizontal = boolean(f[K::Ih], "ih");
     s.setLineParams(a, b, isVertical, isHorizontal);
-    s.setStartAngle(single(jo, "sta"));
-    s.setSweepAngle(single(jo, "swa"));
+    s.setStartAngle(single(f[K::Sta], "sta"));
+    s.setSweepAngle(single(f[K::Swa], "swa"));
     s.setPrickingIron(std::move(pr));
 
-    s.setText(string(jo, "tx", s.Text()));
-    s.setFontSize(single(jo, "fs", s.FontSize()));
-    s.setTextStretch(single(jo, "txst", s.TextStretch()));
-    s.setTextRadius(single(jo, "txrd", s.TextRadius()));
-    s.setFontFamily(string(jo, "ff", s.FontFamily()));
-    s.setGUID(guid(jo, "guid", s.GUID()));
-    s.setName(string(jo, "nm", s.Name()));
-    s.setGroupID(integer(jo, "gid", s.GroupID()));
-    s.setIsDimensionLine(boolean(jo, "dim", s.IsDimensionLine()));
-    s.setShowArrowSt(boolean(jo, "arst", s.ShowArrowSt()));
-    s.setShowArrowEd(boolean(jo, "ared", s.ShowArrowEd()));
-    s.setStitchIn(point(jo, "StcIn", s.StitchIn()));
-    s.setStitchOut(point(jo, "StcOut", s.StitchOut()));
-    s.setPrevStitchID(integer(jo, "PrevStId", s.PrevStitchID()));
-    s.setNextStitchID(integer(jo, "NextStId", s.NextStitchID()));
-    s.setMandalaID(integer(jo, "manid", s.MandalaID()));
-    s.setMandalaSectionID(integer(jo, "msecid", s.MandalaSectionID()));
-    s.setMandalaCenter(point(jo, "mdrctr", s.MandalaCenter()));
-    s.setNumMandalaSections(integer(jo, "nummndl", s.NumMandalaSections()));
-    s.setMandalaRotation(single(jo, "mdrrtt", s.MandalaRotation()));
-    s.setLayerID(integer(jo, "layer", s.LayerID()));
-    s.setPalletIndex(integer(jo, "plidx", s.PalletIndex()));
-    s.setCatalogGUID(guid(jo, "ctlg", QUuid()));
-    s.setCatalogRotation(single(jo, "ctlgrt", 0.0f));
-    s.setShowBezierOffsetSupport(boolean(jo, "sbzos", s.ShowBezierOffsetSupport()));
-    s.setAlwaysShowStitchSimulator(boolean(jo, "asss", s.AlwaysShowStitchSimulator()));
-    s.setCatalogScale(point(jo, "ctlgscl", s.CatalogScale()));
-    s.setTextFill(boolean(jo, "TxFl", s.TextFill()));
+    s.setText(string(f[K::Tx], "tx", s.Text()));
+    s.setFontSize(single(f[K::Fs], "fs", s.FontSize()));
+    s.setTextStretch(single(f[K::Txst], "txst", s.TextStretch()));
+    s.setTextRadius(single(f[K::Txrd], "txrd", s.TextRadius()));
+    s.setFontFamily(string(f[K::Ff], "ff", s.FontFamily()));
+    s.setGUID(guid(f[K::Guid], "guid", s.GUID()));
+    s.setName(string(f[K::Nm], "nm", s.Name()));
+    s.setGroupID(integer(f[K::Gid], "gid", s.GroupID()));
+    s.setIsDimensionLine(boolean(f[K::Dim], "dim", s.IsDimensionLine()));
+    s.setShowArrowSt(boolean(f[K::Arst], "arst", s.ShowArrowSt()));
+    s.setShowArrowEd(boolean(f[K::Ared], "ared", s.ShowArrowEd()));
+    s.setStitchIn(pointF(f[K::StcIn], "StcIn", s.StitchIn()));
+    s.setStitchOut(pointF(f[K::StcOut], "StcOut", s.StitchOut()));
+    s.setPrevStitchID(integer(f[K::PrevStId], "PrevStId", s.PrevStitchID()));
+    s.setNextStitchID(integer(f[K::NextStId], "NextStId", s.NextStitchID()));
+    s.setMandalaID(integer(f[K::Manid], "manid", s.MandalaID()));
+    s.setMandalaSectionID(integer(f[K::Msecid], "msecid", s.MandalaSectionID()));
+    s.setMandalaCenter(pointF(f[K::Mdrctr], "mdrctr", s.MandalaCenter()));
+    s.setNumMandalaSections(integer(f[K::Nummndl], "nummndl", s.NumMandalaSections()));
+    s.setMandalaRotation(single(f[K::Mdrrtt], "mdrrtt", s.MandalaRotation()));
+    s.setLayerID(integer(f[K::Layer], "layer", s.LayerID()));
+    s.setPalletIndex(integer(f[K::Plidx], "plidx", s.PalletIndex()));
+    s.setCatalogGUID(guid(f[K::Ctlg], "ctlg", QUuid()));
+    s.setCatalogRotation(single(f[K::Ctlgrt], "ctlgrt", 0.0f));
+    s.setShowBezierOffsetSupport(boolean(f[K::Sbzos], "sbzos", s.ShowBezierOffsetSupport()));
+    s.setAlwaysShowStitchSimulator(boolean(f[K::Asss], "asss", s.AlwaysShowStitchSimulator()));
+    s.setCatalogScale(pointF(f[K::Ctlgscl], "ctlgscl", s.CatalogScale()));
+    s.setTextFill(boolean(f[K::TxFl], "TxFl", s.TextFill()));
     s.resetBoundary();
+}
+
+template <typename Object>
+void loadShape(TVek_Path& shape, const Object& object, TPrickingIronRef pr) {
+    const auto& f = fieldsOf(object);
+    TVek_Path read = shape;
+    try {
+        readInto(read, f, std::move(pr));
+    } catch (const FormatError& e) {
+        // Name the shape when its identifier could be read, so the user can find it.
+        const std::optional<int> id = jsonread::toInt(f[K::Id]);
+        if (!id)
+            throw;
+        throw FormatError(QStringLiteral("Shape %1: %2").arg(*id).arg(e.message()));
+    }
+    shape = std::move(read);
+}
+
+template <typename Object>
+TPrickingIronRef ironOf(const Object& object, TPrickingIronResolver& irons) {
+    const auto& f = fieldsOf(object);
+    const Value& reference = f[K::Pr];
+    if (reference.isUndefined())
+        return {};
+    try {
+        jsonread::requireObject(reference, "pr");
+        if constexpr (std::is_same_v<Object, TShapeFields>)
+            return irons.resolve(object.ironBladeType, object.ironPitch);
+        else
+            return irons.resolve(reference.qt.toObject());
+    } catch (const FormatError& e) {
+        const std::optional<int> id = jsonread::toInt(f[K::Id]);
+        const QString where = id ? QStringLiteral("Shape %1: ").arg(*id) : QString();
+        throw FormatError(where + QStringLiteral("pricking iron \"pr\": ") + e.message());
+    }
 }
 
 }  // namespace
@@ -239,31 +285,72 @@ JsonObject toJsonObject(const TVek_Path& s) {
 
 QByteArray toJson(const TVek_Path& shape) { return toJsonText(toJsonObject(shape)); }
 
-void loadJson(TVek_Path& shape, const QJsonObject& jo, TPrickingIronRef pr) {
-    TVek_Path read = shape;
-    try {
-        readInto(read, jo, std::move(pr));
-    } catch (const FormatError& e) {
-        // Name the shape when its identifier could be read, so the user can find it.
-        const std::optional<int> id = jsonread::toInt(jsonread::valueOf(jo, "id"));
-        if (!id)
-            throw;
-        throw FormatError(QStringLiteral("Shape %1: %2").arg(*id).arg(e.message()));
-    }
-    shape = std::move(read);
-}
+void loadJson(TVek_Path& shape, const QJsonObject& jo, TPrickingIronRef pr) { loadShape(shape, jo, std::move(pr)); }
 
 void loadJson(TVek_Path& shape, const QJsonObject& jo, TPrickingIronResolver& irons) {
-    TPrickingIronRef pr;
-    const QJsonValue reference = jsonread::valueOf(jo, "pr");
-    if (!reference.isUndefined()) {
-        try {
-            pr = irons.resolve(jsonread::object(jo, "pr"));
-        } catch (const FormatError& e) {
-            const std::optional<int> id = jsonread::toInt(jsonread::valueOf(jo, "id"));
-            const QString where = id ? QStringLiteral("Shape %1: ").arg(*id) : QString();
-            throw FormatError(where + QStringLiteral("pricking iron \"pr\": ") + e.message());
-        }
-    }
-    loadJson(shape, jo, std::move(pr));
+    TPrickingIronRef pr = ironOf(jo, irons);
+    loadShape(shape, jo, std::move(pr));
+}
+
+void loadJson(TVek_Path& shape, const TShapeFields& fields, TPrickingIronRef pr) {
+    loadShape(shape, fields, std::move(pr));
+}
+
+TPrickingIronRef resolvePrickingIron(const TShapeFields& fields, TPrickingIronResolver& irons) {
+    return ironOf(fields, irons);
+}
+
+// ---- The keys of the stream's records ------------------------------------------
+
+namespace {
+
+constexpr std::array<const char*, TShapeFields::kKeyCount> kKeyNames = {
+    "id",    "type",   "sp",       "ep",       "ct",    "w",      "h",      "color", "dash",    "opc",
+    "path",  "rt",     "st",       "inv",      "bz1",   "bz2",    "thk",    "la",    "lb",      "iv",
+    "ih",    "sta",    "swa",      "pr",       "tx",    "fs",     "ff",     "txst",  "txrd",    "guid",
+    "nm",    "gid",    "dim",      "arst",     "ared",  "StcIn",  "StcOut", "PrevStId", "NextStId", "manid",
+    "msecid", "mdrctr", "nummndl", "mdrrtt",   "layer", "plidx",  "ctlg",   "ctlgrt", "sbzos",  "thcl",
+    "asss",  "ctlgscl", "TxFl"};
+
+// A key of at most eight bytes as one number, for a lookup without
+// comparing texts; 0 for longer keys, which are none of the shape's.
+std::uint64_t packed(std::string_view key) {
+    if (key.empty() || key.size() > 8)
+        return 0;
+    std::uint64_t n = 0;
+    std::memcpy(&n, key.data(), key.size());
+    return n;
+}
+
+const std::array<std::uint64_t, TShapeFields::kKeyCount>& packedKeys() {
+    static const auto keys = [] {
+        std::array<std::uint64_t, TShapeFields::kKeyCount> k{};
+        for (std::size_t i = 0; i < k.size(); ++i)
+            k[i] = packed(kKeyNames[i]);
+        return k;
+    }();
+    return keys;
+}
+
+}  // namespace
+
+const char* TShapeFields::keyName(Key key) { return kKeyNames[std::size_t(key)]; }
+
+std::optional<TShapeFields::Key> TShapeFields::keyOf(std::string_view name) {
+    const std::uint64_t n = packed(name);
+    if (n == 0)
+        return std::nullopt;
+    const auto& keys = packedKeys();
+    for (std::size_t i = 0; i < keys.size(); ++i)
+        if (keys[i] == n)
+            return Key(i);
+    return std::nullopt;
+}
+
+void TShapeFields::clear() {
+    for (std::size_t i = 0; set_ != 0; ++i, set_ >>= 1)
+        if (set_ & 1)
+            values_[i] = Value();
+    ironBladeType = Value();
+    ironPitch = Value();
 }

@@ -1,10 +1,16 @@
 #pragma once
 
+#include "core/json_read.h"
 #include "core/json_writer.h"
 #include "model/pricking_iron_group.h"
 #include "model/vek_path.h"
 
 #include <QJsonObject>
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string_view>
 
 // The JSON form of one shape, as project files, the clipboard file and part
 // files store it: scalars as text ("10.0", "-1"), points as [x, y] numbers,
@@ -32,3 +38,46 @@ void loadJson(TVek_Path& shape, const QJsonObject& jo, TPrickingIronRef pr);
 // The same, resolving the object's "pr" through the iron groups first; an
 // object without "pr" is read with no iron.
 void loadJson(TVek_Path& shape, const QJsonObject& jo, TPrickingIronResolver& irons);
+
+// The values of one shape object by key, as a streaming reader collects
+// them (model/vek_path_stream.h); the last of repeated keys counts. "pr"
+// holds the reference itself, ironBladeType and ironPitch its "bt" and "p"
+// when it is an object.
+class TShapeFields {
+public:
+    enum class Key {
+        Id, Type, Sp, Ep, Ct, W, H, Color, Dash, Opc,
+        Path, Rt, St, Inv, Bz1, Bz2, Thk, La, Lb, Iv,
+        Ih, Sta, Swa, Pr, Tx, Fs, Ff, Txst, Txrd, Guid,
+        Nm, Gid, Dim, Arst, Ared, StcIn, StcOut, PrevStId, NextStId, Manid,
+        Msecid, Mdrctr, Nummndl, Mdrrtt, Layer, Plidx, Ctlg, Ctlgrt, Sbzos, Thcl,
+        Asss, Ctlgscl, TxFl
+    };
+    static constexpr std::size_t kKeyCount = std::size_t(Key::TxFl) + 1;
+
+    static const char* keyName(Key key);
+    // The key of a name, when it is one of the shape's.
+    static std::optional<Key> keyOf(std::string_view name);
+
+    const jsonread::Value& operator[](Key key) const { return values_[std::size_t(key)]; }
+    jsonread::Value& operator[](Key key) {
+        set_ |= std::uint64_t(1) << std::size_t(key);
+        return values_[std::size_t(key)];
+    }
+    // Every key missing again.
+    void clear();
+
+    jsonread::Value ironBladeType;
+    jsonread::Value ironPitch;
+
+private:
+    std::array<jsonread::Value, kKeyCount> values_;
+    std::uint64_t set_ = 0;  // the keys given a value since the last clear
+    static_assert(kKeyCount <= 64);
+};
+
+// loadJson of the collected values.
+void loadJson(TVek_Path& shape, const TShapeFields& fields, TPrickingIronRef pr);
+// The iron of a stored "pr" reference (nullptr without one); FormatError
+// naming the shape as loadJson with a resolver does.
+TPrickingIronRef resolvePrickingIron(const TShapeFields& fields, TPrickingIronResolver& irons);

@@ -137,6 +137,35 @@ TEST(JsonWriter, LongTextsCrossTheWriteSlices) {
     EXPECT_TRUE(std::all_of(written.begin(), written.end(), [](char c) { return (c & 0x80) == 0; }));
 }
 
+TEST(JsonWriter, TextInBlocksIsTheTextWrittenInOneGo) {
+    // Objects appended one after another over many blocks, one text longer
+    // than a block, and the blocks handed back and taken again.
+    QString huge(300000, QChar(u'x'));
+    huge[150000] = QChar(0x3042);
+    for (int round = 0; round < 2; ++round) {
+        JsonTextBlocks text;
+        QByteArray expected;
+        for (int i = 0; i < 20000; ++i) {
+            JsonObject o;
+            o.insert(QStringLiteral("id"), intText(i)).insert(QStringLiteral("p"), pointFToJson({float(i), 0.5f}));
+            if (i == 1700)
+                o.insert(QStringLiteral("big"), huge);
+            text.append(o);
+            text.append(QByteArrayView(","));
+            expected += toJsonText(o) + ',';
+        }
+        EXPECT_EQ(text.size(), expected.size());
+        EXPECT_GT(text.blocks().size(), 2u);
+        EXPECT_EQ(text.toByteArray(), expected);
+        QByteArray joined;
+        for (QByteArrayView block : text.blocks())
+            joined += block;
+        EXPECT_EQ(joined, expected);
+        JsonTextBlocks moved = std::move(text);
+        EXPECT_EQ(moved.toByteArray(), expected);
+    }
+}
+
 TEST(JsonWriter, ValuesCompareAndLookUpByKey) {
     JsonObject o;
     o.insert("a", 1).insert("b", "x");

@@ -1,0 +1,272 @@
+#include "core/json_stream.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonParseError>
+
+#include <cmath>
+#include <cstring>
+#include <memory>
+
+namespace jsonstream {
+
+NotAnObject::NotAnObject() : FormatError(QStringLiteral("The file does not hold a JSON object.")) {}
+
+NotStreamable::NotStreamable() : FormatError(QStringLiteral("The file is not valid JSON.")) {}
+
+namespace {
+
+using jsonread::Scalar;
+using jsonread::Value;
+
+bool isJsonSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+std::string_view trimmedRight(std::string_view text) {
+    while (!text.empty() && isJsonSpace(text.back()))
+        text.remove_suffix(1);
+    return text;
+}
+
+// Whether the escaped text has a \u escape of a surrogate: simdjson refuses
+// a lone one, Qt keeps it.
+bool hasSurrogateEscape(std::string_view text) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\\')
+            continue;
+        if (i + 3 < text.size() && text[i + 1] == 'u' && (text[i + 2] == 'd' || text[i + 2] == 'D')) {
+            const char c = text[i + 3];
+            if ((c >= '8' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'))
+                return true;
+        }
+        ++i;  // the escaped character is no backslash of its own
+    }
+    return false;
+}
+
+// A string token as Qt reads it.
+QString qtString(std::string_view token) {
+    QByteArray wrapped = '[' + QByteArray(token.data(), qsizetype(token.size())) + ']';
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(wrapped, &error);
+    if (error.error != QJsonParseError::NoError || !document.isArray() || document.array().size() != 1 ||
+        !document.array().at(0).isString())
+        throw NotJson{};
+    return document.array().at(0).toString();
+}
+
+Scalar readString(od::value& v) {
+    const std::string_view token = trimmedRight(v.raw_json_token());
+    if (token.size() < 2 || token.front() != '"' || token.back() != '"')
+        throw NotJson{};
+    const std::string_view content = token.substr(1, token.size() - 2);
+    Scalar s;
+    s.type = Scalar::Type::String;
+    if (content.find('\\') == std::string_view::npos) {
+        // Checked as UTF-8 by the parser's first pass; nothing to decode.
+        need(v.get_raw_json_string());
+        s.isUtf8 = true;
+        s.utf8 = content;
+    } else if (hasSurrogateEscape(content)) {
+        s.text = qtString(token);
+        need(v.get_raw_json_string());
+    } else {
+        s.isUtf8 = true;
+        s.utf8 = need(v.get_string());
+    }
+    return s;
+}
+
+double readNumber(od::value& v) {
+    const std::string_view token = trimmedRight(v.raw_json_token());
+    double d = need(v.get_double());
+    if (!std::isfinite(d))
+        throw NotJson{};
+    if (d == 0.0) {
+        // Qt refuses a number that underflows to zero, and keeps no sign of zero.
+        for (char c : token) {
+            if (c == 'e' || c == 'E')
+                break;
+            if (c >= '1' && c <= '9')
+                throw NotJson{};
+        }
+        d = 0.0;
+    }
+    return d;
+}
+
+// A scalar read whole; an array or object only checked and named.
+Scalar readScalar(od::value& v, int depth) {
+    Scalar s;
+    switch (need(v.type())) {
+    case od::json_type::string:
+        return readString(v);
+    case od::json_type::number:
+        s.type = Scalar::Type::Number;
+        s.number = readNumber(v);
+        return s;
+    case od::json_type::boolean:
+        s.type = Scalar::Type::Bool;
+        s.boolean = need(v.get_bool());
+        return s;
+    case od::json_type::null:
+        if (!need(v.is_null()))
+            throw NotJson{};
+        s.type = Scalar::Type::Null;
+        return s;
+    case od::json_type::array:
+        skip(v, depth);
+        s.type = Scalar::Type::Array;
+        return s;
+    case od::json_type::object:
+        skip(v, depth);
+        s.type = Scalar::Type::Object;
+        return s;
+    }
+    throw NotJson{};
+}
+
+// The text from start to where the parser stands now, without the space
+// before the next token.
+std::string_view textUpToHere(od::value& v, const char* start) {
+    const char* here = need(v.current_location());
+    return trimmedRight(std::string_view(start, std::size_t(here - start)));
+}
+
+}  // namespace
+
+std::string_view key(od::field& field) {
+    const char* raw = reinterpret_cast<const char*>(field.key().raw());
+    const char* p = raw;
+    while (*p != '"' && *p != '\\')
+        ++p;
+    if (*p == '"')
+        return std::string_view(raw, std::size_t(p - raw));
+    const char* end = p;
+    while (*end != '"')
+        end += *end == '\\' ? 2 : 1;
+    const std::string_view escaped(raw, std::size_t(end - raw));
+    if (hasSurrogateEscape(escaped)) {
+        QByteArray object = "{\"" + QByteArray(raw, qsizetype(end - raw)) + "\":0}";
+        if (QJsonDocument::fromJson(object).isNull())
+            throw NotJson{};
+        return "\xFF";
+    }
+    return need(field.unescaped_key());
+}
+
+jsonread::Value read(od::value v, int depth) {
+    Value out;
+    const od::json_type type = need(v.type());
+    if (type == od::json_type::array) {
+        const char* start = v.raw_json_token().data();
+        out.type = Scalar::Type::Array;
+        forEachItem(v, depth, [&](qsizetype i, od::value item) {
+            out.size = i + 1;
+            if (i < 2)
+                out.items[i] = readScalar(item, depth + 1);
+            else
+                skip(item, depth + 1);
+        });
+        out.json = textUpToHere(v, start);
+        return out;
+    }
+    if (type == od::json_type::object) {
+        const char* start = v.raw_json_token().data();
+        skip(v, depth);
+        out.type = Scalar::Type::Object;
+        out.json = textUpToHere(v, start);
+        return out;
+    }
+    const std::string_view token = trimmedRight(v.raw_json_token());
+    static_cast<Scalar&>(out) = readScalar(v, depth);
+    out.json = token;
+    return out;
+}
+
+void skip(od::value v, int depth) {
+    switch (need(v.type())) {
+    case od::json_type::object:
+        forEachField(v, depth, [depth](std::string_view, od::value member) { skip(member, depth + 1); });
+        return;
+    case od::json_type::array:
+        forEachItem(v, depth, [depth](qsizetype, od::value item) { skip(item, depth + 1); });
+        return;
+    default:
+        readScalar(v, depth);
+        return;
+    }
+}
+
+std::string_view rawJson(od::value v, int depth) {
+    const char* start = v.raw_json_token().data();
+    skip(v, depth);
+    return textUpToHere(v, start);
+}
+
+namespace {
+
+// Streams text (with room for the padding after it); false when the
+// stream parser cannot read it.
+// Documents up to this size leave their parser to the next read on the
+// thread: its buffers are then already in memory. Larger ones free it.
+constexpr std::size_t kKeptParserCapacity = std::size_t(64) << 20;
+
+bool stream(const char* data, std::size_t size, std::size_t allocated,
+            const std::function<void(od::value root)>& read) {
+    thread_local std::unique_ptr<od::parser> kept;
+    std::unique_ptr<od::parser> parser = std::move(kept);
+    if (!parser)
+        parser = std::make_unique<od::parser>();
+    struct KeepParser {
+        std::unique_ptr<od::parser>& parser;
+        std::size_t size;
+        ~KeepParser() {
+            if (size <= kKeptParserCapacity && !kept)
+                kept = std::move(parser);
+        }
+    } keep{parser, size};
+    od::document document;
+    if (parser->iterate(data, size, allocated).get(document) != simdjson::SUCCESS)
+        return false;
+    try {
+        if (need(document.type()) != od::json_type::object)
+            return false;
+        read(need(document.get_value()));
+        // Past the root object there is nothing left to stand on.
+        const char* rest = nullptr;
+        return document.current_location().get(rest) != simdjson::SUCCESS;
+    } catch (const NotJson&) {
+        return false;
+    }
+}
+
+bool streamBytes(const QByteArray& text, qsizetype offset, const std::function<void(od::value root)>& read) {
+    const char* data = text.constData() + offset;
+    const std::size_t size = std::size_t(text.size() - offset);
+    if (text.capacity() - text.size() >= qsizetype(simdjson::SIMDJSON_PADDING))
+        return stream(data, size, size + std::size_t(text.capacity() - text.size()), read);
+    const simdjson::padded_string padded(data, size);
+    return stream(padded.data(), size, size + simdjson::SIMDJSON_PADDING, read);
+}
+
+}  // namespace
+
+void readDocument(const QByteArray& bytes, const std::function<void(od::value root)>& read, QtDecides qtDecides) {
+    const bool utf16 = bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF");
+    const bool done = utf16 ? streamBytes(jsonread::utf8Text(bytes), 0, read)
+                            : streamBytes(bytes, bytes.startsWith("\xEF\xBB\xBF") ? 3 : 0, read);
+    if (done)
+        return;
+    if (qtDecides == QtDecides::No)
+        throw NotStreamable();
+    const QJsonDocument document = jsonread::parseDocument(bytes);
+    if (!document.isObject())
+        throw NotAnObject();
+    QByteArray strict = document.toJson(QJsonDocument::Compact);
+    strict.reserve(strict.size() + qsizetype(simdjson::SIMDJSON_PADDING));
+    if (!streamBytes(strict, 0, read))
+        throw FormatError(QStringLiteral("The file is not valid JSON."));
+}
+
+}  // namespace jsonstream

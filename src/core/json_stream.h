@@ -1,0 +1,107 @@
+#pragma once
+
+#include "core/errors.h"
+#include "core/json_read.h"
+
+#include <QByteArray>
+
+#include <simdjson.h>
+
+#include <functional>
+#include <string_view>
+
+// Streaming reads of large JSON files with simdjson's On-Demand parser,
+// straight into the program's records without a tree in between. They read
+// exactly what QJsonDocument reads: every value is checked as it is
+// streamed (also those the reader does not use), the last of repeated keys
+// counts, and wherever the stream parser cannot follow (text that only Qt
+// takes, such as "1." or a lone surrogate in a key) Qt decides for the
+// whole file. Values come out as jsonread::Value, for the same lenient
+// conversions the Qt readers use.
+namespace jsonstream {
+
+namespace od = simdjson::ondemand;
+
+// QJsonDocument refuses arrays and objects nested deeper.
+constexpr int kMaxDepth = 1024;
+
+// Thrown while streaming where the text is not JSON as the stream parser
+// reads it; readDocument then lets Qt decide.
+struct NotJson {};
+
+// The text is JSON but its top level is no object.
+class NotAnObject : public FormatError {
+public:
+    NotAnObject();
+};
+
+// The result, or NotJson.
+template <typename T>
+T need(simdjson::simdjson_result<T>&& result) {
+    T value{};
+    if (std::move(result).get(value) != simdjson::SUCCESS)
+        throw NotJson{};
+    return value;
+}
+
+// The value read whole and checked. depth: its nesting level when it is an
+// array or object (the root object is level 1). Strings without escapes
+// share the file's bytes and escaped ones the parser's: both live as long
+// as the document.
+jsonread::Value read(od::value value, int depth);
+// The value checked and dropped.
+void skip(od::value value, int depth);
+// The value checked; its JSON text in the file.
+std::string_view rawJson(od::value value, int depth);
+// The field's key unescaped; a key that cannot be one of the program's
+// (a lone surrogate in it) reads as "\xFF". Valid until the next key.
+std::string_view key(od::field& field);
+
+// Calls f(key, value) for each field of the object in file order; f must
+// read or skip the value.
+template <typename F>
+void forEachField(od::value object, int depth, F&& f) {
+    if (depth > kMaxDepth)
+        throw NotJson{};
+    for (auto member : need(object.get_object())) {
+        od::field field = need(std::move(member));
+        const std::string_view name = key(field);
+        f(name, field.value());
+    }
+}
+
+// Calls f(index, value) for each item of the array in order.
+template <typename F>
+void forEachItem(od::value array, int depth, F&& f) {
+    if (depth > kMaxDepth)
+        throw NotJson{};
+    qsizetype index = 0;
+    for (auto item : need(array.get_array()))
+        f(index++, need(std::move(item)));
+}
+
+inline bool isObject(od::value& value) { return need(value.type()) == od::json_type::object; }
+inline bool isArray(od::value& value) { return need(value.type()) == od::json_type::array; }
+
+// The stream parser stopped and Qt was not to be asked (see readDocument).
+class NotStreamable : public FormatError {
+public:
+    NotStreamable();
+};
+
+enum class QtDecides { Yes, No };
+
+// Streams the bytes (a byte-order mark as jsonread::parseDocument takes
+// it) through read, which gets the root object and must read or skip every
+// field. When the stream parser stops, Qt reads the bytes: text Qt cannot
+// read either throws FormatError with jsonread::parseDocument's message, a
+// top level that is no object throws NotAnObject, and text Qt reads is
+// written again in Qt's strict form and streamed again, so read may run
+// twice and must start afresh each time. Bytes with room for
+// SIMDJSON_PADDING after their end are not copied.
+// With QtDecides::No the stream parser stopping throws NotStreamable
+// instead, for a caller that no longer has all of the bytes.
+void readDocument(const QByteArray& bytes, const std::function<void(od::value root)>& read,
+                  QtDecides qtDecides = QtDecides::Yes);
+
+}  // namespace jsonstream
