@@ -4,7 +4,9 @@
 #include "core/number_format.h"
 #include "geometry/path_data.h"
 
+#include <charconv>
 #include <cmath>
+#include <initializer_list>
 #include <numbers>
 
 namespace {
@@ -25,8 +27,11 @@ void appendLine(std::string& out, const QString& text) {
 }
 
 void appendInt(std::string& out, long long value) {
-    out += std::to_string(value);
-    out += "\r\n";
+    char buffer[24];
+    char* end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
+    *end++ = '\r';
+    *end++ = '\n';
+    out.append(buffer, std::size_t(end - buffer));
 }
 
 // Code and value lines of the fixed parts.
@@ -67,6 +72,7 @@ void TDXFR14Writer::Clear() {
     FLinetypes.clear();
     FLTypeDef.clear();
     FLastLayer.clear();
+    FLastLinetype.clear();
     FLayers.emplace(kLayerZero, true);
     FLinetypes.emplace(kContinuous, true);
     FLTypeDef.emplace(kContinuous, std::vector<double>{});
@@ -128,6 +134,7 @@ const QString& TDXFR14Writer::addLayer(const QString& name) {
     if (layer != FLastLayer) {
         FLayers.emplace(layer, true);
         FLastLayer = layer;
+        FLastLayerText = layer.toStdString();
     }
     return layer;
 }
@@ -138,6 +145,8 @@ void TDXFR14Writer::addLinetype(const QString& name) {
 }
 
 void TDXFR14Writer::registerLinetypeDef(const QString& name, const std::vector<double>& pattern) {
+    if (name == FLastLinetype)
+        return;  // registered when it was last written
     addLinetype(name);
     FLTypeDef.emplace(name.toUpper(), pattern);
 }
@@ -175,10 +184,15 @@ void TDXFR14Writer::writeColorAndLinetype(int colour, const QString& name) {
     }
     if (name.isEmpty())
         return;
-    const QString upper = name.toUpper();
-    writeGroup(6, upper);
-    addLinetype(upper);
-    FLTypeDef.emplace(upper, std::vector<double>{});
+    if (name != FLastLinetype) {
+        const QString upper = name.toUpper();
+        addLinetype(upper);
+        FLTypeDef.emplace(upper, std::vector<double>{});
+        FLastLinetype = name;
+        FLastLinetypeText = upper.toStdString();
+    }
+    appendLine(FEntities, "6");
+    appendLine(FEntities, FLastLinetypeText.c_str());
 }
 
 // ---- Entities ---------------------------------------------------------------------
@@ -186,7 +200,9 @@ void TDXFR14Writer::writeColorAndLinetype(int colour, const QString& name) {
 void TDXFR14Writer::writeEntityHead(const char* kind, const QString& layer, int colour, const QString& linetype) {
     writeGroup(0, kind);
     writeGroup(100, "AcDbEntity");
-    writeGroup(8, addLayer(layer));
+    addLayer(layer);
+    appendLine(FEntities, "8");
+    appendLine(FEntities, FLastLayerText.c_str());
     writeColorAndLinetype(colour, linetype);
 }
 
@@ -442,17 +458,20 @@ void TDXFR14Writer::writeTablesSection(std::string& out) const {
 }
 
 QByteArray TDXFR14Writer::fileText() const {
-    std::string out;
-    out.reserve(FEntities.size() + 4096);
+    std::string head, tail;
     // The handle seed lies above the two table heads' handles, so a reader
     // that numbers the other objects starts past them.
-    appendPairs(out, {"0", "SECTION", "2", "HEADER", "9", "$ACADVER", "1", "AC1014", "9", "$HANDSEED", "5", "100",
-                      "0", "ENDSEC"});
-    writeTablesSection(out);
-    appendPairs(out, {"0", "SECTION", "2", "ENTITIES"});
-    out += FEntities;
-    appendPairs(out, {"0", "ENDSEC", "0", "EOF"});
-    return QByteArray(out.data(), qsizetype(out.size()));
+    appendPairs(head, {"0", "SECTION", "2", "HEADER", "9", "$ACADVER", "1", "AC1014", "9", "$HANDSEED", "5", "100",
+                       "0", "ENDSEC"});
+    writeTablesSection(head);
+    appendPairs(head, {"0", "SECTION", "2", "ENTITIES"});
+    appendPairs(tail, {"0", "ENDSEC", "0", "EOF"});
+    QByteArray out;
+    out.reserve(qsizetype(head.size() + FEntities.size() + tail.size()));
+    out.append(head.data(), qsizetype(head.size()));
+    out.append(FEntities.data(), qsizetype(FEntities.size()));
+    out.append(tail.data(), qsizetype(tail.size()));
+    return out;
 }
 
 void TDXFR14Writer::SaveToFile(const QString& FileName) const { writeFileAtomically(FileName, fileText()); }

@@ -134,5 +134,9 @@ private:
     std::map<QString, bool, CaseInsensitiveLess> FLayers;  // names used (value unused)
     std::map<QString, bool, CaseInsensitiveLess> FLinetypes;
     std::map<QString, std::vector<double>> FLTypeDef;  // the first pattern registered stays
-    QString FLastLayer;  // spares the layer lookup for runs of one layer
+    // The last layer and linetype written, spare the lookups for runs of one.
+    QString FLastLayer;
+    std::string FLastLayerText;
+    QString FLastLinetype;
+    std::string FLastLinetypeText;
 };
