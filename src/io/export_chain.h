@@ -30,6 +30,8 @@ struct TExportOptions {
     bool strokeDash = false;          // dash attributes in SVG
     bool showDimensionShapes = true;  // dimension lines are shown on the canvas
     TAlphaColor holeColour = 0;       // stitching holes are written in this colour
+    bool useDXFR14 = true;            // DXF as R14, else as R12
+    bool dxfInvertY = true;           // y times -1 in R12 (R14 always points y up)
 };
 
 // One element of the output: a shape alone (one piece) or a chain of two or

@@ -2,20 +2,19 @@
 
 #include "core/atomic_file.h"
 #include "core/errors.h"
+#include "io/dxf_export.h"
 #include "io/svg_export.h"
 
 #include <QDir>
 
 int exportAsSVGorDXF(const TShapeList& document, const TPalletList& palette, const TExportOptions& options,
                      const QString& fileName, bool countOnly, const QString& format) {
-    if (format != QLatin1String("SVG"))
-        throw UserError(QStringLiteral("DXF export is not available in this version."));
     const TExportPlan plan = planExport(document, palette, options);
     if (countOnly || plan.count == 0)
         return plan.count;
     QByteArray bytes;
     try {
-        bytes = svgDocument(plan, options);
+        bytes = format == QLatin1String("SVG") ? svgDocument(plan, options) : dxfDocument(plan, options);
     } catch (const FormatError& e) {
         throw FileError(QStringLiteral("Cannot write the file \"%1\": %2")
                             .arg(QDir::toNativeSeparators(fileName), e.message()));

@@ -38,6 +38,8 @@ void TfrmTesvano::createActions() {
     makeAction("actOpenNewWindow", tr("New Window"));
     makeAction("actExportAsSVG", tr("Export As SVG..."));
     onAction("actExportAsSVG", [this] { actExportAsSVGExecute(action("actExportAsSVG")); });
+    makeAction("actExportAsDXF", tr("Export As DXF..."));
+    onAction("actExportAsDXF", [this] { actExportAsSVGExecute(action("actExportAsDXF")); });
     connect(makeAction("actOpenOptions", tr("Options...")), &QAction::triggered, this,
             &TfrmTesvano::actOpenOptionsExecute);
     connect(makeAction("actClose", tr("Exit"), QKeySequence(Qt::ALT | Qt::Key_F4)), &QAction::triggered, this,
@@ -105,6 +107,7 @@ void TfrmTesvano::createMenus() {
         file->addAction(action(name));
     file->addSeparator();
     file->addAction(action("actExportAsSVG"));
+    file->addAction(action("actExportAsDXF"));
     file->addSeparator();
     file->addAction(action("actOpenNewWindow"));
     file->addAction(action("actOpenOptions"));

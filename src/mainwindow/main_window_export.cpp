@@ -1,6 +1,6 @@
-// Export As SVG: the options dialog, the target file, the export and its
-// report. The export reads the document and never changes it, so it takes
-// no history step.
+// Export As SVG and Export As DXF: the options dialog, the target file, the
+// export and its report. The export reads the document and never changes it,
+// so it takes no history step.
 #include "mainwindow/main_window.h"
 
 #include "dialogs/number_box.h"
@@ -73,6 +73,8 @@ void TfrmTesvano::actExportAsSVGExecute(const QAction* Sender) {
     exportOptions.strokeDash = !dialog->chkSVGOPT_DoNotOutputStrokeDash->isChecked();
     exportOptions.showDimensionShapes = FView.FShowDimensionShapes;
     exportOptions.holeColour = FView.FColor_StitchingHole;
+    exportOptions.useDXFR14 = options.FUseDXFR14;
+    exportOptions.dxfInvertY = options.FDXFExportInvertY;
     const int count = exportAsSVGorDXF(document(), FStyle.FPalletList, exportOptions, fileName, false, format);
     if (count == 0) {
         nothingToExport();
