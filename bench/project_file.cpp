@@ -4,7 +4,7 @@
 // the intersections shape by shape, the link repair, the duplicate check and
 // the first history step. Goals: open under 1 s, save under 300 ms.
 #include "dialogs/prompts.h"
-#include "mainwindow/project_commands.h"
+#include "tools/project_commands.h"
 #include "core/atomic_file.h"
 #include "model/draw_pallet.h"
 #include "io/project_file.h"

@@ -11,9 +11,9 @@
 #include "dialogs/number_box.h"
 #include "dialogs/pallet_panel.h"
 #include "dialogs/prompts.h"
-#include "mainwindow/backdrop_commands.h"
+#include "tools/backdrop_commands.h"
 #include "mainwindow/side_panels.h"
-#include "model/layer_commands.h"
+#include "tools/layer_commands.h"
 #include "model/vek_path.h"
 
 #include <QButtonGroup>
@@ -24,27 +24,6 @@
 #include <QTimer>
 #include <QToolButton>
 
-namespace {
-
-TCanvasTool canvasToolOf(const QAbstractButton* button) {
-    if (!button)
-        return TCanvasTool::Select;
-    static const std::pair<const char*, TCanvasTool> tools[] = {
-        {"sbSelect", TCanvasTool::Select},   {"sbLine", TCanvasTool::Line},
-        {"sbDot", TCanvasTool::Dot},         {"sbBezier", TCanvasTool::Bezier},
-        {"sbCircle", TCanvasTool::Circle},   {"sbRect", TCanvasTool::Rect},
-        {"sbArc", TCanvasTool::Arc},         {"sbDimensionLine", TCanvasTool::DimensionLine},
-        {"sbCenterLine", TCanvasTool::CenterLine}, {"sbDistMarkLine", TCanvasTool::DistMarkLine},
-        {"sbText", TCanvasTool::Text},
-    };
-    const QString name = button->objectName();
-    for (const auto& [n, tool] : tools)
-        if (name == QLatin1String(n))
-            return tool;
-    return TCanvasTool::Other;
-}
-
-}  // namespace
 
 TViewTransform TfrmTesvano::viewTransform() const {
     TViewTransform view;
@@ -89,7 +68,7 @@ TCanvasState TfrmTesvano::canvasState(QSizeF size) const {
                           !FPrinting.FIsPrinting && !FPrinting.FIsPrintPreviewing;
     s.clickedPoints.assign(FTool.Clicked_Points.cbegin(), FTool.Clicked_Points.cend());
     s.snapPoints.assign(FTool.FSnapPoints.cbegin(), FTool.FSnapPoints.cend());
-    s.tool = canvasToolOf(toolGroup->checkedButton());
+    s.tool = FCore.currentTool();
     s.isStitchTool = FStitching.FIsStitchTool;
     s.stitchingCount = FStitching.FStitchingCount;
     s.isShapeDragging = FTool.FIsShapeDragging;
@@ -132,8 +111,7 @@ TCanvasState TfrmTesvano::canvasState(QSizeF size) const {
     TBackdropView backdropView{FView.FScale.x, FView.FScale.y, FView.FOffset.x, FView.FOffset.y};
     TBackdropPaintStyle backdropStyle;
     backdropStyle.opacity = FTracing.FBackdropAlpha;
-    const auto* backdropTool = findChild<QToolButton*>(QStringLiteral("sbBackdrop"));
-    backdropStyle.showSelectionFrame = backdropTool && backdropTool->isChecked();
+    backdropStyle.showSelectionFrame = backdropToolDown();
     s.hooks.drawBackdrops = [this, backdropView, backdropStyle](QPainter& painter) {
         drawBackdrops(painter, FTracing.FBackdrops, backdropView, backdropStyle);
     };
@@ -236,8 +214,7 @@ void TfrmTesvano::connectCanvas() {
         bool taken = false;
         guarded(FPrompts, [&] {
             FTool.FLastMousePos = FCanvas->lastMousePos();
-            const auto* arc = findChild<QToolButton*>(QStringLiteral("sbArc"));
-            FCanvas->setArcToolDown(arc && arc->isChecked());
+            FCanvas->setArcToolDown(FCore.currentTool() == TToolKind::Arc);
             taken = wheelLeatherScale(delta, modifiers);
         });
         return taken;
@@ -257,53 +234,44 @@ void TfrmTesvano::connectCanvas() {
             QTimer::singleShot(0, this, [this, keys = outcome.shapesNeedingId] { giveIdentifiers(keys); });
         takePaintOutcome(outcome);
     });
+    // The pointer goes to the editor core as it comes.
     connect(FCanvas, &TCanvasWidget::pointerPressed, this,
-            [this](TPointF position, Qt::MouseButton button, Qt::KeyboardModifiers) {
-                guarded(FPrompts, [&] { canvasPointerPressed(position, button); });
+            [this](TPointF position, Qt::MouseButton button, Qt::KeyboardModifiers modifiers) {
+                guarded(FPrompts, [&] { FCore.pointerPressed(pointerEvent(position, button, modifiers)); });
             });
     connect(FCanvas, &TCanvasWidget::pointerMoved, this,
-            [this](TPointF position, Qt::MouseButtons, Qt::KeyboardModifiers) {
-                guarded(FPrompts, [&] { canvasPointerMoved(position); });
+            [this](TPointF position, Qt::MouseButtons, Qt::KeyboardModifiers modifiers) {
+                guarded(FPrompts, [&] {
+                    foldSideBarOnPointerMove({CalloutPanel1, pnlRight, pnlRight2}, chkPinSideBar->isChecked());
+                    FCore.pointerMoved(pointerEvent(position, Qt::NoButton, modifiers));
+                });
             });
     connect(FCanvas, &TCanvasWidget::pointerReleased, this,
-            [this](TPointF position, Qt::MouseButton, Qt::KeyboardModifiers) {
-                guarded(FPrompts, [&] { canvasPointerReleased(position); });
+            [this](TPointF position, Qt::MouseButton button, Qt::KeyboardModifiers modifiers) {
+                guarded(FPrompts, [&] { FCore.pointerReleased(pointerEvent(position, button, modifiers)); });
             });
 }
 
-void TfrmTesvano::canvasPointerPressed(TPointF position, Qt::MouseButton button) {
-    if (FUndo.FHistory.flushPendingTransformSnapshot(FDocument.PathList, FDocument.FIntersections.intersections()))
-        updateSelectionActions();
-    FTool.FFirstMousePos = FTool.FLastMousePos = position;
-    if (button == Qt::LeftButton) {
-        FTool.FIsMouseDown = true;
-        if (backdropToolDown())
-            FBackdropCommands->beginDrag(viewTransform().screenToReal(FTool.FFirstMousePos));
-    }
-    if (button == Qt::RightButton || button == Qt::MiddleButton) {
-        FView.FIsScreenDragging = true;
-        FView.FOriginalOffset = FView.FOffset;
-    }
+TPointerEvent TfrmTesvano::pointerEvent(TPointF position, Qt::MouseButton button,
+                                       Qt::KeyboardModifiers modifiers) const {
+    TPointerEvent event;
+    event.screen = position;
+    event.model = viewTransform().screenToReal(position);
+    event.button = button == Qt::LeftButton    ? TPointerButton::Left
+                   : button == Qt::RightButton  ? TPointerButton::Right
+                   : button == Qt::MiddleButton ? TPointerButton::Middle
+                                                : TPointerButton::None;
+    event.shift = (modifiers & Qt::ShiftModifier ? 1u : 0u) | (modifiers & Qt::AltModifier ? 2u : 0u) |
+                  (modifiers & Qt::ControlModifier ? 4u : 0u) | (button == Qt::LeftButton ? 8u : 0u);
+    return event;
 }
 
-void TfrmTesvano::canvasPointerMoved(TPointF position) {
-    foldSideBarOnPointerMove({CalloutPanel1, pnlRight, pnlRight2}, chkPinSideBar->isChecked());
-    if (FBackdropCommands->isDragging()) {
-        const TViewTransform view = viewTransform();
-        FBackdropCommands->moveDraggedBackdrop(view.screenToReal(position) - view.screenToReal(FTool.FFirstMousePos));
-    } else if (FView.FIsScreenDragging) {
-        TViewTransform view = viewTransform();
-        view.FOffset = FView.FOriginalOffset + (position - FTool.FFirstMousePos);
-        setViewTransform(view);
-    }
-    FTool.FLastMousePos = position;
-}
+void TfrmTesvano::startViewDrag() { FView.FOriginalOffset = FView.FOffset; }
 
-void TfrmTesvano::canvasPointerReleased(TPointF position) {
-    if (FBackdropCommands->isDragging())
-        FBackdropCommands->endDrag(position != FTool.FFirstMousePos);
-    FTool.FIsMouseDown = false;
-    FView.FIsScreenDragging = false;
+void TfrmTesvano::dragView(TPointF screenDistance) {
+    TViewTransform view = viewTransform();
+    view.FOffset = FView.FOriginalOffset + screenDistance;
+    setViewTransform(view);
 }
 
 void TfrmTesvano::keyPressEvent(QKeyEvent* event) {

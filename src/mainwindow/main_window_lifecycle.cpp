@@ -141,7 +141,7 @@ void TfrmTesvano::FormCreate() {
     FClipboard.FCopyBuffer.clear();
     FDocument.FIds.setLastID(0);
     FView.FShowGrid = true;
-    FView.FIsScreenDragging = false;
+    FTool.FIsScreenDragging = false;
     FView.FShowRuler = false;
     FView.FRulerFixed = false;
     // 20. Colours of the dark canvas.

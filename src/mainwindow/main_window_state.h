@@ -10,6 +10,7 @@
 // creates them in its start-up sequence.
 
 #include "canvas/colour_scheme.h"
+#include "tools/editor_state.h"
 #include "io/clipboard.h"
 #include "model/draw_pallet.h"
 #include "core/geometry_types.h"
@@ -48,27 +49,10 @@ class TRepositoryTreeItem;   // Placeholder: the parts repository tree
 class TMultiLang;            // the translation tables
 struct TEdgeDraggingInfo;    // Placeholder: a grabbed handle of edge dragging
 
-// Modifier keys and buttons of a pointer or key event, as bits: 1 Shift,
-// 2 Alt, 4 Ctrl, 8 left button, 512 the platform's Command key.
-using TShiftState = std::uint32_t;
-
-// Identifier of a document shape; -1 is none. The window refers to document
-// shapes by identifier, never by pointer, since undo, load and paste replace
-// the shapes.
-using TShapeId = int;
-inline constexpr TShapeId kNoShape = -1;
-
 // Colours and widths of rulers, selection frames, dots and offset previews:
 // the background colour scheme's own record (FView.FScheme.FStrokeDefs is
 // the one source).
 using TStrokeDefs = TSchemeStrokeDefs;
-
-// The Bezier control point being dragged.
-struct TBezierEditingInfo {
-    bool IsBezierEditing = false;
-    TShapeId p = kNoShape;  // the Bezier shape whose control point is dragged
-    bool IsCP1 = false;     // the first control point (next to the start); else the second
-};
 
 struct TServicesState {
     QElapsedTimer FStopwatch;  // monotonic clock of the window; times the action debounce
@@ -92,25 +76,6 @@ struct TLibraryState {
     std::shared_ptr<TVek_CatalogDict> FCatalogDict;                // Placeholder
 };
 
-struct TDocumentState {
-    QString FFilename;                  // empty for an unsaved drawing
-    TShapeIdCounter FIds;               // last issued shape, group or mandala identifier
-    TShapeList PathList;                // the document
-    TIntersectionUpkeep FIntersections; // the document's intersections and their markers
-    TGroupBoundaries FGroupBoundary;    // cache: group identifier -> bounds
-};
-
-struct TClipboardState {
-    TCopyBuffer FCopyBuffer;           // copies of the copied or cut shapes
-    int FPasteCount = 0;
-    bool FIsPasted = false;            // pasted shapes still follow the pointer
-    bool FUseMousePasteMode = true;    // pasted shapes follow the pointer until a click
-};
-
-struct TUndoState {
-    TUndoHistory FHistory;  // snapshots (newest is the current state) and owed wheel snapshots
-};
-
 struct TViewState {
     TPointF FPrevScale;                 // scale for which the grid step was last chosen
     TPointF FScale{10.0f, 10.0f};       // pixels per millimetre
@@ -121,7 +86,6 @@ struct TViewState {
     TColourScheme FScheme;              // colours and stroke definitions of the current background
     bool FShowDblClickLilneTypeChangeWarning = false;
     TPointF FOriginalOffset;            // offset when a canvas drag began
-    bool FIsScreenDragging = false;
     TPointF FRulerRealSt;               // start of the measuring tape
     bool FShowRuler = false;
     bool FRulerFixed = false;
@@ -136,49 +100,6 @@ struct TViewState {
     // A fit of the view asked for while the canvas had no size yet; it runs
     // once the canvas is laid out, so the scale never becomes zero.
     bool FFitViewPending = false;
-};
-
-struct TPointerToolState {
-    TShapeId FFirstSelection = kNoShape;
-    QList<TPointF> Clicked_Points;      // clicks of the shape under construction
-    bool FIsNotchMode = false;
-    TPointF FFirstMousePos;
-    TPointF FLastMousePos;
-    TShiftState FLastShiftState = 0;
-    bool FIsMouseDown = false;
-    TShapeId FLastRightClickMousePosItem = kNoShape;
-    TPointF FCummulativeShiftDistance;
-    int FSelectionCount = 0;
-    TRectF FSelectedBoundary;
-    std::uint16_t FLastKey = 0;
-    bool FStickyExists = false;
-    TPointF FStickyPoint;
-    bool FShapeCreated = false;
-    bool FIsRangeSelecting = false;
-    QAbstractButton* FLastUsedTool = nullptr;  // tool pressed before the current one, not select
-    TBezierEditingInfo FBezierEditInfo;
-    bool FIsEdgeDragging = false;
-    QList<std::shared_ptr<TEdgeDraggingInfo>> FDraggingEdges;  // Placeholder
-    bool FIsShapeDragging = false;
-    bool FIsMentoriMode = false;
-    bool FIsOffsetMode = false;
-    bool FDoubleClicked = false;
-    bool FIsCenterLineMode = false;
-    bool FInLineSymmetryMode = false;
-    std::shared_ptr<TVek_Path> FDimensionShape;   // dimension line being placed (not in the document)
-    std::shared_ptr<TVek_Path> FTempDistMarkLine; // temporary line of the distance-marking tool
-    bool FIsRotationCenterSpecified = false;
-    TPointF FRotationCenter;
-    bool FIsSnapPointManuallySet = false;
-    QList<TPointF> FSnapPoints;                   // tangent points offered by the line tool
-};
-
-struct TDrawingStyle {
-    TAlphaColor FCurrentColor = 0;
-    float FCurrentThickness = 0.0f;
-    TStrokeDash FCurrentDash = TStrokeDash::Solid;
-    TPalletList FPalletList;
-    int FSelectedPalette = -1;  // entry last selected or whose context menu opened; -1 none
 };
 
 struct TStitchingState {
@@ -204,14 +125,6 @@ struct TTextEditingState {
     std::uint16_t FLastTextEditKey = 0;
 };
 
-struct TTracingImageState {
-    TBackdropList FBackdrops;
-    float FBackdropAlpha = 0.8f;
-    bool FBackdropSelectionChanging = false;
-    int FDraggingBackdrop = -1;  // index into FBackdrops; -1 none
-    TPointF FBackDropOrgTopLeft;
-};
-
 struct TMandalaState {
     TPointF FLastMandalaCenter;
     bool FIsMandalaMode = false;
@@ -222,14 +135,6 @@ struct TMandalaState {
     QList<float> FMandala_Circle_Guides;
     float FMandala_Circle_Factor = 1.0f;
     bool FIsMandalaCenterChangeMode = false;
-};
-
-struct TLayerState {
-    int FActiveLayer = 0;
-    int FOldActiveLayer = 0;
-    bool FLayerItemClicked = false;
-    bool FIgnoreLayer = false;
-    bool FIsLayerMoveMode = false;
 };
 
 // The print preview's page geometry as its last run left it; the canvas's

@@ -85,10 +85,8 @@ void TfrmTesvano::actShowHideBeizerOffsetSupportLInesExecute() {
         if (shape.Selected() && shape.ShapeType() != shape_kind::Dot && shape.ShapeType() != shape_kind::Hole)
             selected.push_back(i);
     }
-    if (actShowHideBezierOffsetSupportLines(FDocument.PathList, selected)) {
-        takeUndoSnapshot();
-        refreshCanvas();
-    }
+    if (actShowHideBezierOffsetSupportLines(FDocument.PathList, selected))
+        FCore.commitChange();
 }
 
 // ---- Print areas ---------------------------------------------------------------

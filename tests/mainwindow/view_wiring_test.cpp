@@ -1,6 +1,6 @@
 #include "main_window_fixture.h"
 
-#include "mainwindow/backdrop_commands.h"
+#include "tools/backdrop_commands.h"
 #include "i18n/multi_lang.h"
 #include "model/vek_path.h"
 

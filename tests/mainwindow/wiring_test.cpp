@@ -2,7 +2,7 @@
 
 #include "dialogs/about_box.h"
 #include "dialogs/pallet_panel.h"
-#include "mainwindow/backdrop_commands.h"
+#include "tools/backdrop_commands.h"
 #include "io/clipboard.h"
 #include "model/intersections.h"
 #include "model/pricking_iron_group.h"
