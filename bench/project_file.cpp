@@ -4,6 +4,8 @@
 // the intersections shape by shape, the link repair, the duplicate check and
 // the first history step. Goals: open under 1 s, save under 300 ms.
 #include "dialogs/prompts.h"
+#include "tools/editor_core.h"
+#include "tools/editor_window.h"
 #include "tools/project_commands.h"
 #include "core/atomic_file.h"
 #include "model/draw_pallet.h"
@@ -108,18 +110,27 @@ BENCHMARK(BM_SaveProject)->Unit(benchmark::kMillisecond);
 
 void BM_OpenProject(benchmark::State& state) {
     Project& p = project();
-    TPalletList pallet;
     NoPrompts prompts;
+    // A window that shows nothing.
+    class Window : public TEditorWindow {
+    public:
+        explicit Window(Prompts& prompts) : FPrompts(prompts) {}
+        void refresh() override {}
+        void showStatus(const QString&) override {}
+        void setBusyCursor(bool) override {}
+        QDateTime now() const override { return QDateTime::currentDateTime(); }
+        Prompts& prompts() override { return FPrompts; }
+
+    private:
+        Prompts& FPrompts;
+    } window(prompts);
     int shapes = 0, intersections = 0;
     for (auto _ : state) {
-        TShapeList doc;
-        TIntersectionUpkeep upkeep;
-        TUndoHistory history;
-        TShapeIdCounter ids;
-        TBackdropList backdrops;
-        QString fileName;
-        TProjectCommands commands(TProjectCommandState{doc, upkeep, history, ids, backdrops, fileName, irons(), pallet},
-                                  prompts);
+        TEditorCore core(window);
+        TShapeList& doc = core.document();
+        TIntersectionUpkeep& upkeep = core.intersections();
+        TUndoHistory& history = core.history();
+        TProjectCommands commands(core, irons());
         commands.loadProjectFile(p.path);
         shapes = doc.count();
         intersections = upkeep.intersections().count();

@@ -25,16 +25,9 @@
 #include <QToolButton>
 
 
-TViewTransform TfrmTesvano::viewTransform() const {
-    TViewTransform view;
-    view.FScale = FView.FScale;
-    view.FOffset = FView.FOffset;
-    return view;
-}
+TViewTransform TfrmTesvano::viewTransform() const { return FCanvas->view(); }
 
 void TfrmTesvano::setViewTransform(const TViewTransform& view) {
-    FView.FScale = view.FScale;
-    FView.FOffset = view.FOffset;
     FCanvas->setView(view);  // repaints the canvas; its viewChanged the rulers
 }
 
@@ -108,7 +101,8 @@ TCanvasState TfrmTesvano::canvasState(QSizeF size) const {
 
     // Tracing images lie under the drawing; the selected one shows its
     // frame while the tracing tool is down.
-    TBackdropView backdropView{FView.FScale.x, FView.FScale.y, FView.FOffset.x, FView.FOffset.y};
+    const TViewTransform view = viewTransform();
+    TBackdropView backdropView{view.FScale.x, view.FScale.y, view.FOffset.x, view.FOffset.y};
     TBackdropPaintStyle backdropStyle;
     backdropStyle.opacity = FTracing.FBackdropAlpha;
     backdropStyle.showSelectionFrame = backdropToolDown();
@@ -182,7 +176,6 @@ void TfrmTesvano::giveIdentifiers(const std::vector<std::uint64_t>& keys) {
 
 void TfrmTesvano::fitViewToDocument() {
     // A canvas without a size yet fits once it has one.
-    FCanvas->setView(viewTransform());
     FCanvas->fitAll(FDocument.PathList);
     refreshCanvas();
 }
@@ -190,10 +183,6 @@ void TfrmTesvano::fitViewToDocument() {
 void TfrmTesvano::applyColourScheme(bool dark) {
     FView.FScheme = applyBackgroundColorScheme(dark, FStyle.FPalletList);
     FView.FIsBlackBackgroundMode = dark;
-    FView.FHandleColor = FView.FScheme.FHandleColor;
-    FView.FColor_Drawing = FView.FScheme.FColor_Drawing;
-    FView.FColor_Centerline = FView.FScheme.FColor_Centerline;
-    FView.FColor_StitchingHole = FView.FScheme.FColor_StitchingHole;
     if (FPalletPanel)
         FPalletPanel->setBlackBackgroundMode(dark);
     refreshCanvas();
@@ -222,10 +211,8 @@ void TfrmTesvano::connectCanvas() {
     connect(FCanvas, &TCanvasWidget::wheelAction, this, [this](TWheelAction action, int delta) {
         guarded(FPrompts, [&] { canvasWheelAction(action, delta); });
     });
-    // The window's view fields stay the one record of the view.
+    // The canvas widget holds the one view transform.
     connect(FCanvas, &TCanvasWidget::viewChanged, this, [this] {
-        FView.FScale = FCanvas->view().FScale;
-        FView.FOffset = FCanvas->view().FOffset;
         pbRulerX->update();
         pbRulerY->update();
     });
@@ -266,7 +253,7 @@ TPointerEvent TfrmTesvano::pointerEvent(TPointF position, Qt::MouseButton button
     return event;
 }
 
-void TfrmTesvano::startViewDrag() { FView.FOriginalOffset = FView.FOffset; }
+void TfrmTesvano::startViewDrag() { FView.FOriginalOffset = viewTransform().FOffset; }
 
 void TfrmTesvano::dragView(TPointF screenDistance) {
     TViewTransform view = viewTransform();

@@ -133,7 +133,6 @@ void TfrmTesvano::actPasteFromClipboardExecute() {
     // The pasted shapes stay where they were put; their intersections are
     // computed now, since no drag follows that would add them.
     FDocument.FIntersections.setShowIntersections(true);
-    ++FClipboard.FPasteCount;
     FCore.commitChange(pasted);
     updateSelectionActions();
 }

@@ -1,6 +1,7 @@
 // Start-up, first idle, close and shut-down of the main window.
 #include "mainwindow/main_window.h"
 
+#include "dialogs/canvas_widget.h"
 #include "dialogs/global_edit.h"
 #include "dialogs/number_box.h"
 #include "dialogs/prompts.h"
@@ -74,8 +75,7 @@ void TfrmTesvano::FormCreate() {
     // 1. View and construction state.
     FServices.FBusyMessage.clear();
     FConstruction = {};
-    FView.FScale = {10.0f, 10.0f};
-    FView.FOffset = {};
+    FCanvas->resetViewTransform();
     FServices.FDoneOnce = false;
     // 2-3. Number-box list and "mm" texts; the document does not exist yet.
     FServices.FNBList.clear();
@@ -147,8 +147,7 @@ void TfrmTesvano::FormCreate() {
     // 20. Colours of the dark canvas.
     call(FHooks.applyBackgroundColorScheme, true);
     // 22. The view once more.
-    FView.FScale = {10.0f, 10.0f};
-    FView.FOffset = {};
+    FCanvas->resetViewTransform();
     // 23. New shapes take the style of palette entry 0.
     const TLineStyle first = FStyle.FPalletList.styleOf(0);
     FStyle.FCurrentColor = first.color;

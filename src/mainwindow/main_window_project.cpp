@@ -34,7 +34,6 @@ void TfrmTesvano::createProjectCommands() {
     hooks.fitView = [this] { actResetViewExecute(); };
     hooks.resetPointState = [this] {
         FTool.FIsRotationCenterSpecified = false;
-        FTool.FIsSnapPointManuallySet = false;
         FPrinting.FIsPrintAreaAvailable = false;
     };
     hooks.backdropsReplaced = [this] {

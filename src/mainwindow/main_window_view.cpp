@@ -7,6 +7,7 @@
 #include "dialogs/canvas_widget.h"
 #include "dialogs/prompts.h"
 #include "model/vek_path.h"
+#include "tools/shape_commands.h"
 
 #include <QAction>
 #include <QCheckBox>

@@ -114,12 +114,9 @@ void TEditorCore::documentReplaced(TDocumentChange change) {
     // Identifiers and indices of the old shapes may name other shapes now,
     // or none; so may a half-made shape of the current tool.
     FPointer.FFirstSelection = kNoShape;
-    FPointer.FLastRightClickMousePosItem = kNoShape;
     FPointer.FBezierEditInfo = {};
     FPointer.FIsEdgeDragging = false;
     FPointer.FIsShapeDragging = false;
-    FPointer.FIsRangeSelecting = false;
-    FClipboard.FIsPasted = false;
     if (change != TDocumentChange::Redo)
         FPointer.Clicked_Points.clear();
     if (change != TDocumentChange::Redo) {

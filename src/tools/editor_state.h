@@ -21,9 +21,7 @@
 #include <cstdint>
 #include <memory>
 
-class QAbstractButton;
 class TVek_Path;
-struct TEdgeDraggingInfo;    // Placeholder: a grabbed handle of edge dragging
 
 // Modifier keys and buttons of a pointer or key event, as bits: 1 Shift,
 // 2 Alt, 4 Ctrl, 8 left button, 512 the platform's Command key.
@@ -52,8 +50,6 @@ struct TDocumentState {
 
 struct TClipboardState {
     TCopyBuffer FCopyBuffer;           // copies of the copied or cut shapes
-    int FPasteCount = 0;
-    bool FIsPasted = false;            // pasted shapes still follow the pointer
     bool FUseMousePasteMode = true;    // pasted shapes follow the pointer until a click
 };
 
@@ -70,30 +66,16 @@ struct TPointerToolState {
     TShiftState FLastShiftState = 0;
     bool FIsMouseDown = false;
     bool FIsScreenDragging = false;      // the right or middle button drags the view
-    TShapeId FLastRightClickMousePosItem = kNoShape;
-    TPointF FCummulativeShiftDistance;
     int FSelectionCount = 0;
-    TRectF FSelectedBoundary;
-    std::uint16_t FLastKey = 0;
     bool FStickyExists = false;
     TPointF FStickyPoint;
-    bool FShapeCreated = false;
-    bool FIsRangeSelecting = false;
-    QAbstractButton* FLastUsedTool = nullptr;  // tool pressed before the current one, not select
     TBezierEditingInfo FBezierEditInfo;
     bool FIsEdgeDragging = false;
-    QList<std::shared_ptr<TEdgeDraggingInfo>> FDraggingEdges;  // Placeholder
     bool FIsShapeDragging = false;
-    bool FIsMentoriMode = false;
     bool FIsOffsetMode = false;
-    bool FDoubleClicked = false;
-    bool FIsCenterLineMode = false;
     bool FInLineSymmetryMode = false;
-    std::shared_ptr<TVek_Path> FDimensionShape;   // dimension line being placed (not in the document)
-    std::shared_ptr<TVek_Path> FTempDistMarkLine; // temporary line of the distance-marking tool
     bool FIsRotationCenterSpecified = false;
     TPointF FRotationCenter;
-    bool FIsSnapPointManuallySet = false;
     QList<TPointF> FSnapPoints;                   // tangent points offered by the line tool
 };
 

@@ -44,7 +44,7 @@ struct TProjectCommandHooks {
     std::function<void()> refreshLayerList;
     std::function<void()> paletteChanged;                        // after every entry was shown again
     std::function<void()> fitView;                               // actResetView
-    // FIsRotationCenterSpecified, FIsSnapPointManuallySet and
+    // FIsRotationCenterSpecified and
     // FIsPrintAreaAvailable := false.
     std::function<void()> resetPointState;
     // FBackdrops was replaced or emptied: refill cmbBackdrop (choosing its

@@ -8,28 +8,13 @@
 #include "model/vek_path.h"
 #include "support/fake_editor_window.h"
 #include "support/recording_prompts.h"
+#include "support/two_click_tool.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-// Two releases make a line: the first keeps its point among the clicks.
-class TwoClickLine : public TTool {
-public:
-    void pointerReleased(TEditorCore& core, const TPointerEvent& event) override {
-        QList<TPointF>& clicks = core.pointer().Clicked_Points;
-        clicks.append(event.model);
-        if (clicks.size() < 2)
-            return;
-        const TDrawingStyle& style = core.style();
-        TVek_Path line(0, style.FCurrentColor, style.FCurrentThickness, style.FCurrentDash, -1);
-        line.drawLinePath(clicks.at(0), clicks.at(1));
-        clicks.clear();
-        core.addShape(std::move(line));
-    }
-};
-
-constexpr auto kTwoClickLine = TToolKind(100);
+constexpr auto kTwoClickLine = TwoClickLine::kKind;
 
 class EditorCore : public ::testing::Test {
 protected:
@@ -38,8 +23,7 @@ protected:
     TEditorCore core{window};
 
     void SetUp() override {
-        core.tools().add({kTwoClickLine, "sbTwoClickLine", "Two clicks", nullptr,
-                          [] { return std::make_unique<TwoClickLine>(); }});
+        core.tools().add(TwoClickLine::row());
         core.startHistory();
     }
     // A press and a release without movement at a model point (the view is
