@@ -6,7 +6,9 @@
 // Each is set against its floor on the same bytes: simdjson walking the
 // file without making shapes, and one fwrite of as many bytes.
 #include "dialogs/prompts.h"
-#include "mainwindow/project_commands.h"
+#include "tools/editor_core.h"
+#include "tools/editor_window.h"
+#include "tools/project_commands.h"
 #include "core/atomic_file.h"
 #include "model/draw_pallet.h"
 #include "io/project_file.h"
@@ -139,18 +141,27 @@ BENCHMARK(BM_SaveFloorOneFwrite)->Arg(1000)->Arg(10000)->Arg(30000)->Arg(100000)
 void BM_OpenProject(benchmark::State& state) {
     const int count = int(state.range(0));
     Project& p = project(count);
-    TPalletList pallet;
     NoPrompts prompts;
+    // A window that shows nothing.
+    class Window : public TEditorWindow {
+    public:
+        explicit Window(Prompts& prompts) : FPrompts(prompts) {}
+        void refresh() override {}
+        void showStatus(const QString&) override {}
+        void setBusyCursor(bool) override {}
+        QDateTime now() const override { return QDateTime::currentDateTime(); }
+        Prompts& prompts() override { return FPrompts; }
+
+    private:
+        Prompts& FPrompts;
+    } window(prompts);
     int shapes = 0, intersections = 0;
     for (auto _ : state) {
-        TShapeList doc;
-        TIntersectionUpkeep upkeep;
-        TUndoHistory history;
-        TShapeIdCounter ids;
-        TBackdropList backdrops;
-        QString fileName;
-        TProjectCommands commands(TProjectCommandState{doc, upkeep, history, ids, backdrops, fileName, irons(), pallet},
-                                  prompts);
+        TEditorCore core(window);
+        TShapeList& doc = core.document();
+        TIntersectionUpkeep& upkeep = core.intersections();
+        TUndoHistory& history = core.history();
+        TProjectCommands commands(core, irons());
         commands.loadProjectFile(p.path);
         shapes = doc.count();
         intersections = upkeep.intersections().count();

@@ -3,6 +3,7 @@
 #include "canvas/colour_scheme.h"
 #include "canvas/view_transform.h"
 #include "core/geometry_types.h"
+#include "tools/tool_table.h"
 
 #include <QRectF>
 #include <QSizeF>
@@ -20,10 +21,8 @@ class TPalletList;
 class TShapeList;
 class TVek_Path;
 
-// The tool button that is down on the canvas's tool bar.
-enum class TCanvasTool {
-    Select, Line, Dot, Bezier, Circle, Rect, Arc, DimensionLine, CenterLine, DistMarkLine, Text, Other
-};
+// The current tool, as the editor core holds it.
+using TCanvasTool = TToolKind;
 
 // What the print preview and the print job ask of the painters.
 struct TPrintState {

@@ -57,10 +57,6 @@ void actShowHideDimensionLines(TOverlayFlags& flags, bool repeated);
 // The tape: when it comes on its start is fixed at the pointer's point
 // (the sticky point when there is one, else the snapped pointer point).
 void actShowHideScale(TOverlayFlags& flags, TPointF pointerPoint);
-// Toggles the offset supports of the "BEZIER" shapes among the given
-// document indices (the selection); true when any changed, and the caller
-// then takes an undo snapshot and repaints.
-bool actShowHideBezierOffsetSupportLines(TShapeList& document, const std::vector<int>& selectedIndices);
 
 // ---- What the overlays read besides the canvas state ---------------------------
 

@@ -2,7 +2,7 @@
 
 #include "dialogs/prompts.h"
 #include "i18n/messages.h"
-#include "model/layer_commands.h"
+#include "tools/layer_commands.h"
 #include "model/shape_list.h"
 
 #include <QAction>
@@ -193,8 +193,7 @@ TLayerPanel::TLayerPanel(TLayerCommands& commands, Prompts& prompts, QWidget* pa
     connect(lbLayers, &QListWidget::itemChanged, this, &TLayerPanel::lbLayersChangeCheck);
     connect(lbLayers, &QListWidget::itemDoubleClicked, this, &TLayerPanel::lbLayersDblClick);
     connect(chkHighlightActiveLayer, &QCheckBox::toggled, this, [this](bool checked) {
-        if (FCommands.hooks().repaint)
-            FCommands.hooks().repaint();
+        FCommands.repaint();
         Q_EMIT highlightChanged(checked);
     });
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dialogs/pdf_page_picker.h"
+#include "tools/pdf_page_picker.h"
 
 #include <QDialog>
 

@@ -1,34 +1,10 @@
 #pragma once
 
-#include <QString>
-#include <QStringList>
+#include "tools/prompts.h"
 
 #include <functional>
 
 class QWidget;
-
-// Everything that asks the user something goes through this interface, so
-// commands can be driven by tests that answer the questions themselves.
-class Prompts {
-public:
-    enum class Answer { Yes, No, Cancel, Ok };
-    enum class Kind { Information, Warning, Error, Confirmation };
-
-    virtual ~Prompts() = default;
-
-    virtual void showMessage(Kind kind, const QString& text) = 0;
-    // Buttons offered are among Yes, No, Cancel, Ok; the answer is one of them.
-    virtual Answer ask(Kind kind, const QString& text, QList<Answer> buttons) = 0;
-    // Empty when the user cancels.
-    virtual QString openFileName(const QString& caption, const QString& directory, const QString& filter) = 0;
-    virtual QStringList openFileNames(const QString& caption, const QString& directory, const QString& filter) = 0;
-    virtual QString saveFileName(const QString& caption, const QString& directory, const QString& filter) = 0;
-    // Single-line text entry; returns false when cancelled.
-    virtual bool inputText(const QString& caption, const QString& label, QString& value) = 0;
-
-    void showError(const QString& text) { showMessage(Kind::Error, text); }
-    void showInformation(const QString& text) { showMessage(Kind::Information, text); }
-};
 
 // The interactive implementation on message boxes and file dialogs.
 class WidgetPrompts : public Prompts {

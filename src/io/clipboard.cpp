@@ -125,8 +125,7 @@ bool copySelectionToClipboard(const TShapeList& doc, TCopyBuffer& buffer, const 
     return true;
 }
 
-bool cutSelectionToClipboard(TShapeList& doc, TIntersections& intersections, TCopyBuffer& buffer,
-                             const QString& dataFolder, TUndoHistory& history) {
+bool cutSelection(TShapeList& doc, TIntersections& intersections, TCopyBuffer& buffer, const QString& dataFolder) {
     const std::vector<int> selected = selectedIndices(doc);
     if (selected.empty())
         return false;
@@ -167,10 +166,16 @@ bool cutSelectionToClipboard(TShapeList& doc, TIntersections& intersections, TCo
                 removed = true;
             }
     }
-    if (removed) {
+    if (removed)
         doc.countNumOfAlwaysShowStitchSimulator();
+    return removed;
+}
+
+bool cutSelectionToClipboard(TShapeList& doc, TIntersections& intersections, TCopyBuffer& buffer,
+                             const QString& dataFolder, TUndoHistory& history) {
+    const bool removed = cutSelection(doc, intersections, buffer, dataFolder);
+    if (removed)
         history.takeUndoSnapshot(doc, intersections);
-    }
     return removed;
 }
 
@@ -195,9 +200,8 @@ TPointF mousePasteOffset(const TCopyBuffer& buffer, TPointF pointerModelPoint) {
     return pointerModelPoint - getBoundaryOfPaths(buffer).center();
 }
 
-std::vector<int> pasteCopyBuffer(TShapeList& doc, TIntersections& intersections, const TCopyBuffer& buffer,
-                                 const TPasteOptions& options, TShapeIdCounter& ids, TUndoHistory& history,
-                                 const TPasteHooks& hooks) {
+std::vector<int> pasteShapes(TShapeList& doc, TIntersections& intersections, const TCopyBuffer& buffer,
+                             const TPasteOptions& options, TShapeIdCounter& ids, const TPasteHooks& hooks) {
     std::vector<int> pasted;
     if (buffer.empty())
         return pasted;
@@ -303,6 +307,14 @@ std::vector<int> pasteCopyBuffer(TShapeList& doc, TIntersections& intersections,
     for (std::uint64_t key : pastedKeys)
         pasted.push_back(doc.at(doc.indexOfKey(key)).ID());
     doc.countNumOfAlwaysShowStitchSimulator();
-    history.takeUndoSnapshot(doc, intersections);
+    return pasted;
+}
+
+std::vector<int> pasteCopyBuffer(TShapeList& doc, TIntersections& intersections, const TCopyBuffer& buffer,
+                                 const TPasteOptions& options, TShapeIdCounter& ids, TUndoHistory& history,
+                                 const TPasteHooks& hooks) {
+    std::vector<int> pasted = pasteShapes(doc, intersections, buffer, options, ids, hooks);
+    if (!pasted.empty())
+        history.takeUndoSnapshot(doc, intersections);
     return pasted;
 }

@@ -56,6 +56,8 @@ bool copySelectionToClipboard(const TShapeList& doc, TCopyBuffer& buffer, const 
 // snapshot is taken. Returns whether any shape was removed.
 bool cutSelectionToClipboard(TShapeList& doc, TIntersections& intersections, TCopyBuffer& buffer,
                              const QString& dataFolder, TUndoHistory& history);
+// The same without the snapshot, for a caller that commits the change itself.
+bool cutSelection(TShapeList& doc, TIntersections& intersections, TCopyBuffer& buffer, const QString& dataFolder);
 
 // Mandala mode as the paste finds it.
 struct TMandalaPasteMode {
@@ -99,3 +101,6 @@ TPointF mousePasteOffset(const TCopyBuffer& buffer, TPointF pointerModelPoint);
 std::vector<int> pasteCopyBuffer(TShapeList& doc, TIntersections& intersections, const TCopyBuffer& buffer,
                                  const TPasteOptions& options, TShapeIdCounter& ids, TUndoHistory& history,
                                  const TPasteHooks& hooks = {});
+// The same without the snapshot, for a caller that commits the change itself.
+std::vector<int> pasteShapes(TShapeList& doc, TIntersections& intersections, const TCopyBuffer& buffer,
+                             const TPasteOptions& options, TShapeIdCounter& ids, const TPasteHooks& hooks = {});

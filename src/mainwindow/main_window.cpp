@@ -4,10 +4,10 @@
 #include "dialogs/options_dialog.h"
 #include "dialogs/canvas_widget.h"
 #include "dialogs/layer_panel.h"
-#include "mainwindow/autosave.h"
-#include "mainwindow/backdrop_commands.h"
-#include "mainwindow/project_commands.h"
-#include "model/layer_commands.h"
+#include "tools/autosave.h"
+#include "tools/backdrop_commands.h"
+#include "tools/project_commands.h"
+#include "tools/layer_commands.h"
 #include "mainwindow/server_address.h"
 #include "core/version.h"
 #include "core/window_fit.h"
@@ -133,32 +133,24 @@ QWidget* TfrmTesvano::createToolButtons() {
     toolGroup = new QButtonGroup(pnlLeft);
     toolGroup->setObjectName(QStringLiteral("ToolGroup"));
     toolGroup->setExclusive(true);
-    struct Tool {
-        const char* name;
-        const char* text;
-    };
-    static const Tool tools[] = {
-        {"sbSelect", "Select"},        {"sbDot", "Dot"},           {"sbLine", "Line"},
-        {"sbBezier", "Bezier"},        {"sbCircle", "Ellipse"},    {"sbRect", "Rectangle"},
-        {"sbStitch", "Stitch"},        {"sbMentori", "Corner"},    {"sbOffset", "Offset"},
-        {"sbBackdrop", "Backdrop"},    {"sbCenterLine", "Center Line"},
-        {"sbDistMarkLine", "Marking"}, {"sbText", "Text"},         {"sbArc", "Arc"},
-        {"sbTrimming", "Trim"},        {"sbDimensionLine", "Dimension"},
-        {"sbMandala", "Mandala"},      {"sbLeatherSimulator", "Leather"},
-    };
-    for (const Tool& t : tools) {
+    // One button per row of the tool table; its id in the group is the row.
+    const std::vector<TToolRow>& rows = FCore.tools().rows();
+    for (std::size_t i = 0; i < rows.size(); ++i) {
         auto* button = new QToolButton(pnlLeft);
-        button->setObjectName(QString::fromLatin1(t.name));
-        button->setText(QString::fromLatin1(t.text));
+        button->setObjectName(QString::fromLatin1(rows[i].button));
+        button->setText(QString::fromLatin1(rows[i].caption));
         button->setCheckable(true);
         button->setToolButtonStyle(Qt::ToolButtonTextOnly);
         button->setMinimumWidth(72);
-        toolGroup->addButton(button);
+        toolGroup->addButton(button, int(i));
         layout->addWidget(button);
     }
     layout->addStretch(1);
-    sbSelect = pnlLeft->findChild<QToolButton*>(QStringLiteral("sbSelect"));
-    sbMandala = pnlLeft->findChild<QToolButton*>(QStringLiteral("sbMandala"));
+    auto buttonOf = [this](TToolKind kind) {
+        return static_cast<QToolButton*>(toolGroup->button(int(FCore.tools().find(kind) - FCore.tools().rows().data())));
+    };
+    sbSelect = buttonOf(TToolKind::Select);
+    sbMandala = buttonOf(TToolKind::Mandala);
     return pnlLeft;
 }
 

@@ -11,6 +11,8 @@
 #include "mainwindow/shell_open.h"
 #include "mainwindow/update_check.h"
 #include "mainwindow/web_links.h"
+#include "tools/editor_core.h"
+#include "tools/editor_window.h"
 
 #include <QMainWindow>
 #include <QStringList>
@@ -59,7 +61,7 @@ class QVBoxLayout;
 // main_window_actions.cpp the actions and menus, main_window_lifecycle.cpp
 // start-up, first idle and shut-down, main_window_options.cpp the options
 // file and the options dialog.
-class TfrmTesvano : public QMainWindow {
+class TfrmTesvano : public QMainWindow, public TEditorWindow {
     Q_OBJECT
 public:
     // arguments: the command line without the program path. The window
@@ -102,6 +104,19 @@ public:
     const TPrintingState& printingState() const { return FPrinting; }
     const TConstructionState& constructionState() const { return FConstruction; }
     const TVek_Options& options() const { return FServices.FOptions; }
+    TEditorCore& editorCore() { return FCore; }
+
+    // ---- What the editor core asks of the window ----
+    void refresh() override { refreshCanvas(); }
+    void showStatus(const QString& text) override;
+    void setBusyCursor(bool busy) override;
+    QDateTime now() const override;
+    Prompts& prompts() override { return FPrompts; }
+    void historyChanged() override { updateSelectionActions(); }
+    void beforeDocumentReplaced(TDocumentChange change) override;
+    void documentReplaced(TDocumentChange change) override;
+    void startViewDrag() override;
+    void dragView(TPointF screenDistance) override;
 
     // The project file name; the document's loader sets it.
     void setProjectFileName(const QString& fileName);
@@ -110,17 +125,12 @@ public:
     TPalletPanel* palletPanel() const { return FPalletPanel; }
 
     // ---- The document (main_window_document.cpp) ----
-    // Read access for commands and tests; changes go through the calls below
-    // or through the document's own mutable accessors followed by
-    // takeUndoSnapshot and refreshCanvas.
+    // Read access for commands and tests; a change ends with the editor
+    // core's commitChange.
     TShapeList& document() { return FDocument.PathList; }
     const TUndoHistory& undoHistory() const { return FUndo.FHistory; }
-    // A shape a tool made: a new identifier unless it has one, the active
-    // layer, its intersections, one history step and a repaint. Returns its
-    // index in the document.
+    // A shape a tool made (TEditorCore::addShape). Returns its index.
     int addShapeToDocument(TVek_Path shape);
-    // A history step of the current document (marks it changed).
-    void takeUndoSnapshot();
     void setProjectChanged(bool changed);
     // Repaints the canvas and both rulers from the state.
     void refreshCanvas();
@@ -214,19 +224,13 @@ private:
 
     // main_window_document.cpp
     void createDocument();
-    // The one routine that drops every identifier, index, anchor and
-    // selection state that named the shapes of a replaced document.
-    void documentReplaced(TDocumentChange change);
-    void beforeDocumentReplaced(TDocumentChange change);
     void updateSelectionActions();
     void connectDocumentActions();
-    void toolChanged(QAbstractButton* button, bool checked);
+    void toolChanged(const TToolRow& tool, bool checked);
 
     // main_window_canvas.cpp
     void connectCanvas();
-    void canvasPointerPressed(TPointF position, Qt::MouseButton button);
-    void canvasPointerMoved(TPointF position);
-    void canvasPointerReleased(TPointF position);
+    TPointerEvent pointerEvent(TPointF position, Qt::MouseButton button, Qt::KeyboardModifiers modifiers) const;
     bool rulerEvent(QWidget* ruler, QEvent* event);
     // The whole picture, overlays included, onto a painter of that size.
     TPaintOutcome paintCanvasOn(QPainter& painter, QSizeF size);
@@ -279,17 +283,20 @@ private:
     TServicesState FServices;
     TActionDebounce FDebounce;
     TLibraryState FLibrary;
-    TDocumentState FDocument;
-    TClipboardState FClipboard;
-    TUndoState FUndo;
+    // The running state that commands and tools change; the fields below
+    // name its parts.
+    TEditorCore FCore{*this};
+    TDocumentState& FDocument = FCore.documentState();
+    TClipboardState& FClipboard = FCore.clipboard();
+    TUndoState& FUndo = FCore.undoState();
     TViewState FView;
-    TPointerToolState FTool;
-    TDrawingStyle FStyle;
+    TPointerToolState& FTool = FCore.pointer();
+    TDrawingStyle& FStyle = FCore.style();
     TStitchingState FStitching;
     TTextEditingState FText;
-    TTracingImageState FTracing;
+    TTracingImageState& FTracing = FCore.tracing();
     TMandalaState FMandala;
-    TLayerState FLayers;
+    TLayerState& FLayers = FCore.layers();
     TPrintingState FPrinting;
     TConstructionState FConstruction;
 

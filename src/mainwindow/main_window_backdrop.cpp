@@ -5,7 +5,7 @@
 #include "dialogs/number_box.h"
 #include "dialogs/pdf_viewer.h"
 #include "dialogs/prompts.h"
-#include "mainwindow/backdrop_commands.h"
+#include "tools/backdrop_commands.h"
 #include "core/number_format.h"
 
 #include <QComboBox>
@@ -16,10 +16,7 @@
 #include <QTabWidget>
 #include <QToolButton>
 
-bool TfrmTesvano::backdropToolDown() const {
-    const auto* tool = findChild<QToolButton*>(QStringLiteral("sbBackdrop"));
-    return tool && tool->isChecked();
-}
+bool TfrmTesvano::backdropToolDown() const { return FCore.currentTool() == TToolKind::Backdrop; }
 
 void TfrmTesvano::createBackdropControls() {
     QWidget* page = tabConTop->findChild<QWidget*>(QStringLiteral("tabTop_Backdrop"));
@@ -51,8 +48,6 @@ void TfrmTesvano::createBackdropControls() {
     FPdfViewer = new TfrmPDFViewer(FPrompts, this);
     TBackdropCommands::Hooks hooks;
     hooks.documentChanged = [this] { setProjectChanged(true); };
-    hooks.takeUndoSnapshot = [this] { takeUndoSnapshot(); };
-    hooks.repaint = [this] { refreshCanvas(); };
     hooks.itemsChanged = [this] {
         const QSignalBlocker blocker(cmbBackdrop);
         cmbBackdrop->clear();
@@ -76,7 +71,9 @@ void TfrmTesvano::createBackdropControls() {
         FTracing.FBackdropSelectionChanging = false;
     };
     hooks.canvasTopLeft = [this] { return viewTransform().screenToReal({0.0f, 0.0f}); };
-    FBackdropCommands = std::make_unique<TBackdropCommands>(FTracing, FPrompts, *FPdfViewer, std::move(hooks));
+    FBackdropCommands = std::make_unique<TBackdropCommands>(FCore, *FPdfViewer, std::move(hooks));
+    FCore.tools().setStateFactory(TToolKind::Backdrop,
+                                  [this] { return std::make_unique<TBackdropTool>(*FBackdropCommands); });
 
     connect(add, &QPushButton::clicked, this,
             [this] { guarded(FPrompts, [this] { FBackdropCommands->actAddBackdropExecute(); }); });

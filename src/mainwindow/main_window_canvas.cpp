@@ -11,10 +11,10 @@
 #include "dialogs/number_box.h"
 #include "dialogs/pallet_panel.h"
 #include "dialogs/prompts.h"
-#include "mainwindow/backdrop_commands.h"
+#include "tools/backdrop_commands.h"
 #include "mainwindow/side_panels.h"
 #include "model/backdrop.h"
-#include "model/layer_commands.h"
+#include "tools/layer_commands.h"
 #include "model/vek_path.h"
 
 #include <QButtonGroup>
@@ -25,38 +25,10 @@
 #include <QTimer>
 #include <QToolButton>
 
-namespace {
 
-TCanvasTool canvasToolOf(const QAbstractButton* button) {
-    if (!button)
-        return TCanvasTool::Select;
-    static const std::pair<const char*, TCanvasTool> tools[] = {
-        {"sbSelect", TCanvasTool::Select},   {"sbLine", TCanvasTool::Line},
-        {"sbDot", TCanvasTool::Dot},         {"sbBezier", TCanvasTool::Bezier},
-        {"sbCircle", TCanvasTool::Circle},   {"sbRect", TCanvasTool::Rect},
-        {"sbArc", TCanvasTool::Arc},         {"sbDimensionLine", TCanvasTool::DimensionLine},
-        {"sbCenterLine", TCanvasTool::CenterLine}, {"sbDistMarkLine", TCanvasTool::DistMarkLine},
-        {"sbText", TCanvasTool::Text},
-    };
-    const QString name = button->objectName();
-    for (const auto& [n, tool] : tools)
-        if (name == QLatin1String(n))
-            return tool;
-    return TCanvasTool::Other;
-}
-
-}  // namespace
-
-TViewTransform TfrmTesvano::viewTransform() const {
-    TViewTransform view;
-    view.FScale = FView.FScale;
-    view.FOffset = FView.FOffset;
-    return view;
-}
+TViewTransform TfrmTesvano::viewTransform() const { return FCanvas->view(); }
 
 void TfrmTesvano::setViewTransform(const TViewTransform& view) {
-    FView.FScale = view.FScale;
-    FView.FOffset = view.FOffset;
     FCanvas->setView(view);  // repaints the canvas; its viewChanged the rulers
 }
 
@@ -90,7 +62,7 @@ TCanvasState TfrmTesvano::canvasState(QSizeF size) const {
                           !FPrinting.FIsPrinting && !FPrinting.FIsPrintPreviewing;
     s.clickedPoints.assign(FTool.Clicked_Points.cbegin(), FTool.Clicked_Points.cend());
     s.snapPoints.assign(FTool.FSnapPoints.cbegin(), FTool.FSnapPoints.cend());
-    s.tool = canvasToolOf(toolGroup->checkedButton());
+    s.tool = FCore.currentTool();
     s.isStitchTool = FStitching.FIsStitchTool;
     s.stitchingCount = FStitching.FStitchingCount;
     s.isShapeDragging = FTool.FIsShapeDragging;
@@ -135,11 +107,11 @@ TCanvasState TfrmTesvano::canvasState(QSizeF size) const {
 
     // Tracing images lie under the drawing; the selected one shows its
     // frame while the tracing tool is down.
-    TBackdropView backdropView{FView.FScale.x, FView.FScale.y, FView.FOffset.x, FView.FOffset.y};
+    const TViewTransform view = viewTransform();
+    TBackdropView backdropView{view.FScale.x, view.FScale.y, view.FOffset.x, view.FOffset.y};
     TBackdropPaintStyle backdropStyle;
     backdropStyle.opacity = FTracing.FBackdropAlpha;
-    const auto* backdropTool = findChild<QToolButton*>(QStringLiteral("sbBackdrop"));
-    backdropStyle.showSelectionFrame = backdropTool && backdropTool->isChecked();
+    backdropStyle.showSelectionFrame = backdropToolDown();
     s.hooks.drawBackdrops = [this, backdropView, backdropStyle](QPainter& painter) {
         drawBackdrops(painter, FTracing.FBackdrops, backdropView, backdropStyle);
     };
@@ -231,7 +203,6 @@ void TfrmTesvano::giveIdentifiers(const std::vector<std::uint64_t>& keys) {
 
 void TfrmTesvano::fitViewToDocument() {
     // A canvas without a size yet fits once it has one.
-    FCanvas->setView(viewTransform());
     FCanvas->fitAll(FDocument.PathList);
     refreshCanvas();
 }
@@ -239,10 +210,6 @@ void TfrmTesvano::fitViewToDocument() {
 void TfrmTesvano::applyColourScheme(bool dark) {
     FView.FScheme = applyBackgroundColorScheme(dark, FStyle.FPalletList);
     FView.FIsBlackBackgroundMode = dark;
-    FView.FHandleColor = FView.FScheme.FHandleColor;
-    FView.FColor_Drawing = FView.FScheme.FColor_Drawing;
-    FView.FColor_Centerline = FView.FScheme.FColor_Centerline;
-    FView.FColor_StitchingHole = FView.FScheme.FColor_StitchingHole;
     if (FPalletPanel)
         FPalletPanel->setBlackBackgroundMode(dark);
     refreshCanvas();
@@ -263,8 +230,7 @@ void TfrmTesvano::connectCanvas() {
         bool taken = false;
         guarded(FPrompts, [&] {
             FTool.FLastMousePos = FCanvas->lastMousePos();
-            const auto* arc = findChild<QToolButton*>(QStringLiteral("sbArc"));
-            FCanvas->setArcToolDown(arc && arc->isChecked());
+            FCanvas->setArcToolDown(FCore.currentTool() == TToolKind::Arc);
             taken = wheelLeatherScale(delta, modifiers);
         });
         return taken;
@@ -272,10 +238,8 @@ void TfrmTesvano::connectCanvas() {
     connect(FCanvas, &TCanvasWidget::wheelAction, this, [this](TWheelAction action, int delta) {
         guarded(FPrompts, [&] { canvasWheelAction(action, delta); });
     });
-    // The window's view fields stay the one record of the view.
+    // The canvas widget holds the one view transform.
     connect(FCanvas, &TCanvasWidget::viewChanged, this, [this] {
-        FView.FScale = FCanvas->view().FScale;
-        FView.FOffset = FCanvas->view().FOffset;
         pbRulerX->update();
         pbRulerY->update();
     });
@@ -284,54 +248,45 @@ void TfrmTesvano::connectCanvas() {
             QTimer::singleShot(0, this, [this, keys = outcome.shapesNeedingId] { giveIdentifiers(keys); });
         takePaintOutcome(outcome);
     });
+    // The pointer goes to the editor core as it comes.
     connect(FCanvas, &TCanvasWidget::pointerPressed, this,
-            [this](TPointF position, Qt::MouseButton button, Qt::KeyboardModifiers) {
-                guarded(FPrompts, [&] { canvasPointerPressed(position, button); });
+            [this](TPointF position, Qt::MouseButton button, Qt::KeyboardModifiers modifiers) {
+                guarded(FPrompts, [&] { FCore.pointerPressed(pointerEvent(position, button, modifiers)); });
             });
     connect(FCanvas, &TCanvasWidget::pointerMoved, this,
-            [this](TPointF position, Qt::MouseButtons, Qt::KeyboardModifiers) {
-                guarded(FPrompts, [&] { canvasPointerMoved(position); });
+            [this](TPointF position, Qt::MouseButtons, Qt::KeyboardModifiers modifiers) {
+                guarded(FPrompts, [&] {
+                    foldSideBarOnPointerMove({CalloutPanel1, pnlRight, pnlRight2, pnlRightBase, pbox},
+                                             chkPinSideBar->isChecked());
+                    FCore.pointerMoved(pointerEvent(position, Qt::NoButton, modifiers));
+                });
             });
     connect(FCanvas, &TCanvasWidget::pointerReleased, this,
-            [this](TPointF position, Qt::MouseButton, Qt::KeyboardModifiers) {
-                guarded(FPrompts, [&] { canvasPointerReleased(position); });
+            [this](TPointF position, Qt::MouseButton button, Qt::KeyboardModifiers modifiers) {
+                guarded(FPrompts, [&] { FCore.pointerReleased(pointerEvent(position, button, modifiers)); });
             });
 }
 
-void TfrmTesvano::canvasPointerPressed(TPointF position, Qt::MouseButton button) {
-    if (FUndo.FHistory.flushPendingTransformSnapshot(FDocument.PathList, FDocument.FIntersections.intersections()))
-        updateSelectionActions();
-    FTool.FFirstMousePos = FTool.FLastMousePos = position;
-    if (button == Qt::LeftButton) {
-        FTool.FIsMouseDown = true;
-        if (backdropToolDown())
-            FBackdropCommands->beginDrag(viewTransform().screenToReal(FTool.FFirstMousePos));
-    }
-    if (button == Qt::RightButton || button == Qt::MiddleButton) {
-        FView.FIsScreenDragging = true;
-        FView.FOriginalOffset = FView.FOffset;
-    }
+TPointerEvent TfrmTesvano::pointerEvent(TPointF position, Qt::MouseButton button,
+                                       Qt::KeyboardModifiers modifiers) const {
+    TPointerEvent event;
+    event.screen = position;
+    event.model = viewTransform().screenToReal(position);
+    event.button = button == Qt::LeftButton    ? TPointerButton::Left
+                   : button == Qt::RightButton  ? TPointerButton::Right
+                   : button == Qt::MiddleButton ? TPointerButton::Middle
+                                                : TPointerButton::None;
+    event.shift = (modifiers & Qt::ShiftModifier ? 1u : 0u) | (modifiers & Qt::AltModifier ? 2u : 0u) |
+                  (modifiers & Qt::ControlModifier ? 4u : 0u) | (button == Qt::LeftButton ? 8u : 0u);
+    return event;
 }
 
-void TfrmTesvano::canvasPointerMoved(TPointF position) {
-    foldSideBarOnPointerMove({CalloutPanel1, pnlRight, pnlRight2, pnlRightBase, pbox},
-                             chkPinSideBar->isChecked());
-    if (FBackdropCommands->isDragging()) {
-        const TViewTransform view = viewTransform();
-        FBackdropCommands->moveDraggedBackdrop(view.screenToReal(position) - view.screenToReal(FTool.FFirstMousePos));
-    } else if (FView.FIsScreenDragging) {
-        TViewTransform view = viewTransform();
-        view.FOffset = FView.FOriginalOffset + (position - FTool.FFirstMousePos);
-        setViewTransform(view);
-    }
-    FTool.FLastMousePos = position;
-}
+void TfrmTesvano::startViewDrag() { FView.FOriginalOffset = viewTransform().FOffset; }
 
-void TfrmTesvano::canvasPointerReleased(TPointF position) {
-    if (FBackdropCommands->isDragging())
-        FBackdropCommands->endDrag(position != FTool.FFirstMousePos);
-    FTool.FIsMouseDown = false;
-    FView.FIsScreenDragging = false;
+void TfrmTesvano::dragView(TPointF screenDistance) {
+    TViewTransform view = viewTransform();
+    view.FOffset = FView.FOriginalOffset + screenDistance;
+    setViewTransform(view);
 }
 
 void TfrmTesvano::keyPressEvent(QKeyEvent* event) {

@@ -5,7 +5,7 @@
 
 #include "dialogs/pallet_panel.h"
 #include "dialogs/prompts.h"
-#include "mainwindow/backdrop_commands.h"
+#include "tools/backdrop_commands.h"
 #include "model/vek_path.h"
 #include "core/atomic_file.h"
 #include "core/errors.h"
@@ -14,6 +14,8 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
+#include <QLabel>
 #include <QButtonGroup>
 #include <QCursor>
 #include <QDir>
@@ -22,23 +24,7 @@
 #include <QToolButton>
 #include <QWidget>
 
-int TfrmTesvano::addShapeToDocument(TVek_Path shape) {
-    if (shape.ID() < 0)
-        shape.updateId(FDocument.FIds.newShapeID());
-    else if (shape.ID() > FDocument.FIds.lastID())
-        FDocument.FIds.setLastID(shape.ID());
-    TShapeList& doc = FDocument.PathList;
-    const int index = doc.add(std::move(shape), FLayers.FActiveLayer);
-    FDocument.FIntersections.addIntersectionsOfIndex(doc, index);
-    takeUndoSnapshot();
-    refreshCanvas();
-    return index;
-}
-
-void TfrmTesvano::takeUndoSnapshot() {
-    if (FHooks.takeUndoSnapshot)
-        FHooks.takeUndoSnapshot();
-}
+int TfrmTesvano::addShapeToDocument(TVek_Path shape) { return FCore.addShape(std::move(shape)); }
 
 void TfrmTesvano::setProjectChanged(bool changed) {
     if (FHooks.setProjectChanged)
@@ -65,38 +51,21 @@ void TfrmTesvano::createDocument() {
     FUndo.FHistory.clearUndoStacks();
     FDocument.FGroupBoundary.clear();
     clearDocument(FDocument.PathList, FDocument.FIntersections.intersections(),
-                  [this](TDocumentChange change) { documentReplaced(change); });
+                  [this](TDocumentChange change) { FCore.documentReplaced(change); });
     FLayers.FActiveLayer = FDocument.PathList.Layers().empty() ? 0 : FDocument.PathList.Layers().front();
 }
 
-void TfrmTesvano::beforeDocumentReplaced(TDocumentChange change) {
+void TfrmTesvano::beforeDocumentReplaced(TDocumentChange) {
     FText.FEditingText = kNoShape;
     FStitching.FStitchingCount = 0;
-    if (change == TDocumentChange::Undo)
-        FTool.Clicked_Points.clear();
 }
 
-void TfrmTesvano::documentReplaced(TDocumentChange change) {
-    // Identifiers and indices of the old shapes may name other shapes now,
-    // or none.
-    FTool.FFirstSelection = kNoShape;
-    FTool.FLastRightClickMousePosItem = kNoShape;
-    FTool.FBezierEditInfo = {};
-    FTool.FDraggingEdges.clear();
-    FTool.FIsEdgeDragging = false;
-    FTool.FIsShapeDragging = false;
-    FTool.FIsRangeSelecting = false;
-    FClipboard.FIsPasted = false;
+void TfrmTesvano::documentReplaced(TDocumentChange) {
+    // The core has dropped its own; these name old shapes in the window's.
     FText.FEditingText = kNoShape;
     FStitching.FLastStitch = kNoShape;
     FStitching.FStitchingCount = 0;
     FStitching.FSelectNextStitchingHoleMode = false;
-    if (change != TDocumentChange::Redo)
-        FTool.Clicked_Points.clear();
-    FDocument.FGroupBoundary.clear();
-    const std::vector<int>& layers = FDocument.PathList.Layers();
-    if (!FDocument.PathList.hasLayer(FLayers.FActiveLayer) && !layers.empty())
-        FLayers.FActiveLayer = layers.front();
     if (FHooks.refreshLayerList)
         FHooks.refreshLayerList();
     updateSelectionActions();
@@ -140,12 +109,12 @@ void TfrmTesvano::actCopyToClipboardExecute() {
 }
 
 void TfrmTesvano::actCutToClipboardExecute() {
-    const bool removed = cutSelectionToClipboard(FDocument.PathList, FDocument.FIntersections.intersections(),
-                                                 FClipboard.FCopyBuffer, FServices.FAppDataPath, FUndo.FHistory);
+    const bool removed = cutSelection(FDocument.PathList, FDocument.FIntersections.intersections(),
+                                      FClipboard.FCopyBuffer, FServices.FAppDataPath);
     if (removed) {
         FTool.FFirstSelection = kNoShape;
         FDocument.FGroupBoundary.clear();
-        refreshCanvas();
+        FCore.commitChange();
     }
     updateSelectionActions();
 }
@@ -171,17 +140,13 @@ void TfrmTesvano::actPasteFromClipboardExecute() {
     if (!QFileInfo::exists(path))
         return;
     TPrickingIronResolver irons(FStitching.FPrickingIronGroups);
-    TShapeStyle style;
-    style.color = FStyle.FCurrentColor;
-    style.thickness = FStyle.FCurrentThickness;
-    style.dash = FStyle.FCurrentDash;
     const auto reportDamaged = [&] {
         FPrompts.showError(translated(QStringLiteral("NotVekCFile"),
                                       QStringLiteral("Not a Tesvano CAD file or the file is corrupted.")) +
                            QLatin1Char('\n') + QDir::toNativeSeparators(path));
     };
     try {
-        loadCopyBufferFile(FClipboard.FCopyBuffer, FServices.FAppDataPath, irons, style);
+        loadCopyBufferFile(FClipboard.FCopyBuffer, FServices.FAppDataPath, irons, FCore.currentStyle());
     } catch (const FormatError&) {
         reportDamaged();
         return;
@@ -199,22 +164,15 @@ void TfrmTesvano::actPasteFromClipboardExecute() {
     options.mandala.active = FMandala.FIsMandalaMode;
     options.mandala.center = FMandala.FLastMandalaCenter;
     sbSelect->setChecked(true);
-    const std::vector<int> pasted = pasteCopyBuffer(FDocument.PathList, FDocument.FIntersections.intersections(),
-                                                    FClipboard.FCopyBuffer, options, FDocument.FIds,
-                                                    FUndo.FHistory);
+    const std::vector<int> pasted = pasteShapes(FDocument.PathList, FDocument.FIntersections.intersections(),
+                                                FClipboard.FCopyBuffer, options, FDocument.FIds);
     if (pasted.empty())
         return;
     // The pasted shapes stay where they were put; their intersections are
     // computed now, since no drag follows that would add them.
-    for (int id : pasted) {
-        const int index = FDocument.PathList.indexOfID(id);
-        if (index >= 0)
-            FDocument.FIntersections.addIntersectionsOfIndex(FDocument.PathList, index);
-    }
     FDocument.FIntersections.setShowIntersections(true);
-    ++FClipboard.FPasteCount;
+    FCore.commitChange(pasted);
     updateSelectionActions();
-    refreshCanvas();
 }
 
 void TfrmTesvano::connectDocumentActions() {
@@ -223,37 +181,35 @@ void TfrmTesvano::connectDocumentActions() {
     onAction("actCopyToClipboard", [this] { actCopyToClipboardExecute(); });
     onAction("actCutToClipboard", [this] { actCutToClipboardExecute(); });
     onAction("actPasteFromClipboard", [this] { actPasteFromClipboardExecute(); });
-    connect(toolGroup, &QButtonGroup::buttonToggled, this, [this](QAbstractButton* button, bool checked) {
-        guarded(FPrompts, [&] { toolChanged(button, checked); });
+    // A button's id in the group is its row in the tool table.
+    connect(toolGroup, &QButtonGroup::idToggled, this, [this](int row, bool checked) {
+        guarded(FPrompts, [&] { toolChanged(FCore.tools().rows().at(std::size_t(row)), checked); });
     });
 }
 
-void TfrmTesvano::toolChanged(QAbstractButton* button, bool checked) {
-    const QString name = button->objectName();
-    if (name == QLatin1String("sbLeatherSimulator") && FPalletPanel)
+void TfrmTesvano::toolChanged(const TToolRow& tool, bool checked) {
+    if (tool.kind == TToolKind::LeatherSimulator && FPalletPanel)
         FPalletPanel->togglePaletteVisibility(36);  // the holes' entry, on and off with the tool
     if (!checked)
         return;
-    FBackdropCommands->toolChanged(name == QLatin1String("sbBackdrop"));
+    FBackdropCommands->toolChanged(tool.kind == TToolKind::Backdrop);
     FView.FShowDblClickLilneTypeChangeWarning = false;
-    if (FUndo.FHistory.flushPendingTransformSnapshot(FDocument.PathList, FDocument.FIntersections.intersections()))
-        updateSelectionActions();
-    FTool.Clicked_Points.clear();
+    FCore.selectTool(tool.kind);
     // The tool's page of options above the canvas.
-    static const std::pair<const char*, const char*> pages[] = {
-        {"sbSelect", "tabTop_Home"},         {"sbLine", "tabTop_Line"},
-        {"sbRect", "tabTop_Rect"},           {"sbCircle", "tabTop_Ellipse"},
-        {"sbArc", "tabTop_Arc"},             {"sbText", "tabTop_Text"},
-        {"sbDimensionLine", "tabTop_Dimension"}, {"sbCenterLine", "tabTop_CenterLine"},
-        {"sbDistMarkLine", "tabTop_DistMarking"}, {"sbStitch", "tabTop_Pricking"},
-        {"sbMentori", "tabTop_Mentori"},     {"sbOffset", "tabTop_Offset"},
-        {"sbBackdrop", "tabTop_Backdrop"},   {"sbMandala", "tabTop_Mandara"},
-        {"sbLeatherSimulator", "tabTop_Leather"}, {"sbTrimming", "tabTop_Trimming"},
-    };
-    for (const auto& [tool, page] : pages)
-        if (name == QLatin1String(tool))
-            if (auto* widget = tabConTop->findChild<QWidget*>(QString::fromLatin1(page)))
-                tabConTop->setCurrentWidget(widget);
+    if (tool.page)
+        if (auto* widget = tabConTop->findChild<QWidget*>(QString::fromLatin1(tool.page)))
+            tabConTop->setCurrentWidget(widget);
     updateSelectionActions();
     refreshCanvas();
 }
+
+void TfrmTesvano::showStatus(const QString& text) { lblStatus->setText(text); }
+
+void TfrmTesvano::setBusyCursor(bool busy) {
+    if (busy)
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    else
+        QApplication::restoreOverrideCursor();
+}
+
+QDateTime TfrmTesvano::now() const { return QDateTime::currentDateTime(); }

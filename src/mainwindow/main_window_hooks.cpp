@@ -42,9 +42,6 @@ void TfrmTesvano::installDefaultHooks() {
     fillHook(FHooks.documentHasPrintPage, [this] { return !FDocument.PathList.printPages().empty(); });
     fillHook(FHooks.refreshLayerList, [this] { FLayerPanel->refreshLayerList(); });
     fillHook(FHooks.clearPrintPagesInfo, [this] { FDocument.PathList.clearPrintPagesInfo(); });
-    FUndo.FHistory.hooks.beforeReplace = [this](TDocumentChange change) { beforeDocumentReplaced(change); };
-    FUndo.FHistory.hooks.documentReplaced = [this](TDocumentChange change) { documentReplaced(change); };
-    FUndo.FHistory.hooks.historyChanged = [this] { updateSelectionActions(); };
 
     // The canvas.
     fillHook(FHooks.applyBackgroundColorScheme, [this](bool dark) { applyColourScheme(dark); });

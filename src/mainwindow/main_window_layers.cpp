@@ -3,7 +3,7 @@
 
 #include "dialogs/layer_panel.h"
 #include "dialogs/prompts.h"
-#include "model/layer_commands.h"
+#include "tools/layer_commands.h"
 
 #include <QAction>
 #include <QApplication>
@@ -14,19 +14,8 @@
 
 void TfrmTesvano::createLayerPanel() {
     TLayerCommandHooks hooks;
-    hooks.repaint = [this] { refreshCanvas(); };
-    hooks.setBusyCursor = [](bool busy) {
-        if (busy)
-            QApplication::setOverrideCursor(Qt::WaitCursor);
-        else
-            QApplication::restoreOverrideCursor();
-    };
     hooks.deselectAllShapes = [this] { deselectAllShapes(); };
-    FLayerCommands = std::make_unique<TLayerCommands>(
-        TLayerCommandState{FDocument.PathList, FDocument.FIntersections, FUndo.FHistory, FDocument.FIds,
-                           FLayers.FActiveLayer, FLayers.FOldActiveLayer, FLayers.FIsLayerMoveMode,
-                           FLayers.FIgnoreLayer},
-        std::move(hooks));
+    FLayerCommands = std::make_unique<TLayerCommands>(FCore, std::move(hooks));
 
     // The panel takes the place of the plain layer list.
     auto* layout = static_cast<QVBoxLayout*>(pnlRight2->layout());

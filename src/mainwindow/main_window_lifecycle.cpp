@@ -1,6 +1,7 @@
 // Start-up, first idle, close and shut-down of the main window.
 #include "mainwindow/main_window.h"
 
+#include "dialogs/canvas_widget.h"
 #include "dialogs/global_edit.h"
 #include "dialogs/number_box.h"
 #include "dialogs/prompts.h"
@@ -75,8 +76,7 @@ void TfrmTesvano::FormCreate() {
     // 1. View and construction state.
     FServices.FBusyMessage.clear();
     FConstruction = {};
-    FView.FScale = {10.0f, 10.0f};
-    FView.FOffset = {};
+    FCanvas->resetViewTransform();
     FServices.FDoneOnce = false;
     // 2-3. Number-box list and "mm" texts; the document does not exist yet.
     FServices.FNBList.clear();
@@ -143,14 +143,13 @@ void TfrmTesvano::FormCreate() {
     FClipboard.FCopyBuffer.clear();
     FDocument.FIds.setLastID(0);
     FView.FShowGrid = true;
-    FView.FIsScreenDragging = false;
+    FTool.FIsScreenDragging = false;
     FView.FShowRuler = false;
     FView.FRulerFixed = false;
     // 20. Colours of the dark canvas.
     call(FHooks.applyBackgroundColorScheme, true);
     // 22. The view once more.
-    FView.FScale = {10.0f, 10.0f};
-    FView.FOffset = {};
+    FCanvas->resetViewTransform();
     // 23. New shapes take the style of palette entry 0.
     const TLineStyle first = FStyle.FPalletList.styleOf(0);
     FStyle.FCurrentColor = first.color;

@@ -68,11 +68,11 @@ void TfrmTesvano::createPalettePanel() {
 
 void TfrmTesvano::restyleSelectedShapes(int paletteIndex) {
     // These tools use the click on an entry for themselves.
-    for (const char* tool : {"sbStitch", "sbOffset", "sbBackdrop"})
-        if (auto* button = findChild<QToolButton*>(QString::fromLatin1(tool)); button && button->isChecked()) {
-            refreshCanvas();
-            return;
-        }
+    const TToolKind tool = FCore.currentTool();
+    if (tool == TToolKind::Stitch || tool == TToolKind::Offset || tool == TToolKind::Backdrop) {
+        refreshCanvas();
+        return;
+    }
     const TLineStyle style = FStyle.FPalletList.styleOf(paletteIndex);
     TShapeList& doc = FDocument.PathList;
     auto restyle = [&](int i) {
@@ -101,9 +101,10 @@ void TfrmTesvano::restyleSelectedShapes(int paletteIndex) {
                 restyle(i);
     if (changed) {
         deselectAllShapes();
-        takeUndoSnapshot();
+        FCore.commitChange();
+    } else {
+        refreshCanvas();
     }
-    refreshCanvas();
 }
 
 void TfrmTesvano::selectShapesOfEntry(int paletteIndex, bool select, bool otherEntries) {

@@ -5,9 +5,9 @@
 #include "dialogs/layer_panel.h"
 #include "dialogs/pallet_panel.h"
 #include "dialogs/prompts.h"
-#include "mainwindow/autosave.h"
-#include "mainwindow/backdrop_commands.h"
-#include "mainwindow/project_commands.h"
+#include "tools/autosave.h"
+#include "tools/backdrop_commands.h"
+#include "tools/project_commands.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -16,13 +16,8 @@
 #include <QPlainTextEdit>
 
 void TfrmTesvano::createProjectCommands() {
-    TProjectCommandState state{FDocument.PathList,         FDocument.FIntersections, FUndo.FHistory,
-                               FDocument.FIds,             FTracing.FBackdrops,      FDocument.FFilename,
-                               FStitching.FPrickingIronGroups, FStyle.FPalletList};
     TProjectCommandHooks hooks;
     hooks.updateCaption = [this](const QString& fileName) { updateWindowCaption(fileName); };
-    hooks.repaint = [this] { refreshCanvas(); };
-    hooks.showStatus = [this](const QString& text) { lblStatus->setText(text); };
     hooks.memoText = [this] { return FProjectMemo->text(); };
     hooks.setMemoText = [this](const QString& text) { FProjectMemo->setText(text); };
     hooks.setHighlightActiveLayer = [this](bool checked) { FLayerPanel->setNoLayerHighlight(checked); };
@@ -36,11 +31,9 @@ void TfrmTesvano::createProjectCommands() {
     };
     // Every entry is shown again: entry 0 becomes the current style.
     hooks.paletteChanged = [this] { FPalletPanel->showAllPaletteEntries(true); };
-    hooks.setActiveLayer = [this](int layerId) { FLayers.FActiveLayer = layerId; };
     hooks.fitView = [this] { actResetViewExecute(); };
     hooks.resetPointState = [this] {
         FTool.FIsRotationCenterSpecified = false;
-        FTool.FIsSnapPointManuallySet = false;
         FPrinting.FIsPrintAreaAvailable = false;
     };
     hooks.backdropsReplaced = [this] {
@@ -49,7 +42,6 @@ void TfrmTesvano::createProjectCommands() {
         const TBackdropList images = FTracing.FBackdrops;
         FBackdropCommands->adoptBackdrops(images);
     };
-    hooks.documentReplaced = [this](TDocumentChange change) { documentReplaced(change); };
     // The window's timer drives the auto-save: its next event comes a full
     // interval after a save.
     hooks.restartAutoSaveTimer = [this] { TimerAutoSave->start(); };
@@ -61,25 +53,12 @@ void TfrmTesvano::createProjectCommands() {
         if (FHooks.extractDemoProjects)
             FHooks.extractDemoProjects();
     };
-    hooks.setBusyCursor = [](bool busy) {
-        if (busy)
-            QApplication::setOverrideCursor(Qt::WaitCursor);
-        else
-            QApplication::restoreOverrideCursor();
-    };
-    hooks.currentStyle = [this] {
-        TShapeStyle style;
-        style.color = FStyle.FCurrentColor;
-        style.thickness = FStyle.FCurrentThickness;
-        style.dash = FStyle.FCurrentDash;
-        return style;
-    };
     hooks.dataFolder = [this] { return FServices.FAppDataPath; };
     hooks.languageId = [this] { return FServices.FLangID; };
     hooks.loadBackdropImage = [this](const QString& projectFile, const QString& storedPath) {
         return FBackdropCommands->loadBackdropImage(projectFile, storedPath);
     };
-    FProject = std::make_unique<TProjectCommands>(state, FPrompts, std::move(hooks));
+    FProject = std::make_unique<TProjectCommands>(FCore, FStitching.FPrickingIronGroups, std::move(hooks));
 
     TAutoSave::Settings settings;
     settings.dataFolder = FServices.FAppDataPath;

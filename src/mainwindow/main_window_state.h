@@ -3,13 +3,12 @@
 // The running state of the main window, grouped by role. Every command of
 // the program reads and writes these through the window; nothing here
 // paints or asks the user.
-//
-// Members whose types belong to parts of the program that are not in this
-// tree yet are held as pointers to forward-declared classes and marked
-// "Placeholder"; they stay null until the owning part lands and the window
-// creates them in its start-up sequence.
+// The state that commands and tools change lives in the editor core
+// (tools/editor_state.h). A part of the program adds its state with the
+// feature that uses it.
 
 #include "canvas/colour_scheme.h"
+#include "tools/editor_state.h"
 #include "io/clipboard.h"
 #include "model/draw_pallet.h"
 #include "core/geometry_types.h"
@@ -33,42 +32,17 @@
 #include <memory>
 
 class QObject;
-class QAbstractButton;
 class QWidget;
 class TNumberBox;
 
 class TVek_Path;             // a shape (for temporary shapes that never enter the document)
-class TIntersections;        // Placeholder: the stitching tool's intersection list
 class TBackdrop;             // a tracing image
-class TVertexNetwork;        // Placeholder: route network of a stitching run
-class TGeomTangentScene;     // Placeholder: tangent constructions
-class TGeomTangentScene3;    // Placeholder
-class TVek_CatalogDict;      // Placeholder: the leather catalog
-class TRepositoryTreeItem;   // Placeholder: the parts repository tree
 class TMultiLang;            // the translation tables
-struct TEdgeDraggingInfo;    // Placeholder: a grabbed handle of edge dragging
-
-// Modifier keys and buttons of a pointer or key event, as bits: 1 Shift,
-// 2 Alt, 4 Ctrl, 8 left button, 512 the platform's Command key.
-using TShiftState = std::uint32_t;
-
-// Identifier of a document shape; -1 is none. The window refers to document
-// shapes by identifier, never by pointer, since undo, load and paste replace
-// the shapes.
-using TShapeId = int;
-inline constexpr TShapeId kNoShape = -1;
 
 // Colours and widths of rulers, selection frames, dots and offset previews:
 // the background colour scheme's own record (FView.FScheme.FStrokeDefs is
 // the one source).
 using TStrokeDefs = TSchemeStrokeDefs;
-
-// The Bezier control point being dragged.
-struct TBezierEditingInfo {
-    bool IsBezierEditing = false;
-    TShapeId p = kNoShape;  // the Bezier shape whose control point is dragged
-    bool IsCP1 = false;     // the first control point (next to the start); else the second
-};
 
 struct TServicesState {
     QElapsedTimer FStopwatch;  // monotonic clock of the window; times the action debounce
@@ -88,148 +62,43 @@ struct TLibraryState {
     QStringList FSystemRepositoryFiles;  // files unpacked from the built-in parts archive
     QString FCatalogPath;
     QList<std::shared_ptr<TVek_Path>> FPartRepository;        // template shapes of the repository
-    std::shared_ptr<TRepositoryTreeItem> FRootRepositoryTreeItem;  // Placeholder
-    std::shared_ptr<TVek_CatalogDict> FCatalogDict;                // Placeholder
-};
-
-struct TDocumentState {
-    QString FFilename;                  // empty for an unsaved drawing
-    TShapeIdCounter FIds;               // last issued shape, group or mandala identifier
-    TShapeList PathList;                // the document
-    TIntersectionUpkeep FIntersections; // the document's intersections and their markers
-    TGroupBoundaries FGroupBoundary;    // cache: group identifier -> bounds
-};
-
-struct TClipboardState {
-    TCopyBuffer FCopyBuffer;           // copies of the copied or cut shapes
-    int FPasteCount = 0;
-    bool FIsPasted = false;            // pasted shapes still follow the pointer
-    bool FUseMousePasteMode = true;    // pasted shapes follow the pointer until a click
-};
-
-struct TUndoState {
-    TUndoHistory FHistory;  // snapshots (newest is the current state) and owed wheel snapshots
 };
 
 struct TViewState {
-    TPointF FPrevScale;                 // scale for which the grid step was last chosen
-    TPointF FScale{10.0f, 10.0f};       // pixels per millimetre
-    TPointF FOffset;                    // canvas position of the model origin
-    float FGridTick = 0.0f;
     bool FShowGrid = true;
     bool FIsBlackBackgroundMode = true;
     TColourScheme FScheme;              // colours and stroke definitions of the current background
     bool FShowDblClickLilneTypeChangeWarning = false;
     TPointF FOriginalOffset;            // offset when a canvas drag began
-    bool FIsScreenDragging = false;
     TPointF FRulerRealSt;               // start of the measuring tape
     bool FShowRuler = false;
     bool FRulerFixed = false;
-    bool FShow_intersections = false;
     bool FShowPathDirec = false;
     bool FShowDimensionShapes = true;
     bool FShowPrintAreas = true;
-    TAlphaColor FHandleColor = 0;
-    TAlphaColor FColor_Drawing = 0;
-    TAlphaColor FColor_Centerline = 0;
-    TAlphaColor FColor_StitchingHole = 0;
     // A fit of the view asked for while the canvas had no size yet; it runs
     // once the canvas is laid out, so the scale never becomes zero.
     bool FFitViewPending = false;
 };
 
-struct TPointerToolState {
-    TShapeId FFirstSelection = kNoShape;
-    QList<TPointF> Clicked_Points;      // clicks of the shape under construction
-    bool FIsNotchMode = false;
-    TPointF FFirstMousePos;
-    TPointF FLastMousePos;
-    TShiftState FLastShiftState = 0;
-    bool FIsMouseDown = false;
-    TShapeId FLastRightClickMousePosItem = kNoShape;
-    TPointF FCummulativeShiftDistance;
-    int FSelectionCount = 0;
-    TRectF FSelectedBoundary;
-    std::uint16_t FLastKey = 0;
-    bool FStickyExists = false;
-    TPointF FStickyPoint;
-    bool FShapeCreated = false;
-    bool FIsRangeSelecting = false;
-    QAbstractButton* FLastUsedTool = nullptr;  // tool pressed before the current one, not select
-    TBezierEditingInfo FBezierEditInfo;
-    bool FIsEdgeDragging = false;
-    QList<std::shared_ptr<TEdgeDraggingInfo>> FDraggingEdges;  // Placeholder
-    bool FIsShapeDragging = false;
-    bool FIsMentoriMode = false;
-    bool FIsOffsetMode = false;
-    bool FDoubleClicked = false;
-    bool FIsCenterLineMode = false;
-    bool FInLineSymmetryMode = false;
-    std::shared_ptr<TVek_Path> FDimensionShape;   // dimension line being placed (not in the document)
-    std::shared_ptr<TVek_Path> FTempDistMarkLine; // temporary line of the distance-marking tool
-    bool FIsRotationCenterSpecified = false;
-    TPointF FRotationCenter;
-    bool FIsSnapPointManuallySet = false;
-    QList<TPointF> FSnapPoints;                   // tangent points offered by the line tool
-};
-
-struct TDrawingStyle {
-    TAlphaColor FCurrentColor = 0;
-    float FCurrentThickness = 0.0f;
-    TStrokeDash FCurrentDash = TStrokeDash::Solid;
-    TPalletList FPalletList;
-    int FSelectedPalette = -1;  // entry last selected or whose context menu opened; -1 none
-};
-
 struct TStitchingState {
     TPrickingIronGroups FPrickingIronGroups;  // the iron set, in the order of the iron tree
     bool FIsStitchTool = false;
-    bool FIsInvertedStitchMode = false;
     int FStitchingCount = 0;
-    TPointF FStitchRealOrigin;
-    TPointF FStitchRealLastPos;
     TPrickingIronRef FSelectedPrickingIron;  // the iron new holes are punched with; may be null
-    bool FSkipFirstStitch = false;
-    int FSelectedNumOfBlades = 0;
-    int FNextHoleCnt = 0;
-    std::shared_ptr<TVertexNetwork> FVertexNetwork;        // Placeholder
-    std::shared_ptr<TIntersections> FStitchIntersections;  // Placeholder
     TShapeId FLastStitch = kNoShape;
     bool FSelectNextStitchingHoleMode = false;
 };
 
 struct TTextEditingState {
     TShapeId FEditingText = kNoShape;
-    TPointF FTextEditPosRp;
-    std::uint16_t FLastTextEditKey = 0;
-};
-
-struct TTracingImageState {
-    TBackdropList FBackdrops;
-    float FBackdropAlpha = 0.8f;
-    bool FBackdropSelectionChanging = false;
-    int FDraggingBackdrop = -1;  // index into FBackdrops; -1 none
-    TPointF FBackDropOrgTopLeft;
 };
 
 struct TMandalaState {
     TPointF FLastMandalaCenter;
     bool FIsMandalaMode = false;
-    bool FSkipMandalaIntersections = false;
-    float FLastMandalaSectionLength = 1000.0f;
     TAlphaColor FMandalaSectionColor = 0xFFFFFFFF;
     TAlphaColor FMandalaSectionColor2 = 0xFFFF0000;
-    QList<float> FMandala_Circle_Guides;
-    float FMandala_Circle_Factor = 1.0f;
-    bool FIsMandalaCenterChangeMode = false;
-};
-
-struct TLayerState {
-    int FActiveLayer = 0;
-    int FOldActiveLayer = 0;
-    bool FLayerItemClicked = false;
-    bool FIgnoreLayer = false;
-    bool FIsLayerMoveMode = false;
 };
 
 // The print preview's page geometry as its last run left it; the canvas's
@@ -252,10 +121,5 @@ struct TPrintingState {
 };
 
 struct TConstructionState {
-    bool FGeomEditing = false;
-    std::shared_ptr<TGeomTangentScene> FGeomTangentScene2;   // Placeholder
-    std::shared_ptr<TGeomTangentScene3> FGeomTangentScene3;  // Placeholder
     QString FGeomMessage;
-    bool FLayoutTG_Dragging = false;
-    TPointF FLayoutTG_DragOffset;
 };

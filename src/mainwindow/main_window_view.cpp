@@ -7,6 +7,7 @@
 #include "dialogs/canvas_widget.h"
 #include "dialogs/prompts.h"
 #include "model/vek_path.h"
+#include "tools/shape_commands.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -85,10 +86,8 @@ void TfrmTesvano::actShowHideBeizerOffsetSupportLInesExecute() {
         if (shape.Selected() && shape.ShapeType() != shape_kind::Dot && shape.ShapeType() != shape_kind::Hole)
             selected.push_back(i);
     }
-    if (actShowHideBezierOffsetSupportLines(FDocument.PathList, selected)) {
-        takeUndoSnapshot();
-        refreshCanvas();
-    }
+    if (actShowHideBezierOffsetSupportLines(FDocument.PathList, selected))
+        FCore.commitChange();
 }
 
 // ---- Print areas ---------------------------------------------------------------

@@ -47,9 +47,9 @@ inline const QString Other = QStringLiteral("OTHER");
 // angles, control points) that tools and files use, and as path data that is
 // painted, measured and saved. The builders (draw*Path, the hole builders)
 // rebuild the path data from the parameters; code that moves, turns or scales
-// the path data directly keeps the parameters in step itself and then calls
-// resetBoundary(), since the shape caches its bounding box and its Bézier
-// quarter points.
+// the path data directly keeps the parameters in step itself. The shape
+// caches its bounding box and its Bézier quarter points; every store that
+// changes what they are made of drops them, so no caller resets them.
 //
 // A shape is a value: copying it copies every field, and the path data and
 // texts are implicitly shared, so a copy costs little and a change to one
@@ -142,7 +142,8 @@ public:
     TPointF CatalogScale() const { return FRare->FCatalogScale; }
     bool TextFill() const { return FRare->FTextFill; }
 
-    // Plain stores: none of them rebuilds the outline or drops a cache.
+    // Plain stores: none of them rebuilds the outline; the ends and control
+    // points drop the cached Bézier quarter points.
     void setColor(TAlphaColor v) { FColor = v; }
     void setSelected(bool v) { FSelected = v; }
     void setDash(TStrokeDash v) { FDash = v; }
@@ -153,10 +154,10 @@ public:
     void setHeight(float v) { FHeight = v; }
     void setStitchType(const QString& v) { FStitchType = v; }
     void setStitchInversed(bool v) { FStitchInversed = v; }
-    void setStartPt(TPointF v) { FStartPt = v; }
-    void setEndPt(TPointF v) { FEndPt = v; }
-    void setBezierCp1(TPointF v) { FBezierCp1 = v; }
-    void setBezierCp2(TPointF v) { FBezierCp2 = v; }
+    void setStartPt(TPointF v) { FStartPt = v; FControlPointsCache.reset(); }
+    void setEndPt(TPointF v) { FEndPt = v; FControlPointsCache.reset(); }
+    void setBezierCp1(TPointF v) { FBezierCp1 = v; FControlPointsCache.reset(); }
+    void setBezierCp2(TPointF v) { FBezierCp2 = v; FControlPointsCache.reset(); }
     void setThickness(float v) { FThickness = v; }
     void setPrickingIron(TPrickingIronRef v) { FPrickingIron = std::move(v); }
     void updateId(int newId) { FID = newId; }
@@ -206,9 +207,13 @@ public:
 
     // Replaces the outline and drops the caches.
     void setData(const TPathData& data);
-    // For commands that move, turn or scale the outline in place; they call
-    // resetBoundary() afterwards.
-    TPathData& mutableData() { return FData; }
+    // For commands that move, turn or scale the outline in place: the caches
+    // are dropped now, so the outline must be changed before the shape is
+    // measured again.
+    TPathData& mutableData() {
+        resetBoundary();
+        return FData;
+    }
     // The outline's text form ("M1,2 L3,4 "); throws FormatError for a NaN or
     // an infinite coordinate rather than writing it.
     QString pathText() const { return FData.toText(); }
@@ -292,8 +297,6 @@ public:
     // Center(), storing what it computes (and for an "OTHER" the box as well).
     TPointF GetCenter();
     // Moves the outline so its box is centred on the origin; returns (0, 0).
-    // The cached box still describes the outline before the move: the caller
-    // resets it.
     TPointF calcCenter();
     // First move point and the next point that differs from it; an output
     // without such a point is left unchanged.

@@ -298,6 +298,7 @@ TPointF TVek_Path::GetCenter() {
 TPointF TVek_Path::calcCenter() {
     const TPointF c = getBoundary().center();
     FData.translate(-c.x, -c.y);
+    resetBoundary();
     return TPointF();
 }
 

@@ -688,22 +688,6 @@ TEST(ViewActions, DebouncedKeysAndTapeStart) {
     EXPECT_EQ(f.FRulerRealSt, TPointF(3.0f, 4.0f)) << "turning off keeps the start";
 }
 
-TEST(ViewActions, BezierSupportsOfSelectedBeziersOnly) {
-    TShapeList doc;
-    const int layer = doc.Layers().front();
-    TVek_Path line(0, 0xFFFFFFFF, 1.0f, TStrokeDash::Solid, 1);
-    line.drawLinePath({0, 0}, {1, 1});
-    TVek_Path bez(0, 0xFFFFFFFF, 1.0f, TStrokeDash::Solid, 2);
-    bez.drawBezierPath({0, 0}, {1, 0}, {2, 1}, {3, 1});
-    const int li = doc.add(line, layer);
-    const int bi = doc.add(bez, layer);
-    EXPECT_FALSE(actShowHideBezierOffsetSupportLines(doc, {li}));
-    EXPECT_TRUE(actShowHideBezierOffsetSupportLines(doc, {li, bi, 99}));
-    EXPECT_TRUE(doc.at(bi).ShowBezierOffsetSupport());
-    EXPECT_TRUE(actShowHideBezierOffsetSupportLines(doc, {bi}));
-    EXPECT_FALSE(doc.at(bi).ShowBezierOffsetSupport());
-}
-
 TEST(OverlayHooks, CanvasDrawsGridAndScaleBarThroughTheHooks) {
     Scene s;
     s.state.showGrid = true;

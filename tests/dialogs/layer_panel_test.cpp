@@ -7,7 +7,7 @@
 #include "dialogs/layer_panel.h"
 
 #include "model/intersection_upkeep.h"
-#include "model/layer_commands.h"
+#include "tools/layer_commands.h"
 #include "model/shape_ids.h"
 #include "model/shape_list.h"
 #include "model/undo_history.h"
@@ -22,23 +22,28 @@
 #include <QPlainTextEdit>
 #include <QToolButton>
 
+#include "support/fake_editor_window.h"
+#include "tools/editor_core.h"
+
 #include <gtest/gtest.h>
 
 namespace {
 
 class LayerPanel : public ::testing::Test {
 protected:
-    TShapeList doc;
-    TIntersectionUpkeep upkeep;
-    TUndoHistory history;
-    TShapeIdCounter ids;
-    int active = 0;
-    int old = 0;
-    bool moveMode = false;
-    bool ignore = false;
-    int repaints = 0;
-    TLayerCommands cmd{{doc, upkeep, history, ids, active, old, moveMode, ignore}, {.repaint = [this] { ++repaints; }}};
     RecordingPrompts prompts;
+    FakeEditorWindow window{prompts};
+    TEditorCore core{window};
+    TShapeList& doc = core.document();
+    TIntersectionUpkeep& upkeep = core.intersections();
+    TUndoHistory& history = core.history();
+    TShapeIdCounter& ids = core.ids();
+    int& active = core.layers().FActiveLayer;
+    int& old = core.layers().FOldActiveLayer;
+    bool& moveMode = core.layers().FIsLayerMoveMode;
+    bool& ignore = core.layers().FIgnoreLayer;
+    int& repaints = window.refreshes;
+    TLayerCommands cmd{core};
     std::unique_ptr<TLayerPanel> panel;
 
     void SetUp() override {

@@ -40,7 +40,7 @@ TEST_F(MainWindowTest, PlainStartGivesAnUnchangedEmptyDocumentWithOneSnapshot) {
     EXPECT_EQ(w.windowTitle(), QStringLiteral("Tesvano CAD ver3.1.3"));
     EXPECT_TRUE(w.documentState().FFilename.isEmpty());
     EXPECT_EQ(w.documentState().FIds.lastID(), 0);
-    EXPECT_EQ(w.viewState().FScale, TPointF(10, 10));
+    EXPECT_EQ(w.viewTransform().FScale, TPointF(10, 10));
     EXPECT_EQ(w.drawingStyle().FCurrentColor, 0xFF00FFFFu);  // palette entry 0 on the dark canvas
     EXPECT_FLOAT_EQ(w.drawingStyle().FCurrentThickness, 1.5f);
     EXPECT_EQ(w.servicesState().FLangID, QStringLiteral("en"));
@@ -121,7 +121,7 @@ TEST_F(MainWindowTest, FitAllWaitsUntilTheCanvasHasASize) {
     w.actResetViewExecute();
     EXPECT_FALSE(log.contains(QStringLiteral("fitView")));
     EXPECT_TRUE(w.viewState().FFitViewPending);
-    EXPECT_EQ(w.viewState().FScale, TPointF(10, 10));
+    EXPECT_EQ(w.viewTransform().FScale, TPointF(10, 10));
 
     w.show();
     for (int i = 0; i < 5 && !log.contains(QStringLiteral("fitView")); ++i)

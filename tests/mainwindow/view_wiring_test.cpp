@@ -1,6 +1,6 @@
 #include "main_window_fixture.h"
 
-#include "mainwindow/backdrop_commands.h"
+#include "tools/backdrop_commands.h"
 #include "i18n/multi_lang.h"
 #include "model/vek_path.h"
 
@@ -187,19 +187,19 @@ TEST_F(ViewWiringTest, WheelRowsKeepThePointerAndOweSelectionSnapshots) {
     };
     wheel({40, 60}, Qt::NoModifier);
     EXPECT_EQ(w.toolState().FLastMousePos, TPointF(40, 60));
-    const TPointF scale = w.viewState().FScale;
+    const TPointF scale = w.viewTransform().FScale;
     EXPECT_GT(scale.x, 10.0f);
 
     wheel({40, 60}, Qt::ControlModifier);
     EXPECT_EQ(w.undoHistory().requireSnapshotRotate(), -1);
     wheel({40, 60}, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_EQ(w.undoHistory().requireSnapshotScale(), 1);
-    EXPECT_EQ(w.viewState().FScale, scale);  // selection rows leave the view alone
+    EXPECT_EQ(w.viewTransform().FScale, scale);  // selection rows leave the view alone
 
     // Alt goes to the arc tool while it is down; the view stays too.
     child<QToolButton>(w, "sbArc")->setChecked(true);
     wheel({40, 60}, Qt::AltModifier);
-    EXPECT_EQ(w.viewState().FScale, scale);
+    EXPECT_EQ(w.viewTransform().FScale, scale);
 
     // Shift on the one selected leather-filled shape scales its leather
     // picture instead of panning.
@@ -207,10 +207,10 @@ TEST_F(ViewWiringTest, WheelRowsKeepThePointerAndOweSelectionSnapshots) {
     hide.setCatalogGUID(QUuid::createUuid());
     hide.setSelected(true);
     const int index = w.addShapeToDocument(hide);
-    const TPointF offset = w.viewState().FOffset;
+    const TPointF offset = w.viewTransform().FOffset;
     const int owed = w.undoHistory().requireSnapshotScale();
     wheel({40, 60}, Qt::ShiftModifier);
-    EXPECT_EQ(w.viewState().FOffset, offset);
+    EXPECT_EQ(w.viewTransform().FOffset, offset);
     EXPECT_FLOAT_EQ(w.document().at(index).CatalogScale().x, 1.0f + 0.01f * 120 / 200);
     EXPECT_FLOAT_EQ(w.document().at(index).CatalogScale().y, 1.0f);
     EXPECT_EQ(w.undoHistory().requireSnapshotScale(), owed + 1);

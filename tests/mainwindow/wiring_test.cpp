@@ -2,7 +2,7 @@
 
 #include "dialogs/about_box.h"
 #include "dialogs/pallet_panel.h"
-#include "mainwindow/backdrop_commands.h"
+#include "tools/backdrop_commands.h"
 #include "io/clipboard.h"
 #include "model/intersections.h"
 #include "model/pricking_iron_group.h"
@@ -192,10 +192,10 @@ TEST_F(WiredWindowTest, CanvasPaintsShapesInTheirEntryColourZoomsAndFits) {
     QWheelEvent wheel(QPointF(50, 50), canvas->mapToGlobal(QPointF(50, 50)), {}, QPoint(0, 120),
                       Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(canvas, &wheel);
-    EXPECT_GT(w.viewState().FScale.x, 10.0f);
+    EXPECT_GT(w.viewTransform().FScale.x, 10.0f);
 
     // A right-button drag pans the view by the pointer's way.
-    const TPointF before = w.viewState().FOffset;
+    const TPointF before = w.viewTransform().FOffset;
     auto mouse = [&](QEvent::Type type, QPointF at, Qt::MouseButton button, Qt::MouseButtons buttons) {
         QMouseEvent event(type, at, canvas->mapToGlobal(at), button, buttons, Qt::NoModifier);
         QApplication::sendEvent(canvas, &event);
@@ -203,11 +203,11 @@ TEST_F(WiredWindowTest, CanvasPaintsShapesInTheirEntryColourZoomsAndFits) {
     mouse(QEvent::MouseButtonPress, {50, 50}, Qt::RightButton, Qt::RightButton);
     mouse(QEvent::MouseMove, {80, 60}, Qt::NoButton, Qt::RightButton);
     mouse(QEvent::MouseButtonRelease, {80, 60}, Qt::RightButton, Qt::NoButton);
-    EXPECT_EQ(w.viewState().FOffset, before + TPointF(30, 10));
+    EXPECT_EQ(w.viewTransform().FOffset, before + TPointF(30, 10));
 
     trigger(w, "actResetView");
     QApplication::processEvents();
-    const TPointF fitted = w.viewState().FScale;
+    const TPointF fitted = w.viewTransform().FScale;
     EXPECT_GT(fitted.x, 10.0f);  // a 16 mm line fills a canvas of hundreds of pixels
     EXPECT_FALSE(w.viewState().FFitViewPending);
 

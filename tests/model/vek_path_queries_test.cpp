@@ -126,7 +126,7 @@ TEST(ShapeKeyPoints, LineDotHoleAndBoxKinds) {
     EXPECT_EQ(box, (TPointFArray{{1, 2}, {5, 2}, {5, 8}, {1, 8}}));
 }
 
-TEST(ShapeKeyPoints, BezierQuartersAreCachedUntilReset) {
+TEST(ShapeKeyPoints, BezierQuartersFollowTheEnds) {
     TVek_Path b = bezier({0, 0}, {1, 0}, {2, 0}, {3, 0});
     EXPECT_EQ(b.getControlPoints(false, false, false), (TPointFArray{{0, 0}, {3, 0}}));
     const TPointFArray q = b.getControlPoints(false, false, true);
@@ -135,9 +135,8 @@ TEST(ShapeKeyPoints, BezierQuartersAreCachedUntilReset) {
     expectNear(q[3], {1.5f, 0});
     expectNear(q[4], {2.25f, 0});
 
-    b.setEndPt({6, 0});  // a plain store keeps the cache
     EXPECT_EQ(b.getControlPoints(false, false, true), q);
-    b.resetBoundary();
+    b.setEndPt({6, 0});
     expectNear(b.getControlPoints(false, false, true)[1], {6, 0});
 }
 
@@ -166,7 +165,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---- Boxes and centres -----------------------------------------------------------
 
-TEST(ShapeBoundary, CachedUntilResetAndSetsStartEndCentreOnce) {
+TEST(ShapeBoundary, FollowsTheOutlineAndSetsStartEndCentreOnce) {
     TVek_Path s = other("M0,0 L4,0 L4,2 ");
     EXPECT_EQ(s.getBoundary(true), TRectF(0, 0, 4, 2));
     EXPECT_EQ(s.StartPt(), TPointF(0, 0));
@@ -174,10 +173,6 @@ TEST(ShapeBoundary, CachedUntilResetAndSetsStartEndCentreOnce) {
     expectNear(s.StoredCenter(), {8.0f / 3, 2.0f / 3});
 
     s.mutableData().translate(10, 0);
-    s.setStartPt({-1, -1});
-    EXPECT_EQ(s.getBoundary(true), TRectF(0, 0, 4, 2));  // cached: nothing else happens
-    EXPECT_EQ(s.StartPt(), TPointF(-1, -1));
-    s.resetBoundary();
     EXPECT_EQ(s.getBoundary(false), TRectF(10, 0, 14, 2));
 }
 
@@ -226,13 +221,11 @@ INSTANTIATE_TEST_SUITE_P(
                       CentreCase{"EmptyOther", [] { return other(""); }, {0, 0}}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(ShapeBoundary, CalcCenterMovesOutlineLeavesCacheToCaller) {
+TEST(ShapeBoundary, CalcCenterMovesOutlineAndItsBox) {
     TVek_Path s = other("M2,2 L6,2 L6,4 ");
     EXPECT_EQ(s.getBoundary(), TRectF(2, 2, 6, 4));
     EXPECT_EQ(s.calcCenter(), TPointF(0, 0));
     EXPECT_EQ(s.getMinMaxRect(), TRectF(-2, -1, 2, 1));
-    EXPECT_EQ(s.getBoundary(), TRectF(2, 2, 6, 4));
-    s.resetBoundary();
     EXPECT_EQ(s.getBoundary(), TRectF(-2, -1, 2, 1));
 }
 

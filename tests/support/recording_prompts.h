@@ -4,7 +4,7 @@
 // queues the test fills beforehand. A question, file dialog or text entry
 // with nothing queued fails the test and is answered as cancelled.
 
-#include "dialogs/prompts.h"
+#include "tools/prompts.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "mainwindow/autosave.h"
+#include "tools/autosave.h"
 
-#include "dialogs/prompts.h"
-#include "mainwindow/project_commands.h"
+#include "tools/prompts.h"
+#include "tools/project_commands.h"
 #include "core/errors.h"
 #include "model/shape_ids.h"
 #include "model/shape_list.h"
@@ -40,7 +40,7 @@ TAutoSave::TAutoSave(TProjectCommands& commands, Prompts& prompts, Settings sett
     connect(&FTimer, &QTimer::timeout, this, [this] { TimerAutoSaveTimer(); });
 }
 
-QDateTime TAutoSave::now() const { return FSettings.now ? FSettings.now() : QDateTime::currentDateTime(); }
+QDateTime TAutoSave::now() const { return FCommands.now(); }
 
 QString TAutoSave::getAutoSaveFileName() const {
     return QDir(FSettings.dataFolder).filePath(QStringLiteral("autosave_") + FSettings.randomStr + QStringLiteral(".tmp"));

@@ -1,12 +1,14 @@
-#include "mainwindow/project_commands.h"
+#include "tools/project_commands.h"
 
-#include "dialogs/prompts.h"
+#include "tools/editor_core.h"
+#include "tools/editor_window.h"
+#include "tools/prompts.h"
 #include "model/arc_to_beziers.h"
 #include "i18n/messages.h"
 #include "model/draw_pallet.h"
 #include "model/duplicate_shapes.h"
 #include "core/errors.h"
-#include "stitching/stitch_links.h"
+#include "model/stitch_links.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -24,21 +26,26 @@ void call(const F& hook, Args&&... args) {
 // Restores the normal cursor whatever happens.
 class BusyCursor {
 public:
-    explicit BusyCursor(const std::function<void(bool)>& hook) : hook_(hook) { call(hook_, true); }
-    ~BusyCursor() { call(hook_, false); }
+    explicit BusyCursor(TEditorWindow& window) : window_(window) { window_.setBusyCursor(true); }
+    ~BusyCursor() { window_.setBusyCursor(false); }
     BusyCursor(const BusyCursor&) = delete;
     BusyCursor& operator=(const BusyCursor&) = delete;
 
 private:
-    const std::function<void(bool)>& hook_;
+    TEditorWindow& window_;
 };
 
 }  // namespace
 
-TProjectCommands::TProjectCommands(TProjectCommandState state, Prompts& prompts, TProjectCommandHooks hooks)
-    : FState(state), FPrompts(prompts), FHooks(std::move(hooks)) {}
+TProjectCommands::TProjectCommands(TEditorCore& core, const TPrickingIronGroups& irons, TProjectCommandHooks hooks)
+    : FCore(core),
+      FState{core.document(),          core.intersections(),      core.history(),
+             core.ids(),               core.tracing().FBackdrops, core.documentState().FFilename,
+             irons,                    core.style().FPalletList},
+      FPrompts(core.window().prompts()),
+      FHooks(std::move(hooks)) {}
 
-QDateTime TProjectCommands::now() const { return FHooks.now ? FHooks.now() : QDateTime::currentDateTime(); }
+QDateTime TProjectCommands::now() const { return FCore.window().now(); }
 
 void TProjectCommands::updateCaption() { call(FHooks.updateCaption, FState.fileName); }
 
@@ -69,7 +76,7 @@ bool TProjectCommands::saveProject() {
     ::saveProject(FState.fileName, doc, FState.backdrops);
     updateCaption();
     setProjectChanged(doc, false);
-    call(FHooks.showStatus, QStringLiteral("Saved ") + QFileInfo(FState.fileName).fileName());
+    FCore.window().showStatus(QStringLiteral("Saved ") + QFileInfo(FState.fileName).fileName());
     doc.setLastSavedTime(now());
     call(FHooks.restartAutoSaveTimer);
     return true;
@@ -102,8 +109,7 @@ TProjectReadContext TProjectCommands::readContext() const {
     TProjectReadContext context;
     context.irons = &FState.irons;
     context.pallet = &FState.pallet;
-    if (FHooks.currentStyle)
-        context.style = FHooks.currentStyle();
+    context.style = FCore.currentStyle();
     context.convertEllipse = [](const TVek_Path& ellipse) { return ellipseToBeziers(ellipse); };
     context.repairStitchLinks = [](TShapeList& doc) { repairStitchLinks(doc); };
     context.loadBackdropImage = FHooks.loadBackdropImage;
@@ -117,25 +123,20 @@ void TProjectCommands::replaceBackdrops(TBackdropList images) {
 
 // The document as the only history step, unchanged, without change or save time.
 void TProjectCommands::startHistory() {
-    TShapeList& doc = FState.document;
-    FState.history.clearUndoStacks();
-    FState.history.takeUndoSnapshot(doc, FState.intersections.intersections(), now());
-    setProjectChanged(doc, false);
-    doc.setLastChangeTime(QDateTime());
-    doc.setLastSavedTime(QDateTime());
+    FCore.startHistory();
 }
 
 bool TProjectCommands::loadProjectFile(const QString& path) {
     TProject project;
     {
-        BusyCursor busy(FHooks.setBusyCursor);
+        BusyCursor busy(FCore.window());
         project = ::loadProjectFile(path, readContext());
     }
     // The whole file was read: only now does anything of the window change.
     TShapeList& doc = FState.document;
     doc = std::move(project.document);
     FState.intersections.setIntersections(project.intersections);
-    call(FHooks.documentReplaced, TDocumentChange::Reset);
+    FCore.documentReplaced(TDocumentChange::Reset);
     replaceBackdrops(std::move(project.backdrops));
     FState.ids.setLastID(project.lastID);
     call(FHooks.setMemoText, doc.Memo());
@@ -146,15 +147,14 @@ bool TProjectCommands::loadProjectFile(const QString& path) {
     call(FHooks.resetPointState);
 
     startHistory();
-    call(FHooks.repaint);
+    FCore.window().refresh();
     call(FHooks.refreshLayerList);
-    call(FHooks.setActiveLayer, doc.Layers().empty() ? 0 : doc.Layers().front());
+    FCore.layers().FActiveLayer = doc.Layers().empty() ? 0 : doc.Layers().front();
 
     // Identical shapes on one layer go at once, as a step of their own that
     // one undo takes back.
     if (deleteDuplicateShapes(doc, FState.intersections.intersections(), false) > 0) {
-        call(FHooks.repaint);
-        FState.history.takeUndoSnapshot(doc, FState.intersections.intersections(), now());
+        FCore.commitChange();
     }
     // An image whose stored picture was refused stays without pixels.
     for (const std::shared_ptr<TBackdrop>& image : FState.backdrops)
@@ -193,7 +193,8 @@ void TProjectCommands::actNewProjectExecute() {
         call(FHooks.showDemoPanel, false);
 
         FState.history.clearUndoStacks();
-        clearDocument(FState.document, FState.intersections.intersections(), FHooks.documentReplaced);
+        clearDocument(FState.document, FState.intersections.intersections(),
+                      [this](TDocumentChange change) { FCore.documentReplaced(change); });
         replaceBackdrops({});
         call(FHooks.resetPointState);
         FState.fileName.clear();
@@ -201,13 +202,13 @@ void TProjectCommands::actNewProjectExecute() {
         FState.pallet.showAllPaletteEntries(true);
         call(FHooks.paletteChanged);
         updateCaption();
-        call(FHooks.setActiveLayer, 0);
+        FCore.layers().FActiveLayer = 0;
         call(FHooks.refreshLayerList);
         startHistory();
         call(FHooks.fitView);
         call(FHooks.setHighlightActiveLayer, false);
         call(FHooks.setMemoExpanded, false);
-        call(FHooks.repaint);
+        FCore.window().refresh();
     });
 }
 

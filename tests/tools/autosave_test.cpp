@@ -1,4 +1,4 @@
-#include "mainwindow/autosave.h"
+#include "tools/autosave.h"
 #include "core/atomic_file.h"
 #include "io/project_file.h"
 
@@ -35,8 +35,7 @@ protected:
     ProjectState s;
     bool useAutoSaveOption = false;
     TAutoSave autosave{s.commands, s.prompts,
-                       TAutoSave::Settings{dir.path(), QStringLiteral("4711"), [this] { return useAutoSaveOption; },
-                                           [this] { return s.clock; }}};
+                       TAutoSave::Settings{dir.path(), QStringLiteral("4711"), [this] { return useAutoSaveOption; }}};
 
     void SetUp() override {
         s.dataFolder = dir.path();
@@ -104,8 +103,7 @@ TEST_F(AutoSave, WritesTheNamedProjectItselfOnlyWhenTheOptionSaysSo) {
 
 TEST_F(AutoSave, FailedAutoSaveIsReportedOnceAndKeepsNameAndChange) {
     TAutoSave nowhere{s.commands, s.prompts,
-                      TAutoSave::Settings{dir.filePath(QStringLiteral("gone")), QStringLiteral("1"), {},
-                                          [this] { return s.clock; }}};
+                      TAutoSave::Settings{dir.filePath(QStringLiteral("gone")), QStringLiteral("1"), {}}};
     s.fileName = QStringLiteral("named.vekc");
     s.drawLine({0, 0}, {10, 0});
     for (int i = 0; i < 3; ++i) {
@@ -175,7 +173,7 @@ TEST_F(AutoSave, OnlyTheFileNameIsRenamedNeverAFolder) {
               folder + QStringLiteral("/delete_anytime_7.tmp"));
 
     writeFileAtomically(folder + QStringLiteral("/autosave_7.tmp"), projectBytes(1));
-    TAutoSave inFolder{s.commands, s.prompts, TAutoSave::Settings{folder, QStringLiteral("9"), {}, {}}};
+    TAutoSave inFolder{s.commands, s.prompts, TAutoSave::Settings{folder, QStringLiteral("9"), {}}};
     EXPECT_TRUE(inFolder.recoverAutoSave());  // the folder named like a file is not listed
     EXPECT_EQ(s.doc.count(), 1);
     EXPECT_TRUE(QDir(folder).exists(QStringLiteral("autosave.tmp")));

@@ -5,9 +5,12 @@
 // are no history steps; the active layer always names a layer of the table;
 // duplicated shapes, mandala sets included, never share an identifier with
 // their sources.
-#include "model/layer_commands.h"
+#include "tools/layer_commands.h"
 
 #include "support/doc_shapes.h"
+#include "support/fake_editor_window.h"
+#include "support/recording_prompts.h"
+#include "tools/editor_core.h"
 #include "model/intersection_upkeep.h"
 #include "model/shape_ids.h"
 #include "model/shape_list.h"
@@ -27,19 +30,23 @@ const QDateTime kNow = QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5));
 
 class LayerCommands : public ::testing::Test {
 protected:
-    TShapeList doc;
-    TIntersectionUpkeep upkeep;
-    TUndoHistory history;
-    TShapeIdCounter ids;
-    int active = 0;
-    int old = 0;
-    bool moveMode = false;
-    bool ignore = false;
-    TLayerCommands cmd{{doc, upkeep, history, ids, active, old, moveMode, ignore}, {.now = [] { return kNow; }}};
+    RecordingPrompts prompts;
+    FakeEditorWindow window{prompts};
+    TEditorCore core{window};
+    TShapeList& doc = core.document();
+    TIntersectionUpkeep& upkeep = core.intersections();
+    TUndoHistory& history = core.history();
+    TShapeIdCounter& ids = core.ids();
+    int& active = core.layers().FActiveLayer;
+    int& old = core.layers().FOldActiveLayer;
+    bool& moveMode = core.layers().FIsLayerMoveMode;
+    bool& ignore = core.layers().FIgnoreLayer;
+    TLayerCommands cmd{core};
 
     // Layers 0, 1, 2 ("Layer 1" to "Layer 3"), the first snapshot taken and
     // the document unchanged, as after opening a project.
     void SetUp() override {
+        window.clock = kNow;
         doc.addLayer(-1);
         doc.addLayer(-1);
         start();

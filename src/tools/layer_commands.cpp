@@ -1,4 +1,7 @@
-#include "model/layer_commands.h"
+#include "tools/layer_commands.h"
+
+#include "tools/editor_core.h"
+#include "tools/editor_window.h"
 
 #include "model/intersection_upkeep.h"
 #include "model/shape_ids.h"
@@ -62,19 +65,18 @@ std::vector<int> selectedOnePerSet(const TShapeList& doc) {
 }
 }  // namespace
 
-TLayerCommands::TLayerCommands(TLayerCommandState state, TLayerCommandHooks hooks)
-    : FState(state), FHooks(std::move(hooks)) {}
+TLayerCommands::TLayerCommands(TEditorCore& core, TLayerCommandHooks hooks)
+    : FCore(core),
+      FState{core.document(),           core.intersections(),      core.history(),
+             core.ids(),                core.layers().FActiveLayer, core.layers().FOldActiveLayer,
+             core.layers().FIsLayerMoveMode, core.layers().FIgnoreLayer},
+      FHooks(std::move(hooks)) {}
 
-QDateTime TLayerCommands::now() const { return FHooks.now ? FHooks.now() : QDateTime::currentDateTime(); }
+QDateTime TLayerCommands::now() const { return FCore.window().now(); }
 
-void TLayerCommands::repaint() {
-    if (FHooks.repaint)
-        FHooks.repaint();
-}
+void TLayerCommands::repaint() { FCore.window().refresh(); }
 
-void TLayerCommands::takeUndoSnapshot() {
-    FState.history.takeUndoSnapshot(FState.document, FState.intersections.intersections(), now());
-}
+void TLayerCommands::commitChange() { FCore.commitChange(); }
 
 void TLayerCommands::deselectAll() {
     if (FHooks.deselectAllShapes) {
@@ -150,7 +152,7 @@ void TLayerCommands::setLayerVisibleFromList(int layerId, bool visible) {
     TShapeList& doc = FState.document;
     if (doc.hasLayer(layerId) && doc.GetlayerVisible(layerId) != visible) {
         doc.SetlayerVisible(layerId, visible);
-        takeUndoSnapshot();
+        commitChange();
     }
     if (doc.hasLayer(FState.oldActiveLayer))
         FState.activeLayer = FState.oldActiveLayer;
@@ -212,7 +214,7 @@ int TLayerCommands::addNewLayer() {
     const int id = FState.document.addLayer(-1);
     if (p < before - 1)
         moveLayerInOrder(before, p + 1);
-    takeUndoSnapshot();
+    commitChange();
     return id;
 }
 
@@ -237,8 +239,7 @@ bool TLayerCommands::deleteActiveLayer(const std::function<bool()>& confirm) {
     // The deleted layer was the one remembered for the check boxes: forget it.
     if (!doc.hasLayer(FState.oldActiveLayer) || FState.oldActiveLayer == layer)
         FState.oldActiveLayer = FState.activeLayer;
-    repaint();
-    takeUndoSnapshot();
+    commitChange();
     return true;
 }
 
@@ -246,7 +247,7 @@ void TLayerCommands::renameActiveLayer(const std::optional<QString>& name) {
     fixActiveLayer();
     if (name && !name->isEmpty())
         FState.document.SetLayerName(FState.activeLayer, *name);
-    takeUndoSnapshot();
+    commitChange();
 }
 
 bool TLayerCommands::moveActiveLayerUp() {
@@ -254,7 +255,7 @@ bool TLayerCommands::moveActiveLayerUp() {
     if (i <= 0)
         return false;
     moveLayerInOrder(i, i - 1);
-    takeUndoSnapshot();
+    commitChange();
     return true;
 }
 
@@ -263,18 +264,15 @@ bool TLayerCommands::moveActiveLayerDown() {
     if (i < 0 || i >= static_cast<int>(FState.document.Layers().size()) - 1)
         return false;
     moveLayerInOrder(i, i + 1);
-    takeUndoSnapshot();
+    commitChange();
     return true;
 }
 
 void TLayerCommands::recalcIntersections() {
-    if (FHooks.setBusyCursor)
-        FHooks.setBusyCursor(true);
+    FCore.window().setBusyCursor(true);
     FState.intersections.recalc(FState.document);
-    if (FHooks.setBusyCursor)
-        FHooks.setBusyCursor(false);
-    repaint();
-    takeUndoSnapshot();
+    FCore.window().setBusyCursor(false);
+    commitChange();
 }
 
 void TLayerCommands::toggleIndependentLayer() {
@@ -285,8 +283,7 @@ void TLayerCommands::toggleIndependentLayer() {
     const int id = doc.Layers()[i];
     doc.SetIsIndependentLayer(id, !doc.GetIsIndependentLayer(id));
     recalcIntersections();
-    repaint();
-    takeUndoSnapshot();
+    commitChange();
 }
 
 void TLayerCommands::moveShapeToLayer(int index, int layerId) {
@@ -307,8 +304,7 @@ bool TLayerCommands::mergeIntoBelow() {
             moveShapeToLayer(k, FState.activeLayer);
     doc.deleteLayer(below);
     FState.oldActiveLayer = FState.activeLayer;
-    repaint();
-    takeUndoSnapshot();
+    commitChange();
     return true;
 }
 
@@ -325,8 +321,7 @@ bool TLayerCommands::flattenAllLayers() {
     // The first layer alone remains, so it is the active one.
     FState.activeLayer = first;
     FState.oldActiveLayer = first;
-    repaint();
-    takeUndoSnapshot();
+    commitChange();
     return true;
 }
 
@@ -346,7 +341,7 @@ void TLayerCommands::moveSelectionToLayer(int layerId) {
                 if (k != index && doc.at(k).MandalaID() == set && doc.at(k).LayerID() != layerId)
                     moveShapeToLayer(k, layerId);
     }
-    takeUndoSnapshot();
+    commitChange();
 }
 
 std::vector<int> TLayerCommands::duplicateSelectedToLayer(int layerId) {

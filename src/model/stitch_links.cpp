@@ -1,4 +1,4 @@
-#include "stitching/stitch_links.h"
+#include "model/stitch_links.h"
 
 #include "model/shape_list.h"
 #include "model/vek_path.h"

@@ -15,8 +15,9 @@ class TShapeList;
 class TUndoHistory;
 class TVek_Path;
 
-// The window's state the layer commands work on, by reference: the window
-// owns all of it and outlives the commands.
+class TEditorCore;
+
+// The editor core's state the layer commands work on, by reference.
 struct TLayerCommandState {
     TShapeList& document;
     TIntersectionUpkeep& intersections;
@@ -30,8 +31,6 @@ struct TLayerCommandState {
 
 // What the commands ask of the rest of the window. Every hook may be empty.
 struct TLayerCommandHooks {
-    std::function<void()> repaint;
-    std::function<void(bool busy)> setBusyCursor;
     // Deselects every shape (deselectAllShapes). Empty: the commands clear
     // the selection flags of the document's shapes themselves.
     std::function<void()> deselectAllShapes;
@@ -40,8 +39,6 @@ struct TLayerCommandHooks {
     // tolerance); with freeOutlinesByBox a free outline is hit anywhere
     // inside its bounding box. Empty: nothing is ever found.
     std::function<std::vector<int>(TPointF screenPoint, bool freeOutlinesByBox)> findPathsAtScreenPoint;
-    // The clock (tests fix it). Empty: the current time.
-    std::function<QDateTime()> now;
 };
 
 // Which layer actions are enabled, from the number of layers and the
@@ -76,7 +73,7 @@ float getLayerHighlightOpacity(const TVek_Path& path, int activeLayer, bool noLa
 // shapes never land on a layer that does not exist.
 class TLayerCommands {
 public:
-    TLayerCommands(TLayerCommandState state, TLayerCommandHooks hooks = {});
+    explicit TLayerCommands(TEditorCore& core, TLayerCommandHooks hooks = {});
 
     TLayerCommandHooks& hooks() { return FHooks; }
     TShapeList& document() { return FState.document; }
@@ -176,11 +173,13 @@ public:
     // project changed. Never a history step.
     void commitMemo(const QString& boxText);
 
-    void takeUndoSnapshot();
+    // The end of every command that changes the document (TEditorCore::commitChange).
+    void commitChange();
+    // A refresh of the canvas (TEditorWindow::refresh).
+    void repaint();
 
 private:
     QDateTime now() const;
-    void repaint();
     void deselectAll();
     // Intersections of the shape at index removed, its layer set, added again.
     void moveShapeToLayer(int index, int layerId);
@@ -188,6 +187,7 @@ private:
     // Moves the layer at position from to position to of the order.
     void moveLayerInOrder(int from, int to);
 
+    TEditorCore& FCore;
     TLayerCommandState FState;
     TLayerCommandHooks FHooks;
 };

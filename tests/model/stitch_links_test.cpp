@@ -1,5 +1,5 @@
 #include "model/shape_list.h"
-#include "stitching/stitch_links.h"
+#include "model/stitch_links.h"
 
 #include <gtest/gtest.h>
 

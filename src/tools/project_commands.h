@@ -15,10 +15,10 @@
 #include <memory>
 
 class Prompts;
+class TEditorCore;
 class TPalletList;
 
-// The window's state the project commands work on, by reference: the
-// window owns all of it and outlives the commands.
+// The editor core's state the project commands work on, by reference.
 struct TProjectCommandState {
     TShapeList& document;
     TIntersectionUpkeep& intersections;
@@ -34,8 +34,6 @@ struct TProjectCommandState {
 // hook may be empty; the command then leaves that part alone.
 struct TProjectCommandHooks {
     std::function<void(const QString& fileName)> updateCaption;  // updateWindowCaption
-    std::function<void()> repaint;                               // refreshCanvas
-    std::function<void(const QString& text)> showStatus;         // lblStatus
     std::function<QString()> memoText;                           // memoProject's text
     std::function<void(const QString& text)> setMemoText;
     std::function<void(bool expanded)> setMemoExpanded;          // Expander1
@@ -45,30 +43,21 @@ struct TProjectCommandHooks {
     std::function<void()> endTextEditing;                        // endTextEditing(false)
     std::function<void()> refreshLayerList;
     std::function<void()> paletteChanged;                        // after every entry was shown again
-    std::function<void(int layerId)> setActiveLayer;             // FActiveLayer and the layer list's choice
     std::function<void()> fitView;                               // actResetView
-    // FIsRotationCenterSpecified, FIsSnapPointManuallySet and
+    // FIsRotationCenterSpecified and
     // FIsPrintAreaAvailable := false.
     std::function<void()> resetPointState;
     // FBackdrops was replaced or emptied: refill cmbBackdrop (choosing its
     // last item) and enable btnDeleteBackdrop when there is an image.
     std::function<void()> backdropsReplaced;
-    // The document's shapes were replaced: drop identifiers, indices and
-    // Clicked_Points that named the old ones.
-    TDocumentReplacedHook documentReplaced;
     std::function<void()> restartAutoSaveTimer;   // TimerAutoSave off and on
     std::function<void()> deleteAutoSaveFile;     // TAutoSave::deleteAutoSaveFile
     std::function<void()> extractDemoProjects;
-    std::function<void(bool busy)> setBusyCursor;
-    // The style new shapes are made in (FCurrentColor, FCurrentThickness, FCurrentDash).
-    std::function<TShapeStyle()> currentStyle;
     // The per-user data folder and the user-interface language (demo project).
     std::function<QString()> dataFolder;
     std::function<QString()> languageId;
     // addBackdropImage for images stored without their picture.
     std::function<std::shared_ptr<TBackdrop>(const QString& projectFile, const QString& storedPath)> loadBackdropImage;
-    // The clock (tests fix it).
-    std::function<QDateTime()> now;
 };
 
 // New, open, open demo, save, save as and the save question. The main
@@ -81,7 +70,8 @@ struct TProjectCommandHooks {
 // the file name and the history as they were.
 class TProjectCommands {
 public:
-    TProjectCommands(TProjectCommandState state, Prompts& prompts, TProjectCommandHooks hooks = {});
+    // irons: what stored holes name by blade letter and pitch.
+    TProjectCommands(TEditorCore& core, const TPrickingIronGroups& irons, TProjectCommandHooks hooks = {});
 
     TProjectCommandHooks& hooks() { return FHooks; }
     const QString& fileName() const { return FState.fileName; }
@@ -127,6 +117,7 @@ private:
     template <typename F>
     void guardedAction(F&& work);
 
+    TEditorCore& FCore;
     TProjectCommandState FState;
     Prompts& FPrompts;
     TProjectCommandHooks FHooks;

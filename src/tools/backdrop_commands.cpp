@@ -1,16 +1,16 @@
-#include "mainwindow/backdrop_commands.h"
+#include "tools/backdrop_commands.h"
 
-#include "dialogs/pdf_page_picker.h"
-#include "dialogs/prompts.h"
+#include "tools/editor_core.h"
+#include "tools/editor_window.h"
+#include "tools/pdf_page_picker.h"
+#include "tools/prompts.h"
 #include "i18n/messages.h"
 #include "model/backdrop.h"
 #include "core/errors.h"
 #include "core/number_format.h"
 
 #include <QDir>
-#include <QCursor>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QImageReader>
 
 #include <algorithm>
@@ -43,10 +43,13 @@ std::optional<double> numberOf(const QString& text) {
 // Restores the cursor on every way out.
 class BusyCursor {
 public:
-    BusyCursor() { QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor)); }
-    ~BusyCursor() { QGuiApplication::restoreOverrideCursor(); }
+    explicit BusyCursor(TEditorWindow& window) : window_(window) { window_.setBusyCursor(true); }
+    ~BusyCursor() { window_.setBusyCursor(false); }
     BusyCursor(const BusyCursor&) = delete;
     BusyCursor& operator=(const BusyCursor&) = delete;
+
+private:
+    TEditorWindow& window_;
 };
 
 // The resolution a page of this size in points is rendered at: 300 dots per
@@ -76,9 +79,9 @@ QString bareFileName(const QString& path) {
     return path.mid(cut + 1);
 }
 
-TBackdropCommands::TBackdropCommands(TTracingImageState& state, Prompts& prompts, TPdfPagePicker& pdfPicker,
-                                     Hooks hooks)
-    : FState(state), FPrompts(prompts), FPdfPicker(pdfPicker), FHooks(std::move(hooks)) {}
+TBackdropCommands::TBackdropCommands(TEditorCore& core, TPdfPagePicker& pdfPicker, Hooks hooks)
+    : FCore(core), FState(core.tracing()), FPrompts(core.window().prompts()), FPdfPicker(pdfPicker),
+      FHooks(std::move(hooks)) {}
 
 void TBackdropCommands::markChanged() {
     if (FHooks.documentChanged)
@@ -86,8 +89,7 @@ void TBackdropCommands::markChanged() {
 }
 
 void TBackdropCommands::repaint() {
-    if (FHooks.repaint)
-        FHooks.repaint();
+    FCore.window().refresh();
 }
 
 void TBackdropCommands::itemsChanged() {
@@ -113,8 +115,8 @@ void TBackdropCommands::actAddBackdropExecute() {
                                                    QStringLiteral("Image Files (*.jpg *.jpeg *.png *.pdf)"));
     if (fileName.isEmpty())
         return;
-    if (addBackdropImage(QString(), fileName) && FHooks.takeUndoSnapshot)
-        FHooks.takeUndoSnapshot();
+    if (addBackdropImage(QString(), fileName))
+        FCore.commitChange();
     repaint();
 }
 
@@ -183,7 +185,7 @@ QList<std::shared_ptr<TBackdrop>> TBackdropCommands::pdfBackdrops(const QString&
         TPdfPagePicker& picker;
         ~CloseDocument() { picker.closeDocument(); }
     } closeDocument{FPdfPicker};
-    const BusyCursor busy;
+    const BusyCursor busy(FCore.window());
 
     const QString base = QFileInfo(fileName).completeBaseName();
     const int count = FPdfPicker.pageCount();
@@ -414,4 +416,21 @@ float TBackdropCommands::getBackdropsRightEdge() const {
 void TBackdropCommands::tbOpacityChange(int percent) {
     FState.FBackdropAlpha = std::clamp(percent, 0, 100) / 100.0f;
     repaint();
+}
+
+void TBackdropTool::pointerPressed(TEditorCore&, const TPointerEvent& event) {
+    if (event.button != TPointerButton::Left)
+        return;
+    FPressedAt = event.model;
+    FCommands.beginDrag(event.model);
+}
+
+void TBackdropTool::pointerMoved(TEditorCore&, const TPointerEvent& event) {
+    if (FCommands.isDragging())
+        FCommands.moveDraggedBackdrop(event.model - FPressedAt);
+}
+
+void TBackdropTool::pointerReleased(TEditorCore& core, const TPointerEvent& event) {
+    if (FCommands.isDragging())
+        FCommands.endDrag(event.screen != core.pointer().FFirstMousePos);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "mainwindow/main_window_state.h"
+#include "tools/editor_state.h"
+#include "tools/tool_table.h"
 #include "core/geometry_types.h"
 #include "core/length_format.h"
 
@@ -12,6 +13,7 @@
 #include <memory>
 
 class Prompts;
+class TEditorCore;
 class TBackdrop;
 class TPdfPagePicker;
 
@@ -37,10 +39,6 @@ public:
         // resolution): the window marks its document changed so that closing
         // asks to save.
         std::function<void()> documentChanged;
-        // A picture was added from the file dialog: the window takes a
-        // document undo snapshot (which marks the document changed too).
-        std::function<void()> takeUndoSnapshot;
-        std::function<void()> repaint;
         // The images or the chosen one changed: refill the image list from
         // itemNames(), choose chosenIndex() (without re-entering
         // cmbBackdropChange) and enable the delete button when there is one.
@@ -59,7 +57,9 @@ public:
     // (600 MB at 32 bits per pixel).
     static constexpr qint64 kDefaultMaxPagePixels = 150'000'000;
 
-    TBackdropCommands(TTracingImageState& state, Prompts& prompts, TPdfPagePicker& pdfPicker, Hooks hooks);
+    // A picture added from the file dialog ends as a document change
+    // (TEditorCore::commitChange).
+    TBackdropCommands(TEditorCore& core, TPdfPagePicker& pdfPicker, Hooks hooks);
 
     // ---- Adding ---------------------------------------------------------
     // actAddBackdropExecute: the open dialog, then addBackdropImage; a new
@@ -148,12 +148,27 @@ private:
     void repaint();
     void itemsChanged();
 
+    TEditorCore& FCore;
     TTracingImageState& FState;
     Prompts& FPrompts;
     TPdfPagePicker& FPdfPicker;
     Hooks FHooks;
     int FChosen = -1;
     qint64 FMaxPagePixels = kDefaultMaxPagePixels;
+};
+
+// The tracing tool's pointer: a left press picks the image under it, moving
+// drags it, the release records a drag that moved.
+class TBackdropTool : public TTool {
+public:
+    explicit TBackdropTool(TBackdropCommands& commands) : FCommands(commands) {}
+    void pointerPressed(TEditorCore& core, const TPointerEvent& event) override;
+    void pointerMoved(TEditorCore& core, const TPointerEvent& event) override;
+    void pointerReleased(TEditorCore& core, const TPointerEvent& event) override;
+
+private:
+    TBackdropCommands& FCommands;
+    TPointF FPressedAt;  // model point of the press
 };
 
 // The file name after the last "/" or "\": stored projects may come from

@@ -1,11 +1,13 @@
-#include "mainwindow/backdrop_commands.h"
+#include "tools/backdrop_commands.h"
 
 #include "dialogs/pdf_viewer.h"
 #include "model/backdrop.h"
 #include "core/errors.h"
 #include "core/json_read.h"
 #include "io/project_file.h"
+#include "support/fake_editor_window.h"
 #include "support/recording_prompts.h"
+#include "tools/editor_core.h"
 #include "support/test_pdf.h"
 
 #include <gtest/gtest.h>
@@ -28,8 +30,6 @@ protected:
     TBackdropCommands::Hooks makeHooks() {
         TBackdropCommands::Hooks hooks;
         hooks.documentChanged = [this] { ++changed; };
-        hooks.takeUndoSnapshot = [this] { ++snapshots; };
-        hooks.repaint = [this] { ++repaints; };
         hooks.itemsChanged = [this] { items = commands.itemNames(); };
         hooks.showEditorValues = [this](const TBackdropEditorValues& v) {
             EXPECT_TRUE(state.FBackdropSelectionChanging);
@@ -60,15 +60,16 @@ protected:
     TBackdrop& image(int i) { return *state.FBackdrops.at(i); }
 
     QTemporaryDir dir;
-    TTracingImageState state;
     RecordingPrompts prompts;
+    FakeEditorWindow window{prompts};
+    TEditorCore core{window};
+    TTracingImageState& state = core.tracing();
     TfrmPDFViewer picker{prompts};
     int changed = 0;
-    int snapshots = 0;
-    int repaints = 0;
+    int& snapshots = window.historyChanges;  // each document snapshot tells the window once
     QStringList items;
     TBackdropEditorValues editor;
-    TBackdropCommands commands{state, prompts, picker, makeHooks()};
+    TBackdropCommands commands{core, picker, makeHooks()};
 };
 
 }  // namespace

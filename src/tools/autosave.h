@@ -30,7 +30,6 @@ public:
         QString dataFolder;               // FAppDataPath
         QString randomStr;                // FRandomStr, a number below 10000
         std::function<bool()> useAutoSave;  // FUseAutoSave: write the named project itself
-        std::function<QDateTime()> now;     // the clock; empty: the system's
     };
 
     TAutoSave(TProjectCommands& commands, Prompts& prompts, Settings settings, QObject* parent = nullptr);

@@ -1,4 +1,4 @@
-#include "mainwindow/project_commands.h"
+#include "tools/project_commands.h"
 #include "core/atomic_file.h"
 #include "io/project_file.h"
 #include "model/vek_path_json.h"

@@ -1,10 +1,13 @@
-// The window state the project commands and the auto-save work on, with
-// hooks that record what they were asked to show, and a clock the test sets.
+// The editor core the project commands and the auto-save work on, with a
+// window and hooks that record what they were asked to show, and a clock the
+// test sets.
 #pragma once
 
-#include "mainwindow/project_commands.h"
+#include "tools/project_commands.h"
 #include "model/draw_pallet.h"
+#include "support/fake_editor_window.h"
 #include "support/recording_prompts.h"
+#include "tools/editor_core.h"
 
 #include <QDateTime>
 #include <QStringList>
@@ -13,19 +16,21 @@
 #include <optional>
 
 struct ProjectState {
-    TShapeList doc;
-    TIntersectionUpkeep upkeep;
-    TUndoHistory history;
-    TShapeIdCounter ids;
-    TBackdropList backdrops;
-    QString fileName;
-    TPrickingIronGroups irons;
-    TPalletList pallet;
     RecordingPrompts prompts;
+    FakeEditorWindow window{prompts};
+    TEditorCore core{window};
+    TShapeList& doc = core.document();
+    TIntersectionUpkeep& upkeep = core.intersections();
+    TUndoHistory& history = core.history();
+    TShapeIdCounter& ids = core.ids();
+    TBackdropList& backdrops = core.tracing().FBackdrops;
+    QString& fileName = core.documentState().FFilename;
+    TPrickingIronGroups irons;
+    TPalletList& pallet = core.style().FPalletList;
 
-    QDateTime clock = QDateTime(QDate(2026, 3, 1), QTime(9, 0), Qt::UTC);
+    QDateTime& clock = window.clock;
     QStringList captions;
-    QStringList statuses;
+    QStringList& statuses = window.statuses;
     int timerRestarts = 0;
     int autoSaveDeletes = 0;
     std::optional<bool> memoExpanded;
@@ -34,8 +39,7 @@ struct ProjectState {
     QString memoBox;
     QString dataFolder;
 
-    TProjectCommands commands{TProjectCommandState{doc, upkeep, history, ids, backdrops, fileName, irons, pallet},
-                              prompts, hooks()};
+    TProjectCommands commands{core, irons, hooks()};
 
     ProjectState() {
         addSystemPrickingIrons(irons, false);
@@ -46,7 +50,6 @@ struct ProjectState {
     TProjectCommandHooks hooks() {
         TProjectCommandHooks h;
         h.updateCaption = [this](const QString& name) { captions << name; };
-        h.showStatus = [this](const QString& text) { statuses << text; };
         h.memoText = [this] { return memoBox; };
         h.setMemoText = [this](const QString& text) { memoBox = text; };
         h.setMemoExpanded = [this](bool v) { memoExpanded = v; };
@@ -55,7 +58,6 @@ struct ProjectState {
         h.restartAutoSaveTimer = [this] { ++timerRestarts; };
         h.deleteAutoSaveFile = [this] { ++autoSaveDeletes; };
         h.dataFolder = [this] { return dataFolder; };
-        h.now = [this] { return clock; };
         return h;
     }
 

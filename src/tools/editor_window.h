@@ -1,0 +1,40 @@
+#pragma once
+
+#include "core/geometry_types.h"
+#include "model/shape_ids.h"
+
+#include <QDateTime>
+#include <QString>
+
+class Prompts;
+
+// What the editor core and its commands ask of the window that shows them.
+// The main window implements it; tests use one fake
+// (tests/support/fake_editor_window.h).
+class TEditorWindow {
+public:
+    virtual ~TEditorWindow() = default;
+
+    // Repaint the canvas and both rulers from the state; commands never draw.
+    virtual void refresh() = 0;
+    // The status bar's text.
+    virtual void showStatus(const QString& text) = 0;
+    // The wait cursor on (true) and off again (false), in pairs.
+    virtual void setBusyCursor(bool busy) = 0;
+    // The clock of history steps, saves and auto-saves.
+    virtual QDateTime now() const = 0;
+    // Everything that asks the user.
+    virtual Prompts& prompts() = 0;
+    // The undo and redo stacks changed (a step taken, undone, redone or the
+    // stacks cleared): the window updates what depends on them.
+    virtual void historyChanged() {}
+    // Undo, redo or a load is about to replace the document, and has
+    // replaced it: the window drops what named the old shapes in its own
+    // state (the core has dropped its own already).
+    virtual void beforeDocumentReplaced(TDocumentChange change) { (void)change; }
+    virtual void documentReplaced(TDocumentChange change) { (void)change; }
+    // The right or middle button drags the view: started, then moved by a
+    // distance in canvas pixels from where it started.
+    virtual void startViewDrag() {}
+    virtual void dragView(TPointF screenDistance) { (void)screenDistance; }
+};

@@ -1,0 +1,65 @@
+// Invariants under test: the canvas's pointer events reach a tool that only
+// the test registers through the window's forwarding and the core's
+// dispatcher; its shape is one history step that the window's undo takes
+// back and redo gives again.
+#include "main_window_fixture.h"
+
+#include "dialogs/canvas_widget.h"
+#include "model/intersections.h"
+#include "support/two_click_tool.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QMouseEvent>
+
+namespace {
+
+class ToolDispatchTest : public MainWindowTest {
+protected:
+    TfrmTesvano& startOwn() {
+        TMainWindowServices s;
+        s.isLanguageSupported = [](const QString& code) { return code == QLatin1String("en"); };
+        s.systemFontFamilies = [] { return QStringList{QStringLiteral("Arial")}; };
+        s.showReadMe = [](const QString&) {};
+        s.extractDemoProjects = [] {};
+        s.openDemoProject = [] {};
+        return start(s);
+    }
+    // A press and a release without movement on the canvas widget.
+    static void click(QWidget* canvas, QPointF at) {
+        for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            QMouseEvent event(type, at, canvas->mapToGlobal(at), Qt::LeftButton,
+                              type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(canvas, &event);
+        }
+    }
+};
+
+}  // namespace
+
+TEST_F(ToolDispatchTest, TwoClicksOnTheCanvasMakeOneShapeThatUndoAndRedoTakeBackAndGiveAgain) {
+    TfrmTesvano& w = startOwn();
+    auto* canvas = w.findChild<TCanvasWidget*>();
+    ASSERT_NE(canvas, nullptr);
+    TVek_Path crossing(0, 0xFF00FFFF, 1.0f, TStrokeDash::Solid, -1);
+    crossing.drawLinePath(w.viewTransform().screenToReal({10, 30}), w.viewTransform().screenToReal({90, 30}));
+    w.addShapeToDocument(crossing);
+    const int steps = w.undoHistory().undoCount();
+
+    w.editorCore().tools().add(TwoClickLine::row());
+    w.editorCore().selectTool(TwoClickLine::kKind);
+    click(canvas, {50, 10});
+    EXPECT_EQ(w.document().count(), 1);
+    click(canvas, {50, 50});
+    ASSERT_EQ(w.document().count(), 2);
+    EXPECT_EQ(w.document().at(1).StartPt(), w.viewTransform().screenToReal({50, 10}));
+    EXPECT_EQ(w.documentState().FIntersections.intersections().count(), 1);
+    EXPECT_EQ(w.undoHistory().undoCount(), steps + 1);
+
+    w.findChild<QAction*>(QStringLiteral("actUndo"))->trigger();
+    EXPECT_EQ(w.document().count(), 1);
+    EXPECT_EQ(w.documentState().FIntersections.intersections().count(), 0);
+    w.findChild<QAction*>(QStringLiteral("actRedo"))->trigger();
+    EXPECT_EQ(w.document().count(), 2);
+    EXPECT_EQ(w.documentState().FIntersections.intersections().count(), 1);
+}

@@ -1,0 +1,31 @@
+// The window of editor-core tests: counts refreshes and history changes,
+// records status texts and busy cursors, and runs on a clock the test sets.
+#pragma once
+
+#include "tools/editor_window.h"
+#include "tools/prompts.h"
+
+#include <QDateTime>
+#include <QStringList>
+#include <QTimeZone>
+
+class FakeEditorWindow : public TEditorWindow {
+public:
+    explicit FakeEditorWindow(Prompts& prompts) : FPrompts(prompts) {}
+
+    void refresh() override { ++refreshes; }
+    void showStatus(const QString& text) override { statuses << text; }
+    void setBusyCursor(bool busy) override { busyCursor += busy ? 1 : -1; }
+    QDateTime now() const override { return clock; }
+    Prompts& prompts() override { return FPrompts; }
+    void historyChanged() override { ++historyChanges; }
+
+    QDateTime clock = QDateTime(QDate(2026, 3, 1), QTime(9, 0), Qt::UTC);
+    int refreshes = 0;
+    int historyChanges = 0;
+    int busyCursor = 0;  // on minus off
+    QStringList statuses;
+
+private:
+    Prompts& FPrompts;
+};

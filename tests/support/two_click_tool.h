@@ -1,0 +1,29 @@
+// A pointer tool that exists only in tests: two releases make a line in the
+// current style through TEditorCore::addShape; the first keeps its point
+// among the clicks.
+#pragma once
+
+#include "model/vek_path.h"
+#include "tools/editor_core.h"
+
+class TwoClickLine : public TTool {
+public:
+    // A kind no button of the program has.
+    static constexpr auto kKind = TToolKind(100);
+
+    static TToolRow row() {
+        return {kKind, "sbTwoClickLine", "Two clicks", nullptr, [] { return std::make_unique<TwoClickLine>(); }};
+    }
+
+    void pointerReleased(TEditorCore& core, const TPointerEvent& event) override {
+        QList<TPointF>& clicks = core.pointer().Clicked_Points;
+        clicks.append(event.model);
+        if (clicks.size() < 2)
+            return;
+        const TDrawingStyle& style = core.style();
+        TVek_Path line(0, style.FCurrentColor, style.FCurrentThickness, style.FCurrentDash, -1);
+        line.drawLinePath(clicks.at(0), clicks.at(1));
+        clicks.clear();
+        core.addShape(std::move(line));
+    }
+};

@@ -1,0 +1,110 @@
+// Invariants under test: a tool that only the test registers is driven by
+// pointer events through the core's dispatcher; the shape it makes ends
+// through commitChange as one history step with its intersections, which
+// undo and redo take back and give again; a tool change drops a half-made
+// shape; commitChange renews the intersections of the shapes it is given.
+#include "tools/editor_core.h"
+
+#include "model/vek_path.h"
+#include "support/fake_editor_window.h"
+#include "support/recording_prompts.h"
+#include "support/two_click_tool.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr auto kTwoClickLine = TwoClickLine::kKind;
+
+class EditorCore : public ::testing::Test {
+protected:
+    RecordingPrompts prompts;
+    FakeEditorWindow window{prompts};
+    TEditorCore core{window};
+
+    void SetUp() override {
+        core.tools().add(TwoClickLine::row());
+        core.startHistory();
+    }
+    // A press and a release without movement at a model point (the view is
+    // the identity here: canvas pixels and millimetres agree).
+    void click(TPointF at) {
+        const TPointerEvent event{at, at, TPointerButton::Left, 8};
+        core.pointerPressed(event);
+        core.pointerReleased(event);
+    }
+    void addLine(TPointF a, TPointF b) {
+        TVek_Path line(0, 0xFFFFFFFF, 1.0f, TStrokeDash::Solid, -1);
+        line.drawLinePath(a, b);
+        core.addShape(std::move(line));
+    }
+    int shapes() const { return core.document().count(); }
+    int crossings() { return core.intersections().intersections().count(); }
+};
+
+}  // namespace
+
+TEST_F(EditorCore, TwoClickToolAddsOneShapeAsOneStepThatUndoAndRedoTakeBackAndGiveAgain) {
+    addLine({0, 5}, {10, 5});
+    const int steps = core.history().undoCount();
+    core.selectTool(kTwoClickLine);
+    ASSERT_NE(core.currentToolState(), nullptr);
+
+    click({5, 0});
+    EXPECT_EQ(shapes(), 1) << "the first click only keeps its point";
+    EXPECT_EQ(core.pointer().Clicked_Points.size(), 1);
+    EXPECT_EQ(core.history().undoCount(), steps);
+
+    const int refreshes = window.refreshes;
+    click({5, 10});
+    ASSERT_EQ(shapes(), 2);
+    EXPECT_EQ(core.document().at(1).LayerID(), core.layers().FActiveLayer);
+    EXPECT_EQ(crossings(), 1) << "the new line meets the first";
+    EXPECT_EQ(core.history().undoCount(), steps + 1) << "one history step";
+    EXPECT_GT(window.refreshes, refreshes);
+    EXPECT_TRUE(core.document().IsChanged());
+    ASSERT_NE(core.history().current(), nullptr);
+    EXPECT_EQ(core.history().current()->intersections.count(), 1) << "the snapshot holds the crossing";
+
+    ASSERT_TRUE(core.history().performDocumentUndo(core.document(), core.intersections().intersections()));
+    EXPECT_EQ(shapes(), 1);
+    EXPECT_EQ(crossings(), 0);
+    ASSERT_TRUE(core.history().performDocumentRedo(core.document(), core.intersections().intersections()));
+    EXPECT_EQ(shapes(), 2);
+    EXPECT_EQ(crossings(), 1);
+}
+
+TEST_F(EditorCore, ToolChangeAndUndoDropAHalfMadeShape) {
+    core.selectTool(kTwoClickLine);
+    click({1, 1});
+    core.selectTool(TToolKind::Select);
+    core.selectTool(kTwoClickLine);
+    click({2, 2});
+    EXPECT_EQ(shapes(), 0) << "the click before the tool change was dropped";
+    core.selectTool(kTwoClickLine);
+    EXPECT_TRUE(core.pointer().Clicked_Points.isEmpty()) << "choosing the tool again starts afresh";
+
+    addLine({0, 5}, {10, 5});
+    addLine({0, 6}, {10, 6});
+    click({3, 3});  // a first click again, then undo
+    ASSERT_TRUE(core.history().performDocumentUndo(core.document(), core.intersections().intersections()));
+    EXPECT_TRUE(core.pointer().Clicked_Points.isEmpty());
+    click({5, 0});
+    EXPECT_EQ(shapes(), 1) << "the next click starts a new shape";
+}
+
+TEST_F(EditorCore, CommitChangeRenewsTheIntersectionsOfTheChangedShapes) {
+    addLine({0, 5}, {10, 5});
+    addLine({5, 0}, {5, 10});
+    ASSERT_EQ(crossings(), 1);
+    // The second line moves away from the first without its entries renewed.
+    const int id = core.document().at(1).ID();
+    core.document().edit(1).drawLinePath({20, 0}, {20, 10});
+    const int steps = core.history().undoCount();
+    core.commitChange(std::vector<int>{id});
+    EXPECT_EQ(crossings(), 0);
+    EXPECT_EQ(core.history().undoCount(), steps + 1);
+    core.document().edit(1).drawLinePath({5, 0}, {5, 10});
+    core.commitChange(std::vector<int>{id});
+    EXPECT_EQ(crossings(), 1);
+}
