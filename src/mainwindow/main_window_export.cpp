@@ -72,7 +72,7 @@ void TfrmTesvano::actExportAsSVGExecute(const QAction* Sender) {
     exportOptions.skipHiddenLineTypes = dialog->chkSVGOPT_DoNotExportHiddenLineType->isChecked();
     exportOptions.strokeDash = !dialog->chkSVGOPT_DoNotOutputStrokeDash->isChecked();
     exportOptions.showDimensionShapes = FView.FShowDimensionShapes;
-    exportOptions.holeColour = FView.FColor_StitchingHole;
+    exportOptions.holeColour = FView.FScheme.FColor_StitchingHole;
     exportOptions.useDXFR14 = options.FUseDXFR14;
     exportOptions.dxfInvertY = options.FDXFExportInvertY;
     const int count = exportAsSVGorDXF(document(), FStyle.FPalletList, exportOptions, fileName, false, format);

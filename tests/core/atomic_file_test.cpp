@@ -122,9 +122,17 @@ TEST_F(AtomicFile, KilledWriterLeavesTheFileWholeAndItsLeftoversGoAtStartUp) {
     std::uniform_int_distribution<int> instant(0, 8000);  // microseconds
     bool sawNew = false;
     for (int trial = 0; trial < 200; ++trial) {
+        // The kill instant counts from the writer's start, or from its first
+        // or second finished save (every third trial each): on a busy machine
+        // the fork alone can take longer than the whole range of instants.
+        int started[2];
+        ASSERT_EQ(pipe(started), 0);
         const pid_t writer = fork();
         ASSERT_GE(writer, 0);
         if (writer == 0) {
+            ::close(started[0]);
+            if (::write(started[1], "s", 1) != 1)
+                _exit(1);
             // Saves the two versions in turn until it is killed.
             for (int i = 1;; ++i) {
                 try {
@@ -132,12 +140,19 @@ TEST_F(AtomicFile, KilledWriterLeavesTheFileWholeAndItsLeftoversGoAtStartUp) {
                 } catch (...) {
                     _exit(1);
                 }
+                if (::write(started[1], "w", 1) != 1)
+                    _exit(1);
             }
         }
+        ::close(started[1]);
+        char ready = 0;
+        for (int signal = 0; signal <= trial % 3; ++signal)
+            ASSERT_EQ(::read(started[0], &ready, 1), 1);
         usleep(useconds_t(instant(random)));
         kill(writer, SIGKILL);
         int status = 0;
         ASSERT_EQ(waitpid(writer, &status, 0), writer);
+        ::close(started[0]);
         ASSERT_TRUE(WIFSIGNALED(status)) << "the writer failed in trial " << trial;
         const QByteArray now = readWholeFile(file);
         ASSERT_TRUE(now == versions[0] || now == versions[1]) << "trial " << trial << ": " << now.size() << " bytes";

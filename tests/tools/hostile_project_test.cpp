@@ -1,4 +1,4 @@
-#include "mainwindow/project_commands.h"
+#include "tools/project_commands.h"
 #include "io/project_file.h"
 
 #include "project_state.h"
