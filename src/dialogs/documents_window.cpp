@@ -23,9 +23,10 @@ const char* const kReadMeJa =
     "・図形をコピー、切り取り、貼り付けできます。貼り付けは別のウィンドウでもできます。\n"
     "・レイヤーパネル、40種類の線種パレット、下絵の設定を、開いている図面に使えます。\n"
     "・変更は自動で保存され、異常終了したときの図面は次の起動時に復元されます。\n"
+    "・図面を実寸の SVG ファイル、DXF ファイル（R14 または R12）に書き出せます。\n"
     "・画面の表示は14の言語に対応しています。\n"
     "\n"
-    "このバージョンにはまだ、作図・編集・作図補助のツール、菱目打ちの配置、書き出しと読み込み、印刷、"
+    "このバージョンにはまだ、作図・編集・作図補助のツール、菱目打ちの配置、SVG の読み込み、印刷、"
     "型紙ジェネレーター、パーツリポジトリ、革カタログがありません。\n";
 
 const char* const kReadMeEn =
@@ -36,9 +37,10 @@ const char* const kReadMeEn =
     "- Shapes can be copied, cut and pasted, also from one window into another.\n"
     "- The layer panel, the 40-entry line palette and the tracing-image controls work on the open drawing.\n"
     "- Changes are saved automatically, and a drawing left open by a crash is restored at the next start.\n"
+    "- The drawing exports at true size as an SVG file or a DXF file (R14 or R12).\n"
     "- The interface is available in 14 languages.\n"
     "\n"
-    "Not in this version yet: the drawing, editing and construction tools, stitching, export and import, "
+    "Not in this version yet: the drawing, editing and construction tools, stitching, SVG import, "
     "printing, the pattern generators, the parts repository and the leather catalog.\n";
 
 const char* const kLicenseJa =
