@@ -39,14 +39,8 @@ QJsonObject readBack(const QString& file) {
 class ExportDxfTest : public MainWindowTest {
 protected:
     TfrmTesvano& startOwn() {
-        TMainWindowServices s;
-        s.isLanguageSupported = [](const QString& code) { return code == QLatin1String("en"); };
-        s.systemFontFamilies = [] { return QStringList{QStringLiteral("Arial")}; };
-        s.showReadMe = [](const QString&) {};
-        s.extractDemoProjects = [] {};
-        s.openDemoProject = [] {};
         window.reset();
-        window = std::make_unique<TfrmTesvano>(ask, std::move(s));
+        window = std::make_unique<TfrmTesvano>(ask, quietServices());
         window->show();
         QApplication::processEvents();
         return *window;

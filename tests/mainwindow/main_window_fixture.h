@@ -52,6 +52,17 @@ protected:
         return s;
     }
 
+    // Real start-up work, with no read-me, demo projects or system fonts.
+    static TMainWindowServices quietServices() {
+        TMainWindowServices s;
+        s.isLanguageSupported = [](const QString& code) { return code == QLatin1String("en"); };
+        s.systemFontFamilies = [] { return QStringList{QStringLiteral("Arial")}; };
+        s.showReadMe = [](const QString&) {};
+        s.extractDemoProjects = [] {};
+        s.openDemoProject = [] {};
+        return s;
+    }
+
     TfrmTesvano& start(QStringList arguments = {}) {
         return start(recordingServices(), std::move(arguments));
     }

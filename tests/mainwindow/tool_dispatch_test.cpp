@@ -16,15 +16,7 @@ namespace {
 
 class ToolDispatchTest : public MainWindowTest {
 protected:
-    TfrmTesvano& startOwn() {
-        TMainWindowServices s;
-        s.isLanguageSupported = [](const QString& code) { return code == QLatin1String("en"); };
-        s.systemFontFamilies = [] { return QStringList{QStringLiteral("Arial")}; };
-        s.showReadMe = [](const QString&) {};
-        s.extractDemoProjects = [] {};
-        s.openDemoProject = [] {};
-        return start(s);
-    }
+    TfrmTesvano& startOwn() { return start(quietServices()); }
     // A press and a release without movement on the canvas widget.
     static void click(QWidget* canvas, QPointF at) {
         for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {

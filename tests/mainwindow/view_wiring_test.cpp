@@ -21,15 +21,7 @@
 // the window with its own document and canvas.
 class ViewWiringTest : public MainWindowTest {
 protected:
-    TfrmTesvano& startOwn() {
-        TMainWindowServices s;
-        s.isLanguageSupported = [](const QString& code) { return code == QLatin1String("en"); };
-        s.systemFontFamilies = [] { return QStringList{QStringLiteral("Arial")}; };
-        s.showReadMe = [](const QString&) {};
-        s.extractDemoProjects = [] {};
-        s.openDemoProject = [] {};
-        return start(s);
-    }
+    TfrmTesvano& startOwn() { return start(quietServices()); }
     void trigger(TfrmTesvano& w, const char* name) {
         QAction* a = w.findChild<QAction*>(QString::fromLatin1(name));
         ASSERT_NE(a, nullptr) << name;
