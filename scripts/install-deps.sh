@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build, the tests and the program need;
-# does nothing when they are all present.
+# Installs the Debian packages the build, the tests and the program need,
+# and any more named as arguments; does nothing when they are all present.
 set -euo pipefail
-packages=(cmake ninja-build g++ ccache pkg-config
+packages=("$@"
+          cmake ninja-build g++ ccache pkg-config
           qt6-base-dev qt6-svg-dev qt6-pdf-dev libgl-dev
           libzip-dev zlib1g-dev libsimdjson-dev libgtest-dev libgmock-dev libbenchmark-dev
           fonts-dejavu-core fonts-noto-cjk qt6-translations-l10n xvfb xauth

@@ -162,24 +162,33 @@ int removeStaleTemporaryFiles(const QString& folder) {
     return removed;
 }
 
-QByteArray readWholeFile(const QString& path) {
+namespace {
+
+[[noreturn]] void throwReadError(const QString& path, const QString& reason) {
+    throw FileError(QStringLiteral("Cannot read the file \"%1\": %2").arg(shownPath(path), reason));
+}
+
+void openForReading(QFile& file, const QString& path, QIODevice::OpenMode extra = {}) {
     if (QFileInfo(path).isDir())
-        throw FileError(QStringLiteral("Cannot read the file \"%1\": it is a folder").arg(shownPath(path)));
+        throwReadError(path, QStringLiteral("it is a folder"));
+    if (!file.open(QIODevice::ReadOnly | extra))
+        throwReadError(path, file.errorString());
+}
+
+}  // namespace
+
+QByteArray readWholeFile(const QString& path) {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw FileError(QStringLiteral("Cannot read the file \"%1\": %2").arg(shownPath(path), file.errorString()));
+    openForReading(file, path);
     QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
-        throw FileError(QStringLiteral("Cannot read the file \"%1\": %2").arg(shownPath(path), file.errorString()));
+        throwReadError(path, file.errorString());
     return bytes;
 }
 
 QByteArray readWholeFile(const QString& path, qsizetype spare) {
-    if (QFileInfo(path).isDir())
-        throw FileError(QStringLiteral("Cannot read the file \"%1\": it is a folder").arg(shownPath(path)));
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
-        throw FileError(QStringLiteral("Cannot read the file \"%1\": %2").arg(shownPath(path), file.errorString()));
+    openForReading(file, path, QIODevice::Unbuffered);
     const qint64 size = file.size();
     QByteArray bytes;
     bytes.reserve(qsizetype(size) + spare);
@@ -188,7 +197,7 @@ QByteArray readWholeFile(const QString& path, qsizetype spare) {
     while (done < size) {
         const qint64 n = file.read(bytes.data() + done, size - done);
         if (n < 0)
-            throw FileError(QStringLiteral("Cannot read the file \"%1\": %2").arg(shownPath(path), file.errorString()));
+            throwReadError(path, file.errorString());
         if (n == 0)
             break;
         done += n;
