@@ -175,6 +175,8 @@ public Q_SLOTS:
     void actPasteFromClipboardExecute();
     // Export As SVG / Export As DXF (main_window_export.cpp); Sender is the action.
     void actExportAsSVGExecute(const QAction* Sender);
+    // Import SVG (main_window_import.cpp).
+    void actImportSVGExecute();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
