@@ -3,6 +3,7 @@
 #include "core/atomic_file.h"
 #include "core/errors.h"
 #include "core/rounding.h"
+#include "geometry/geometry_routines.h"
 #include "model/duplicate_shapes.h"
 #include "model/shape_list.h"
 
@@ -10,10 +11,12 @@
 #include <QRegularExpression>
 #include <QXmlStreamReader>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <numbers>
 #include <string>
+#include <unordered_map>
 
 namespace {
 
@@ -242,25 +245,78 @@ std::optional<double> svgLengthToMm(const QString& text) {
     return *n * mmPerUnit;
 }
 
+namespace {
+
+// Lines, arcs and curves are identical only when their ends agree on the
+// 0.01 mm grid, in either order: that pair of rounded ends is a key under
+// which each needs comparing only with the others that share it. (A drawing
+// is full of shapes in one row or column, which a sweep over one coordinate
+// would compare with each other.)
+struct TEndsKey {
+    int kind = 0;
+    std::array<float, 4> ends{};
+    bool operator==(const TEndsKey&) const = default;
+};
+
+struct TEndsKeyHash {
+    std::size_t operator()(const TEndsKey& k) const {
+        std::size_t h = std::size_t(k.kind);
+        for (float v : k.ends)
+            h = h * 1000003u ^ std::hash<float>()(v);
+        return h;
+    }
+};
+
+std::optional<TEndsKey> endsKeyOf(const TVek_Path& s) {
+    const QString& t = s.ShapeType();
+    const int kind = t == shape_kind::Line ? 1 : t == shape_kind::Arc ? 2 : t == shape_kind::Bezier ? 3 : 0;
+    if (kind == 0)
+        return std::nullopt;
+    // Adding 0 makes a rounded -0 the +0 that compares equal to it.
+    const auto grid = [](TPointF p) { return std::array<float, 2>{roundTo2Decimals(p.x) + 0.0f, roundTo2Decimals(p.y) + 0.0f}; };
+    std::array<float, 2> a = grid(s.StartPt()), b = grid(s.EndPt());
+    if (b < a)
+        std::swap(a, b);
+    return TEndsKey{kind, {a[0], a[1], b[0], b[1]}};
+}
+
+}  // namespace
+
 int removeIdenticalShapes(std::vector<TVek_Path>& shapes) {
-    // The document's duplicate search compares only shapes that could be
-    // equal; every shape goes on one layer of a scratch list for it.
-    TShapeList scratch;
-    for (const TVek_Path& s : shapes)
-        scratch.add(s, 0);
-    const TDuplicateShapes found = findDuplicateShapes(scratch);
-    if (found.shapes.empty())
-        return 0;
     std::vector<char> drop(shapes.size(), 0);
-    for (int i : found.shapes)
-        drop[std::size_t(i)] = 1;
+    std::unordered_map<TEndsKey, std::vector<std::size_t>, TEndsKeyHash> byEnds;
+    // The other kinds go through the document's duplicate search, on one
+    // layer of a scratch list.
+    TShapeList others;
+    std::vector<std::size_t> otherIndex;
+    for (std::size_t i = 0; i < shapes.size(); ++i) {
+        const std::optional<TEndsKey> key = endsKeyOf(shapes[i]);
+        if (!key) {
+            others.add(shapes[i], 0);
+            otherIndex.push_back(i);
+            continue;
+        }
+        std::vector<std::size_t>& earlier = byEnds[*key];
+        for (std::size_t j : earlier)
+            if (shapes[j].isIdentical(shapes[i])) {
+                drop[i] = 1;
+                break;
+            }
+        earlier.push_back(i);
+    }
+    for (int i : findDuplicateShapes(others).shapes)
+        drop[otherIndex[std::size_t(i)]] = 1;
+
+    const auto removed = std::count(drop.begin(), drop.end(), char(1));
+    if (removed == 0)
+        return 0;
     std::vector<TVek_Path> kept;
-    kept.reserve(shapes.size() - found.shapes.size());
+    kept.reserve(shapes.size() - std::size_t(removed));
     for (std::size_t i = 0; i < shapes.size(); ++i)
         if (!drop[i])
             kept.push_back(std::move(shapes[i]));
     shapes = std::move(kept);
-    return int(found.shapes.size());
+    return int(removed);
 }
 
 namespace {

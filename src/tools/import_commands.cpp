@@ -123,7 +123,8 @@ int importSVGIntoDocument(TEditorCore& core, const QString& fileName, bool split
     for (TVek_Path& shape : shapes) {
         shape.setSelected(true);
         const int index = doc.add(std::move(shape), layer);
-        core.intersections().addIntersectionsOfIndex(doc, index);
+        if (!core.intersections().isPaused())
+            addIntersectionsOfNewIndex(doc, core.intersections().intersections(), index);
     }
     if (hooks.fitView)
         hooks.fitView();
