@@ -181,10 +181,14 @@ TEST(SvgElements, ChildrenOfOneGroupShareTheirGroupAndIdenticalShapesLeaveOnce) 
         EXPECT_EQ(r.shapes[i].GroupID(), inGroup) << i;
     EXPECT_TRUE(endsAre(r.shapes[3], {10, 20}, {11, 20})) << "the rectangle moves with its group";
 
-    TSvgImportResult twice = readSvg(QStringLiteral("<line x2=\"10\"/><line x1=\"10\" x2=\"0\"/><line y2=\"1\"/>"));
-    EXPECT_EQ(removeIdenticalShapes(twice.shapes), 1);
-    ASSERT_EQ(twice.shapes.size(), 2u);
-    EXPECT_TRUE(endsAre(twice.shapes[0], {0, 0}, {10, 0})) << "the first of the two stays";
+    TSvgImportResult twice = readSvg(QStringLiteral(
+        "<line x2=\"10\"/><line x1=\"10\" x2=\"0\"/><line y2=\"1\"/><circle r=\"2\"/><circle r=\"2\"/>"
+        "<path d=\"M0 0 C1 1 2 1 3 0\"/><path d=\"M0 0 C1 1 2 1 3 0\"/><path d=\"M0 0 C1 2 2 1 3 0\"/>"));
+    EXPECT_EQ(removeIdenticalShapes(twice.shapes), 3);
+    ASSERT_EQ(twice.shapes.size(), 5u);
+    EXPECT_EQ(twice.shapes[0].ShapeType(), shape_kind::Ellipse);
+    EXPECT_TRUE(endsAre(twice.shapes[1], {0, 0}, {10, 0})) << "the first of the two stays";
+    EXPECT_EQ(countOf(twice, shape_kind::Bezier), 2) << "curves with other control points differ";
 }
 
 TEST(SvgElements, OutlineModeKeepsOneClosedOutlinePerElement) {
