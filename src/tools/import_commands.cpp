@@ -7,6 +7,7 @@
 #include "tools/editor_core.h"
 #include "tools/editor_window.h"
 #include "tools/prompts.h"
+#include "tools/transform_commands.h"
 
 #include <algorithm>
 #include <charconv>
@@ -33,10 +34,6 @@ QString shortestText(float value) {
     return QString::fromLatin1(buffer, ec == std::errc() ? end - buffer : 0);
 }
 
-TPointF scaledAbout(TPointF p, TPointF centre, float s) {
-    return {centre.x + (p.x - centre.x) * s, centre.y + (p.y - centre.y) * s};
-}
-
 }  // namespace
 
 void scaleImportedShapes(std::vector<TVek_Path>& shapes, float s) {
@@ -47,20 +44,17 @@ void scaleImportedShapes(std::vector<TVek_Path>& shapes, float s) {
         centre = shapes.front().GetCenter();
     else
         centre = getBoundaryOfPaths(shapes).center();
-    const TMatrix outline = TMatrix::translation(-centre.x, -centre.y) * TMatrix::scaling(s, s)
-                            * TMatrix::translation(centre.x, centre.y);
+    const auto sc = [&](TPointF p) { return scalePointAbout(p, centre, s, s); };
     for (TVek_Path& shape : shapes) {
         const QString& kind = shape.ShapeType();
         if (kind == shape_kind::Line) {
-            shape.drawLinePath(scaledAbout(shape.StartPt(), centre, s), scaledAbout(shape.EndPt(), centre, s));
+            shape.drawLinePath(sc(shape.StartPt()), sc(shape.EndPt()));
         } else if (kind == shape_kind::Bezier) {
-            shape.drawBezierPath(scaledAbout(shape.StartPt(), centre, s), scaledAbout(shape.BezierCp1(), centre, s),
-                                 scaledAbout(shape.BezierCp2(), centre, s), scaledAbout(shape.EndPt(), centre, s));
+            shape.drawBezierPath(sc(shape.StartPt()), sc(shape.BezierCp1()), sc(shape.BezierCp2()), sc(shape.EndPt()));
         } else if (kind == shape_kind::Ellipse) {
-            shape.drawEllipsePath(scaledAbout(shape.GetCenter(), centre, s), shape.Width() * s, shape.Height() * s);
+            shape.drawEllipsePath(sc(shape.GetCenter()), shape.Width() * s, shape.Height() * s);
         } else if (kind == shape_kind::Other || kind == shape_kind::Text) {
-            shape.mutableData().applyMatrix(outline);
-            shape.getBoundary(true);
+            scalePathDataAbout(shape, s, s, centre);
             if (kind == shape_kind::Text)
                 shape.setFontSize(shape.FontSize() * s);
         }

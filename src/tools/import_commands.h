@@ -19,9 +19,10 @@ struct TImportCommandHooks {
     std::function<QString()> fontFamily;  // the font list's choice, for texts
 };
 
-// Scales the shapes by s about one centre: the centre of a single free
-// outline, else the middle of their bounding rectangle. Line widths, dots
-// and holes keep their size; a text's font size follows.
+// Scales the new shapes by s about one centre before they join the
+// document (scaleShapes works on the document's): the centre of a single
+// free outline, else the middle of their bounding rectangle. Line widths
+// keep their size; a text's font size follows.
 void scaleImportedShapes(std::vector<TVek_Path>& shapes, float s);
 
 // The File menu's "Import SVG...": the file, whether to split the drawing
