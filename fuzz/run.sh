@@ -34,9 +34,10 @@ declare -A seeds=(
   [expression]="fuzz/seeds/expression"
   [length_text]="fuzz/seeds/length_text"
   [tracing_image]="fuzz/seeds/tracing_image"
+  [svg_import]="tests/io/data/svg_import"
 )
 targets=(project shape_json clipboard pricking_iron options_ini translation_tsv
-         path_data expression length_text tracing_image)
+         path_data expression length_text tracing_image svg_import)
 
 export QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS="detect_leaks=0:allocator_may_return_null=1"

@@ -181,6 +181,8 @@ public Q_SLOTS:
     void actPasteFromClipboardExecute();
     // Export As SVG / Export As DXF (main_window_export.cpp); Sender is the action.
     void actExportAsSVGExecute(const QAction* Sender);
+    // Import SVG (main_window_import.cpp).
+    void actImportSVGExecute();
     // Transforms and the size dialogs (main_window_transform.cpp).
     void actFlipSelectedPathsExecute(const QAction* Sender);
     void actAlignLeftExecute(const QAction* Sender);

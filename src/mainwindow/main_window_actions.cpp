@@ -36,6 +36,8 @@ void TfrmTesvano::createActions() {
     makeAction("actSaveProject", tr("Save Project"), QKeySequence(Qt::CTRL | Qt::Key_S));
     makeAction("actSaveProjectAs", tr("Save Project As..."), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
     makeAction("actOpenNewWindow", tr("New Window"));
+    makeAction("actImportSVG", tr("Import SVG..."));
+    onAction("actImportSVG", [this] { actImportSVGExecute(); });
     makeAction("actExportAsSVG", tr("Export As SVG..."));
     onAction("actExportAsSVG", [this] { actExportAsSVGExecute(action("actExportAsSVG")); });
     makeAction("actExportAsDXF", tr("Export As DXF..."));
@@ -112,6 +114,7 @@ void TfrmTesvano::createMenus() {
                              "actSaveProjectAs"})
         file->addAction(action(name));
     file->addSeparator();
+    file->addAction(action("actImportSVG"));
     file->addAction(action("actExportAsSVG"));
     file->addAction(action("actExportAsDXF"));
     file->addAction(action("actExportAsPDF"));

@@ -39,7 +39,10 @@ bool isCircularPair(const TVek_Path& shape1, const TVek_Path& shape2) {
     return circular(shape1) && circular(shape2);
 }
 
-void addIntersectionsOfPath(const TShapeList& shapes, TIntersections& intersections, const TKeyedShape& path) {
+namespace {
+
+void addIntersectionsOf(const TShapeList& shapes, TIntersections& intersections, const TKeyedShape& path,
+                        bool pathIsNew) {
     if (!takesPartInIntersections(path.shape))
         return;
     for (int i : shapes.indicesNear(TShapeList::searchBoxOf(path.shape), kNeighbourMargin)) {
@@ -51,8 +54,18 @@ void addIntersectionsOfPath(const TShapeList& shapes, TIntersections& intersecti
         if (!shapes.GetlayerVisible(other.LayerID()) || !mayMeet(shapes, path.shape, other) ||
             !takesPartInIntersections(other))
             continue;
-        intersections.addAll(calcPathIntersections(path, TKeyedShape{other, shapes.keyAt(i)}));
+        intersections.addAll(calcPathIntersections(path, TKeyedShape{other, shapes.keyAt(i)}), pathIsNew);
     }
+}
+
+}  // namespace
+
+void addIntersectionsOfPath(const TShapeList& shapes, TIntersections& intersections, const TKeyedShape& path) {
+    addIntersectionsOf(shapes, intersections, path, false);
+}
+
+void addIntersectionsOfNewIndex(const TShapeList& shapes, TIntersections& intersections, int index) {
+    addIntersectionsOf(shapes, intersections, TKeyedShape{shapes.at(index), shapes.keyAt(index)}, true);
 }
 
 void addIntersectionsOfIndex(const TShapeList& shapes, TIntersections& intersections, int index) {

@@ -26,6 +26,9 @@ bool isCircularPair(const TVek_Path& shape1, const TVek_Path& shape2);
 void addIntersectionsOfPath(const TShapeList& shapes, TIntersections& intersections, const TKeyedShape& path);
 // The same for the shape at index of shapes.
 void addIntersectionsOfIndex(const TShapeList& shapes, TIntersections& intersections, int index);
+// The same for a shape just added, whose key no entry names yet: each pair
+// it meets is new, so the list is not searched for the pair.
+void addIntersectionsOfNewIndex(const TShapeList& shapes, TIntersections& intersections, int index);
 // The list addIntersectionsOfIndex gives when each shape, in document order,
 // is added after the shapes before it (as a file is read), entry for entry
 // and in the same order; built in one pass over the finished document.

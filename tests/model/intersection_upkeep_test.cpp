@@ -168,6 +168,26 @@ TEST(IntersectionUpkeep, DocumentOrderPassEqualsShapeByShape) {
     }
 }
 
+// A shape just added names no entry yet, so its pairs are added without
+// searching the list: the same entries in the same order.
+TEST(IntersectionUpkeep, NewShapeAddsTheEntriesOfShapeByShape) {
+    RandomDrawing gen(7);
+    TShapeList doc = layeredDocument();
+    TIntersections stepwise, asNew;
+    for (int step = 0; step < 300; ++step) {
+        const int i = doc.add(gen.shape(), gen.layer());
+        addIntersectionsOfIndex(doc, stepwise, i);
+        addIntersectionsOfNewIndex(doc, asNew, i);
+    }
+    EXPECT_GT(stepwise.count(), 40);
+    ASSERT_EQ(asNew.count(), stepwise.count());
+    for (int k = 0; k < stepwise.count(); ++k) {
+        const TIntersection& a = stepwise.at(k);
+        const TIntersection& b = asNew.at(k);
+        EXPECT_TRUE(a.Key1 == b.Key1 && a.Key2 == b.Key2 && a.Point == b.Point) << "entry " << k;
+    }
+}
+
 TEST(IntersectionUpkeep, RebuildMatchesEveryPairWalk) {
     RandomDrawing gen(99);
     TShapeList doc = layeredDocument();

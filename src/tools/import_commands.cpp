@@ -1,0 +1,152 @@
+#include "tools/import_commands.h"
+
+#include "core/errors.h"
+#include "i18n/messages.h"
+#include "model/groups.h"
+#include "model/vek_path.h"
+#include "tools/editor_core.h"
+#include "tools/editor_window.h"
+#include "tools/prompts.h"
+#include "tools/transform_commands.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+
+namespace {
+
+// The wait cursor for one scope, whatever happens in it.
+class BusyCursor {
+public:
+    explicit BusyCursor(TEditorWindow& window) : FWindow(window) { FWindow.setBusyCursor(true); }
+    ~BusyCursor() { FWindow.setBusyCursor(false); }
+    BusyCursor(const BusyCursor&) = delete;
+    BusyCursor& operator=(const BusyCursor&) = delete;
+
+private:
+    TEditorWindow& FWindow;
+};
+
+// The shortest text that reads back as the same single value.
+QString shortestText(float value) {
+    char buffer[32];
+    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return QString::fromLatin1(buffer, ec == std::errc() ? end - buffer : 0);
+}
+
+}  // namespace
+
+void scaleImportedShapes(std::vector<TVek_Path>& shapes, float s) {
+    if (shapes.empty())
+        return;
+    TPointF centre;
+    if (shapes.size() == 1 && shapes.front().ShapeType() == shape_kind::Other)
+        centre = shapes.front().GetCenter();
+    else
+        centre = getBoundaryOfPaths(shapes).center();
+    const auto sc = [&](TPointF p) { return scalePointAbout(p, centre, s, s); };
+    for (TVek_Path& shape : shapes) {
+        const QString& kind = shape.ShapeType();
+        if (kind == shape_kind::Line) {
+            shape.drawLinePath(sc(shape.StartPt()), sc(shape.EndPt()));
+        } else if (kind == shape_kind::Bezier) {
+            shape.drawBezierPath(sc(shape.StartPt()), sc(shape.BezierCp1()), sc(shape.BezierCp2()), sc(shape.EndPt()));
+        } else if (kind == shape_kind::Ellipse) {
+            shape.drawEllipsePath(sc(shape.GetCenter()), shape.Width() * s, shape.Height() * s);
+        } else if (kind == shape_kind::Other || kind == shape_kind::Text) {
+            scalePathDataAbout(shape, s, s, centre);
+            if (kind == shape_kind::Text)
+                shape.setFontSize(shape.FontSize() * s);
+        }
+    }
+}
+
+int importSVGIntoDocument(TEditorCore& core, const QString& fileName, bool split, const TImportCommandHooks& hooks) {
+    TEditorWindow& window = core.window();
+    Prompts& prompts = window.prompts();
+
+    TSvgImportOptions options;
+    options.split = split;
+    options.style = core.currentStyle();
+    options.style.palletIndex = std::max(0, core.style().FPalletList.getSelectedPalletIndex());
+    if (hooks.fontFamily)
+        options.fontFamily = hooks.fontFamily();
+    TShapeIdCounter& ids = core.ids();
+    // Identifiers are taken from a copy of the counter, so an import that
+    // fails or is cancelled leaves the counter as it was.
+    TShapeIdCounter counter = ids;
+    TSvgImportResult read;
+    {
+        BusyCursor busy(window);
+        read = importSVGFile(fileName, options, [&counter] { return counter.newShapeID(); });
+    }
+    for (const QString& warning : read.warnings)
+        prompts.showMessage(Prompts::Kind::Warning, warning);
+
+    std::vector<TVek_Path>& shapes = read.shapes;
+    if (shapes.empty())
+        return 0;
+    const float w = getBoundaryOfPaths(shapes).width();
+    // A drawing without width cannot be sized by its width: it comes in at
+    // the size the file gives it.
+    if (w > 0.0f) {
+        const QString offered = shortestText(w);
+        QString answer = offered;
+        float v = 0.0f;
+        for (;;) {
+            if (!prompts.inputText(i18n::text(QStringLiteral("asksize")), i18n::text(QStringLiteral("asksizebody")),
+                                   answer))
+                return 0;
+            v = extractFirstFloat(answer);
+            if (!std::isfinite(v) || v > kSvgMaxCoordinateMm)
+                throw UserError(QStringLiteral("The width must not exceed %1 mm.").arg(kSvgMaxCoordinateMm, 0, 'f', 0));
+            if (v > 0.0f)
+                break;
+            answer = offered;
+        }
+        BusyCursor busy(window);
+        if (v != w)
+            scaleImportedShapes(shapes, v / w);
+    }
+
+    BusyCursor busy(window);
+    removeIdenticalShapes(shapes);
+    ids = counter;
+    TShapeList& doc = core.document();
+    const int layer = core.layers().FActiveLayer;
+    for (TVek_Path& shape : shapes) {
+        shape.setSelected(true);
+        const int index = doc.add(std::move(shape), layer);
+        if (!core.intersections().isPaused())
+            addIntersectionsOfNewIndex(doc, core.intersections().intersections(), index);
+    }
+    if (hooks.fitView)
+        hooks.fitView();
+    core.commitChange();
+    return int(shapes.size());
+}
+
+void actImportSVGExecute(TEditorCore& core, const TImportCommandHooks& hooks) {
+    Prompts& prompts = core.window().prompts();
+    try {
+        const QString fileName =
+            prompts.openFileName(QStringLiteral("Import SVG"), QString(), QStringLiteral("SVG File (*.svg *.SVG)"));
+        if (fileName.isEmpty())
+            return;
+        if (hooks.deselectAll) {
+            hooks.deselectAll();
+        } else {
+            TShapeList& doc = core.document();
+            for (int i = 0; i < doc.count(); ++i)
+                if (doc.at(i).Selected())
+                    doc.edit(i).setSelected(false);
+            core.pointer().FIsRotationCenterSpecified = false;
+        }
+        const bool split = prompts.ask(Prompts::Kind::Confirmation, i18n::text(QStringLiteral("ImportSVGAsIs")),
+                                       {Prompts::Answer::Yes, Prompts::Answer::No})
+                           == Prompts::Answer::Yes;
+        importSVGIntoDocument(core, fileName, split, hooks);
+    } catch (const UserError& e) {
+        prompts.showError(e.message());
+    }
+}
