@@ -684,9 +684,15 @@ void paintRuler(QPainter& p, TRulerAxis axis, QSizeF size, const TCanvasState& s
     drawFadedLines(p, size, {ticks}, 0.4);
 
     // Labels fill their boxes: along the horizontal ruler as read, up the
-    // vertical one, their tops at the ruler's outer edge.
+    // vertical one, their tops at the ruler's outer edge. Their outlines are
+    // filled antialiased whatever the painter was given: aliased filling
+    // drops every stroke thinner than a pixel that misses the pixel centres,
+    // such as the bar of a "4" in the thin Japanese face.
     const TRulerLabels labels = rulerLabels(axis, size, st, in, p.font());
     const QFontMetricsF fm(labels.font);
+    sp.flush();
+    const bool antialiased = p.testRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::Antialiasing, true);
     for (const TRulerLabel& l : labels.labels) {
         QPainterPath path;
         path.addText(0, fm.ascent(), labels.font, l.text);
@@ -699,6 +705,7 @@ void paintRuler(QPainter& p, TRulerAxis axis, QSizeF size, const TCanvasState& s
         }
         sp.fillPath(t.map(path), 1.0f);
     }
+    p.setRenderHint(QPainter::Antialiasing, antialiased);
 }
 
 void installOverlayHooks(TPainterHooks& hooks, const TCanvasState& st, const TOverlayInputs& in) {
