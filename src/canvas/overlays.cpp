@@ -776,8 +776,7 @@ void paintRuler(QPainter& p, TRulerAxis axis, QSizeF size, const TCanvasState& s
     const bool antialiased = p.testRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::Antialiasing, true);
     for (const TRulerLabel& l : labels.labels) {
-        QPainterPath path;
-        path.addText(0, fm.ascent(), labels.font, l.text);
+        const QPainterPath path = textOutline(labels.font, l.text, fm.ascent());
         QTransform t;
         if (horizontal) {
             t.translate(l.box.left(), l.box.top());
