@@ -11,15 +11,12 @@
 #include <cmath>
 #include <memory>
 
-namespace {
-
-// A text's outline in a font, its top-left corner at the origin. Laying
-// outlines out runs the font's hinting program glyph by glyph, which cost
-// the rulers half their paint; labels come back paint after paint, so the
-// outlines are kept (the same text in the same font always has the same one).
+// Laying outlines out runs the font's hinting program glyph by glyph, which
+// cost the rulers half their paint; labels come back paint after paint, so
+// the outlines are kept (the same text in the same font always has the same one).
 QPainterPath textOutline(const QFont& font, const QString& text, qreal ascent) {
     static QCache<QString, QPainterPath> outlines(2000);
-    const QString key = font.key() + QChar(0x1F) + text;
+    const QString key = font.key() + QChar(0x1F) + QString::number(ascent, 'g', 17) + QChar(0x1F) + text;
     if (const QPainterPath* kept = outlines.object(key))
         return *kept;
     auto path = std::make_unique<QPainterPath>();
@@ -28,8 +25,6 @@ QPainterPath textOutline(const QFont& font, const QString& text, qreal ascent) {
     outlines.insert(key, path.release());
     return outline;
 }
-
-}  // namespace
 
 void drawTextAt(TShapePainter& sp, QPointF position, const QString& text, int size, bool centred, float opacity,
                 bool vertical) {

@@ -3,6 +3,8 @@
 #include "canvas/shape_painter.h"
 #include "core/geometry_types.h"
 
+#include <QFont>
+#include <QPainterPath>
 #include <QPointF>
 #include <QString>
 
@@ -14,6 +16,11 @@ class TVek_Path;
 // Small drawing routines shared by the painters. They draw with the current
 // stroke of the shape painter unless they say otherwise and change no state
 // but the painter's.
+
+// A text's outline in a font, its top-left corner at the origin and its
+// baseline at ascent. Outlines are kept between paints: laying one out runs
+// the font's hinting program glyph by glyph.
+QPainterPath textOutline(const QFont& font, const QString& text, qreal ascent);
 
 // Text at a canvas point in the fill colour (horizontal) or outlined in the
 // stroke (vertical, reading upward). Centred: the box is moved left by half

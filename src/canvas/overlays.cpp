@@ -1,6 +1,7 @@
 #include "canvas/overlays.h"
 
 #include "canvas/canvas_texts.h"
+#include "canvas/colour_scheme.h"
 #include "canvas/drawing_routines.h"
 #include "canvas/shape_painter.h"
 #include "model/draw_pallet.h"
@@ -19,6 +20,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <numbers>
 
 namespace {
@@ -120,6 +122,82 @@ void drawFadedLines(QPainter& p, QSizeF area, const std::vector<LineBatch>& batc
     p.restore();
 }
 
+// The grid over the plain ground, where the faded ink is a plain colour:
+// lines one pixel wide on whole pixels, the thinner styles fainter, minor
+// lines dashed 4 on, 2 off. A vertical line is the same in every row (or
+// every dashed row), so the rows are copied from two prepared ones and the
+// horizontal lines written over them; the layer is then laid over the
+// painter in one go. Antialiased lines cost as much as the whole frame of
+// shapes. False, having drawn nothing, where the painter is not on plain
+// pixels (a transform or a device pixel ratio of its own).
+bool paintPlainGrid(QPainter& p, QSizeF area, const std::vector<LineBatch>& batches, TAlphaColor ground,
+                    TAlphaColor ink) {
+    const QPaintDevice* device = p.device();
+    if (!device || device->devicePixelRatioF() != 1.0 || !p.transform().isIdentity())
+        return false;
+    const QSize size(int(std::ceil(area.width())), int(std::ceil(area.height())));
+    if (size.isEmpty() || size.width() > 32768 || size.height() > 32768)
+        return false;
+    // Strength per batch (TTickLevel order): the colour a line of that
+    // style leaves, 0.4 of the ink over the ground, scaled by its thickness.
+    static constexpr std::array<double, 3> kCoverage{1.0, 0.75, 0.5};
+    std::array<QRgb, 3> colour{};
+    for (std::size_t b = 0; b < 3; ++b) {
+        const double f = 0.4 * kCoverage[b];
+        const auto mix = [f](int g, int i) { return int(std::lround(g + f * (i - g))); };
+        colour[b] = qRgb(mix(qRed(ground), qRed(ink)), mix(qGreen(ground), qGreen(ink)),
+                         mix(qBlue(ground), qBlue(ink)));
+    }
+    const auto rank = [&](QRgb c) -> int {  // 3 for the strongest style, 0 for none
+        for (int b = 0; b < 3; ++b)
+            if (c == colour[std::size_t(b)])
+                return 3 - b;
+        return 0;
+    };
+    const auto put = [&](QRgb& px, std::size_t b) {
+        if (rank(px) < 3 - int(b))
+            px = colour[b];
+    };
+    const bool dashedBatch[3] = {false, false, true};
+
+    const int W = size.width(), H = size.height();
+    std::vector<QRgb> solidRow(std::size_t(W), 0), dashedRow(std::size_t(W), 0);
+    std::vector<std::pair<int, std::size_t>> rows;  // horizontal lines: row, batch
+    for (std::size_t b = 0; b < batches.size() && b < 3; ++b)
+        for (const QLineF& l : batches[b].lines) {
+            if (l.x1() == l.x2()) {
+                const double c = std::floor(l.x1());
+                if (c < 0 || c >= W)
+                    continue;
+                put(dashedRow[std::size_t(c)], b);
+                if (!dashedBatch[b])
+                    put(solidRow[std::size_t(c)], b);
+            } else {
+                const double r = std::floor(l.y1());
+                if (r >= 0 && r < H)
+                    rows.emplace_back(int(r), b);
+            }
+        }
+    QImage& layer = scratchLayer(size);
+    layer.setDevicePixelRatio(1.0);
+    constexpr int kDashPeriod = 6, kDashOn = 4;
+    for (int y = 0; y < H; ++y)
+        std::memcpy(layer.scanLine(y), (y % kDashPeriod < kDashOn ? dashedRow : solidRow).data(),
+                    std::size_t(W) * sizeof(QRgb));
+    for (const auto& [y, b] : rows) {
+        QRgb* line = reinterpret_cast<QRgb*>(layer.scanLine(y));
+        for (int x = 0; x < W; ++x)
+            if (!dashedBatch[b] || x % kDashPeriod < kDashOn)
+                put(line[x], b);
+    }
+    p.save();
+    p.setOpacity(1.0);
+    p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    p.drawImage(QPointF(0, 0), layer);
+    p.restore();
+    return true;
+}
+
 QPen cosmeticPen(TAlphaColor colour, double width, Qt::PenStyle style) {
     QPen pen(QColor::fromRgba(colour), width, style, Qt::FlatCap);
     pen.setCosmetic(true);
@@ -211,6 +289,10 @@ void paintGrid(QPainter& p, const TCanvasState& st, const TOverlayInputs& in) {
         const double sy = y * v.FScale.y + v.FOffset.y;
         batches[int(tickLevel(i % cycle, in.lengthFormat))].lines.push_back(QLineF(0, sy, w - 1, sy));
     }
+    const TAlphaColor ground = canvasClearColour(false, st.scheme.FIsBlackBackgroundMode, st.whiteBGColor);
+    if (!(st.hasBackdrops && st.showBackdrops) && (ground >> 24) == 0xFF &&
+        paintPlainGrid(p, QSizeF(w, h), batches, ground, ink))
+        return;
     drawFadedLines(p, QSizeF(w, h), batches, 0.4);
 }
 
@@ -684,12 +766,17 @@ void paintRuler(QPainter& p, TRulerAxis axis, QSizeF size, const TCanvasState& s
     drawFadedLines(p, size, {ticks}, 0.4);
 
     // Labels fill their boxes: along the horizontal ruler as read, up the
-    // vertical one, their tops at the ruler's outer edge.
+    // vertical one, their tops at the ruler's outer edge. Their outlines are
+    // filled antialiased whatever the painter was given: aliased filling
+    // drops every stroke thinner than a pixel that misses the pixel centres,
+    // such as the bar of a "4" in the thin Japanese face.
     const TRulerLabels labels = rulerLabels(axis, size, st, in, p.font());
     const QFontMetricsF fm(labels.font);
+    sp.flush();
+    const bool antialiased = p.testRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::Antialiasing, true);
     for (const TRulerLabel& l : labels.labels) {
-        QPainterPath path;
-        path.addText(0, fm.ascent(), labels.font, l.text);
+        const QPainterPath path = textOutline(labels.font, l.text, fm.ascent());
         QTransform t;
         if (horizontal) {
             t.translate(l.box.left(), l.box.top());
@@ -699,6 +786,7 @@ void paintRuler(QPainter& p, TRulerAxis axis, QSizeF size, const TCanvasState& s
         }
         sp.fillPath(t.map(path), 1.0f);
     }
+    p.setRenderHint(QPainter::Antialiasing, antialiased);
 }
 
 void installOverlayHooks(TPainterHooks& hooks, const TCanvasState& st, const TOverlayInputs& in) {

@@ -6,8 +6,10 @@
 #include <QPainterPath>
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <numbers>
 #include <optional>
@@ -149,6 +151,33 @@ private:
         return false;
     }
 
+    // Digits with at most one point, no exponent, at most 15 digits: the
+    // integer they spell and the power of ten it is divided by are exact
+    // doubles, so one division rounds exactly as the full conversion does.
+    // Nearly every number of a saved outline is of this form.
+    static std::optional<double> plainDecimal(const QChar* text, qsizetype length) {
+        static constexpr std::array<double, 16> kPowers{1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                                        1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+        std::uint64_t mantissa = 0;
+        int digits = 0, decimals = 0;
+        bool point = false;
+        for (qsizetype k = 0; k < length; ++k) {
+            const char16_t c = text[k].unicode();
+            if (c >= u'0' && c <= u'9') {
+                mantissa = mantissa * 10 + std::uint64_t(c - u'0');
+                ++digits;
+                decimals += point ? 1 : 0;
+            } else if (c == u'.' && !point) {
+                point = true;
+            } else {
+                return std::nullopt;
+            }
+        }
+        if (digits == 0 || digits > 15)
+            return std::nullopt;
+        return double(mantissa) / kPowers[std::size_t(decimals)];
+    }
+
     double number() {
         if (!startsNumber())
             fail(QStringLiteral("a number was expected"));
@@ -178,6 +207,10 @@ private:
         }
         // The scan above admits only ASCII, so each code unit is one byte.
         const qsizetype length = pos_ - digitsStart;
+        if (const std::optional<double> plain = plainDecimal(text_.constData() + digitsStart, length)) {
+            skipSeparator();
+            return negative ? -*plain : *plain;
+        }
         char small[64];
         std::string large;
         char* digits = small;

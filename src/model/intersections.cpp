@@ -6,6 +6,7 @@
 #include "model/vek_path.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
 
@@ -119,7 +120,29 @@ double norm2(DPt a) { return dot(a, a); }
 bool isNearPerAxis(DPt a, DPt b, double tol) { return std::fabs(a.x - b.x) <= tol && std::fabs(a.y - b.y) <= tol; }
 bool isNearPerAxis(TPointF a, TPointF b, double tol) { return isNearPerAxis(dp(a), dp(b), tol); }
 
-void addUniquePoint(std::vector<DPt>& pts, DPt p) {
+// The one or two points (or parameters) a segment routine gives, kept off
+// the heap: the finders call those routines for every piece of a curve.
+template <typename T>
+struct Few {
+    T v[2];
+    int n = 0;
+    Few() = default;
+    explicit Few(T x) : n(1) { v[0] = x; }
+    void push_back(T x) { v[n++] = x; }
+    const T* begin() const { return v; }
+    const T* end() const { return v + n; }
+    template <typename Pred>
+    void keepOnly(Pred keep) {
+        int w = 0;
+        for (int r = 0; r < n; ++r)
+            if (keep(v[r]))
+                v[w++] = v[r];
+        n = w;
+    }
+};
+
+template <typename Points>
+void addUniquePoint(Points& pts, DPt p) {
     for (const DPt& q : pts)
         if (isNearPerAxis(q, p, kNear))
             return;
@@ -192,10 +215,10 @@ struct Conic {
     }
 };
 
-Conic conicOf(const TVek_Path& s) {
+Conic conicOf(const TVek_Path& s, Kind kind) {
     Conic k;
     k.c = dp(s.Center());
-    if (kindOf(s) == Kind::Ellipse) {
+    if (kind == Kind::Ellipse) {
         const double w = std::fabs(double(s.Width())), h = std::fabs(double(s.Height()));
         k.circle = std::fabs(w - h) <= 1e-6 * std::max(w, h);
         if (k.circle) {
@@ -207,35 +230,36 @@ Conic conicOf(const TVek_Path& s) {
             k.cs = std::cos(phi);
             k.sn = std::sin(phi);
         }
-    } else if (kindOf(s) == Kind::Arc) {
+    } else if (kind == Kind::Arc) {
         k.a = k.b = s.Width();
     }
     return k;
 }
 
+
 // ---- Point routines ----------------------------------------------------------------
 
-std::vector<DPt> segmentSegment(DPt A, DPt B, DPt C, DPt D) {
+Few<DPt> segmentSegment(DPt A, DPt B, DPt C, DPt D) {
     const DPt d1 = B - A, d2 = D - C, d3 = C - A;
     const double den = cross(d1, d2);
     if (std::fabs(den) <= 1e-12) {
         if (isNearPerAxis(A, C, kNear) || isNearPerAxis(A, D, kNear))
-            return {A};
+            return Few<DPt>(A);
         if (isNearPerAxis(B, C, kNear) || isNearPerAxis(B, D, kNear))
-            return {B};
+            return Few<DPt>(B);
         return {};
     }
     const double t = cross(d3, d2) / den;
     const double u = cross(d3, d1) / den;
     if (t >= -kParamSlack && t <= 1 + kParamSlack && u >= -kParamSlack && u <= 1 + kParamSlack)
-        return {A + d1 * t};
+        return Few<DPt>(A + d1 * t);
     return {};
 }
 
 // Parameters along A→B where the segment meets the circle (C, r); tol bounds
 // |h² − r²| for a tangent touch.
-std::vector<double> segmentCircleParams(DPt A, DPt B, DPt C, double r, double tol) {
-    std::vector<double> ts;
+Few<double> segmentCircleParams(DPt A, DPt B, DPt C, double r, double tol) {
+    Few<double> ts;
     const DPt AB = B - A;
     const double e = norm2(AB);
     if (e <= 1e-12) {
@@ -258,11 +282,11 @@ std::vector<double> segmentCircleParams(DPt A, DPt B, DPt C, double r, double to
     return ts;
 }
 
-std::vector<DPt> segmentConic(DPt A, DPt B, const Conic& k) {
-    std::vector<DPt> pts;
+Few<DPt> segmentConic(DPt A, DPt B, const Conic& k) {
+    Few<DPt> pts;
     if (!k.valid())
         return pts;
-    std::vector<double> ts;
+    Few<double> ts;
     if (k.circle) {
         ts = segmentCircleParams(A, B, k.c, k.a, std::max(k.a * k.a, 1.0) * 5e-4);
     } else {
@@ -437,47 +461,6 @@ bool isPointOnArc(DPt p, const TVek_Path& arc) {
     return d >= -1e-6 && d <= s + 1e-6;
 }
 
-double nearestBezierParameter(const TVek_Path& b, DPt p) {
-    const TPointF P0 = b.StartPt(), P1 = b.BezierCp1(), P2 = b.BezierCp2(), P3 = b.EndPt();
-    int best = 0;
-    float bestD = 0;
-    for (int i = 0; i <= 250; ++i) {
-        const float t = float(i) / 250.0f, u = 1.0f - t;
-        const float b0 = u * u * u, b1 = 3 * u * u * t, b2 = 3 * u * t * t, b3 = t * t * t;
-        const float x = b0 * P0.x + b1 * P1.x + b2 * P2.x + b3 * P3.x;
-        const float y = b0 * P0.y + b1 * P1.y + b2 * P2.y + b3 * P3.y;
-        const float d = (x - float(p.x)) * (x - float(p.x)) + (y - float(p.y)) * (y - float(p.y));
-        if (i == 0 || d < bestD) {
-            best = i;
-            bestD = d;
-        }
-    }
-    return best / 250.0;
-}
-
-DPt tangentAtPoint(const TVek_Path& s, DPt p) {
-    switch (kindOf(s)) {
-    case Kind::Line:
-        return normalised(dp(s.EndPt()) - dp(s.StartPt()));
-    case Kind::Ellipse:
-    case Kind::Arc: {
-        const Conic k = conicOf(s);
-        if (!k.valid())
-            return {};
-        return normalised(k.tangent(p));
-    }
-    case Kind::Bezier: {
-        const double t = nearestBezierParameter(s, p), u = 1 - t;
-        const DPt P0 = dp(s.StartPt()), P1 = dp(s.BezierCp1()), P2 = dp(s.BezierCp2()), P3 = dp(s.EndPt());
-        const DPt d = (P1 - P0) * (3 * u * u) + (P2 - P1) * (6 * u * t) + (P3 - P2) * (3 * t * t);
-        return normalised(d);
-    }
-    case Kind::Other:
-        break;
-    }
-    return {};
-}
-
 bool isTransversal(DPt t1, DPt t2) {
     const double l1 = std::sqrt(norm2(t1)), l2 = std::sqrt(norm2(t2));
     if (l1 <= 1e-12 || l2 <= 1e-12)
@@ -486,6 +469,77 @@ bool isTransversal(DPt t1, DPt t2) {
 }
 
 using K = TKeyedShape;
+
+// One shape of a pair with what its tangents need, worked out once per pair:
+// its kind, its conic, and for a Bézier the 251 sample points the nearest
+// parameter is looked up among.
+class Side {
+public:
+    Side(const K& keyed, Kind kind) : keyed(keyed), kind(kind) {
+        if (kind == Kind::Ellipse || kind == Kind::Arc)
+            conic = conicOf(keyed.shape, kind);
+    }
+
+    const K& keyed;
+    const TVek_Path& shape() const { return keyed.shape; }
+    const Kind kind;
+    Conic conic;
+
+    DPt tangentAt(DPt p) const {
+        switch (kind) {
+        case Kind::Line:
+            return normalised(dp(shape().EndPt()) - dp(shape().StartPt()));
+        case Kind::Ellipse:
+        case Kind::Arc:
+            if (!conic.valid())
+                return {};
+            return normalised(conic.tangent(p));
+        case Kind::Bezier: {
+            const double t = nearestBezierParameter(p), u = 1 - t;
+            const TVek_Path& s = shape();
+            const DPt P0 = dp(s.StartPt()), P1 = dp(s.BezierCp1()), P2 = dp(s.BezierCp2()), P3 = dp(s.EndPt());
+            const DPt d = (P1 - P0) * (3 * u * u) + (P2 - P1) * (6 * u * t) + (P3 - P2) * (3 * t * t);
+            return normalised(d);
+        }
+        case Kind::Other:
+            break;
+        }
+        return {};
+    }
+
+private:
+    static constexpr int kSamples = 250;
+
+    // The sample nearest p (the first of equals), as a parameter.
+    double nearestBezierParameter(DPt p) const {
+        if (!sampled_) {
+            const TVek_Path& b = shape();
+            const TPointF P0 = b.StartPt(), P1 = b.BezierCp1(), P2 = b.BezierCp2(), P3 = b.EndPt();
+            for (int i = 0; i <= kSamples; ++i) {
+                const float t = float(i) / float(kSamples), u = 1.0f - t;
+                const float b0 = u * u * u, b1 = 3 * u * u * t, b2 = 3 * u * t * t, b3 = t * t * t;
+                samples_[std::size_t(i)] = TPointF(b0 * P0.x + b1 * P1.x + b2 * P2.x + b3 * P3.x,
+                                                   b0 * P0.y + b1 * P1.y + b2 * P2.y + b3 * P3.y);
+            }
+            sampled_ = true;
+        }
+        const float px = float(p.x), py = float(p.y);
+        int best = 0;
+        float bestD = 0;
+        for (int i = 0; i <= kSamples; ++i) {
+            const float x = samples_[std::size_t(i)].x, y = samples_[std::size_t(i)].y;
+            const float d = (x - px) * (x - px) + (y - py) * (y - py);
+            if (i == 0 || d < bestD) {
+                best = i;
+                bestD = d;
+            }
+        }
+        return best / double(kSamples);
+    }
+
+    mutable std::array<TPointF, kSamples + 1> samples_;
+    mutable bool sampled_ = false;
+};
 
 // Merges pt into an entry within 0.008 per axis or appends a new one; two
 // shapes meeting end to end never count as crossing.
@@ -512,84 +566,136 @@ void addIntersection(std::vector<TIntersection>& result, TPointF pt, const K& pa
     result.push_back(ict);
 }
 
-void emit(std::vector<TIntersection>& result, const std::vector<DPt>& pts, const K& s1, const K& s2) {
+template <typename Points>
+void emit(std::vector<TIntersection>& result, const Points& pts, const Side& s1, const Side& s2) {
     for (const DPt& p : pts)
-        addIntersection(result, fp(p), s1, s2,
-                        isTransversal(tangentAtPoint(s1.shape, p), tangentAtPoint(s2.shape, p)));
+        addIntersection(result, fp(p), s1.keyed, s2.keyed, isTransversal(s1.tangentAt(p), s2.tangentAt(p)));
 }
 
 // ---- Pair routines ---------------------------------------------------------------------
 
-void lineLine(std::vector<TIntersection>& result, const K& l1, const K& l2) {
+void lineLine(std::vector<TIntersection>& result, const Side& l1, const Side& l2) {
     emit(result,
-         segmentSegment(dp(l1.shape.StartPt()), dp(l1.shape.EndPt()), dp(l2.shape.StartPt()), dp(l2.shape.EndPt())),
+         segmentSegment(dp(l1.shape().StartPt()), dp(l1.shape().EndPt()), dp(l2.shape().StartPt()),
+                        dp(l2.shape().EndPt())),
          l1, l2);
 }
 
-void lineEllipse(std::vector<TIntersection>& result, const K& line, const K& ellipse) {
-    emit(result, segmentConic(dp(line.shape.StartPt()), dp(line.shape.EndPt()), conicOf(ellipse.shape)), line,
-         ellipse);
+void lineEllipse(std::vector<TIntersection>& result, const Side& line, const Side& ellipse) {
+    emit(result, segmentConic(dp(line.shape().StartPt()), dp(line.shape().EndPt()), ellipse.conic), line, ellipse);
 }
 
-void lineArc(std::vector<TIntersection>& result, const K& line, const K& arc) {
-    std::vector<DPt> pts = segmentConic(dp(line.shape.StartPt()), dp(line.shape.EndPt()), conicOf(arc.shape));
-    std::erase_if(pts, [&](DPt p) { return !isPointOnArc(p, arc.shape); });
+void lineArc(std::vector<TIntersection>& result, const Side& line, const Side& arc) {
+    Few<DPt> pts = segmentConic(dp(line.shape().StartPt()), dp(line.shape().EndPt()), arc.conic);
+    pts.keepOnly([&](DPt p) { return isPointOnArc(p, arc.shape()); });
     emit(result, pts, line, arc);
 }
 
-void ellipseEllipse(std::vector<TIntersection>& result, const K& e1, const K& e2) {
-    emit(result, conicPair(conicOf(e1.shape), conicOf(e2.shape)), e1, e2);
+void ellipseEllipse(std::vector<TIntersection>& result, const Side& e1, const Side& e2) {
+    emit(result, conicPair(e1.conic, e2.conic), e1, e2);
 }
 
-void ellipseArc(std::vector<TIntersection>& result, const K& arc, const K& ellipse) {
-    std::vector<DPt> pts = conicPair(conicOf(arc.shape), conicOf(ellipse.shape));
-    std::erase_if(pts, [&](DPt p) { return !isPointOnArc(p, arc.shape); });
+void ellipseArc(std::vector<TIntersection>& result, const Side& arc, const Side& ellipse) {
+    std::vector<DPt> pts = conicPair(arc.conic, ellipse.conic);
+    std::erase_if(pts, [&](DPt p) { return !isPointOnArc(p, arc.shape()); });
     emit(result, pts, arc, ellipse);
 }
 
-void arcArc(std::vector<TIntersection>& result, const K& a1, const K& a2) {
-    std::vector<DPt> pts = conicPair(conicOf(a1.shape), conicOf(a2.shape));
-    std::erase_if(pts, [&](DPt p) { return !isPointOnArc(p, a1.shape) || !isPointOnArc(p, a2.shape); });
+void arcArc(std::vector<TIntersection>& result, const Side& a1, const Side& a2) {
+    std::vector<DPt> pts = conicPair(a1.conic, a2.conic);
+    std::erase_if(pts, [&](DPt p) { return !isPointOnArc(p, a1.shape()) || !isPointOnArc(p, a2.shape()); });
     emit(result, pts, a1, a2);
 }
 
-void bezierWithOther(std::vector<TIntersection>& result, const K& bezier, const K& other) {
-    const TVek_Path& o = other.shape;
-    const Kind ok = kindOf(o);
+void bezierWithOther(std::vector<TIntersection>& result, const Side& bezier, const Side& other) {
+    const TVek_Path& o = other.shape();
+    const Kind ok = other.kind;
     if (ok != Kind::Line && ok != Kind::Ellipse && ok != Kind::Arc)
         return;
     const TRectF otherBox = normalisedRect(o.getBoundary());
-    const Conic k = ok == Kind::Line ? Conic{} : conicOf(o);
-    for (const TPathInterval& piece : bezier.shape.getIntervalsFast(false)) {
+    const Conic& k = other.conic;
+    for (const TPathInterval& piece : bezier.shape().getIntervalsFast(false)) {
         if (isNearPerAxis(piece.St, piece.Ed, kNear))
             continue;
         if (!rectsOverlapWithin(segmentRect(piece.St, piece.Ed), otherBox, kBoxSlack))
             continue;
-        std::vector<DPt> pts;
+        Few<DPt> pts;
         if (ok == Kind::Line) {
             pts = segmentSegment(dp(piece.St), dp(piece.Ed), dp(o.StartPt()), dp(o.EndPt()));
         } else {
             pts = segmentConic(dp(piece.St), dp(piece.Ed), k);
             if (ok == Kind::Arc)
-                std::erase_if(pts, [&](DPt p) { return !isPointOnArc(p, o); });
+                pts.keepOnly([&](DPt p) { return isPointOnArc(p, o); });
         }
         emit(result, pts, bezier, other);
     }
 }
 
-void bezierBezier(std::vector<TIntersection>& result, const K& b1, const K& b2) {
-    const std::vector<TPathInterval> p1 = b1.shape.getIntervalsFast(false);
-    const std::vector<TPathInterval> p2 = b2.shape.getIntervalsFast(false);
-    for (const TPathInterval& s1 : p1) {
-        if (isNearPerAxis(s1.St, s1.Ed, kNear))
+// The pieces of a flattened curve that are not points, with their boxes,
+// filed in runs of consecutive pieces under the box of each run. Pieces of a
+// run lie side by side along the curve, so a run's box is small and most
+// runs of two curves far from each other's are passed over whole.
+class PieceRuns {
+public:
+    static constexpr std::size_t kRun = 8;
+
+    explicit PieceRuns(const TVek_Path& curve) {
+        const std::vector<TPathInterval> all = curve.getIntervalsFast(false);
+        pieces_.reserve(all.size());
+        for (const TPathInterval& p : all)
+            if (!isNearPerAxis(p.St, p.Ed, kNear))
+                pieces_.push_back({p, segmentRect(p.St, p.Ed)});
+        for (std::size_t i = 0; i < pieces_.size(); i += kRun) {
+            TRectF box = pieces_[i].box;
+            for (std::size_t j = i + 1; j < std::min(i + kRun, pieces_.size()); ++j) {
+                const TRectF& b = pieces_[j].box;
+                box = TRectF(std::min(box.left, b.left), std::min(box.top, b.top), std::max(box.right, b.right),
+                             std::max(box.bottom, b.bottom));
+            }
+            runs_.push_back(box);
+        }
+    }
+
+    struct Piece {
+        TPathInterval seg;
+        TRectF box;
+    };
+    std::size_t size() const { return pieces_.size(); }
+    const Piece& at(std::size_t i) const { return pieces_[i]; }
+    std::size_t runCount() const { return runs_.size(); }
+    const TRectF& runBox(std::size_t r) const { return runs_[r]; }
+    std::size_t runBegin(std::size_t r) const { return r * kRun; }
+    std::size_t runEnd(std::size_t r) const { return std::min((r + 1) * kRun, pieces_.size()); }
+
+private:
+    std::vector<Piece> pieces_;
+    std::vector<TRectF> runs_;
+};
+
+// Every piece of the first curve against every piece of the second whose box
+// lies within the slack of its own, in the order of the plain double walk:
+// a piece pair whose boxes overlap has run boxes that overlap too, so
+// passing over the runs that do not overlap loses nothing and keeps the order.
+void bezierBezier(std::vector<TIntersection>& result, const Side& b1, const Side& b2) {
+    const PieceRuns p1(b1.shape()), p2(b2.shape());
+    std::vector<std::size_t> near;
+    near.reserve(p2.runCount());
+    for (std::size_t r1 = 0; r1 < p1.runCount(); ++r1) {
+        near.clear();
+        for (std::size_t r2 = 0; r2 < p2.runCount(); ++r2)
+            if (rectsOverlapWithin(p1.runBox(r1), p2.runBox(r2), kBoxSlack))
+                near.push_back(r2);
+        if (near.empty())
             continue;
-        const TRectF r1 = segmentRect(s1.St, s1.Ed);
-        for (const TPathInterval& s2 : p2) {
-            if (isNearPerAxis(s2.St, s2.Ed, kNear))
-                continue;
-            if (!rectsOverlapWithin(r1, segmentRect(s2.St, s2.Ed), kBoxSlack))
-                continue;
-            emit(result, segmentSegment(dp(s1.St), dp(s1.Ed), dp(s2.St), dp(s2.Ed)), b1, b2);
+        for (std::size_t i = p1.runBegin(r1); i < p1.runEnd(r1); ++i) {
+            const PieceRuns::Piece& s1 = p1.at(i);
+            for (std::size_t r2 : near)
+                for (std::size_t j = p2.runBegin(r2); j < p2.runEnd(r2); ++j) {
+                    const PieceRuns::Piece& s2 = p2.at(j);
+                    if (!rectsOverlapWithin(s1.box, s2.box, kBoxSlack))
+                        continue;
+                    emit(result, segmentSegment(dp(s1.seg.St), dp(s1.seg.Ed), dp(s2.seg.St), dp(s2.seg.Ed)), b1, b2);
+                }
         }
     }
 }
@@ -603,30 +709,33 @@ std::vector<TIntersection> calcPathIntersections(const TKeyedShape& path1, const
     if (!rectsOverlapWithin(path1.shape.getBoundary(), path2.shape.getBoundary(), kBoxSlack))
         return result;
     const Kind k1 = kindOf(path1.shape), k2 = kindOf(path2.shape);
+    if (k1 == Kind::Other || k2 == Kind::Other)
+        return result;
+    const Side s1(path1, k1), s2(path2, k2);
     if (k1 == Kind::Line && k2 == Kind::Line)
-        lineLine(result, path1, path2);
+        lineLine(result, s1, s2);
     else if (k1 == Kind::Line && k2 == Kind::Ellipse)
-        lineEllipse(result, path1, path2);
+        lineEllipse(result, s1, s2);
     else if (k1 == Kind::Ellipse && k2 == Kind::Line)
-        lineEllipse(result, path2, path1);
+        lineEllipse(result, s2, s1);
     else if (k1 == Kind::Line && k2 == Kind::Arc)
-        lineArc(result, path1, path2);
+        lineArc(result, s1, s2);
     else if (k1 == Kind::Arc && k2 == Kind::Line)
-        lineArc(result, path2, path1);
+        lineArc(result, s2, s1);
     else if (k1 == Kind::Ellipse && k2 == Kind::Ellipse)
-        ellipseEllipse(result, path1, path2);
+        ellipseEllipse(result, s1, s2);
     else if (k1 == Kind::Arc && k2 == Kind::Ellipse)
-        ellipseArc(result, path1, path2);
+        ellipseArc(result, s1, s2);
     else if (k1 == Kind::Ellipse && k2 == Kind::Arc)
-        ellipseArc(result, path2, path1);
+        ellipseArc(result, s2, s1);
     else if (k1 == Kind::Arc && k2 == Kind::Arc)
-        arcArc(result, path1, path2);
+        arcArc(result, s1, s2);
     else if (k1 == Kind::Bezier && k2 == Kind::Bezier)
-        bezierBezier(result, path1, path2);
+        bezierBezier(result, s1, s2);
     else if (k1 == Kind::Bezier)
-        bezierWithOther(result, path1, path2);
+        bezierWithOther(result, s1, s2);
     else if (k2 == Kind::Bezier)
-        bezierWithOther(result, path2, path1);
+        bezierWithOther(result, s2, s1);
     return result;
 }
 

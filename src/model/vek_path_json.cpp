@@ -347,10 +347,37 @@ std::optional<TShapeFields::Key> TShapeFields::keyOf(std::string_view name) {
     return std::nullopt;
 }
 
+namespace {
+
+// Puts a value back to a fresh one's state member by member: assigning a
+// fresh value builds and frees a Qt JSON value and three texts, for each of
+// the forty fields of every shape of a file.
+void resetScalar(jsonread::Scalar& s) {
+    s.type = jsonread::Scalar::Type::Undefined;
+    s.boolean = false;
+    s.number = 0.0;
+    s.isUtf8 = false;
+    s.utf8 = {};
+    if (!s.text.isNull())
+        s.text = QString();
+}
+
+void resetValue(Value& v) {
+    resetScalar(v);
+    v.size = 0;
+    resetScalar(v.items[0]);
+    resetScalar(v.items[1]);
+    if (!v.qt.isNull())
+        v.qt = QJsonValue();
+    v.json = {};
+}
+
+}  // namespace
+
 void TShapeFields::clear() {
     for (std::size_t i = 0; set_ != 0; ++i, set_ >>= 1)
         if (set_ & 1)
-            values_[i] = Value();
-    ironBladeType = Value();
-    ironPitch = Value();
+            resetValue(values_[i]);
+    resetValue(ironBladeType);
+    resetValue(ironPitch);
 }

@@ -195,6 +195,42 @@ TEST_F(Rulers, LabelsKeepTheirInkOverTheWhiteGround) {
     EXPECT_TRUE(anyPixel(img, QRect(215, 0, 21, 19), [](TAlphaColor c) { return c == kBlack; })) << "label 10";
 }
 
+// A thin face's strokes (the bar of a Japanese "4") vanish when outlines are
+// filled aliased, and the ruler widgets' painters carry no hints: the labels
+// come out as a painter with antialiasing paints them. Compared inside the
+// label boxes, clear of the major tick through each and the shorter ticks.
+TEST_F(Rulers, LabelsAreAntialiasedWhateverThePainter) {
+    for (TRulerAxis axis : {TRulerAxis::Horizontal, TRulerAxis::Vertical}) {
+        const bool horizontal = axis == TRulerAxis::Horizontal;
+        const QSize size = horizontal ? QSize(400, 25) : QSize(25, 400);
+        const QImage bare = ruler(axis, size);
+        const QImage smooth = paintWith(
+            [&](QPainter& p) {
+                p.setRenderHint(QPainter::Antialiasing);
+                paintRuler(p, axis, QSizeF(size), state, in);
+            },
+            size);
+        const TRulerLabels labels = rulerLabels(axis, QSizeF(size), state, in, QFont());
+        ASSERT_GE(labels.labels.size(), 3u);
+        int compared = 0;
+        for (const TRulerLabel& l : labels.labels) {
+            const QRect box =
+                l.box.toAlignedRect().intersected(horizontal ? QRect(0, 0, 400, 15) : QRect(0, 0, 15, 400));
+            const double centre = horizontal ? l.box.center().x() : l.box.center().y();
+            for (int y = box.top(); y <= box.bottom(); ++y)
+                for (int x = box.left(); x <= box.right(); ++x) {
+                    if (std::abs((horizontal ? x : y) + 0.5 - centre) < 2.5)
+                        continue;
+                    ++compared;
+                    ASSERT_EQ(bare.pixel(x, y), smooth.pixel(x, y))
+                        << (horizontal ? "horizontal" : "vertical") << " label " << l.text.toStdString() << " at "
+                        << x << "," << y;
+                }
+        }
+        EXPECT_GT(compared, 100);
+    }
+}
+
 TEST_F(Rulers, FirstClickedPointWinsOverTheSelection) {
     state.selectionCount = 1;
     in.selectedBoundary = TRectF(12.5f, 5.0f, 30.0f, 20.0f);

@@ -6,6 +6,8 @@
 #include <QPainterPath>
 
 #include <cmath>
+#include <cstdint>
+#include <cstdlib>
 #include <limits>
 #include <numbers>
 #include <string>
@@ -87,6 +89,36 @@ TEST(PathText, EverySinglePrecisionValueSurvivesTheRoundTrip) {
         path.lineTo({v, -1.0f / v});
     }
     EXPECT_EQ(TPathData::fromText(path.toText()), path);
+}
+
+// Short decimals take a quicker road than long ones and exponents: every
+// form reads as the full conversion of the same digits.
+TEST(PathText, DecimalsOfEveryLengthReadAsTheFullConversion) {
+    std::uint32_t seed = 12345;
+    auto next = [&](std::uint32_t n) {
+        seed = seed * 134775813u + 1u;
+        return std::uint32_t((std::uint64_t(seed) * n) >> 32);
+    };
+    for (int i = 0; i < 3000; ++i) {
+        std::string number[2];
+        for (std::string& t : number) {
+            const int digits = 1 + int(next(19));
+            const int point = int(next(std::uint32_t(digits + 2)));  // past the end: no point
+            t = next(2) ? "-" : "";
+            for (int d = 0; d < digits; ++d) {
+                if (d == point)
+                    t += '.';
+                t += char('0' + next(10));
+            }
+            if (next(8) == 0)
+                t += "e" + std::to_string(int(next(9)) - 4);
+        }
+        const std::string text = "M" + number[0] + "," + number[1] + " ";
+        const TPathData path = parse(text.c_str());
+        ASSERT_EQ(path.count(), 1) << text;
+        EXPECT_EQ(path[0].point.x, float(std::strtod(number[0].c_str(), nullptr))) << text;
+        EXPECT_EQ(path[0].point.y, float(std::strtod(number[1].c_str(), nullptr))) << text;
+    }
 }
 
 TEST(PathText, SvgSyntaxReadsIntoTheSamePointsAsTheAbsoluteForm) {

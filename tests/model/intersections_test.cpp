@@ -6,11 +6,13 @@
 #include "model/intersections.h"
 
 #include "support/doc_shapes.h"
+#include "core/random.h"
 #include "model/shape_list.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <numbers>
 
@@ -298,4 +300,64 @@ TEST(Intersections, BatchAddFollowsOneByOneAdd) {
     EXPECT_EQ(batched.count(), 4);
     EXPECT_EQ(batched.removeIf([](const TIntersection& e) { return e.refersTo(3); }), 1);
     EXPECT_EQ(batched.Add(TIntersection({1, 1}, 1, 3)), 3);  // the pair's entry is gone, so it is new again
+}
+
+// ---- Speed-ups keep the answers ---------------------------------------------------
+
+namespace {
+
+// FNV-1a over the exact bits of every entry, in order.
+struct Fingerprint {
+    std::uint64_t hash = 0xcbf29ce484222325ull;
+    int entries = 0;
+    void add(const void* p, std::size_t n) {
+        for (std::size_t i = 0; i < n; ++i) {
+            hash ^= static_cast<const unsigned char*>(p)[i];
+            hash *= 0x100000001b3ull;
+        }
+    }
+    void add(const TIntersection& e) {
+        add(&e.Point.x, sizeof(float));
+        add(&e.Point.y, sizeof(float));
+        add(&e.Key1, sizeof(e.Key1));
+        add(&e.Key2, sizeof(e.Key2));
+        const char c = e.IsCrossing ? 1 : 0;
+        add(&c, 1);
+        ++entries;
+    }
+};
+
+}  // namespace
+
+// Every ordered pair of a dense random drawing of long Béziers, lines, arcs,
+// circles and turned ellipses, through the analytic finder. The figures are
+// those of the plain finder that tried every piece of one shape against every
+// piece of the other; a faster search must find the same points, flags and
+// order to the bit.
+TEST(AnalyticFinder, DenseRandomDrawingKeepsEveryEntryToTheBit) {
+    TRandomGenerator rnd(7);
+    auto coord = [&](float range) { return float(rnd.real() * range); };
+    std::vector<TVek_Path> shapes;
+    for (int id = 1; id <= 120; ++id) {
+        const TPointF a(coord(80), coord(80));
+        switch (rnd.below(5)) {
+        case 0: shapes.push_back(line(a, a + TPointF(coord(60) - 30, coord(60) - 30), id)); break;
+        case 1: shapes.push_back(arc(a, 1 + coord(20), coord(360), coord(300) - 150, id)); break;
+        case 2: shapes.push_back(circle(a, 1 + coord(15), id)); break;
+        case 3: shapes.push_back(turnedEllipse(a, 4 + coord(30), 4 + coord(30), coord(180))); break;
+        default:
+            shapes.push_back(bezier(a, a + TPointF(coord(80) - 40, coord(80) - 40),
+                                    a + TPointF(coord(80) - 40, coord(80) - 40),
+                                    a + TPointF(coord(60) - 30, coord(60) - 30), id));
+        }
+    }
+    Fingerprint all;
+    for (std::size_t i = 0; i < shapes.size(); ++i)
+        for (std::size_t j = 0; j < shapes.size(); ++j)
+            if (i != j)
+                for (const TIntersection& e :
+                     calcPathIntersections(TKeyedShape{shapes[i], i + 1}, TKeyedShape{shapes[j], j + 1}))
+                    all.add(e);
+    EXPECT_EQ(all.entries, 1840);
+    EXPECT_EQ(all.hash, 14009828616184480625ull);
 }
