@@ -11,8 +11,10 @@
 #include "mainwindow/shell_open.h"
 #include "mainwindow/update_check.h"
 #include "mainwindow/web_links.h"
+#include "tools/drawing_steps.h"
 #include "tools/editor_core.h"
 #include "tools/editor_window.h"
+#include "tools/text_tool.h"
 
 #include <QMainWindow>
 #include <QStringList>
@@ -25,6 +27,8 @@ class QDialog;
 class QLocale;
 class UrlOpener;
 class QKeyEvent;
+class QLineEdit;
+class TfrmFontList;
 class QActionGroup;
 class QButtonGroup;
 class QCheckBox;
@@ -419,6 +423,57 @@ private:
     QCheckBox* chkOpacity = nullptr;     // tracing images shown
     QCheckBox* chkFillOn = nullptr;      // closed outlines filled
     QCheckBox* chkSimulatorOn = nullptr; // leather pictures used for the fill
+
+    // Drawing tools' option boxes and the text tool (main_window_drawing.cpp).
+public:
+    // The line, rectangle, ellipse and arc tabs as the click steps read them.
+    TDrawingOptions drawingOptions() const;
+    // What the click steps ask of the window; the step context of the tools.
+    TDrawingHooks& drawingHooks() { return FDrawingHooks; }
+    // Enter in one of the 32 number boxes: the box's text as arithmetic, then
+    // the selected lines' length or ellipses' size from the line and ellipse boxes.
+    void nbLineLength1KeyDown(TNumberBox* box, int key);
+    // A text starts at the sticky point, else the snapped pointer.
+    void beginTextEditing();
+    void endTextEditing();
+    void cancelTextEditing();
+    void btnCancelTextEditingClick();
+    void edTextChange();
+    void nbFontSizeChange();
+    void chkEllipseXlenChange();
+    void actEditFontListExecute();
+    TfrmFontList* frmFontList();
+
+private:
+    void createDrawingToolControls();
+    void connectDrawingToolControls();
+    TTextSettings textSettings() const;
+    TDrawingHooks FDrawingHooks;
+    TfrmFontList* FfrmFontList = nullptr;
+    QLineEdit* edText = nullptr;
+    QWidget* btnCancelTextEditing = nullptr;
+    TNumberBox* nbTextRotation = nullptr;
+    TNumberBox* nbTextTracking = nullptr;
+    TNumberBox* nbTextRadius1 = nullptr;
+    QCheckBox* chkTextFill = nullptr;
+    QRadioButton* rbLineAngleNone = nullptr;
+    QRadioButton* rbLineRelativeAngle = nullptr;
+    QRadioButton* rbLineHorizontal = nullptr;
+    TNumberBox* nbLineAngle = nullptr;
+    QCheckBox* chkLineLength = nullptr;
+    TNumberBox* nbLineLength1 = nullptr;
+    QCheckBox* chkRectWidth = nullptr;
+    QCheckBox* chkRectHeight = nullptr;
+    TNumberBox* nbRectWidth1 = nullptr;
+    TNumberBox* nbRectHeight1 = nullptr;
+    QCheckBox* chkEllipseXlen = nullptr;
+    QCheckBox* chkEllipseYlen = nullptr;
+    TNumberBox* nbEllipseXlen1 = nullptr;
+    TNumberBox* nbEllipseYlen1 = nullptr;
+    QRadioButton* rbArc_R = nullptr;
+    QRadioButton* rbArc_HalfMoonRatio = nullptr;
+    TNumberBox* nbRforArc1 = nullptr;
+    TNumberBox* nbArc_HalfMoonRatio = nullptr;
 
     // Language (main_window_language.cpp): the language menu, switching
     // languages, and translating the window and the dialogs it shows.

@@ -56,7 +56,8 @@ void TfrmTesvano::createDocument() {
 }
 
 void TfrmTesvano::beforeDocumentReplaced(TDocumentChange) {
-    FText.FEditingText = kNoShape;
+    // The edited text may leave with the old document.
+    endTextEditing();
     FStitching.FStitchingCount = 0;
 }
 
@@ -194,6 +195,8 @@ void TfrmTesvano::toolChanged(const TToolRow& tool, bool checked) {
         return;
     FBackdropCommands->toolChanged(tool.kind == TToolKind::Backdrop);
     FView.FShowDblClickLilneTypeChangeWarning = false;
+    if (tool.kind != TToolKind::Text && FText.isEditing())
+        cancelTextEditing();
     FCore.selectTool(tool.kind);
     // The tool's page of options above the canvas.
     if (tool.page)

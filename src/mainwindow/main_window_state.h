@@ -9,6 +9,7 @@
 
 #include "canvas/colour_scheme.h"
 #include "tools/editor_state.h"
+#include "tools/text_tool.h"
 #include "io/clipboard.h"
 #include "model/draw_pallet.h"
 #include "core/geometry_types.h"
@@ -90,9 +91,8 @@ struct TStitchingState {
     bool FSelectNextStitchingHoleMode = false;
 };
 
-struct TTextEditingState {
-    TShapeId FEditingText = kNoShape;
-};
+// The text under edit (tools/text_tool.h).
+struct TTextEditingState : TTextEditing {};
 
 struct TMandalaState {
     TPointF FLastMandalaCenter;

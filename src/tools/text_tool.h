@@ -7,6 +7,7 @@
 // identifier.
 
 #include "core/geometry_types.h"
+#include "model/vek_path.h"
 #include "tools/editor_state.h"
 
 #include <QString>
