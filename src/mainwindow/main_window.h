@@ -121,6 +121,11 @@ public:
     void documentReplaced(TDocumentChange change) override;
     void startViewDrag() override;
     void dragView(TPointF screenDistance) override;
+    TPointerView pointerView() const override;
+    bool showsMeasuringTape() const override { return FView.FShowRuler; }
+    int stitchingCount() const override { return FStitching.FStitchingCount; }
+    bool incrementalSelection() const override { return FServices.FOptions.FIncrementalSelectionMode; }
+    bool mentoriWithoutCtrl() const override { return FServices.FOptions.FMentoriWithoutCtrl; }
 
     // The project file name; the document's loader sets it.
     void setProjectFileName(const QString& fileName);
@@ -230,10 +235,15 @@ private:
     void createDocument();
     void updateSelectionActions();
     void connectDocumentActions();
-    void toolChanged(const TToolRow& tool, bool checked);
+    // main_window_tools.cpp: the tool buttons. sender is the button the
+    // user clicked; null when the keyboard or a command pressed it.
+    void connectToolButtons();
+    void sbToolsClick(QAbstractButton* sender);
 
     // main_window_canvas.cpp
     void connectCanvas();
+    // The dispatcher's window steps (number boxes, side bar, rulers, labels).
+    void installPointerHooks();
     TPointerEvent pointerEvent(TPointF position, Qt::MouseButton button, Qt::KeyboardModifiers modifiers) const;
     bool rulerEvent(QWidget* ruler, QEvent* event);
     // The whole picture, overlays included, onto a painter of that size.
@@ -299,7 +309,7 @@ private:
     TStitchingState FStitching;
     TTextEditingState FText;
     TTracingImageState& FTracing = FCore.tracing();
-    TMandalaState FMandala;
+    TMandalaState& FMandala = FCore.mandala();
     TLayerState& FLayers = FCore.layers();
     TPrintingState FPrinting;
     TConstructionState FConstruction;
@@ -427,9 +437,9 @@ private:
     // Drawing tools' option boxes and the text tool (main_window_drawing.cpp).
 public:
     // The line, rectangle, ellipse and arc tabs as the click steps read them.
-    TDrawingOptions drawingOptions() const;
-    // What the click steps ask of the window; the step context of the tools.
-    TDrawingHooks& drawingHooks() { return FDrawingHooks; }
+    TDrawingOptions drawingOptions() const override;
+    // The window's part of what the click steps ask: the text start.
+    TDrawingHooks drawingHooks() override;
     // Enter in one of the 32 number boxes: the box's text as arithmetic, then
     // the selected lines' length or ellipses' size from the line and ellipse boxes.
     void nbLineLength1KeyDown(TNumberBox* box, int key);
@@ -448,7 +458,6 @@ private:
     void createDrawingToolControls();
     void connectDrawingToolControls();
     TTextSettings textSettings() const;
-    TDrawingHooks FDrawingHooks;
     TfrmFontList* FfrmFontList = nullptr;
     QLineEdit* edText = nullptr;
     QWidget* btnCancelTextEditing = nullptr;

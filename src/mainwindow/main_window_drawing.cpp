@@ -10,6 +10,7 @@
 #include "tools/property_boxes.h"
 
 #include <QAction>
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
@@ -220,6 +221,11 @@ void TfrmTesvano::connectDrawingToolControls() {
     connect(cmbFontNames, &QComboBox::currentIndexChanged, this, settingsChanged);
     connect(chkTextFill, &QCheckBox::toggled, this, settingsChanged);
     onAction("actEditFontList", [this] { actEditFontListExecute(); });
+    // A switch to another tool cancels a running text edit.
+    connect(toolGroup, &QButtonGroup::idToggled, this, [this](int row, bool checked) {
+        if (checked && FCore.tools().rows().at(std::size_t(row)).kind != TToolKind::Text && FText.isEditing())
+            guarded(FPrompts, [this] { cancelTextEditing(); });
+    });
 }
 
 TDrawingOptions TfrmTesvano::drawingOptions() const {
@@ -247,6 +253,12 @@ TDrawingOptions TfrmTesvano::drawingOptions() const {
     o.arcHalfMoonRatio = float(nbArc_HalfMoonRatio->value());
     o.dotRadius = FView.FScheme.FStrokeDefs.DotRadius;
     return o;
+}
+
+TDrawingHooks TfrmTesvano::drawingHooks() {
+    TDrawingHooks hooks;
+    hooks.beginTextEditing = [this] { beginTextEditing(); };
+    return hooks;
 }
 
 void TfrmTesvano::nbLineLength1KeyDown(TNumberBox* box, int key) {
