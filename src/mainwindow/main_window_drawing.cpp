@@ -7,6 +7,7 @@
 #include "dialogs/font_list.h"
 #include "dialogs/number_box.h"
 #include "dialogs/prompts.h"
+#include "tools/editor_hooks.h"
 #include "tools/property_boxes.h"
 
 #include <QAction>
@@ -267,14 +268,20 @@ void TfrmTesvano::nbLineLength1KeyDown(TNumberBox* box, int key) {
     // A malformed expression throws before anything changes.
     box->setValue(TExpressionParser(QLatin1Char('.'), 2).ParseExpressionToFloat(box->text()));
     const TUnitMode unit = FServices.FOptions.UnitMode();
+    // A changed shape's mandala set is laid again (the master holds the identifier first).
+    const TUpdateMandalaCopies layMandalaCopies = [this](int id) {
+        const int index = FDocument.PathList.indexOfID(id);
+        if (index >= 0)
+            callHook(FCore.hooks().mandala.updateMandalaCopies, FDocument.PathList.keyAt(index), true);
+    };
     if (box == nbLineLength1) {
-        setSelectedLinesLength(FCore, float(getNumberBoxValueInMm(*nbLineLength1, unit)));
+        setSelectedLinesLength(FCore, float(getNumberBoxValueInMm(*nbLineLength1, unit)), layMandalaCopies);
     } else if (box == nbEllipseXlen1 || box == nbEllipseYlen1) {
         const std::optional<TEllipseSize> size =
             ellipseSizeFromBoxes(chkEllipseXlen->isChecked(), getNumberBoxValueInMm(*nbEllipseXlen1, unit),
                                  chkEllipseYlen->isChecked(), getNumberBoxValueInMm(*nbEllipseYlen1, unit));
         if (size)
-            setSelectedEllipsesSize(FCore, size->width, size->height);
+            setSelectedEllipsesSize(FCore, size->width, size->height, layMandalaCopies);
     }
     updateSelectionActions();
 }
