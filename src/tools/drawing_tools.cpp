@@ -76,6 +76,10 @@ bool inMandalaMode(const TEditorCore& core) {
 // The completing click of a mandala shape: one new set per shape, then the
 // clicks are emptied.
 void addMandalaShapes(TEditorCore& core, const std::vector<TVek_Path>& shapes, bool takeSnapshot) {
+    if (shapes.empty()) {
+        core.pointer().Clicked_Points.clear();
+        return;
+    }
     core.window().setBusyCursor(true);
     try {
         core.hooks().mandala.addMandalaShapes(shapes, true, takeSnapshot);
@@ -135,7 +139,7 @@ bool TEllipseTool::click(TEditorCore& core, const TToolClick& click) {
         std::vector<TVek_Path> shapes = addEllipseByClick(context, click.point, click.shift, true, false, true);
         for (TVek_Path& shape : shapes)
             shape.setSelected(false);
-        addMandalaShapes(core, shapes, shapes.size() > 1);
+        addMandalaShapes(core, shapes, true);
         return true;
     }
     const std::vector<TVek_Path> made = addEllipseByClick(context, click.point, click.shift, true, true, false);
