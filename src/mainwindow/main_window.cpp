@@ -58,12 +58,14 @@ TfrmTesvano::TfrmTesvano(Prompts& prompts, TMainWindowServices services, QString
     createPalettePanel();
     createBackdropControls();
     createViewControls();
+    createDrawingToolControls();
     installLanguage();
     installDefaultHooks();
     connectLinkActions();
     connectSidePanels();
     connectDocumentActions();
     connectProjectActions();
+    connectDrawingToolControls();
     FormCreate();
 }
 

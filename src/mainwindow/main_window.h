@@ -11,9 +11,11 @@
 #include "mainwindow/shell_open.h"
 #include "mainwindow/update_check.h"
 #include "mainwindow/web_links.h"
+#include "tools/drawing_steps.h"
 #include "tools/editor_core.h"
 #include "tools/editor_window.h"
 #include "tools/prompts.h"
+#include "tools/text_tool.h"
 
 #include <QMainWindow>
 #include <QStringList>
@@ -29,6 +31,8 @@ class QDialog;
 class QLocale;
 class UrlOpener;
 class QKeyEvent;
+class QLineEdit;
+class TfrmFontList;
 class QActionGroup;
 class QButtonGroup;
 class QCheckBox;
@@ -123,6 +127,11 @@ public:
     void documentReplaced(TDocumentChange change) override;
     void startViewDrag() override;
     void dragView(TPointF screenDistance) override;
+    TPointerView pointerView() const override;
+    bool showsMeasuringTape() const override { return FView.FShowRuler; }
+    int stitchingCount() const override { return FStitching.FStitchingCount; }
+    bool incrementalSelection() const override { return FServices.FOptions.FIncrementalSelectionMode; }
+    bool mentoriWithoutCtrl() const override { return FServices.FOptions.FMentoriWithoutCtrl; }
 
     // The project file name; the document's loader sets it.
     void setProjectFileName(const QString& fileName);
@@ -253,10 +262,15 @@ private:
     void createDocument();
     void updateSelectionActions();
     void connectDocumentActions();
-    void toolChanged(const TToolRow& tool, bool checked);
+    // main_window_tools.cpp: the tool buttons. sender is the button the
+    // user clicked; null when the keyboard or a command pressed it.
+    void connectToolButtons();
+    void sbToolsClick(QAbstractButton* sender);
 
     // main_window_canvas.cpp
     void connectCanvas();
+    // The dispatcher's window steps (number boxes, side bar, rulers, labels).
+    void installPointerHooks();
     TPointerEvent pointerEvent(TPointF position, Qt::MouseButton button, Qt::KeyboardModifiers modifiers) const;
     bool rulerEvent(QWidget* ruler, QEvent* event);
     // The whole picture, overlays included, onto a painter of that size.
@@ -322,7 +336,7 @@ private:
     TStitchingState FStitching;
     TTextEditingState FText;
     TTracingImageState& FTracing = FCore.tracing();
-    TMandalaState FMandala;
+    TMandalaState& FMandala = FCore.mandala();
     TLayerState& FLayers = FCore.layers();
     TPrintingState FPrinting;
     TConstructionState FConstruction;
@@ -463,6 +477,56 @@ private:
     void paintForPaper(QPainter& painter, const TViewTransform& view, QSizeF size, const TPrintState& print);
     TfrmPreview* FfrmPreview = nullptr;
     TPrinterChoice FPrinterChoice;  // the printer or file and its paper, kept for the run
+
+    // Drawing tools' option boxes and the text tool (main_window_drawing.cpp).
+public:
+    // The line, rectangle, ellipse and arc tabs as the click steps read them.
+    TDrawingOptions drawingOptions() const override;
+    // The window's part of what the click steps ask: the text start.
+    TDrawingHooks drawingHooks() override;
+    // Enter in one of the 32 number boxes: the box's text as arithmetic, then
+    // the selected lines' length or ellipses' size from the line and ellipse boxes.
+    void nbLineLength1KeyDown(TNumberBox* box, int key);
+    // A text starts at the sticky point, else the snapped pointer.
+    void beginTextEditing();
+    void endTextEditing();
+    void cancelTextEditing();
+    void btnCancelTextEditingClick();
+    void edTextChange();
+    void nbFontSizeChange();
+    void chkEllipseXlenChange();
+    void actEditFontListExecute();
+    TfrmFontList* frmFontList();
+
+private:
+    void createDrawingToolControls();
+    void connectDrawingToolControls();
+    TTextSettings textSettings() const;
+    TfrmFontList* FfrmFontList = nullptr;
+    QLineEdit* edText = nullptr;
+    QWidget* btnCancelTextEditing = nullptr;
+    TNumberBox* nbTextRotation = nullptr;
+    TNumberBox* nbTextTracking = nullptr;
+    TNumberBox* nbTextRadius1 = nullptr;
+    QCheckBox* chkTextFill = nullptr;
+    QRadioButton* rbLineAngleNone = nullptr;
+    QRadioButton* rbLineRelativeAngle = nullptr;
+    QRadioButton* rbLineHorizontal = nullptr;
+    TNumberBox* nbLineAngle = nullptr;
+    QCheckBox* chkLineLength = nullptr;
+    TNumberBox* nbLineLength1 = nullptr;
+    QCheckBox* chkRectWidth = nullptr;
+    QCheckBox* chkRectHeight = nullptr;
+    TNumberBox* nbRectWidth1 = nullptr;
+    TNumberBox* nbRectHeight1 = nullptr;
+    QCheckBox* chkEllipseXlen = nullptr;
+    QCheckBox* chkEllipseYlen = nullptr;
+    TNumberBox* nbEllipseXlen1 = nullptr;
+    TNumberBox* nbEllipseYlen1 = nullptr;
+    QRadioButton* rbArc_R = nullptr;
+    QRadioButton* rbArc_HalfMoonRatio = nullptr;
+    TNumberBox* nbRforArc1 = nullptr;
+    TNumberBox* nbArc_HalfMoonRatio = nullptr;
 
     // Language (main_window_language.cpp): the language menu, switching
     // languages, and translating the window and the dialogs it shows.

@@ -23,8 +23,8 @@ void TfrmTesvano::createProjectCommands() {
     hooks.setHighlightActiveLayer = [this](bool checked) { FLayerPanel->setNoLayerHighlight(checked); };
     hooks.setMemoExpanded = [this](bool expanded) { Expander1->setVisible(expanded); };
     hooks.showDemoPanel = [this](bool shown) { pnlOpenDemoAtStartup->setVisible(shown); };
-    hooks.cancelTextEditing = [this] { FText.FEditingText = kNoShape; };
-    hooks.endTextEditing = [this] { FText.FEditingText = kNoShape; };
+    hooks.cancelTextEditing = [this] { cancelTextEditing(); };
+    hooks.endTextEditing = [this] { endTextEditing(); };
     hooks.refreshLayerList = [this] {
         if (FHooks.refreshLayerList)
             FHooks.refreshLayerList();

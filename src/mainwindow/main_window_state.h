@@ -9,6 +9,7 @@
 
 #include "canvas/colour_scheme.h"
 #include "tools/editor_state.h"
+#include "tools/text_tool.h"
 #include "io/clipboard.h"
 #include "model/draw_pallet.h"
 #include "core/geometry_types.h"
@@ -66,6 +67,7 @@ struct TLibraryState {
 
 struct TViewState {
     bool FShowGrid = true;
+    float FGridTick = 0.0f;             // the grid step last painted, mm; 0 until the first paint
     bool FIsBlackBackgroundMode = true;
     TColourScheme FScheme;              // colours and stroke definitions of the current background
     bool FShowDblClickLilneTypeChangeWarning = false;
@@ -90,16 +92,9 @@ struct TStitchingState {
     bool FSelectNextStitchingHoleMode = false;
 };
 
-struct TTextEditingState {
-    TShapeId FEditingText = kNoShape;
-};
+// The text under edit (tools/text_tool.h).
+struct TTextEditingState : TTextEditing {};
 
-struct TMandalaState {
-    TPointF FLastMandalaCenter;
-    bool FIsMandalaMode = false;
-    TAlphaColor FMandalaSectionColor = 0xFFFFFFFF;
-    TAlphaColor FMandalaSectionColor2 = 0xFFFF0000;
-};
 
 // The print preview's page geometry as its last run left it; the canvas's
 // print-area frames are computed from it with the document's page offsets.

@@ -1,6 +1,6 @@
-// A pointer tool that exists only in tests: two releases make a line in the
+// A pointer tool that exists only in tests: two clicks make a line in the
 // current style through TEditorCore::addShape; the first keeps its point
-// among the clicks.
+// among the clicks. Every click it is handed is recorded.
 #pragma once
 
 #include "model/vek_path.h"
@@ -15,15 +15,20 @@ public:
         return {kKind, "sbTwoClickLine", "Two clicks", nullptr, [] { return std::make_unique<TwoClickLine>(); }};
     }
 
-    void pointerReleased(TEditorCore& core, const TPointerEvent& event) override {
+    std::vector<TToolClick>* record = nullptr;
+
+    bool click(TEditorCore& core, const TToolClick& click) override {
+        if (record)
+            record->push_back(click);
         QList<TPointF>& clicks = core.pointer().Clicked_Points;
-        clicks.append(event.model);
+        clicks.append(click.point);
         if (clicks.size() < 2)
-            return;
+            return true;
         const TDrawingStyle& style = core.style();
         TVek_Path line(0, style.FCurrentColor, style.FCurrentThickness, style.FCurrentDash, -1);
         line.drawLinePath(clicks.at(0), clicks.at(1));
         clicks.clear();
         core.addShape(std::move(line));
+        return true;
     }
 };

@@ -1,0 +1,110 @@
+// The click that completes a line in a 10,000-shape drawing: the line is
+// made, its intersections with the shapes near it are added and the undo
+// snapshot is taken (goal: under 16 ms, one frame). Beside it the two parts
+// on their own (adding one shape's intersections, taking one snapshot),
+// which are the floor of the click.
+#include "bench_main.h"
+#include "project_drawing.h"
+
+#include "model/intersection_upkeep.h"
+#include "tools/editor_core.h"
+#include "tools/editor_window.h"
+#include "tools/line_tool.h"
+#include "tools/prompts.h"
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+constexpr int kShapes = 10000;
+
+class SilentPrompts : public Prompts {
+public:
+    void showMessage(Kind, const QString&) override {}
+    Answer ask(Kind, const QString&, QList<Answer>) override { return Answer::Cancel; }
+    QString openFileName(const QString&, const QString&, const QString&) override { return {}; }
+    QStringList openFileNames(const QString&, const QString&, const QString&) override { return {}; }
+    QString saveFileName(const QString&, const QString&, const QString&) override { return {}; }
+    bool inputText(const QString&, const QString&, QString&) override { return false; }
+};
+
+class BenchWindow : public TEditorWindow {
+public:
+    void refresh() override {}
+    void showStatus(const QString&) override {}
+    void setBusyCursor(bool) override {}
+    QDateTime now() const override { return QDateTime::currentDateTime(); }
+    Prompts& prompts() override { return FPrompts; }
+
+private:
+    SilentPrompts FPrompts;
+};
+
+struct Editor {
+    BenchWindow window;
+    TEditorCore core{window};
+    TDrawingOptions options;
+    TDrawingHooks hooks;
+    TDrawingContext context{core, options, hooks};
+};
+
+Editor& editor() {
+    static Editor* e = [] {
+        auto* ed = new Editor;
+        TRandomGenerator rnd(4242);
+        TShapeList& doc = ed->core.document();
+        for (int i = 0; i < kShapes; ++i)
+            doc.add(benchdrawing::randomShape(rnd, i + 1), 0);
+        ed->core.ids().setLastID(kShapes);
+        addIntersectionsInDocumentOrder(doc, ed->core.intersections().intersections());
+        ed->core.startHistory();
+        return ed;
+    }();
+    return *e;
+}
+
+// A 30 mm line across the middle of the sheet, then taken back out.
+void BM_LineClickCompletes(benchmark::State& state) {
+    Editor& e = editor();
+    TShapeList& doc = e.core.document();
+    for (auto _ : state) {
+        addLineByClick(e.context, {480, 500}, false, 0, false, false, false, false);
+        const TShapeId id = addLineByClick(e.context, {510, 505}, false, 0, false, true, true, true);
+        state.PauseTiming();
+        const int index = doc.indexOfID(id);
+        e.core.intersections().removeIntersectionsOfPath(doc.keyAt(index));
+        doc.removeAt(index);
+        state.ResumeTiming();
+    }
+    state.counters["shapes"] = doc.count();
+}
+BENCHMARK(BM_LineClickCompletes)->Unit(benchmark::kMillisecond);
+
+void BM_IntersectionsOfOneLine(benchmark::State& state) {
+    Editor& e = editor();
+    TShapeList& doc = e.core.document();
+    TVek_Path line(0, 0xFF00FF00, 1.0f, TStrokeDash::Solid, kShapes + 100000);
+    line.drawLinePath({480, 500}, {510, 505});
+    const int index = doc.add(line, 0);
+    for (auto _ : state) {
+        e.core.intersections().addIntersectionsOfIndex(doc, index);
+        state.PauseTiming();
+        e.core.intersections().removeIntersectionsOfPath(doc.keyAt(index));
+        state.ResumeTiming();
+    }
+    doc.removeAt(index);
+}
+BENCHMARK(BM_IntersectionsOfOneLine)->Unit(benchmark::kMillisecond);
+
+void BM_UndoSnapshot(benchmark::State& state) {
+    Editor& e = editor();
+    for (auto _ : state)
+        e.core.history().takeUndoSnapshot(e.core.document(), e.core.intersections().intersections());
+}
+BENCHMARK(BM_UndoSnapshot)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    return runBenchmarks(argc, argv, [] { editor(); });
+}

@@ -1,0 +1,19 @@
+#include "tools/dot_tool.h"
+
+#include "model/vek_path.h"
+#include "tools/editor_core.h"
+#include "tools/editor_window.h"
+
+TShapeId addDotByClick(const TDrawingContext& context, TPointF modelPt, bool select) {
+    TEditorCore& core = context.core;
+    if (context.hooks.placeTemplateCopy && context.hooks.placeTemplateCopy(modelPt)) {
+        core.window().refresh();
+        return kNoShape;
+    }
+    TVek_Path dot = drawing_steps::newShapeInCurrentStyle(core);
+    dot.drawDotPath(modelPt, context.options.dotRadius);
+    const TShapeId id = drawing_steps::addNewShape(context, std::move(dot), select, false);
+    drawing_steps::takeUndoSnapshot(core);
+    core.window().refresh();
+    return id;
+}

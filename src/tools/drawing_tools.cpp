@@ -1,0 +1,195 @@
+#include "tools/drawing_tools.h"
+
+#include "geometry/geometry_routines.h"
+#include "model/vek_path.h"
+#include "tools/arc_tool.h"
+#include "tools/bezier_tool.h"
+#include "tools/dot_tool.h"
+#include "tools/editor_core.h"
+#include "tools/editor_hooks.h"
+#include "tools/editor_window.h"
+#include "tools/ellipse_tool.h"
+#include "tools/hit_testing.h"
+#include "tools/line_tool.h"
+#include "tools/snapping.h"
+
+std::vector<TLineAtPoint> linesAtPoint(const TEditorCore& core, TPointF pt) {
+    const TShapeList& doc = core.document();
+    const auto isLine = [&doc](std::uint64_t key) -> const TVek_Path* {
+        const TVek_Path* shape = key ? doc.findPathByKey(key) : nullptr;
+        return shape && shape->ShapeType() == shape_kind::Line ? shape : nullptr;
+    };
+    std::vector<TLineAtPoint> lines;
+    for (const TEdgeDraggingInfo& edge : collectEdgesAtPoint(doc, core.documentState().FIntersections.intersections(), pt)) {
+        TLineAtPoint entry;
+        if (edge.FIntersection) {
+            for (std::uint64_t key : {edge.FIntersection->Key1, edge.FIntersection->Key2})
+                if (const TVek_Path* line = isLine(key)) {
+                    entry.directions.push_back(unitVector(pt, line->StartPt()));
+                    entry.directions.push_back(unitVector(pt, line->EndPt()));
+                }
+        } else if (const TVek_Path* line = isLine(edge.FVekPath)) {
+            if (edge.FDraggingStartPt)
+                entry.directions.push_back(unitVector(line->StartPt(), line->EndPt()));
+            else if (edge.FDraggingEndPt)
+                entry.directions.push_back(unitVector(line->EndPt(), line->StartPt()));
+        }
+        if (!entry.directions.empty())
+            lines.push_back(std::move(entry));
+    }
+    return lines;
+}
+
+TDrawingSession drawingSession(TEditorCore& core) {
+    TDrawingSession session{core.window().drawingOptions(), core.window().drawingHooks()};
+    TDrawingHooks& h = session.hooks;
+    TEditorCore* c = &core;
+    if (!h.showShapeInfo)
+        h.showShapeInfo = [c](TShapeId id) {
+            const int index = c->document().indexOfID(id);
+            if (index >= 0)
+                callHook(c->hooks().selection.showShapeInfo, c->document().keyAt(index));
+        };
+    if (!h.constrainPoint)
+        h.constrainPoint = [c](TPointF first, TPointF pt) {
+            return constrainPoint(first, pt, c->currentTool() == TToolKind::Line);
+        };
+    if (!h.collectCircleTangentSnapPoints)
+        h.collectCircleTangentSnapPoints = [c](TPointF from) {
+            collectCircleTangentSnapPoints(c->document(), from, c->pointer().FSnapPoints);
+        };
+    if (!h.linesAtPoint)
+        h.linesAtPoint = [c](TPointF pt) { return linesAtPoint(*c, pt); };
+    if (!h.skipNewIntersections)
+        h.skipNewIntersections = [c] {
+            return c->mandala().FIsMandalaMode && c->mandala().FSkipMandalaIntersections;
+        };
+    return session;
+}
+
+namespace {
+
+bool inMandalaMode(const TEditorCore& core) {
+    return core.mandala().FIsMandalaMode && bool(core.hooks().mandala.addMandalaShapes);
+}
+
+// The completing click of a mandala shape: one new set per shape, then the
+// clicks are emptied.
+void addMandalaShapes(TEditorCore& core, const std::vector<TVek_Path>& shapes, bool takeSnapshot) {
+    if (shapes.empty()) {
+        core.pointer().Clicked_Points.clear();
+        return;
+    }
+    core.window().setBusyCursor(true);
+    try {
+        core.hooks().mandala.addMandalaShapes(shapes, true, takeSnapshot);
+    } catch (...) {
+        core.window().setBusyCursor(false);
+        core.pointer().Clicked_Points.clear();
+        throw;
+    }
+    core.window().setBusyCursor(false);
+    core.pointer().Clicked_Points.clear();
+    core.window().refresh();
+}
+
+TVek_Path styledLine(TEditorCore& core, TPointF a, TPointF b) {
+    TVek_Path line = drawing_steps::newShapeInCurrentStyle(core);
+    line.drawLinePath(a, b);
+    return line;
+}
+
+}  // namespace
+
+bool TLineTool::click(TEditorCore& core, const TToolClick& click) {
+    const TDrawingSession s = drawingSession(core);
+    const TDrawingContext context{core, s.options, s.hooks};
+    QList<TPointF>& points = core.pointer().Clicked_Points;
+    if (inMandalaMode(core) && points.size() == 1) {
+        const TPointF first = points.front();
+        std::vector<TVek_Path> shapes;
+        if (FRectMode) {
+            const TPointF p = click.point;
+            if (!isSamePoint(first, p) && roundTo2Decimals(first.x) != roundTo2Decimals(p.x)
+                && roundTo2Decimals(first.y) != roundTo2Decimals(p.y)) {
+                const TPointF c1(p.x, first.y), c3(first.x, p.y);
+                shapes = {styledLine(core, first, c1), styledLine(core, c1, p), styledLine(core, p, c3),
+                          styledLine(core, c3, first)};
+            } else if (!isSamePoint(first, p)) {
+                shapes = {styledLine(core, first, p)};
+            }
+        } else {
+            TPointF p = click.point;
+            if (hasShift(click.shift) || s.options.lineAngleMode == TDrawingOptions::TLineAngle::Horizontal)
+                p = s.hooks.constrainPoint(first, p);
+            if (!isSamePoint(first, p))
+                shapes = {styledLine(core, first, p)};
+        }
+        addMandalaShapes(core, shapes, true);
+        return true;
+    }
+    addLineByClick(context, click.point, FRectMode, click.shift, false, true, true, true);
+    return true;
+}
+
+bool TEllipseTool::click(TEditorCore& core, const TToolClick& click) {
+    const TDrawingSession s = drawingSession(core);
+    const TDrawingContext context{core, s.options, s.hooks};
+    if (inMandalaMode(core) && core.pointer().Clicked_Points.size() == 1) {
+        std::vector<TVek_Path> shapes = addEllipseByClick(context, click.point, click.shift, true, false, true);
+        for (TVek_Path& shape : shapes)
+            shape.setSelected(false);
+        addMandalaShapes(core, shapes, true);
+        return true;
+    }
+    const std::vector<TVek_Path> made = addEllipseByClick(context, click.point, click.shift, true, true, false);
+    if (!made.empty())
+        drawing_steps::takeUndoSnapshot(core);
+    core.window().refresh();
+    return true;
+}
+
+bool TArcTool::click(TEditorCore& core, const TToolClick& click) {
+    const TDrawingSession s = drawingSession(core);
+    const TDrawingContext context{core, s.options, s.hooks};
+    const bool fixedRadius = s.options.arcMode == TDrawingOptions::TArcMode::Radius;
+    const bool halfMoon = s.options.arcMode == TDrawingOptions::TArcMode::HalfMoon;
+    const bool threePoints = s.options.arcMode == TDrawingOptions::TArcMode::ThreePoints;
+    if (inMandalaMode(core) && core.pointer().Clicked_Points.size() == 2) {
+        if (std::optional<TVek_Path> arc =
+                addArcByClick(context, click.point, true, true, fixedRadius, halfMoon, threePoints))
+            addMandalaShapes(core, {*arc}, true);
+        return true;
+    }
+    addArcByClick(context, click.point, true, false, fixedRadius, halfMoon, threePoints);
+    return true;
+}
+
+bool TDotTool::click(TEditorCore& core, const TToolClick& click) {
+    const TDrawingSession s = drawingSession(core);
+    addDotByClick({core, s.options, s.hooks}, click.point, true);
+    return true;
+}
+
+bool TBezierTool::click(TEditorCore& core, const TToolClick& click) {
+    const TDrawingSession s = drawingSession(core);
+    QList<TPointF>& points = core.pointer().Clicked_Points;
+    if (inMandalaMode(core) && points.size() == 3) {
+        TVek_Path curve = drawing_steps::newShapeInCurrentStyle(core);
+        curve.drawBezierPath(points.at(0), points.at(1), points.at(2), click.point);
+        addMandalaShapes(core, {curve}, true);
+        return true;
+    }
+    addBezierClickPoint({core, s.options, s.hooks}, click.point, true, true, true);
+    return true;
+}
+
+bool TTextTool::click(TEditorCore& core, const TToolClick& click) {
+    const TDrawingSession s = drawingSession(core);
+    if (!s.hooks.beginTextEditing)
+        return false;
+    if (!findPathsAtScreenPoint(core.hitScene(), false, click.screen, true, true, false).shapes.empty())
+        return false;  // picking opens a text under the pointer
+    s.hooks.beginTextEditing();
+    return true;
+}

@@ -1,0 +1,56 @@
+#pragma once
+
+// The click drawing tools as the dispatcher sees them: one class per tool
+// button, each handing its accepted clicks to its step with the window's tab
+// options. In mandala mode the completing click makes a mandala set instead.
+
+#include "tools/drawing_steps.h"
+#include "tools/tool_table.h"
+
+// The options and hooks of one click: the window's tab options, the hooks
+// it fills (template placement, the text start), the rest from the core's
+// snapping, hit testing, selection and mandala.
+struct TDrawingSession {
+    TDrawingOptions options;
+    TDrawingHooks hooks;
+};
+TDrawingSession drawingSession(TEditorCore& core);
+
+// The LINE shapes that end or cross at pt, as directions away from it.
+std::vector<TLineAtPoint> linesAtPoint(const TEditorCore& core, TPointF pt);
+
+class TLineTool : public TTool {
+public:
+    explicit TLineTool(bool rectMode) : FRectMode(rectMode) {}
+    bool click(TEditorCore& core, const TToolClick& click) override;
+
+private:
+    bool FRectMode;
+};
+
+class TEllipseTool : public TTool {
+public:
+    bool click(TEditorCore& core, const TToolClick& click) override;
+};
+
+class TArcTool : public TTool {
+public:
+    bool click(TEditorCore& core, const TToolClick& click) override;
+};
+
+class TDotTool : public TTool {
+public:
+    bool click(TEditorCore& core, const TToolClick& click) override;
+};
+
+class TBezierTool : public TTool {
+public:
+    bool click(TEditorCore& core, const TToolClick& click) override;
+};
+
+// A click on no shape starts a new text there; a click on a shape is left
+// to picking (which opens a text for editing).
+class TTextTool : public TTool {
+public:
+    bool click(TEditorCore& core, const TToolClick& click) override;
+};

@@ -1,0 +1,75 @@
+#include "tools/line_tool.h"
+
+#include "geometry/geometry_routines.h"
+#include "model/vek_path.h"
+#include "tools/editor_core.h"
+#include "tools/editor_window.h"
+
+#include <utility>
+#include <vector>
+
+namespace {
+
+bool differOnGrid(float a, float b) {
+    return roundTo2Decimals(a) != roundTo2Decimals(b);
+}
+
+}  // namespace
+
+TShapeId addLineByClick(const TDrawingContext& context, TPointF modelPt, bool rectMode, TShiftState shiftState,
+                        bool raw, bool takeSnapshot, bool select, bool repaint) {
+    TEditorCore& core = context.core;
+    const TDrawingOptions& options = context.options;
+    TPointerToolState& pointer = core.pointer();
+    pointer.Clicked_Points.append(modelPt);
+    if (pointer.Clicked_Points.size() == 1) {
+        if (!rectMode && context.hooks.collectCircleTangentSnapPoints)
+            context.hooks.collectCircleTangentSnapPoints(modelPt);
+        return kNoShape;
+    }
+    if (pointer.Clicked_Points.size() < 2)
+        return kNoShape;
+
+    const TPointF p0 = pointer.Clicked_Points.at(0);
+    const TPointF second = pointer.Clicked_Points.at(1);
+    TPointF p1 = second;
+    const bool constrained =
+        hasShift(shiftState) || options.lineAngleMode == TDrawingOptions::TLineAngle::Horizontal;
+    if (rectMode)
+        p1 = applyRectFixedSize(options, {pointer.Clicked_Points.constData(), 1}, second);
+    else if (!raw && constrained && context.hooks.constrainPoint)
+        p1 = context.hooks.constrainPoint(p0, second);
+
+    std::vector<std::pair<TPointF, TPointF>> sides;
+    if (rectMode && differOnGrid(p0.x, p1.x) && differOnGrid(p0.y, p1.y)) {
+        const TPointF c1(p1.x, p0.y);
+        const TPointF c3(p0.x, p1.y);
+        sides = {{p0, c1}, {c1, p1}, {p1, c3}, {c3, p0}};
+    } else {
+        if (!raw) {
+            const std::vector<TLineAtPoint> lines =
+                options.lineAngleMode == TDrawingOptions::TLineAngle::RelativeAngle && context.hooks.linesAtPoint
+                    ? context.hooks.linesAtPoint(p0)
+                    : std::vector<TLineAtPoint>{};
+            p1 = applyLineFixedAngleLength(options, p0, p1, lines).endPt;
+        }
+        // The project reader drops a line whose ends meet on the grid.
+        if (!isSamePoint(p0, p1))
+            sides = {{p0, p1}};
+    }
+
+    const bool withIntersections = !drawing_steps::skipsIntersections(context);
+    TShapeId last = kNoShape;
+    for (const auto& [st, ed] : sides) {
+        TVek_Path line = drawing_steps::newShapeInCurrentStyle(core);
+        line.drawLinePath(st, ed);
+        last = drawing_steps::addNewShape(context, std::move(line), select, withIntersections);
+    }
+    if (takeSnapshot && last != kNoShape)
+        drawing_steps::takeUndoSnapshot(core);
+    pointer.Clicked_Points.clear();
+    pointer.FSnapPoints.clear();
+    if (repaint && last != kNoShape)
+        core.window().refresh();
+    return last;
+}

@@ -1,0 +1,15 @@
+#pragma once
+
+#include "tools/drawing_steps.h"
+
+// The line and rectangle tools' click step. The first click keeps its point
+// (the line tool also offers the tangent points to the visible circles as
+// snap targets); the second makes the shape: one line from the first point,
+// or in rectMode the four sides of the rectangle from the first corner,
+// starting with the horizontal side from it. The second point is constrained
+// by Shift or the horizontal option and, unless raw, by the fixed angle and
+// length; a rectangle by its fixed size. Ends that meet on the 0.01 mm grid
+// make no line. With takeSnapshot one undo snapshot covers the step. Returns
+// the identifier of the last line made, kNoShape when none.
+TShapeId addLineByClick(const TDrawingContext& context, TPointF modelPt, bool rectMode, TShiftState shiftState,
+                        bool raw, bool takeSnapshot, bool select, bool repaint);
