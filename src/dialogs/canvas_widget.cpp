@@ -115,3 +115,8 @@ void TCanvasWidget::mouseReleaseEvent(QMouseEvent* event) {
     lastMousePos_ = toPoint(event->position());
     Q_EMIT pointerReleased(lastMousePos_, event->button(), event->modifiers());
 }
+
+void TCanvasWidget::mouseDoubleClickEvent(QMouseEvent* event) {
+    lastMousePos_ = toPoint(event->position());
+    Q_EMIT pointerDoubleClicked(lastMousePos_);
+}

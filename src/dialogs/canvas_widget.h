@@ -61,6 +61,8 @@ Q_SIGNALS:
     void pointerPressed(TPointF canvasPos, Qt::MouseButton button, Qt::KeyboardModifiers modifiers);
     void pointerMoved(TPointF canvasPos, Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers);
     void pointerReleased(TPointF canvasPos, Qt::MouseButton button, Qt::KeyboardModifiers modifiers);
+    // Stands in for the second press of a double click (no press is sent for it).
+    void pointerDoubleClicked(TPointF canvasPos);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -69,6 +71,7 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
     std::function<void(TCanvasState&)> fill_;

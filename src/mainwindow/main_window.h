@@ -119,6 +119,11 @@ public:
     void documentReplaced(TDocumentChange change) override;
     void startViewDrag() override;
     void dragView(TPointF screenDistance) override;
+    TPointerView pointerView() const override;
+    bool showsMeasuringTape() const override { return FView.FShowRuler; }
+    int stitchingCount() const override { return FStitching.FStitchingCount; }
+    bool incrementalSelection() const override { return FServices.FOptions.FIncrementalSelectionMode; }
+    bool mentoriWithoutCtrl() const override { return FServices.FOptions.FMentoriWithoutCtrl; }
 
     // The project file name; the document's loader sets it.
     void setProjectFileName(const QString& fileName);
@@ -228,10 +233,15 @@ private:
     void createDocument();
     void updateSelectionActions();
     void connectDocumentActions();
-    void toolChanged(const TToolRow& tool, bool checked);
+    // main_window_tools.cpp: the tool buttons. sender is the button the
+    // user clicked; null when the keyboard or a command pressed it.
+    void connectToolButtons();
+    void sbToolsClick(QAbstractButton* sender);
 
     // main_window_canvas.cpp
     void connectCanvas();
+    // The dispatcher's window steps (number boxes, side bar, rulers, labels).
+    void installPointerHooks();
     TPointerEvent pointerEvent(TPointF position, Qt::MouseButton button, Qt::KeyboardModifiers modifiers) const;
     bool rulerEvent(QWidget* ruler, QEvent* event);
     // The whole picture, overlays included, onto a painter of that size.
@@ -307,7 +317,7 @@ private:
     TStitchingState FStitching;
     TTextEditingState FText;
     TTracingImageState& FTracing = FCore.tracing();
-    TMandalaState FMandala;
+    TMandalaState& FMandala = FCore.mandala();
     TLayerState& FLayers = FCore.layers();
     TPrintingState FPrinting;
     TConstructionState FConstruction;

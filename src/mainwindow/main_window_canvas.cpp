@@ -6,6 +6,7 @@
 
 #include "canvas/backdrop_painter.h"
 #include "canvas/canvas_painter.h"
+#include "canvas/overlays.h"
 #include "dialogs/canvas_widget.h"
 #include "dialogs/layer_panel.h"
 #include "dialogs/number_box.h"
@@ -17,10 +18,12 @@
 #include "tools/layer_commands.h"
 #include "model/vek_path.h"
 
+#include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QImage>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QPainter>
 #include <QTimer>
 #include <QToolButton>
@@ -116,6 +119,13 @@ TCanvasState TfrmTesvano::canvasState(QSizeF size) const {
         drawBackdrops(painter, FTracing.FBackdrops, backdropView, backdropStyle);
     };
     s.hooks.translate = [this](const QString& key) { return translated(key, QString()); };
+    // Snapping and the hover handles come from the editor core.
+    s.hooks.findSnapPoint = [this](TPointF screen) { return FCore.findSnapPoint(screen, 5.0f, false, false); };
+    s.hooks.getHoverControlPoints = [this](TPointF model) {
+        const THoverControlPoints hover =
+            getHoverControlPoints(FCore.hitScene(), FTool.FIsEdgeDragging || FTool.FIsShapeDragging, model);
+        return THoverPoints{hover.points, hover.singlePoint.value_or(false)};
+    };
 
     // What those hooks and the overlays under the pointer draw from: the
     // canvas keeps its pictures while this stays the same.
@@ -247,24 +257,83 @@ void TfrmTesvano::connectCanvas() {
         if (!outcome.shapesNeedingId.empty())
             QTimer::singleShot(0, this, [this, keys = outcome.shapesNeedingId] { giveIdentifiers(keys); });
         takePaintOutcome(outcome);
+        // The snap search offers the grid step the grid was last painted with.
+        if (FView.FShowGrid)
+            FView.FGridTick = gridTick(FCanvas->view().FScale.x, FServices.FOptions.UnitMode());
     });
     // The pointer goes to the editor core as it comes.
     connect(FCanvas, &TCanvasWidget::pointerPressed, this,
             [this](TPointF position, Qt::MouseButton button, Qt::KeyboardModifiers modifiers) {
-                guarded(FPrompts, [&] { FCore.pointerPressed(pointerEvent(position, button, modifiers)); });
+                guarded(FPrompts, [&] { FCore.pboxMouseDown(pointerEvent(position, button, modifiers)); });
             });
     connect(FCanvas, &TCanvasWidget::pointerMoved, this,
-            [this](TPointF position, Qt::MouseButtons, Qt::KeyboardModifiers modifiers) {
+            [this](TPointF position, Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers) {
                 guarded(FPrompts, [&] {
-                    foldSideBarOnPointerMove({CalloutPanel1, pnlRight, pnlRight2, pnlRightBase, pbox},
-                                             chkPinSideBar->isChecked());
-                    FCore.pointerMoved(pointerEvent(position, Qt::NoButton, modifiers));
+                    TPointerEvent event = pointerEvent(position, Qt::NoButton, modifiers);
+                    if (buttons & Qt::LeftButton)
+                        event.shift |= 8u;
+                    FCore.pboxMouseMove(event);
                 });
             });
     connect(FCanvas, &TCanvasWidget::pointerReleased, this,
             [this](TPointF position, Qt::MouseButton button, Qt::KeyboardModifiers modifiers) {
-                guarded(FPrompts, [&] { FCore.pointerReleased(pointerEvent(position, button, modifiers)); });
+                guarded(FPrompts, [&] { FCore.pboxMouseUp(pointerEvent(position, button, modifiers)); });
             });
+    connect(FCanvas, &TCanvasWidget::pointerDoubleClicked, this, [this](TPointF position) {
+        guarded(FPrompts, [&] {
+            FTool.FLastMousePos = position;
+            FCore.pboxDblClick();
+        });
+    });
+    installPointerHooks();
+}
+
+TPointerView TfrmTesvano::pointerView() const {
+    TPointerView view;
+    const TViewTransform& v = FCanvas->view();
+    view.FScale = v.FScale;
+    view.FOffset = v.FOffset;
+    view.FShowGrid = FView.FShowGrid;
+    view.FGridTick = FView.FGridTick;
+    view.FLengthFormat = FServices.FOptions.LengthFormatSettings();
+    return view;
+}
+
+void TfrmTesvano::installPointerHooks() {
+    TEditorHooks& hooks = FCore.hooks();
+    auto fill = [](auto& slot, auto work) {
+        if (!slot)
+            slot = std::move(work);
+    };
+    // Typed values are committed before the pointer acts on them.
+    fill(hooks.window.commitTypedValues, [this] {
+        QWidget* focus = QApplication::focusWidget();
+        if (!focus)
+            return;
+        for (QWidget* w = focus; w; w = w->parentWidget())
+            if (qobject_cast<TNumberBox*>(w) || w->objectName() == QLatin1String("btnAddLayer") ||
+                w->objectName() == QLatin1String("btnDeleteLayer")) {
+                focus->clearFocus();
+                return;
+            }
+        if (focus->inherits("TGlobalEditOverlay") || focus == tbOpacity)
+            focus->clearFocus();
+    });
+    fill(hooks.window.defocusMandalaTemplate, [this] {
+        if (auto* edit = findChild<QWidget*>(QStringLiteral("edMandala_circle_template")); edit && edit->hasFocus())
+            edit->clearFocus();
+    });
+    fill(hooks.window.foldSideBar, [this] {
+        foldSideBarOnPointerMove({CalloutPanel1, pnlRight, pnlRight2, pnlRightBase, pbox}, chkPinSideBar->isChecked());
+    });
+    fill(hooks.window.showRangeText, [this](const QString& text) { lblRange->setText(text); });
+    fill(hooks.window.refreshRulers, [this] {
+        pbRulerX->update();
+        pbRulerY->update();
+    });
+    // The window's own selection steps until the selection feature brings its own.
+    fill(hooks.selection.deselectAllShapes, [this] { deselectAllShapes(); });
+    fill(hooks.selection.updateSelectionActions, [this] { updateSelectionActions(); });
 }
 
 TPointerEvent TfrmTesvano::pointerEvent(TPointF position, Qt::MouseButton button,

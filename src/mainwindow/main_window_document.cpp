@@ -169,26 +169,7 @@ void TfrmTesvano::connectDocumentActions() {
     onAction("actCopyToClipboard", [this] { actCopyToClipboardExecute(); });
     onAction("actCutToClipboard", [this] { actCutToClipboardExecute(); });
     onAction("actPasteFromClipboard", [this] { actPasteFromClipboardExecute(); });
-    // A button's id in the group is its row in the tool table.
-    connect(toolGroup, &QButtonGroup::idToggled, this, [this](int row, bool checked) {
-        guarded(FPrompts, [&] { toolChanged(FCore.tools().rows().at(std::size_t(row)), checked); });
-    });
-}
-
-void TfrmTesvano::toolChanged(const TToolRow& tool, bool checked) {
-    if (tool.kind == TToolKind::LeatherSimulator && FPalletPanel)
-        FPalletPanel->togglePaletteVisibility(36);  // the holes' entry, on and off with the tool
-    if (!checked)
-        return;
-    FBackdropCommands->toolChanged(tool.kind == TToolKind::Backdrop);
-    FView.FShowDblClickLilneTypeChangeWarning = false;
-    FCore.selectTool(tool.kind);
-    // The tool's page of options above the canvas.
-    if (tool.page)
-        if (auto* widget = tabConTop->findChild<QWidget*>(QString::fromLatin1(tool.page)))
-            tabConTop->setCurrentWidget(widget);
-    updateSelectionActions();
-    refreshCanvas();
+    connectToolButtons();
 }
 
 void TfrmTesvano::showStatus(const QString& text) { lblStatus->setText(text); }

@@ -66,6 +66,7 @@ struct TLibraryState {
 
 struct TViewState {
     bool FShowGrid = true;
+    float FGridTick = 0.0f;             // the grid step last painted, mm; 0 until the first paint
     bool FIsBlackBackgroundMode = true;
     TColourScheme FScheme;              // colours and stroke definitions of the current background
     bool FShowDblClickLilneTypeChangeWarning = false;
@@ -94,12 +95,6 @@ struct TTextEditingState {
     TShapeId FEditingText = kNoShape;
 };
 
-struct TMandalaState {
-    TPointF FLastMandalaCenter;
-    bool FIsMandalaMode = false;
-    TAlphaColor FMandalaSectionColor = 0xFFFFFFFF;
-    TAlphaColor FMandalaSectionColor2 = 0xFFFF0000;
-};
 
 // The print preview's page geometry as its last run left it; the canvas's
 // print-area frames are computed from it with the document's page offsets.

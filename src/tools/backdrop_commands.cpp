@@ -418,19 +418,15 @@ void TBackdropCommands::tbOpacityChange(int percent) {
     repaint();
 }
 
-void TBackdropTool::pointerPressed(TEditorCore&, const TPointerEvent& event) {
-    if (event.button != TPointerButton::Left)
-        return;
+bool TBackdropTool::pointerPressed(TEditorCore&, const TPointerEvent& event) {
+    // The tracing tool owns its left presses: no rubber band opens.
     FPressedAt = event.model;
     FCommands.beginDrag(event.model);
+    return true;
 }
 
 void TBackdropTool::pointerMoved(TEditorCore&, const TPointerEvent& event) {
-    if (FCommands.isDragging())
-        FCommands.moveDraggedBackdrop(event.model - FPressedAt);
+    FCommands.moveDraggedBackdrop(event.model - FPressedAt);
 }
 
-void TBackdropTool::pointerReleased(TEditorCore& core, const TPointerEvent& event) {
-    if (FCommands.isDragging())
-        FCommands.endDrag(event.screen != core.pointer().FFirstMousePos);
-}
+void TBackdropTool::pointerReleased(TEditorCore&, const TPointerEvent&, bool moved) { FCommands.endDrag(moved); }

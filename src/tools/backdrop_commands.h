@@ -162,9 +162,10 @@ private:
 class TBackdropTool : public TTool {
 public:
     explicit TBackdropTool(TBackdropCommands& commands) : FCommands(commands) {}
-    void pointerPressed(TEditorCore& core, const TPointerEvent& event) override;
+    bool pointerPressed(TEditorCore& core, const TPointerEvent& event) override;
+    bool dragging() const override { return FCommands.isDragging(); }
     void pointerMoved(TEditorCore& core, const TPointerEvent& event) override;
-    void pointerReleased(TEditorCore& core, const TPointerEvent& event) override;
+    void pointerReleased(TEditorCore& core, const TPointerEvent& event, bool moved) override;
 
 private:
     TBackdropCommands& FCommands;

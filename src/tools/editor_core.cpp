@@ -4,6 +4,7 @@
 #include "tools/editor_window.h"
 
 #include <algorithm>
+#include <cmath>
 
 TEditorCore::TEditorCore(TEditorWindow& window, TToolTable tools) : FWindow(window), FTools(std::move(tools)) {
     TUndoHooks& hooks = FUndo.FHistory.hooks;
@@ -61,47 +62,101 @@ void TEditorCore::startHistory() {
     doc.setLastSavedTime(QDateTime());
 }
 
-void TEditorCore::selectTool(TToolKind kind) {
+void TEditorCore::selectTool(TToolKind kind, bool byButton) {
     if (FUndo.FHistory.flushPendingTransformSnapshot(FDocument.PathList, FDocument.FIntersections.intersections(),
                                                      FWindow.now()))
         FWindow.historyChanged();
+    FPointer.FIsNotchMode = false;
+    FPointer.FIsCenterLineMode = kind == TToolKind::CenterLine;
     FPointer.Clicked_Points.clear();
+    FPointer.FSnapPoints.clear();
+    FPointer.FStitchIntersections.clear();
     FCurrentTool = kind;
     const TToolRow* row = FTools.find(kind);
+    FDocument.FIntersections.setShowIntersections(!(row && row->hidesIntersections));
     FToolState = row && row->makeState ? row->makeState() : nullptr;
+    if (row && row->clearsSelection)
+        callHook(FHooks.selection.deselectAllShapes);
+    FPointer.FIsOffsetMode = kind == TToolKind::Offset;
+    FPointer.FIsMentoriMode = kind == TToolKind::Mentori;
+    FPointer.FIsStitchTool = kind == TToolKind::Stitch;
+    if (!byButton)
+        FPointer.FLastUsedTool.reset();
+    else if (kind != TToolKind::Select)
+        FPointer.FLastUsedTool = kind;
 }
 
-void TEditorCore::pointerPressed(const TPointerEvent& event) {
-    if (FUndo.FHistory.flushPendingTransformSnapshot(FDocument.PathList, FDocument.FIntersections.intersections(),
-                                                     FWindow.now()))
-        FWindow.historyChanged();
-    FPointer.FFirstMousePos = FPointer.FLastMousePos = event.screen;
-    FPointer.FLastShiftState = event.shift;
-    if (event.button == TPointerButton::Left)
-        FPointer.FIsMouseDown = true;
-    if (event.button == TPointerButton::Right || event.button == TPointerButton::Middle) {
-        FPointer.FIsScreenDragging = true;
-        FWindow.startViewDrag();
+QString getPendingTransformText(int rotate, int scale) {
+    QString text;
+    if (rotate != 0)
+        text = QStringLiteral("Rotate: ") + QString::number(rotate);
+    if (scale != 0) {
+        if (!text.isEmpty())
+            text += QStringLiteral("; ");
+        text += QStringLiteral("Scale: ") + QString::number(scale);
     }
-    if (FToolState)
-        FToolState->pointerPressed(*this, event);
+    return text;
 }
 
-void TEditorCore::pointerMoved(const TPointerEvent& event) {
-    FPointer.FLastShiftState = event.shift;
-    if (FToolState)
-        FToolState->pointerMoved(*this, event);
-    if (FPointer.FIsScreenDragging)
-        FWindow.dragView(event.screen - FPointer.FFirstMousePos);
-    FPointer.FLastMousePos = event.screen;
+TPointerView TEditorCore::view() const { return FWindow.pointerView(); }
+
+THitScene TEditorCore::hitScene() const {
+    THitScene scene;
+    scene.shapes = &FDocument.PathList;
+    scene.palette = &FStyle.FPalletList;
+    scene.view = view();
+    scene.activeLayer = FLayers.FActiveLayer;
+    scene.snappedScreenToReal = [this](TPointF screen) { return screenToRealSnapped(screen); };
+    return scene;
 }
 
-void TEditorCore::pointerReleased(const TPointerEvent& event) {
-    FPointer.FLastShiftState = event.shift;
-    if (FToolState)
-        FToolState->pointerReleased(*this, event);
-    FPointer.FIsMouseDown = false;
-    FPointer.FIsScreenDragging = false;
+TSnapScene TEditorCore::snapScene() const {
+    TSnapScene scene;
+    scene.shapes = &FDocument.PathList;
+    scene.intersections = &FDocument.FIntersections.intersections();
+    scene.snapPoints = &FPointer.FSnapPoints;
+    scene.stitchIntersections = &FPointer.FStitchIntersections;
+    scene.view = view();
+    scene.shapeDragging = FPointer.FIsShapeDragging;
+    scene.bezierEditing = FPointer.FBezierEditInfo.IsBezierEditing;
+    scene.edgesDragging = !FPointer.FDraggingEdges.empty();
+    scene.selectToolDown = isToolDown(TToolKind::Select);
+    scene.mandalaMode = FMandala.FIsMandalaMode;
+    scene.mandalaCenterChangeMode = FMandala.FIsMandalaCenterChangeMode;
+    scene.mandalaCenter = FMandala.FLastMandalaCenter;
+    if (FMandala.FIsMandalaMode)
+        scene.mandalaGuides = callHook(FHooks.mandala.guidePoints);
+    return scene;
+}
+
+std::optional<TPointF> TEditorCore::findSnapPoint(TPointF screen, float tolerancePx, bool skipSelected,
+                                                  bool skipHoles) const {
+    return ::findSnapPoint(snapScene(), screen, tolerancePx, skipSelected, skipHoles);
+}
+
+void TEditorCore::clearDraggingEdges() {
+    FPointer.FDraggingEdges.clear();
+    FPointer.FSnapPoints.clear();
+}
+
+QString TEditorCore::cursorStatusText(TPointF screen) const {
+    const TPointerView v = view();
+    TPointF point = v.screenToReal(screen);
+    QString suffix;
+    if (FPointer.FStickyExists) {
+        point = FPointer.FStickyPoint;
+        suffix = QStringLiteral("<Sticky>");
+    }
+    const QString pending =
+        getPendingTransformText(FUndo.FHistory.requireSnapshotRotate(), FUndo.FHistory.requireSnapshotScale());
+    if (!pending.isEmpty())
+        suffix += QStringLiteral(";  ") + pending;
+    TLengthFormatSettings format = v.FLengthFormat;
+    format.InchDisplayMode = TInchDisplayMode::idmDecimal;
+    const double scale = std::trunc(double(v.FScale.x) * 100.0) / 100.0;
+    return QStringLiteral("Scale ") + QString::number(scale, 'g', 15) + QStringLiteral(", Pos: (") +
+           formatLength(point.x, format, true, true) + QStringLiteral(", ") + formatLength(point.y, format, true, true) +
+           QStringLiteral(")") + suffix;
 }
 
 void TEditorCore::beforeDocumentReplaced(TDocumentChange change) {
@@ -116,7 +171,11 @@ void TEditorCore::documentReplaced(TDocumentChange change) {
     FPointer.FFirstSelection = kNoShape;
     FPointer.FBezierEditInfo = {};
     FPointer.FIsEdgeDragging = false;
+    FPointer.FDraggingEdges.clear();
     FPointer.FIsShapeDragging = false;
+    FDragStart.clear();
+    FPointer.FStickyExists = false;
+    FPointer.FStickyPoint = {};
     if (change != TDocumentChange::Redo)
         FPointer.Clicked_Points.clear();
     if (change != TDocumentChange::Redo) {

@@ -1,13 +1,21 @@
 #pragma once
 
+#include "tools/editor_hooks.h"
 #include "tools/editor_state.h"
+#include "tools/hit_testing.h"
+#include "tools/snapping.h"
 #include "tools/tool_table.h"
 
 #include <memory>
+#include <optional>
 #include <span>
 #include <vector>
 
 class TEditorWindow;
+
+// The wheel's owed rotation and scaling steps for the status line:
+// "Rotate: 3; Scale: -2", empty when none is owed.
+QString getPendingTransformText(int rotateSteps, int scaleSteps);
 class TVek_Path;
 
 // The running state that commands and tools change, and the one way a change
@@ -46,6 +54,13 @@ public:
     const TTracingImageState& tracing() const { return FTracing; }
     TClipboardState& clipboard() { return FClipboard; }
     const TClipboardState& clipboard() const { return FClipboard; }
+    TMandalaState& mandala() { return FMandala; }
+    const TMandalaState& mandala() const { return FMandala; }
+    // The steps that features plug into the dispatcher (tools/editor_hooks.h).
+    TEditorHooks& hooks() { return FHooks; }
+    const TEditorHooks& hooks() const { return FHooks; }
+    // The canvas's view and grid as the window has them now.
+    TPointerView view() const;
     // The colour, thickness and dash new shapes are made in.
     TShapeStyle currentStyle() const;
 
@@ -68,15 +83,44 @@ public:
     TToolTable& tools() { return FTools; }
     const TToolTable& tools() const { return FTools; }
     TToolKind currentTool() const { return FCurrentTool; }
+    bool isToolDown(TToolKind kind) const { return FCurrentTool == kind; }
     TTool* currentToolState() const { return FToolState.get(); }
-    // Makes the tool current: an owed wheel snapshot is taken, the clicks of
-    // a half-made shape are dropped and the tool gets a fresh state.
-    void selectTool(TToolKind kind);
+    // The widget-free part of a tool switch (the window adds its tabs and
+    // check boxes): an owed wheel snapshot is taken first, the notch mode
+    // ends, the clicks of a half-made shape, the tangent snap points and the
+    // stitch candidates are dropped, the tool gets a fresh state, the
+    // intersection markers and the mode flags follow the tool, the selection
+    // is cleared for the tools that ask. byButton: the user clicked the
+    // tool's button; it becomes FLastUsedTool unless it is the select tool.
+    // Any other switch (keyboard, commands) clears FLastUsedTool.
+    void selectTool(TToolKind kind, bool byButton = false);
 
     // ---- Pointer: the canvas's events, forwarded as they come ------------
-    void pointerPressed(const TPointerEvent& event);
-    void pointerMoved(const TPointerEvent& event);
-    void pointerReleased(const TPointerEvent& event);
+    // (tools/pointer_dispatch.cpp). A double click arrives as
+    // pboxDblClick instead of its second press; the release after it is
+    // swallowed.
+    void pboxMouseDown(const TPointerEvent& event);
+    void pboxMouseMove(const TPointerEvent& event);
+    void pboxMouseUp(const TPointerEvent& event);
+    void pboxDblClick();
+    // The release lies less than 1 pixel from its press.
+    bool isClickWithoutMove(TPointF screen) const;
+    // The point a click hands a tool step: the sticky point when one exists,
+    // else the unsnapped model point of the canvas point.
+    TPointF toolPoint(TPointF screen) const;
+    // The canvas point in millimetres, snapped (5 pixels) unless Ctrl is
+    // held; unsnapped and rounded to 0.001 mm when nothing is near.
+    TPointF screenToRealSnapped(TPointF screen) const;
+    // The status line's text for a pointer at this canvas point.
+    QString cursorStatusText(TPointF screen) const;
+    // The snap search of this core's document (tools/snapping.h).
+    std::optional<TPointF> findSnapPoint(TPointF screen, float tolerancePx, bool skipSelected,
+                                         bool skipHoles) const;
+    // Empties FDraggingEdges and the tangent snap points.
+    void clearDraggingEdges();
+    // What a pick of this core's document looks at (tools/hit_testing.h).
+    THitScene hitScene() const;
+    TSnapScene snapScene() const;
 
     // Around a wholesale replacement of the document (undo, redo, new, load):
     // drops every identifier, index and half-made shape that named the old
@@ -85,6 +129,13 @@ public:
     void documentReplaced(TDocumentChange change);
 
 private:
+    // Steps of the dispatcher (pointer_dispatch.cpp).
+    void dragStart(const TPointerEvent& event);
+    void endShapeDrag(bool releasedInPlace);
+    bool selectedShapesMoved() const;
+    // False when an Alt click split a Bezier (the release ends there).
+    bool leftClick(const TPointerEvent& event, bool moved);
+    void releaseTail();
 
     TEditorWindow& FWindow;
     TDocumentState FDocument;
@@ -94,7 +145,16 @@ private:
     TPointerToolState FPointer;
     TTracingImageState FTracing;
     TClipboardState FClipboard;
+    TMandalaState FMandala;
+    TEditorHooks FHooks;
     TToolTable FTools;
     TToolKind FCurrentTool = TToolKind::Select;
     std::unique_ptr<TTool> FToolState;
+    // Where the selected shapes stood when the drag started (start, end,
+    // first outline point), to tell whether the release moved any.
+    struct TDragStart {
+        std::uint64_t key;
+        TPointF start, end, first;
+    };
+    std::vector<TDragStart> FDragStart;
 };

@@ -5,6 +5,7 @@
 // user.
 
 #include "core/geometry_types.h"
+#include "core/length_format.h"
 #include "io/clipboard.h"
 #include "io/project_file.h"
 #include "model/draw_pallet.h"
@@ -14,12 +15,15 @@
 #include "model/shape_list.h"
 #include "model/stroke_dash.h"
 #include "model/undo_history.h"
+#include "tools/tool_table.h"
 
 #include <QList>
 #include <QString>
 
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <vector>
 
 class TVek_Path;
 
@@ -57,26 +61,73 @@ struct TUndoState {
     TUndoHistory FHistory;  // snapshots (newest is the current state) and owed wheel snapshots
 };
 
+// One grab candidate of the pointer: an end of a shape, or an
+// intersection. It names its shape by runtime key (0: none) and holds a copy
+// of the intersection it grabbed.
+struct TEdgeDraggingInfo {
+    bool FDraggingStartPt = false;  // the start (an ellipse's centre, a dot's position) is grabbed
+    bool FDraggingEndPt = false;    // the end (an ellipse's corner) is grabbed
+    std::optional<TIntersection> FIntersection;
+    std::uint64_t FVekPath = 0;
+    float FDistance = 0.0f;         // millimetres from the pointer
+};
+
+// What the pointer sees of the canvas: the view's map from canvas pixels to
+// millimetres (identity until the window says otherwise) and the grid.
+struct TPointerView {
+    TPointF FScale{1.0f, 1.0f};  // pixels per millimetre
+    TPointF FOffset;             // canvas pixels of the model origin
+    bool FShowGrid = false;
+    float FGridTick = 0.0f;      // the grid step last painted, mm; 0 before the first paint
+    TLengthFormatSettings FLengthFormat;  // how the status line writes positions
+
+    // Canvas pixels to millimetres, rounded to 0.001 mm (ties to even).
+    TPointF screenToReal(TPointF screen) const;
+    TPointF realToScreen(TPointF model) const;
+};
+
 struct TPointerToolState {
     TShapeId FFirstSelection = kNoShape;
     QList<TPointF> Clicked_Points;      // clicks of the shape under construction
     bool FIsNotchMode = false;
-    TPointF FFirstMousePos;
-    TPointF FLastMousePos;
+    TPointF FFirstMousePos;              // canvas pixels of the last press
+    TPointF FLastMousePos;               // canvas pixels of the last press or move
+    TPointF FCummulativeShiftDistance;   // mm moved since the press (shape drag)
     TShiftState FLastShiftState = 0;
-    bool FIsMouseDown = false;
+    bool FIsMouseDown = false;           // set by a left press only
+    bool FDoubleClicked = false;         // the next release is swallowed
+    bool FShapeCreated = false;          // the release's tool step consumed the click
     bool FIsScreenDragging = false;      // the right or middle button drags the view
+    bool FIsRangeSelecting = false;      // the rubber band is open from FFirstMousePos
     int FSelectionCount = 0;
     bool FStickyExists = false;
-    TPointF FStickyPoint;
+    TPointF FStickyPoint;                // model mm
     TBezierEditingInfo FBezierEditInfo;
     bool FIsEdgeDragging = false;
+    std::vector<TEdgeDraggingInfo> FDraggingEdges;
     bool FIsShapeDragging = false;
     bool FIsOffsetMode = false;
+    bool FIsMentoriMode = false;
+    bool FIsStitchTool = false;
+    bool FIsCenterLineMode = false;
     bool FInLineSymmetryMode = false;
     bool FIsRotationCenterSpecified = false;
+    bool FIsSnapPointManuallySet = false;  // the rotation centre was set by command; survives releases
     TPointF FRotationCenter;
-    QList<TPointF> FSnapPoints;                   // tangent points offered by the line tool
+    QList<TPointF> FSnapPoints;            // tangent points offered by the line tool
+    QList<TPointF> FStitchIntersections;   // candidate points of the stitch tool
+    // The last tool chosen by its button other than the select tool; a
+    // keyboard switch clears it.
+    std::optional<TToolKind> FLastUsedTool;
+};
+
+struct TMandalaState {
+    TPointF FLastMandalaCenter;
+    bool FIsMandalaMode = false;
+    bool FIsMandalaCenterChangeMode = false;  // the centre follows the pointer until the next left release
+    bool FSkipMandalaIntersections = false;
+    TAlphaColor FMandalaSectionColor = 0xFFFFFFFF;
+    TAlphaColor FMandalaSectionColor2 = 0xFFFF0000;
 };
 
 struct TDrawingStyle {

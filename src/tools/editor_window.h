@@ -2,6 +2,7 @@
 
 #include "core/geometry_types.h"
 #include "model/shape_ids.h"
+#include "tools/editor_state.h"
 
 #include <QDateTime>
 #include <QString>
@@ -37,4 +38,12 @@ public:
     // distance in canvas pixels from where it started.
     virtual void startViewDrag() {}
     virtual void dragView(TPointF screenDistance) { (void)screenDistance; }
+    // The canvas's view and grid now; the identity map without a grid by default.
+    virtual TPointerView pointerView() const { return {}; }
+    // Window state the dispatcher reads: the measuring tape is shown, the
+    // stitch tool's press count, and the selection options.
+    virtual bool showsMeasuringTape() const { return false; }
+    virtual int stitchingCount() const { return 0; }
+    virtual bool incrementalSelection() const { return false; }
+    virtual bool mentoriWithoutCtrl() const { return false; }
 };

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class TEditorCore;
@@ -29,26 +30,76 @@ struct TPointerEvent {
     std::uint32_t shift = 0;
 };
 
+// What a left click hands the current tool's step: the tool point (the
+// sticky point when one exists, else the unsnapped model point under the
+// pointer, rounded to 0.001 mm), the canvas pixel of the release, the
+// modifier bits of the release, and whether the point equals the last of
+// Clicked_Points exactly (a second click on the same spot).
+struct TToolClick {
+    TPointF point;
+    TPointF screen;
+    std::uint32_t shift = 0;
+    bool again = false;
+};
+
 // A tool's own state while it is the current tool, and its answers to the
-// pointer. The core makes a fresh one whenever the tool is chosen, and drops
-// it when the document is replaced under it.
+// dispatcher (TEditorCore::pboxMouseUp and friends). The core makes a fresh
+// one whenever the tool is chosen, and drops it when undo, new or load
+// replaces the document under it. A tool never sees raw pointer events
+// beyond the steps below; previews are drawn by the painter from the state.
 class TTool {
 public:
     virtual ~TTool() = default;
-    virtual void pointerPressed(TEditorCore& core, const TPointerEvent& event) { (void)core, (void)event; }
+
+    // The left click: a release within 1 pixel of its press, without Alt,
+    // after the selection was cleared as the click asks. The step appends to
+    // Clicked_Points until its shape is complete, then makes the shape(s)
+    // through the core (commitChange or addShape: intersections, one undo
+    // snapshot, refresh) and empties Clicked_Points. Returns true when the
+    // click was consumed: then nothing is picked under the pointer.
+    // A click with `again` set reaches the step only when clicksAgain().
+    virtual bool click(TEditorCore& core, const TToolClick& click) { return (void)core, (void)click, false; }
+    // Whether a click on the last clicked point runs the step again (the
+    // trimming tool trims again; the drawing tools make no zero-length shape).
+    virtual bool clicksAgain() const { return false; }
+
+    // Every left release without Alt, before drags end and before the click
+    // (distance marks): nullopt when the tool has no such step, else whether
+    // it made a shape (which then counts as consuming the click).
+    virtual std::optional<bool> releaseStep(TEditorCore& core, const TToolClick& click) {
+        return (void)core, (void)click, std::nullopt;
+    }
+
+    // A tool that drags something of its own with the left button (tracing
+    // images). pointerPressed runs on a left press that hit no Bezier
+    // handle; true takes the press (no rubber band opens). While dragging()
+    // holds, moves go to pointerMoved instead of the shape drags, and the
+    // release to pointerReleased (moved: the pointer left its press point).
+    virtual bool pointerPressed(TEditorCore& core, const TPointerEvent& event) {
+        return (void)core, (void)event, false;
+    }
+    virtual bool dragging() const { return false; }
     virtual void pointerMoved(TEditorCore& core, const TPointerEvent& event) { (void)core, (void)event; }
-    virtual void pointerReleased(TEditorCore& core, const TPointerEvent& event) { (void)core, (void)event; }
+    virtual void pointerReleased(TEditorCore& core, const TPointerEvent& event, bool moved) {
+        (void)core, (void)event, (void)moved;
+    }
 };
 
 // One row per tool: its kind, the object names of its button and of its page
-// of options above the canvas (null: none), the button's text, and what makes
-// its state (empty: the tool has no pointer behaviour of its own yet).
+// of options above the canvas (null: the Home page), the button's text, and
+// what makes its state (empty: the tool has no pointer behaviour of its own
+// yet). The switch to the tool clears the selection when clearsSelection is
+// set, and the canvas shows intersection markers unless hidesIntersections.
+// key is the letter that chooses the tool from the keyboard (0: none).
 struct TToolRow {
     TToolKind kind;
     const char* button;
     const char* caption;
     const char* page;
     std::function<std::unique_ptr<TTool>()> makeState;
+    bool clearsSelection = false;
+    bool hidesIntersections = false;
+    char key = 0;
 };
 
 // The one table of tools; the window builds its buttons and pages from it and

@@ -95,6 +95,8 @@ TEST_F(WiredWindowTest, PaletteEntriesSetTheStyleAndRestyleTheSelectedShapes) {
     panel->pressBox(5, Qt::LeftButton, {}, {});
     EXPECT_EQ(w.document().at(0).PalletIndex(), 0);
     w.findChild<QToolButton*>(QStringLiteral("sbSelect"))->setChecked(true);
+    // The stitch tool cleared the selection; the first line is chosen again.
+    w.document().edit(0).setSelected(true);
     panel->pressBox(5, Qt::LeftButton, {}, {});
     EXPECT_EQ(w.document().at(0).PalletIndex(), 5);
     EXPECT_EQ(w.document().at(0).Color(), w.drawingStyle().FPalletList.styleOf(5).color);

@@ -30,8 +30,8 @@ protected:
     // the identity here: canvas pixels and millimetres agree).
     void click(TPointF at) {
         const TPointerEvent event{at, at, TPointerButton::Left, 8};
-        core.pointerPressed(event);
-        core.pointerReleased(event);
+        core.pboxMouseDown(event);
+        core.pboxMouseUp(event);
     }
     void addLine(TPointF a, TPointF b) {
         TVek_Path line(0, 0xFFFFFFFF, 1.0f, TStrokeDash::Solid, -1);

@@ -1,0 +1,460 @@
+// The canvas's pointer handlers: they keep the pointer state, start and end
+// the drags, and hand a click without movement to the current tool's step.
+// Steps that belong to other features go through the hooks (editor_hooks.h).
+#include "tools/editor_core.h"
+
+#include "geometry/geometry_routines.h"
+#include "model/vek_path.h"
+#include "tools/editor_window.h"
+#include "tools/hit_testing.h"
+#include "tools/snapping.h"
+
+#include <cmath>
+#include <exception>
+#include <set>
+
+namespace {
+
+constexpr std::uint32_t kShift = 1, kAlt = 2, kCtrl = 4;
+
+// A handler that ends by an exception (a tool step or a hook threw) leaves
+// no drag, band or pressed button behind: the next press starts afresh.
+class TPointerRecovery {
+public:
+    explicit TPointerRecovery(TPointerToolState& pointer)
+        : FPointer(pointer), FExceptions(std::uncaught_exceptions()) {}
+    ~TPointerRecovery() {
+        if (std::uncaught_exceptions() <= FExceptions)
+            return;
+        FPointer.FIsMouseDown = false;
+        FPointer.FIsRangeSelecting = false;
+        FPointer.FIsScreenDragging = false;
+        FPointer.FIsShapeDragging = false;
+        FPointer.FIsEdgeDragging = false;
+        FPointer.FDraggingEdges.clear();
+        FPointer.FBezierEditInfo = {};
+    }
+    TPointerRecovery(const TPointerRecovery&) = delete;
+    TPointerRecovery& operator=(const TPointerRecovery&) = delete;
+
+private:
+    TPointerToolState& FPointer;
+    int FExceptions;
+};
+
+float screenDistance(TPointF a, TPointF b) {
+    const double dx = double(a.x) - b.x, dy = double(a.y) - b.y;
+    return float(std::sqrt(dx * dx + dy * dy));
+}
+
+}  // namespace
+
+bool TEditorCore::isClickWithoutMove(TPointF screen) const {
+    return screenDistance(FPointer.FFirstMousePos, screen) < 1.0f;
+}
+
+TPointF TEditorCore::toolPoint(TPointF screen) const {
+    return FPointer.FStickyExists ? FPointer.FStickyPoint : view().screenToReal(screen);
+}
+
+TPointF TEditorCore::screenToRealSnapped(TPointF screen) const {
+    if (!(FPointer.FLastShiftState & kCtrl))
+        if (const auto target = findSnapPoint(screen, 5.0f, false, false))
+            return *target;
+    return view().screenToReal(screen);
+}
+
+// ---- Press -------------------------------------------------------------------
+
+void TEditorCore::pboxMouseDown(const TPointerEvent& event) {
+    if (FUndo.FHistory.flushPendingTransformSnapshot(FDocument.PathList, FDocument.FIntersections.intersections(),
+                                                     FWindow.now()))
+        FWindow.historyChanged();
+    const bool left = event.button == TPointerButton::Left;
+    if (left)
+        callHook(FHooks.constructions.tangentMouseDown, event.screen);
+    callHook(FHooks.window.defocusMandalaTemplate);
+    if (left)
+        FPointer.FIsMouseDown = true;
+    FPointer.FFirstMousePos = FPointer.FLastMousePos = event.screen;
+    FPointer.FCummulativeShiftDistance = {};
+    FPointer.FShapeCreated = false;
+    FPointer.FBezierEditInfo = callHook(FHooks.bezier.hitBezierHandle, event.screen);
+    FPointer.FLastShiftState = event.shift;
+    if (event.button == TPointerButton::Right || event.button == TPointerButton::Middle) {
+        FPointer.FIsScreenDragging = true;
+        FWindow.startViewDrag();
+        return;
+    }
+    if (left && !FPointer.FBezierEditInfo.IsBezierEditing) {
+        if (FToolState && FToolState->pointerPressed(*this, event))
+            return;
+        if (event.shift & (kCtrl | kAlt))
+            FPointer.FIsRangeSelecting = true;
+    }
+}
+
+// ---- Move --------------------------------------------------------------------
+
+void TEditorCore::pboxMouseMove(const TPointerEvent& event) {
+    const TPointerRecovery recovery(FPointer);
+    callHook(FHooks.window.commitTypedValues);
+    callHook(FHooks.constructions.tangentMouseMove, event.screen);
+    callHook(FHooks.window.foldSideBar);
+    TPointerToolState& p = FPointer;
+    bool repaint = isToolDown(TToolKind::DimensionLine) && !p.Clicked_Points.isEmpty();
+
+    if (FMandala.FIsMandalaCenterChangeMode) {
+        FMandala.FLastMandalaCenter = screenToRealSnapped(event.screen);
+        repaint = true;
+    }
+    if (FToolState && FToolState->dragging())
+        FToolState->pointerMoved(*this, event);
+    else if (p.FIsMouseDown && !p.FIsShapeDragging)
+        dragStart(event);
+
+    if (p.FIsScreenDragging) {
+        FWindow.dragView(event.screen - p.FFirstMousePos);
+        repaint = true;
+    } else if (p.FIsShapeDragging) {
+        callHook(FHooks.drag.moveSelectedShapes, event.screen, event.shift);
+        repaint = true;
+    } else if (p.FIsMouseDown &&
+               (isToolDown(TToolKind::Select) || isToolDown(TToolKind::Mentori) ||
+                isToolDown(TToolKind::LeatherSimulator) || (event.shift & kAlt)) &&
+               !p.FBezierEditInfo.IsBezierEditing && !p.FIsEdgeDragging) {
+        // No threshold: the first move with the button down opens the band.
+        p.FIsRangeSelecting = true;
+        repaint = true;
+    }
+    p.FLastMousePos = event.screen;
+    p.FLastShiftState = event.shift;
+
+    const std::optional<TPointF> sticky = findSnapPoint(event.screen, 5.0f, false, false);
+    if (sticky) {
+        if (!p.FStickyExists || p.FStickyPoint != *sticky) {
+            p.FStickyExists = true;
+            p.FStickyPoint = *sticky;
+            repaint = true;
+        }
+    } else if (p.FStickyExists) {
+        p.FStickyExists = false;
+        repaint = true;
+    }
+
+    const bool clicked = !p.Clicked_Points.isEmpty();
+    const TToolKind t = FCurrentTool;
+    const bool previewTool = t == TToolKind::Line || t == TToolKind::Dot || t == TToolKind::Bezier ||
+                             t == TToolKind::Circle || t == TToolKind::Rect || t == TToolKind::Arc ||
+                             t == TToolKind::DimensionLine || t == TToolKind::CenterLine;
+    const bool clickPreview = clicked && (t == TToolKind::Line || t == TToolKind::Rect || t == TToolKind::Bezier ||
+                                          t == TToolKind::Circle || t == TToolKind::CenterLine ||
+                                          t == TToolKind::DistMarkLine || t == TToolKind::Arc);
+    if (repaint || FWindow.showsMeasuringTape() || (p.FIsNotchMode && clicked) ||
+        (p.FIsStitchTool && FWindow.stitchingCount() > 0) || p.FIsRangeSelecting || p.FIsEdgeDragging ||
+        p.FBezierEditInfo.IsBezierEditing || clickPreview || previewTool || p.FIsOffsetMode)
+        FWindow.refresh();
+    else
+        callHook(FHooks.window.refreshRulers);
+    FWindow.showStatus(cursorStatusText(event.screen));
+}
+
+void TEditorCore::dragStart(const TPointerEvent& event) {
+    TPointerToolState& p = FPointer;
+    const THitScene scene = hitScene();
+    TPathHits hits = findPathsAtScreenPoint(scene, true, event.screen, false, false, false);
+    if (hits.shapes.empty())
+        hits = findPathsAtScreenPoint(scene, true, event.screen, false, true, false);
+    const bool busy =
+        p.FIsEdgeDragging || p.FIsShapeDragging || p.FIsRangeSelecting || p.FBezierEditInfo.IsBezierEditing;
+    if (!busy && p.FStickyExists && collectGrabHandlesAt(*this, event.screen, false)) {
+        p.FIsEdgeDragging = true;
+        const TEdgeDraggingInfo& first = p.FDraggingEdges.front();
+        if (const TVek_Path* shape = FDocument.PathList.findPathByKey(first.FVekPath);
+            shape && shape->ShapeType() == shape_kind::Line)
+            collectCircleTangentSnapPoints(FDocument.PathList,
+                                           first.FDraggingStartPt ? shape->EndPt() : shape->StartPt(),
+                                           p.FSnapPoints);
+        FDocument.FIntersections.setShowIntersections(true);
+        callHook(FHooks.selection.setMentoriMode, false);
+        return;
+    }
+    if (busy || (hits.shapes.empty() && !collectGrabHandlesAt(*this, event.screen, true)))
+        return;
+    const TShapeList& doc = FDocument.PathList;
+    bool selectedHit = false;
+    for (int i : hits.shapes)
+        selectedHit = selectedHit || doc.at(i).Selected();
+    if (!selectedHit && !p.FIsShapeDragging)
+        return;
+    p.FIsShapeDragging = true;
+    FDocument.FIntersections.setShowIntersections(true);
+    callHook(FHooks.selection.setMentoriMode, false);
+    // The dragged shapes meet nothing until the release puts them down.
+    FDragStart.clear();
+    for (int i = 0; i < doc.count(); ++i)
+        if (doc.at(i).Selected()) {
+            const TVek_Path& shape = doc.at(i);
+            const TPointF first = shape.Data().count() > 0 ? shape.Data().points().front().point : TPointF();
+            FDragStart.push_back({doc.keyAt(i), shape.StartPt(), shape.EndPt(), first});
+            FDocument.FIntersections.removeIntersectionsOfPath(doc.keyAt(i));
+        }
+    if (!p.FIsRotationCenterSpecified) {
+        std::vector<std::uint64_t> keys;
+        for (int i : hits.shapes)
+            keys.push_back(doc.keyAt(i));
+        callHook(FHooks.drag.snapRotationCenterToKeyPoint, keys);
+    }
+}
+
+// ---- Release -----------------------------------------------------------------
+
+void TEditorCore::pboxMouseUp(const TPointerEvent& event) {
+    TPointerToolState& p = FPointer;
+    const TPointerRecovery recovery(p);
+    if (p.FDoubleClicked) {
+        p.FDoubleClicked = false;
+        return;
+    }
+    const TPointF at = event.screen;
+    const bool moved = !isClickWithoutMove(at);
+    const bool left = event.button == TPointerButton::Left;
+    // A drag released exactly at its press point counts as a click; its
+    // shapes still get back what the drag start took from them.
+    const bool dragInPlace =
+        p.FIsShapeDragging && at == p.FFirstMousePos && !callHook(FHooks.selection.pastedShapesFollowPointer);
+    if (p.FIsRotationCenterSpecified && !p.FIsSnapPointManuallySet)
+        p.FIsRotationCenterSpecified = false;
+    if (FMandala.FIsMandalaCenterChangeMode && left) {
+        FMandala.FIsMandalaCenterChangeMode = false;
+        p.FIsMouseDown = false;
+        FWindow.refresh();
+        return;
+    }
+    if (FToolState && FToolState->dragging()) {
+        FToolState->pointerReleased(*this, event, !isSamePoint(p.FFirstMousePos, p.FLastMousePos));
+    } else if (p.FIsShapeDragging && !p.FIsScreenDragging) {
+        endShapeDrag(dragInPlace);
+        if (!dragInPlace)
+            return;
+    }
+
+    const bool wasDown = p.FIsMouseDown;
+    p.FIsMouseDown = false;
+    p.FLastShiftState = event.shift;
+    p.FIsScreenDragging = false;
+
+    if (event.button == TPointerButton::Middle && !moved) {
+        callHook(FHooks.selection.deleteSelectedShapes);
+        FWindow.refresh();
+        return;
+    }
+    if (left && callHook(FHooks.constructions.tangentToolActive)) {
+        p.FIsRangeSelecting = false;
+        callHook(FHooks.constructions.tangentToolMouseUp, at, event.shift);
+        return;
+    }
+    if (!(event.shift & kAlt)) {
+        if (left && FToolState) {
+            const TPointF point = p.Clicked_Points.isEmpty() && p.FStickyExists ? p.FStickyPoint
+                                                                                 : view().screenToReal(at);
+            const TToolClick click{point, at, event.shift, false};
+            if (const std::optional<bool> made = FToolState->releaseStep(*this, click)) {
+                p.FShapeCreated = *made;
+                FWindow.refresh();
+            }
+        }
+    } else if (event.shift & kCtrl) {
+        // Ctrl+Alt: the palette entry of the shape under the pointer.
+        p.FIsRangeSelecting = false;
+        const TPathHits hits = findPathsAtScreenPoint(hitScene(), false, at, true, true, true);
+        if (!hits.shapes.empty()) {
+            const int index = FDocument.PathList.at(hits.shapes.front()).PalletIndex();
+            if (index >= 0 && index < 40)
+                callHook(FHooks.selection.selectPaletteEntry, index);
+        }
+        return;
+    }
+
+    if (p.FIsEdgeDragging && moved) {
+        callHook(FHooks.drag.finishEdgeDragging);
+        p.FIsEdgeDragging = false;
+        clearDraggingEdges();
+        FWindow.refresh();
+        callHook(FHooks.selection.showAngleBetweenLines);
+        releaseTail();
+        return;
+    }
+    if (p.FBezierEditInfo.IsBezierEditing && wasDown) {
+        if (moved) {
+            TBezierEditingInfo handle = p.FBezierEditInfo;
+            p.FBezierEditInfo.IsBezierEditing = false;
+            handle.IsBezierEditing = false;
+            callHook(FHooks.bezier.applyBezierControlPoint, handle, screenToRealSnapped(p.FLastMousePos));
+            if (event.shift & kShift)
+                callHook(FHooks.bezier.mirrorNeighbourControlPoint, handle);
+            p.FBezierEditInfo = {};
+            FWindow.refresh();
+            FUndo.FHistory.takeUndoSnapshot(FDocument.PathList, FDocument.FIntersections.intersections(),
+                                            FWindow.now());
+        }
+        releaseTail();
+        return;
+    }
+    if (p.FIsStitchTool && !p.FIsRangeSelecting && left) {
+        callHook(FHooks.constructions.stitchToolClick, at);
+        FWindow.refresh();
+    } else if (p.FIsRangeSelecting && moved) {
+        p.FIsRangeSelecting = false;
+        callHook(FHooks.selection.selectShapesInRange, p.FFirstMousePos, at, event.shift);
+        callHook(FHooks.selection.ungroupOrSelectGroups, false);
+        callHook(FHooks.selection.updateSelectionActions);
+    } else if (left && !p.FShapeCreated) {
+        if (!leftClick(event, moved))
+            return;
+    } else if (event.button == TPointerButton::Right && !p.FShapeCreated && !moved) {
+        callHook(FHooks.selection.showContextMenu, at);
+    }
+    releaseTail();
+}
+
+bool TEditorCore::selectedShapesMoved() const {
+    const TShapeList& doc = FDocument.PathList;
+    for (const TDragStart& was : FDragStart) {
+        const int i = doc.indexOfKey(was.key);
+        if (i < 0)
+            return true;
+        const TVek_Path& shape = doc.at(i);
+        const TPointF first = shape.Data().count() > 0 ? shape.Data().points().front().point : TPointF();
+        if (shape.StartPt() != was.start || shape.EndPt() != was.end || first != was.first)
+            return true;
+    }
+    return false;
+}
+
+void TEditorCore::endShapeDrag(bool releasedInPlace) {
+    TPointerToolState& p = FPointer;
+    p.FIsShapeDragging = false;
+    TShapeList& doc = FDocument.PathList;
+    const bool skipIntersections = FMandala.FIsMandalaMode && FMandala.FSkipMandalaIntersections;
+    std::set<int> mandalaSets;
+    std::vector<std::uint64_t> changed;
+    for (int i = 0; i < doc.count(); ++i) {
+        const std::uint64_t key = doc.keyAt(i);
+        if (doc.at(i).Selected()) {
+            if (p.FSelectionCount == 1 && doc.at(i).ShapeType() == shape_kind::Ellipse)
+                if (const auto offset = callHook(FHooks.drag.snapCircleTangentToLines, key);
+                    offset && !isSamePoint(*offset, TPointF()))
+                {
+                    TVek_Path& circle = doc.edit(i);
+                    circle.drawEllipsePath(circle.Center() + *offset, circle.Width(), circle.Height());
+                }
+            // The intersections removed at the drag start come back, also
+            // for a drag that ended where it began.
+            if (!skipIntersections) {
+                FDocument.FIntersections.removeIntersectionsOfPath(key);
+                FDocument.FIntersections.addIntersectionsOfIndex(doc, i);
+            }
+            callHook(FHooks.selection.showShapeInfo, key);
+        }
+        if (FMandala.FIsMandalaMode && doc.at(i).MandalaID() > 0 && mandalaSets.insert(doc.at(i).MandalaID()).second)
+            changed.push_back(key);
+    }
+    for (std::uint64_t key : changed)
+        callHook(FHooks.mandala.updateMandalaCopies, key, true);
+    callHook(FHooks.selection.showAngleBetweenLines);
+    callHook(FHooks.selection.invalidateSelectedGroupBoundaries);
+    callHook(FHooks.selection.updateSelectionBoundary);
+    FWindow.refresh();
+    p.FIsMouseDown = false;
+    // A drag released at its press point moved nothing unless snapping did.
+    if (!releasedInPlace || selectedShapesMoved())
+        FUndo.FHistory.takeUndoSnapshot(doc, FDocument.FIntersections.intersections(), FWindow.now());
+    FDragStart.clear();
+}
+
+bool TEditorCore::leftClick(const TPointerEvent& event, bool moved) {
+    TPointerToolState& p = FPointer;
+    const TPointF at = event.screen;
+    if (p.FLastShiftState & kAlt) {
+        const TPathHits hits = findPathsAtScreenPoint(hitScene(), false, at, true, false, false);
+        const TPointF point = screenToRealSnapped(at);
+        bool split = false;
+        for (int i : hits.shapes) {
+            const TVek_Path& shape = FDocument.PathList.at(i);
+            if (!shape.Selected() || shape.ShapeType() != shape_kind::Bezier)
+                continue;
+            if (callHook(FHooks.constructions.splitBezierAtPoint, FDocument.PathList.keyAt(i), point)) {
+                split = true;
+                break;
+            }
+        }
+        if (split) {
+            p.FIsRangeSelecting = false;
+            return false;
+        }
+    }
+    if (!(event.shift & (kShift | kCtrl)) && !isToolDown(TToolKind::Offset) && !FWindow.incrementalSelection() &&
+        !(isToolDown(TToolKind::Mentori) && FWindow.mentoriWithoutCtrl()))
+        callHook(FHooks.selection.deselectAllShapes);
+    if (moved) {
+        // A drawing tool's press and release apart make nothing.
+        callHook(FHooks.window.showRangeText,
+                 QStringLiteral("Mouse up pos is not same as the first pos. ") +
+                     QString::number(double(screenDistance(p.FFirstMousePos, at)), 'g', 15));
+        return true;
+    }
+    TToolClick click;
+    click.point = toolPoint(at);
+    click.screen = at;
+    click.shift = event.shift;
+    click.again = !p.Clicked_Points.isEmpty() && p.Clicked_Points.last() == click.point;
+    if (!(event.shift & kAlt) && FToolState && (!click.again || FToolState->clicksAgain()))
+        p.FShapeCreated = FToolState->click(*this, click);
+    if (!p.FShapeCreated)
+        callHook(FHooks.selection.pickShapesAt, click);
+    return true;
+}
+
+void TEditorCore::releaseTail() {
+    FPointer.FIsRangeSelecting = false;
+    if (FPointer.FIsMentoriMode)
+        callHook(FHooks.constructions.applyMentoriToSelectedLines);
+    callHook(FHooks.selection.updateSelectionBoundary);
+    callHook(FHooks.window.refreshRulers);
+}
+
+// ---- Double click ----------------------------------------------------------------
+
+void TEditorCore::pboxDblClick() {
+    TPointerToolState& p = FPointer;
+    p.FIsMouseDown = false;
+    p.FDoubleClicked = true;
+    if (p.FIsStitchTool)
+        return;
+    const TBezierEditingInfo handle = callHook(FHooks.bezier.hitBezierHandle, p.FLastMousePos);
+    if (handle.IsBezierEditing) {
+        p.FBezierEditInfo = handle;
+        callHook(FHooks.bezier.makeOpponentSymmetric, handle);
+        p.FBezierEditInfo.IsBezierEditing = false;
+        return;
+    }
+    callHook(FHooks.selection.selectConnectedChain, p.FLastMousePos, false);
+    const TShapeList& doc = FDocument.PathList;
+    bool anySelected = false;
+    for (int i = 0; i < doc.count() && !anySelected; ++i) {
+        const TVek_Path& shape = doc.at(i);
+        anySelected = shape.Selected() && shape.ShapeType() != shape_kind::Dot && shape.ShapeType() != shape_kind::Hole;
+    }
+    if (!anySelected) {
+        callHook(FHooks.selection.activateLayerOfSelectedShape);
+        return;
+    }
+    callHook(FHooks.selection.selectHolesOnSelectedPaths);
+    p.FIsRangeSelecting = false;
+    if (isToolDown(TToolKind::Mentori))
+        callHook(FHooks.constructions.applyMentoriToSelectedLines);
+    callHook(FHooks.selection.updateSelectionBoundary);
+    callHook(FHooks.selection.updateSelectionActions);
+    FWindow.refresh();
+}

@@ -1,0 +1,191 @@
+#include "tools/snapping.h"
+
+#include "core/rounding.h"
+#include "geometry/geometry_routines.h"
+#include "model/construction.h"
+#include "model/intersections.h"
+#include "model/shape_list.h"
+#include "model/vek_path.h"
+
+#include <algorithm>
+#include <cmath>
+
+TPointF TPointerView::screenToReal(TPointF screen) const {
+    const float x = static_cast<float>((double(screen.x) - FOffset.x) / FScale.x);
+    const float y = static_cast<float>((double(screen.y) - FOffset.y) / FScale.y);
+    return rounding::roundPointToMicrons({x, y});
+}
+
+TPointF TPointerView::realToScreen(TPointF model) const {
+    return {model.x * FScale.x + FOffset.x, model.y * FScale.y + FOffset.y};
+}
+
+namespace {
+
+// The running best of one search.
+struct TSnapBest {
+    TPointF M;
+    float T = 0.0f;
+    bool found = false;
+    float best = 0.0f;
+    TPointF point;
+
+    void offer(TPointF p) {
+        const double dx = double(p.x) - M.x, dy = double(p.y) - M.y;
+        const float d = float(std::sqrt(dx * dx + dy * dy));
+        if (d > 0.0f && d <= T && (!found || d < best)) {
+            best = d;
+            point = p;
+            found = true;
+        }
+    }
+};
+
+bool offersKeyPoints(const TVek_Path& shape, bool skipSelected, bool skipHoles) {
+    if (skipSelected && shape.Selected())
+        return false;
+    const QString& type = shape.ShapeType();
+    if (type == shape_kind::Other)
+        return false;
+    if (type == shape_kind::Text && !(shape.TextRadius() > 0.0f))
+        return false;
+    return !(skipHoles && type == shape_kind::Hole);
+}
+
+void offerKeyPoints(TSnapBest& search, const TVek_Path& shape, bool shapeDragging) {
+    const QString& type = shape.ShapeType();
+    if (type == shape_kind::Text) {
+        search.offer(shape.StartPt() + TPointF(shape.TextRadius(), 0.0f));
+        return;
+    }
+    const TPointFArray points = type == shape_kind::Bezier
+                                    ? shape.getControlPoints(false, false, !(shapeDragging && shape.Selected()))
+                                    : shape.getControlPoints(true, false, false);
+    for (TPointF p : points)
+        search.offer(p);
+}
+
+// Indices of the shapes that may offer a key point within T of M, in
+// document order: those whose search box lies near M, and every arc and
+// text, whose centre or radius point may lie outside that box.
+std::vector<int> shapesNear(const TShapeList& shapes, TPointF M, float T) {
+    // The margin also covers Bezier quarter points and ellipse key points,
+    // which lie on the true curve rather than its flattened outline.
+    std::vector<int> near = shapes.indicesNear(TRectF(M.x, M.y, M.x, M.y), T + 1.0f);
+    std::vector<int> outside;
+    for (int i = 0; i < shapes.count(); ++i) {
+        const QString& type = shapes.at(i).ShapeType();
+        if (type == shape_kind::Arc || type == shape_kind::Text)
+            outside.push_back(i);
+    }
+    if (outside.empty())
+        return near;
+    std::vector<int> all;
+    all.reserve(near.size() + outside.size());
+    std::set_union(near.begin(), near.end(), outside.begin(), outside.end(), std::back_inserter(all));
+    return all;
+}
+
+}  // namespace
+
+std::optional<TPointF> findSnapPoint(const TSnapScene& scene, TPointF screen, float tolerancePx,
+                                     bool skipSelected, bool skipHoles) {
+    TSnapBest search;
+    search.M = scene.view.screenToReal(screen);
+    search.T = tolerancePx / scene.view.FScale.x;
+    if (!(search.T > 0.0f))
+        return std::nullopt;
+
+    if (scene.shapes) {
+        const TShapeList& shapes = *scene.shapes;
+        auto visit = [&](int i) {
+            const TVek_Path& shape = shapes.at(i);
+            if (offersKeyPoints(shape, skipSelected, skipHoles))
+                offerKeyPoints(search, shape, scene.shapeDragging);
+        };
+        if (scene.linearWalk) {
+            for (int i = 0; i < shapes.count(); ++i)
+                visit(i);
+        } else {
+            for (int i : shapesNear(shapes, search.M, search.T))
+                visit(i);
+        }
+    }
+    if (scene.snapPoints)
+        for (TPointF p : *scene.snapPoints)
+            search.offer(p);
+    if (scene.intersections) {
+        const TShapeList* shapes = scene.shapes;
+        auto selected = [shapes](std::uint64_t key) {
+            const TVek_Path* shape = shapes ? shapes->findPathByKey(key) : nullptr;
+            return shape && shape->Selected();
+        };
+        for (const TIntersection& ict : *scene.intersections) {
+            // A cheap box test first; the exact test decides.
+            if (std::abs(ict.Point.x - search.M.x) > search.T + 0.001f ||
+                std::abs(ict.Point.y - search.M.y) > search.T + 0.001f)
+                continue;
+            if (skipSelected && (selected(ict.Key1) || selected(ict.Key2)))
+                continue;
+            search.offer(ict.Point);
+        }
+    }
+    if (scene.stitchIntersections)
+        for (TPointF p : *scene.stitchIntersections)
+            search.offer(p);
+
+    if (!search.found) {
+        if (scene.mandalaMode && !scene.mandalaCenterChangeMode) {
+            search.offer(scene.mandalaCenter);
+        } else if (scene.view.FShowGrid && scene.view.FGridTick > 0.0f &&
+                   (!scene.selectToolDown || scene.bezierEditing || scene.edgesDragging ||
+                    scene.mandalaCenterChangeMode)) {
+            const float tick = scene.view.FGridTick;
+            const TPointF grid(float(std::nearbyint(double(search.M.x) / tick) * tick),
+                               float(std::nearbyint(double(search.M.y) / tick) * tick));
+            if (scene.shapeDragging)
+                search.T /= 3.0f;
+            search.offer(grid);
+        }
+    }
+    if (scene.mandalaMode)
+        for (TPointF p : scene.mandalaGuides)
+            search.offer(p);
+    if (!search.found)
+        return std::nullopt;
+    return search.point;
+}
+
+TPointF constrainPoint(TPointF from, TPointF to, bool lineToolDown) {
+    const float dx = std::abs(to.x - from.x);
+    const float dy = std::abs(to.y - from.y);
+    if (lineToolDown)
+        return dy > dx ? TPointF(from.x, to.y) : TPointF(to.x, from.y);
+    const float sx = to.x > from.x ? 1.0f : -1.0f;
+    const float sy = to.y > from.y ? 1.0f : -1.0f;
+    const float L = dx > dy ? dx : dy;
+    return {from.x + L * sx, from.y + L * sy};
+}
+
+std::vector<int> getIntersectionsAtPoint(const TIntersections& intersections, TPointF pt) {
+    std::vector<int> result;
+    for (int i = 0; i < intersections.count(); ++i)
+        if (isSamePoint(intersections.at(i).Point, pt))
+            result.push_back(i);
+    return result;
+}
+
+void collectCircleTangentSnapPoints(const TShapeList& shapes, TPointF fromPt, QList<TPointF>& snapPoints) {
+    for (int i = 0; i < shapes.count(); ++i) {
+        const TVek_Path& shape = shapes.at(i);
+        if (shape.ShapeType() != shape_kind::Ellipse || shape.LayerID() < 0 ||
+            !shapes.GetlayerVisible(shape.LayerID()) || std::abs(shape.Width() - shape.Height()) > 0.01f)
+            continue;
+        const auto touch = calcTangentPointsToCircle(shape, fromPt);
+        if (!touch)
+            continue;
+        snapPoints.append(touch->first);
+        if (!isSamePoint(touch->first, touch->second))
+            snapPoints.append(touch->second);
+    }
+}

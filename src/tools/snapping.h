@@ -1,0 +1,60 @@
+#pragma once
+
+// Pointer positions become model points that land exactly on existing
+// geometry: the snap search, the 45-degree and axis constraint, and the
+// intersections lying at a point.
+
+#include "core/geometry_types.h"
+#include "tools/editor_state.h"
+
+#include <QList>
+
+#include <optional>
+#include <vector>
+
+class TIntersections;
+class TShapeList;
+
+// Everything the snap search looks at besides the pointer.
+struct TSnapScene {
+    const TShapeList* shapes = nullptr;
+    const TIntersections* intersections = nullptr;
+    const QList<TPointF>* snapPoints = nullptr;           // tangent points of the line tool
+    const QList<TPointF>* stitchIntersections = nullptr;  // candidate points of the stitch tool
+    TPointerView view;
+    bool shapeDragging = false;   // selected shapes follow the pointer
+    bool bezierEditing = false;   // a Bezier control point is dragged
+    bool edgesDragging = false;   // FDraggingEdges holds an entry
+    bool selectToolDown = true;
+    bool mandalaMode = false;
+    bool mandalaCenterChangeMode = false;
+    TPointF mandalaCenter;
+    std::vector<TPointF> mandalaGuides;  // read in mandala mode only
+    // Walk every shape instead of asking the document's spatial lookup for
+    // the shapes near the pointer (the same answer, slower; kept for
+    // comparison).
+    bool linearWalk = false;
+};
+
+// The nearest target within tolerancePx pixels of the canvas point, in this
+// order: the key points of each shape (document order), the tangent snap
+// points, the intersections, the stitch candidates; then, only when nothing
+// was taken, the mandala centre in mandala mode or else the nearest grid
+// node (while the grid is shown, has a step and a drawing tool or an edit
+// drag wants it); then the mandala guide points. A candidate at distance 0
+// is never taken; at equal distance the earlier one stays.
+std::optional<TPointF> findSnapPoint(const TSnapScene& scene, TPointF screen, float tolerancePx,
+                                     bool skipSelected, bool skipHoles);
+
+// The second point forced onto an axis (line tool: vertical when the
+// vertical distance is larger, else horizontal) or, with any other tool,
+// onto a 45-degree diagonal whose legs both take the larger distance.
+TPointF constrainPoint(TPointF from, TPointF to, bool lineToolDown);
+
+// Indices of the intersections at pt (equal on the 0.01 mm grid), in list order.
+std::vector<int> getIntersectionsAtPoint(const TIntersections& intersections, TPointF pt);
+
+// The points where lines from fromPt touch the circles of visible layers
+// (width and height within 0.01 mm), appended to snapPoints; the second of
+// a pair only when it differs from the first on the 0.01 mm grid.
+void collectCircleTangentSnapPoints(const TShapeList& shapes, TPointF fromPt, QList<TPointF>& snapPoints);
