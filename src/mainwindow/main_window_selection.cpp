@@ -7,6 +7,7 @@
 #include "dialogs/number_box.h"
 #include "dialogs/prompts.h"
 #include "model/vek_path.h"
+#include "tools/hit_testing.h"
 #include "tools/layer_commands.h"
 
 #include <QAbstractButton>
@@ -20,14 +21,13 @@
 
 void TfrmTesvano::createSelectionCommands() {
     TSelectionHooks hooks;
-    hooks.screenToReal = [this](TPointF screen) { return viewTransform().screenToReal(screen); };
     hooks.editingText = [this] { return FText.FEditingText; };
     hooks.releaseEditingText = [this] { FText.FEditingText = kNoShape; };
     hooks.pressSelectTool = [this](bool showHomeTab) {
         if (sbSelect->isChecked())
-            toolChanged(FCore.tools().rows().front(), true);  // the switch runs again for the pressed button
+            sbToolsClick(sbSelect);  // the switch runs again for the pressed button
         else
-            sbSelect->setChecked(true);
+            sbSelect->setChecked(true);  // which runs the switch
         if (showHomeTab)
             tabConTop->setCurrentWidget(tabTop_Home);
     };
@@ -37,20 +37,12 @@ void TfrmTesvano::createSelectionCommands() {
     };
     hooks.takeMandalaOf = [this](int index) {
         const TVek_Path& shape = FDocument.PathList.at(index);
-        FMandala.FLastMandalaCenter = shape.MandalaCenter();
         if (auto* box = findChild<TNumberBox*>(QStringLiteral("nbMandala_NumSections")))
             box->setValue(shape.NumMandalaSections());
         if (auto* box = findChild<TNumberBox*>(QStringLiteral("nbMandala_Rotation")))
             box->setValue(shape.MandalaRotation());
     };
     hooks.findShapeOnOtherLayer = [this](TPointF screen) { return FLayerCommands->findShapeOnOtherLayer(screen); };
-    hooks.activateLayerOfShapeUnder = [this](TPointF screen) {
-        if (!FLayerCommands->activateLayerOfShapeUnder(screen))
-            return;
-        FLayerPanel->refreshLayerList();
-        updateSelectionActions();
-        refreshCanvas();
-    };
     hooks.lengthFormat = [this] { return FServices.FOptions.LengthFormatSettings(); };
     hooks.actionInputs = [this] {
         TSelectionActionInputs in;
@@ -69,6 +61,31 @@ void TfrmTesvano::createSelectionCommands() {
     hooks.selectNextStitchingHoleMode = &FStitching.FSelectNextStitchingHoleMode;
     hooks.lastStitch = &FStitching.FLastStitch;
     FSelection = std::make_unique<TSelectionCommands>(FCore, std::move(hooks));
+    FSelection->installDispatcherHooks();
+
+    // The window's part of the dispatcher's selection steps: the menus, and
+    // the layer of the shape under a double click that selected nothing.
+    TEditorHooks::Selection& slots = FCore.hooks().selection;
+    slots.showContextMenu = [this](TPointF screen) {
+        const TBezierEditingInfo handle = callHook(FCore.hooks().bezier.hitBezierHandle, screen);
+        FTool.FBezierEditInfo = handle;
+        if (handle.IsBezierEditing)
+            popupBezierControlPointMenu(screen);
+        else
+            popupSelectedItemsMenu(screen);
+    };
+    slots.activateLayerOfSelectedShape = [this] {
+        if (!FLayerCommands->activateLayerOfShapeUnder(FTool.FLastMousePos))
+            return;
+        FLayerPanel->refreshLayerList();
+        updateSelectionActions();
+        refreshCanvas();
+    };
+    // The layer commands find shapes of other layers with the 4-pixel pick.
+    if (!FLayerCommands->hooks().findPathsAtScreenPoint)
+        FLayerCommands->hooks().findPathsAtScreenPoint = [this](TPointF screen, bool freeOutlinesByBox) {
+            return findPathsAtScreenPoint(FCore.hitScene(), false, screen, false, freeOutlinesByBox, true).shapes;
+        };
 
     auto add = [this](const char* name, const QString& text, const QKeySequence& shortcut, void (TSelectionCommands::*handler)()) {
         makeAction(name, text, shortcut);

@@ -9,6 +9,7 @@
 #include "model/vek_path.h"
 #include "tools/editor_core.h"
 #include "tools/editor_window.h"
+#include "tools/hit_testing.h"
 
 #include <algorithm>
 #include <deque>
@@ -131,30 +132,42 @@ std::vector<int> linkStitchAfter(TShapeList& doc, int h, int last) {
 TSelectionCommands::TSelectionCommands(TEditorCore& core, TSelectionHooks hooks)
     : FCore(core), FHooks(std::move(hooks)) {}
 
-TPointF TSelectionCommands::toModel(TPointF screen) const {
-    return FHooks.screenToReal ? FHooks.screenToReal(screen) : screen;
+void TSelectionCommands::installDispatcherHooks() {
+    TEditorHooks::Selection& slots = FCore.hooks().selection;
+    slots.pickShapesAt = [this](const TToolClick& click) { pickShapesAt(click.screen, click.shift, click.point); };
+    slots.selectShapesInRange = [this](TPointF from, TPointF to, TShiftState shift) {
+        selectShapesInRange(from, to, shift);
+    };
+    slots.ungroupOrSelectGroups = [this](bool ungroup) { ungroupOrSelectGroups(ungroup); };
+    slots.selectConnectedChain = [this](TPointF screen, bool allBranches) { selectConnectedChain(screen, allBranches); };
+    slots.selectHolesOnSelectedPaths = [this] { selectHolesOnSelectedPaths(); };
+    slots.deselectAllShapes = [this] { deselectAllShapes(); };
+    slots.deleteSelectedShapes = [this] { deleteSelectedShapes(); };
+    slots.updateSelectionBoundary = [this] { updateSelectionBoundary(); };
+    slots.updateSelectionActions = [this] { updateSelectionActions(); };
+    slots.showShapeInfo = [this](std::uint64_t key) {
+        const int i = FCore.document().indexOfKey(key);
+        if (i >= 0)
+            showShapeInfo(i);
+    };
+    slots.showAngleBetweenLines = [this] { showAngleBetweenLines(); };
+    slots.invalidateSelectedGroupBoundaries = [this] {
+        FCore.documentState().FGroupBoundary.invalidateSelectedGroupBoundaries(FCore.document());
+    };
+    slots.setMentoriMode = [this](bool on) { setMentoriMode(on); };
 }
+
+TPointF TSelectionCommands::toModel(TPointF screen) const { return FCore.view().screenToReal(screen); }
 
 std::vector<int> TSelectionCommands::hitsAt(TPointF screen, const THitQuery& query) const {
-    return FHooks.findPathsAtScreenPoint ? FHooks.findPathsAtScreenPoint(screen, query) : std::vector<int>{};
+    if (FHooks.findPathsAtScreenPoint)
+        return FHooks.findPathsAtScreenPoint(screen, query);
+    return findPathsAtScreenPoint(FCore.hitScene(), query.nearHit, screen, query.wide, query.insideOther,
+                                  query.anyLayer)
+        .shapes;
 }
 
-std::vector<int> TSelectionCommands::pathsEndingAt(TPointF p) const {
-    if (FHooks.getPathsEndingAt)
-        return FHooks.getPathsEndingAt(p);
-    std::vector<int> result;
-    const TShapeList& doc = FCore.document();
-    for (int i = 0; i < doc.count(); ++i) {
-        const TVek_Path& s = doc.at(i);
-        if (!isChainKind(s.ShapeType()))
-            continue;
-        if (isSamePoint(s.StartPt(), p, 0.1f))
-            result.push_back(i);
-        if (isSamePoint(s.EndPt(), p, 0.1f))
-            result.push_back(i);
-    }
-    return result;
-}
+std::vector<int> TSelectionCommands::pathsEndingAt(TPointF p) const { return getPathsEndingAt(FCore.document(), p); }
 
 TLengthFormatSettings TSelectionCommands::lengthFormat() const {
     return FHooks.lengthFormat ? FHooks.lengthFormat() : TLengthFormatSettings{};
@@ -226,6 +239,7 @@ void TSelectionCommands::deselectAllShapes() {
     if (FHooks.removeTempDistMarkLine)
         FHooks.removeTempDistMarkLine();
     FCore.pointer().FIsRotationCenterSpecified = false;
+    FCore.pointer().FIsSnapPointManuallySet = false;
     updateSelectionActions();
 }
 
@@ -409,47 +423,27 @@ void TSelectionCommands::updateSelectionBoundary() {
 }
 
 void TSelectionCommands::setMentoriMode(bool enter) {
+    bool& mode = FCore.pointer().FIsMentoriMode;
     if (enter) {
-        FState.FIsMentoriMode = true;
+        mode = true;
         deselectAllShapes();
         if (FHooks.showMentoriTab)
             FHooks.showMentoriTab();
         return;
     }
-    if (!FState.FIsMentoriMode)
+    if (!mode)
         return;
     // Cleared first: the tool switch that follows leaves the mode again.
-    FState.FIsMentoriMode = false;
+    mode = false;
     if (FHooks.pressSelectTool)
         FHooks.pressSelectTool(false);
 }
 
-// ---- Pointer gestures ------------------------------------------------------------
-
-void TSelectionCommands::finishRubberBand(TPointF from, TPointF to, TShiftState shift) {
-    selectShapesInRange(from, to, shift);
-    ungroupOrSelectGroups(false);
-    updateSelectionActions();
-}
-
-void TSelectionCommands::selectChainAt(TPointF screen) {
-    selectConnectedChain(screen, false);
-    const std::vector<int> paths = getSelectedPaths(true, true);
-    if (paths.empty()) {
-        if (FHooks.activateLayerOfShapeUnder)
-            FHooks.activateLayerOfShapeUnder(screen);
+void TSelectionCommands::selectHolesOnSelectedPaths() {
+    if (!FHooks.getHolesOnPaths)
         return;
-    }
-    if (FHooks.getHolesOnPaths) {
-        const std::vector<int> holes = FHooks.getHolesOnPaths(paths);
-        for (int i : holes)
-            select(i, true);
-    }
-    if (FCore.currentTool() == TToolKind::Mentori && FHooks.applyMentoriToSelectedLines)
-        FHooks.applyMentoriToSelectedLines();
-    updateSelectionBoundary();
-    updateSelectionActions();
-    FCore.window().refresh();
+    for (int i : FHooks.getHolesOnPaths(getSelectedPaths(true, true)))
+        select(i, true);
 }
 
 // ---- Picking -----------------------------------------------------------------------
@@ -520,8 +514,11 @@ TPickOutcome TSelectionCommands::pickShapesAt(TPointF screen, TShiftState shift,
                 FCore.pointer().FFirstSelection = doc.at(i).ID();
         }
         const bool nowSelected = doc.at(i).Selected();
-        if (nowSelected && doc.at(i).MandalaID() > 0 && FHooks.takeMandalaOf)
-            FHooks.takeMandalaOf(i);
+        if (nowSelected && doc.at(i).MandalaID() > 0) {
+            FCore.mandala().FLastMandalaCenter = doc.at(i).MandalaCenter();
+            if (FHooks.takeMandalaOf)
+                FHooks.takeMandalaOf(i);
+        }
         TVek_Path& picked = doc.edit(i);
         picked.setClickedPoint(point);
         picked.setIsManuallyClicked(true);

@@ -45,13 +45,8 @@ struct THitQuery {
 // empty; an empty hook does nothing (or finds nothing).
 struct TSelectionHooks {
     // Document indices of the shapes under a canvas point, top-most first.
+    // Empty: the editor core's hit test.
     std::function<std::vector<int>(TPointF screen, const THitQuery& query)> findPathsAtScreenPoint;
-    // Canvas pixels to model millimetres, unsnapped. Empty: the identity.
-    std::function<TPointF(TPointF screen)> screenToReal;
-    // Lines, curves and arcs with an end within 0.1 mm of a point, in
-    // document order (a shape with both ends there twice). Empty: a walk over
-    // the document.
-    std::function<std::vector<int>(TPointF p)> getPathsEndingAt;
 
     // Text editing: the shape whose properties the text panel shows (its
     // identifier, −1 none); the edit under way cancelled; the panel released
@@ -70,8 +65,8 @@ struct TSelectionHooks {
     // The corner-rounding page shown above the canvas.
     std::function<void()> showMentoriTab;
     std::function<void()> removeTempDistMarkLine;
-    // A picked shape of a mandala set: its centre, section count and rotation
-    // become the mandala tool's.
+    // A picked shape of a mandala set: its section count and rotation go
+    // into the mandala tool's boxes (its centre becomes the mode's centre).
     std::function<void(int index)> takeMandalaOf;
     // Line symmetry about the picked line; offsets of the selection from an
     // empty click in offset mode.
@@ -79,11 +74,6 @@ struct TSelectionHooks {
     std::function<void()> createOffsetShapes;
     // Stitching holes lying on the given paths (document indices).
     std::function<std::vector<int>(const std::vector<int>& paths)> getHolesOnPaths;
-    // A double click that found nothing to select: the layer of a shape
-    // under the point becomes the active one.
-    std::function<void(TPointF screen)> activateLayerOfShapeUnder;
-    // The corner-rounding tool rounds the corners of the selected lines.
-    std::function<void()> applyMentoriToSelectedLines;
 
     // The first shape of another layer than the active one under a canvas
     // point (a document index).
@@ -109,7 +99,6 @@ struct TSelectionHooks {
 struct TSelectionState {
     TRectF FSelectedBoundary;                      // the selection's bounds when last counted
     TShapeId FLastRightClickMousePosItem = kNoShape;  // selected shape under the last right click
-    bool FIsMentoriMode = false;                   // the corner-rounding tool is active
     TSelectionLabels labels;                       // status texts the window shows
     TSelectionActionStates actions;                // enabled states the window applies
     TSelectionActionStates menuActions;            // the selected-items menu's line and arc commands
@@ -124,6 +113,11 @@ enum class TPickOutcome {
 class TSelectionCommands {
 public:
     explicit TSelectionCommands(TEditorCore& core, TSelectionHooks hooks = {});
+
+    // Puts the selection's steps into the pointer dispatcher's slots
+    // (TEditorCore::hooks().selection): picking, the rubber band, chains,
+    // groups, deletion, counting and the status texts.
+    void installDispatcherHooks();
 
     TSelectionHooks& hooks() { return FHooks; }
     TSelectionState& state() { return FState; }
@@ -161,13 +155,8 @@ public:
     void updateSelectionBoundary();
     void setMentoriMode(bool enter);
 
-    // ---- Pointer gestures -------------------------------------------------------
-    // The release that closes a rubber band: the band's shapes, their whole
-    // groups, the action states.
-    void finishRubberBand(TPointF from, TPointF to, TShiftState shift);
-    // A double click: the chain under the point and the holes on it; with
-    // no path selected, the layer of a shape under the point becomes active.
-    void selectChainAt(TPointF screen);
+    // After a double click selected a chain: the holes on the selected paths too.
+    void selectHolesOnSelectedPaths();
     // A left click that no tool step took: the shapes under the canvas
     // point are picked. point: the tool point (sticky or unsnapped model point).
     TPickOutcome pickShapesAt(TPointF screen, TShiftState shift, TPointF point);
