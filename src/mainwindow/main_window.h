@@ -15,6 +15,7 @@
 #include "tools/editor_core.h"
 #include "tools/editor_window.h"
 #include "tools/prompts.h"
+#include "tools/selection_commands.h"
 #include "tools/text_tool.h"
 
 #include <QMainWindow>
@@ -115,6 +116,7 @@ public:
     const TConstructionState& constructionState() const { return FConstruction; }
     const TVek_Options& options() const { return FServices.FOptions; }
     TEditorCore& editorCore() { return FCore; }
+    TSelectionCommands& selection() { return *FSelection; }
 
     // ---- What the editor core asks of the window ----
     void refresh() override { refreshCanvas(); }
@@ -280,6 +282,16 @@ private:
     void applyColourScheme(bool dark);
     void giveIdentifiers(const std::vector<std::uint64_t>& keys);
 
+    // main_window_selection.cpp: the selection's actions, context menus,
+    // labels and action states.
+    void createSelectionCommands();
+    void showSelectionState();
+    // A right click without movement: the selected-items menu opens when
+    // something is selected or a shape of another layer lies under the
+    // pointer; true when it opened.
+    bool popupSelectedItemsMenu(TPointF screen);
+    void popupBezierControlPointMenu(TPointF screen);
+
     // main_window_backdrop.cpp
     void createBackdropControls();
     bool backdropToolDown() const;
@@ -368,6 +380,9 @@ private:
     TfrmPDFViewer* FPdfViewer = nullptr;
     std::unique_ptr<TBackdropCommands> FBackdropCommands;
     std::unique_ptr<TLayerCommands> FLayerCommands;
+    std::unique_ptr<TSelectionCommands> FSelection;
+    QMenu* pmForSelectedItems = nullptr;
+    QMenu* pmForBezierControlPoints = nullptr;
     TLayerPanel* FLayerPanel = nullptr;
     TProjectMemo* FProjectMemo = nullptr;
     // The auto-save works through the project commands: it goes first.

@@ -31,20 +31,9 @@ void TfrmTesvano::setProjectChanged(bool changed) {
         FHooks.setProjectChanged(changed);
 }
 
-int TfrmTesvano::countSelectedShapes() const {
-    int count = 0;
-    for (const TVek_Path& shape : FDocument.PathList)
-        count += shape.Selected() ? 1 : 0;
-    return count;
-}
+int TfrmTesvano::countSelectedShapes() const { return ::countSelectedShapes(FDocument.PathList, false, false); }
 
-void TfrmTesvano::deselectAllShapes() {
-    TShapeList& doc = FDocument.PathList;
-    for (int i = 0; i < doc.count(); ++i)
-        if (doc.at(i).Selected())
-            doc.edit(i).setSelected(false);
-    FTool.FSelectionCount = 0;
-}
+void TfrmTesvano::deselectAllShapes() { FSelection->deselectAllShapes(); }
 
 void TfrmTesvano::createDocument() {
     // The history and the caches belong to the document being replaced.
@@ -67,6 +56,8 @@ void TfrmTesvano::documentReplaced(TDocumentChange) {
     FStitching.FLastStitch = kNoShape;
     FStitching.FStitchingCount = 0;
     FStitching.FSelectNextStitchingHoleMode = false;
+    if (FSelection)
+        FSelection->documentReplaced();
     if (FHooks.refreshLayerList)
         FHooks.refreshLayerList();
     updateSelectionActions();
@@ -74,13 +65,9 @@ void TfrmTesvano::documentReplaced(TDocumentChange) {
 }
 
 void TfrmTesvano::updateSelectionActions() {
-    FTool.FSelectionCount = countSelectedShapes();
-    const bool anySelected = FTool.FSelectionCount > 0;
-    const bool tracing = backdropToolDown();
-    action("actCopyToClipboard")->setEnabled(anySelected);
-    action("actCutToClipboard")->setEnabled(anySelected);
-    action("actUndo")->setEnabled(FUndo.FHistory.canUndo() || tracing);
-    action("actRedo")->setEnabled(FUndo.FHistory.canRedo() || tracing);
+    // The history reports its first steps while the window is still being built.
+    if (FSelection)
+        FSelection->updateSelectionActions();
 }
 
 void TfrmTesvano::actUndoExecute() {
@@ -177,6 +164,7 @@ void TfrmTesvano::actPasteFromClipboardExecute() {
 }
 
 void TfrmTesvano::connectDocumentActions() {
+    createSelectionCommands();
     onAction("actUndo", [this] { actUndoExecute(); });
     onAction("actRedo", [this] { actRedoExecute(); });
     onAction("actCopyToClipboard", [this] { actCopyToClipboardExecute(); });

@@ -10,22 +10,36 @@
 #include "tools/snapping.h"
 
 #include <cmath>
+#include <exception>
 #include <set>
 
 namespace {
 
-constexpr std::uint32_t kShift = 1, kAlt = 2, kCtrl = 4, kLeftFlag = 8;
+constexpr std::uint32_t kShift = 1, kAlt = 2, kCtrl = 4;
 
-// Every tool step restores the busy cursor it set, also when it throws.
-class TBusyCursor {
+// A handler that ends by an exception (a tool step or a hook threw) leaves
+// no drag, band or pressed button behind: the next press starts afresh.
+class TPointerRecovery {
 public:
-    explicit TBusyCursor(TEditorWindow& window) : FWindow(window) { FWindow.setBusyCursor(true); }
-    ~TBusyCursor() { FWindow.setBusyCursor(false); }
-    TBusyCursor(const TBusyCursor&) = delete;
-    TBusyCursor& operator=(const TBusyCursor&) = delete;
+    explicit TPointerRecovery(TPointerToolState& pointer)
+        : FPointer(pointer), FExceptions(std::uncaught_exceptions()) {}
+    ~TPointerRecovery() {
+        if (std::uncaught_exceptions() <= FExceptions)
+            return;
+        FPointer.FIsMouseDown = false;
+        FPointer.FIsRangeSelecting = false;
+        FPointer.FIsScreenDragging = false;
+        FPointer.FIsShapeDragging = false;
+        FPointer.FIsEdgeDragging = false;
+        FPointer.FDraggingEdges.clear();
+        FPointer.FBezierEditInfo = {};
+    }
+    TPointerRecovery(const TPointerRecovery&) = delete;
+    TPointerRecovery& operator=(const TPointerRecovery&) = delete;
 
 private:
-    TEditorWindow& FWindow;
+    TPointerToolState& FPointer;
+    int FExceptions;
 };
 
 float screenDistance(TPointF a, TPointF b) {
@@ -83,6 +97,7 @@ void TEditorCore::pboxMouseDown(const TPointerEvent& event) {
 // ---- Move --------------------------------------------------------------------
 
 void TEditorCore::pboxMouseMove(const TPointerEvent& event) {
+    const TPointerRecovery recovery(FPointer);
     callHook(FHooks.window.commitTypedValues);
     callHook(FHooks.constructions.tangentMouseMove, event.screen);
     callHook(FHooks.window.foldSideBar);
@@ -196,6 +211,7 @@ void TEditorCore::dragStart(const TPointerEvent& event) {
 
 void TEditorCore::pboxMouseUp(const TPointerEvent& event) {
     TPointerToolState& p = FPointer;
+    const TPointerRecovery recovery(p);
     if (p.FDoubleClicked) {
         p.FDoubleClicked = false;
         return;
@@ -381,10 +397,13 @@ bool TEditorCore::leftClick(const TPointerEvent& event, bool moved) {
     if (!(event.shift & (kShift | kCtrl)) && !isToolDown(TToolKind::Offset) && !FWindow.incrementalSelection() &&
         !(isToolDown(TToolKind::Mentori) && FWindow.mentoriWithoutCtrl()))
         callHook(FHooks.selection.deselectAllShapes);
-    if (moved)
+    if (moved) {
+        // A drawing tool's press and release apart make nothing.
         callHook(FHooks.window.showRangeText,
                  QStringLiteral("Mouse up pos is not same as the first pos. ") +
                      QString::number(double(screenDistance(p.FFirstMousePos, at)), 'g', 15));
+        return true;
+    }
     TToolClick click;
     click.point = toolPoint(at);
     click.screen = at;

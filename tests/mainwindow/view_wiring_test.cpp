@@ -97,6 +97,7 @@ TEST_F(ViewWiringTest, MeasuringTapeStartsAtThePointerAndBezierSupportsAreAHisto
     trigger(w, "actShowHideBeizerOffsetSupportLInes");
     EXPECT_EQ(w.undoHistory().undoCount(), steps);
     w.document().edit(index).setSelected(true);
+    w.selection().updateSelectionActions();  // the action follows the selection
     trigger(w, "actShowHideBeizerOffsetSupportLInes");
     EXPECT_TRUE(w.document().at(index).ShowBezierOffsetSupport());
     EXPECT_EQ(w.undoHistory().undoCount(), steps + 1);

@@ -6,13 +6,20 @@
 #include "model/vek_path.h"
 #include "tools/editor_core.h"
 
+#include <vector>
+
 class TwoClickLine : public TTool {
 public:
     // A kind no button of the program has.
     static constexpr auto kKind = TToolKind(100);
 
-    static TToolRow row() {
-        return {kKind, "sbTwoClickLine", "Two clicks", nullptr, [] { return std::make_unique<TwoClickLine>(); }};
+    // record, when given, receives every click the tool is handed.
+    static TToolRow row(std::vector<TToolClick>* record = nullptr) {
+        return {kKind, "sbTwoClickLine", "Two clicks", nullptr, [record] {
+                    auto tool = std::make_unique<TwoClickLine>();
+                    tool->record = record;
+                    return tool;
+                }};
     }
 
     std::vector<TToolClick>* record = nullptr;

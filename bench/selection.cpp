@@ -1,0 +1,157 @@
+// Selecting in a 10,000-shape drawing: Ctrl+A, and a rubber band over half
+// of the drawing, each with the label and action-state update that follows
+// (goal: under 50 ms each), beside setting the same flags alone. Every
+// iteration starts from a drawing whose shapes a history step still shares,
+// as after any command, so the first change of a shape pays its copy.
+#include "bench_main.h"
+
+#include "model/vek_path.h"
+#include "tools/editor_core.h"
+#include "tools/editor_window.h"
+#include "tools/prompts.h"
+#include "tools/selection_commands.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QGuiApplication>
+
+namespace {
+
+constexpr int kShapes = 10000;
+
+class QuietPrompts : public Prompts {
+public:
+    void showMessage(Kind, const QString&) override {}
+    Answer ask(Kind, const QString&, QList<Answer>) override { return Answer::Cancel; }
+    QString openFileName(const QString&, const QString&, const QString&) override { return {}; }
+    QStringList openFileNames(const QString&, const QString&, const QString&) override { return {}; }
+    QString saveFileName(const QString&, const QString&, const QString&) override { return {}; }
+    bool inputText(const QString&, const QString&, QString&) override { return false; }
+};
+
+class QuietWindow : public TEditorWindow {
+public:
+    void refresh() override {}
+    void showStatus(const QString&) override {}
+    void setBusyCursor(bool) override {}
+    QDateTime now() const override { return {}; }
+    Prompts& prompts() override { return FPrompts; }
+
+private:
+    QuietPrompts FPrompts;
+};
+
+// Lines, arcs, circles and Béziers on a 7 mm grid, 100 to a row.
+TVek_Path makeShape(int i) {
+    TVek_Path s(i % 36, 0xFF000000, 1.0f, TStrokeDash::Solid, i + 1);
+    const float x = float(i % 100) * 7.0f;
+    const float y = float(i / 100) * 7.0f;
+    switch (i % 4) {
+    case 0:
+        s.drawLinePath({x, y}, {x + 5.5f, y + 3.25f});
+        break;
+    case 1:
+        s.drawArcPath({x, y}, {3, 3}, {x + 3, y}, {x, y + 3}, 90);
+        break;
+    case 2:
+        s.drawEllipsePath({x, y}, 5, 5);
+        break;
+    default:
+        s.drawBezierPath({x, y}, {x + 2, y - 2}, {x + 4, y + 2}, {x + 6, y});
+        break;
+    }
+    return s;
+}
+
+struct Drawing {
+    QuietWindow window;
+    TEditorCore core{window};
+    TSelectionCommands selection{core};
+
+    Drawing() {
+        for (int i = 0; i < kShapes; ++i)
+            core.document().add(makeShape(i), core.layers().FActiveLayer);
+        for (int i = 0; i < kShapes; ++i)
+            core.intersections().addIntersectionsOfIndex(core.document(), i);
+        core.startHistory();
+    }
+
+    // Nothing selected, every shape shared with the newest history step.
+    void reset() {
+        TShapeList& doc = core.document();
+        for (int i = 0; i < doc.count(); ++i)
+            if (doc.at(i).Selected())
+                doc.edit(i).setSelected(false);
+        if (core.history().undoCount() > 20)
+            core.history().clearUndoStacks();
+        core.history().takeUndoSnapshot(doc, core.intersections().intersections());
+    }
+};
+
+Drawing& drawing() {
+    static Drawing d;
+    return d;
+}
+
+void BM_SelectAll(benchmark::State& state) {
+    Drawing& d = drawing();
+    for (auto _ : state) {
+        state.PauseTiming();
+        d.reset();
+        state.ResumeTiming();
+        d.selection.actSelectAllExecute();
+    }
+    state.counters["selected"] = d.core.pointer().FSelectionCount;
+}
+
+void BM_SelectAllFlagsOnly(benchmark::State& state) {
+    Drawing& d = drawing();
+    for (auto _ : state) {
+        state.PauseTiming();
+        d.reset();
+        state.ResumeTiming();
+        TShapeList& doc = d.core.document();
+        for (int i = 0; i < doc.count(); ++i)
+            doc.edit(i).setSelected(true);
+    }
+}
+
+// The band spans the upper half of the drawing (in model millimetres: the
+// view is the identity here).
+void BM_RubberBand(benchmark::State& state) {
+    Drawing& d = drawing();
+    for (auto _ : state) {
+        state.PauseTiming();
+        d.reset();
+        state.ResumeTiming();
+        d.selection.selectShapesInRange({-5, -5}, {705, 347}, 0);
+        d.selection.ungroupOrSelectGroups(false);
+        d.selection.updateSelectionActions();
+        d.selection.updateSelectionBoundary();
+    }
+    state.counters["selected"] = d.core.pointer().FSelectionCount;
+}
+
+void BM_RubberBandFlagsOnly(benchmark::State& state) {
+    Drawing& d = drawing();
+    for (auto _ : state) {
+        state.PauseTiming();
+        d.reset();
+        state.ResumeTiming();
+        TShapeList& doc = d.core.document();
+        for (int i = 0; i < doc.count(); ++i)
+            if (doc.at(i).inRange({-5, -5}, {705, 347}, false))
+                doc.edit(i).setSelected(true);
+    }
+}
+
+}  // namespace
+
+BENCHMARK(BM_SelectAll)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SelectAllFlagsOnly)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RubberBand)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RubberBandFlagsOnly)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv) {
+    return runBenchmarks(argc, argv, [] { drawing(); });
+}

@@ -1,0 +1,674 @@
+#include "tools/selection_commands.h"
+
+#include "geometry/geometry_routines.h"
+#include "i18n/messages.h"
+#include "model/duplicate_shapes.h"
+#include "model/groups.h"
+#include "model/intersection_upkeep.h"
+#include "model/shape_list.h"
+#include "model/vek_path.h"
+#include "tools/editor_core.h"
+#include "tools/editor_window.h"
+#include "tools/hit_testing.h"
+
+#include <algorithm>
+#include <deque>
+#include <unordered_set>
+
+namespace {
+
+constexpr TShiftState kShift = 1;
+constexpr TShiftState kAlt = 2;
+constexpr TShiftState kCtrl = 4;
+
+bool isChainKind(const QString& kind) {
+    return kind == shape_kind::Line || kind == shape_kind::Bezier || kind == shape_kind::Arc;
+}
+
+bool isClosedOutline(const TVek_Path& shape) {
+    return shape.ShapeType() == shape_kind::Other && shape.fillPath();
+}
+
+}  // namespace
+
+// ---- Free queries ------------------------------------------------------------------
+
+std::vector<int> getSelectedPaths(const TShapeList& doc, bool excludeDots, bool excludeHoles, int& selectionCount) {
+    selectionCount = 0;
+    std::vector<int> result;
+    std::unordered_set<int> represented;
+    for (int i = 0; i < doc.count(); ++i) {
+        const TVek_Path& shape = doc.at(i);
+        if (!shape.Selected())
+            continue;
+        ++selectionCount;
+        const int mandala = shape.MandalaID();
+        if (mandala != 0 && represented.count(mandala))
+            continue;
+        if ((excludeDots && shape.ShapeType() == shape_kind::Dot) ||
+            (excludeHoles && shape.ShapeType() == shape_kind::Hole))
+            continue;
+        result.push_back(i);
+        if (mandala >= 1)
+            represented.insert(mandala);
+    }
+    return result;
+}
+
+int countSelectedShapes(const TShapeList& doc, bool excludeDots, bool excludeHoles) {
+    int count = 0;
+    for (const TVek_Path& shape : doc) {
+        if (!shape.Selected() || (excludeDots && shape.ShapeType() == shape_kind::Dot) ||
+            (excludeHoles && shape.ShapeType() == shape_kind::Hole))
+            continue;
+        ++count;
+    }
+    return count;
+}
+
+std::vector<int> linkStitchAfter(TShapeList& doc, int h, int last) {
+    std::vector<int> changed;
+    auto setPrev = [&](int index, int id) {
+        if (doc.at(index).PrevStitchID() == id)
+            return;
+        doc.edit(index).setPrevStitchID(id);
+        changed.push_back(index);
+    };
+    auto setNext = [&](int index, int id) {
+        if (doc.at(index).NextStitchID() == id)
+            return;
+        doc.edit(index).setNextStitchID(id);
+        changed.push_back(index);
+    };
+    // The partner a link named before it was overwritten loses its link back.
+    auto dropNextOf = [&](int partnerId, int id) {
+        const int p = partnerId < 0 ? -1 : doc.indexOfID(partnerId);
+        if (p >= 0 && doc.at(p).NextStitchID() == id)
+            setNext(p, -1);
+    };
+    auto dropPrevOf = [&](int partnerId, int id) {
+        const int p = partnerId < 0 ? -1 : doc.indexOfID(partnerId);
+        if (p >= 0 && doc.at(p).PrevStitchID() == id)
+            setPrev(p, -1);
+    };
+
+    const int hId = doc.at(h).ID();
+    const int lId = doc.at(last).ID();
+    const TVek_Path& L = doc.at(last);
+    const bool after = L.NextStitchID() < 0 || L.PrevStitchID() >= 0;
+    if (after) {
+        // h follows L: h's old previous and L's old next lose their partner.
+        const int oldPrev = doc.at(h).PrevStitchID();
+        const int oldNext = L.NextStitchID();
+        if (oldPrev != lId)
+            dropNextOf(oldPrev, hId);
+        if (oldNext != hId)
+            dropPrevOf(oldNext, lId);
+        setPrev(h, lId);
+        setNext(last, hId);
+        if (doc.at(h).NextStitchID() == lId)
+            setNext(h, -1);
+        if (doc.at(last).PrevStitchID() == hId)
+            setPrev(last, -1);
+    } else {
+        // h goes before L, which has a next hole but no previous one.
+        const int oldNext = doc.at(h).NextStitchID();
+        if (oldNext != lId)
+            dropPrevOf(oldNext, hId);
+        setNext(h, lId);
+        setPrev(last, hId);
+        if (doc.at(h).PrevStitchID() == lId)
+            setPrev(h, -1);
+        if (doc.at(last).NextStitchID() == hId)
+            setNext(last, -1);
+    }
+    std::sort(changed.begin(), changed.end());
+    changed.erase(std::unique(changed.begin(), changed.end()), changed.end());
+    return changed;
+}
+
+// ---- The commands ------------------------------------------------------------------
+
+TSelectionCommands::TSelectionCommands(TEditorCore& core, TSelectionHooks hooks)
+    : FCore(core), FHooks(std::move(hooks)) {}
+
+void TSelectionCommands::installDispatcherHooks() {
+    TEditorHooks::Selection& slots = FCore.hooks().selection;
+    slots.pickShapesAt = [this](const TToolClick& click) { pickShapesAt(click.screen, click.shift, click.point); };
+    slots.selectShapesInRange = [this](TPointF from, TPointF to, TShiftState shift) {
+        selectShapesInRange(from, to, shift);
+    };
+    slots.ungroupOrSelectGroups = [this](bool ungroup) { ungroupOrSelectGroups(ungroup); };
+    slots.selectConnectedChain = [this](TPointF screen, bool allBranches) { selectConnectedChain(screen, allBranches); };
+    slots.selectHolesOnSelectedPaths = [this] { selectHolesOnSelectedPaths(); };
+    slots.deselectAllShapes = [this] { deselectAllShapes(); };
+    slots.deleteSelectedShapes = [this] { deleteSelectedShapes(); };
+    slots.updateSelectionBoundary = [this] { updateSelectionBoundary(); };
+    slots.updateSelectionActions = [this] { updateSelectionActions(); };
+    slots.showShapeInfo = [this](std::uint64_t key) {
+        const int i = FCore.document().indexOfKey(key);
+        if (i >= 0)
+            showShapeInfo(i);
+    };
+    slots.showAngleBetweenLines = [this] { showAngleBetweenLines(); };
+    slots.invalidateSelectedGroupBoundaries = [this] {
+        FCore.documentState().FGroupBoundary.invalidateSelectedGroupBoundaries(FCore.document());
+    };
+    slots.setMentoriMode = [this](bool on) { setMentoriMode(on); };
+}
+
+TPointF TSelectionCommands::toModel(TPointF screen) const { return FCore.view().screenToReal(screen); }
+
+std::vector<int> TSelectionCommands::hitsAt(TPointF screen, const THitQuery& query) const {
+    if (FHooks.findPathsAtScreenPoint)
+        return FHooks.findPathsAtScreenPoint(screen, query);
+    return findPathsAtScreenPoint(FCore.hitScene(), query.nearHit, screen, query.wide, query.insideOther,
+                                  query.anyLayer)
+        .shapes;
+}
+
+std::vector<int> TSelectionCommands::pathsEndingAt(TPointF p) const { return getPathsEndingAt(FCore.document(), p); }
+
+TLengthFormatSettings TSelectionCommands::lengthFormat() const {
+    return FHooks.lengthFormat ? FHooks.lengthFormat() : TLengthFormatSettings{};
+}
+
+TShapeId TSelectionCommands::editingText() const {
+    return FHooks.editingText ? FHooks.editingText() : kNoShape;
+}
+
+void TSelectionCommands::select(int index, bool selected) {
+    TShapeList& doc = FCore.document();
+    if (doc.at(index).Selected() != selected)
+        doc.edit(index).setSelected(selected);
+}
+
+void TSelectionCommands::showSelectionState() {
+    if (FHooks.showSelectionState)
+        FHooks.showSelectionState();
+}
+
+std::vector<int> TSelectionCommands::getSelectedPaths(bool excludeDots, bool excludeHoles) {
+    return ::getSelectedPaths(FCore.document(), excludeDots, excludeHoles, FCore.pointer().FSelectionCount);
+}
+
+int TSelectionCommands::countSelectedShapes(bool excludeDots, bool excludeHoles) const {
+    return ::countSelectedShapes(FCore.document(), excludeDots, excludeHoles);
+}
+
+bool TSelectionCommands::countSelectedOfType(const QString& shapeType, int& count) const {
+    return ::countSelectedOfType(FCore.document(), shapeType, count);
+}
+
+std::optional<int> TSelectionCommands::findSelectedShapeAt(TPointF screen) const {
+    THitQuery query{.nearHit = true, .wide = false, .insideOther = false, .anyLayer = true};
+    std::vector<int> hits = hitsAt(screen, query);
+    if (hits.empty()) {
+        query.insideOther = true;
+        hits = hitsAt(screen, query);
+    }
+    const TShapeList& doc = FCore.document();
+    for (int i : hits)
+        if (i >= 0 && i < doc.count() && doc.at(i).Selected())
+            return i;
+    return std::nullopt;
+}
+
+// ---- Selection changes -------------------------------------------------------------
+
+void TSelectionCommands::deselectAllShapes() {
+    TShapeList& doc = FCore.document();
+    FCore.pointer().FSelectionCount = 0;
+    const TShapeId editing = editingText();
+    bool releaseText = false;
+    for (int i = 0; i < doc.count(); ++i) {
+        const TVek_Path& shape = doc.at(i);
+        if (!shape.Selected() && !shape.IsManuallyClicked())
+            continue;
+        const bool wasSelected = shape.Selected();
+        releaseText = releaseText || (wasSelected && editing != kNoShape && shape.ID() == editing);
+        TVek_Path& s = doc.edit(i);
+        s.setIsManuallyClicked(false);
+        if (wasSelected) {
+            s.setSelected(false);
+            s.clearTempParams();
+        }
+    }
+    if (releaseText && FHooks.releaseEditingText)
+        FHooks.releaseEditingText();
+    if (FHooks.removeTempDistMarkLine)
+        FHooks.removeTempDistMarkLine();
+    FCore.pointer().FIsRotationCenterSpecified = false;
+    FCore.pointer().FIsSnapPointManuallySet = false;
+    updateSelectionActions();
+}
+
+void TSelectionCommands::deleteSelectedShapes() {
+    if (FHooks.cancelTextEditing)
+        FHooks.cancelTextEditing();
+    FCore.pointer().FFirstSelection = kNoShape;
+    TShapeList& doc = FCore.document();
+
+    std::unordered_set<int> sets;
+    for (const TVek_Path& shape : doc)
+        if (shape.Selected() && shape.MandalaID() >= 1)
+            sets.insert(shape.MandalaID());
+
+    const int active = FCore.layers().FActiveLayer;
+    std::vector<int> doomed;
+    for (int i = 0; i < doc.count(); ++i) {
+        const TVek_Path& shape = doc.at(i);
+        if (shape.LayerID() != active)
+            continue;
+        if (shape.Selected() || (shape.MandalaID() >= 1 && sets.count(shape.MandalaID()))) {
+            doomed.push_back(i);
+            FCore.intersections().removeIntersectionsOfPath(doc.keyAt(i));
+        }
+    }
+
+    // The text under edit goes with the rest; its edit ends, so no later
+    // commit of the text box can bring it back.
+    const TShapeId editing = editingText();
+    bool textGone = false;
+    TSelectionState& st = FState;
+    for (auto it = doomed.rbegin(); it != doomed.rend(); ++it) {
+        const int id = doc.at(*it).ID();
+        textGone = textGone || (editing != kNoShape && id == editing);
+        if (id == st.FLastRightClickMousePosItem)
+            st.FLastRightClickMousePosItem = kNoShape;
+        doc.removeAt(*it);
+    }
+    if (textGone && FHooks.releaseEditingText)
+        FHooks.releaseEditingText();
+
+    if (!doomed.empty()) {
+        FCore.documentState().FGroupBoundary.clear();
+        FCore.commitChange();  // snapshot and repaint
+    } else {
+        FCore.window().refresh();
+    }
+    updateSelectionActions();
+}
+
+void TSelectionCommands::selectShapesInRange(TPointF p1, TPointF p2, TShiftState shift) {
+    if (!(shift & kCtrl))
+        deselectAllShapes();
+    const TPointF m1 = toModel(p1);
+    const TPointF m2 = toModel(p2);
+    TShapeList& doc = FCore.document();
+    const TPalletList& palette = FCore.style().FPalletList;
+    const int active = FCore.layers().FActiveLayer;
+    const bool shiftHeld = (shift & kShift) != 0;
+    const bool altHeld = (shift & kAlt) != 0;
+
+    const TRectF band(std::min(m1.x, m2.x), std::min(m1.y, m2.y), std::max(m1.x, m2.x), std::max(m1.y, m2.y));
+    // Only shapes whose boxes come near the band can lie inside it.
+    int lastSelected = -1;
+    for (int i : doc.indicesNear(band, 0.01f)) {
+        const TVek_Path& shape = doc.at(i);
+        if (!shape.inRange(m1, m2, false))
+            continue;
+        const bool layerVisible = doc.GetlayerVisible(shape.LayerID());
+        if (!shiftHeld || shape.ShapeType() == shape_kind::Hole) {
+            const bool shown = palette.isPathVisible(shape) || !shape.CatalogGUID().isNull();
+            if (shown && shape.LayerID() == active && layerVisible)
+                select(i, true);
+        }
+        if (altHeld && !doc.at(i).Selected() && layerVisible)
+            select(i, true);
+        if (doc.at(i).Selected())
+            lastSelected = i;
+    }
+    // Every selected shape is reported in turn; the labels keep the last.
+    if (lastSelected >= 0)
+        showShapeInfo(lastSelected);
+    showAngleBetweenLines();
+    updateSelectionActions();
+    FCore.window().refresh();
+}
+
+bool TSelectionCommands::selectConnectedChain(TPointF screen, bool allBranches) {
+    TShapeList& doc = FCore.document();
+    int start = -1;
+    for (int i : hitsAt(screen, THitQuery{.nearHit = false, .wide = true, .insideOther = false, .anyLayer = false}))
+        if (i >= 0 && i < doc.count() && isChainKind(doc.at(i).ShapeType())) {
+            start = i;
+            break;
+        }
+    if (start < 0)
+        return false;
+
+    const TPalletList& palette = FCore.style().FPalletList;
+    const bool anyLayer = (FCore.pointer().FLastShiftState & kCtrl) != 0;
+    const int layer = doc.at(start).LayerID();
+    std::unordered_set<std::uint64_t> chain{doc.keyAt(start)};
+    std::deque<TPointF> ends{doc.at(start).StartPt(), doc.at(start).EndPt()};
+    bool added = false;
+    while (!ends.empty()) {
+        const TPointF p = ends.front();
+        ends.pop_front();
+        for (int i : pathsEndingAt(p)) {
+            const TVek_Path& s = doc.at(i);
+            if (!anyLayer && s.LayerID() != layer)
+                continue;
+            // An index outside the palette has no entry to hide it.
+            const TDrawPallet* entry = palette.find(s.PalletIndex());
+            if (entry && !entry->FIsVisible)
+                continue;
+            if (chain.count(doc.keyAt(i)))
+                continue;
+            select(i, true);
+            chain.insert(doc.keyAt(i));
+            const TVek_Path& now = doc.at(i);
+            ends.push_back(isSamePoint(now.StartPt(), p) ? now.EndPt() : now.StartPt());
+            added = true;
+            if (!allBranches)
+                break;
+        }
+    }
+    return added;
+}
+
+bool TSelectionCommands::setGroupSelection(int groupID, bool selected) {
+    TShapeList& doc = FCore.document();
+    bool changed = false;
+    for (int i = 0; i < doc.count(); ++i) {
+        const TVek_Path& shape = doc.at(i);
+        if (shape.GroupID() == groupID && shape.Selected() != selected) {
+            doc.edit(i).setSelected(selected);
+            changed = true;
+        }
+    }
+    return changed;
+}
+
+void TSelectionCommands::ungroupOrSelectGroups(bool ungroup) {
+    TShapeList& doc = FCore.document();
+    const std::vector<int> ids = getSelectedGroupIDs(doc);
+    if (ids.empty())
+        return;
+    const std::unordered_set<int> groups(ids.begin(), ids.end());
+    bool changed = false;
+    // One walk for every group, whatever their number.
+    for (int i = 0; i < doc.count(); ++i) {
+        const TVek_Path& shape = doc.at(i);
+        if (shape.GroupID() <= 0 || !groups.count(shape.GroupID()))
+            continue;
+        if (ungroup) {
+            TVek_Path& s = doc.edit(i);
+            s.setGroupID(0);
+            s.setSelected(true);
+            changed = true;
+        } else if (!shape.Selected()) {
+            doc.edit(i).setSelected(true);
+            changed = true;
+        }
+    }
+    if (changed) {
+        if (ungroup)
+            FCore.documentState().FGroupBoundary.clear();
+        FCore.commitChange();
+    }
+}
+
+void TSelectionCommands::updateSelectionBoundary() {
+    const TShapeList& doc = FCore.document();
+    std::vector<int> selected;
+    for (int i = 0; i < doc.count(); ++i)
+        if (doc.at(i).Selected())
+            selected.push_back(i);
+    FCore.pointer().FSelectionCount = int(selected.size());
+    if (!selected.empty())
+        FState.FSelectedBoundary = getBoundaryOfPaths(doc, selected);
+}
+
+void TSelectionCommands::setMentoriMode(bool enter) {
+    bool& mode = FCore.pointer().FIsMentoriMode;
+    if (enter) {
+        mode = true;
+        deselectAllShapes();
+        if (FHooks.showMentoriTab)
+            FHooks.showMentoriTab();
+        return;
+    }
+    if (!mode)
+        return;
+    // Cleared first: the tool switch that follows leaves the mode again.
+    mode = false;
+    if (FHooks.pressSelectTool)
+        FHooks.pressSelectTool(false);
+}
+
+void TSelectionCommands::selectHolesOnSelectedPaths() {
+    if (!FHooks.getHolesOnPaths)
+        return;
+    for (int i : FHooks.getHolesOnPaths(getSelectedPaths(true, true)))
+        select(i, true);
+}
+
+// ---- Picking -----------------------------------------------------------------------
+
+TPickOutcome TSelectionCommands::pickShapesAt(TPointF screen, TShiftState shift, TPointF point) {
+    TShapeList& doc = FCore.document();
+    const bool ctrl = (shift & kCtrl) != 0;
+    const bool alt = (shift & kAlt) != 0;
+    const TToolKind tool = FCore.currentTool();
+    const bool offsetTool = tool == TToolKind::Offset;
+    const TPointerToolState& ptr = FCore.pointer();
+
+    THitQuery query{.nearHit = false, .wide = !(ctrl || (shift & kShift)), .insideOther = false,
+                    .anyLayer = alt || offsetTool};
+    std::vector<int> hits = hitsAt(screen, query);
+    if (hits.empty()) {
+        query.insideOther = true;
+        query.anyLayer = alt || offsetTool || ptr.FInLineSymmetryMode;
+        hits = hitsAt(screen, query);
+    }
+    std::erase_if(hits, [&](int i) { return i < 0 || i >= doc.count(); });
+
+    bool closedHit = false;
+    for (int i : hits)
+        closedHit = closedHit || isClosedOutline(doc.at(i));
+    const bool leatherTool = tool == TToolKind::LeatherSimulator;
+    const bool linking = FHooks.selectNextStitchingHoleMode && *FHooks.selectNextStitchingHoleMode;
+    const TPalletList& palette = FCore.style().FPalletList;
+    const TLayerState& layers = FCore.layers();
+
+    int counted = 0;
+    for (int i : hits) {
+        // With the leather simulator a closed free outline under the pointer goes first.
+        if (leatherTool && closedHit && !isClosedOutline(doc.at(i)))
+            continue;
+        if (linking) {
+            TShapeId* last = FHooks.lastStitch;
+            const int lastIndex = last && *last != kNoShape ? doc.indexOfID(*last) : -1;
+            const TVek_Path& hole = doc.at(i);
+            if (hole.ShapeType() != shape_kind::Hole || lastIndex < 0 || hole.ID() == *last)
+                continue;
+            const std::vector<int> changed = linkStitchAfter(doc, i, lastIndex);
+            *last = doc.at(i).ID();
+            TVek_Path& h = doc.edit(i);
+            h.setSelected(true);
+            h.calcStitchInOutPos();
+            ++counted;
+            FCore.commitChange();
+            break;
+        }
+        if (ptr.FInLineSymmetryMode) {
+            if (doc.at(i).ShapeType() != shape_kind::Line)
+                continue;
+            if (FHooks.applyLineSymmetry)
+                FHooks.applyLineSymmetry(i);
+            return TPickOutcome::ReturnNow;
+        }
+        const TVek_Path& shape = doc.at(i);
+        if (ptr.FIsOffsetMode && (shape.ShapeType() == shape_kind::Other || shape.ShapeType() == shape_kind::Text))
+            continue;
+        if (ctrl) {
+            if (palette.isPathVisible(shape) &&
+                (shape.LayerID() == layers.FActiveLayer || alt || layers.FIgnoreLayer))
+                select(i, !shape.Selected());
+        } else {
+            select(i, true);
+            if (FCore.pointer().FFirstSelection == kNoShape)
+                FCore.pointer().FFirstSelection = doc.at(i).ID();
+        }
+        const bool nowSelected = doc.at(i).Selected();
+        if (nowSelected && doc.at(i).MandalaID() > 0) {
+            FCore.mandala().FLastMandalaCenter = doc.at(i).MandalaCenter();
+            if (FHooks.takeMandalaOf)
+                FHooks.takeMandalaOf(i);
+        }
+        TVek_Path& picked = doc.edit(i);
+        picked.setClickedPoint(point);
+        picked.setIsManuallyClicked(true);
+        showShapeInfo(i);
+        ++counted;
+        if (doc.at(i).ShapeType() == shape_kind::Text) {
+            if (nowSelected) {
+                if (FHooks.loadTextPanel)
+                    FHooks.loadTextPanel(i);
+            } else if (doc.at(i).ID() == editingText() && FHooks.releaseEditingText) {
+                FHooks.releaseEditingText();
+            }
+        }
+    }
+    showAngleBetweenLines();
+
+    if (counted > 0) {
+        ungroupOrSelectGroups(false);
+        updateSelectionActions();
+        FCore.window().refresh();
+    } else if ((tool == TToolKind::Select || tool == TToolKind::LeatherSimulator) && !ctrl) {
+        deselectAllShapes();
+        FCore.intersections().setShowIntersections(false);
+        FCore.window().refresh();
+    } else if (ptr.FIsOffsetMode) {
+        if (FHooks.createOffsetShapes)
+            FHooks.createOffsetShapes();
+        updateSelectionActions();
+    } else if (tool == TToolKind::Text) {
+        if (FHooks.beginTextEditing)
+            FHooks.beginTextEditing();
+        FCore.window().refresh();
+    } else if (tool == TToolKind::Mentori) {
+        deselectAllShapes();
+        FCore.window().refresh();
+    }
+    return TPickOutcome::Done;
+}
+
+bool TSelectionCommands::prepareSelectedItemsMenu(TPointF screen) {
+    const bool other = FHooks.findShapeOnOtherLayer && FHooks.findShapeOnOtherLayer(screen).has_value();
+    if (other)
+        updateSelectionActions();
+    if (countSelectedShapes(true, false) == 0 && !other)
+        return false;
+    const std::optional<int> at = findSelectedShapeAt(screen);
+    const TShapeList& doc = FCore.document();
+    FState.FLastRightClickMousePosItem = at ? doc.at(*at).ID() : kNoShape;
+    const QString kind = at ? doc.at(*at).ShapeType() : QString();
+    FState.menuActions.states = {
+        {"actMakeSelectedLineHorizontal", kind == shape_kind::Line},
+        {"actMakeSelectedLineVertical", kind == shape_kind::Line},
+        {"actDrawGoldenSpiral", kind == shape_kind::Arc},
+    };
+    showSelectionState();
+    return true;
+}
+
+// ---- Status and action states --------------------------------------------------
+
+void TSelectionCommands::updateSelectionActions() {
+    const std::vector<int> selection = getSelectedPaths(false, false);
+    const TSelectionActionInputs inputs = FHooks.actionInputs ? FHooks.actionInputs() : [this] {
+        TSelectionActionInputs in;
+        in.canUndo = FCore.history().canUndo();
+        in.canRedo = FCore.history().canRedo();
+        return in;
+    }();
+    FState.actions = updateSelectionStates(FCore.document(), selection, inputs, lengthFormat(), FState.labels);
+    showSelectionState();
+}
+
+void TSelectionCommands::showShapeInfo(int index) {
+    ::showShapeInfo(FState.labels, FCore.document().at(index), FCore.pointer().FSelectionCount, lengthFormat());
+}
+
+void TSelectionCommands::showAngleBetweenLines() {
+    ::showAngleBetweenLines(FState.labels, FCore.document(), FCore.intersections().intersections());
+}
+
+// ---- Actions -------------------------------------------------------------------------
+
+void TSelectionCommands::actSelectAllExecute() {
+    TShapeList& doc = FCore.document();
+    const TPalletList& palette = FCore.style().FPalletList;
+    const int active = FCore.layers().FActiveLayer;
+    const bool activeVisible = doc.GetlayerVisible(active);
+    int last = -1;
+    for (int i = 0; i < doc.count(); ++i) {
+        const TVek_Path& shape = doc.at(i);
+        if (!activeVisible || shape.LayerID() != active || !palette.isPathVisible(shape))
+            continue;
+        select(i, true);
+        last = i;
+    }
+    // Each shape is reported in turn; the labels keep the last.
+    if (last >= 0)
+        showShapeInfo(last);
+    showAngleBetweenLines();
+    updateSelectionBoundary();
+    updateSelectionActions();
+    FCore.window().refresh();
+}
+
+void TSelectionCommands::actDeselectAllExecute() {
+    deselectAllShapes();
+    FCore.pointer().Clicked_Points.clear();
+    FCore.window().refresh();
+}
+
+void TSelectionCommands::actDeleteSelectedShapesExecute() {
+    deleteSelectedShapes();
+    FCore.window().refresh();
+}
+
+void TSelectionCommands::actDeleteDuplicatesExecute() {
+    TShapeList& doc = FCore.document();
+    const int n = deleteDuplicateShapes(doc, FCore.intersections().intersections(), false);
+    if (n > 0) {
+        // Identifiers kept across the change may name a deleted shape.
+        TPointerToolState& ptr = FCore.pointer();
+        if (ptr.FFirstSelection != kNoShape && doc.indexOfID(ptr.FFirstSelection) < 0)
+            ptr.FFirstSelection = kNoShape;
+        if (FState.FLastRightClickMousePosItem != kNoShape && doc.indexOfID(FState.FLastRightClickMousePosItem) < 0)
+            FState.FLastRightClickMousePosItem = kNoShape;
+        FCore.documentState().FGroupBoundary.clear();
+        FCore.commitChange();
+    }
+    if (FHooks.showInformation)
+        FHooks.showInformation(i18n::text(QStringLiteral("duplicates_deleted")) + QLatin1Char(' ') +
+                               QString::number(n));
+}
+
+void TSelectionCommands::actCreateGroupExecute() {
+    if (countSelectedShapes(false, false) < 2)
+        return;
+    TShapeList& doc = FCore.document();
+    const int group = FCore.ids().newShapeID();
+    for (int i = 0; i < doc.count(); ++i)
+        if (doc.at(i).Selected())
+            doc.edit(i).setGroupID(group);
+    FCore.documentState().FGroupBoundary.clear();
+    FCore.commitChange();
+}
+
+void TSelectionCommands::actUngroupExecute() { ungroupOrSelectGroups(true); }
+
+void TSelectionCommands::activateSelectTool() {
+    if (FHooks.pressSelectTool)
+        FHooks.pressSelectTool(true);
+}
+
+void TSelectionCommands::documentReplaced() { FState.FLastRightClickMousePosItem = kNoShape; }

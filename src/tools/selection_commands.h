@@ -1,0 +1,198 @@
+#pragma once
+
+// The selection: picking with the pointer, the rubber band, connected
+// chains, groups, deletion, and the status texts and action states that
+// follow it. A shape is selected when its Selected flag is set; there is no
+// separate list. Commands speak of document indices, which hold only until
+// the next change of the document, and keep identifiers across changes.
+
+#include "core/geometry_types.h"
+#include "tools/editor_state.h"
+#include "tools/selection_status.h"
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+class TEditorCore;
+class TShapeList;
+
+// Document indices of the selected shapes in document order, only the first
+// of each mandala set (MandalaID > 0), without dots or stitching holes when
+// asked. selectionCount receives the number of all selected shapes.
+std::vector<int> getSelectedPaths(const TShapeList& doc, bool excludeDots, bool excludeHoles, int& selectionCount);
+// The selected shapes, without dots and/or holes when asked; mandala sets not merged.
+int countSelectedShapes(const TShapeList& doc, bool excludeDots, bool excludeHoles);
+
+// Links hole h after hole last in the stitch order (links are identifiers,
+// −1 none): h follows last when last has no next hole or has both links,
+// else h goes before it. A link overwritten on either hole clears the old
+// partner's link back to it, so links stay in pairs. Returns the document
+// indices that changed.
+std::vector<int> linkStitchAfter(TShapeList& doc, int h, int last);
+
+// How the hit test behind a pick is asked: 7 pixels when nearHit, else 10
+// when wide, else 4; free outlines hit inside with insideOther; every visible
+// layer with anyLayer, else the active one.
+struct THitQuery {
+    bool nearHit = false;
+    bool wide = false;
+    bool insideOther = false;
+    bool anyLayer = false;
+};
+
+// What the selection asks of the rest of the program. Every hook may be
+// empty; an empty hook does nothing (or finds nothing).
+struct TSelectionHooks {
+    // Document indices of the shapes under a canvas point, top-most first.
+    // Empty: the editor core's hit test.
+    std::function<std::vector<int>(TPointF screen, const THitQuery& query)> findPathsAtScreenPoint;
+
+    // Text editing: the shape whose properties the text panel shows (its
+    // identifier, −1 none); the edit under way cancelled; the panel released
+    // (text emptied and disabled, rotation 0, home tab) after its shape left
+    // the selection or the document; a picked text loaded into the panel.
+    std::function<TShapeId()> editingText;
+    std::function<void()> cancelTextEditing;
+    std::function<void()> releaseEditingText;
+    std::function<void(int index)> loadTextPanel;
+    // An empty click with the text tool starts a new text there.
+    std::function<void()> beginTextEditing;
+
+    // The select tool pressed, the home tab shown (when asked) and the tool
+    // switch run for it.
+    std::function<void(bool showHomeTab)> pressSelectTool;
+    // The corner-rounding page shown above the canvas.
+    std::function<void()> showMentoriTab;
+    std::function<void()> removeTempDistMarkLine;
+    // A picked shape of a mandala set: its section count and rotation go
+    // into the mandala tool's boxes (its centre becomes the mode's centre).
+    std::function<void(int index)> takeMandalaOf;
+    // Line symmetry about the picked line; offsets of the selection from an
+    // empty click in offset mode.
+    std::function<void(int index)> applyLineSymmetry;
+    std::function<void()> createOffsetShapes;
+    // Stitching holes lying on the given paths (document indices).
+    std::function<std::vector<int>(const std::vector<int>& paths)> getHolesOnPaths;
+
+    // The first shape of another layer than the active one under a canvas
+    // point (a document index).
+    std::function<std::optional<int>(TPointF screen)> findShapeOnOtherLayer;
+    // How lengths and coordinates are written in the labels. Empty: millimetres.
+    std::function<TLengthFormatSettings()> lengthFormat;
+
+    // The inputs of the action states; the labels and states changed, and
+    // the window shows them.
+    std::function<TSelectionActionInputs()> actionInputs;
+    std::function<void()> showSelectionState;
+    // Answers to the user (the duplicate count).
+    std::function<void(const QString& text)> showInformation;
+
+    // The stitching state picking shares with the stitch tools: clicks link
+    // holes in stitch order while mode is set; lastStitch is the hole linked
+    // last. Null: linking off.
+    const bool* selectNextStitchingHoleMode = nullptr;
+    TShapeId* lastStitch = nullptr;
+};
+
+// The selection's own running state.
+struct TSelectionState {
+    TRectF FSelectedBoundary;                      // the selection's bounds when last counted
+    TShapeId FLastRightClickMousePosItem = kNoShape;  // selected shape under the last right click
+    TSelectionLabels labels;                       // status texts the window shows
+    TSelectionActionStates actions;                // enabled states the window applies
+    TSelectionActionStates menuActions;            // the selected-items menu's line and arc commands
+};
+
+// What a pick tells the pointer dispatcher.
+enum class TPickOutcome {
+    Done,       // the release goes on to its common end
+    ReturnNow,  // line symmetry took the click: the release ends at once
+};
+
+class TSelectionCommands {
+public:
+    explicit TSelectionCommands(TEditorCore& core, TSelectionHooks hooks = {});
+
+    // Puts the selection's steps into the pointer dispatcher's slots
+    // (TEditorCore::hooks().selection): picking, the rubber band, chains,
+    // groups, deletion, counting and the status texts.
+    void installDispatcherHooks();
+
+    TSelectionHooks& hooks() { return FHooks; }
+    TSelectionState& state() { return FState; }
+    const TSelectionState& state() const { return FState; }
+    const TSelectionLabels& labels() const { return FState.labels; }
+    const TSelectionActionStates& actionStates() const { return FState.actions; }
+
+    // ---- Queries --------------------------------------------------------------
+    // getSelectedPaths over the document; recounts FSelectionCount.
+    std::vector<int> getSelectedPaths(bool excludeDots, bool excludeHoles);
+    int countSelectedShapes(bool excludeDots, bool excludeHoles) const;
+    bool countSelectedOfType(const QString& shapeType, int& count) const;
+    // The first selected shape under a canvas point (7 pixels, any visible
+    // layer, free outlines by their inside when nothing else is hit).
+    std::optional<int> findSelectedShapeAt(TPointF screen) const;
+
+    // ---- Selection changes ----------------------------------------------------
+    // Clears the flags, the manual-click marks and what hangs on the
+    // selection; updates the action states. Does not repaint.
+    void deselectAllShapes();
+    // Deletes the selected shapes of the active layer and every shape of the
+    // mandala sets involved; one history step when anything went.
+    void deleteSelectedShapes();
+    // Rubber band between two canvas points; shift: the release's modifiers.
+    void selectShapesInRange(TPointF p1, TPointF p2, TShiftState shift);
+    // The chain of lines, curves and arcs joined end to end from the shape
+    // under a canvas point. True when a shape was added.
+    bool selectConnectedChain(TPointF screen, bool allBranches);
+    // Sets every shape of the group to the state; true when any changed.
+    bool setGroupSelection(int groupID, bool selected);
+    // Dissolves (ungroup) or completes (else) the groups of the selection;
+    // a history step when anything changed.
+    void ungroupOrSelectGroups(bool ungroup);
+    // Recounts the selection and keeps its bounds.
+    void updateSelectionBoundary();
+    void setMentoriMode(bool enter);
+
+    // After a double click selected a chain: the holes on the selected paths too.
+    void selectHolesOnSelectedPaths();
+    // A left click that no tool step took: the shapes under the canvas
+    // point are picked. point: the tool point (sticky or unsnapped model point).
+    TPickOutcome pickShapesAt(TPointF screen, TShiftState shift, TPointF point);
+    // A right click: whether the selected-items menu opens there (something
+    // selected, or a shape of another layer under the pointer). Remembers the
+    // selected shape under the pointer for the menu's commands.
+    bool prepareSelectedItemsMenu(TPointF screen);
+
+    // ---- Status and action states -----------------------------------------
+    void updateSelectionActions();
+    void showShapeInfo(int index);
+    void showAngleBetweenLines();
+
+    // ---- Actions ------------------------------------------------------------
+    void actSelectAllExecute();
+    void actDeselectAllExecute();
+    void actDeleteSelectedShapesExecute();
+    void actDeleteDuplicatesExecute();
+    void actCreateGroupExecute();
+    void actUngroupExecute();
+    void activateSelectTool();
+    void actBackToSelectModeExecute() { activateSelectTool(); }
+
+    // After undo, redo or a load replaced the document.
+    void documentReplaced();
+
+private:
+    TPointF toModel(TPointF screen) const;
+    std::vector<int> hitsAt(TPointF screen, const THitQuery& query) const;
+    std::vector<int> pathsEndingAt(TPointF p) const;
+    TShapeId editingText() const;
+    TLengthFormatSettings lengthFormat() const;
+    void select(int index, bool selected);
+    void showSelectionState();
+
+    TEditorCore& FCore;
+    TSelectionHooks FHooks;
+    TSelectionState FState;
+};

@@ -1,0 +1,222 @@
+#include "tools/selection_status.h"
+
+#include "geometry/geometry_routines.h"
+#include "i18n/messages.h"
+#include "model/intersections.h"
+#include "model/shape_list.h"
+#include "model/vek_path.h"
+
+#include <cmath>
+#include <cstring>
+#include <set>
+
+bool TSelectionActionStates::enabled(const char* name) const {
+    for (const TActionState& s : states)
+        if (std::strcmp(s.name, name) == 0)
+            return s.enabled;
+    return false;
+}
+
+bool TSelectionActionStates::contains(const char* name) const {
+    for (const TActionState& s : states)
+        if (std::strcmp(s.name, name) == 0)
+            return true;
+    return false;
+}
+
+bool countSelectedOfType(const TShapeList& doc, const QString& shapeType, int& count) {
+    count = 0;
+    for (const TVek_Path& shape : doc)
+        if (shape.Selected() && shape.ShapeType() == shapeType)
+            ++count;
+    return count > 0;
+}
+
+namespace {
+
+QString lengthText(double valueMm, const TLengthFormatSettings& settings) {
+    return formatLength(valueMm, settings, true, false);
+}
+
+QString paletteAndColour(const TVek_Path& shape) {
+    return QStringLiteral("Palette=") + QString::number(shape.PalletIndex() + 1) + QStringLiteral("; Color=") +
+           alphaColorToHex(shape.Color()) + QStringLiteral("; ");
+}
+
+bool isPathKind(const QString& kind) {
+    return kind == shape_kind::Line || kind == shape_kind::Bezier || kind == shape_kind::Ellipse ||
+           kind == shape_kind::Arc;
+}
+
+// lblID without the angle a previous call put in front of it.
+QString withoutAnglePrefix(QString text) {
+    static const QString prefix = QStringLiteral("Angle=");
+    static const QString suffix = QStringLiteral(" degree, ");
+    while (text.startsWith(prefix)) {
+        const qsizetype end = text.indexOf(suffix);
+        if (end < 0)
+            break;
+        text.remove(0, end + suffix.size());
+    }
+    return text;
+}
+
+}  // namespace
+
+QString formatCoordinate(double valueMm, const TLengthFormatSettings& settings) {
+    TLengthFormatSettings decimal = settings;
+    decimal.InchDisplayMode = TInchDisplayMode::idmDecimal;
+    return formatLength(valueMm, decimal, false, false);
+}
+
+void showShapeInfo(TSelectionLabels& labels, const TVek_Path& shape, int selectionCount,
+                   const TLengthFormatSettings& settings) {
+    labels.lblID = (selectionCount > 0 ? QStringLiteral("(Sel=%1) ").arg(selectionCount + 1) : QString()) +
+                   QStringLiteral("ID=") + QString::number(shape.ID()) + QStringLiteral("; ");
+    const QString& kind = shape.ShapeType();
+    if (kind == shape_kind::Ellipse) {
+        const QString d = std::abs(shape.Width() - shape.Height()) <= 0.01f
+                              ? lengthText(shape.Width(), settings)
+                              : QStringLiteral("dx=") + lengthText(shape.Width(), settings) + QStringLiteral(";dy=") +
+                                    lengthText(shape.Height(), settings) + QStringLiteral("; ");
+        labels.lblLength = i18n::text(QStringLiteral("diameter")) + d + QStringLiteral("; ") +
+                           i18n::text(QStringLiteral("rounddist")) + lengthText(shape.calcTotalLength(), settings) +
+                           QLatin1Char(' ');
+        labels.lblRange.clear();
+    } else {
+        const TPointF st = shape.StartPt();
+        const TPointF ed = shape.EndPt();
+        labels.lblRange = QStringLiteral("Range=(") + formatCoordinate(st.x, settings) + QStringLiteral(", ") +
+                          formatCoordinate(st.y, settings) + QStringLiteral(")-(") + formatCoordinate(ed.x, settings) +
+                          QStringLiteral(", ") + formatCoordinate(ed.y, settings) + QStringLiteral("); ");
+        if (kind == shape_kind::Arc)
+            labels.lblLength = QStringLiteral("R=") + lengthText(shape.Width(), settings) + QStringLiteral(", ") +
+                               QString::asprintf("%.1f", double(std::abs(shape.SweepAngle()))) +
+                               QStringLiteral("deg, ") + i18n::text(QStringLiteral("rounddist")) +
+                               lengthText(shape.calcTotalLength(), settings) + QLatin1Char(' ');
+        else
+            labels.lblLength =
+                QStringLiteral("Length=") + lengthText(shape.calcTotalLength(), settings) + QStringLiteral("; ");
+    }
+    labels.lblRange += QLatin1Char(' ') + paletteAndColour(shape);
+}
+
+void showAngleBetweenLines(TSelectionLabels& labels, const TShapeList& doc, const TIntersections& intersections) {
+    int selected = 0;
+    int lines = 0;
+    for (const TVek_Path& shape : doc) {
+        if (!shape.Selected())
+            continue;
+        if (++selected > 2)
+            return;
+        lines += shape.ShapeType() == shape_kind::Line ? 1 : 0;
+    }
+    if (selected != 2 || lines != 2)
+        return;
+    // Each line points away from the place where they meet.
+    auto awayFrom = [](const TVek_Path& line, TPointF at) {
+        return isSamePoint(at, line.EndPt()) ? line.StartPt() - line.EndPt() : line.EndPt() - line.StartPt();
+    };
+    for (const TIntersection& ict : intersections) {
+        const TVek_Path* a = ict.Key1 ? doc.findPathByKey(ict.Key1) : nullptr;
+        const TVek_Path* b = ict.Key2 ? doc.findPathByKey(ict.Key2) : nullptr;
+        if (!a || !b || !a->Selected() || !b->Selected())
+            continue;
+        const float angle = angleBetweenVectors(awayFrom(*a, ict.Point), awayFrom(*b, ict.Point));
+        labels.lblID = QString::asprintf("Angle=%.2f degree, ", double(angle)) + withoutAnglePrefix(labels.lblID);
+    }
+}
+
+TSelectionActionStates updateSelectionStates(const TShapeList& doc, const std::vector<int>& selection,
+                                             const TSelectionActionInputs& inputs,
+                                             const TLengthFormatSettings& settings, TSelectionLabels& labels) {
+    const int n = int(selection.size());
+
+    // Kinds over every selected shape, mandala sections included.
+    int arcs = 0, outlines = 0, holes = 0;
+    for (const TVek_Path& shape : doc) {
+        if (!shape.Selected())
+            continue;
+        const QString& kind = shape.ShapeType();
+        arcs += kind == shape_kind::Arc;
+        outlines += kind == shape_kind::Other;
+        holes += kind == shape_kind::Hole;
+    }
+
+    // Over the selection, one shape per mandala set.
+    int ungrouped = 0;
+    std::set<int> groups;
+    bool leather = false, bezier = false, mandala = false;
+    int lines = 0;
+    int paths = 0;
+    double totalLength = 0.0;
+    for (int i : selection) {
+        const TVek_Path& shape = doc.at(i);
+        const QString& kind = shape.ShapeType();
+        if (shape.GroupID() < 1)
+            ++ungrouped;
+        else
+            groups.insert(shape.GroupID());
+        leather = leather || !shape.CatalogGUID().isNull();
+        bezier = bezier || kind == shape_kind::Bezier;
+        mandala = mandala || shape.MandalaID() > 0;
+        lines += kind == shape_kind::Line;
+        if (isPathKind(kind)) {
+            ++paths;
+            totalLength += shape.calcTotalLength();
+        }
+    }
+    const int groupCount = int(groups.size());
+    const bool createGroup = ungrouped > 1 || groupCount > 1 || (groupCount == 1 && ungrouped >= 1);
+    const bool twoLines = n == 2 && lines == 2;
+    const bool closedLoop = n > 0 && inputs.hasClosedLoop && inputs.hasClosedLoop(selection.front());
+
+    TSelectionActionStates result;
+    auto set = [&](const char* name, bool enabled) { result.states.push_back({name, enabled}); };
+    set("actConvertToPath", n > 0);
+    for (const char* name : {"actAlignLeft", "actAlignRight", "actAlignTop", "actAlignBottom", "actAlignMiddleH",
+                             "actAlignMiddleV"})
+        set(name, n > 1);
+    set("actCountNumOfStitchingHolesOnSelectedPaths", n > 0);
+    set("actDeleteStitchingHolesOnSelectedPaths", true);
+    set("actConvertArcToBezier", arcs > 0);
+    set("actSeparateTemplateIntoShapes", outlines > 0);
+    set("actChangeStitchingHoleShape", holes > 0 || inputs.ironPageShown);
+    set("actSelectNextStitchingHole", holes == 1);
+    set("actEndsStitchHere", holes == 1);
+    for (const char* name : {"actCopyToClipboard", "actCutToClipboard", "actFlipHorizontally", "actFlipVertically",
+                             "actDeleteSelectedShapes"})
+        set(name, n > 0);
+    set("actPasteFromClipboard", true);
+    set("actUndo", inputs.canUndo || inputs.backdropToolDown);
+    set("actRedo", inputs.canRedo || inputs.backdropToolDown);
+    set("btnLineSymmetry", n > 0 && doc.count() > 1);
+    set("actUngroup", groupCount > 0);
+    set("actCreateGroup", createGroup);
+    for (const char* name : {"actLeatherSim_RotateImage", "actSim_ZoomIn1pct", "actSim_ZoomIn5pct",
+                             "actSim_ZoomOut1pct", "actSim_ZoomOut5pct", "actSim_ResetZoom"})
+        set(name, leather);
+    set("actShowHideBeizerOffsetSupportLInes", bezier);
+    set("actExtendOrTrimLines", twoLines);
+    set("actEditLineAngle", twoLines);
+    set("actMirrorMandalaItem", mandala);
+    set("actLayer_ActivateLayerOfSelectedShape", inputs.shapeOnOtherLayerUnderPointer);
+    set("actLayer_MoveSelectedShapesToTheLayerBelow", n >= 1 && inputs.layerRowNotLast);
+    set("actLayer_DuplicateSelectedShapesOnBelowLayer", n >= 1 && inputs.layerRowNotLast);
+    // Nothing selected leaves nothing to simulate.
+    set("actSimulateWithLeatherPicture", closedLoop);
+
+    if (paths >= 2) {
+        labels.lblTotalLength = QStringLiteral("Total Length=") + lengthText(totalLength, settings) + QStringLiteral("  ");
+    } else if (paths == 1) {
+        labels.lblTotalLength.clear();
+    } else {
+        labels = TSelectionLabels{};
+        if (n > 0) {
+            const TVek_Path& last = doc.at(selection.back());
+            labels.lblRange = QStringLiteral("ID=") + QString::number(last.ID()) + QStringLiteral("; ") +
+                              paletteAndColour(last);
+        }
+    }
+    return result;
+}

@@ -1,0 +1,80 @@
+#pragma once
+
+// What the window shows about the selection: the texts of its status labels
+// and which selection-dependent actions are enabled. Both are plain data
+// computed from the document; the window copies them into its widgets.
+
+#include "core/length_format.h"
+
+#include <QString>
+
+#include <functional>
+#include <vector>
+
+class TIntersections;
+class TShapeList;
+class TVek_Path;
+
+// The status labels under the canvas that describe the selection.
+struct TSelectionLabels {
+    QString lblID;             // identifier, selection count, angle between two lines
+    QString lblRange;          // coordinates, palette entry and colour
+    QString lblLength;         // length, radius, diameter, circumference
+    QString lblTotalLength;    // summed length of several selected paths
+    QString lblNumOfStitches;  // holes counted on the selected paths
+    bool operator==(const TSelectionLabels&) const = default;
+};
+
+// One action (or button) by object name and whether it is enabled.
+struct TActionState {
+    const char* name;
+    bool enabled;
+};
+
+// Every selection-dependent action, in one list, so the window applies them
+// all in one loop and a test reads any of them by name.
+struct TSelectionActionStates {
+    std::vector<TActionState> states;
+    // The state of the named entry; false for a name not in the list.
+    bool enabled(const char* name) const;
+    bool contains(const char* name) const;
+};
+
+// What the action states read besides the selection.
+struct TSelectionActionInputs {
+    bool canUndo = false;                 // the undo list holds more than the current snapshot
+    bool canRedo = false;
+    bool backdropToolDown = false;        // the tracing-image tool is pressed
+    bool ironPageShown = false;           // the side bar shows the pricking-iron page
+    bool layerRowNotLast = false;         // the chosen layer is not the last of the list
+    bool shapeOnOtherLayerUnderPointer = false;
+    // Whether the shape at a document index lies on a closed loop of
+    // connected paths (the leather simulation needs one). Empty: never.
+    std::function<bool(int index)> hasClosedLoop;
+};
+
+// Each selected shape of a given kind counts, mandala sets not merged.
+// Returns count > 0.
+bool countSelectedOfType(const TShapeList& doc, const QString& shapeType, int& count);
+
+// A coordinate as the labels show it: no unit, inches as decimals.
+QString formatCoordinate(double valueMm, const TLengthFormatSettings& settings);
+
+// The identifier, ends, size and palette of one shape into the labels.
+// selectionCount is the selection's last count; above 0 it is shown, plus
+// one, in front of the identifier.
+void showShapeInfo(TSelectionLabels& labels, const TVek_Path& shape, int selectionCount,
+                   const TLengthFormatSettings& settings);
+
+// With exactly two shapes selected, both lines, the angle at which they meet
+// goes in front of the identifier label ("Angle=90.00 degree, "); an angle
+// shown before is replaced, never stacked.
+void showAngleBetweenLines(TSelectionLabels& labels, const TShapeList& doc, const TIntersections& intersections);
+
+// The enabled state of every selection-dependent action, and the labels'
+// total length (or, with no path among the selection, the emptied labels).
+// selection: one document index per selected shape, one per mandala set
+// (getSelectedPaths).
+TSelectionActionStates updateSelectionStates(const TShapeList& doc, const std::vector<int>& selection,
+                                             const TSelectionActionInputs& inputs,
+                                             const TLengthFormatSettings& settings, TSelectionLabels& labels);

@@ -1,0 +1,164 @@
+// Invariants under test: the canvas's mouse events drive the editor core's
+// dispatcher in the running window: the status line marks a sticky point; a
+// release less than one pixel from its press is a click; the release after a
+// double click is swallowed; a second click on the last clicked point does
+// not reach a drawing step; the right button pans; a tool switch takes the
+// owed wheel snapshot first, drops the clicked points, shows the tool's page
+// and records the button the user clicked; a tool step that throws is shown
+// and leaves the pointer ready for the next click.
+#include "main_window_fixture.h"
+
+#include "core/errors.h"
+#include "dialogs/canvas_widget.h"
+#include "support/two_click_tool.h"
+
+#include <QAbstractButton>
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QTabWidget>
+
+namespace {
+
+class PointerDispatchTest : public MainWindowTest {
+protected:
+    TfrmTesvano& w() { return *window; }
+    TCanvasWidget* canvas = nullptr;
+    std::vector<TToolClick> clicks;
+
+    void SetUp() override {
+        MainWindowTest::SetUp();
+        start(quietServices());
+        canvas = w().findChild<TCanvasWidget*>();
+        ASSERT_NE(canvas, nullptr);
+    }
+    void useRecordingTool() {
+        w().editorCore().tools().add(TwoClickLine::row(&clicks));
+        w().editorCore().selectTool(TwoClickLine::kKind);
+    }
+    void send(QEvent::Type type, QPointF at, Qt::MouseButton button, Qt::MouseButtons buttons) {
+        QMouseEvent event(type, at, canvas->mapToGlobal(at), button, buttons, Qt::NoModifier);
+        QCoreApplication::sendEvent(canvas, &event);
+    }
+    void press(QPointF at, Qt::MouseButton b = Qt::LeftButton) { send(QEvent::MouseButtonPress, at, b, b); }
+    void release(QPointF at, Qt::MouseButton b = Qt::LeftButton) {
+        send(QEvent::MouseButtonRelease, at, b, Qt::NoButton);
+    }
+    void move(QPointF at, Qt::MouseButtons held = Qt::NoButton) {
+        send(QEvent::MouseMove, at, Qt::NoButton, held);
+    }
+    void click(QPointF at) {
+        press(at);
+        release(at);
+    }
+    QPointF screenOf(TPointF model) const {
+        const TPointF s = window->viewTransform().realToScreen(model);
+        return {s.x, s.y};
+    }
+};
+
+class ThrowingTool : public TTool {
+public:
+    bool click(TEditorCore& core, const TToolClick&) override {
+        core.window().setBusyCursor(true);
+        throw UserError(QStringLiteral("The step failed."));
+    }
+};
+
+}  // namespace
+
+TEST_F(PointerDispatchTest, StatusLineMarksTheStickyPointNearALineEnd) {
+    TVek_Path line(0, 0xFF00FFFF, 1.0f, TStrokeDash::Solid, -1);
+    line.drawLinePath({5, 5}, {10, 5});
+    w().addShapeToDocument(line);
+    auto* status = w().findChild<QLabel*>(QStringLiteral("lblStatus"));
+    ASSERT_NE(status, nullptr);
+    move(screenOf({5, 5}) + QPointF(2, 1));
+    EXPECT_TRUE(status->text().endsWith(QStringLiteral("<Sticky>"))) << status->text().toStdString();
+    EXPECT_TRUE(status->text().contains(QStringLiteral("5.00 mm, 5.00 mm"))) << status->text().toStdString();
+    EXPECT_EQ(w().toolState().FStickyPoint, TPointF(5, 5));
+    move(screenOf({30, 30}));
+    EXPECT_FALSE(status->text().contains(QStringLiteral("<Sticky>")));
+    EXPECT_FALSE(w().toolState().FStickyExists);
+}
+
+TEST_F(PointerDispatchTest, AReleaseLessThanOnePixelFromItsPressIsAClick) {
+    useRecordingTool();
+    press({50, 10});
+    release({50.99, 10});
+    ASSERT_EQ(clicks.size(), 1u);
+    EXPECT_EQ(clicks[0].point, w().viewTransform().screenToReal({50.99f, 10}));
+    press({50, 40});
+    release({51, 40});
+    EXPECT_EQ(clicks.size(), 1u) << "one pixel away is a move";
+    EXPECT_TRUE(w().findChild<QLabel*>(QStringLiteral("lblRange"))
+                    ->text()
+                    .startsWith(QStringLiteral("Mouse up pos is not same as the first pos. 1")));
+}
+
+TEST_F(PointerDispatchTest, TheReleaseAfterADoubleClickIsSwallowed) {
+    useRecordingTool();
+    press({50, 10});
+    release({50, 10});
+    send(QEvent::MouseButtonDblClick, {50, 10}, Qt::LeftButton, Qt::LeftButton);
+    release({50, 10});
+    EXPECT_EQ(clicks.size(), 1u);
+    click({60, 10});
+    EXPECT_EQ(clicks.size(), 2u) << "the next release counts again";
+}
+
+TEST_F(PointerDispatchTest, TwoClicksOnOnePointReachTheDrawingStepOnce) {
+    useRecordingTool();
+    click({50, 10});
+    click({50, 10});
+    EXPECT_EQ(clicks.size(), 1u);
+    EXPECT_EQ(w().document().count(), 0) << "no zero-length line";
+}
+
+TEST_F(PointerDispatchTest, RightDragPansTheView) {
+    const TPointF before = w().viewTransform().FOffset;
+    press({100, 100}, Qt::RightButton);
+    move({130, 120}, Qt::RightButton);
+    release({130, 120}, Qt::RightButton);
+    EXPECT_EQ(w().viewTransform().FOffset, before + TPointF(30, 20));
+    move({200, 200});
+    EXPECT_EQ(w().viewTransform().FOffset, before + TPointF(30, 20)) << "the pan ended with the release";
+}
+
+TEST_F(PointerDispatchTest, ToolSwitchTakesTheOwedSnapshotDropsClicksShowsItsPage) {
+    useRecordingTool();
+    click({50, 10});
+    ASSERT_EQ(w().toolState().Clicked_Points.size(), 1);
+    w().editorCore().history().oweRotationSnapshot(3);
+    const int steps = w().undoHistory().undoCount();
+
+    auto* lineButton = w().findChild<QAbstractButton*>(QStringLiteral("sbLine"));
+    lineButton->click();
+    EXPECT_EQ(w().undoHistory().undoCount(), steps + 1);
+    EXPECT_EQ(w().undoHistory().requireSnapshotRotate(), 0);
+    EXPECT_TRUE(w().toolState().Clicked_Points.isEmpty());
+    EXPECT_EQ(w().findChild<QTabWidget*>(QStringLiteral("tabConTop"))->currentWidget()->objectName(),
+              QStringLiteral("tabTop_Line"));
+    EXPECT_EQ(w().toolState().FLastUsedTool, TToolKind::Line);
+
+    w().findChild<QAbstractButton*>(QStringLiteral("sbSelect"))->click();
+    EXPECT_EQ(w().toolState().FLastUsedTool, TToolKind::Line) << "the select button keeps the record";
+    // A keyboard switch presses the button without a click.
+    w().findChild<QAbstractButton*>(QStringLiteral("sbArc"))->setChecked(true);
+    EXPECT_EQ(w().editorCore().currentTool(), TToolKind::Arc);
+    EXPECT_FALSE(w().toolState().FLastUsedTool.has_value());
+}
+
+TEST_F(PointerDispatchTest, AToolStepThatThrowsIsShownAndThePointerRecovers) {
+    w().editorCore().tools().add({TToolKind(101), "sbThrowing", "Throws", nullptr,
+                                  [] { return std::make_unique<ThrowingTool>(); }});
+    w().editorCore().selectTool(TToolKind(101));
+    click({50, 10});
+    EXPECT_EQ(prompts.messageTexts(), QStringList{QStringLiteral("The step failed.")});
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    EXPECT_FALSE(w().toolState().FIsMouseDown);
+    useRecordingTool();
+    click({60, 10});
+    EXPECT_EQ(clicks.size(), 1u);
+}

@@ -1,0 +1,252 @@
+// Invariants under test: the status labels carry the exact texts the user
+// reads for each kind of shape, the angle between two selected lines is
+// shown once however often it is asked for, and every selection-dependent
+// action follows the selection (one shape per mandala set) as the enable
+// table says.
+#include "tools/selection_status.h"
+
+#include "model/intersection_upkeep.h"
+#include "model/shape_list.h"
+#include "support/doc_shapes.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
+
+namespace {
+
+using namespace doc_shapes;
+
+TVek_Path selected(TVek_Path s) {
+    s.setSelected(true);
+    return s;
+}
+
+TVek_Path inGroup(TVek_Path s, int group) {
+    s.setGroupID(group);
+    return s;
+}
+
+TVek_Path inMandala(TVek_Path s, int set) {
+    s.setMandalaID(set);
+    return s;
+}
+
+TVek_Path hole(TPointF at, int id) {
+    TVek_Path s = blank(id);
+    s.setShapeType(shape_kind::Hole);
+    s.setStartPt(at);
+    s.setEndPt(at);
+    return s;
+}
+
+TShapeList documentOf(const std::vector<TVek_Path>& shapes) {
+    TShapeList doc;
+    for (const TVek_Path& s : shapes)
+        doc.add(s, doc.Layers().front());
+    return doc;
+}
+
+std::vector<int> selectionOf(const TShapeList& doc) {
+    std::vector<int> sel;
+    std::vector<int> sets;
+    for (int i = 0; i < doc.count(); ++i) {
+        const TVek_Path& s = doc.at(i);
+        if (!s.Selected() || (s.MandalaID() > 0 && std::find(sets.begin(), sets.end(), s.MandalaID()) != sets.end()))
+            continue;
+        sel.push_back(i);
+        if (s.MandalaID() > 0)
+            sets.push_back(s.MandalaID());
+    }
+    return sel;
+}
+
+}  // namespace
+
+TEST(SelectionLabels, ShapeInfoTextsPerKind) {
+    const TLengthFormatSettings mm;
+    TVek_Path line = doc_shapes::line({0, 0}, {30, 40}, 7);
+    line.setPalletIndex(2);
+    line.setColor(0xFF0000FF);
+    TSelectionLabels labels;
+    showShapeInfo(labels, line, 0, mm);
+    EXPECT_EQ(labels.lblID, "ID=7; ");
+    EXPECT_EQ(labels.lblRange, "Range=(0.00, 0.00)-(30.00, 40.00);  Palette=3; Color=FF0000FF; ");
+    EXPECT_EQ(labels.lblLength, "Length=50.00 mm; ");
+
+    showShapeInfo(labels, line, 2, mm);
+    EXPECT_EQ(labels.lblID, "(Sel=3) ID=7; ") << "a running count shows one more than it holds";
+
+    showShapeInfo(labels, arc({0, 0}, 10, 0, -90, 4), 0, mm);
+    EXPECT_TRUE(labels.lblLength.startsWith("R=10.00 mm, 90.0deg, Circumference=15.")) << labels.lblLength.toStdString();
+    EXPECT_TRUE(labels.lblLength.endsWith(" mm "));
+    EXPECT_TRUE(labels.lblRange.startsWith("Range=(10.00, 0.00)-(0.00, -10.00);  Palette=1; "));
+
+    showShapeInfo(labels, circle({5, 5}, 10, 5), 0, mm);
+    EXPECT_TRUE(labels.lblLength.startsWith("Diameter=20.00 mm; Circumference=62.")) << labels.lblLength.toStdString();
+    EXPECT_EQ(labels.lblRange, " Palette=1; Color=FF000000; ");
+
+    showShapeInfo(labels, ellipse({5, 5}, 20, 10, 6), 0, mm);
+    EXPECT_TRUE(labels.lblLength.startsWith("Diameter=dx=20.00 mm;dy=10.00 mm; ; Circumference="))
+        << labels.lblLength.toStdString();
+
+    TLengthFormatSettings inch;
+    inch.UnitMode = TUnitMode::umIN;
+    inch.InchDecimalDigits = 3;
+    showShapeInfo(labels, doc_shapes::line({0, 0}, {25.4f, 12.7f}, 8), 0, inch);
+    EXPECT_TRUE(labels.lblRange.startsWith("Range=(0.000, 0.000)-(1.000, 0.500); "))
+        << "coordinates in decimal inches without unit: " << labels.lblRange.toStdString();
+}
+
+TEST(SelectionLabels, AngleBetweenTwoSelectedLinesIsShownOnceInFrontOfTheIdentifier) {
+    TShapeList doc = documentOf({selected(line({0, 0}, {10, 0}, 1)), selected(line({10, 0}, {20, 10}, 2))});
+    TIntersections ict;
+    addIntersectionsInDocumentOrder(doc, ict);
+    ASSERT_EQ(ict.count(), 1);
+    TSelectionLabels labels;
+    labels.lblID = "ID=2; ";
+    showAngleBetweenLines(labels, doc, ict);
+    EXPECT_EQ(labels.lblID, "Angle=135.00 degree, ID=2; ");
+    showAngleBetweenLines(labels, doc, ict);
+    EXPECT_EQ(labels.lblID, "Angle=135.00 degree, ID=2; ") << "never stacked";
+
+    doc.edit(1).setShapeType(shape_kind::Bezier);
+    labels.lblID = "ID=2; ";
+    showAngleBetweenLines(labels, doc, ict);
+    EXPECT_EQ(labels.lblID, "ID=2; ") << "only two lines have an angle";
+}
+
+TEST(SelectionLabels, TotalLengthAndEmptiedLabels) {
+    const TLengthFormatSettings mm;
+    TSelectionActionInputs inputs;
+    TShapeList two = documentOf({selected(line({0, 0}, {10, 0}, 1)), selected(line({0, 5}, {20, 5}, 2))});
+    TSelectionLabels labels;
+    labels.lblTotalLength = "stale";
+    updateSelectionStates(two, selectionOf(two), inputs, mm, labels);
+    EXPECT_EQ(labels.lblTotalLength, "Total Length=30.00 mm  ");
+
+    TShapeList one = documentOf({selected(line({0, 0}, {10, 0}, 1))});
+    updateSelectionStates(one, selectionOf(one), inputs, mm, labels);
+    EXPECT_EQ(labels.lblTotalLength, "");
+
+    TVek_Path dot = blank(9);
+    dot.setShapeType(shape_kind::Dot);
+    dot.setPalletIndex(4);
+    dot.setColor(0xFFFF0000);
+    TShapeList dots = documentOf({selected(blank(8)), selected(dot)});
+    dots.edit(0).setShapeType(shape_kind::Dot);
+    labels = {"id", "range", "length", "total", "stitches"};
+    updateSelectionStates(dots, selectionOf(dots), inputs, mm, labels);
+    EXPECT_EQ(labels, (TSelectionLabels{"", "ID=9; Palette=5; Color=FFFF0000; ", "", "", ""}));
+
+    TShapeList none = documentOf({line({0, 0}, {1, 1}, 1)});
+    labels = {"id", "range", "length", "total", "stitches"};
+    updateSelectionStates(none, {}, inputs, mm, labels);
+    EXPECT_EQ(labels, TSelectionLabels{});
+}
+
+namespace {
+
+struct EnableCase {
+    const char* name;
+    std::function<std::vector<TVek_Path>()> shapes;
+    std::function<void(TSelectionActionInputs&)> inputs;
+    std::vector<TActionState> expected;
+};
+
+}  // namespace
+
+TEST(SelectionActionStates, EnableTable) {
+    const std::vector<EnableCase> cases = {
+        {"nothing selected", [] { return std::vector{line({0, 0}, {1, 0}, 1)}; }, nullptr,
+         {{"actConvertToPath", false}, {"actCopyToClipboard", false}, {"actDeleteSelectedShapes", false},
+          {"actDeleteStitchingHolesOnSelectedPaths", true}, {"actPasteFromClipboard", true},
+          {"actSimulateWithLeatherPicture", false}, {"btnLineSymmetry", false}, {"actUndo", false}}},
+        {"two lines of one mandala set count as one",
+         [] { return std::vector{selected(inMandala(line({0, 0}, {1, 0}, 1), 5)),
+                                 selected(inMandala(line({0, 0}, {0, 1}, 1), 5))}; },
+         nullptr,
+         {{"actAlignLeft", false}, {"actMirrorMandalaItem", true}, {"actExtendOrTrimLines", false},
+          {"actConvertToPath", true}}},
+        {"two plain lines",
+         [] { return std::vector{selected(line({0, 0}, {1, 0}, 1)), selected(line({0, 1}, {1, 1}, 2))}; }, nullptr,
+         {{"actAlignMiddleV", true}, {"actExtendOrTrimLines", true}, {"actEditLineAngle", true},
+          {"actCreateGroup", true}, {"actUngroup", false}, {"btnLineSymmetry", true}, {"actMirrorMandalaItem", false}}},
+        {"one selected line alone in the drawing", [] { return std::vector{selected(line({0, 0}, {1, 0}, 1))}; },
+         nullptr, {{"btnLineSymmetry", false}, {"actCreateGroup", false}, {"actCopyToClipboard", true}}},
+        {"one hole", [] { return std::vector{selected(hole({0, 0}, 1)), hole({5, 0}, 2)}; }, nullptr,
+         {{"actSelectNextStitchingHole", true}, {"actEndsStitchHere", true}, {"actChangeStitchingHoleShape", true}}},
+        {"two holes", [] { return std::vector{selected(hole({0, 0}, 1)), selected(hole({5, 0}, 2))}; }, nullptr,
+         {{"actSelectNextStitchingHole", false}, {"actEndsStitchHere", false}}},
+        {"iron page shown", [] { return std::vector{line({0, 0}, {1, 0}, 1)}; },
+         [](TSelectionActionInputs& in) { in.ironPageShown = true; }, {{"actChangeStitchingHoleShape", true}}},
+        {"two shapes of one group",
+         [] { return std::vector{selected(inGroup(line({0, 0}, {1, 0}, 1), 9)),
+                                 selected(inGroup(line({0, 1}, {1, 1}, 2), 9))}; },
+         nullptr, {{"actCreateGroup", false}, {"actUngroup", true}}},
+        {"a group and a loose shape",
+         [] { return std::vector{selected(inGroup(line({0, 0}, {1, 0}, 1), 9)), selected(line({0, 1}, {1, 1}, 2))}; },
+         nullptr, {{"actCreateGroup", true}, {"actUngroup", true}}},
+        {"two groups",
+         [] { return std::vector{selected(inGroup(line({0, 0}, {1, 0}, 1), 9)),
+                                 selected(inGroup(line({0, 1}, {1, 1}, 2), 10))}; },
+         nullptr, {{"actCreateGroup", true}}},
+        {"an arc, a free outline and a Bezier",
+         [] { return std::vector{selected(arc({0, 0}, 5, 0, 90, 1)), selected(outline("M0,0 L1,1 L2,0 Z", 2)),
+                                 selected(bezier({0, 0}, {1, 1}, {2, 1}, {3, 0}, 3))}; },
+         nullptr,
+         {{"actConvertArcToBezier", true}, {"actSeparateTemplateIntoShapes", true},
+          {"actShowHideBeizerOffsetSupportLInes", true}, {"actSim_ZoomIn1pct", false}}},
+        {"a leather fill",
+         [] {
+             TVek_Path s = selected(outline("M0,0 L1,1 L2,0 Z", 1));
+             s.setCatalogGUID(QUuid::createUuid());
+             return std::vector{s};
+         },
+         nullptr, {{"actLeatherSim_RotateImage", true}, {"actSim_ResetZoom", true}, {"actConvertArcToBezier", false}}},
+        {"undo, redo and the tracing tool", [] { return std::vector{line({0, 0}, {1, 0}, 1)}; },
+         [](TSelectionActionInputs& in) { in.backdropToolDown = true; }, {{"actUndo", true}, {"actRedo", true}}},
+        {"history steps", [] { return std::vector{line({0, 0}, {1, 0}, 1)}; },
+         [](TSelectionActionInputs& in) { in.canUndo = true; }, {{"actUndo", true}, {"actRedo", false}}},
+        {"a closed loop under the first selected shape", [] { return std::vector{selected(line({0, 0}, {1, 0}, 1))}; },
+         [](TSelectionActionInputs& in) { in.hasClosedLoop = [](int index) { return index == 0; }; },
+         {{"actSimulateWithLeatherPicture", true}}},
+        {"a closed loop but nothing selected", [] { return std::vector{line({0, 0}, {1, 0}, 1)}; },
+         [](TSelectionActionInputs& in) { in.hasClosedLoop = [](int) { return true; }; },
+         {{"actSimulateWithLeatherPicture", false}}},
+        {"layer below and a shape of another layer",
+         [] { return std::vector{selected(line({0, 0}, {1, 0}, 1))}; },
+         [](TSelectionActionInputs& in) {
+             in.layerRowNotLast = true;
+             in.shapeOnOtherLayerUnderPointer = true;
+         },
+         {{"actLayer_MoveSelectedShapesToTheLayerBelow", true}, {"actLayer_DuplicateSelectedShapesOnBelowLayer", true},
+          {"actLayer_ActivateLayerOfSelectedShape", true}}},
+        {"last layer", [] { return std::vector{selected(line({0, 0}, {1, 0}, 1))}; }, nullptr,
+         {{"actLayer_MoveSelectedShapesToTheLayerBelow", false}, {"actLayer_ActivateLayerOfSelectedShape", false}}},
+    };
+    for (const EnableCase& c : cases) {
+        const TShapeList doc = documentOf(c.shapes());
+        TSelectionActionInputs inputs;
+        if (c.inputs)
+            c.inputs(inputs);
+        TSelectionLabels labels;
+        const TSelectionActionStates states = updateSelectionStates(doc, selectionOf(doc), inputs, {}, labels);
+        for (const TActionState& e : c.expected) {
+            ASSERT_TRUE(states.contains(e.name)) << e.name;
+            EXPECT_EQ(states.enabled(e.name), e.enabled) << e.name << " in case: " << c.name;
+        }
+    }
+}
+
+TEST(SelectionActionStates, CountSelectedOfTypeCountsEverySelectedShapeOfTheKind) {
+    const TShapeList doc = documentOf({selected(arc({0, 0}, 5, 0, 90, 1)), arc({0, 0}, 6, 0, 90, 2),
+                                       selected(inMandala(arc({0, 0}, 7, 0, 90, 3), 4)),
+                                       selected(inMandala(arc({0, 0}, 7, 90, 90, 3), 4))});
+    int count = -1;
+    EXPECT_TRUE(countSelectedOfType(doc, shape_kind::Arc, count));
+    EXPECT_EQ(count, 3) << "mandala sections count one by one";
+    EXPECT_FALSE(countSelectedOfType(doc, shape_kind::Line, count));
+    EXPECT_EQ(count, 0);
+}

@@ -1,0 +1,261 @@
+// Invariants under test: the snap search takes the nearest candidate within
+// the tolerance, never one at distance 0, keeps the earlier of equal ones
+// (shapes in document order, then intersections), offers the grid only as a
+// last resort (ties to even, a third of the tolerance while dragging, never
+// while its step is unknown) and the mandala centre before it; the spatial
+// prefilter gives the same answers as the plain walk.
+#include "tools/snapping.h"
+
+#include "model/intersections.h"
+#include "model/shape_list.h"
+#include "support/doc_shapes.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+using namespace doc_shapes;
+
+namespace {
+
+// At 10 pixels per millimetre the 5-pixel tolerance is 0.5 mm.
+struct SnapCase {
+    const char* name;
+    std::function<void(TShapeList&, TIntersections&, TSnapScene&)> setUp;
+    TPointF pointer;  // model millimetres
+    std::optional<TPointF> expected;
+};
+
+void lineFromTo(TShapeList& doc, TPointF a, TPointF b) { doc.add(line(a, b), 0); }
+
+const SnapCase kSnapCases[] = {
+    {"PointerOnAKeyPointTakesNothingAtDistanceZero",
+     [](TShapeList& d, TIntersections&, TSnapScene&) { lineFromTo(d, {0, 0}, {10, 0}); }, {0, 0}, std::nullopt},
+    {"PointerOnAKeyPointTakesAFartherOneWithinReach",
+     [](TShapeList& d, TIntersections&, TSnapScene&) {
+         lineFromTo(d, {0, 0}, {10, 0});
+         lineFromTo(d, {0.3f, 0}, {0.3f, 10});
+     },
+     {0, 0}, TPointF(0.3f, 0)},
+    {"EqualDistancesKeepTheEarlierShape",
+     [](TShapeList& d, TIntersections&, TSnapScene&) {
+         lineFromTo(d, {0.3f, 0}, {30, 0});
+         lineFromTo(d, {-0.3f, 0}, {-30, 0});
+     },
+     {0, 0}, TPointF(0.3f, 0)},
+    {"EqualDistancesKeepTheEarlierShapeReversed",
+     [](TShapeList& d, TIntersections&, TSnapScene&) {
+         lineFromTo(d, {-0.3f, 0}, {-30, 0});
+         lineFromTo(d, {0.3f, 0}, {30, 0});
+     },
+     {0, 0}, TPointF(-0.3f, 0)},
+    {"KeyPointsComeBeforeIntersectionsAtEqualDistance",
+     [](TShapeList& d, TIntersections& x, TSnapScene&) {
+         lineFromTo(d, {0.3f, 0}, {30, 0});
+         x.Add(TIntersection({0, 0.3f}, d.keyAt(0), d.keyAt(0)));
+     },
+     {0, 0}, TPointF(0.3f, 0)},
+    {"ANearerIntersectionWins",
+     [](TShapeList& d, TIntersections& x, TSnapScene&) {
+         lineFromTo(d, {0.3f, 0}, {30, 0});
+         x.Add(TIntersection({0, 0.2f}, d.keyAt(0), d.keyAt(0)));
+     },
+     {0, 0}, TPointF(0, 0.2f)},
+    {"OutsideTheToleranceNothing",
+     [](TShapeList& d, TIntersections&, TSnapScene&) { lineFromTo(d, {0.6f, 0}, {30, 0}); }, {0, 0}, std::nullopt},
+    {"GridNodeTiesGoToEven",
+     [](TShapeList&, TIntersections&, TSnapScene& s) {
+         s.view.FShowGrid = true;
+         s.view.FGridTick = 1;
+         s.selectToolDown = false;
+     },
+     {1.5f, 2}, TPointF(2, 2)},
+    {"GridWithoutAPaintedStepIsSkipped",
+     [](TShapeList&, TIntersections&, TSnapScene& s) {
+         s.view.FShowGrid = true;
+         s.view.FGridTick = 0;
+         s.selectToolDown = false;
+     },
+     {0.2f, 0.1f}, std::nullopt},
+    {"GridOnlyAfterEveryShapeCandidate",
+     [](TShapeList& d, TIntersections&, TSnapScene& s) {
+         lineFromTo(d, {0.45f, 0}, {30, 0});
+         s.view.FShowGrid = true;
+         s.view.FGridTick = 1;
+         s.selectToolDown = false;
+     },
+     {0.1f, 0}, TPointF(0.45f, 0)},
+    {"SelectToolOffersNoGrid",
+     [](TShapeList&, TIntersections&, TSnapScene& s) {
+         s.view.FShowGrid = true;
+         s.view.FGridTick = 1;
+     },
+     {0.2f, 0.1f}, std::nullopt},
+    {"SelectToolOffersTheGridWhileAHandleIsDragged",
+     [](TShapeList&, TIntersections&, TSnapScene& s) {
+         s.view.FShowGrid = true;
+         s.view.FGridTick = 1;
+         s.bezierEditing = true;
+     },
+     {0.2f, 0.1f}, TPointF(0, 0)},
+    {"ShapeDragNeedsTheGridWithinAThird",
+     [](TShapeList&, TIntersections&, TSnapScene& s) {
+         s.view.FShowGrid = true;
+         s.view.FGridTick = 1;
+         s.selectToolDown = false;
+         s.shapeDragging = true;
+     },
+     {0.2f, 0}, std::nullopt},
+    {"ShapeDragTakesTheGridWithinAThird",
+     [](TShapeList&, TIntersections&, TSnapScene& s) {
+         s.view.FShowGrid = true;
+         s.view.FGridTick = 1;
+         s.selectToolDown = false;
+         s.shapeDragging = true;
+     },
+     {0.15f, 0}, TPointF(0, 0)},
+    {"MandalaCentreInsteadOfTheGrid",
+     [](TShapeList&, TIntersections&, TSnapScene& s) {
+         s.view.FShowGrid = true;
+         s.view.FGridTick = 1;
+         s.selectToolDown = false;
+         s.mandalaMode = true;
+         s.mandalaCenter = {0.4f, 0.1f};
+     },
+     {0.1f, 0.1f}, TPointF(0.4f, 0.1f)},
+    {"MandalaGuidesCompeteWithTheCentre",
+     [](TShapeList&, TIntersections&, TSnapScene& s) {
+         s.mandalaMode = true;
+         s.mandalaCenter = {0.4f, 0.1f};
+         s.mandalaGuides = {{0.2f, 0.1f}};
+     },
+     {0.1f, 0.1f}, TPointF(0.2f, 0.1f)},
+    {"FreeOutlineAndTextWithoutRadiusOfferNothing",
+     [](TShapeList& d, TIntersections&, TSnapScene&) {
+         TVek_Path other = line({0.2f, 0}, {30, 0});
+         other.setShapeType(shape_kind::Other);
+         d.add(other, 0);
+         TVek_Path text = line({0.2f, 0}, {30, 0});
+         text.setShapeType(shape_kind::Text);
+         d.add(text, 0);
+     },
+     {0, 0}, std::nullopt},
+    {"TextOffersItsRadiusPoint",
+     [](TShapeList& d, TIntersections&, TSnapScene&) {
+         TVek_Path text = line({-40, 0}, {-30, 0});
+         text.setShapeType(shape_kind::Text);
+         text.setTextRadius(40.3f);
+         d.add(text, 0);
+     },
+     {0, 0}, TPointF(0.3f, 0)},
+    {"ArcCentreFarFromItsOutline",
+     [](TShapeList& d, TIntersections&, TSnapScene&) { d.add(arc({0.2f, 0}, 50, -10, 20), 0); }, {0, 0},
+     TPointF(0.2f, 0)},
+    {"TangentAndStitchPointsAreTargets",
+     [](TShapeList&, TIntersections&, TSnapScene& s) {
+         static const QList<TPointF> tangent{{0.3f, 0}};
+         static const QList<TPointF> stitch{{0.2f, 0}};
+         s.snapPoints = &tangent;
+         s.stitchIntersections = &stitch;
+     },
+     {0, 0}, TPointF(0.2f, 0)},
+};
+
+class Snap : public ::testing::TestWithParam<std::tuple<SnapCase, bool>> {};
+
+}  // namespace
+
+TEST_P(Snap, FindsTheExpectedTarget) {
+    const auto& [c, linear] = GetParam();
+    TShapeList doc;
+    TIntersections crossings;
+    TSnapScene scene;
+    scene.shapes = &doc;
+    scene.intersections = &crossings;
+    scene.view.FScale = {10, 10};
+    scene.view.FOffset = {400, 300};
+    scene.linearWalk = linear;
+    c.setUp(doc, crossings, scene);
+    const auto found = findSnapPoint(scene, scene.view.realToScreen(c.pointer), 5.0f, false, false);
+    ASSERT_EQ(found.has_value(), c.expected.has_value());
+    if (found) {
+        EXPECT_NEAR(found->x, c.expected->x, 1e-5);
+        EXPECT_NEAR(found->y, c.expected->y, 1e-5);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, Snap, ::testing::Combine(::testing::ValuesIn(kSnapCases), ::testing::Bool()),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param).name) +
+                                    (std::get<1>(info.param) ? "_Linear" : "_Indexed");
+                         });
+
+TEST(SnapExclusions, SelectedShapesAndTheirIntersectionsAndHolesAreSkippedWhenAsked) {
+    TShapeList doc;
+    TIntersections crossings;
+    TVek_Path chosen = line({0.1f, 0}, {30, 0});
+    chosen.setSelected(true);
+    doc.add(chosen, 0);
+    doc.add(line({0, 0.4f}, {0, 30}), 0);
+    crossings.Add(TIntersection({0.2f, 0}, doc.keyAt(0), doc.keyAt(1)));
+    TSnapScene scene;
+    scene.shapes = &doc;
+    scene.intersections = &crossings;
+    scene.view.FScale = {10, 10};
+    EXPECT_EQ(findSnapPoint(scene, {0, 0}, 5, false, false), TPointF(0.1f, 0));
+    EXPECT_EQ(findSnapPoint(scene, {0, 0}, 5, true, false), TPointF(0, 0.4f));
+
+    TShapeList holes;
+    TVek_Path hole = blank();
+    hole.drawDotPath({0.1f, 0}, 0.5f);
+    hole.setShapeType(shape_kind::Hole);
+    holes.add(hole, 0);
+    scene.shapes = &holes;
+    scene.intersections = nullptr;
+    EXPECT_TRUE(findSnapPoint(scene, {0, 0}, 5, false, false).has_value());
+    EXPECT_FALSE(findSnapPoint(scene, {0, 0}, 5, false, true).has_value());
+}
+
+TEST(ConstrainPoint, AxisWithTheLineToolElseDiagonal) {
+    struct Case {
+        bool lineTool;
+        TPointF from, to, expected;
+    };
+    const Case cases[] = {
+        {true, {0, 0}, {3, 5}, {0, 5}},    // vertical
+        {true, {0, 0}, {5, 3}, {5, 0}},    // horizontal
+        {true, {0, 0}, {4, -4}, {4, 0}},   // equal deltas: horizontal
+        {false, {1, 1}, {1, 1}, {1, 1}},   // no movement
+        {false, {0, 0}, {5, -2}, {5, -5}}, // both legs take the larger delta
+        {false, {0, 0}, {-1, 3}, {-3, 3}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(constrainPoint(c.from, c.to, c.lineTool), c.expected)
+            << c.to.x << "," << c.to.y << " line tool " << c.lineTool;
+}
+
+TEST(IntersectionsAtPoint, EqualOnTheHundredthGrid) {
+    TIntersections crossings;
+    crossings.Add(TIntersection({1.001f, 2}, 1, 2));
+    crossings.Add(TIntersection({5, 5}, 1, 3));
+    EXPECT_EQ(getIntersectionsAtPoint(crossings, {1.004f, 2}), std::vector<int>{0});
+    EXPECT_TRUE(getIntersectionsAtPoint(crossings, {1.006f, 2}).empty());
+}
+
+TEST(CircleTangentSnapPoints, TwoPointsOutsideOneOnTheCircleNoneInsideOrHidden) {
+    TShapeList doc;
+    doc.add(circle({0, 0}, 5), 0);
+    QList<TPointF> points;
+    collectCircleTangentSnapPoints(doc, {10, 0}, points);
+    EXPECT_EQ(points.size(), 2);
+    points.clear();
+    collectCircleTangentSnapPoints(doc, {5, 0}, points);
+    EXPECT_LE(points.size(), 1) << "a point on the circle touches it once";
+    points.clear();
+    collectCircleTangentSnapPoints(doc, {1, 0}, points);
+    EXPECT_TRUE(points.isEmpty());
+    doc.SetlayerVisible(0, false);
+    collectCircleTangentSnapPoints(doc, {10, 0}, points);
+    EXPECT_TRUE(points.isEmpty());
+}
