@@ -19,6 +19,9 @@
 
 class Prompts;
 class TfrmOptions;
+class TfrmChangeShapeSize;
+class TfrmMoveOrCopy;
+enum class TScaleAxes;
 class QAbstractButton;
 class QAction;
 class QDialog;
@@ -180,6 +183,12 @@ public Q_SLOTS:
     void actPasteFromClipboardExecute();
     // Export As SVG / Export As DXF (main_window_export.cpp); Sender is the action.
     void actExportAsSVGExecute(const QAction* Sender);
+    // Transforms and the size dialogs (main_window_transform.cpp).
+    void actFlipSelectedPathsExecute(const QAction* Sender);
+    void actAlignLeftExecute(const QAction* Sender);
+    void actMoveOrCopyWithSetDistanceExecute();
+    void actEditShapeSizeExecute();
+    void actEditLineAngleExecute();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -208,6 +217,19 @@ private:
     QAction* action(const char* name) const;
     // Connects the action to a handler that runs inside guarded().
     void onAction(const char* name, std::function<void()> work);
+
+    // main_window_transform.cpp
+    void createTransformActions();
+    void createTransformMenu(QMenu* shape);
+    void actSpecifyRotationAngleExecute();
+    void actSpecifyScaleRatioExecute(TScaleAxes axes);
+    void actLineSymmetryExecute();
+    void actMakeSelectedLineLevelExecute(bool horizontal);
+    void actSetAsRotationCenterExecute();
+    TfrmMoveOrCopy* frmMoveOrCopy();
+    TfrmChangeShapeSize* frmChangeShapeSize();
+    // The shape under the pointer at the last right click.
+    TShapeId FLastRightClickMousePosItem = kNoShape;
 
     // main_window_lifecycle.cpp
     void FormCreate();

@@ -78,6 +78,8 @@ void TfrmTesvano::createActions() {
     connect(makeAction("actConvertACopyToPath", tr("Convert a Copy to Path"), QKeySequence(Qt::Key_F10)),
             &QAction::triggered, this, [this] { guarded(FPrompts, [this] { actConvertACopyToPathExecute(); }); });
 
+    createTransformActions();
+
     // Help and links.
     makeAction("actShowAbout", tr("About..."));
     makeAction("actShowReleaseNote", tr("Release Notes"));
@@ -134,6 +136,8 @@ void TfrmTesvano::createMenus() {
     shape->addSeparator();
     for (const char* name : {"actShowHideScale", "actShowHideBeizerOffsetSupportLInes"})
         shape->addAction(action(name));
+    shape->addSeparator();
+    createTransformMenu(shape);
 
     // Filled from the translation tables at start-up.
     miLanguage = menu("miLanguage", tr("Language"));

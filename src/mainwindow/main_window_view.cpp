@@ -8,6 +8,7 @@
 #include "dialogs/prompts.h"
 #include "model/vek_path.h"
 #include "tools/shape_commands.h"
+#include "tools/transform_commands.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -169,10 +170,10 @@ void TfrmTesvano::canvasWheelAction(TWheelAction action, int delta) {
     // counts the other way round: up turns by -1 degree.
     switch (action) {
     case TWheelAction::ScaleSelection:
-        FUndo.FHistory.oweScalingSnapshot(delta > 0 ? 1 : -1);
+        wheelScaleStep(FCore, delta > 0 ? 1 : -1);
         break;
     case TWheelAction::RotateSelection:
-        FUndo.FHistory.oweRotationSnapshot(delta > 0 ? -1 : 1);
+        wheelRotateStep(FCore, delta > 0 ? -1 : 1);
         break;
     default:
         // Thickness and arc-tool rows come with their tools.

@@ -1,0 +1,299 @@
+#include "tools/align_commands.h"
+
+#include "geometry/geometry_routines.h"
+#include "io/clipboard.h"
+#include "model/construction.h"
+#include "model/groups.h"
+#include "model/shape_list.h"
+#include "model/vek_path.h"
+#include "tools/editor_core.h"
+#include "tools/editor_window.h"
+#include "tools/transform_commands.h"
+
+#include <cmath>
+#include <map>
+#include <set>
+
+namespace {
+
+bool isKind(const TVek_Path& s, const QString& kind) { return s.ShapeType() == kind; }
+
+// The runtime keys of the shape at index and, for a member of a mandala set,
+// of every other shape of the set: outside the mandala mode a set moves
+// with its centre, so all its sections move by the same vector.
+std::vector<std::uint64_t> keysMovingWith(const TShapeList& doc, int index) {
+    const int set = doc.at(index).MandalaID();
+    if (set <= 0)
+        return {doc.keyAt(index)};
+    std::vector<std::uint64_t> keys;
+    for (int i = 0; i < doc.count(); ++i)
+        if (doc.at(i).MandalaID() == set)
+            keys.push_back(doc.keyAt(i));
+    return keys;
+}
+
+// Moves the shapes with these keys by their offsets with their
+// intersections: all leave the list before any comes back, so two moved
+// shapes that meet are entered once.
+void moveKeys(TEditorCore& core, const std::vector<std::pair<std::uint64_t, TPointF>>& moves) {
+    TShapeList& doc = core.document();
+    for (const auto& [key, d] : moves)
+        core.intersections().removeIntersectionsOfPath(key);
+    for (const auto& [key, d] : moves)
+        moveShapeBy(doc.edit(doc.indexOfKey(key)), d);
+    for (const auto& [key, d] : moves)
+        core.intersections().addIntersectionsOfIndex(doc, doc.indexOfKey(key));
+}
+
+std::vector<std::pair<std::uint64_t, TPointF>> movesOf(const TShapeList& doc, const std::vector<int>& indices,
+                                                       TPointF d) {
+    std::vector<std::pair<std::uint64_t, TPointF>> moves;
+    std::set<std::uint64_t> seen;
+    for (int i : indices)
+        for (std::uint64_t key : keysMovingWith(doc, i))
+            if (seen.insert(key).second)
+                moves.emplace_back(key, d);
+    return moves;
+}
+
+}  // namespace
+
+void moveShapeBy(TVek_Path& shape, TPointF d) {
+    const QString kind = shape.ShapeType();
+    if (kind == shape_kind::Line) {
+        shape.drawLinePath(shape.StartPt() + d, shape.EndPt() + d);
+    } else if (kind == shape_kind::Bezier) {
+        shape.drawBezierPath(shape.StartPt() + d, shape.BezierCp1() + d, shape.BezierCp2() + d, shape.EndPt() + d);
+    } else if (kind == shape_kind::Ellipse) {
+        shape.drawEllipsePath(shape.GetCenter() + d, shape.Width(), shape.Height());
+    } else if (kind == shape_kind::Dot) {
+        // A dot keeps its own size rather than taking the standard one.
+        shape.drawDotPath(shape.GetCenter() + d, shape.Width() / 2.0f);
+    } else if (kind == shape_kind::Arc) {
+        shape.drawArcPath(shape.GetCenter() + d, {shape.Width(), shape.Height()}, shape.StartPt() + d,
+                          shape.EndPt() + d, shape.SweepAngle());
+    } else if (kind == shape_kind::Hole) {
+        shape.createStichPath(shape.GetCenter() + d, shape.StitchInversed(), shape.PrickingIron(), shape.Rotation(),
+                              0.0f);
+    } else if (kind == shape_kind::Text) {
+        shape.mutableData().translate(d.x, d.y);
+        shape.setStartPt(shape.StartPt() + d);
+        shape.setEndPt(shape.EndPt() + d);
+        shape.setCenter(shape.StoredCenter() + d);
+    } else if (kind == shape_kind::Other) {
+        shape.mutableData().translate(d.x, d.y);
+        shape.getBoundary(true);
+    } else {
+        return;
+    }
+    if (shape.MandalaID() > 0)
+        shape.setMandalaCenter(shape.MandalaCenter() + d);
+}
+
+bool moveSelectionBy(TEditorCore& core, float dx, float dy) {
+    settleOwedSnapshot(core);
+    const std::vector<int> shapes = selectedShapesOnePerSet(core.document());
+    if (shapes.empty())
+        return false;
+    moveKeys(core, movesOf(core.document(), shapes, {dx, dy}));
+    core.documentState().FGroupBoundary.invalidateGroupBoundaries(core.document(), shapes);
+    core.commitChange();
+    return true;
+}
+
+bool moveOrCopySelectionBy(TEditorCore& core, TPointF offset, bool copy) {
+    if (!copy)
+        return moveSelectionBy(core, offset.x, offset.y);
+    settleOwedSnapshot(core);
+    const TShapeList& doc = core.document();
+    TCopyBuffer buffer;
+    for (const TVek_Path& s : doc)
+        if (s.Selected())
+            buffer.push_back(s.createCopy());
+    if (buffer.empty())
+        return false;
+    TPasteOptions options;
+    options.offset = offset;
+    options.addIntersections = true;
+    options.activeLayer = core.layers().FActiveLayer;
+    TPasteHooks hooks;
+    hooks.moveShapeBy = [](TVek_Path& s, TPointF d) { moveShapeBy(s, d); };
+    core.intersections().setShowIntersections(true);
+    pasteShapes(core.document(), core.intersections().intersections(), buffer, options, core.ids(), hooks);
+    core.commitChange();
+    return true;
+}
+
+TPointF mirrorAcrossLine(TPointF p, TPointF lineStart, TPointF lineEnd) {
+    TPointF a = unitVector(lineStart, lineEnd);
+    if (std::abs(a.x) < 0.00001f && std::abs(a.y) > 0.99999f)
+        a = TPointF(0.0f, 1.0f);
+    const TPointF n = rotatedUnitVector(a, 90.0f);
+    const std::optional<TPointF> foot = intersectLines(lineStart, a, n, p);
+    return foot ? mirrorPoint(p, *foot) : p;
+}
+
+bool createMirroredCopies(TEditorCore& core, const std::vector<int>& indices, int lineIndex) {
+    TShapeList& doc = core.document();
+    const TVek_Path line = doc.at(lineIndex);
+    const std::uint64_t lineKey = doc.keyAt(lineIndex);
+    auto image = [&](TPointF p) { return mirrorAcrossLine(p, line.StartPt(), line.EndPt()); };
+
+    std::vector<std::uint64_t> keys;
+    for (int i : indices)
+        keys.push_back(doc.keyAt(i));
+    bool added = false;
+    for (std::uint64_t key : keys) {
+        TVek_Path& s = doc.edit(doc.indexOfKey(key));
+        s.setSelected(false);
+        s.setIsSymmetryTarget(false);
+        if (key == lineKey)
+            continue;
+        TVek_Path c = s.createCopy();
+        c.updateId(core.ids().newShapeID());
+        c.setGUID(QUuid::createUuid());
+        const QString kind = s.ShapeType();
+        const TPointF centre = s.GetCenter();
+        if (kind == shape_kind::Line) {
+            c.drawLinePath(image(s.StartPt()), image(s.EndPt()));
+        } else if (kind == shape_kind::Bezier) {
+            c.drawBezierPath(image(s.StartPt()), image(s.BezierCp1()), image(s.BezierCp2()), image(s.EndPt()));
+        } else if (kind == shape_kind::Ellipse) {
+            c.drawEllipsePath(image(centre), s.Width(), s.Height());
+        } else if (kind == shape_kind::Arc) {
+            c.drawArcPath(image(centre), {s.Width(), s.Height()}, image(s.StartPt()), image(s.EndPt()),
+                          -s.SweepAngle());
+        } else if (kind == shape_kind::Text) {
+            // A text is turned by a half turn about the mirrored start, not mirrored.
+            c.drawTextPath(s.Text(), image(s.StartPt()), s.FontSize(), s.Rotation() - 180.0f, s.FontFamily(),
+                           s.TextRadius(), s.TextStretch());
+            c.setTextFill(s.TextFill());
+        } else if (kind == shape_kind::Hole) {
+            c.createStichPath(image(centre), s.StitchInversed(), s.PrickingIron(), 180.0f - s.Rotation(), 0.0f);
+        } else if (kind == shape_kind::Dot) {
+            c.drawDotPath(image(centre), s.Width() / 2.0f);
+        } else {
+            // A free outline is mirrored point by point.
+            const TPointF a = unitVector(line.StartPt(), line.EndPt());
+            const double ax = a.x, ay = a.y;
+            TMatrix reflect;
+            reflect.m11 = 2 * ax * ax - 1;
+            reflect.m12 = reflect.m21 = 2 * ax * ay;
+            reflect.m22 = 2 * ay * ay - 1;
+            const TPointF p0 = line.StartPt();
+            c.mutableData().applyMatrix(TMatrix::translation(-p0.x, -p0.y) * reflect
+                                        * TMatrix::translation(p0.x, p0.y));
+            c.getBoundary(true);
+        }
+        c.setSelected(true);
+        // The copy is no stitch of the original's run.
+        c.setNextStitchID(-1);
+        c.setPrevStitchID(-1);
+        if (c.MandalaID() >= 1)
+            c.setMandalaID(core.ids().newShapeID());
+        const int at = doc.add(std::move(c), core.layers().FActiveLayer);
+        core.intersections().addIntersectionsOfIndex(doc, at);
+        added = true;
+    }
+    return added;
+}
+
+void enterLineSymmetryMode(TEditorCore& core) {
+    TShapeList& doc = core.document();
+    for (int i : selectedShapesOnePerSet(doc)) {
+        TVek_Path& s = doc.edit(i);
+        s.setIsSymmetryTarget(true);
+        s.setSelected(false);
+    }
+    core.pointer().FInLineSymmetryMode = true;
+    core.window().refresh();
+}
+
+void applyLineSymmetry(TEditorCore& core, int lineIndex) {
+    settleOwedSnapshot(core);
+    TShapeList& doc = core.document();
+    std::vector<int> targets;
+    for (int i = 0; i < doc.count(); ++i)
+        if (doc.at(i).IsSymmetryTarget())
+            targets.push_back(i);
+    createMirroredCopies(core, targets, lineIndex);
+    core.pointer().FInLineSymmetryMode = false;
+    core.commitChange();
+}
+
+bool alignSelectedShapes(TEditorCore& core, TAlignment alignment) {
+    TShapeList& doc = core.document();
+    const std::vector<int> shapes = selectedShapesOnePerSet(doc);
+    if (shapes.size() < 2)
+        return false;
+    settleOwedSnapshot(core);
+    const TRectF R = getBoundaryOfPaths(doc, shapes);
+    core.window().setBusyCursor(true);
+    TGroupBoundaries& groups = core.documentState().FGroupBoundary;
+    std::map<int, TRectF> groupBox;
+    for (int i : shapes)
+        if (const int g = doc.at(i).GroupID(); g > 0 && !groupBox.count(g))
+            groupBox[g] = groups.getGroupBoundary(doc, g);
+    groups.invalidateSelectedGroupBoundaries(doc);
+
+    std::vector<std::pair<std::uint64_t, TPointF>> moves;
+    std::set<std::uint64_t> seen;
+    for (int i : shapes) {
+        const TVek_Path& s = doc.at(i);
+        const TRectF r = groupBox.count(s.GroupID()) ? groupBox[s.GroupID()] : s.getBoundary();
+        TPointF d;
+        switch (alignment) {
+        case TAlignment::Left: d.x = R.left - r.left; break;
+        case TAlignment::Right: d.x = R.right - r.right; break;
+        case TAlignment::MiddleH: d.x = (R.left + R.right) / 2 - (r.left + r.right) / 2; break;
+        case TAlignment::Top: d.y = R.top - r.top; break;
+        case TAlignment::Bottom: d.y = R.bottom - r.bottom; break;
+        case TAlignment::MiddleV: d.y = (R.top + R.bottom) / 2 - (r.top + r.bottom) / 2; break;
+        }
+        for (std::uint64_t key : keysMovingWith(doc, i))
+            if (seen.insert(key).second)
+                moves.emplace_back(key, d);
+    }
+    moveKeys(core, moves);
+    core.window().setBusyCursor(false);
+    core.pointer().FFirstSelection = kNoShape;
+    core.commitChange();
+    return true;
+}
+
+bool joinParallelLines(TEditorCore& core, int lineIndex, int otherIndex) {
+    TShapeList& doc = core.document();
+    if (lineIndex == otherIndex || !areLinesParallel(doc.at(lineIndex), doc.at(otherIndex)))
+        return false;
+    const std::uint64_t lineKey = doc.keyAt(lineIndex);
+    core.intersections().removeIntersectionsOfPath(lineKey);
+    core.intersections().removeIntersectionsOfPath(doc.keyAt(otherIndex));
+    const TVek_Path other = doc.take(otherIndex);
+    TVek_Path& line = doc.edit(doc.indexOfKey(lineKey));
+    TPointF st = line.StartPt(), ed = line.EndPt();
+    if (isSamePoint(st, other.StartPt()))
+        st = other.EndPt();
+    else if (isSamePoint(st, other.EndPt()))
+        st = other.StartPt();
+    else if (isSamePoint(ed, other.EndPt()))
+        ed = other.StartPt();
+    else
+        ed = other.EndPt();
+    line.drawLinePath(st, ed);
+    core.intersections().addIntersectionsOfIndex(doc, doc.indexOfKey(lineKey));
+    return true;
+}
+
+std::optional<std::pair<int, int>> getConnectedLinePair(const TShapeList& doc) {
+    std::vector<int> lines;
+    for (int i : selectedShapesOnePerSet(doc)) {
+        const TVek_Path& s = doc.at(i);
+        if (isKind(s, shape_kind::Dot) || isKind(s, shape_kind::Hole))
+            continue;
+        lines.push_back(i);
+    }
+    if (lines.size() != 2 || !isKind(doc.at(lines[0]), shape_kind::Line) || !isKind(doc.at(lines[1]), shape_kind::Line)
+        || !isCornerPair(doc.at(lines[0]), doc.at(lines[1])))
+        return std::nullopt;
+    return std::make_pair(lines[0], lines[1]);
+}
