@@ -12,10 +12,6 @@
 #include <vector>
 
 class TEditorWindow;
-
-// The wheel's owed rotation and scaling steps for the status line:
-// "Rotate: 3; Scale: -2", empty when none is owed.
-QString getPendingTransformText(int rotateSteps, int scaleSteps);
 class TVek_Path;
 
 // The running state that commands and tools change, and the one way a change

@@ -90,12 +90,6 @@ TEST_F(Dispatch, UndoDropsEdgesHandlesAndTheStickyPoint) {
     EXPECT_FALSE(core.pointer().FStickyExists);
 }
 
-TEST(PendingTransformText, NamesTheOwedStepsWithTheirSigns) {
-    EXPECT_EQ(getPendingTransformText(0, 0), QString());
-    EXPECT_EQ(getPendingTransformText(0, -2), QStringLiteral("Scale: -2"));
-    EXPECT_EQ(getPendingTransformText(3, -2), QStringLiteral("Rotate: 3; Scale: -2"));
-}
-
 TEST_F(Dispatch, StatusLineShowsScalePositionStickyMarkAndOwedSteps) {
     core.pboxMouseMove(at({0.5f, 0.5f}));
     EXPECT_EQ(window.statuses.last(), QStringLiteral("Scale 1, Pos: (0.00 mm, 0.00 mm)<Sticky>"));
