@@ -7,7 +7,7 @@ packages=("$@"
           qt6-base-dev qt6-svg-dev qt6-pdf-dev libgl-dev
           libzip-dev zlib1g-dev libsimdjson-dev libgtest-dev libgmock-dev libbenchmark-dev
           fonts-dejavu-core fonts-noto-cjk qt6-translations-l10n xvfb xauth
-          libxml2-utils librsvg2-bin python3-ezdxf)
+          libxml2-utils librsvg2-bin python3-ezdxf poppler-utils)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "ok installed" || missing+=("$p")

@@ -2,11 +2,16 @@
 
 #include "core/errors.h"
 #include "core/version.h"
+#include "dialogs/print_job.h"
+#include "dialogs/print_page_setup.h"
 
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QPageSetupDialog>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QPushButton>
 #include <QtGlobal>
 
@@ -137,4 +142,32 @@ void guarded(Prompts& prompts, const std::function<void()>& work) {
     } catch (...) {
         qWarning("Could not show an error message.");
     }
+}
+
+bool WidgetPrompts::choosePrinter(TPrinterChoice& choice) {
+    const std::unique_ptr<QPrinter> printer = makePrinter(choice);
+    QPrintDialog dialog(printer.get(), parent_);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    choice = printerChoiceOf(*printer, choice.pageLayout);
+    return true;
+}
+
+bool WidgetPrompts::setUpPage(TPrinterChoice& choice) {
+    if (!choice.toPdf()) {
+        const std::unique_ptr<QPrinter> printer = makePrinter(choice);
+        if (printer->isValid()) {
+            QPageSetupDialog dialog(printer.get(), parent_);
+            if (dialog.exec() != QDialog::Accepted)
+                return false;
+            choice.pageLayout = printer->pageLayout();
+            return true;
+        }
+    }
+    TfrmPageSetup dialog(parent_);
+    dialog.setPageLayout(choice.pageLayout);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    choice.pageLayout = dialog.pageLayout();
+    return true;
 }

@@ -17,6 +17,10 @@ public:
     QStringList openFileNames(const QString& caption, const QString& directory, const QString& filter) override;
     QString saveFileName(const QString& caption, const QString& directory, const QString& filter) override;
     bool inputText(const QString& caption, const QString& label, QString& value) override;
+    bool choosePrinter(TPrinterChoice& choice) override;
+    // The system's page setup for a system printer; for a PDF file, whose
+    // paper the system dialog refuses to set without a print system, ours.
+    bool setUpPage(TPrinterChoice& choice) override;
 
 private:
     QWidget* parent_;

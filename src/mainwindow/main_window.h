@@ -13,6 +13,7 @@
 #include "mainwindow/web_links.h"
 #include "tools/editor_core.h"
 #include "tools/editor_window.h"
+#include "tools/prompts.h"
 
 #include <QMainWindow>
 #include <QStringList>
@@ -44,6 +45,8 @@ class TAutoSave;
 class TfrmPDFViewer;
 class QSlider;
 class TfrmAbout;
+class TfrmPreview;
+struct TPrintState;
 class QLabel;
 class QListWidget;
 class QMenu;
@@ -451,6 +454,23 @@ private:
     QCheckBox* chkOpacity = nullptr;     // tracing images shown
     QCheckBox* chkFillOn = nullptr;      // closed outlines filled
     QCheckBox* chkSimulatorOn = nullptr; // leather pictures used for the fill
+
+    // Printing (main_window_print.cpp): the print command, its preview and run.
+public:
+    void actPrintExecute();
+    // Tells how PDF files are made, then prints.
+    void actExportAsPDFExecute();
+    // The print preview, made at first use.
+    TfrmPreview* printPreview();
+
+private:
+    bool initPageSetupMargins();
+    void timerPrintTimer();
+    void printWithPreview();
+    // The drawing for paper through a view onto a device of that size.
+    void paintForPaper(QPainter& painter, const TViewTransform& view, QSizeF size, const TPrintState& print);
+    TfrmPreview* FfrmPreview = nullptr;
+    TPrinterChoice FPrinterChoice;  // the printer or file and its paper, kept for the run
 
     // Language (main_window_language.cpp): the language menu, switching
     // languages, and translating the window and the dialogs it shows.

@@ -40,6 +40,10 @@ void TfrmTesvano::createActions() {
     onAction("actExportAsSVG", [this] { actExportAsSVGExecute(action("actExportAsSVG")); });
     makeAction("actExportAsDXF", tr("Export As DXF..."));
     onAction("actExportAsDXF", [this] { actExportAsSVGExecute(action("actExportAsDXF")); });
+    makeAction("actPrint", tr("Print..."), QKeySequence(Qt::CTRL | Qt::Key_P));
+    onAction("actPrint", [this] { actPrintExecute(); });
+    makeAction("actExportAsPDF", tr("Export As PDF..."));
+    onAction("actExportAsPDF", [this] { actExportAsPDFExecute(); });
     connect(makeAction("actOpenOptions", tr("Options...")), &QAction::triggered, this,
             &TfrmTesvano::actOpenOptionsExecute);
     connect(makeAction("actClose", tr("Exit"), QKeySequence(Qt::ALT | Qt::Key_F4)), &QAction::triggered, this,
@@ -110,6 +114,8 @@ void TfrmTesvano::createMenus() {
     file->addSeparator();
     file->addAction(action("actExportAsSVG"));
     file->addAction(action("actExportAsDXF"));
+    file->addAction(action("actExportAsPDF"));
+    file->addAction(action("actPrint"));
     file->addSeparator();
     file->addAction(action("actOpenNewWindow"));
     file->addAction(action("actOpenOptions"));

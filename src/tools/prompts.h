@@ -1,8 +1,18 @@
 #pragma once
 
 #include <QList>
+#include <QPageLayout>
 #include <QString>
 #include <QStringList>
+
+// Where a print goes: a system printer or a PDF file, with its paper,
+// orientation and margins.
+struct TPrinterChoice {
+    QString printerName;     // a system printer; empty when printing to a file
+    QString outputFileName;  // the PDF file; empty when printing to a printer
+    QPageLayout pageLayout;
+    bool toPdf() const { return printerName.isEmpty(); }
+};
 
 // Everything that asks the user something goes through this interface, so
 // commands can be driven by tests that answer the questions themselves.
@@ -22,6 +32,12 @@ public:
     virtual QString saveFileName(const QString& caption, const QString& directory, const QString& filter) = 0;
     // Single-line text entry; returns false when cancelled.
     virtual bool inputText(const QString& caption, const QString& label, QString& value) = 0;
+    // The print dialog: a printer or a PDF file; false when cancelled. An
+    // implementation that shows no dialogs cancels.
+    virtual bool choosePrinter(TPrinterChoice&) { return false; }
+    // The page setup of the chosen printer or file: paper, orientation and
+    // margins; false when cancelled.
+    virtual bool setUpPage(TPrinterChoice&) { return false; }
 
     void showError(const QString& text) { showMessage(Kind::Error, text); }
     void showInformation(const QString& text) { showMessage(Kind::Information, text); }

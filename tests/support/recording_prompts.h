@@ -34,6 +34,10 @@ public:
     std::deque<QString> fileNames;         // openFileName and saveFileName; "" cancels
     std::deque<QStringList> fileNameLists; // openFileNames; empty cancels
     std::deque<std::optional<QString>> texts;  // inputText; nullopt cancels
+    // choosePrinter and setUpPage, in the order asked; nullopt cancels.
+    std::deque<std::optional<TPrinterChoice>> printerChoices;
+    int printDialogs = 0;
+    int pageSetupDialogs = 0;
 
     void showMessage(Kind kind, const QString& text) override { messages.push_back({kind, text}); }
 
@@ -82,6 +86,16 @@ public:
         return true;
     }
 
+    bool choosePrinter(TPrinterChoice& choice) override {
+        ++printDialogs;
+        return nextPrinterChoice("print dialog", choice);
+    }
+
+    bool setUpPage(TPrinterChoice& choice) override {
+        ++pageSetupDialogs;
+        return nextPrinterChoice("page setup", choice);
+    }
+
     // The texts of the messages shown, in order.
     QStringList messageTexts() const {
         QStringList out;
@@ -91,6 +105,19 @@ public:
     }
 
 private:
+    bool nextPrinterChoice(const char* what, TPrinterChoice& choice) {
+        if (printerChoices.empty()) {
+            ADD_FAILURE() << "Unexpected " << what;
+            return false;
+        }
+        const std::optional<TPrinterChoice> next = printerChoices.front();
+        printerChoices.pop_front();
+        if (!next)
+            return false;
+        choice = *next;
+        return true;
+    }
+
     QString nextFileName(const QString& caption) {
         dialogCaptions.push_back(caption);
         if (fileNames.empty()) {

@@ -1,0 +1,138 @@
+#pragma once
+
+#include "canvas/canvas_state.h"
+#include "canvas/view_transform.h"
+#include "io/print_layout.h"
+#include "tools/prompts.h"
+
+#include <QDialog>
+#include <QImage>
+
+#include <functional>
+
+class QCheckBox;
+class QLabel;
+class QPainter;
+class QPushButton;
+class QStatusBar;
+class TNumberBox;
+class TShapeList;
+
+// The print preview: the whole drawing, painted for paper at a scale that
+// fits the window, with the document's print pages over it as translucent
+// rectangles of their printable areas. The user drags pages over the
+// drawing, adds and removes them, switches single pages off (right click),
+// moves a page's scale corner (click), lays all pages out as tiles and sets
+// what the printing run reads. The window keeps its own view; the main
+// window's view is not touched.
+class TfrmPreview : public QDialog {
+    Q_OBJECT
+public:
+    // Renders the drawing through a view onto a painter of that size, with
+    // the preview's print state.
+    using TPaintEvent = std::function<void(QPainter&, const TViewTransform&, QSizeF, const TPrintState&)>;
+
+    explicit TfrmPreview(Prompts& prompts, QWidget* parent = nullptr);
+
+    void SetPaintEvent(TPaintEvent event) { FPaintEvent = std::move(event); }
+    // The document whose pages are laid out; it must outlive the window's use.
+    void setProject(TShapeList* project);
+    // The preview boundary (mm) and the calibration ratio of the coming run.
+    void setBoundary(const TRectF& boundary) { FBoundary = boundary; }
+    void setCalibrationRatio(TPointF ratio) { FCalibrationRatio = ratio; }
+
+    // Takes paper and margins from the choice. A setup whose margins leave
+    // nothing to print on is refused with a message and changes nothing.
+    bool applyPageSetup(const TPrinterChoice& choice);
+    // The page setup dialog for the current printer or file; true when a
+    // new setup was confirmed and taken.
+    bool pageSetup();
+    const TPrinterChoice& printerChoice() const { return FPrinterChoice; }
+    const TPageSetup& pageSetupValues() const { return FPage; }
+
+    // Scale, page rectangle, tiles and cached drawing for the current size.
+    void pbPreviewResize();
+    void resetTile();
+    TPointF getOffsetRealPt(int pageIdx) const;
+    float getPrintThicknessFactor() const;
+    int getNumTileX() const;
+    void getTileColRow(int index, int& col, int& row) const;
+    int pageAt(float x, float y) const;
+    void cycleScalePos(int index);
+
+    // What the painter reads: for the preview's cache, or for paper.
+    TPrintState printState(bool previewing) const;
+    float dpi() const { return FDPI; }
+    TPointF printAreaSize() const { return FPrintAreaSize; }
+    TRectF boundary() const { return FBoundary; }
+    TPointF calibrationRatio() const { return FCalibrationRatio; }
+    const TViewTransform& view() const { return FView; }
+    const QImage& cache() const { return FCache; }
+    // Page i's rectangle in preview pixels.
+    QRectF pageRect(int i) const;
+
+    // Controls.
+    QWidget* pnlConsole = nullptr;
+    QPushButton* btnClosePrintPreview = nullptr;
+    QPushButton* btnExecutePrint = nullptr;
+    QCheckBox* chkPrintStitchingHoleAsDot = nullptr;
+    QLabel* lblPPV_LineThickness = nullptr;
+    TNumberBox* nbPrintLineThickFactor = nullptr;
+    QPushButton* btnPageSetup = nullptr;
+    QCheckBox* chkShowNotForPrintLines = nullptr;
+    QCheckBox* chkPreview_RulerInside = nullptr;
+    QWidget* pnlConsole2 = nullptr;
+    QCheckBox* chkPrintIntoMergin = nullptr;
+    QCheckBox* chkPrintSelectedShapesOnly = nullptr;
+    QPushButton* btnAddPage = nullptr;
+    QPushButton* btnRemovePage = nullptr;
+    QCheckBox* chkTilePrint = nullptr;
+    QLabel* lblNumTilesX = nullptr;
+    TNumberBox* nbPreview_TileX = nullptr;
+    QLabel* lblTilesOverlap = nullptr;
+    TNumberBox* nbTileOverlapLen = nullptr;
+    QCheckBox* chkPrintInColor = nullptr;
+    QWidget* pbPreview = nullptr;
+    QStatusBar* StatusBar1 = nullptr;
+    QLabel* lblDPI = nullptr;
+    QLabel* lblActiveDPI = nullptr;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void btnAddPageClick();
+    void btnRemovePageClick();
+    void btnPageSetupClick();
+    void chkShowNotForPrintLinesChange();
+    void nbPreview_TileXChange();
+    bool nbPrintLineThickFactorKeyDown(TNumberBox* box);
+    void pbPreviewPaint(QPainter& painter);
+    void paintScale(QPainter& painter, int pos, const QRectF& area) const;
+    void pbPreviewMouseDown(Qt::MouseButton button, QPointF at);
+    void pbPreviewMouseMove(QPointF at);
+    void pbPreviewMouseUp(Qt::MouseButton button, QPointF at);
+    void markChanged();
+    // Runs a handler's work; a failure is reported, never thrown into Qt.
+    void guardedCall(const std::function<void()>& work);
+    void updatePageButtons();
+    std::vector<TPrintPage>* pages() const;
+
+    Prompts& FPrompts;
+    TPaintEvent FPaintEvent;
+    float FDPI = 0.0f;         // preview pixels per inch; 0 until the first page setup
+    float FLayoutDPI = 0.0f;   // the resolution the page offsets are measured in
+    TRectF FBoundary;
+    TPointF FDPIxy;
+    TPointF FPrintAreaSize;    // printable area of one page, preview pixels
+    TPointF FOrgOffset;
+    TPointF FMouseDownPos;
+    bool FIsMouseDown = false;
+    TPrinterChoice FPrinterChoice;
+    TPageSetup FPage;          // paper and margins; 297 × 210, 15 mm at creation
+    int FDraggingPageIdx = -1;
+    QImage FCache;
+    TPointF FCalibrationRatio{1.0f, 1.0f};
+    TViewTransform FView;
+    TShapeList* FProject = nullptr;
+};
