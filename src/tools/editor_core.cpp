@@ -2,6 +2,7 @@
 
 #include "model/vek_path.h"
 #include "tools/editor_window.h"
+#include "tools/transform_commands.h"
 
 #include <algorithm>
 #include <cmath>
@@ -86,18 +87,6 @@ void TEditorCore::selectTool(TToolKind kind, bool byButton) {
         FPointer.FLastUsedTool = kind;
 }
 
-QString getPendingTransformText(int rotate, int scale) {
-    QString text;
-    if (rotate != 0)
-        text = QStringLiteral("Rotate: ") + QString::number(rotate);
-    if (scale != 0) {
-        if (!text.isEmpty())
-            text += QStringLiteral("; ");
-        text += QStringLiteral("Scale: ") + QString::number(scale);
-    }
-    return text;
-}
-
 TPointerView TEditorCore::view() const { return FWindow.pointerView(); }
 
 THitScene TEditorCore::hitScene() const {
@@ -147,8 +136,7 @@ QString TEditorCore::cursorStatusText(TPointF screen) const {
         point = FPointer.FStickyPoint;
         suffix = QStringLiteral("<Sticky>");
     }
-    const QString pending =
-        getPendingTransformText(FUndo.FHistory.requireSnapshotRotate(), FUndo.FHistory.requireSnapshotScale());
+    const QString pending = getPendingTransformText(FUndo.FHistory);
     if (!pending.isEmpty())
         suffix += QStringLiteral(";  ") + pending;
     TLengthFormatSettings format = v.FLengthFormat;

@@ -12,10 +12,6 @@
 #include <vector>
 
 class TEditorWindow;
-
-// The wheel's owed rotation and scaling steps for the status line:
-// "Rotate: 3; Scale: -2", empty when none is owed.
-QString getPendingTransformText(int rotateSteps, int scaleSteps);
 class TVek_Path;
 
 // The running state that commands and tools change, and the one way a change
@@ -111,8 +107,11 @@ public:
     // The canvas point in millimetres, snapped (5 pixels) unless Ctrl is
     // held; unsnapped and rounded to 0.001 mm when nothing is near.
     TPointF screenToRealSnapped(TPointF screen) const;
-    // The status line's text for a pointer at this canvas point.
+    // The status line's text for a pointer at this canvas point: scale,
+    // position (the sticky point, marked "<Sticky>", when one exists) and
+    // the owed wheel steps; updateCursorStatus shows it.
     QString cursorStatusText(TPointF screen) const;
+    void updateCursorStatus(TPointF screen);
     // The snap search of this core's document (tools/snapping.h).
     std::optional<TPointF> findSnapPoint(TPointF screen, float tolerancePx, bool skipSelected,
                                          bool skipHoles) const;

@@ -64,6 +64,8 @@ TPointF TEditorCore::screenToRealSnapped(TPointF screen) const {
     return view().screenToReal(screen);
 }
 
+void TEditorCore::updateCursorStatus(TPointF screen) { FWindow.showStatus(cursorStatusText(screen)); }
+
 // ---- Press -------------------------------------------------------------------
 
 void TEditorCore::pboxMouseDown(const TPointerEvent& event) {
@@ -156,7 +158,7 @@ void TEditorCore::pboxMouseMove(const TPointerEvent& event) {
         FWindow.refresh();
     else
         callHook(FHooks.window.refreshRulers);
-    FWindow.showStatus(cursorStatusText(event.screen));
+    updateCursorStatus(event.screen);
 }
 
 void TEditorCore::dragStart(const TPointerEvent& event) {

@@ -65,27 +65,6 @@ void offerKeyPoints(TSnapBest& search, const TVek_Path& shape, bool shapeDraggin
         search.offer(p);
 }
 
-// Indices of the shapes that may offer a key point within T of M, in
-// document order: those whose search box lies near M, and every arc and
-// text, whose centre or radius point may lie outside that box.
-std::vector<int> shapesNear(const TShapeList& shapes, TPointF M, float T) {
-    // The margin also covers Bezier quarter points and ellipse key points,
-    // which lie on the true curve rather than its flattened outline.
-    std::vector<int> near = shapes.indicesNear(TRectF(M.x, M.y, M.x, M.y), T + 1.0f);
-    std::vector<int> outside;
-    for (int i = 0; i < shapes.count(); ++i) {
-        const QString& type = shapes.at(i).ShapeType();
-        if (type == shape_kind::Arc || type == shape_kind::Text)
-            outside.push_back(i);
-    }
-    if (outside.empty())
-        return near;
-    std::vector<int> all;
-    all.reserve(near.size() + outside.size());
-    std::set_union(near.begin(), near.end(), outside.begin(), outside.end(), std::back_inserter(all));
-    return all;
-}
-
 }  // namespace
 
 std::optional<TPointF> findSnapPoint(const TSnapScene& scene, TPointF screen, float tolerancePx,
@@ -107,8 +86,31 @@ std::optional<TPointF> findSnapPoint(const TSnapScene& scene, TPointF screen, fl
             for (int i = 0; i < shapes.count(); ++i)
                 visit(i);
         } else {
-            for (int i : shapesNear(shapes, search.M, search.T))
-                visit(i);
+            // The document's lookup names the shapes whose box lies near
+            // the pointer (the margin also covers Bezier quarter points and
+            // ellipse key points, which lie on the true curve rather than
+            // its flattened outline). An arc's centre and a text's radius
+            // point may lie far from that box: those are offered alone for
+            // the other shapes, in document order all the same.
+            const std::vector<int> near =
+                shapes.indicesNear(TRectF(search.M.x, search.M.y, search.M.x, search.M.y), search.T + 1.0f);
+            std::size_t n = 0;
+            for (int i = 0; i < shapes.count(); ++i) {
+                if (n < near.size() && near[n] == i) {
+                    ++n;
+                    visit(i);
+                    continue;
+                }
+                const TVek_Path& shape = shapes.at(i);
+                const QString& type = shape.ShapeType();
+                if (type == shape_kind::Arc) {
+                    if (offersKeyPoints(shape, skipSelected, skipHoles))
+                        search.offer(shape.StoredCenter());
+                } else if (type == shape_kind::Text) {
+                    if (offersKeyPoints(shape, skipSelected, skipHoles))
+                        offerKeyPoints(search, shape, scene.shapeDragging);
+                }
+            }
         }
     }
     if (scene.snapPoints)

@@ -89,3 +89,11 @@ TEST_F(Dispatch, UndoDropsEdgesHandlesAndTheStickyPoint) {
     EXPECT_FALSE(core.pointer().FBezierEditInfo.IsBezierEditing);
     EXPECT_FALSE(core.pointer().FStickyExists);
 }
+
+TEST_F(Dispatch, StatusLineShowsScalePositionStickyMarkAndOwedSteps) {
+    core.pboxMouseMove(at({0.5f, 0.5f}));
+    EXPECT_EQ(window.statuses.last(), QStringLiteral("Scale 1, Pos: (0.00 mm, 0.00 mm)<Sticky>"));
+    core.history().oweRotationSnapshot(2);
+    core.pboxMouseMove(at({30, 30}));
+    EXPECT_EQ(window.statuses.last(), QStringLiteral("Scale 1, Pos: (30.00 mm, 30.00 mm);  Rotate: 2"));
+}
