@@ -239,8 +239,6 @@ private:
     void actSetAsRotationCenterExecute();
     TfrmMoveOrCopy* frmMoveOrCopy();
     TfrmChangeShapeSize* frmChangeShapeSize();
-    // The shape under the pointer at the last right click.
-    TShapeId FLastRightClickMousePosItem = kNoShape;
 
     // main_window_lifecycle.cpp
     void FormCreate();

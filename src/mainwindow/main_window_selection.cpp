@@ -7,6 +7,7 @@
 #include "dialogs/number_box.h"
 #include "dialogs/prompts.h"
 #include "model/vek_path.h"
+#include "tools/align_commands.h"
 #include "tools/hit_testing.h"
 #include "tools/layer_commands.h"
 
@@ -42,6 +43,7 @@ void TfrmTesvano::createSelectionCommands() {
         if (auto* box = findChild<TNumberBox*>(QStringLiteral("nbMandala_Rotation")))
             box->setValue(shape.MandalaRotation());
     };
+    hooks.applyLineSymmetry = [this](int index) { applyLineSymmetry(FCore, index); };
     hooks.findShapeOnOtherLayer = [this](TPointF screen) { return FLayerCommands->findShapeOnOtherLayer(screen); };
     hooks.lengthFormat = [this] { return FServices.FOptions.LengthFormatSettings(); };
     hooks.actionInputs = [this] {

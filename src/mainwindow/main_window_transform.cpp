@@ -126,7 +126,7 @@ void TfrmTesvano::actLineSymmetryExecute() {
 }
 
 void TfrmTesvano::actMakeSelectedLineLevelExecute(bool horizontal) {
-    const int index = FDocument.PathList.indexOfID(FLastRightClickMousePosItem);
+    const int index = FDocument.PathList.indexOfID(FSelection->state().FLastRightClickMousePosItem);
     if (index >= 0)
         makeLineLevel(FCore, index, horizontal);
 }

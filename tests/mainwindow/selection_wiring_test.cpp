@@ -4,7 +4,8 @@
 // Ctrl-click adds, a band takes what it encloses, a double click follows an
 // outline, grouping and ungrouping are history steps, select all and deselect
 // all act on the active layer; the context menu opens only over something to
-// act on, and a history step back forgets the shape it was opened on.
+// act on, and a history step back forgets the shape it was opened on; the
+// line commands of that menu and line symmetry act on the line picked.
 #include "main_window_fixture.h"
 
 #include "dialogs/canvas_widget.h"
@@ -161,4 +162,32 @@ TEST_F(SelectionWiringTest, ContextMenuOpensOnlyOverSomethingToActOn) {
 
     act("actUndo")->trigger();
     EXPECT_EQ(w().selection().state().FLastRightClickMousePosItem, kNoShape) << "undo forgets it";
+}
+
+// The line commands of the context menu and line symmetry act on the line the
+// pointer picked.
+TEST_F(SelectionWiringTest, RightClickedLineAndSymmetryPickReachTheLineCommands) {
+    const int slanted = addLine({40, 0}, {60, 10});
+    click({50, 5});
+    click({50, 5}, Qt::NoModifier, Qt::RightButton);
+    w().findChild<QMenu*>(QStringLiteral("pmForSelectedItems"))->hide();
+    const int before = w().undoHistory().undoCount();
+    act("actMakeSelectedLineHorizontal")->trigger();
+    const TVek_Path* line = w().document().findPathByID(slanted);
+    ASSERT_NE(line, nullptr);
+    EXPECT_FLOAT_EQ(line->StartPt().y, line->EndPt().y);
+    EXPECT_EQ(w().undoHistory().undoCount(), before + 1);
+
+    const int axis = addLine({0, -20}, {30, -20});
+    const int marked = addLine({0, -10}, {10, -10});
+    click({5, -10});
+    act("actLineSymmetry")->trigger();
+    const int shapes = w().document().count();
+    click({20, -20});
+    ASSERT_EQ(w().document().count(), shapes + 1) << "one mirrored copy";
+    const TVek_Path& copy = w().document().at(shapes);
+    EXPECT_NE(copy.ID(), marked);
+    EXPECT_NE(copy.ID(), axis);
+    EXPECT_FLOAT_EQ(copy.StartPt().y, -30.0f);
+    EXPECT_FLOAT_EQ(copy.EndPt().y, -30.0f);
 }
