@@ -5,12 +5,11 @@
 // which are the floor of the click.
 #include "bench_main.h"
 #include "project_drawing.h"
+#include "quiet_editor.h"
 
 #include "model/intersection_upkeep.h"
 #include "tools/editor_core.h"
-#include "tools/editor_window.h"
 #include "tools/line_tool.h"
-#include "tools/prompts.h"
 
 #include <benchmark/benchmark.h>
 
@@ -18,30 +17,8 @@ namespace {
 
 constexpr int kShapes = 10000;
 
-class SilentPrompts : public Prompts {
-public:
-    void showMessage(Kind, const QString&) override {}
-    Answer ask(Kind, const QString&, QList<Answer>) override { return Answer::Cancel; }
-    QString openFileName(const QString&, const QString&, const QString&) override { return {}; }
-    QStringList openFileNames(const QString&, const QString&, const QString&) override { return {}; }
-    QString saveFileName(const QString&, const QString&, const QString&) override { return {}; }
-    bool inputText(const QString&, const QString&, QString&) override { return false; }
-};
-
-class BenchWindow : public TEditorWindow {
-public:
-    void refresh() override {}
-    void showStatus(const QString&) override {}
-    void setBusyCursor(bool) override {}
-    QDateTime now() const override { return QDateTime::currentDateTime(); }
-    Prompts& prompts() override { return FPrompts; }
-
-private:
-    SilentPrompts FPrompts;
-};
-
 struct Editor {
-    BenchWindow window;
+    QuietWindow window;
     TEditorCore core{window};
     TDrawingOptions options;
     TDrawingHooks hooks;

@@ -4,11 +4,10 @@
 // iteration starts from a drawing whose shapes a history step still shares,
 // as after any command, so the first change of a shape pays its copy.
 #include "bench_main.h"
+#include "quiet_editor.h"
 
 #include "model/vek_path.h"
 #include "tools/editor_core.h"
-#include "tools/editor_window.h"
-#include "tools/prompts.h"
 #include "tools/selection_commands.h"
 
 #include <benchmark/benchmark.h>
@@ -18,28 +17,6 @@
 namespace {
 
 constexpr int kShapes = 10000;
-
-class QuietPrompts : public Prompts {
-public:
-    void showMessage(Kind, const QString&) override {}
-    Answer ask(Kind, const QString&, QList<Answer>) override { return Answer::Cancel; }
-    QString openFileName(const QString&, const QString&, const QString&) override { return {}; }
-    QStringList openFileNames(const QString&, const QString&, const QString&) override { return {}; }
-    QString saveFileName(const QString&, const QString&, const QString&) override { return {}; }
-    bool inputText(const QString&, const QString&, QString&) override { return false; }
-};
-
-class QuietWindow : public TEditorWindow {
-public:
-    void refresh() override {}
-    void showStatus(const QString&) override {}
-    void setBusyCursor(bool) override {}
-    QDateTime now() const override { return {}; }
-    Prompts& prompts() override { return FPrompts; }
-
-private:
-    QuietPrompts FPrompts;
-};
 
 // Lines, arcs, circles and Béziers on a 7 mm grid, 100 to a row.
 TVek_Path makeShape(int i) {

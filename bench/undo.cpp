@@ -3,6 +3,7 @@
 // (goal: under 5 ms and well under 1 MB per step), and the time of an undo
 // and redo pair.
 #include "bench_main.h"
+#include "pattern_mix_shape.h"
 
 #include "model/intersection_upkeep.h"
 #include "model/undo_history.h"
@@ -24,36 +25,6 @@ long long heapInUse() {
     return static_cast<long long>(m.uordblks + m.hblkhd);
 }
 
-// Mostly lines and holes, with arcs, circles and Béziers: a pattern's mix.
-TVek_Path makeShape(int i, const TPrickingIronRef& iron) {
-    TVek_Path s(i % 40, 0xFF000000, 1.0f, TStrokeDash::Solid, i + 1);
-    const float x = float(i % 100) * 7.0f;
-    const float y = float(i / 100) * 7.0f;
-    switch (i % 10) {
-    case 0:
-    case 1:
-    case 2:
-    case 3:
-        s.createStichPath({x, y}, false, iron, float(i % 360), 0);
-        break;
-    case 4:
-    case 5:
-    case 6:
-        s.drawLinePath({x, y}, {x + 9.5f, y + 3.25f});  // reaches its neighbour
-        break;
-    case 7:
-        s.drawArcPath({x, y}, {3, 3}, {x + 3, y}, {x, y + 3}, 90);
-        break;
-    case 8:
-        s.drawEllipsePath({x, y}, 8, 8);
-        break;
-    default:
-        s.drawBezierPath({x, y}, {x + 2, y - 2}, {x + 4, y + 2}, {x + 6, y});
-        break;
-    }
-    return s;
-}
-
 struct Drawing {
     TShapeList doc;
     TIntersectionUpkeep upkeep;
@@ -63,7 +34,7 @@ struct Drawing {
         auto iron = std::make_shared<TPrickingIron>();
         iron->setBladeType(QStringLiteral("D"));
         for (int i = 0; i < kShapes; ++i)
-            doc.add(makeShape(i, iron), 0);
+            doc.add(patternMixShape(i, iron), 0);
         for (int i = 0; i < kShapes; ++i)
             upkeep.addIntersectionsOfIndex(doc, i);
         history.takeUndoSnapshot(doc, upkeep.intersections());

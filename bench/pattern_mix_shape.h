@@ -1,0 +1,35 @@
+#pragma once
+
+#include "model/pricking_iron.h"
+#include "model/vek_path.h"
+
+// Shape i of a drawing on a 7 mm grid, 100 to a row; mostly lines and
+// holes, with arcs, circles and Béziers: a pattern's mix.
+inline TVek_Path patternMixShape(int i, const TPrickingIronRef& iron) {
+    TVek_Path s(i % 40, 0xFF000000, 1.0f, TStrokeDash::Solid, i + 1);
+    const float x = float(i % 100) * 7.0f;
+    const float y = float(i / 100) * 7.0f;
+    switch (i % 10) {
+    case 0:
+    case 1:
+    case 2:
+    case 3:
+        s.createStichPath({x, y}, false, iron, float(i % 360), 0);
+        break;
+    case 4:
+    case 5:
+    case 6:
+        s.drawLinePath({x, y}, {x + 9.5f, y + 3.25f});  // reaches its neighbour
+        break;
+    case 7:
+        s.drawArcPath({x, y}, {3, 3}, {x + 3, y}, {x, y + 3}, 90);
+        break;
+    case 8:
+        s.drawEllipsePath({x, y}, 8, 8);
+        break;
+    default:
+        s.drawBezierPath({x, y}, {x + 2, y - 2}, {x + 4, y + 2}, {x + 6, y});
+        break;
+    }
+    return s;
+}
