@@ -8,6 +8,7 @@
 #include "model/vek_path.h"
 #include "tools/editor_core.h"
 #include "tools/editor_window.h"
+#include "tools/selection_commands.h"
 
 #include <cmath>
 #include <numbers>
@@ -85,17 +86,8 @@ float normalisedDegrees(float a) {
 }  // namespace
 
 std::vector<int> selectedShapesOnePerSet(const TShapeList& doc) {
-    std::vector<int> result;
-    std::set<int> sets;
-    for (int i = 0; i < doc.count(); ++i) {
-        const TVek_Path& s = doc.at(i);
-        if (!s.Selected())
-            continue;
-        if (s.MandalaID() > 0 && !sets.insert(s.MandalaID()).second)
-            continue;
-        result.push_back(i);
-    }
-    return result;
+    int count = 0;
+    return getSelectedPaths(doc, false, false, count);
 }
 
 TPointF scalePointAbout(TPointF point, TPointF centre, float sx, float sy) {
