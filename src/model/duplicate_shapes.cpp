@@ -5,86 +5,210 @@
 #include "model/shape_list.h"
 #include "model/vek_path.h"
 
-#include <algorithm>
+#include <QHash>
+
+#include <array>
 #include <cmath>
 #include <cstdint>
-#include <map>
+#include <cstring>
 #include <optional>
+#include <tuple>
+#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 
 namespace {
 
-// The coordinate by which two shapes that isIdentical could call equal are
-// found next to each other: the smaller rounded x of the two ends where ends
-// are compared on the 0.01 grid in either order, the x of the point compared
-// fuzzily for dots, ellipses and holes, the first outline point for text
-// and free outlines. Nothing for kinds that are never equal.
-std::optional<double> anchorOf(const TVek_Path& s) {
+// Duplicates are judged unit by unit: a shape outside any mandala set is a
+// unit, a whole set is one. Units are taken in the order of their first
+// shape; a unit is a duplicate when one of its shapes equals a shape of a
+// unit taken before it and kept (two shapes of one set are never compared).
+// So of shapes or sets that coincide the first one always stays, and a
+// duplicate's twin is never itself deleted.
+//
+// The kept shapes wait in buckets by layer, kind and a key that shapes
+// isIdentical could call equal must share, so each shape is compared with a
+// handful of candidates instead of every shape before it:
+// - lines, arcs and Béziers: their two ends on the 0.01 grid, in either
+//   order (the test compares the ends so);
+// - texts and free outlines: the outline's points (compared exactly);
+// - dots, ellipses and holes: a 1 mm cell of the point compared fuzzily,
+//   looked up with its eight neighbours (the fuzzy tolerance stays below a
+//   millimetre where |coordinate| < 400000; farther out, the few such shapes
+//   are compared with each other directly).
+
+enum class TKeyKind : std::uint8_t { Ends, Outline, Cell, Far };
+
+struct TBucketKey {
+    int layer = 0;
+    QString kind;
+    TKeyKind keyKind = TKeyKind::Ends;
+    std::array<std::uint32_t, 4> bits{};
+    std::size_t outlineHash = 0;
+    bool operator==(const TBucketKey&) const = default;
+};
+
+struct TBucketKeyHash {
+    std::size_t operator()(const TBucketKey& k) const {
+        std::size_t h = qHash(k.kind) ^ (std::size_t(k.layer) * 0x9E3779B97F4A7C15ull) ^
+                        (std::size_t(k.keyKind) << 7) ^ k.outlineHash;
+        for (std::uint32_t b : k.bits)
+            h = (h ^ b) * 0x100000001B3ull;
+        return h;
+    }
+};
+
+std::uint32_t floatBits(float v) {
+    v += 0.0f;  // -0 and +0 compare equal: one key
+    std::uint32_t b;
+    std::memcpy(&b, &v, sizeof b);
+    return b;
+}
+
+bool finitePoint(TPointF p) { return std::isfinite(p.x) && std::isfinite(p.y); }
+
+constexpr float kFarCoordinate = 400000.0f;
+
+// The point the fuzzy kinds are compared by.
+TPointF fuzzyPointOf(const TVek_Path& s) {
+    return s.ShapeType() == shape_kind::Hole ? s.StartPt() : s.StoredCenter();
+}
+
+// The bucket a shape belongs to; nothing for a shape no other can equal
+// (an unknown kind, or a point that is not finite).
+std::optional<TBucketKey> bucketOf(const TVek_Path& s) {
     const QString& t = s.ShapeType();
-    if (t == shape_kind::Line || t == shape_kind::Arc || t == shape_kind::Bezier)
-        return std::min(double(roundTo2Decimals(s.StartPt().x)), double(roundTo2Decimals(s.EndPt().x)));
-    if (t == shape_kind::Dot || t == shape_kind::Ellipse)
-        return double(s.StoredCenter().x);
-    if (t == shape_kind::Hole)
-        return double(s.StartPt().x);
-    if (t == shape_kind::Text || t == shape_kind::Other)
-        return s.Data().isEmpty() ? 0.0 : double(s.Data()[0].point.x);
+    TBucketKey key;
+    key.layer = s.LayerID();
+    key.kind = t;
+    if (t == shape_kind::Line || t == shape_kind::Arc || t == shape_kind::Bezier) {
+        const TPointF a(roundTo2Decimals(s.StartPt().x), roundTo2Decimals(s.StartPt().y));
+        const TPointF b(roundTo2Decimals(s.EndPt().x), roundTo2Decimals(s.EndPt().y));
+        if (!finitePoint(a) || !finitePoint(b))
+            return std::nullopt;
+        const bool swap = std::tie(b.x, b.y) < std::tie(a.x, a.y);
+        const TPointF lo = swap ? b : a, hi = swap ? a : b;
+        key.keyKind = TKeyKind::Ends;
+        key.bits = {floatBits(lo.x), floatBits(lo.y), floatBits(hi.x), floatBits(hi.y)};
+        return key;
+    }
+    if (t == shape_kind::Dot || t == shape_kind::Ellipse || t == shape_kind::Hole) {
+        const TPointF p = fuzzyPointOf(s);
+        if (!finitePoint(p))
+            return std::nullopt;
+        if (std::fabs(p.x) >= kFarCoordinate || std::fabs(p.y) >= kFarCoordinate) {
+            key.keyKind = TKeyKind::Far;
+            return key;
+        }
+        key.keyKind = TKeyKind::Cell;
+        key.bits = {std::uint32_t(std::int32_t(std::floor(p.x))), std::uint32_t(std::int32_t(std::floor(p.y))), 0, 0};
+        return key;
+    }
+    if (t == shape_kind::Text || t == shape_kind::Other) {
+        key.keyKind = TKeyKind::Outline;
+        std::size_t h = std::size_t(s.Data().count());
+        for (const TPathPoint& p : s.Data().points())
+            h = (h * 0x100000001B3ull) ^ (std::size_t(p.kind) + (std::size_t(floatBits(p.point.x)) << 3) +
+                                          (std::size_t(floatBits(p.point.y)) << 29));
+        key.outlineHash = h;
+        return key;
+    }
     return std::nullopt;
 }
 
-// Within the fuzzy tolerance of the equality test (which also holds for
-// anchors that must be exactly equal). Sorted ascending, b - a grows faster
-// than the tolerance, so a sweep may stop at the first pair outside it.
-bool withinTolerance(double a, double b) { return b - a <= std::max(std::fabs(a), std::fabs(b)) * 1.25e-6; }
+class TKeptShapes {
+public:
+    explicit TKeptShapes(const TShapeList& doc) : FDoc(doc) {}
+
+    // Whether a kept shape equals the shape at index.
+    bool holdsTwinOf(int index, const TBucketKey& key) const {
+        if (key.keyKind != TKeyKind::Cell)
+            return anyEqual(key, index);
+        if (nearFar(index) && anyEqual(farKeyOf(key), index))
+            return true;
+        for (int dx = -1; dx <= 1; ++dx)
+            for (int dy = -1; dy <= 1; ++dy) {
+                TBucketKey near = key;
+                near.bits[0] = std::uint32_t(std::int32_t(key.bits[0]) + dx);
+                near.bits[1] = std::uint32_t(std::int32_t(key.bits[1]) + dy);
+                if (anyEqual(near, index))
+                    return true;
+            }
+        return false;
+    }
+    void keep(int index, const TBucketKey& key) {
+        FBuckets[key].push_back(index);
+        if (key.keyKind == TKeyKind::Cell && nearFar(index))
+            FBuckets[farKeyOf(key)].push_back(index);
+    }
+
+private:
+    // A cell shape close enough to the far range to equal a far one.
+    bool nearFar(int index) const {
+        const TPointF p = fuzzyPointOf(FDoc.at(index));
+        return std::fabs(p.x) >= kFarCoordinate - 2.0f || std::fabs(p.y) >= kFarCoordinate - 2.0f;
+    }
+    static TBucketKey farKeyOf(const TBucketKey& key) {
+        TBucketKey far = key;
+        far.keyKind = TKeyKind::Far;
+        far.bits = {};
+        return far;
+    }
+
+    bool anyEqual(const TBucketKey& key, int index) const {
+        const auto it = FBuckets.find(key);
+        if (it == FBuckets.end())
+            return false;
+        const TVek_Path& s = FDoc.at(index);
+        for (int kept : it->second)
+            if (FDoc.at(kept).isIdentical(s))
+                return true;
+        return false;
+    }
+
+    const TShapeList& FDoc;
+    std::unordered_map<TBucketKey, std::vector<int>, TBucketKeyHash> FBuckets;
+};
 
 }  // namespace
 
 TDuplicateShapes findDuplicateShapes(const TShapeList& doc) {
-    // Layer and kind, then the shapes with their anchors.
-    std::map<std::pair<int, QString>, std::vector<std::pair<double, int>>> groups;
-    std::map<std::pair<int, QString>, std::vector<int>> oddGroups;  // anchors that are not finite
-    for (int i = 0; i < doc.count(); ++i) {
-        const TVek_Path& s = doc.at(i);
-        const std::optional<double> anchor = anchorOf(s);
-        if (!anchor || std::isnan(*anchor))
-            continue;  // NaN never compares equal
-        const auto key = std::make_pair(s.LayerID(), s.ShapeType());
-        if (std::isinf(*anchor))
-            oddGroups[key].push_back(i);
-        else
-            groups[key].push_back({*anchor, i});
-    }
-
-    std::vector<char> isDuplicate(std::size_t(doc.count()), 0);
-    auto test = [&](int i, int j) {
-        const int earlier = std::min(i, j), later = std::max(i, j);
-        if (!isDuplicate[later] && doc.at(earlier).isIdentical(doc.at(later)))
-            isDuplicate[later] = 1;
-    };
-    for (auto& [key, members] : groups) {
-        std::sort(members.begin(), members.end());
-        for (std::size_t p = 0; p < members.size(); ++p)
-            for (std::size_t q = p + 1; q < members.size() && withinTolerance(members[p].first, members[q].first); ++q)
-                test(members[p].second, members[q].second);
-    }
-    for (auto& [key, members] : oddGroups)
-        for (std::size_t p = 0; p < members.size(); ++p)
-            for (std::size_t q = p + 1; q < members.size(); ++q)
-                test(members[p], members[q]);
+    std::unordered_map<int, std::vector<int>> sets;
+    for (int i = 0; i < doc.count(); ++i)
+        if (doc.at(i).MandalaID() >= 1)
+            sets[doc.at(i).MandalaID()].push_back(i);
 
     TDuplicateShapes found;
-    std::unordered_set<int> sets;
+    TKeptShapes kept(doc);
+    std::vector<std::pair<int, TBucketKey>> unit;
     for (int i = 0; i < doc.count(); ++i) {
-        if (!isDuplicate[i])
-            continue;
-        const int mandala = doc.at(i).MandalaID();
-        if (mandala != 0) {
-            if (sets.insert(mandala).second)
-                found.mandalaSets.push_back(mandala);
-        } else {
-            found.shapes.push_back(i);
+        const int set = doc.at(i).MandalaID();
+        unit.clear();
+        if (set >= 1) {
+            const std::vector<int>& members = sets[set];
+            if (members.front() != i)
+                continue;  // the set was judged at its first shape
+            for (int m : members)
+                if (std::optional<TBucketKey> key = bucketOf(doc.at(m)))
+                    unit.emplace_back(m, std::move(*key));
+        } else if (std::optional<TBucketKey> key = bucketOf(doc.at(i))) {
+            unit.emplace_back(i, std::move(*key));
         }
+        bool duplicate = false;
+        for (const auto& [index, key] : unit)
+            if (kept.holdsTwinOf(index, key)) {
+                duplicate = true;
+                break;
+            }
+        if (duplicate) {
+            if (set >= 1)
+                found.mandalaSets.push_back(set);
+            else
+                found.shapes.push_back(i);
+            continue;
+        }
+        for (const auto& [index, key] : unit)
+            kept.keep(index, key);
     }
     return found;
 }

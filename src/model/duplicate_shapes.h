@@ -6,9 +6,10 @@ class TShapeList;
 class TIntersections;
 
 // Shapes that lie exactly on an equal shape of the same layer
-// (TVek_Path::isIdentical): of every such pair the later one in document
-// order is the duplicate. A duplicate in a mandala set stands for its whole
-// set.
+// (TVek_Path::isIdentical). A shape outside any mandala set is judged alone,
+// a set as a whole, in the order of their first shapes: the later one that
+// equals a kept earlier one is the duplicate. Two shapes of one set are
+// never compared, and of coinciding shapes or sets the first always stays.
 struct TDuplicateShapes {
     std::vector<int> shapes;       // document indices of duplicates outside mandala sets, ascending
     std::vector<int> mandalaSets;  // mandala identifiers of sets holding a duplicate, in order found
@@ -16,10 +17,10 @@ struct TDuplicateShapes {
     int count() const { return int(shapes.size() + mandalaSets.size()); }
 };
 
-// Finds them without comparing every pair: shapes are compared only with
-// shapes of their layer and kind whose anchor coordinate lies within the
-// tolerance of the equality test, which gives the same answer as the walk
-// over all pairs.
+// Finds them without comparing every pair: a shape is compared only with
+// kept shapes of its layer and kind that share its bucket (ends on the grid,
+// outline, or the neighbourhood of its point), which gives the same answer
+// as comparing it with every kept shape.
 TDuplicateShapes findDuplicateShapes(const TShapeList& doc);
 
 // Removes every shape of the mandala set, with its intersections; returns how many.

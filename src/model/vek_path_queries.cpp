@@ -450,8 +450,15 @@ bool TVek_Path::isIdentical(const TVek_Path& p) const {
     if (isKind(shape_kind::Arc))
         return sameEnds() && isSamePoint(FCenter, p.FCenter) && isZero(double(FWidth) - p.FWidth) &&
                isZero(double(FHeight) - p.FHeight);
-    if (isKind(shape_kind::Bezier))
-        return sameEnds() && samePointFuzzy(FBezierCp1, p.FBezierCp1) && samePointFuzzy(FBezierCp2, p.FBezierCp2);
+    if (isKind(shape_kind::Bezier)) {
+        // The same curve: the same four points, or all four reversed; ends
+        // swapped alone make another curve.
+        const bool forward = isSamePoint(FStartPt, p.FStartPt) && isSamePoint(FEndPt, p.FEndPt) &&
+                             samePointFuzzy(FBezierCp1, p.FBezierCp1) && samePointFuzzy(FBezierCp2, p.FBezierCp2);
+        const bool reversed = isSamePoint(FStartPt, p.FEndPt) && isSamePoint(FEndPt, p.FStartPt) &&
+                              samePointFuzzy(FBezierCp1, p.FBezierCp2) && samePointFuzzy(FBezierCp2, p.FBezierCp1);
+        return forward || reversed;
+    }
     if (isKind(shape_kind::Text) || isKind(shape_kind::Other))
         return FData == p.FData;  // point for point, which is what equal path texts mean
     return false;

@@ -8,6 +8,7 @@
 #include "model/vek_path.h"
 #include "tools/editor_core.h"
 #include "tools/editor_window.h"
+#include "tools/mandala_commands.h"
 #include "tools/transform_commands.h"
 
 #include <cmath>
@@ -189,10 +190,14 @@ bool createMirroredCopies(TEditorCore& core, const std::vector<int>& indices, in
         // The copy is no stitch of the original's run.
         c.setNextStitchID(-1);
         c.setPrevStitchID(-1);
-        if (c.MandalaID() >= 1)
+        const bool newSet = c.MandalaID() >= 1;
+        if (newSet)
             c.setMandalaID(core.ids().newShapeID());
         const int at = doc.add(std::move(c), core.layers().FActiveLayer);
         core.intersections().addIntersectionsOfIndex(doc, at);
+        // The mirrored section of a set brings the rest of its own new set.
+        if (newSet)
+            layMandalaSetsOf(core, {doc.keyAt(at)});
         added = true;
     }
     return added;

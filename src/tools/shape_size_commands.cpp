@@ -5,6 +5,7 @@
 #include "model/vek_path.h"
 #include "tools/editor_core.h"
 #include "tools/editor_window.h"
+#include "tools/mandala_commands.h"
 #include "tools/transform_commands.h"
 
 #include <cmath>
@@ -91,6 +92,7 @@ bool applyShapeSize(TEditorCore& core, int referenceIndex, const TShapeSizeValue
         core.intersections().removeIntersectionsOfPath(key);
     for (std::uint64_t key : changed)
         core.intersections().addIntersectionsOfIndex(doc, doc.indexOfKey(key));
+    layMandalaSetsOf(core, changed);
     core.commitChange();
     return true;
 }
@@ -138,6 +140,7 @@ bool applyLineAngle(TEditorCore& core, const TLineAngleEdit& edit, float newAngl
     else
         doc.edit(turning).drawLinePath(far, P);
     core.intersections().addIntersectionsOfIndex(doc, doc.indexOfKey(key));
+    layMandalaSetsOf(core, {key});
     core.commitChange();
     return true;
 }

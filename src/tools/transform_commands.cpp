@@ -8,6 +8,7 @@
 #include "model/vek_path.h"
 #include "tools/editor_core.h"
 #include "tools/editor_window.h"
+#include "tools/mandala_commands.h"
 #include "tools/selection_commands.h"
 
 #include <cmath>
@@ -159,6 +160,10 @@ bool rotateShapes(TEditorCore& core, const std::vector<int>& indices, float a, b
         changed = true;
     }
     addIntersections(core, indices);
+    std::vector<std::uint64_t> keys;
+    for (int i : indices)
+        keys.push_back(doc.keyAt(i));
+    layMandalaSetsOf(core, keys);
     return finishTransform(core, changed, commit);
 }
 
@@ -202,6 +207,9 @@ bool scaleShapes(TEditorCore& core, const std::vector<int>& indices, float sx, f
                                      pieces[k].EndPt());
                 piece.updateId(pieces[k].ID());
                 piece.setGUID(QUuid::createUuid());
+                // Each further piece of a set's arc forms a set of its own.
+                if (piece.MandalaID() > 0)
+                    piece.setMandalaID(core.ids().newShapeID());
                 rest.push_back(std::move(piece));
             }
             arcPieces.emplace_back(doc.keyAt(i), std::move(rest));
@@ -256,6 +264,7 @@ bool scaleShapes(TEditorCore& core, const std::vector<int>& indices, float sx, f
     for (std::uint64_t key : keys)
         now.push_back(doc.indexOfKey(key));
     addIntersections(core, now);
+    layMandalaSetsOf(core, keys);
     return finishTransform(core, changed, commit);
 }
 
@@ -355,9 +364,11 @@ bool flipSelection(TEditorCore& core, bool horizontal) {
     const std::vector<int> shapes = selectedShapesOnePerSet(doc);
     const TPointF c = getBoundaryOfPaths(doc, shapes).center();
     bool flipped = false;
+    std::vector<std::uint64_t> keys;
     for (int i : shapes) {
         if (isKind(doc.at(i), shape_kind::Text))
             continue;  // a text stays where it is
+        keys.push_back(doc.keyAt(i));
         core.intersections().removeIntersectionsOfPath(doc.keyAt(i));
         const QString before = doc.at(i).ShapeType();
         flipPath(doc.edit(i), c, horizontal);
@@ -366,6 +377,7 @@ bool flipSelection(TEditorCore& core, bool horizontal) {
                   || before == shape_kind::Ellipse || before == shape_kind::Dot || before == shape_kind::Arc
                   || before == shape_kind::Hole || before == shape_kind::Other;
     }
+    layMandalaSetsOf(core, keys);
     if (flipped)
         core.commitChange();
     else

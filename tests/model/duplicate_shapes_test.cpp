@@ -100,3 +100,58 @@ TEST(DuplicateShapes, DeletingTakesSetsWholeAndIntersectionsAlong) {
     }
     EXPECT_EQ(deleteDuplicateShapes(doc, intersections, false), 0);
 }
+
+TEST(DuplicateShapes, SetsGoWholeAndTheFirstOfCoincidingOnesStays) {
+    // A set: the lines at the given heights under one identifier, section by section.
+    auto set = [](int id, std::vector<float> heights) {
+        std::vector<TVek_Path> shapes;
+        for (std::size_t k = 0; k < heights.size(); ++k) {
+            TVek_Path s = inSet(line({0, heights[k]}, {10, heights[k]}), id);
+            s.setMandalaSectionID(int(k));
+            shapes.push_back(s);
+        }
+        return shapes;
+    };
+    auto join = [](std::initializer_list<std::vector<TVek_Path>> parts) {
+        std::vector<TVek_Path> all;
+        for (const auto& p : parts)
+            all.insert(all.end(), p.begin(), p.end());
+        return all;
+    };
+    struct SetCase {
+        std::string name;
+        std::vector<TVek_Path> shapes;
+        int count;
+        std::vector<int> sets;  // the sets deleted
+        int left;               // shapes left after deleting
+    };
+    const std::vector<SetCase> cases = {
+        {"a six-line set pasted twice", join({set(7, {0, 1, 2, 3, 4, 5}), set(8, {0, 1, 2, 3, 4, 5})}), 1, {8}, 6},
+        {"two shapes of one set never pair", set(7, {0, 0, 3, 3}), 0, {}, 4},
+        // Set 7 at places 0 and 3, set 8 at 1 and 2: each holds the other's
+        // lines on either side, and still one of them stays.
+        {"interleaved sets", join({set(7, {1}), set(8, {2, 1}), set(7, {2})}), 1, {8}, 2},
+        {"a lone line before a set", join({{line({0, 4}, {10, 4})}, set(7, {4, 5})}), 1, {7}, 1},
+        {"a set before a lone line", join({set(7, {4, 5}), {line({10, 5}, {0, 5})}}), 1, {}, 2},
+        {"beziers: ends alone swapped, then all four reversed",
+         {bezier({0, 0}, {1, 1}, {2, 1}, {3, 0}), bezier({3, 0}, {1, 1}, {2, 1}, {0, 0}),
+          bezier({3, 0}, {2, 1}, {1, 1}, {0, 0})},
+         1, {}, 2},
+    };
+    for (const SetCase& c : cases) {
+        TShapeList doc;
+        for (const TVek_Path& s : c.shapes)
+            doc.append(s);
+        TIntersections intersections;
+        const TDuplicateShapes found = findDuplicateShapes(doc);
+        EXPECT_EQ(found.count(), c.count) << c.name;
+        EXPECT_EQ(found.mandalaSets, c.sets) << c.name;
+        EXPECT_EQ(deleteDuplicateShapes(doc, intersections, true), c.count) << c.name;
+        EXPECT_EQ(doc.count(), int(c.shapes.size())) << c.name << ": counting deletes nothing";
+        EXPECT_EQ(deleteDuplicateShapes(doc, intersections, false), c.count) << c.name;
+        EXPECT_EQ(doc.count(), c.left) << c.name;
+        for (int gone : c.sets)
+            for (const TVek_Path& s : doc)
+                EXPECT_NE(s.MandalaID(), gone) << c.name;
+    }
+}

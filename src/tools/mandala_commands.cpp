@@ -1,0 +1,134 @@
+#include "tools/mandala_commands.h"
+
+#include "geometry/mandala_geometry.h"
+#include "model/duplicate_shapes.h"
+#include "model/intersection_upkeep.h"
+#include "model/vek_path.h"
+#include "tools/editor_core.h"
+#include "tools/editor_window.h"
+#include "tools/selection_commands.h"
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+
+void layMandalaSetsOf(TEditorCore& core, const std::vector<std::uint64_t>& keys, bool withIntersections) {
+    std::set<int> laid;
+    for (std::uint64_t key : keys) {
+        const TVek_Path* shape = core.document().findPathByKey(key);
+        if (shape && shape->MandalaID() > 0 && laid.insert(shape->MandalaID()).second)
+            callHook(core.hooks().mandala.updateMandalaCopies, key, withIntersections);
+    }
+}
+
+TMandalaCommands::TMandalaCommands(TEditorCore& core) : FCore(core) {
+    TEditorHooks::Mandala& hooks = core.hooks().mandala;
+    hooks.updateMandalaCopies = [this](std::uint64_t key, bool withIntersections) {
+        updateMandalaCopies(key, withIntersections);
+    };
+    hooks.guidePoints = [this] { return guidePoints(); };
+    hooks.addMandalaShapes = [this](const std::vector<TVek_Path>& shapes, bool select, bool takeSnapshot) {
+        addMandalaShapes(shapes, select, takeSnapshot);
+    };
+    hooks.enterMandalaTool = [this] { FCore.mandala().FIsMandalaMode = true; };
+}
+
+TMandalaTarget TMandalaCommands::target() {
+    return {FCore.document(), FCore.intersections().intersections(), FCore.ids(), FCore.layers().FActiveLayer,
+            FCore.mandala().FSkipMandalaIntersections};
+}
+
+TMandalaLayout TMandalaCommands::layout() const {
+    return {FSettings.sections, FSettings.rotation, FCore.mandala().FLastMandalaCenter};
+}
+
+std::vector<TPointF> TMandalaCommands::guidePoints() const {
+    return getMandalaGuidePoints(FSettings.sections, FSettings.rotation, FCore.mandala().FLastMandalaCenter,
+                                 FSettings.circleGuides, FSettings.circleFactor);
+}
+
+std::vector<TPointF> TMandalaCommands::sectionImages(TPointF point) const {
+    const TMandalaLayout l = layout();
+    const TPointF first = mapToFirstMandalaSection(l.sections, l.rotation, l.centre, point).point;
+    std::vector<TPointF> images;
+    for (int k = 0; k < l.sections; ++k)
+        images.push_back(rotateMandalaPoint(l.sections, k, l.centre, first));
+    return images;
+}
+
+void TMandalaCommands::setCircleGuides(const QString& text, bool relativeDiameter, float factor) {
+    FSettings.circleFactor = std::isfinite(factor) ? std::max(factor, 0.1f) : 1.0f;
+    FSettings.circleGuides = parseMandalaCircleGuides(text, relativeDiameter);
+    FCore.window().refresh();
+}
+
+void TMandalaCommands::setSections(double value) {
+    const double rounded = std::isfinite(value) ? std::round(value) : 6.0;
+    FSettings.sections = int(std::clamp(rounded, double(kMinMandalaSections), double(kMaxMandalaSections)));
+}
+
+void TMandalaCommands::addMandalaShapes(const std::vector<TVek_Path>& shapes, bool select, bool takeSnapshot) {
+    TMandalaTarget t = target();
+    bool added = false;
+    for (const TVek_Path& shape : shapes)
+        added = !addMandalaShape(t, layout(), shape, select).empty() || added;
+    FCore.window().refresh();
+    if (added && takeSnapshot)
+        FCore.history().takeUndoSnapshot(FCore.document(), FCore.intersections().intersections(),
+                                         FCore.window().now());
+}
+
+void TMandalaCommands::updateMandalaCopies(std::uint64_t key, bool withIntersections) {
+    TMandalaTarget t = target();
+    ::updateMandalaCopies(t, FCore.document().indexOfKey(key), withIntersections);
+}
+
+void TMandalaCommands::deleteMandalaSet(int mandalaID) {
+    ::deleteMandalaSet(FCore.document(), FCore.intersections().intersections(), mandalaID);
+}
+
+int TMandalaCommands::actMirrorMandalaItemExecute() {
+    TShapeList& doc = FCore.document();
+    int selectionCount = 0;
+    std::vector<TVek_Path> mirrored;
+    for (int i : getSelectedPaths(doc, false, true, selectionCount)) {
+        const TVek_Path& item = doc.at(i);
+        if (item.MandalaID() < 1)
+            continue;
+        if (std::optional<TVek_Path> image = mirroredMandalaItem(item, FSettings.rotation))
+            mirrored.push_back(std::move(*image));
+    }
+    if (mirrored.empty())
+        return 0;
+    TMandalaTarget t = target();
+    int added = 0;
+    for (const TVek_Path& shape : mirrored)
+        added += addMandalaShape(t, layout(), shape, true).empty() ? 0 : 1;
+    FCore.window().refresh();
+    if (added > 0)
+        FCore.history().takeUndoSnapshot(doc, FCore.intersections().intersections(), FCore.window().now());
+    return added;
+}
+
+void TMandalaCommands::btnMandala_CalcIntersectionsClick() {
+    TShapeList& doc = FCore.document();
+    for (int i = 0; i < doc.count(); ++i)
+        if (doc.at(i).MandalaID() >= 1) {
+            FCore.intersections().removeIntersectionsOfPath(doc.keyAt(i));
+            FCore.intersections().addIntersectionsOfIndex(doc, i);
+        }
+    FCore.window().refresh();
+}
+
+void TMandalaCommands::btnMandala_ClearIntersectionsClick() {
+    TShapeList& doc = FCore.document();
+    for (int i = 0; i < doc.count(); ++i)
+        if (doc.at(i).MandalaID() >= 1)
+            FCore.intersections().removeIntersectionsOfPath(doc.keyAt(i));
+    FCore.window().refresh();
+}
+
+void TMandalaCommands::btnSetNewMandalaCenterClick() {
+    FCore.mandala().FIsMandalaCenterChangeMode = true;
+    FCore.window().refresh();
+}
