@@ -14,6 +14,7 @@
 #include "tools/drawing_steps.h"
 #include "tools/editor_core.h"
 #include "tools/editor_window.h"
+#include "tools/mandala_commands.h"
 #include "tools/prompts.h"
 #include "tools/selection_commands.h"
 #include "tools/text_tool.h"
@@ -289,6 +290,18 @@ private:
     // pointer; true when it opened.
     bool popupSelectedItemsMenu(TPointF screen);
     void popupBezierControlPointMenu(TPointF screen);
+
+    // main_window_mandala.cpp
+    void createMandalaControls();
+    void enterMandalaTool();
+    void chkMandalaModeChange();
+    void edMandala_circle_templateChange();
+    void actMirrorMandalaItemExecute();
+    void centerViewOnMandala();
+    void installMandalaCanvasHooks(TCanvasState& state);
+    // Pasting in the mode: the sections and rotation, and the copies laid.
+    void fillMandalaPaste(TPasteOptions& options, TPasteHooks& hooks);
+    std::unique_ptr<TMandalaCommands> FMandalaCommands;
 
     // main_window_backdrop.cpp
     void createBackdropControls();

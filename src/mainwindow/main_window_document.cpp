@@ -151,9 +151,11 @@ void TfrmTesvano::actPasteFromClipboardExecute() {
     options.activeLayer = FLayers.FActiveLayer;
     options.mandala.active = FMandala.FIsMandalaMode;
     options.mandala.center = FMandala.FLastMandalaCenter;
+    TPasteHooks hooks;
+    fillMandalaPaste(options, hooks);
     sbSelect->setChecked(true);
     const std::vector<int> pasted = pasteShapes(FDocument.PathList, FDocument.FIntersections.intersections(),
-                                                FClipboard.FCopyBuffer, options, FDocument.FIds);
+                                                FClipboard.FCopyBuffer, options, FDocument.FIds, hooks);
     if (pasted.empty())
         return;
     // The pasted shapes stay where they were put; their intersections are

@@ -8,6 +8,7 @@
 #include "dialogs/prompts.h"
 #include "model/vek_path.h"
 #include "tools/shape_commands.h"
+#include "tools/style_steps.h"
 #include "tools/transform_commands.h"
 
 #include <QAction>
@@ -153,6 +154,7 @@ void TfrmTesvano::installCanvasHooks(TCanvasState& state, TOverlayInputs& inputs
     installOverlayHooks(state.hooks, state, inputs);
     // No leather catalog yet: closed outlines take their entry's colour.
     installShapeFillHook(state.hooks, state, nullptr);
+    installMandalaCanvasHooks(state);
 }
 
 void TfrmTesvano::takePaintOutcome(const TPaintOutcome& outcome) {
@@ -175,8 +177,11 @@ void TfrmTesvano::canvasWheelAction(TWheelAction action, int delta) {
     case TWheelAction::RotateSelection:
         wheelRotateStep(FCore, delta > 0 ? -1 : 1);
         break;
+    case TWheelAction::SelectionThickness:
+        changeSelectionThickness(FCore, float(delta));
+        break;
     default:
-        // Thickness and arc-tool rows come with their tools.
+        // The arc-tool row comes with its tool.
         break;
     }
     refreshCanvas();
