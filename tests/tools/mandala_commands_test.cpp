@@ -331,7 +331,8 @@ TEST_F(MandalaMode, TransformsOfASetsShapeLayItsOtherSections) {
                 const std::string in = where + ", section " + std::to_string(k);
                 const TVek_Path& s = doc().at(i);
                 EXPECT_EQ(s.ShapeType(), zero.ShapeType()) << in;
-                const auto turned = [&](TPointF p) { return rotateMandalaPoint(6, k, centre, p); };
+                const int section = k;
+                const auto turned = [&](TPointF p) { return rotateMandalaPoint(6, section, centre, p); };
                 if (ellipse) {
                     expectNear(s.Center(), turned(zero.Center()), in);
                 } else {
