@@ -67,6 +67,7 @@ TfrmTesvano::TfrmTesvano(Prompts& prompts, TMainWindowServices services, QString
     connectProjectActions();
     connectDrawingToolControls();
     createMandalaControls();
+    createKeyCommands();
     FormCreate();
 }
 
