@@ -26,6 +26,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QScrollArea>
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
@@ -260,7 +261,29 @@ QWidget* TfrmTesvano::createToolTabs() {
 
     for (int i = 0; i < tabConTop->count(); ++i)
         static_cast<QHBoxLayout*>(tabConTop->widget(i)->layout())->addStretch(1);
-    return tabConTop;
+
+    // A page whose controls are wider than the canvas (long labels in some
+    // languages, the side bar shown on a small screen) scrolls sideways
+    // instead of pushing the window past the screen's edge.
+    auto* strip = new QScrollArea(this);
+    strip->setObjectName(QStringLiteral("scrToolTabs"));
+    strip->setFrameShape(QFrame::NoFrame);
+    strip->setWidgetResizable(true);
+    strip->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    strip->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    strip->setFixedHeight(tabConTop->maximumHeight());
+    strip->setWidget(tabConTop);
+    // Only the page shown counts for the strip's width.
+    auto sizeToCurrentPage = [this](int current) {
+        for (int i = 0; i < tabConTop->count(); ++i) {
+            const auto policy = i == current ? QSizePolicy::Preferred : QSizePolicy::Ignored;
+            tabConTop->widget(i)->setSizePolicy(policy, policy);
+        }
+        tabConTop->updateGeometry();
+    };
+    connect(tabConTop, &QTabWidget::currentChanged, this, sizeToCurrentPage);
+    sizeToCurrentPage(tabConTop->currentIndex());
+    return strip;
 }
 
 QWidget* TfrmTesvano::createCanvasArea() {
