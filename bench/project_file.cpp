@@ -28,6 +28,8 @@
 #include <memory>
 #include <numbers>
 
+#include <unistd.h>
+
 namespace {
 
 
@@ -97,6 +99,23 @@ void BM_SaveFloorOneFwrite(benchmark::State& state) {
     state.counters["MB"] = double(bytes.size()) / 1e6;
 }
 BENCHMARK(BM_SaveFloorOneFwrite)->Arg(1000)->Arg(10000)->Arg(30000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// The same bytes flushed to the disk before the file is closed, as a save
+// does so that a power cut never leaves an empty project.
+void BM_SaveFloorOneFwriteSynced(benchmark::State& state) {
+    Project& p = project(int(state.range(0)));
+    const QByteArray bytes = readWholeFile(p.path);
+    const QByteArray path = p.dir.filePath(QStringLiteral("floor.bin")).toLocal8Bit();
+    for (auto _ : state) {
+        std::FILE* f = std::fopen(path.constData(), "wb");
+        std::fwrite(bytes.constData(), 1, std::size_t(bytes.size()), f);
+        std::fflush(f);
+        ::fsync(::fileno(f));
+        std::fclose(f);
+    }
+    state.counters["MB"] = double(bytes.size()) / 1e6;
+}
+BENCHMARK(BM_SaveFloorOneFwriteSynced)->Arg(1000)->Arg(10000)->Arg(30000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 void BM_OpenProject(benchmark::State& state) {
     const int count = int(state.range(0));

@@ -1,12 +1,14 @@
 // Peak memory of opening a large project, measured in a process of its own:
 //   bench_project_open_memory write <shapes> <file>   makes the project file
-//   bench_project_open_memory open <file>             reads it and reports
-// the peak resident size against the file's size.
+//   bench_project_open_memory open <file> [times]     reads it and reports
+// the peak resident size against the file's size (and, read more times, the
+// time of each read: a process to profile the reader alone).
 #include "core/random.h"
 #include "project_drawing.h"
 #include "io/project_file.h"
 #include "model/draw_pallet.h"
 
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QGuiApplication>
 
@@ -20,6 +22,14 @@ namespace {
 
 using benchdrawing::irons;
 using benchdrawing::randomShape;
+
+// Processor time of every thread so far, in milliseconds.
+double cpuMs() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    auto ms = [](const timeval& t) { return double(t.tv_sec) * 1e3 + double(t.tv_usec) / 1e3; };
+    return ms(usage.ru_utime) + ms(usage.ru_stime);
+}
 
 double peakMB() {
     rusage usage{};
@@ -43,7 +53,7 @@ int main(int argc, char** argv) {
         saveProject(QString::fromLocal8Bit(argv[3]), doc, {});
         return 0;
     }
-    if (argc == 3 && std::strcmp(argv[1], "open") == 0) {
+    if ((argc == 3 || argc == 4) && std::strcmp(argv[1], "open") == 0) {
         const QString path = QString::fromLocal8Bit(argv[2]);
         const double fileMB = double(QFileInfo(path).size()) / 1e6 * 1e6 / (1024.0 * 1024.0);
         const double before = peakMB();
@@ -55,6 +65,18 @@ int main(int argc, char** argv) {
         const double after = peakMB();
         std::printf("shapes %d  file %.1f MiB  peak RSS before %.1f MiB, after open %.1f MiB (%.2f x file)\n",
                     project.document.count(), fileMB, before, after, after / fileMB);
+        const int times = argc == 4 ? std::atoi(argv[3]) : 1;
+        for (int i = 1; i < times; ++i) {
+            QElapsedTimer clock;
+            clock.start();
+            const double cpu = cpuMs();
+            {
+                const TProject again = loadProjectFile(path, context);
+                std::printf("read %d: %.1f ms, processor %.1f ms", i, double(clock.nsecsElapsed()) / 1e6,
+                            cpuMs() - cpu);
+            }
+            std::printf(" (%.1f ms with freeing it)\n", double(clock.nsecsElapsed()) / 1e6);
+        }
         return 0;
     }
     std::fprintf(stderr, "usage: %s write <shapes> <file> | open <file>\n", argv[0]);

@@ -5,6 +5,7 @@
 #include <QJsonObject>
 #include <QJsonParseError>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -55,8 +56,8 @@ QString qtString(std::string_view token) {
     return document.array().at(0).toString();
 }
 
-Scalar readString(od::value& v) {
-    const std::string_view token = trimmedRight(v.raw_json_token());
+// token: the value's text without the space after it.
+Scalar readString(od::value& v, std::string_view token) {
     if (token.size() < 2 || token.front() != '"' || token.back() != '"')
         throw NotJson{};
     const std::string_view content = token.substr(1, token.size() - 2);
@@ -95,12 +96,12 @@ double readNumber(od::value& v) {
     return d;
 }
 
-// A scalar read whole; an array or object only checked and named.
-Scalar readScalar(od::value& v, int depth) {
+// A scalar of the type read whole; an array or object only checked and named.
+Scalar readScalar(od::value& v, int depth, od::json_type type) {
     Scalar s;
-    switch (need(v.type())) {
+    switch (type) {
     case od::json_type::string:
-        return readString(v);
+        return readString(v, trimmedRight(v.raw_json_token()));
     case od::json_type::number:
         s.type = Scalar::Type::Number;
         s.number = readNumber(v);
@@ -164,7 +165,7 @@ jsonread::Value read(od::value v, int depth) {
         forEachItem(v, depth, [&](qsizetype i, od::value item) {
             out.size = i + 1;
             if (i < 2)
-                out.items[i] = readScalar(item, depth + 1);
+                out.items[i] = readScalar(item, depth + 1, need(item.type()));
             else
                 skip(item, depth + 1);
         });
@@ -179,13 +180,17 @@ jsonread::Value read(od::value v, int depth) {
         return out;
     }
     const std::string_view token = trimmedRight(v.raw_json_token());
-    static_cast<Scalar&>(out) = readScalar(v, depth);
+    if (type == od::json_type::string)
+        static_cast<Scalar&>(out) = readString(v, token);
+    else
+        static_cast<Scalar&>(out) = readScalar(v, depth, type);
     out.json = token;
     return out;
 }
 
 void skip(od::value v, int depth) {
-    switch (need(v.type())) {
+    const od::json_type type = need(v.type());
+    switch (type) {
     case od::json_type::object:
         forEachField(v, depth, [depth](std::string_view, od::value member) { skip(member, depth + 1); });
         return;
@@ -193,7 +198,7 @@ void skip(od::value v, int depth) {
         forEachItem(v, depth, [depth](qsizetype, od::value item) { skip(item, depth + 1); });
         return;
     default:
-        readScalar(v, depth);
+        readScalar(v, depth, type);
         return;
     }
 }
@@ -241,11 +246,18 @@ bool stream(const char* data, std::size_t size, std::size_t allocated,
     }
 }
 
-bool streamBytes(const QByteArray& text, qsizetype offset, const std::function<void(od::value root)>& read) {
+// The bytes known to be readable after the end of text: its spare capacity,
+// or more where the caller knows of more.
+std::size_t spareOf(const QByteArray& text, std::size_t readableAfter = 0) {
+    return std::max(readableAfter, std::size_t(std::max<qsizetype>(0, text.capacity() - text.size())));
+}
+
+bool streamBytes(const QByteArray& text, qsizetype offset, const std::function<void(od::value root)>& read,
+                 std::size_t spare) {
     const char* data = text.constData() + offset;
     const std::size_t size = std::size_t(text.size() - offset);
-    if (text.capacity() - text.size() >= qsizetype(simdjson::SIMDJSON_PADDING))
-        return stream(data, size, size + std::size_t(text.capacity() - text.size()), read);
+    if (spare >= simdjson::SIMDJSON_PADDING)
+        return stream(data, size, size + spare, read);
     const simdjson::padded_string padded(data, size);
     return stream(padded.data(), size, size + simdjson::SIMDJSON_PADDING, read);
 }
@@ -253,9 +265,18 @@ bool streamBytes(const QByteArray& text, qsizetype offset, const std::function<v
 }  // namespace
 
 void readDocument(const QByteArray& bytes, const std::function<void(od::value root)>& read, QtDecides qtDecides) {
+    readDocument(bytes, 0, read, qtDecides);
+}
+
+void readDocument(const QByteArray& bytes, std::size_t readableAfter, const std::function<void(od::value root)>& read,
+                  QtDecides qtDecides) {
     const bool utf16 = bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF");
-    const bool done = utf16 ? streamBytes(jsonread::utf8Text(bytes), 0, read)
-                            : streamBytes(bytes, bytes.startsWith("\xEF\xBB\xBF") ? 3 : 0, read);
+    QByteArray decoded;
+    if (utf16)
+        decoded = jsonread::utf8Text(bytes);
+    const bool done = utf16 ? streamBytes(decoded, 0, read, spareOf(decoded))
+                            : streamBytes(bytes, bytes.startsWith("\xEF\xBB\xBF") ? 3 : 0, read,
+                                          spareOf(bytes, readableAfter));
     if (done)
         return;
     if (qtDecides == QtDecides::No)
@@ -265,7 +286,7 @@ void readDocument(const QByteArray& bytes, const std::function<void(od::value ro
         throw NotAnObject();
     QByteArray strict = document.toJson(QJsonDocument::Compact);
     strict.reserve(strict.size() + qsizetype(simdjson::SIMDJSON_PADDING));
-    if (!streamBytes(strict, 0, read))
+    if (!streamBytes(strict, 0, read, spareOf(strict)))
         throw FormatError(QStringLiteral("The file is not valid JSON."));
 }
 

@@ -103,5 +103,9 @@ enum class QtDecides { Yes, No };
 // instead, for a caller that no longer has all of the bytes.
 void readDocument(const QByteArray& bytes, const std::function<void(od::value root)>& read,
                   QtDecides qtDecides = QtDecides::Yes);
+// The same for bytes followed by readableAfter more bytes that may be read
+// (not changed), such as a mapped file's zero padding: then they need no copy.
+void readDocument(const QByteArray& bytes, std::size_t readableAfter,
+                  const std::function<void(od::value root)>& read, QtDecides qtDecides = QtDecides::Yes);
 
 }  // namespace jsonstream

@@ -14,6 +14,8 @@
 #include <numbers>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <type_traits>
 
 namespace {
 
@@ -83,44 +85,57 @@ void appendArcCubics(QList<TPathPoint>& points, double cx, double cy, double rx,
 
 // ---- Reading the text form ----------------------------------------------
 
+// Reads text of UTF-16 units (QChar) or of ASCII bytes (char): the same
+// steps on either, so both give the same points and the same messages.
+template <typename Char>
 class PathTextReader {
 public:
-    explicit PathTextReader(const QString& text) : text_(text) {}
+    PathTextReader(const Char* text, qsizetype size) : text_(text), size_(size) {}
 
     QList<TPathPoint> read() {
         // A written point takes some 20 characters.
-        points_.reserve(text_.size() / 16 + 1);
+        points_.reserve(size_ / 16 + 1);
         skipBlanks();
         while (!atEnd()) {
-            const QChar command = text_[pos_];
+            const char16_t command = at(pos_);
             if (!isCommand(command))
                 fail(QStringLiteral("a command letter was expected"));
             ++pos_;
-            readCommand(command.toLatin1());
+            readCommand(char(command));
             skipBlanks();
         }
         return points_;
     }
 
 private:
-    static bool isCommand(QChar c) {
-        return c.unicode() < 128 && QByteArrayView("MmLlHhVvCcSsQqTtAaZz").contains(char(c.unicode()));
-    }
-    static bool isBlank(QChar c) {
-        const char16_t u = c.unicode();
-        return u == ' ' || u == '\t' || u == '\n' || u == '\r' || u == '\f';
-    }
-    static bool isDigit(QChar c) { return c.unicode() >= '0' && c.unicode() <= '9'; }
+    static char16_t unit(QChar c) { return c.unicode(); }
+    static char16_t unit(char c) { return char16_t(static_cast<unsigned char>(c)); }
+    char16_t at(qsizetype i) const { return unit(text_[i]); }
 
-    bool atEnd() const { return pos_ >= text_.size(); }
-    QChar peek() const { return atEnd() ? QChar() : text_[pos_]; }
+    static bool isCommand(char16_t c) {
+        return c < 128 && QByteArrayView("MmLlHhVvCcSsQqTtAaZz").contains(char(c));
+    }
+    static bool isBlank(char16_t u) { return u == ' ' || u == '\t' || u == '\n' || u == '\r' || u == '\f'; }
+    static bool isDigit(char16_t c) { return c >= '0' && c <= '9'; }
+
+    bool atEnd() const { return pos_ >= size_; }
+    char16_t peek() const { return atEnd() ? char16_t(0) : at(pos_); }
     void skipBlanks() {
-        while (!atEnd() && isBlank(text_[pos_]))
+        while (!atEnd() && isBlank(at(pos_)))
             ++pos_;
     }
 
+    // The text from `from`, at most count characters.
+    QString part(qsizetype from, qsizetype count) const {
+        count = std::min(count, size_ - from);
+        if constexpr (std::is_same_v<Char, QChar>)
+            return QString(text_ + from, count);
+        else
+            return QString::fromLatin1(text_ + from, count);
+    }
+
     [[noreturn]] void fail(const QString& what) const {
-        const QString near = text_.mid(std::max<qsizetype>(0, pos_ - 10), 24);
+        const QString near = part(std::max<qsizetype>(0, pos_ - 10), 24);
         throw FormatError(QStringLiteral("Malformed path data at character %1 (near \"%2\"): %3.")
                               .arg(pos_ + 1)
                               .arg(near, what));
@@ -130,7 +145,7 @@ private:
     // A comma must be followed by a further number.
     void skipSeparator() {
         skipBlanks();
-        if (peek() == QLatin1Char(',')) {
+        if (peek() == u',') {
             ++pos_;
             skipBlanks();
             if (!startsNumber())
@@ -139,14 +154,14 @@ private:
     }
 
     bool startsNumber() const {
-        const QChar c = peek();
+        const char16_t c = peek();
         if (isDigit(c))
             return true;
-        if (c == QLatin1Char('+') || c == QLatin1Char('-') || c == QLatin1Char('.')) {
+        if (c == u'+' || c == u'-' || c == u'.') {
             qsizetype p = pos_ + 1;
-            if (c != QLatin1Char('.') && p < text_.size() && text_[p] == QLatin1Char('.'))
+            if (c != u'.' && p < size_ && at(p) == u'.')
                 ++p;
-            return p < text_.size() && isDigit(text_[p]);
+            return p < size_ && isDigit(at(p));
         }
         return false;
     }
@@ -155,14 +170,14 @@ private:
     // integer they spell and the power of ten it is divided by are exact
     // doubles, so one division rounds exactly as the full conversion does.
     // Nearly every number of a saved outline is of this form.
-    static std::optional<double> plainDecimal(const QChar* text, qsizetype length) {
+    static std::optional<double> plainDecimal(const Char* text, qsizetype length) {
         static constexpr std::array<double, 16> kPowers{1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                                         1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
         std::uint64_t mantissa = 0;
         int digits = 0, decimals = 0;
         bool point = false;
         for (qsizetype k = 0; k < length; ++k) {
-            const char16_t c = text[k].unicode();
+            const char16_t c = unit(text[k]);
             if (c >= u'0' && c <= u'9') {
                 mantissa = mantissa * 10 + std::uint64_t(c - u'0');
                 ++digits;
@@ -178,28 +193,57 @@ private:
         return double(mantissa) / kPowers[std::size_t(decimals)];
     }
 
+    // The common number in one pass: an optional sign, at most 15 digits
+    // with at most one point, no exponent. The same value as number().
+    std::optional<double> shortNumber() {
+        qsizetype p = pos_;
+        bool negative = false;
+        if (p < size_ && (at(p) == u'-' || at(p) == u'+')) {
+            negative = at(p) == u'-';
+            ++p;
+        }
+        std::uint64_t mantissa = 0;
+        int digits = 0, decimals = 0;
+        for (; p < size_ && isDigit(at(p)); ++p, ++digits)
+            mantissa = mantissa * 10 + std::uint64_t(at(p) - u'0');
+        if (p < size_ && at(p) == u'.') {
+            for (++p; p < size_ && isDigit(at(p)); ++p, ++digits, ++decimals)
+                mantissa = mantissa * 10 + std::uint64_t(at(p) - u'0');
+        }
+        if (digits == 0 || digits > 15 || (p < size_ && (at(p) == u'e' || at(p) == u'E')))
+            return std::nullopt;
+        static constexpr std::array<double, 16> kPowers{1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                                        1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+        const double value = double(mantissa) / kPowers[std::size_t(decimals)];
+        pos_ = p;
+        skipSeparator();
+        return negative ? -value : value;
+    }
+
     double number() {
+        if (const std::optional<double> value = shortNumber())
+            return *value;
         if (!startsNumber())
             fail(QStringLiteral("a number was expected"));
         const qsizetype start = pos_;
         bool negative = false;
-        if (peek() == QLatin1Char('+') || peek() == QLatin1Char('-')) {
-            negative = peek() == QLatin1Char('-');
+        if (peek() == u'+' || peek() == u'-') {
+            negative = peek() == u'-';
             ++pos_;
         }
         const qsizetype digitsStart = pos_;
         while (isDigit(peek()))
             ++pos_;
-        if (peek() == QLatin1Char('.')) {
+        if (peek() == u'.') {
             ++pos_;
             while (isDigit(peek()))
                 ++pos_;
         }
-        if (peek() == QLatin1Char('e') || peek() == QLatin1Char('E')) {
+        if (peek() == u'e' || peek() == u'E') {
             qsizetype p = pos_ + 1;
-            if (p < text_.size() && (text_[p] == QLatin1Char('+') || text_[p] == QLatin1Char('-')))
+            if (p < size_ && (at(p) == u'+' || at(p) == u'-'))
                 ++p;
-            if (p < text_.size() && isDigit(text_[p])) {
+            if (p < size_ && isDigit(at(p))) {
                 pos_ = p;
                 while (isDigit(peek()))
                     ++pos_;
@@ -207,7 +251,7 @@ private:
         }
         // The scan above admits only ASCII, so each code unit is one byte.
         const qsizetype length = pos_ - digitsStart;
-        if (const std::optional<double> plain = plainDecimal(text_.constData() + digitsStart, length)) {
+        if (const std::optional<double> plain = plainDecimal(text_ + digitsStart, length)) {
             skipSeparator();
             return negative ? -*plain : *plain;
         }
@@ -218,9 +262,9 @@ private:
             large.resize(std::size_t(length));
             digits = large.data();
         }
-        const QChar* from = text_.constData() + digitsStart;
+        const Char* from = text_ + digitsStart;
         for (qsizetype k = 0; k < length; ++k) {
-            const char c = char(from[k].unicode());
+            const char c = char(unit(from[k]));
             digits[k] = c == 'E' ? 'e' : c;
         }
         double value = 0.0;
@@ -234,12 +278,12 @@ private:
     }
 
     bool flag() {
-        const QChar c = peek();
-        if (c != QLatin1Char('0') && c != QLatin1Char('1'))
+        const char16_t c = peek();
+        if (c != u'0' && c != u'1')
             fail(QStringLiteral("an arc flag 0 or 1 was expected"));
         ++pos_;
         skipSeparator();
-        return c == QLatin1Char('1');
+        return c == u'1';
     }
 
     TPointF pointAt(double x, double y, bool relative) const {
@@ -369,7 +413,7 @@ private:
             lastQuadControl_ = quadControl;
             first = false;
         } while (startsNumber());
-        if (peek() == QLatin1Char(','))
+        if (peek() == u',')
             fail(QStringLiteral("a comma may only separate numbers"));
     }
 
@@ -416,7 +460,8 @@ private:
         appendArcCubics(points_, cx, cy, rx, ry, phi, theta1, delta, end);
     }
 
-    const QString& text_;
+    const Char* text_;
+    qsizetype size_ = 0;
     qsizetype pos_ = 0;
     QList<TPathPoint> points_;
     TPointF current_;
@@ -607,7 +652,16 @@ QString TPathData::toText() const {
     return QString::fromLatin1(begin, w - begin);
 }
 
-void TPathData::setText(const QString& text) { points_ = PathTextReader(text).read(); }
+void TPathData::setText(const QString& text) { points_ = PathTextReader<QChar>(text.constData(), text.size()).read(); }
+
+void TPathData::setText(std::string_view text) {
+    const bool ascii = std::all_of(text.begin(), text.end(), [](char c) { return (c & 0x80) == 0; });
+    if (!ascii) {
+        setText(QString::fromUtf8(text.data(), qsizetype(text.size())));
+        return;
+    }
+    points_ = PathTextReader<char>(text.data(), qsizetype(text.size())).read();
+}
 
 QPainterPath TPathData::toPainterPath() const {
     QPainterPath path;

@@ -5,6 +5,8 @@
 #include <QList>
 #include <QString>
 
+#include <string_view>
+
 class QPainterPath;
 
 enum class TPathPointKind : quint8 { MoveTo, LineTo, CurveTo, Close };
@@ -71,6 +73,8 @@ public:
     // M L H V C S Q T A Z). Throws FormatError and leaves the path unchanged when
     // the text is malformed.
     void setText(const QString& text);
+    // The same for UTF-8 text, read straight from its bytes.
+    void setText(std::string_view text);
 
     QPainterPath toPainterPath() const;
 

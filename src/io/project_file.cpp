@@ -2,6 +2,7 @@
 
 #include "i18n/messages.h"
 #include "core/atomic_file.h"
+#include "core/mapped_file.h"
 #include "model/draw_pallet.h"
 #include "geometry/geometry_routines.h"
 #include "model/intersection_upkeep.h"
@@ -33,8 +34,10 @@
 
 namespace {
 
-// Below this many shapes one thread writes (or reads) them all.
+// Below this many shapes one thread writes them all.
 constexpr int kShapesPerThread = 256;
+// Below this many shapes a batch of the reader is read on one thread.
+constexpr int kShapesPerReadingThread = 64;
 
 }  // namespace
 
@@ -265,38 +268,109 @@ bool isUnevenEllipse(const TVek_Path& s) {
     return s.ShapeType() == shape_kind::Ellipse && std::fabs(double(s.Width()) - double(s.Height())) > 0.01;
 }
 
+// The lists between the stream and the document hold read shapes by
+// pointer: a large file's shapes are not moved from list to list.
+using ShapePtr = std::shared_ptr<TVek_Path>;
+
 struct ReadShape {
-    TVek_Path shape;
+    ShapePtr shape;
     bool needsNewID = false;
 };
 
-// Runs work(from, to) over [0, n) in consecutive ranges, on several threads
-// when n is large. The work must touch nothing but its own range.
-template <typename Work>
-void inRanges(qsizetype n, const Work& work) {
-    const int threads = std::clamp(int(std::thread::hardware_concurrency()), 1, 4);
-    const int parts = int(std::min<qsizetype>(threads, n / kShapesPerThread));
-    if (parts <= 1) {
-        work(0, n);
-        return;
+// Threads that stay for a whole read, so each batch of shapes is shared out
+// without starting threads anew.
+class ReadingThreads {
+public:
+    using Work = std::function<void(qsizetype from, qsizetype to)>;
+
+    ReadingThreads() = default;
+    ~ReadingThreads() {
+        {
+            std::lock_guard lock(mutex_);
+            stop_ = true;
+        }
+        wake_.notify_all();
+        for (std::thread& w : workers_)
+            w.join();
     }
-    std::vector<std::thread> workers;
-    for (int p = 0; p < parts; ++p)
-        workers.emplace_back([&work, n, p, parts] { work(n * p / parts, n * (p + 1) / parts); });
-    for (std::thread& w : workers)
-        w.join();
-}
+    ReadingThreads(const ReadingThreads&) = delete;
+    ReadingThreads& operator=(const ReadingThreads&) = delete;
+
+    // Runs work(from, to) over [0, n) in consecutive ranges, on several
+    // threads when n is large. The work must touch nothing but its own range
+    // and throw nothing.
+    void run(qsizetype n, const Work& work) {
+        const int threads = std::clamp(int(std::thread::hardware_concurrency()), 1, 4);
+        const int parts = int(std::min<qsizetype>(threads, n / kShapesPerReadingThread));
+        if (parts <= 1) {
+            work(0, n);
+            return;
+        }
+        // Started when first needed: a small file is read on one thread.
+        for (int t = int(workers_.size()) + 1; t < parts; ++t)
+            workers_.emplace_back([this, t] { serve(t); });
+        {
+            std::lock_guard lock(mutex_);
+            work_ = &work;
+            n_ = n;
+            parts_ = parts;
+            pending_ = parts - 1;
+            ++round_;
+        }
+        wake_.notify_all();
+        work(0, n / parts);
+        std::unique_lock lock(mutex_);
+        done_.wait(lock, [this] { return pending_ == 0; });
+    }
+
+private:
+    void serve(int t) {
+        std::uint64_t seen = 0;
+        for (;;) {
+            const Work* work = nullptr;
+            qsizetype n = 0;
+            int parts = 0;
+            {
+                std::unique_lock lock(mutex_);
+                wake_.wait(lock, [&] { return stop_ || round_ != seen; });
+                if (stop_)
+                    return;
+                seen = round_;
+                if (t >= parts_)
+                    continue;  // not needed for this batch
+                work = work_;
+                n = n_;
+                parts = parts_;
+            }
+            (*work)(n * t / parts, n * (t + 1) / parts);
+            std::lock_guard lock(mutex_);
+            if (--pending_ == 0)
+                done_.notify_one();
+        }
+    }
+
+    std::vector<std::thread> workers_;
+    std::mutex mutex_;
+    std::condition_variable wake_, done_;
+    const Work* work_ = nullptr;
+    qsizetype n_ = 0;
+    int parts_ = 0;
+    int pending_ = 0;
+    std::uint64_t round_ = 0;
+    bool stop_ = false;
+};
 
 // The shapes as the file holds them, read straight from the stream, and the
 // first element in file order that could not be read.
 struct StreamedShapes {
-    std::vector<TVek_Path> shapes;
+    std::vector<ShapePtr> shapes;
     std::exception_ptr error;
 };
 
 // Shapes whose values are collected before they are read, on several
-// threads, into shapes.
-constexpr qsizetype kShapesPerBatch = 1024;
+// threads, into shapes: the collected values take some 13 kB a shape, held
+// for the whole read.
+constexpr qsizetype kShapesPerBatch = 256;
 
 // Reads the "shapes" array from the stream: each element's values are
 // collected and its iron resolved in file order (the resolver is shared),
@@ -338,16 +412,17 @@ void streamShapes(jsonstream::od::value array, const TProjectReadContext& contex
     const TShapeStyle style = context.style;
     std::vector<TShapeFields> fields(static_cast<std::size_t>(kShapesPerBatch));
     std::vector<TPrickingIronRef> ironOf(static_cast<std::size_t>(kShapesPerBatch));
-    std::vector<std::optional<TVek_Path>> read(static_cast<std::size_t>(kShapesPerBatch));
+    std::vector<ShapePtr> read(static_cast<std::size_t>(kShapesPerBatch));
     std::vector<std::exception_ptr> errors(static_cast<std::size_t>(kShapesPerBatch));
     qsizetype pending = 0;
+    ReadingThreads threads;
     auto flush = [&] {
-        inRanges(pending, [&](qsizetype from, qsizetype to) {
+        threads.run(pending, [&](qsizetype from, qsizetype to) {
             for (qsizetype i = from; i < to; ++i) {
                 try {
                     TVek_Path shape(-1, style.color, style.thickness, style.dash, -1);
                     loadJson(shape, fields[i], std::move(ironOf[i]));
-                    read[i] = std::move(shape);
+                    read[i] = std::make_shared<TVek_Path>(std::move(shape));
                 } catch (...) {
                     errors[i] = std::current_exception();
                 }
@@ -357,7 +432,7 @@ void streamShapes(jsonstream::od::value array, const TProjectReadContext& contex
             if (errors[i] && !out.error)
                 out.error = errors[i];
             if (!out.error)
-                out.shapes.push_back(std::move(*read[i]));
+                out.shapes.push_back(std::move(read[i]));
             read[i].reset();
             errors[i] = nullptr;
             ironOf[i] = nullptr;
@@ -406,11 +481,11 @@ struct StreamedProject {
     StreamedShapes shapes;
 };
 
-StreamedProject streamProject(const QByteArray& bytes, const TProjectReadContext& context,
+StreamedProject streamProject(const QByteArray& bytes, std::size_t readableAfter, const TProjectReadContext& context,
                               ReadPast* readPast = nullptr) {
     StreamedProject project;
     ReadPast none;
-    jsonstream::readDocument(bytes, [&](jsonstream::od::value root) {
+    jsonstream::readDocument(bytes, readableAfter, [&](jsonstream::od::value root) {
         project = {};
         // The last of repeated keys counts, as for Qt.
         std::map<std::string, QByteArray, std::less<>> parts;
@@ -436,12 +511,13 @@ StreamedProject streamProject(const QByteArray& bytes, const TProjectReadContext
 }
 
 // The shapes judged in file order as the program reads them.
-std::vector<ReadShape> judgeShapes(std::vector<TVek_Path>&& read, const TProjectReadContext& context) {
+std::vector<ReadShape> judgeShapes(std::vector<ShapePtr>&& read, const TProjectReadContext& context) {
     std::vector<ReadShape> kept;
     TReadIdentifiers identifiers;
     kept.reserve(read.size());
-    for (TVek_Path& slot : read) {
-        TVek_Path shape = std::move(slot);
+    for (ShapePtr& slot : read) {
+        ShapePtr held = std::move(slot);
+        TVek_Path& shape = *held;
         if (context.pallet)
             shape.setPalletIndex(context.pallet->palletIndexForReadShape(shape));
         else if (shape.PalletIndex() < 0)
@@ -462,12 +538,12 @@ std::vector<ReadShape> judgeShapes(std::vector<TVek_Path>&& read, const TProject
                 piece.updateId(-1);
                 piece.setLayerID(shape.LayerID());
                 piece.setSelected(shape.Selected());
-                kept.push_back({std::move(piece), true});
+                kept.push_back({std::make_shared<TVek_Path>(std::move(piece)), true});
             }
             continue;
         }
         roundLineCoordinates(shape);
-        kept.push_back({std::move(shape), needsNewID});
+        kept.push_back({std::move(held), needsNewID});
     }
     read.clear();
     return kept;
@@ -553,15 +629,17 @@ TProject readProjectObject(const QJsonObject& root, StreamedShapes&& streamed, c
     // shape, group or mandala identifier of the file.
     TShapeIdCounter counter;
     for (const ReadShape& r : shapes)
-        counter.setLastID(std::max({counter.lastID(), r.shape.ID(), r.shape.GroupID(), r.shape.MandalaID()}));
+        counter.setLastID(std::max({counter.lastID(), r.shape->ID(), r.shape->GroupID(), r.shape->MandalaID()}));
     for (ReadShape& r : shapes)
         if (r.needsNewID)
-            r.shape.updateId(counter.newShapeID());
+            r.shape->updateId(counter.newShapeID());
     project.lastID = counter.lastID();
     // Each shape meets the shapes read before it, as it would while reading;
     // identifiers are final, so every entry names its shapes rightly.
-    for (ReadShape& r : shapes)
-        doc.append(std::move(r.shape));
+    for (ReadShape& r : shapes) {
+        doc.append(std::move(*r.shape));
+        r.shape.reset();
+    }
     shapes.clear();
     addIntersectionsInDocumentOrder(doc, project.intersections);
 
@@ -583,9 +661,10 @@ TProject readProjectObject(const QJsonObject& root, StreamedShapes&& streamed, c
 
 namespace {
 
-StreamedProject streamed(const QByteArray& bytes, const TProjectReadContext& context, ReadPast* readPast = nullptr) {
+StreamedProject streamed(const QByteArray& bytes, const TProjectReadContext& context, ReadPast* readPast = nullptr,
+                         std::size_t readableAfter = 0) {
     try {
-        return streamProject(bytes, context, readPast);
+        return streamProject(bytes, readableAfter, context, readPast);
     } catch (const jsonstream::NotStreamable&) {
         throw;
     } catch (const jsonstream::NotAnObject&) {
@@ -614,22 +693,25 @@ TProject readProject(const QByteArray& bytes, const QString& fileName, const TPr
 }
 
 TProject loadProjectFile(const QString& fileName, const TProjectReadContext& context) {
-    QByteArray bytes = readWholeFile(fileName, qsizetype(simdjson::SIMDJSON_PADDING));
     StreamedProject project;
-    if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
-        project = streamed(bytes, context);
-    } else {
-        try {
-            ReadPast readPast(bytes.constData(), bytes.constData() + bytes.size());
-            project = streamed(bytes, context, &readPast);
-        } catch (const jsonstream::NotStreamable&) {
-            // Text the stream parser does not take: Qt decides, on the whole
-            // file again (what the read went past is gone).
-            bytes = readWholeFile(fileName, qsizetype(simdjson::SIMDJSON_PADDING));
+    {
+        std::optional<TMappedFile> file(std::in_place, fileName, std::size_t(simdjson::SIMDJSON_PADDING));
+        const QByteArray bytes = file->bytes();
+        if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
             project = streamed(bytes, context);
+        } else {
+            try {
+                ReadPast readPast(file->data(), file->data() + file->size());
+                project = streamed(bytes, context, &readPast, file->padding());
+            } catch (const jsonstream::NotStreamable&) {
+                // Text the stream parser does not take: Qt decides, on the
+                // whole file again (what the read went past is gone).
+                file.reset();
+                file.emplace(fileName, std::size_t(simdjson::SIMDJSON_PADDING));
+                project = streamed(file->bytes(), context, nullptr, file->padding());
+            }
         }
-    }
-    // The file's text is not needed while the document is put together.
-    bytes = QByteArray();
+        // The file's text is not needed while the document is put together.
+        }
     return assembled(std::move(project), fileName, context);
 }

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -81,7 +83,8 @@ bool finiteBox(const TRectF& r) {
 // The document's own query (indicesNear) files every shape, stitching holes
 // included, and those may span half the sheet; a file being opened only
 // needs the shapes that take part, each met by the shapes before it. So it
-// gets its own grid of those shapes alone, filled in document order.
+// gets its own grid of those shapes alone, filled once, and each query keeps
+// to the shapes before its own.
 class TakingPartGrid {
 public:
     TakingPartGrid(const std::vector<TRectF>& boxes, const std::vector<char>& part) : boxes_(boxes) {
@@ -113,39 +116,64 @@ public:
             cell_ *= 2.0;
         }
         cells_.resize(std::size_t(cols_) * std::size_t(rows_));
-        stamp_.assign(boxes.size(), -1);
+        for (std::size_t i = 0; i < boxes.size(); ++i)
+            if (part[i])
+                file(int(i));
     }
 
-    // Shapes filed so far whose box lies within margin of shape i's, in
-    // document order.
-    const std::vector<int>& near(int i, float margin) {
-        found_.clear();
-        const TRectF& q = boxes_[std::size_t(i)];
-        if (!finiteBox(q)) {
-            for (int j : filed_)
-                found_.push_back(j);
-            return found_;  // filed_ is in document order
+    // One thread's queries.
+    class Query {
+    public:
+        explicit Query(const TakingPartGrid& grid) : grid_(grid), stamp_(grid.boxes_.size(), -1) {}
+
+        // Shapes before shape i whose box lies within margin of its box, in
+        // document order.
+        const std::vector<int>& near(int i, float margin) {
+            found_.clear();
+            const TRectF& q = grid_.boxes_[std::size_t(i)];
+            if (!finiteBox(q)) {
+                for (int j : grid_.filed_) {
+                    if (j >= i)
+                        break;
+                    found_.push_back(j);
+                }
+                return found_;  // filed_ is in document order
+            }
+            auto consider = [&](int j) {
+                if (j >= i || stamp_[std::size_t(j)] == i)
+                    return;
+                stamp_[std::size_t(j)] = i;
+                const TRectF& b = grid_.boxes_[std::size_t(j)];
+                if (!finiteBox(b) || (q.left - margin <= b.right && b.left <= q.right + margin &&
+                                      q.top - margin <= b.bottom && b.top <= q.bottom + margin))
+                    found_.push_back(j);
+            };
+            const int cx0 = grid_.column(double(q.left) - margin), cx1 = grid_.column(double(q.right) + margin);
+            const int cy0 = grid_.row(double(q.top) - margin), cy1 = grid_.row(double(q.bottom) + margin);
+            for (int y = cy0; y <= cy1; ++y)
+                for (int x = cx0; x <= cx1; ++x)
+                    for (int j : grid_.cells_[std::size_t(y) * std::size_t(grid_.cols_) + std::size_t(x)]) {
+                        if (j >= i)
+                            break;  // each cell lists its shapes in document order
+                        consider(j);
+                    }
+            for (int j : grid_.wide_) {
+                if (j >= i)
+                    break;
+                consider(j);
+            }
+            std::sort(found_.begin(), found_.end());
+            return found_;
         }
-        auto consider = [&](int j) {
-            if (stamp_[std::size_t(j)] == i)
-                return;
-            stamp_[std::size_t(j)] = i;
-            const TRectF& b = boxes_[std::size_t(j)];
-            if (!finiteBox(b) || (q.left - margin <= b.right && b.left <= q.right + margin &&
-                                  q.top - margin <= b.bottom && b.top <= q.bottom + margin))
-                found_.push_back(j);
-        };
-        const int cx0 = column(double(q.left) - margin), cx1 = column(double(q.right) + margin);
-        const int cy0 = row(double(q.top) - margin), cy1 = row(double(q.bottom) + margin);
-        for (int y = cy0; y <= cy1; ++y)
-            for (int x = cx0; x <= cx1; ++x)
-                for (int j : cells_[std::size_t(y) * std::size_t(cols_) + std::size_t(x)])
-                    consider(j);
-        for (int j : wide_)
-            consider(j);
-        std::sort(found_.begin(), found_.end());
-        return found_;
-    }
+
+    private:
+        const TakingPartGrid& grid_;
+        std::vector<int> stamp_;  // the query that last met each shape
+        std::vector<int> found_;
+    };
+
+private:
+    static constexpr long kMaxCellsPerShape = 256;
 
     void file(int i) {
         filed_.push_back(i);
@@ -164,9 +192,6 @@ public:
                 cells_[std::size_t(y) * std::size_t(cols_) + std::size_t(x)].push_back(i);
     }
 
-private:
-    static constexpr long kMaxCellsPerShape = 256;
-
     int column(double x) const { return clampTo(std::floor((x - left_) / cell_), cols_); }
     int row(double y) const { return clampTo(std::floor((y - top_) / cell_), rows_); }
     static int clampTo(double c, int count) { return int(std::clamp(c, 0.0, double(count - 1))); }
@@ -177,9 +202,14 @@ private:
     std::vector<std::vector<int>> cells_;
     std::vector<int> wide_;   // too large for the cells, or without a finite box
     std::vector<int> filed_;  // every filed shape, in document order
-    std::vector<int> stamp_;  // the query that last met each shape
-    std::vector<int> found_;
 };
+
+// Shapes whose intersections are found together, on several threads, before
+// they are added in order: enough for the threads to share, few enough that
+// the found entries waiting to be added stay small beside the list.
+constexpr int kShapesPerRound = 1024;
+// Below this many shapes in a round one thread finds them all.
+constexpr int kShapesPerWorker = 128;
 
 }  // namespace
 
@@ -188,28 +218,71 @@ void addIntersectionsInDocumentOrder(const TShapeList& shapes, TIntersections& i
     std::vector<TRectF> boxes(static_cast<std::size_t>(n));
     std::vector<char> part(std::size_t(n), 0);
     for (int i = 0; i < n; ++i) {
-        part[std::size_t(i)] = takesPartInIntersections(shapes.at(i)) ? 1 : 0;
-        if (part[std::size_t(i)])
-            boxes[std::size_t(i)] = TShapeList::searchBoxOf(shapes.at(i));
-    }
-    TakingPartGrid grid(boxes, part);
-    for (int i = 0; i < n; ++i) {
+        const TVek_Path& shape = shapes.at(i);
+        part[std::size_t(i)] = takesPartInIntersections(shape) ? 1 : 0;
         if (!part[std::size_t(i)])
             continue;
-        const TVek_Path& shape = shapes.at(i);
-        const TKeyedShape path{shape, shapes.keyAt(i)};
-        // Only the shapes before it were in the document when it came, and
-        // only those are filed yet.
-        for (int j : grid.near(i, kNeighbourMargin)) {
-            const TVek_Path& other = shapes.at(j);
-            if (shapes.keyAt(j) == path.key || &other == &shape)
+        // Also fills the shape's cached box (the finders' only cache), so
+        // the threads below only read the shapes.
+        boxes[std::size_t(i)] = TShapeList::searchBoxOf(shape);
+    }
+    const TakingPartGrid grid(boxes, part);
+
+    // The entries of shape i with the shapes before it, pair by pair in the
+    // order a shape-by-shape read adds them; each pair is met once, so the
+    // list cannot hold it yet and only the pair's own points are compared.
+    using Found = std::vector<std::vector<TIntersection>>;
+    auto find = [&](TakingPartGrid::Query& query, int from, int to, Found& found) {
+        for (int i = from; i < to; ++i) {
+            if (!part[std::size_t(i)])
                 continue;
-            if (!shapes.GetlayerVisible(other.LayerID()) || !mayMeet(shapes, shape, other))
-                continue;
-            // Each pair is met once, so the list cannot hold it yet.
-            intersections.addAll(calcPathIntersections(path, TKeyedShape{other, shapes.keyAt(j)}), true);
+            const TVek_Path& shape = shapes.at(i);
+            const TKeyedShape path{shape, shapes.keyAt(i)};
+            for (int j : query.near(i, kNeighbourMargin)) {
+                const TVek_Path& other = shapes.at(j);
+                if (shapes.keyAt(j) == path.key || &other == &shape)
+                    continue;
+                if (!shapes.GetlayerVisible(other.LayerID()) || !mayMeet(shapes, shape, other))
+                    continue;
+                std::vector<TIntersection> pair = calcPathIntersections(path, TKeyedShape{other, shapes.keyAt(j)});
+                if (!pair.empty())
+                    found.push_back(std::move(pair));
+            }
         }
-        grid.file(i);
+    };
+    const int threads = std::clamp(int(std::thread::hardware_concurrency()), 1, 4);
+    std::vector<TakingPartGrid::Query> queries;
+    queries.reserve(std::size_t(threads));
+    queries.emplace_back(grid);
+    std::vector<Found> found(static_cast<std::size_t>(threads));
+    for (int round = 0; round < n; round += kShapesPerRound) {
+        const int end = std::min(n, round + kShapesPerRound);
+        const int workers = std::clamp((end - round) / kShapesPerWorker, 1, threads);
+        while (int(queries.size()) < workers)
+            queries.emplace_back(grid);
+        auto bound = [&](int w) { return round + (end - round) * w / workers; };
+        if (workers == 1) {
+            find(queries[0], round, end, found[0]);
+        } else {
+            std::vector<std::thread> running;
+            // Every started thread is joined however this round ends.
+            struct Joiner {
+                std::vector<std::thread>& threads;
+                ~Joiner() {
+                    for (std::thread& t : threads)
+                        t.join();
+                }
+            } joiner{running};
+            for (int w = 1; w < workers; ++w)
+                running.emplace_back(
+                    [&, w] { find(queries[std::size_t(w)], bound(w), bound(w + 1), found[std::size_t(w)]); });
+            find(queries[0], bound(0), bound(1), found[0]);
+        }
+        for (int w = 0; w < workers; ++w) {
+            for (const std::vector<TIntersection>& pair : found[std::size_t(w)])
+                intersections.addAll(pair, true);
+            found[std::size_t(w)].clear();
+        }
     }
 }
 

@@ -9,6 +9,7 @@
 #include <array>
 #include <cmath>
 #include <numbers>
+#include <optional>
 
 // ---- Records ---------------------------------------------------------------------
 
@@ -167,8 +168,29 @@ TRectF segmentRect(TPointF a, TPointF b) { return normalisedRect(TRectF(a, b)); 
 
 enum class Kind { Line, Ellipse, Arc, Bezier, Other };
 
+// The kind of a type text written in ASCII capitals, as the program writes
+// every type, without the Unicode case folding of the general comparison.
+std::optional<Kind> kindOfCapitals(const QString& t) {
+    if (t == shape_kind::Line)
+        return Kind::Line;
+    if (t == shape_kind::Bezier)
+        return Kind::Bezier;
+    if (t == shape_kind::Ellipse)
+        return Kind::Ellipse;
+    if (t == shape_kind::Arc)
+        return Kind::Arc;
+    const bool capitals = std::all_of(t.begin(), t.end(), [](QChar c) {
+        return (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) || c == QLatin1Char('_');
+    });
+    if (capitals)
+        return Kind::Other;
+    return std::nullopt;
+}
+
 Kind kindOf(const TVek_Path& s) {
     const QString& t = s.ShapeType();
+    if (const std::optional<Kind> kind = kindOfCapitals(t))
+        return *kind;
     if (t.compare(shape_kind::Line, Qt::CaseInsensitive) == 0)
         return Kind::Line;
     if (t.compare(shape_kind::Ellipse, Qt::CaseInsensitive) == 0)

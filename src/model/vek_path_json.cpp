@@ -119,7 +119,11 @@ void readInto(TVek_Path& s, const Fields& f, TPrickingIronRef pr) {
     s.setDash(dash(f[K::Dash], "dash"));
     s.setOpacity(single(f[K::Opc], "opc", s.Opacity()));
     try {
-        s.setPathText(string(f[K::Path], "path"));
+        const Value& path = f[K::Path];
+        if (path.isString() && path.isUtf8)
+            s.mutableData().setText(path.utf8);  // straight from the file's bytes
+        else
+            s.setPathText(string(path, "path"));
     } catch (const FormatError& e) {
         if (e.message().contains(QLatin1StringView("\"path\"")))
             throw;
@@ -337,21 +341,31 @@ const std::array<std::uint64_t, TShapeFields::kKeyCount>& packedKeys() {
 const char* TShapeFields::keyName(Key key) { return kKeyNames[std::size_t(key)]; }
 
 std::optional<TShapeFields::Key> TShapeFields::keyOf(std::string_view name) {
+    std::size_t hint = 0;
+    return keyOf(name, hint);
+}
+
+std::optional<TShapeFields::Key> TShapeFields::keyOf(std::string_view name, std::size_t& hint) {
     const std::uint64_t n = packed(name);
     if (n == 0)
         return std::nullopt;
     const auto& keys = packedKeys();
-    for (std::size_t i = 0; i < keys.size(); ++i)
-        if (keys[i] == n)
+    const std::size_t count = keys.size();
+    std::size_t i = hint < count ? hint : 0;
+    for (std::size_t tried = 0; tried < count; ++tried, i = i + 1 < count ? i + 1 : 0)
+        if (keys[i] == n) {
+            hint = i + 1;
             return Key(i);
+        }
     return std::nullopt;
 }
+
+const jsonread::Value TShapeFields::kMissing;
 
 namespace {
 
 // Puts a value back to a fresh one's state member by member: assigning a
-// fresh value builds and frees a Qt JSON value and three texts, for each of
-// the forty fields of every shape of a file.
+// fresh value builds and frees a Qt JSON value and three texts.
 void resetScalar(jsonread::Scalar& s) {
     s.type = jsonread::Scalar::Type::Undefined;
     s.boolean = false;
@@ -375,9 +389,11 @@ void resetValue(Value& v) {
 }  // namespace
 
 void TShapeFields::clear() {
-    for (std::size_t i = 0; set_ != 0; ++i, set_ >>= 1)
-        if (set_ & 1)
-            resetValue(values_[i]);
-    resetValue(ironBladeType);
-    resetValue(ironPitch);
+    // The values stay where they are until a key is given again: a missing
+    // key reads as kMissing.
+    set_ = 0;
+    if (!ironBladeType.isUndefined())
+        resetValue(ironBladeType);
+    if (!ironPitch.isUndefined())
+        resetValue(ironPitch);
 }

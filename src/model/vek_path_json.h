@@ -59,18 +59,26 @@ public:
     // The key of a name, when it is one of the shape's.
     static std::optional<Key> keyOf(std::string_view name);
 
-    const jsonread::Value& operator[](Key key) const { return values_[std::size_t(key)]; }
+    const jsonread::Value& operator[](Key key) const {
+        return (set_ >> std::size_t(key)) & 1 ? values_[std::size_t(key)] : kMissing;
+    }
+    // The key's place, to be assigned a whole value: it may still hold the
+    // value of an earlier shape.
     jsonread::Value& operator[](Key key) {
         set_ |= std::uint64_t(1) << std::size_t(key);
         return values_[std::size_t(key)];
     }
     // Every key missing again.
     void clear();
+    // The key after the one last looked up, where the next key of a file
+    // written by the program is: keyOf starts there.
+    static std::optional<Key> keyOf(std::string_view name, std::size_t& hint);
 
     jsonread::Value ironBladeType;
     jsonread::Value ironPitch;
 
 private:
+    static const jsonread::Value kMissing;
     std::array<jsonread::Value, kKeyCount> values_;
     std::uint64_t set_ = 0;  // the keys given a value since the last clear
     static_assert(kKeyCount <= 64);

@@ -3,8 +3,9 @@
 void readShapeFields(jsonstream::od::value object, int depth, TShapeFields& fields) {
     using Key = TShapeFields::Key;
     fields.clear();
+    std::size_t hint = 0;
     jsonstream::forEachField(object, depth, [&](std::string_view name, jsonstream::od::value value) {
-        const std::optional<Key> key = TShapeFields::keyOf(name);
+        const std::optional<Key> key = TShapeFields::keyOf(name, hint);
         if (!key) {
             jsonstream::skip(value, depth + 1);
             return;

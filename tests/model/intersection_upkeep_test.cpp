@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 using namespace doc_shapes;
 
@@ -140,13 +141,14 @@ TEST(IntersectionUpkeep, ShapeByShapeEqualsFullRecomputationOnRandomDrawings) {
 // Opening a file builds the list in one pass; it must be the list the shapes
 // get when added one by one, entry for entry and in the same order, with
 // hidden and independent layers and shapes too long for the grid's cells.
+// The large drawing is shared out among threads, in more than one round.
 TEST(IntersectionUpkeep, DocumentOrderPassEqualsShapeByShape) {
-    for (std::uint32_t seed : {3u, 91u, 2024u}) {
+    for (auto [seed, shapes] : {std::pair{3u, 300}, std::pair{91u, 300}, std::pair{2024u, 1100}}) {
         SCOPED_TRACE(seed);
         RandomDrawing gen(seed);
         TShapeList doc = layeredDocument();
         TIntersections stepwise;
-        for (int step = 0; step < 300; ++step) {
+        for (int step = 0; step < shapes; ++step) {
             TVek_Path s = gen.below(12) == 0
                               ? line(TPointF(gen.coord(20), gen.coord(20)), TPointF(300 + gen.coord(200), 300 + gen.coord(200)), 1000 + step)
                               : gen.shape();
