@@ -273,6 +273,40 @@ TEST_F(CanvasRender, LineInTheStyleOfANotForPrintEntryIsLeftOffToo) {
     EXPECT_EQ(at(paint(), 10, 10), 0xFFFFFFFFu);
 }
 
+// Paper leaves out the shapes that miss the page: a page painted alone
+// equals the same part of a sheet three pages wide painted around it, with
+// shapes that cross its edges, a thick stroke whose box lies just off it, a
+// hole whose centre dot reaches in and a text half on it.
+TEST_F(CanvasRender, PaperLeavesOutOnlyWhatMissesThePage) {
+    addLine(-8.0f, 4.0f, 6.0f);                // crosses the left edge
+    addLine(15.0f, 30.0f, 12.0f);              // crosses the right edge
+    addLine(3.0f, 12.0f, -2.0f, 0, 42.0f);     // box 20 pixels above the page, stroke reaching in
+    addLine(3.0f, 12.0f, 40.0f);               // wholly off the page
+    auto iron = std::make_shared<TPrickingIron>();
+    iron->setBladeType(QStringLiteral("R"));
+    iron->setWidth(1.0f);
+    TVek_Path hole(TPalletList::kStitchingHole, 0, 1.0f, TStrokeDash::Solid, ++lastId);
+    hole.createStichPath({-0.5f, 10.0f}, false, iron, 0, 0);
+    doc.add(hole, layer);
+    TVek_Path text(0, palette.at(0).GetColor(), 1.0f, TStrokeDash::Solid, ++lastId);
+    text.drawTextPath(QStringLiteral("A1"), {17.0f, 16.0f}, 4, 0, QStringLiteral("Sans"), 0, 1);
+    doc.add(text, layer);
+    state.print.isPrinting = true;
+    const QImage page = paint();
+
+    state.canvasSize = QSizeF(600, 600);
+    state.view.FOffset = state.view.FOffset + TPointF(200.0f, 200.0f);
+    QImage sheet(600, 600, QImage::Format_ARGB32);
+    sheet.fill(Qt::magenta);
+    {
+        QPainter p(&sheet);
+        paintCanvas(p, state);
+    }
+    const QImage middle = sheet.copy(200, 200, 200, 200);
+    EXPECT_EQ(page, middle);
+    EXPECT_NE(page.pixel(60, 0), 0xFFFFFFFFu) << "the thick stroke reaches the page";
+}
+
 TEST_F(CanvasRender, StitchingHolesArePaintedAfterEveryOtherShape) {
     auto iron = std::make_shared<TPrickingIron>();
     iron->setBladeType(QStringLiteral("R"));
