@@ -67,7 +67,14 @@ float screenThicknessFromLog(float stored, float logPixelsPerMm) {
 }
 
 TShapePainter::TShapePainter(QPainter& painter, const TCanvasState& state)
-    : p_(painter), st_(state), logScale_(std::log10(state.view.FScale.x)) {}
+    : p_(painter), st_(state), logScale_(std::log10(state.view.FScale.x)) {
+    if (st_.palette)
+        for (int i = 0; i < TPalletList::count(); ++i) {
+            const TDrawPallet& e = st_.palette->at(i);
+            if (e.FIgnoreInPrinting)
+                notForPrint_.push_back({e.GetColor(), e.FThickness, e.FDash});
+        }
+}
 
 TShapePainter::~TShapePainter() { flush(); }
 
@@ -336,12 +343,9 @@ bool TShapePainter::isNotForPrint(const TVek_Path& shape) const {
         own = st_.palette->getPalletOfPath(shape);
     if (own && own->FIgnoreInPrinting)
         return true;
-    for (int i = 0; i < TPalletList::count(); ++i) {
-        const TDrawPallet& e = st_.palette->at(i);
-        if (e.FIgnoreInPrinting && e.GetColor() == shape.Color() && e.FThickness == shape.Thickness() &&
-            e.FDash == shape.Dash())
+    for (const NotForPrint& e : notForPrint_)
+        if (e.color == shape.Color() && e.thickness == shape.Thickness() && e.dash == shape.Dash())
             return true;
-    }
     return false;
 }
 
@@ -729,7 +733,8 @@ void TShapePainter::paintDotOrHole(const TVek_Path& shape) {
             stroke_.color = kYellow;
             stroke_.dash = TStrokeDash::Solid;
             stroke_.thickness = 2.0f;
-        } else if (!st_.print.isPrinting && !shape.Selected() && d.isNull() && !shape.Temp_OnPath() &&
+        } else if ((!st_.print.isPrinting || st_.print.isPreviewing) && !shape.Selected() && d.isNull() &&
+                   !shape.Temp_OnPath() &&
                    tryBatchTinyHole(shape, opacity, discRadius, discOpacity)) {
             return;
         }

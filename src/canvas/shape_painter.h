@@ -155,8 +155,9 @@ private:
     TCanvasStroke applied_;
     double opacity_ = -1.0;
 
-    // Holes smaller on screen than a few pixels are drawn together: a point
-    // for the outline and a round point for the centre dot, per style.
+    // Holes smaller on screen or in the print preview than a few pixels are
+    // drawn together: a point for the outline and a round point for the
+    // centre dot, per style. Paper always gets each hole's own outline.
     struct TinyBatch {
         TAlphaColor outline = 0;
         float outlineWidth = 0.0f;
@@ -167,5 +168,13 @@ private:
         bool operator==(const TinyBatch&) const = default;
     };
     TinyBatch batchKey_;
+
+    // Colour, thickness and dash of the palette entries marked not for print.
+    struct NotForPrint {
+        TAlphaColor color;
+        float thickness;
+        TStrokeDash dash;
+    };
+    std::vector<NotForPrint> notForPrint_;
     std::vector<QPointF> batchPoints_;
 };
