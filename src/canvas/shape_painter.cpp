@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <numbers>
 
 namespace {
 
@@ -148,6 +149,35 @@ void TShapePainter::flattenCubic(QPointF a, QPointF c1, QPointF c2, QPointF b) {
         poly_.push_back(w0 * a + w1 * c1 + w2 * c2 + w3 * b);
     }
     poly_.push_back(b);
+}
+
+bool TShapePainter::strokeThinEllipse(const QRectF& box, float opacity) {
+    // A pen of a pixel or less goes to the painter's thin-line stroker; an
+    // ellipse handed over as one would first be cut into four cubics and
+    // those flattened again. A closed polyline within the stroker's own
+    // flatness of the ellipse is drawn instead.
+    if (!(stroke_.thickness > 0.0f && stroke_.thickness <= 1.0f) || stroke_.dash != TStrokeDash::Solid)
+        return false;
+    const QRectF n = box.normalized();
+    const double a = n.width() / 2.0, b = n.height() / 2.0;
+    const double r = std::max(a, b);
+    if (!std::isfinite(r) || r > 1e6 || !(r > kFlatness))
+        return false;
+    const double wanted = std::ceil(2.0 * std::numbers::pi / (2.0 * std::acos(1.0 - kFlatness / r)));
+    if (!(wanted <= 1024.0))
+        return false;  // the painter's own curves then
+    const int sides = std::max(8, int(wanted));
+    const QPointF c = n.center();
+    flush();
+    poly_.clear();
+    for (int k = 0; k < sides; ++k) {
+        const double t = 2.0 * std::numbers::pi * k / sides;
+        poly_.push_back(c + QPointF(a * std::cos(t), b * std::sin(t)));
+    }
+    preparePen();
+    setOpacity(opacity);
+    p_.drawPolygon(poly_.data(), int(poly_.size()));
+    return true;
 }
 
 void TShapePainter::strokePolyline(float opacity) {
@@ -533,7 +563,8 @@ void TShapePainter::paintEllipse(const TVek_Path& shape) {
     }
     const QPointF s = toScreen(st), e = toScreen(ed);
     const QRectF box(s - (e - s), e);
-    strokeEllipse(box, highlightOpacity(shape));
+    if (!strokeThinEllipse(box, highlightOpacity(shape)))
+        strokeEllipse(box, highlightOpacity(shape));
     if (!showsHandles(shape))
         return;
     setHandleStroke(st_.scheme.FHandleColor);

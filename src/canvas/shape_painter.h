@@ -115,6 +115,9 @@ private:
     void strokeArcOutline(const TVek_Path& arc, float opacity);
     // A cubic as a polyline close enough to pass for it on screen, into poly_.
     void flattenCubic(QPointF a, QPointF c1, QPointF c2, QPointF b);
+    // Strokes an ellipse's outline with a solid pen of a pixel or less as a
+    // polygon; false, having drawn nothing, for any other stroke.
+    bool strokeThinEllipse(const QRectF& box, float opacity);
     // Strokes poly_ with the current stroke.
     void strokePolyline(float opacity);
     const TDrawPallet* entryOf(const TVek_Path& shape) const;

@@ -19,6 +19,7 @@
 #include <QImage>
 #include <QPainter>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -305,6 +306,33 @@ TEST_F(CanvasRender, PaperLeavesOutOnlyWhatMissesThePage) {
     const QImage middle = sheet.copy(200, 200, 200, 200);
     EXPECT_EQ(page, middle);
     EXPECT_NE(page.pixel(60, 0), 0xFFFFFFFFu) << "the thick stroke reaches the page";
+}
+
+// Thin ellipses go to the stroker as polygons: the ink keeps to the
+// ellipse (within the pen and a pixel of antialiasing) and goes all round it.
+TEST_F(CanvasRender, ThinEllipseKeepsToItsOutlineAllRound) {
+    TVek_Path e(0, palette.at(0).GetColor(), 1.0f, TStrokeDash::Solid, ++lastId);
+    e.drawEllipsePath({10.0f, 10.0f}, 16.0f, 10.0f);  // semi-axes 80 × 50 pixels about (100.5, 100.5)
+    doc.add(e, layer);
+    const QImage img = paint();
+    const TAlphaColor ground = background();
+    const auto offEllipse = [](double x, double y) {  // ~ distance in pixels from the outline
+        const double dx = (x - 100.5) / 80.0, dy = (y - 100.5) / 50.0;
+        return std::fabs(std::sqrt(dx * dx + dy * dy) - 1.0) * 50.0;
+    };
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 200; ++x)
+            if (img.pixel(x, y) != ground)
+                ASSERT_LT(offEllipse(x + 0.5, y + 0.5), 2.0) << x << ", " << y;
+    for (int k = 0; k < 72; ++k) {
+        const double t = k * 5.0 * 3.14159265358979 / 180.0;
+        const int x = int(100.5 + 80.0 * std::cos(t)), y = int(100.5 + 50.0 * std::sin(t));
+        bool lit = false;
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx)
+                lit = lit || img.pixel(x + dx, y + dy) != ground;
+        EXPECT_TRUE(lit) << "at " << k * 5 << " degrees";
+    }
 }
 
 TEST_F(CanvasRender, StitchingHolesArePaintedAfterEveryOtherShape) {
