@@ -1,8 +1,9 @@
 // Painting the canvas: a 10,000-shape drawing (lines, arcs, Béziers, holes
 // and text) into a 1920 × 1080 image, fitted to the window and zoomed into
-// one corner, each beside its floor: the same outlines, already in canvas
-// pixels as polylines, stroked with the same pens (holes with their centre
-// dots) in the same run. A second drawing of 100,000 stitching holes is
+// one corner, each beside its floor: the same ink from geometry prebuilt in
+// canvas pixels (curves as polylines at the painter's flatness, strokes as
+// their outlines, tiny holes as their dot only), so only Qt's rasterising is
+// timed. A second drawing of 100,000 stitching holes is
 // painted fitted to the window. The whole window frame (canvas with grid and
 // scale bar, both rulers) after a pointer move and after a view change,
 // through the retained pictures, beside the frame painted directly and the
@@ -14,6 +15,7 @@
 #include "canvas/frame_cache.h"
 #include "canvas/overlays.h"
 #include "canvas/shape_painter.h"
+#include "canvas/stroke_outline.h"
 #include "canvas/view_transform.h"
 
 #include "model/draw_pallet.h"
@@ -31,6 +33,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <numbers>
 #include <vector>
 
 namespace {
@@ -144,20 +147,83 @@ std::vector<QPolygonF> polylinesOf(const QPainterPath& path) {
     return runs;
 }
 
-// The floor: every outline the painter would draw, prebuilt in canvas
-// pixels as the painter would hand it to Qt at best: arcs and Béziers as
-// polylines at the painter's 0.25-pixel flatness, holes smaller on screen
-// than their centre dot as the dot only.
+// An arc's stored polyline as the painter hands it on: points closer to the
+// last one kept than a chord straying 0.25 pixel from the arc's circle are
+// left out (the end point is always kept).
+QPolygonF decimatedArc(const QPainterPath& path, double radiusPx) {
+    const double step = std::max(0.5, std::sqrt(8.0 * radiusPx * 0.25));
+    QPolygonF poly;
+    for (int i = 0; i < path.elementCount(); ++i) {
+        const QPointF q = path.elementAt(i);
+        if (poly.isEmpty() || i + 1 == path.elementCount()) {
+            poly << q;
+            continue;
+        }
+        const QPointF d = q - poly.back();
+        if (d.x() * d.x() + d.y() * d.y() >= step * step)
+            poly << q;
+    }
+    return poly;
+}
+
+// The floor: everything the painter draws, prebuilt in canvas pixels and
+// handed to Qt the cheapest way that leaves the same ink, so only Qt's
+// rasterising is timed: arcs and Béziers as polylines at the painter's
+// 0.25-pixel flatness, strokes above a pixel as their prebuilt outlines
+// (single pieces as lines), text as its outline, holes smaller on screen
+// than their centre dot as the dot only, a polygon within 0.25 pixel of it.
 struct Floor {
     struct Item {
-        QPainterPath path;              // filled (text, dots)
-        std::vector<QPolygonF> runs;    // stroked
+        QPainterPath path;                // filled (text)
+        std::vector<QPolygonF> runs;      // stroked with pen (thin pens, single pieces)
+        std::vector<QPolygonF> outlines;  // filled with the pen's colour
         QPen pen;
         bool fill = false;
         QColor fillColour;
-        double fillOpacity = 1.0;
+    };
+    struct Dots {
+        QColor colour;
+        double radius = 1.0;
+        std::vector<QPolygonF> discs;  // polygons within 0.25 pixel of the circles
     };
     std::vector<Item> items;
+    std::vector<Dots> dots;
+    std::size_t count = 0;
+
+    void addStroke(std::vector<QPolygonF> runs, const QPen& pen) {
+        Item it;
+        it.pen = pen;
+        for (QPolygonF& run : runs) {
+            if (pen.widthF() > 1.0 && run.size() > 2) {
+                std::vector<QPointF> outline;
+                strokeOutline(run.constData(), int(run.size()), pen.widthF(), outline);
+                it.outlines.emplace_back(QList<QPointF>(outline.begin(), outline.end()));
+            } else {
+                it.runs.push_back(std::move(run));
+            }
+        }
+        items.push_back(std::move(it));
+        ++count;
+    }
+
+    void addDot(const QColor& colour, double radius, QPointF centre) {
+        auto found = std::find_if(dots.begin(), dots.end(),
+                                  [&](const Dots& d) { return d.colour == colour && d.radius == radius; });
+        if (found == dots.end()) {
+            dots.push_back({colour, radius, {}});
+            found = dots.end() - 1;
+        }
+        // Sides of a polygon within 0.25 pixel of the circle.
+        const double half = std::acos(std::clamp(1.0 - 0.25 / radius, -1.0, 1.0));
+        const int sides = std::clamp(int(std::ceil(std::numbers::pi / std::max(half, 1e-3))), 4, 64);
+        QPolygonF disc;
+        for (int k = 0; k < sides; ++k) {
+            const double a = 2.0 * std::numbers::pi * k / sides;
+            disc << centre + QPointF(radius * std::cos(a), radius * std::sin(a));
+        }
+        found->discs.push_back(std::move(disc));
+        ++count;
+    }
 
     Floor(const TShapeList& doc, const Scene& scene) {
         const TViewTransform& v = scene.state.view;
@@ -176,21 +242,25 @@ struct Floor {
                 const double r = std::log10(v.FScale.x) + 2.0;
                 const double size = std::max(b.right - b.left, b.bottom - b.top) * v.FScale.x;
                 if (size >= 2.0 * r)
-                    items.push_back({{}, polylinesOf(v.toScreenPath(s.Data())), pen, false, colour, 1.0});
-                QPainterPath disc;
-                disc.addEllipse(m(s.StartPt()), r, r);
-                items.push_back({disc, {}, QPen(Qt::NoPen), true, colour, 0.6});
+                    addStroke(polylinesOf(v.toScreenPath(s.Data())), pen);
+                QColor dot = colour;
+                dot.setAlphaF(0.6);
+                addDot(dot, r, m(s.StartPt()));
             } else if (kind == shape_kind::Text) {
-                items.push_back({v.toScreenPath(s.Data()), {}, pen, true, colour, 1.0});
+                items.push_back({v.toScreenPath(s.Data()), {}, {}, pen, true, colour});
+                ++count;
             } else if (kind == shape_kind::Bezier) {
                 QPolygonF poly;
                 poly << m(s.StartPt());
                 appendFlattened(poly, m(s.StartPt()), m(s.BezierCp1()), m(s.BezierCp2()), m(s.EndPt()));
-                items.push_back({{}, {poly}, pen, false, colour, 1.0});
+                addStroke({poly}, pen);
             } else if (kind == shape_kind::Line) {
-                items.push_back({{}, {QPolygonF{m(s.StartPt()), m(s.EndPt())}}, pen, false, colour, 1.0});
+                addStroke({QPolygonF{m(s.StartPt()), m(s.EndPt())}}, pen);
+            } else if (kind == shape_kind::Arc) {
+                const double radius = std::min(std::fabs(s.Width() * v.FScale.x), std::fabs(s.Height() * v.FScale.y));
+                addStroke({decimatedArc(v.toScreenPath(s.Data()), radius)}, pen);
             } else {
-                items.push_back({{}, polylinesOf(v.toScreenPath(s.Data())), pen, false, colour, 1.0});
+                addStroke(polylinesOf(v.toScreenPath(s.Data())), pen);
             }
         }
     }
@@ -200,14 +270,25 @@ struct Floor {
         p.setRenderHint(QPainter::Antialiasing, true);
         for (const Item& it : items) {
             if (it.fill) {
-                p.setOpacity(it.fillOpacity);
                 p.fillPath(it.path, it.fillColour);
-                p.setOpacity(1.0);
-            } else {
-                p.setPen(it.pen);
-                for (const QPolygonF& run : it.runs)
-                    p.drawPolyline(run);
+                continue;
             }
+            if (!it.outlines.empty()) {
+                p.setPen(Qt::NoPen);
+                p.setBrush(it.pen.color());
+                for (const QPolygonF& o : it.outlines)
+                    p.drawPolygon(o, Qt::WindingFill);
+                p.setBrush(Qt::NoBrush);
+            }
+            p.setPen(it.pen);
+            for (const QPolygonF& run : it.runs)
+                p.drawPolyline(run);
+        }
+        p.setPen(Qt::NoPen);
+        for (const Dots& d : dots) {
+            p.setBrush(d.colour);
+            for (const QPolygonF& disc : d.discs)
+                p.drawPolygon(disc);
         }
     }
 };
@@ -234,7 +315,7 @@ void floorBench(benchmark::State& st, const TShapeList& doc, bool fit) {
         QPainter p(&frame());
         floor.paint(p);
     }
-    st.counters["paths"] = double(floor.items.size());
+    st.counters["paths"] = double(floor.count);
 }
 
 // The window's frame as the user sees it while a line is drawn: the fitted

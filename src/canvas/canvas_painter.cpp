@@ -47,6 +47,32 @@ private:
     bool known_ = false;
 };
 
+// Which shapes a paint leaves out: those whose box, grown by all they draw
+// around it (stroke, handles, arrow heads, marks), misses the area painted.
+// A shape that reaches into the area by any part is drawn whole.
+struct TShapeCull {
+    bool active = false;
+    TRectF area;               // model mm, normalised
+    float mmPerPixel = 0.0f;   // the larger of the two axes
+    float pixelsPerThickness = 1.0f;
+    float bezierOffsetMm = 0.0f;
+
+    bool misses(const TVek_Path& s) const {
+        const TRectF b = s.getBoundary();
+        float extra = std::max(s.Thickness(), 0.0f) * pixelsPerThickness * mmPerPixel;
+        if (s.ShowArrowSt() || s.ShowArrowEd())
+            extra += std::fabs(s.ArrowLen());
+        if (s.Temp_OnPath())
+            extra += 5.0f;
+        if (s.ShowBezierOffsetSupport())
+            extra += bezierOffsetMm;
+        if (!std::isfinite(extra))
+            return false;
+        return std::min(b.left, b.right) - extra > area.right || std::max(b.left, b.right) + extra < area.left ||
+               std::min(b.top, b.bottom) - extra > area.bottom || std::max(b.top, b.bottom) + extra < area.top;
+    }
+};
+
 class CanvasPaint {
 public:
     CanvasPaint(QPainter& p, const TCanvasState& st) : p_(p), st_(st), sp_(p, st) {}
@@ -154,32 +180,16 @@ private:
 
     void shapePass(const TRectF& visible) {
         const TShapeList& doc = *st_.document;
-        // A shape reaching past its box by its stroke, handles or arrow heads
-        // still shows: cull against the view grown by a margin.
-        const float px = 1.0f / st_.view.FScale.x;
-        const float margin = 16.0f * px;
-        const TRectF view(std::min(visible.left, visible.right) - margin, std::min(visible.top, visible.bottom) - margin,
-                          std::max(visible.left, visible.right) + margin,
-                          std::max(visible.top, visible.bottom) + margin);
+        const TShapeCull cull = shapeCull(visible);
         LayerVisibility layerVisible(doc);
-        const bool cull = !st_.printing() && std::isfinite(view.left) && std::isfinite(view.right);
         auto one = [&](int i) {
             const TVek_Path& s = doc.at(i);
             if (s.ID() < 0)
                 out_.shapesNeedingId.push_back(doc.keyAt(i));
             if (st_.printOrPreview() && st_.print.selectedShapesOnly && !s.Selected())
                 return;
-            if (cull && !s.Selected()) {
-                TRectF b = s.getBoundary();
-                float extra = 0.0f;
-                if (s.ShowArrowSt() || s.ShowArrowEd())
-                    extra = s.ArrowLen();
-                if (s.Temp_OnPath())
-                    extra = std::max(extra, 5.0f);
-                if (std::min(b.left, b.right) - extra > view.right || std::max(b.left, b.right) + extra < view.left ||
-                    std::min(b.top, b.bottom) - extra > view.bottom || std::max(b.top, b.bottom) + extra < view.top)
-                    return;
-            }
+            if (cull.active && !s.Selected() && cull.misses(s))
+                return;
             if (!paletteVisible(s) || !layerVisible(s.LayerID()))
                 return;
             sp_.setStrokeDash(TStrokeDash::Solid);
@@ -196,6 +206,34 @@ private:
         for (int i : holes)
             one(i);
         sp_.flush();
+    }
+
+    // On screen the visible model rectangle; for paper and the preview the
+    // device area, per axis (a calibrated printer scales the axes apart).
+    // Marks of fixed pixel size reach 16 pixels past a shape's box at most.
+    TShapeCull shapeCull(const TRectF& visible) const {
+        TShapeCull c;
+        const TViewTransform& v = st_.view;
+        const float sx = std::fabs(v.FScale.x), sy = std::fabs(v.FScale.y);
+        if (!(sx > 0.0f) || !(sy > 0.0f))
+            return c;
+        c.mmPerPixel = 1.0f / std::min(sx, sy);
+        TRectF r = visible;
+        if (st_.printOrPreview()) {
+            if (!p_.transform().isIdentity())
+                return c;  // the device area is not the canvas's
+            const float w = float(st_.canvasSize.width()), h = float(st_.canvasSize.height());
+            r = TRectF(-v.FOffset.x / v.FScale.x, -v.FOffset.y / v.FScale.y, (w - v.FOffset.x) / v.FScale.x,
+                       (h - v.FOffset.y) / v.FScale.y);
+            c.pixelsPerThickness = std::max(st_.print.lineFactor, 0.0f);
+        }
+        const float margin = 16.0f * c.mmPerPixel;
+        c.area = TRectF(std::min(r.left, r.right) - margin, std::min(r.top, r.bottom) - margin,
+                        std::max(r.left, r.right) + margin, std::max(r.top, r.bottom) + margin);
+        c.bezierOffsetMm = std::fabs(st_.bezierOffsetDistMm);
+        c.active = std::isfinite(c.area.left) && std::isfinite(c.area.right) && std::isfinite(c.area.top) &&
+                   std::isfinite(c.area.bottom) && std::isfinite(c.pixelsPerThickness);
+        return c;
     }
 
     void intersections() {

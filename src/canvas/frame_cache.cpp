@@ -93,6 +93,24 @@ TKeyHash& TKeyHash::add(double v) {
 
 // ---- Canvas ------------------------------------------------------------------------
 
+void TCanvasFrameCache::paintGround(QImage& image, const TCanvasState& st, const GroundKey& gk,
+                                    TCanvasBandEnd& end) {
+    if (image.size() != gk.pixels || image.format() != gk.format || !image.isDetached())
+        image = QImage(gk.pixels, gk.format);
+    image.setDevicePixelRatio(gk.dpr);
+    // An opaque background over whole pixels leaves nothing of the last picture.
+    const TAlphaColor clear = canvasClearColour(false, gk.dark, gk.whiteBGColor);
+    if (QSizeF(gk.pixels) != st.canvasSize * gk.dpr || (clear >> 24) != 0xFF)
+        image.fill(Qt::transparent);
+    TCanvasBandEnd carry;
+    {
+        QPainter ip(&image);
+        startLike(ip, gk.start);
+        paintCanvasBand(ip, st, TCanvasBand::Ground, carry);
+    }
+    end = std::move(carry);
+}
+
 TPaintOutcome TCanvasFrameCache::paint(QPainter& painter, const TCanvasState& st) {
     const QPaintDevice* device = painter.device();
     if (st.printOrPreview() || !device || !painter.transform().isIdentity())
@@ -115,23 +133,24 @@ TPaintOutcome TCanvasFrameCache::paint(QPainter& painter, const TCanvasState& st
     gk.hookInputs = st.hookInputs;
     gk.start = painterStart(painter);
 
-    if (!groundKey_ || !(*groundKey_ == gk)) {
+    // The ground band goes into its own image, kept for the drawing band's
+    // repaints. While the view changes frame after frame (a pan or a zoom
+    // under way) both bands are painted anyway: the ground is then painted
+    // straight into the drawing image, and into its own only when a later
+    // paint needs it again.
+    const bool groundStale = !groundKey_ || !(*groundKey_ == gk);
+    const bool groundDirect = groundStale && groundChangedLastPaint_;
+    groundChangedLastPaint_ = groundStale;
+    if (groundStale) {
         groundKey_.reset();
         drawingKey_.reset();
-        if (ground_.size() != pixels || ground_.format() != gk.format)
-            ground_ = QImage(pixels, gk.format);
-        ground_.setDevicePixelRatio(dpr);
-        // An opaque background over whole pixels leaves nothing of the last picture.
-        const TAlphaColor clear = canvasClearColour(false, gk.dark, gk.whiteBGColor);
-        if (QSizeF(pixels) != st.canvasSize * dpr || (clear >> 24) != 0xFF)
-            ground_.fill(Qt::transparent);
-        TCanvasBandEnd carry;
-        {
-            QPainter ip(&ground_);
-            startLike(ip, gk.start);
-            paintCanvasBand(ip, st, TCanvasBand::Ground, carry);
+        groundPainted_ = false;
+        if (groundDirect) {
+            paintGround(drawing_, st, gk, groundEnd_);
+        } else {
+            paintGround(ground_, st, gk, groundEnd_);
+            groundPainted_ = true;
         }
-        groundEnd_ = std::move(carry);
         groundKey_ = gk;
         ++groundPaints_;
     }
@@ -174,7 +193,14 @@ TPaintOutcome TCanvasFrameCache::paint(QPainter& painter, const TCanvasState& st
 
     if (!drawingKey_ || !(*drawingKey_ == dk)) {
         drawingKey_.reset();
-        copyInto(drawing_, ground_);
+        if (!groundDirect) {
+            if (!groundPainted_) {
+                paintGround(ground_, st, gk, groundEnd_);
+                groundPainted_ = true;
+                ++groundPaints_;
+            }
+            copyInto(drawing_, ground_);
+        }
         TCanvasBandEnd carry = groundEnd_;
         {
             QPainter ip(&drawing_);

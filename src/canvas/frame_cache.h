@@ -50,7 +50,8 @@ private:
 // areas, shapes, group frames, intersections). A paint that changes only
 // the pointer, the sticky point, hover rings or a tool preview copies the
 // drawing image and paints the live band over it; a shape edit paints the
-// drawing band over a copy of the ground image; a view change paints both.
+// drawing band over a copy of the ground image; a view change paints both
+// (and while the view keeps changing, the ground straight under the shapes).
 // The frame equals the one paintCanvas paints at once. Printing and print
 // previews, and painters with a transform of their own, are painted
 // directly, never from an image.
@@ -130,8 +131,13 @@ private:
         bool operator==(const DrawingKey&) const = default;
     };
 
+    // Paints the ground band for gk into image (made to fit).
+    static void paintGround(QImage& image, const TCanvasState& st, const GroundKey& gk, TCanvasBandEnd& end);
+
     QImage ground_;
     std::optional<GroundKey> groundKey_;
+    bool groundPainted_ = false;           // ground_ holds the picture of groundKey_
+    bool groundChangedLastPaint_ = false;  // the last paint found the ground stale
     TCanvasBandEnd groundEnd_;
     QImage drawing_;
     std::optional<DrawingKey> drawingKey_;

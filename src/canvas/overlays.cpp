@@ -178,9 +178,37 @@ bool paintPlainGrid(QPainter& p, QSizeF area, const std::vector<LineBatch>& batc
                     rows.emplace_back(int(r), b);
             }
         }
+    constexpr int kDashPeriod = 6, kDashOn = 4;
+    // Over a plain image of the same size the lines go straight into its
+    // pixels: the layer would only be laid over it, opaque where a line is
+    // and clear elsewhere.
+    QPaintDevice* target = p.device();
+    QImage* image = target->devType() == QInternal::Image ? static_cast<QImage*>(target) : nullptr;
+    if (image && image->isDetached() && image->width() == W && image->height() == H && !p.hasClipping() &&
+        (image->format() == QImage::Format_ARGB32_Premultiplied || image->format() == QImage::Format_RGB32)) {
+        // Only the columns a vertical line crosses are touched.
+        std::vector<std::pair<int, QRgb>> solidCols, dashedCols;
+        for (int x = 0; x < W; ++x) {
+            if (solidRow[std::size_t(x)] != 0)
+                solidCols.emplace_back(x, solidRow[std::size_t(x)]);
+            if (dashedRow[std::size_t(x)] != 0)
+                dashedCols.emplace_back(x, dashedRow[std::size_t(x)]);
+        }
+        for (int y = 0; y < H; ++y) {
+            auto* out = reinterpret_cast<QRgb*>(image->scanLine(y));
+            for (const auto& [x, c] : y % kDashPeriod < kDashOn ? dashedCols : solidCols)
+                out[x] = c;
+        }
+        for (const auto& [y, b] : rows) {
+            auto* out = reinterpret_cast<QRgb*>(image->scanLine(y));
+            for (int x = 0; x < W; ++x)
+                if (!dashedBatch[b] || x % kDashPeriod < kDashOn)
+                    put(out[x], b);
+        }
+        return true;
+    }
     QImage& layer = scratchLayer(size);
     layer.setDevicePixelRatio(1.0);
-    constexpr int kDashPeriod = 6, kDashOn = 4;
     for (int y = 0; y < H; ++y)
         std::memcpy(layer.scanLine(y), (y % kDashPeriod < kDashOn ? dashedRow : solidRow).data(),
                     std::size_t(W) * sizeof(QRgb));

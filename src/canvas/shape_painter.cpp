@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <numbers>
 
 namespace {
 
@@ -67,7 +68,14 @@ float screenThicknessFromLog(float stored, float logPixelsPerMm) {
 }
 
 TShapePainter::TShapePainter(QPainter& painter, const TCanvasState& state)
-    : p_(painter), st_(state), logScale_(std::log10(state.view.FScale.x)) {}
+    : p_(painter), st_(state), logScale_(std::log10(state.view.FScale.x)) {
+    if (st_.palette)
+        for (int i = 0; i < TPalletList::count(); ++i) {
+            const TDrawPallet& e = st_.palette->at(i);
+            if (e.FIgnoreInPrinting)
+                notForPrint_.push_back({e.GetColor(), e.FThickness, e.FDash});
+        }
+}
 
 TShapePainter::~TShapePainter() { flush(); }
 
@@ -141,6 +149,35 @@ void TShapePainter::flattenCubic(QPointF a, QPointF c1, QPointF c2, QPointF b) {
         poly_.push_back(w0 * a + w1 * c1 + w2 * c2 + w3 * b);
     }
     poly_.push_back(b);
+}
+
+bool TShapePainter::strokeThinEllipse(const QRectF& box, float opacity) {
+    // A pen of a pixel or less goes to the painter's thin-line stroker; an
+    // ellipse handed over as one would first be cut into four cubics and
+    // those flattened again. A closed polyline within the stroker's own
+    // flatness of the ellipse is drawn instead.
+    if (!(stroke_.thickness > 0.0f && stroke_.thickness <= 1.0f) || stroke_.dash != TStrokeDash::Solid)
+        return false;
+    const QRectF n = box.normalized();
+    const double a = n.width() / 2.0, b = n.height() / 2.0;
+    const double r = std::max(a, b);
+    if (!std::isfinite(r) || r > 1e6 || !(r > kFlatness))
+        return false;
+    const double wanted = std::ceil(2.0 * std::numbers::pi / (2.0 * std::acos(1.0 - kFlatness / r)));
+    if (!(wanted <= 1024.0))
+        return false;  // the painter's own curves then
+    const int sides = std::max(8, int(wanted));
+    const QPointF c = n.center();
+    flush();
+    poly_.clear();
+    for (int k = 0; k < sides; ++k) {
+        const double t = 2.0 * std::numbers::pi * k / sides;
+        poly_.push_back(c + QPointF(a * std::cos(t), b * std::sin(t)));
+    }
+    preparePen();
+    setOpacity(opacity);
+    p_.drawPolygon(poly_.data(), int(poly_.size()));
+    return true;
 }
 
 void TShapePainter::strokePolyline(float opacity) {
@@ -336,12 +373,9 @@ bool TShapePainter::isNotForPrint(const TVek_Path& shape) const {
         own = st_.palette->getPalletOfPath(shape);
     if (own && own->FIgnoreInPrinting)
         return true;
-    for (int i = 0; i < TPalletList::count(); ++i) {
-        const TDrawPallet& e = st_.palette->at(i);
-        if (e.FIgnoreInPrinting && e.GetColor() == shape.Color() && e.FThickness == shape.Thickness() &&
-            e.FDash == shape.Dash())
+    for (const NotForPrint& e : notForPrint_)
+        if (e.color == shape.Color() && e.thickness == shape.Thickness() && e.dash == shape.Dash())
             return true;
-    }
     return false;
 }
 
@@ -529,7 +563,8 @@ void TShapePainter::paintEllipse(const TVek_Path& shape) {
     }
     const QPointF s = toScreen(st), e = toScreen(ed);
     const QRectF box(s - (e - s), e);
-    strokeEllipse(box, highlightOpacity(shape));
+    if (!strokeThinEllipse(box, highlightOpacity(shape)))
+        strokeEllipse(box, highlightOpacity(shape));
     if (!showsHandles(shape))
         return;
     setHandleStroke(st_.scheme.FHandleColor);
@@ -729,7 +764,8 @@ void TShapePainter::paintDotOrHole(const TVek_Path& shape) {
             stroke_.color = kYellow;
             stroke_.dash = TStrokeDash::Solid;
             stroke_.thickness = 2.0f;
-        } else if (!st_.print.isPrinting && !shape.Selected() && d.isNull() && !shape.Temp_OnPath() &&
+        } else if ((!st_.print.isPrinting || st_.print.isPreviewing) && !shape.Selected() && d.isNull() &&
+                   !shape.Temp_OnPath() &&
                    tryBatchTinyHole(shape, opacity, discRadius, discOpacity)) {
             return;
         }

@@ -115,6 +115,9 @@ private:
     void strokeArcOutline(const TVek_Path& arc, float opacity);
     // A cubic as a polyline close enough to pass for it on screen, into poly_.
     void flattenCubic(QPointF a, QPointF c1, QPointF c2, QPointF b);
+    // Strokes an ellipse's outline with a solid pen of a pixel or less as a
+    // polygon; false, having drawn nothing, for any other stroke.
+    bool strokeThinEllipse(const QRectF& box, float opacity);
     // Strokes poly_ with the current stroke.
     void strokePolyline(float opacity);
     const TDrawPallet* entryOf(const TVek_Path& shape) const;
@@ -155,8 +158,9 @@ private:
     TCanvasStroke applied_;
     double opacity_ = -1.0;
 
-    // Holes smaller on screen than a few pixels are drawn together: a point
-    // for the outline and a round point for the centre dot, per style.
+    // Holes smaller on screen or in the print preview than a few pixels are
+    // drawn together: a point for the outline and a round point for the
+    // centre dot, per style. Paper always gets each hole's own outline.
     struct TinyBatch {
         TAlphaColor outline = 0;
         float outlineWidth = 0.0f;
@@ -167,5 +171,13 @@ private:
         bool operator==(const TinyBatch&) const = default;
     };
     TinyBatch batchKey_;
+
+    // Colour, thickness and dash of the palette entries marked not for print.
+    struct NotForPrint {
+        TAlphaColor color;
+        float thickness;
+        TStrokeDash dash;
+    };
+    std::vector<NotForPrint> notForPrint_;
     std::vector<QPointF> batchPoints_;
 };

@@ -116,6 +116,8 @@ TfrmPreview::TfrmPreview(Prompts& prompts, QWidget* parent) : QDialog(parent), F
     pbPreview->setObjectName(QStringLiteral("pbPreview"));
     pbPreview->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     pbPreview->setMouseTracking(false);
+    // Its paint covers it whole: no background is filled under it first.
+    pbPreview->setAttribute(Qt::WA_OpaquePaintEvent);
     pbPreview->installEventFilter(this);
 
     StatusBar1 = new QStatusBar(this);
@@ -244,8 +246,8 @@ void TfrmPreview::pbPreviewResize() {
     FPrintAreaSize = ::printAreaSize(FPage, FDPI, FCalibrationRatio);
     resetTile();
 
-    FCache = QImage(std::max(1, int(std::lround(w))), std::max(1, int(std::lround(h))),
-                    QImage::Format_ARGB32_Premultiplied);
+    // Paper is white: the cache is opaque, so a repaint copies it as it is.
+    FCache = QImage(std::max(1, int(std::lround(w))), std::max(1, int(std::lround(h))), QImage::Format_RGB32);
     FCache.fill(Qt::white);
     if (FPaintEvent) {
         QPainter painter(&FCache);
@@ -403,13 +405,22 @@ bool TfrmPreview::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TfrmPreview::pbPreviewPaint(QPainter& painter) {
-    if (!FProject)
-        return;
     const QRectF box(0, 0, pbPreview->width(), pbPreview->height());
-    painter.fillRect(box, Qt::white);
-    if (!FCache.isNull()) {
-        painter.setOpacity(1.0);
-        painter.drawImage(box, FCache, QRectF(FCache.rect()));
+    if (!FProject) {
+        painter.fillRect(box, pbPreview->palette().window());
+        return;
+    }
+    painter.setOpacity(1.0);
+    if (!FCache.isNull() && QSizeF(FCache.size()) == box.size() && !FCache.hasAlphaChannel()) {
+        // The drawing was painted for this very size: copied, not blended.
+        painter.save();
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.drawImage(QPointF(0, 0), FCache);
+        painter.restore();
+    } else {
+        painter.fillRect(box, Qt::white);
+        if (!FCache.isNull())
+            painter.drawImage(box, FCache, QRectF(FCache.rect()));
     }
     if (FDPI <= 0.0f)
         return;

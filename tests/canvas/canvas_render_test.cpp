@@ -19,6 +19,7 @@
 #include <QImage>
 #include <QPainter>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -271,6 +272,67 @@ TEST_F(CanvasRender, LineInTheStyleOfANotForPrintEntryIsLeftOffToo) {
     doc.add(s, layer);
     state.print.isPrinting = true;
     EXPECT_EQ(at(paint(), 10, 10), 0xFFFFFFFFu);
+}
+
+// Paper leaves out the shapes that miss the page: a page painted alone
+// equals the same part of a sheet three pages wide painted around it, with
+// shapes that cross its edges, a thick stroke whose box lies just off it, a
+// hole whose centre dot reaches in and a text half on it.
+TEST_F(CanvasRender, PaperLeavesOutOnlyWhatMissesThePage) {
+    addLine(-8.0f, 4.0f, 6.0f);                // crosses the left edge
+    addLine(15.0f, 30.0f, 12.0f);              // crosses the right edge
+    addLine(3.0f, 12.0f, -2.0f, 0, 42.0f);     // box 20 pixels above the page, stroke reaching in
+    addLine(3.0f, 12.0f, 40.0f);               // wholly off the page
+    auto iron = std::make_shared<TPrickingIron>();
+    iron->setBladeType(QStringLiteral("R"));
+    iron->setWidth(1.0f);
+    TVek_Path hole(TPalletList::kStitchingHole, 0, 1.0f, TStrokeDash::Solid, ++lastId);
+    hole.createStichPath({-0.5f, 10.0f}, false, iron, 0, 0);
+    doc.add(hole, layer);
+    TVek_Path text(0, palette.at(0).GetColor(), 1.0f, TStrokeDash::Solid, ++lastId);
+    text.drawTextPath(QStringLiteral("A1"), {17.0f, 16.0f}, 4, 0, QStringLiteral("Sans"), 0, 1);
+    doc.add(text, layer);
+    state.print.isPrinting = true;
+    const QImage page = paint();
+
+    state.canvasSize = QSizeF(600, 600);
+    state.view.FOffset = state.view.FOffset + TPointF(200.0f, 200.0f);
+    QImage sheet(600, 600, QImage::Format_ARGB32);
+    sheet.fill(Qt::magenta);
+    {
+        QPainter p(&sheet);
+        paintCanvas(p, state);
+    }
+    const QImage middle = sheet.copy(200, 200, 200, 200);
+    EXPECT_EQ(page, middle);
+    EXPECT_NE(page.pixel(60, 0), 0xFFFFFFFFu) << "the thick stroke reaches the page";
+}
+
+// Thin ellipses go to the stroker as polygons: the ink keeps to the
+// ellipse (within the pen and a pixel of antialiasing) and goes all round it.
+TEST_F(CanvasRender, ThinEllipseKeepsToItsOutlineAllRound) {
+    TVek_Path e(0, palette.at(0).GetColor(), 1.0f, TStrokeDash::Solid, ++lastId);
+    e.drawEllipsePath({10.0f, 10.0f}, 16.0f, 10.0f);  // semi-axes 80 × 50 pixels about (100.5, 100.5)
+    doc.add(e, layer);
+    const QImage img = paint();
+    const TAlphaColor ground = background();
+    const auto offEllipse = [](double x, double y) {  // ~ distance in pixels from the outline
+        const double dx = (x - 100.5) / 80.0, dy = (y - 100.5) / 50.0;
+        return std::fabs(std::sqrt(dx * dx + dy * dy) - 1.0) * 50.0;
+    };
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 200; ++x)
+            if (img.pixel(x, y) != ground)
+                ASSERT_LT(offEllipse(x + 0.5, y + 0.5), 2.0) << x << ", " << y;
+    for (int k = 0; k < 72; ++k) {
+        const double t = k * 5.0 * 3.14159265358979 / 180.0;
+        const int x = int(100.5 + 80.0 * std::cos(t)), y = int(100.5 + 50.0 * std::sin(t));
+        bool lit = false;
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx)
+                lit = lit || img.pixel(x + dx, y + dy) != ground;
+        EXPECT_TRUE(lit) << "at " << k * 5 << " degrees";
+    }
 }
 
 TEST_F(CanvasRender, StitchingHolesArePaintedAfterEveryOtherShape) {

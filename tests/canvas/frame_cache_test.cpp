@@ -178,6 +178,27 @@ TEST(FrameCache, ComposedFrameEqualsAFrameFromScratchAfterEveryChange) {
     }
 }
 
+// A pan or zoom under way changes the view paint after paint; a shape edit
+// or a pointer move after it still composes the frame painted from scratch.
+TEST(FrameCache, ViewChangingPaintAfterPaintThenAnEditStaysTrue) {
+    Scene s;
+    TCanvasFrameCache cache;
+    s.composed(cache, 1.0);
+    const std::vector<std::function<void(Scene&)>> steps = {
+        [](Scene& c) { c.state.view.FOffset = c.state.view.FOffset + TPointF(3.0f, 1.0f); },
+        [](Scene& c) { c.state.view.FScale = {12.0f, 12.0f}; },
+        [](Scene& c) { c.state.view.FOffset = c.state.view.FOffset + TPointF(-5.5f, 2.0f); },
+        [](Scene& c) { c.doc.edit(c.line).drawLinePath({3, 3}, {18, 13}); },
+        [](Scene& c) { c.state.lastMousePos = {40.0f, 30.0f}; },
+        [](Scene& c) { c.state.view.FOffset = c.state.view.FOffset + TPointF(1.0f, 1.0f); },
+        [](Scene& c) { c.doc.SetlayerVisible(c.second, false); },
+    };
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        steps[i](s);
+        EXPECT_EQ(s.composed(cache, 1.0), s.fromScratch(1.0)) << "step " << i;
+    }
+}
+
 TEST(FrameCache, DragsRepaintTheShapesAndPaperIsPaintedDirectly) {
     Scene s;
     TCanvasFrameCache cache;

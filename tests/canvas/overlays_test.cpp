@@ -471,6 +471,31 @@ TEST_F(Grid, InchMajorLinesFallOnTheHalfInch) {
     EXPECT_LT(litRows(img, 159), 280) << "10/16 in is a minor line";
 }
 
+// Over a plain image the grid's pixels are written in place; under a clip
+// they are laid over it as a layer. Both give the same grid, in both schemes.
+TEST_F(Grid, WrittenInPlaceEqualsLaidOverAsALayer) {
+    for (bool dark : {true, false}) {
+        state.scheme = applyBackgroundColorScheme(dark, palette);
+        const TAlphaColor ground = canvasClearColour(false, dark, state.whiteBGColor);
+        for (QImage::Format format : {QImage::Format_ARGB32_Premultiplied, QImage::Format_RGB32}) {
+            const auto grid = [&](bool clipped) {
+                QImage img(300, 300, format);
+                img.fill(QColor::fromRgba(ground));
+                QPainter p(&img);
+                if (clipped)
+                    p.setClipRect(QRect(0, 0, 300, 300));
+                paintGrid(p, state, in);
+                p.end();
+                return img;
+            };
+            const QImage inPlace = grid(false);
+            EXPECT_EQ(inPlace, grid(true)) << "dark " << dark << ", format " << int(format);
+            if (dark)
+                EXPECT_GE(litRows(inPlace.convertToFormat(QImage::Format_ARGB32), 100), kSolid) << "major line";
+        }
+    }
+}
+
 TEST_F(Grid, BrokenViewDrawsNothing) {
     for (float bad : {0.0f, std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN(), 1e-30f}) {
         state.view.FScale = {bad, bad};
