@@ -14,6 +14,7 @@
 #include "canvas/frame_cache.h"
 #include "canvas/overlays.h"
 #include "canvas/shape_painter.h"
+#include "canvas/tool_previews.h"
 #include "canvas/view_transform.h"
 
 #include "model/draw_pallet.h"
@@ -338,6 +339,40 @@ void BM_FrameCopy(benchmark::State& st) {
     }
 }
 
+// A pointer move with the real preview of a tool beside the same frame
+// without one: 0 none, 1 the line tool after its first point, 2 the arc
+// tool in radius mode after two points.
+void BM_PointerMovePreview10k(benchmark::State& st) {
+    Window w;
+    TCanvasState& s = w.scene.state;
+    TToolPreviewInputs in;
+    switch (st.range(0)) {
+    case 0:
+        s.hooks.toolPreviews = {};
+        st.SetLabel("no preview");
+        break;
+    case 1:
+        s.tool = TCanvasTool::Line;
+        installToolPreviewHooks(s.hooks, s, in);
+        st.SetLabel("line");
+        break;
+    default:
+        s.tool = TCanvasTool::Arc;
+        in.options.arcMode = TDrawingOptions::TArcMode::Radius;
+        in.options.arcRadius = 30.0f;
+        s.clickedPoints.push_back(s.view.screenToReal({700.0f, 320.0f}));
+        installToolPreviewHooks(s.hooks, s, in);
+        st.SetLabel("arc");
+        break;
+    }
+    w.paint(true);
+    int i = 0;
+    for (auto _ : st) {
+        w.pointAt(++i);
+        w.paint(true);
+    }
+}
+
 void BM_Paint10k_Fit(benchmark::State& st) { paintBench(st, mixedDrawing(), true); }
 void BM_Floor10k_Fit(benchmark::State& st) { floorBench(st, mixedDrawing(), true); }
 void BM_Paint10k_Corner(benchmark::State& st) { paintBench(st, mixedDrawing(), false); }
@@ -348,6 +383,7 @@ void BM_FloorHoles100k_Fit(benchmark::State& st) { floorBench(st, holeDrawing(),
 }  // namespace
 
 BENCHMARK(BM_PointerMove10k)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PointerMovePreview10k)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ViewChange10k)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WholeFrameDirect10k)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FrameCopy)->Unit(benchmark::kMillisecond);
