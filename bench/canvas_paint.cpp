@@ -8,6 +8,7 @@
 // through the retained pictures, beside the frame painted directly and the
 // floor of copying the finished frame.
 #include "bench_main.h"
+#include "quiet_editor.h"
 
 #include "canvas/canvas_painter.h"
 #include "canvas/colour_scheme.h"
@@ -21,6 +22,8 @@
 #include "model/intersections.h"
 #include "model/shape_list.h"
 #include "model/vek_path.h"
+#include "tools/distance_marks.h"
+#include "tools/editor_core.h"
 
 #include <benchmark/benchmark.h>
 
@@ -339,12 +342,32 @@ void BM_FrameCopy(benchmark::State& st) {
     }
 }
 
+// A window showing the model through the canvas's view, for the tool
+// routines that draw their previews themselves.
+class ViewWindow : public QuietWindow {
+public:
+    explicit ViewWindow(const TViewTransform& view) : FView(view) {}
+    TPointerView pointerView() const override {
+        TPointerView v;
+        v.FScale = FView.FScale;
+        v.FOffset = FView.FOffset;
+        return v;
+    }
+
+private:
+    TViewTransform FView;
+};
+
 // A pointer move with the real preview of a tool beside the same frame
 // without one: 0 none, 1 the line tool after its first point, 2 the arc
-// tool in radius mode after two points.
+// tool in radius mode after two points, 3 the distance-marking tool's next
+// mark from a line's start.
 void BM_PointerMovePreview10k(benchmark::State& st) {
     Window w;
     TCanvasState& s = w.scene.state;
+    ViewWindow window(s.view);
+    TEditorCore core(window);
+    TMarkingOptions marking;
     TToolPreviewInputs in;
     switch (st.range(0)) {
     case 0:
@@ -356,7 +379,7 @@ void BM_PointerMovePreview10k(benchmark::State& st) {
         installToolPreviewHooks(s.hooks, s, in);
         st.SetLabel("line");
         break;
-    default:
+    case 2:
         s.tool = TCanvasTool::Arc;
         in.options.arcMode = TDrawingOptions::TArcMode::Radius;
         in.options.arcRadius = 30.0f;
@@ -364,6 +387,31 @@ void BM_PointerMovePreview10k(benchmark::State& st) {
         installToolPreviewHooks(s.hooks, s, in);
         st.SetLabel("arc");
         break;
+    default: {
+        // The start of the line nearest the pointer holds the run.
+        core.document() = mixedDrawing();
+        const TPointF pointer = s.view.screenToReal(s.lastMousePos);
+        TPointF start;
+        float best = -1.0f;
+        for (const TVek_Path& shape : core.document())
+            if (shape.ShapeType() == shape_kind::Line) {
+                const float d = std::hypot(shape.StartPt().x - pointer.x, shape.StartPt().y - pointer.y);
+                if (best < 0.0f || d < best) {
+                    best = d;
+                    start = shape.StartPt();
+                }
+            }
+        core.selectTool(TToolKind::DistMarkLine);
+        core.pointer().Clicked_Points = {start};
+        s.tool = TCanvasTool::DistMarkLine;
+        s.clickedPoints = {start};
+        in.placeDistanceMark = [&core, &marking](QPainter& p, TPointF at) {
+            placeDistanceMark(core, marking, at, true, &p);
+        };
+        installToolPreviewHooks(s.hooks, s, in);
+        st.SetLabel("distance mark");
+        break;
+    }
     }
     w.paint(true);
     int i = 0;
@@ -383,7 +431,7 @@ void BM_FloorHoles100k_Fit(benchmark::State& st) { floorBench(st, holeDrawing(),
 }  // namespace
 
 BENCHMARK(BM_PointerMove10k)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PointerMovePreview10k)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PointerMovePreview10k)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ViewChange10k)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WholeFrameDirect10k)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FrameCopy)->Unit(benchmark::kMillisecond);

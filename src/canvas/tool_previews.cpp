@@ -46,6 +46,10 @@ public:
         : sp_(sp), st_(sp.state()), in_(in), pts_(st_.clickedPoints), pointer_(previewPointerPoint(st_)) {}
 
     void run() {
+        if (pts_.size() == 1 && (toolIs(TCanvasTool::CenterLine) || toolIs(TCanvasTool::DistMarkLine)))
+            marks();
+        if (!pts_.empty() && toolIs(TCanvasTool::DimensionLine) && in_.drawDimension)
+            sp_.runOnPainter([this](QPainter& p) { in_.drawDimension(p, pointer_); });
         if (!pts_.empty())
             shapeTools();
         if (in_.rangeSelecting)
@@ -81,6 +85,39 @@ private:
         const QPainterPath path = st_.view.toScreenPath(temp.Data());
         if (finite(path))
             sp_.strokePath(path, 1.0f);
+    }
+
+    // The point taken ringed; the marking tool's next mark, or the centre
+    // lines that the click at the pointer makes across the distance.
+    void marks() {
+        constexpr TAlphaColor kYellow = 0xFFFFFF00;
+        const TPointF c0 = pts_.front();
+        const QPointF s0 = screen(c0);
+        sp_.setStroke({kYellow, 1.0f, TStrokeDash::Solid, sp_.stroke().fill});
+        if (finite(s0))
+            sp_.strokeEllipse(QRectF(s0.x() - 5.0, s0.y() - 5.0, 10.0, 10.0), 1.0f);
+        sp_.setStrokeThickness(2.0f);
+        sp_.setStrokeDash(TStrokeDash::Dot);
+        if (toolIs(TCanvasTool::DistMarkLine)) {
+            if (in_.placeDistanceMark)
+                sp_.runOnPainter([this](QPainter& p) { in_.placeDistanceMark(p, pointer_); });
+            return;
+        }
+        line(screen(pointer_), s0);
+        const double v = in_.marking.numDividing;
+        if (!(v > 0.0) || !std::isfinite(v))
+            return;
+        const long k = std::lround(v);
+        const float half = in_.marking.centerLineLengthMm / 2.0f;
+        const TPointF d = rotatedUnitVector(c0 - pointer_, 90.0f);
+        const TPointF step((c0.x - pointer_.x) / float(v), (c0.y - pointer_.y) / float(v));
+        sp_.setStroke({in_.currentColor, 2.0f * in_.currentThickness, in_.currentDash, sp_.stroke().fill});
+        for (long i = 0; i <= k; ++i) {
+            if ((i == 0 || i == k) && !in_.marking.drawEdges)
+                continue;
+            const TPointF c = pointer_ + step * float(i);
+            line(screen(c + d * half), screen(c - d * half));
+        }
     }
 
     void shapeTools() {

@@ -14,6 +14,7 @@
 #include "core/geometry_types.h"
 #include "core/length_format.h"
 #include "model/stroke_dash.h"
+#include "tools/distance_marks.h"
 #include "tools/drawing_steps.h"
 
 #include <functional>
@@ -32,6 +33,16 @@ struct TToolPreviewInputs {
     float currentThickness = 1.0f;
     TStrokeDash currentDash = TStrokeDash::Solid;
     TLengthFormatSettings lengthFormat;
+
+    // The centre-line tab (parts, line length, lines at the ends too).
+    TMarkingOptions marking;
+    // The marking tool's next mark at the pointer, drawn on the painter with
+    // nothing changed (empty: none).
+    std::function<void(QPainter&, TPointF pointer)> placeDistanceMark;
+    // The dimension tool's dimension to the pointer: the radius of the held
+    // arc while one is held (nothing once it has left the document), else
+    // the linear one (empty: none).
+    std::function<void(QPainter&, TPointF pointer)> drawDimension;
 
     // The rubber band of the selection is open from the press to the pointer.
     bool rangeSelecting = false;

@@ -16,6 +16,9 @@
 #include "support/fake_editor_window.h"
 #include "support/paint_recorder.h"
 #include "support/recording_prompts.h"
+#include "tools/dimension_preview.h"
+#include "tools/dimension_tool.h"
+#include "tools/distance_marks.h"
 #include "tools/drawing_tools.h"
 #include "tools/editor_core.h"
 
@@ -39,12 +42,19 @@ constexpr TShiftState kShift = 1;
 
 using Mode = TDrawingOptions::TArcMode;
 
-// A window whose tool tabs the test sets.
+// A window whose tool tabs the test sets, showing the model at 10 pixels
+// per millimetre from (5, 7), as the canvas does.
 class TabWindow : public FakeEditorWindow {
 public:
     using FakeEditorWindow::FakeEditorWindow;
     TDrawingOptions options;
     TDrawingOptions drawingOptions() const override { return options; }
+    TPointerView pointerView() const override {
+        TPointerView view;
+        view.FScale = {10.0f, 10.0f};
+        view.FOffset = {5.0f, 7.0f};
+        return view;
+    }
 };
 
 QRgb rgba(const QColor& c) { return c.rgba(); }
@@ -120,6 +130,9 @@ protected:
     TLengthFormatSettings format;
     const TVek_Path* editingText = nullptr;
     bool rangeSelecting = false;
+    TMarkingOptions marking;
+    std::function<void(QPainter&, TPointF)> distanceMark;
+    std::function<void(QPainter&, TPointF)> dimension;
     std::vector<PaintCall> calls;
 
     void SetUp() override {
@@ -159,6 +172,9 @@ protected:
         in.lengthFormat = format;
         in.rangeSelecting = rangeSelecting;
         in.editingText = editingText;
+        in.marking = marking;
+        in.placeDistanceMark = distanceMark;
+        in.drawDimension = dimension;
         return in;
     }
 
@@ -582,6 +598,74 @@ TEST_F(ToolPreviews, ASemicircleRatioOfZeroDrawsNoCandidateNorLabel) {
     }
     core.pointer().Clicked_Points = {{10, 10}, {20, 10}};
     preview({15, 20});
+    EXPECT_TRUE(calls.empty());
+}
+
+TEST_F(ToolPreviews, CentreLinesPreviewTheCrossLinesTheClickMakesWithTheEdgesWhenAsked) {
+    core.addShape(doc_shapes::line({10, 0}, {10, 10}, -1));
+    core.addShape(doc_shapes::line({60, 10}, {60, 20}, -1));
+    marking.numDividing = 5;
+    marking.centerLineLengthMm = 8.0f;
+    for (bool edges : {false, true}) {
+        marking.drawEdges = edges;
+        core.selectTool(TToolKind::CenterLine);
+        ASSERT_TRUE(addCenterLinesByClick(core, marking, {10, 10}, 0, false));
+        preview({60, 10});
+        EXPECT_EQ(of(PaintCall::Ellipse, 0xFFFFFF00).size(), 1u) << "the point taken ringed";
+        const std::vector<PaintCall> cross = of(PaintCall::Line, 0xFF00FF00);
+        ASSERT_EQ(cross.size(), edges ? 6u : 4u);
+        EXPECT_FLOAT_EQ(float(cross[0].pen.widthF()), 4.0f) << "twice the current thickness";
+        const int before = core.document().count();
+        ASSERT_TRUE(addCenterLinesByClick(core, marking, {60, 10}, 0, false));
+        const std::vector<TVek_Path> made = madeSince(before);
+        ASSERT_EQ(made.size(), cross.size());
+        for (const TVek_Path& line : made) {
+            const QLineF m(screen(line.StartPt()), screen(line.EndPt()));
+            auto near = [](QPointF a, QPointF b) { return QLineF(a, b).length() < 1e-3; };
+            bool previewed = false;
+            for (const PaintCall& c : cross)
+                previewed = previewed || (near(c.line.p1(), m.p1()) && near(c.line.p2(), m.p2())) ||
+                            (near(c.line.p1(), m.p2()) && near(c.line.p2(), m.p1()));
+            EXPECT_TRUE(previewed) << "a line made at x = " << line.StartPt().x;
+        }
+    }
+}
+
+TEST_F(ToolPreviews, TheDistanceMarkPreviewDrawsTheNextMarkAndAddsNothing) {
+    core.addShape(doc_shapes::line({0, 10}, {50, 10}, -1));
+    core.selectTool(TToolKind::DistMarkLine);
+    core.pointer().Clicked_Points = {{0, 10}};
+    distanceMark = [this](QPainter& p, TPointF at) { placeDistanceMark(core, marking, at, true, &p); };
+    preview({20, 12});
+    EXPECT_EQ(of(PaintCall::Ellipse, 0xFFFFFF00).size(), 1u);
+    const std::vector<PaintCall> marks = of(PaintCall::Line, 0xFF00FF00);
+    ASSERT_EQ(marks.size(), 1u);
+    const QLineF across(screen({3, 11.5f}), screen({3, 8.5f}));
+    EXPECT_NEAR(std::min(QLineF(marks[0].line.p1(), across.p1()).length(),
+                         QLineF(marks[0].line.p1(), across.p2()).length()),
+                0.0, 1e-3)
+        << "3 mm along the path, 3 mm long across it";
+    EXPECT_NEAR(marks[0].line.length(), across.length(), 1e-3);
+    EXPECT_EQ(core.document().count(), 1);
+    EXPECT_EQ(core.pointer().Clicked_Points.size(), 1);
+}
+
+TEST_F(ToolPreviews, TheRadiusDimensionPreviewDrawsNothingOnceItsArcHasLeftTheDocument) {
+    core.addShape(doc_shapes::arc({30, 30}, 10, 0, 90, -1));
+    core.selectTool(TToolKind::DimensionLine);
+    TDimensionOptions options;
+    dimension = [&](QPainter& p, TPointF at) { drawDimensionPreview(core, options, p, at); };
+    addDimensionByClick(core, options, {5, 5}, 0);
+    preview({15, 5});
+    EXPECT_FALSE(calls.empty()) << "a linear dimension to the pointer";
+    core.pointer().Clicked_Points.clear();
+    const float h = 10.0f * std::sqrt(0.5f);
+    addDimensionByClick(core, options, {30 + h, 30 + h}, 0);
+    ASSERT_NE(core.pointer().FDimensionShape, 0u) << "the arc is held";
+    preview({50, 50});
+    EXPECT_FALSE(calls.empty()) << "its radius dimension";
+    core.document().removeAt(0);
+    preview({50, 50});
     EXPECT_TRUE(calls.empty());
 }
 
