@@ -367,8 +367,11 @@ void BM_PointerMovePreview10k(benchmark::State& st) {
     TCanvasState& s = w.scene.state;
     ViewWindow window(s.view);
     TEditorCore core(window);
+    core.style().FCurrentColor = 0xFFFFFFFF;
+    core.style().FCurrentThickness = 1.0f;
     TMarkingOptions marking;
     TToolPreviewInputs in;
+    in.currentColor = core.style().FCurrentColor;
     switch (st.range(0)) {
     case 0:
         s.hooks.toolPreviews = {};
