@@ -9,6 +9,7 @@
 // through the retained pictures, beside the frame painted directly and the
 // floor of copying the finished frame.
 #include "bench_main.h"
+#include "quiet_editor.h"
 
 #include "canvas/canvas_painter.h"
 #include "canvas/colour_scheme.h"
@@ -16,12 +17,15 @@
 #include "canvas/overlays.h"
 #include "canvas/shape_painter.h"
 #include "canvas/stroke_outline.h"
+#include "canvas/tool_previews.h"
 #include "canvas/view_transform.h"
 
 #include "model/draw_pallet.h"
 #include "model/intersections.h"
 #include "model/shape_list.h"
 #include "model/vek_path.h"
+#include "tools/distance_marks.h"
+#include "tools/editor_core.h"
 
 #include <benchmark/benchmark.h>
 
@@ -419,6 +423,88 @@ void BM_FrameCopy(benchmark::State& st) {
     }
 }
 
+// A window showing the model through the canvas's view, for the tool
+// routines that draw their previews themselves.
+class ViewWindow : public QuietWindow {
+public:
+    explicit ViewWindow(const TViewTransform& view) : FView(view) {}
+    TPointerView pointerView() const override {
+        TPointerView v;
+        v.FScale = FView.FScale;
+        v.FOffset = FView.FOffset;
+        return v;
+    }
+
+private:
+    TViewTransform FView;
+};
+
+// A pointer move with the real preview of a tool beside the same frame
+// without one: 0 none, 1 the line tool after its first point, 2 the arc
+// tool in radius mode after two points, 3 the distance-marking tool's next
+// mark from a line's start.
+void BM_PointerMovePreview10k(benchmark::State& st) {
+    Window w;
+    TCanvasState& s = w.scene.state;
+    ViewWindow window(s.view);
+    TEditorCore core(window);
+    core.style().FCurrentColor = 0xFFFFFFFF;
+    core.style().FCurrentThickness = 1.0f;
+    TMarkingOptions marking;
+    TToolPreviewInputs in;
+    in.currentColor = core.style().FCurrentColor;
+    switch (st.range(0)) {
+    case 0:
+        s.hooks.toolPreviews = {};
+        st.SetLabel("no preview");
+        break;
+    case 1:
+        s.tool = TCanvasTool::Line;
+        installToolPreviewHooks(s.hooks, s, in);
+        st.SetLabel("line");
+        break;
+    case 2:
+        s.tool = TCanvasTool::Arc;
+        in.options.arcMode = TDrawingOptions::TArcMode::Radius;
+        in.options.arcRadius = 30.0f;
+        s.clickedPoints.push_back(s.view.screenToReal({700.0f, 320.0f}));
+        installToolPreviewHooks(s.hooks, s, in);
+        st.SetLabel("arc");
+        break;
+    default: {
+        // The start of the line nearest the pointer holds the run.
+        core.document() = mixedDrawing();
+        const TPointF pointer = s.view.screenToReal(s.lastMousePos);
+        TPointF start;
+        float best = -1.0f;
+        for (const TVek_Path& shape : core.document())
+            if (shape.ShapeType() == shape_kind::Line) {
+                const float d = std::hypot(shape.StartPt().x - pointer.x, shape.StartPt().y - pointer.y);
+                if (best < 0.0f || d < best) {
+                    best = d;
+                    start = shape.StartPt();
+                }
+            }
+        core.selectTool(TToolKind::DistMarkLine);
+        core.pointer().Clicked_Points = {start};
+        s.tool = TCanvasTool::DistMarkLine;
+        s.clickedPoints = {start};
+        in.placeDistanceMark = [&core, &marking](QPainter& p, TPointF at) {
+            placeDistanceMark(core, marking, at, true, &p);
+        };
+        installToolPreviewHooks(s.hooks, s, in);
+        st.SetLabel("distance mark");
+        break;
+    }
+    }
+    w.paint(true);
+    int i = 0;
+    for (auto _ : st) {
+        w.pointAt(++i);
+        w.paint(true);
+    }
+}
+
 void BM_Paint10k_Fit(benchmark::State& st) { paintBench(st, mixedDrawing(), true); }
 void BM_Floor10k_Fit(benchmark::State& st) { floorBench(st, mixedDrawing(), true); }
 void BM_Paint10k_Corner(benchmark::State& st) { paintBench(st, mixedDrawing(), false); }
@@ -429,6 +515,7 @@ void BM_FloorHoles100k_Fit(benchmark::State& st) { floorBench(st, holeDrawing(),
 }  // namespace
 
 BENCHMARK(BM_PointerMove10k)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PointerMovePreview10k)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ViewChange10k)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WholeFrameDirect10k)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FrameCopy)->Unit(benchmark::kMillisecond);

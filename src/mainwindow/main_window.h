@@ -54,6 +54,7 @@ class QSlider;
 class TfrmAbout;
 class TfrmPreview;
 struct TPrintState;
+struct TToolPreviewInputs;
 class QLabel;
 class QListWidget;
 class QMenu;
@@ -497,6 +498,7 @@ private:
     bool wheelLeatherScale(int delta, Qt::KeyboardModifiers modifiers);
     void takePaintOutcome(const TPaintOutcome& outcome);
     void installCanvasHooks(TCanvasState& state, TOverlayInputs& inputs);
+    TToolPreviewInputs toolPreviewInputs();  // main_window_previews.cpp
     QCheckBox* chkOpacity = nullptr;     // tracing images shown
     QCheckBox* chkFillOn = nullptr;      // closed outlines filled
     QCheckBox* chkSimulatorOn = nullptr; // leather pictures used for the fill

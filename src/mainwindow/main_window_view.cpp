@@ -4,6 +4,7 @@
 #include "mainwindow/main_window.h"
 
 #include "canvas/fill_painter.h"
+#include "canvas/tool_previews.h"
 #include "dialogs/canvas_widget.h"
 #include "dialogs/prompts.h"
 #include "model/vek_path.h"
@@ -155,6 +156,7 @@ void TfrmTesvano::installCanvasHooks(TCanvasState& state, TOverlayInputs& inputs
     // No leather catalog yet: closed outlines take their entry's colour.
     installShapeFillHook(state.hooks, state, nullptr);
     installMandalaCanvasHooks(state);
+    installToolPreviewHooks(state.hooks, state, toolPreviewInputs());
 }
 
 void TfrmTesvano::takePaintOutcome(const TPaintOutcome& outcome) {

@@ -1,6 +1,7 @@
 #include "tools/editor_core.h"
 
 #include "model/vek_path.h"
+#include "tools/distance_marks.h"
 #include "tools/editor_window.h"
 #include "tools/transform_commands.h"
 
@@ -69,6 +70,7 @@ void TEditorCore::selectTool(TToolKind kind, bool byButton) {
         FWindow.historyChanged();
     FPointer.FIsNotchMode = false;
     FPointer.FIsCenterLineMode = kind == TToolKind::CenterLine;
+    removeTempDistMarkLine(*this);
     FPointer.Clicked_Points.clear();
     FPointer.FSnapPoints.clear();
     FPointer.FStitchIntersections.clear();
@@ -148,6 +150,12 @@ QString TEditorCore::cursorStatusText(TPointF screen) const {
 }
 
 void TEditorCore::beforeDocumentReplaced(TDocumentChange change) {
+    // A held arc or start mark leaves with the old shapes, and with it the
+    // click that chose it (redo keeps the other tools' clicks).
+    if (FPointer.FDimensionShape != 0 || FPointer.FTempDistMarkLine != 0)
+        FPointer.Clicked_Points.clear();
+    FPointer.FDimensionShape = 0;
+    FPointer.FTempDistMarkLine = 0;
     if (change == TDocumentChange::Undo)
         FPointer.Clicked_Points.clear();
     FWindow.beforeDocumentReplaced(change);
@@ -164,6 +172,9 @@ void TEditorCore::documentReplaced(TDocumentChange change) {
     FDragStart.clear();
     FPointer.FStickyExists = false;
     FPointer.FStickyPoint = {};
+    // A load comes here without the announcement above.
+    FPointer.FDimensionShape = 0;
+    FPointer.FTempDistMarkLine = 0;
     if (change != TDocumentChange::Redo)
         FPointer.Clicked_Points.clear();
     if (change != TDocumentChange::Redo) {

@@ -89,6 +89,12 @@ struct TPointerView {
 struct TPointerToolState {
     TShapeId FFirstSelection = kNoShape;
     QList<TPointF> Clicked_Points;      // clicks of the shape under construction
+    // Shapes a tool holds between clicks, by runtime key (0: none): the arc
+    // a radius dimension measures and the distance marks' red start mark.
+    // A key that no longer names a document shape counts as none; a
+    // replaced document drops both.
+    std::uint64_t FDimensionShape = 0;
+    std::uint64_t FTempDistMarkLine = 0;
     bool FIsNotchMode = false;
     TPointF FFirstMousePos;              // canvas pixels of the last press
     TPointF FLastMousePos;               // canvas pixels of the last press or move

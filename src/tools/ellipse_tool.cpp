@@ -10,6 +10,15 @@
 #include <cmath>
 #include <numbers>
 
+TPointF ellipseHalfAxes(const TDrawingOptions& options, TPointF c, TPointF pt, TShiftState shiftState) {
+    const TPointF e = applyEllipseFixedSize(options, c, pt);
+    float rx = std::fabs(c.x - e.x);
+    float ry = std::fabs(c.y - e.y);
+    if (hasShift(shiftState))
+        rx = ry = std::max(rx, ry);
+    return {rx, ry};
+}
+
 std::vector<TVek_Path> addEllipseByClick(const TDrawingContext& context, TPointF modelPt, TShiftState shiftState,
                                          bool select, bool repaint, bool previewOnly) {
     TEditorCore& core = context.core;
@@ -20,11 +29,8 @@ std::vector<TVek_Path> addEllipseByClick(const TDrawingContext& context, TPointF
         return made;
 
     const TPointF c = points.at(0);
-    const TPointF e = applyEllipseFixedSize(context.options, c, modelPt);
-    float rx = std::fabs(c.x - e.x);
-    float ry = std::fabs(c.y - e.y);
-    if (hasShift(shiftState))
-        rx = ry = std::max(rx, ry);
+    const TPointF half = ellipseHalfAxes(context.options, c, modelPt, shiftState);
+    const float rx = half.x, ry = half.y;
     points.clear();
 
     // A half axis of 0 on the grid is no closed outline.

@@ -15,3 +15,8 @@ class TVek_Path;
 // the caller takes it.
 std::vector<TVek_Path> addEllipseByClick(const TDrawingContext& context, TPointF modelPt, TShiftState shiftState,
                                          bool select, bool repaint, bool previewOnly);
+
+// The half axes of the ellipse about c with the pointer's corner at pt: the
+// corner under the fixed sizes, and with Shift both half axes the larger.
+// The click step and the canvas preview share it.
+TPointF ellipseHalfAxes(const TDrawingOptions& options, TPointF c, TPointF pt, TShiftState shiftState);

@@ -16,6 +16,22 @@ bool differOnGrid(float a, float b) {
 
 }  // namespace
 
+TPointF constrainedLinePoint(const TDrawingOptions& options, const TDrawingHooks& hooks, TPointF p0, TPointF pt,
+                             TShiftState shiftState) {
+    const bool constrained =
+        hasShift(shiftState) || options.lineAngleMode == TDrawingOptions::TLineAngle::Horizontal;
+    return constrained && hooks.constrainPoint ? hooks.constrainPoint(p0, pt) : pt;
+}
+
+TConstrainedLineEnd lineEndWithFixedAngleLength(const TDrawingOptions& options, const TDrawingHooks& hooks,
+                                                TPointF p0, TPointF pt) {
+    const std::vector<TLineAtPoint> lines =
+        options.lineAngleMode == TDrawingOptions::TLineAngle::RelativeAngle && hooks.linesAtPoint
+            ? hooks.linesAtPoint(p0)
+            : std::vector<TLineAtPoint>{};
+    return applyLineFixedAngleLength(options, p0, pt, lines);
+}
+
 TShapeId addLineByClick(const TDrawingContext& context, TPointF modelPt, bool rectMode, TShiftState shiftState,
                         bool raw, bool takeSnapshot, bool select, bool repaint) {
     TEditorCore& core = context.core;
@@ -33,12 +49,10 @@ TShapeId addLineByClick(const TDrawingContext& context, TPointF modelPt, bool re
     const TPointF p0 = pointer.Clicked_Points.at(0);
     const TPointF second = pointer.Clicked_Points.at(1);
     TPointF p1 = second;
-    const bool constrained =
-        hasShift(shiftState) || options.lineAngleMode == TDrawingOptions::TLineAngle::Horizontal;
     if (rectMode)
         p1 = applyRectFixedSize(options, {pointer.Clicked_Points.constData(), 1}, second);
-    else if (!raw && constrained && context.hooks.constrainPoint)
-        p1 = context.hooks.constrainPoint(p0, second);
+    else if (!raw)
+        p1 = constrainedLinePoint(options, context.hooks, p0, second, shiftState);
 
     std::vector<std::pair<TPointF, TPointF>> sides;
     if (rectMode && differOnGrid(p0.x, p1.x) && differOnGrid(p0.y, p1.y)) {
@@ -46,13 +60,8 @@ TShapeId addLineByClick(const TDrawingContext& context, TPointF modelPt, bool re
         const TPointF c3(p0.x, p1.y);
         sides = {{p0, c1}, {c1, p1}, {p1, c3}, {c3, p0}};
     } else {
-        if (!raw) {
-            const std::vector<TLineAtPoint> lines =
-                options.lineAngleMode == TDrawingOptions::TLineAngle::RelativeAngle && context.hooks.linesAtPoint
-                    ? context.hooks.linesAtPoint(p0)
-                    : std::vector<TLineAtPoint>{};
-            p1 = applyLineFixedAngleLength(options, p0, p1, lines).endPt;
-        }
+        if (!raw)
+            p1 = lineEndWithFixedAngleLength(options, context.hooks, p0, p1).endPt;
         // The project reader drops a line whose ends meet on the grid.
         if (!isSamePoint(p0, p1))
             sides = {{p0, p1}};

@@ -13,3 +13,12 @@
 // the identifier of the last line made, kNoShape when none.
 TShapeId addLineByClick(const TDrawingContext& context, TPointF modelPt, bool rectMode, TShiftState shiftState,
                         bool raw, bool takeSnapshot, bool select, bool repaint);
+
+// The steps of the line tool's second point, shared with the canvas preview:
+// Shift or the horizontal option puts it on an axis (or a diagonal) from p0
+// through the hooks' constraint; then the fixed angle and length, measured
+// from the lines the hooks find at p0.
+TPointF constrainedLinePoint(const TDrawingOptions& options, const TDrawingHooks& hooks, TPointF p0, TPointF pt,
+                             TShiftState shiftState);
+TConstrainedLineEnd lineEndWithFixedAngleLength(const TDrawingOptions& options, const TDrawingHooks& hooks,
+                                                TPointF p0, TPointF pt);

@@ -1,0 +1,279 @@
+#include "tools/distance_marks.h"
+
+#include "geometry/geometry_routines.h"
+#include "model/construction.h"
+#include "model/vek_path.h"
+#include "tools/drawing_steps.h"
+#include "tools/editor_core.h"
+#include "tools/editor_window.h"
+#include "tools/hit_testing.h"
+#include "tools/preview_strokes.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace {
+
+constexpr TAlphaColor kTempMarkColour = 0xFFFF0000;
+
+bool isMarkable(const TVek_Path& shape) {
+    const QString& t = shape.ShapeType();
+    return t == shape_kind::Line || t == shape_kind::Bezier || t == shape_kind::Ellipse || t == shape_kind::Arc;
+}
+
+void addOnce(std::vector<std::uint64_t>& list, std::uint64_t key) {
+    if (key != 0 && std::find(list.begin(), list.end(), key) == list.end())
+        list.push_back(key);
+}
+
+// Adds a LINE in the current style on the active layer with its
+// intersections; returns its index.
+int addLine(TEditorCore& core, TPointF from, TPointF to, bool select) {
+    TVek_Path line = drawing_steps::newShapeInCurrentStyle(core);
+    line.drawLinePath(from, to);
+    line.setSelected(select);
+    const int index = core.document().add(std::move(line), core.layers().FActiveLayer);
+    core.intersections().addIntersectionsOfIndex(core.document(), index);
+    return index;
+}
+
+// The straight piece of the shape through pt, as a unit direction.
+std::optional<TPointF> directionAt(const TVek_Path& shape, TPointF pt) {
+    const TVek_Path* const shapes[] = {&shape};
+    if (const auto piece = findNearestSegment(shapes, pt))
+        return piece->direction;
+    return std::nullopt;
+}
+
+// The index of the mark line added, or -1.
+int addMarkLine(TEditorCore& core, const TMarkingOptions& options, const TVek_Path& shape, TPointF pt,
+                bool previewOnly, QPainter* canvas) {
+    const std::optional<TVek_Path> part = options.selectedTemplate ? options.selectedTemplate() : std::nullopt;
+    const float len = part ? 0.1f : options.markLenMm;
+    const std::optional<TPointF> d = directionAt(shape, pt);
+    if (!d)
+        return -1;
+    const TPointF n = rotatedUnitVector(*d, 90.0f);
+    const TPointF from = pt + n * (len / 2.0f), to = pt - n * (len / 2.0f);
+    if (previewOnly) {
+        if (!canvas)
+            return -1;
+        TPreviewStrokes pen(*canvas, core.view());
+        pen.setPen(core.style().FCurrentColor, core.style().FCurrentThickness, core.style().FCurrentDash);
+        if (part) {
+            // The part turned so that its x axis runs along the path.
+            TVek_Path copy = part->createCopy();
+            copy.flattenAndClean(0.3f);
+            copy.calcCenter();
+            const float a = getDirectionAndAngle(TPointF(), *d).angle;
+            copy.mutableData().applyMatrix(TMatrix::rotation((a + 90.0) * std::numbers::pi / 180.0) *
+                                           TMatrix::translation(pt.x, pt.y));
+            pen.outline(copy.Data());
+        } else {
+            pen.line(from, to);
+        }
+        return -1;
+    }
+    const int index = addLine(core, from, to, false);
+    if (part && options.placeTemplateCopy)
+        options.placeTemplateCopy(*part, pt, *d);
+    return index;
+}
+
+}  // namespace
+
+void collectIntersectingPaths(const TIntersections& intersections, std::uint64_t shapeKey,
+                              std::vector<std::uint64_t>& list, bool includeCrossings) {
+    for (const TIntersection& x : intersections.items()) {
+        if (!includeCrossings && x.IsCrossing)
+            continue;
+        if (x.Key1 == shapeKey)
+            addOnce(list, x.Key2);
+        else if (x.Key2 == shapeKey)
+            addOnce(list, x.Key1);
+    }
+}
+
+TShapeId addMarkLineAtPoint(TEditorCore& core, const TMarkingOptions& options, const TVek_Path& shape, TPointF pt,
+                            bool previewOnly, QPainter* canvas) {
+    const int index = addMarkLine(core, options, shape, pt, previewOnly, canvas);
+    return index < 0 ? kNoShape : core.document().at(index).ID();
+}
+
+void removeTempDistMarkLine(TEditorCore& core) {
+    std::uint64_t& key = core.pointer().FTempDistMarkLine;
+    if (key == 0)
+        return;
+    const int index = core.document().indexOfKey(key);
+    key = 0;
+    if (index < 0)
+        return;
+    core.intersections().removeIntersectionsOfPath(core.document().keyAt(index));
+    core.document().removeAt(index);
+    core.window().refresh();
+}
+
+TShapeId placeDistanceMark(TEditorCore& core, const TMarkingOptions& options, TPointF modelPt, bool previewOnly,
+                           QPainter* canvas) {
+    TPointerToolState& pointer = core.pointer();
+    QList<TPointF>& clicks = pointer.Clicked_Points;
+    const TShapeList& doc = core.document();
+    const TIntersections& crossings = core.intersections().intersections();
+    const TPointF probe = pointer.FStickyExists ? pointer.FStickyPoint : modelPt;
+    int held = int(clicks.size());
+    TShapeId result = kNoShape;
+
+    // A click on a shape end or an intersection while a mark is held
+    // starts a new run there.
+    if (!previewOnly && held > 0 && !collectEdgesAtPoint(doc, crossings, probe).empty()) {
+        clicks.clear();
+        held -= 1;
+    }
+
+    bool start = false;
+    if (!previewOnly && clicks.isEmpty() && pointer.FStickyExists) {
+        const TPointF at = pointer.FStickyPoint;
+        clicks.append(at);
+        start = true;
+        // A new run leaves no earlier start mark behind.
+        removeTempDistMarkLine(core);
+        int paths = 0;
+        for (const TEdgeDraggingInfo& edge : collectEdgesAtPoint(doc, crossings, at)) {
+            const TVek_Path* shape = doc.findPathByKey(edge.FVekPath);
+            if (edge.FIntersection || (shape && isMarkable(*shape)))
+                ++paths;
+        }
+        if (paths == 0) {
+            // On the open run of a path: one red mark makes the start an
+            // intersection of that path.
+            const TPathHits hits = findPathsAtPoint(core.hitScene(), false, at, false, false, false);
+            for (int i : hits.shapes) {
+                const TVek_Path shape = doc.at(i);
+                if (!isMarkable(shape))
+                    continue;
+                const int mark = addMarkLine(core, options, shape, at, false, nullptr);
+                if (mark < 0)
+                    continue;
+                core.document().edit(mark).setColor(kTempMarkColour);
+                pointer.FTempDistMarkLine = core.document().keyAt(mark);
+                break;
+            }
+            core.window().refresh();
+        }
+    }
+
+    if (start && options.drawFirstPos) {
+        // The first entry at the start; the mark crosses the marked path,
+        // never the temporary mark.
+        const TPointF first = clicks.at(0);
+        const std::vector<TEdgeDraggingInfo> edges = collectEdgesAtPoint(doc, crossings, first);
+        if (!edges.empty()) {
+            std::uint64_t key = edges.front().FVekPath;
+            if (const auto& x = edges.front().FIntersection)
+                key = x->Key1 == pointer.FTempDistMarkLine ? x->Key2 : x->Key1;
+            if (const TVek_Path* shape = doc.findPathByKey(key)) {
+                const TVek_Path copy = *shape;
+                result = addMarkLineAtPoint(core, options, copy, first, false, canvas);
+                if (result != kNoShape)
+                    drawing_steps::takeUndoSnapshot(core);
+            }
+        }
+    }
+
+    if (held < 1 || options.markingDistanceMm <= 0.0f || !std::isfinite(options.markingDistanceMm))
+        return result;
+
+    // The shapes ending or crossing at the held point and their neighbours;
+    // the temporary mark only leads to the path it crosses.
+    const TPointF p0 = clicks.at(0);
+    std::vector<std::uint64_t> candidates;
+    auto addCandidate = [&](std::uint64_t key) {
+        addOnce(candidates, key);
+        collectIntersectingPaths(crossings, key, candidates, true);
+    };
+    for (const TEdgeDraggingInfo& edge : collectEdgesAtPoint(doc, crossings, p0)) {
+        if (edge.FIntersection) {
+            addCandidate(edge.FIntersection->Key1);
+            addCandidate(edge.FIntersection->Key2);
+        } else {
+            addCandidate(edge.FVekPath);
+        }
+    }
+    std::erase(candidates, pointer.FTempDistMarkLine);
+
+    // The circle of the marking distance about the held point meets them.
+    const float d = options.markingDistanceMm;
+    TVek_Path circle = drawing_steps::newShapeInCurrentStyle(core);
+    circle.updateId(-1);
+    circle.drawEllipsePath(p0, 2.0f * d, 2.0f * d);
+    circle.setLayerID(core.layers().FActiveLayer);
+    TIntersections met;
+    core.intersections().addIntersectionsOfPath(doc, met, TKeyedShape{circle, 0});
+    std::optional<TIntersection> best;
+    std::uint64_t bestPath = 0;
+    float bestDistance = 0.0f;
+    for (const TIntersection& x : met.items()) {
+        const std::uint64_t other = x.Key1 == 0 ? x.Key2 : x.Key1;
+        if (std::find(candidates.begin(), candidates.end(), other) == candidates.end())
+            continue;
+        const float distance = distanceBetween(x.Point, modelPt);
+        if (!best || distance < bestDistance) {
+            best = x;
+            bestPath = other;
+            bestDistance = distance;
+        }
+    }
+    const TVek_Path* path = best ? doc.findPathByKey(bestPath) : nullptr;
+    if (!path)
+        return result;
+    const TVek_Path marked = *path;
+    result = addMarkLineAtPoint(core, options, marked, best->Point, previewOnly, canvas);
+    if (previewOnly)
+        return result;
+    clicks.clear();
+    removeTempDistMarkLine(core);
+    drawing_steps::takeUndoSnapshot(core);
+    if (options.continuous)
+        clicks.append(best->Point);
+    core.window().refresh();
+    return result;
+}
+
+bool addCenterLinesByClick(TEditorCore& core, const TMarkingOptions& options, TPointF modelPt, TShiftState shift,
+                           bool select) {
+    (void)shift;
+    const TShapeList& doc = core.document();
+    bool taken = !collectEdgesAtPoint(doc, core.intersections().intersections(), modelPt).empty();
+    if (!taken)
+        for (TPointF p : getHoverControlPoints(core.hitScene(), false, modelPt).points)
+            taken = taken || isSamePoint(modelPt, p);
+    if (!taken)
+        return false;
+    QList<TPointF>& clicks = core.pointer().Clicked_Points;
+    clicks.append(modelPt);
+    if (clicks.size() < 2)
+        return true;
+
+    const TPointF p0 = clicks.at(0), p1 = clicks.at(1);
+    clicks.clear();
+    const double parts = options.numDividing;
+    const int n = int(std::lround(parts));
+    // Two picks on one spot, or no parts, divide nothing.
+    if (distanceBetween(p0, p1) < 0.001f || !(parts >= 1.0) || n < 1) {
+        core.window().refresh();
+        return true;
+    }
+    const TPointF step = (p1 - p0) / float(parts);
+    const TPointF dir = perpendicularVector(unitVector(p0, p1), false);
+    const float half = options.centerLineLengthMm / 2.0f;
+    for (int i = 0; i <= n; ++i) {
+        if ((i == 0 || i == n) && !options.drawEdges)
+            continue;
+        const TPointF c = p0 + step * float(i);
+        addLine(core, c + dir * half, c - dir * half, select);
+        drawing_steps::takeUndoSnapshot(core);
+    }
+    core.window().refresh();
+    return true;
+}

@@ -1,0 +1,155 @@
+#include "tools/notch_tool.h"
+
+#include "geometry/geometry_routines.h"
+#include "model/vek_path.h"
+#include "tools/drawing_steps.h"
+#include "tools/editor_core.h"
+#include "tools/editor_window.h"
+#include "tools/hit_testing.h"
+#include "tools/preview_strokes.h"
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+#include <vector>
+
+namespace {
+
+struct TLeg {
+    std::uint64_t key = 0;
+    TPointF outward;  // unit direction from the apex along the leg
+};
+
+std::uint64_t otherOf(const TIntersection& x, std::uint64_t key) { return x.Key1 == key ? x.Key2 : x.Key1; }
+
+// The intersection at which the leg is cut: the one edge it meets, else the
+// one crossing most outward from the mouth.
+std::optional<TIntersection> cutPoint(TEditorCore& core, const TLeg& leg, const TLeg& other, TPointF p0,
+                                      TPointF bottom, TPointF r1, TPointF r2, const std::vector<int>& hits) {
+    const TShapeList& doc = core.document();
+    std::vector<TIntersection> kept;
+    std::vector<std::uint64_t> cut;
+    for (const TIntersection& x : core.intersections().getIntersectionsOfPath(leg.key)) {
+        if (x.refersTo(other.key) || isSamePoint(x.Point, p0))
+            continue;
+        const TPointF dir = unitVector(bottom, x.Point);
+        if (!isSamePoint(dir, r1) && !isSamePoint(dir, r2))
+            continue;
+        kept.push_back(x);
+        const std::uint64_t o = otherOf(x, leg.key);
+        if (std::find(cut.begin(), cut.end(), o) == cut.end())
+            cut.push_back(o);
+    }
+    std::vector<std::uint64_t> candidates;
+    if (cut.size() == 1) {
+        candidates = cut;
+    } else {
+        for (int i : hits) {
+            const TAlphaColor colour = doc.at(i).Color();
+            const bool matches = std::any_of(cut.begin(), cut.end(), [&](std::uint64_t key) {
+                const TVek_Path* s = doc.findPathByKey(key);
+                return s && s->Color() == colour;
+            });
+            if (matches)
+                candidates.push_back(doc.keyAt(i));
+        }
+    }
+    if (candidates.size() == 1) {
+        for (const TIntersection& x : kept)
+            if (otherOf(x, leg.key) == candidates.front())
+                return x;
+        return std::nullopt;
+    }
+    const TPointF inward = unitVector(p0, bottom);
+    std::optional<TIntersection> best;
+    long long bestDot = 0;
+    for (const TIntersection& x : kept) {
+        const TPointF d = unitVector(p0, x.Point);
+        const long long dot = std::llround((double(d.x) * inward.x + double(d.y) * inward.y) * 10000.0);
+        if (!best || dot < bestDot) {
+            best = x;
+            bestDot = dot;
+        }
+    }
+    return best;
+}
+
+}  // namespace
+
+bool createNotchLines(TEditorCore& core, TPointF p0, TPointF bottom, TPointF a1, TPointF a2, TPointF r1,
+                      TPointF r2) {
+    const TPathHits hits = findPathsAtPoint(core.hitScene(), false, p0, false, false, false);
+    if (hits.shapes.empty())
+        return false;
+    TShapeList& doc = core.document();
+    auto addLeg = [&](TPointF end, TPointF outward) {
+        TVek_Path line = drawing_steps::newShapeInCurrentStyle(core);
+        line.drawLinePath(bottom, end);
+        const int index = doc.add(std::move(line), core.layers().FActiveLayer);
+        core.intersections().addIntersectionsOfIndex(doc, index);
+        return TLeg{doc.keyAt(index), outward};
+    };
+    // The hits name document places; both legs go after them.
+    const TLeg leg1 = addLeg(a1, r1);
+    const TLeg leg2 = addLeg(a2, r2);
+    const std::optional<TIntersection> x1 = cutPoint(core, leg1, leg2, p0, bottom, r1, r2, hits.shapes);
+    const std::optional<TIntersection> x2 = cutPoint(core, leg2, leg1, p0, bottom, r1, r2, hits.shapes);
+    for (const auto& [leg, x] : {std::pair{leg1, x1}, std::pair{leg2, x2}}) {
+        if (!x)
+            continue;
+        const int index = doc.indexOfKey(leg.key);
+        const TVek_Path* edge = doc.findPathByKey(otherOf(*x, leg.key));
+        if (index < 0 || !edge)
+            continue;
+        const TVek_Path edgeStyle = *edge;
+        core.intersections().removeIntersectionsOfPath(leg.key);
+        TVek_Path& line = doc.edit(index);
+        line.drawLinePath(bottom, x->Point);
+        line.copyPalletValuesFrom(edgeStyle);
+        core.intersections().addIntersectionsOfIndex(doc, index);
+    }
+    return true;
+}
+
+bool notchToolStep(TEditorCore& core, const TNotchOptions& options, QPainter* canvas, TPointF modelPt) {
+    QList<TPointF>& clicks = core.pointer().Clicked_Points;
+    if (clicks.isEmpty()) {
+        if (canvas)
+            return false;
+        const TPathHits hits = findPathsAtPoint(core.hitScene(), false, modelPt, true, false, false);
+        if (hits.shapes.empty() || !core.document().at(hits.shapes.front()).isOnPath(modelPt, 0.5f))
+            return false;
+        clicks.append(modelPt);
+        core.window().refresh();
+        return true;
+    }
+    const TPointF p0 = clicks.at(0);
+    // Out-of-range boxes would give no V (or a point): keep to the boxes' limits.
+    const float depth = std::isfinite(options.depthMm) ? std::max(options.depthMm, 0.5f) : 5.0f;
+    const float angle = std::isfinite(options.angleDeg) ? std::clamp(options.angleDeg, 5.0f, 120.0f) : 45.0f;
+    TPointF d = unitVector(modelPt, p0);
+    if (isSamePoint(d, TPointF()))
+        d = TPointF(-1.0f, 0.0f);
+    const TPointF r1 = rotatedUnitVector(d, angle / 2.0f);
+    const TPointF r2 = rotatedUnitVector(d, -angle / 2.0f);
+    const TPointF bottom = p0 - d * depth;
+    const TPointF a1 = bottom + r1 * (depth * 1.5f);
+    const TPointF a2 = bottom + r2 * (depth * 1.5f);
+
+    if (canvas) {
+        TPreviewStrokes pen(*canvas, core.view());
+        pen.setPen(0xFF0000FF, 1.0f);
+        pen.line(p0, bottom);
+        pen.setPen(0xFFFFFF00, 1.0f);
+        pen.line(a1, bottom);
+        pen.line(a2, bottom);
+        return false;
+    }
+    const bool made = createNotchLines(core, p0, bottom, a1, a2, r1, r2);
+    clicks.clear();
+    if (made) {
+        drawing_steps::takeUndoSnapshot(core);
+        core.window().refresh();
+    }
+    return made;
+}

@@ -1,0 +1,213 @@
+// Invariants under test: a run of marks starts only on a sticky point; a
+// start on the open run of a path makes exactly one temporary red mark,
+// which the first real mark, a tool switch and a replaced document take
+// away (never twice); each mark lies at the chord distance on the pointer's
+// side and crosses the path; a click on an end restarts the run; a distance
+// the path cannot reach, or none, makes no mark. Centre lines divide the
+// distance between two taken points, one step per line.
+#include "tools/distance_marks.h"
+
+#include "geometry/geometry_routines.h"
+#include "model/vek_path.h"
+#include "support/doc_shapes.h"
+#include "support/fake_editor_window.h"
+#include "support/recording_prompts.h"
+#include "tools/editor_core.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QPainter>
+
+#include <cmath>
+#include <vector>
+
+namespace {
+
+class ZoomedWindow : public FakeEditorWindow {
+public:
+    using FakeEditorWindow::FakeEditorWindow;
+    TPointerView pointerView() const override {
+        TPointerView v;
+        v.FScale = {10.0f, 10.0f};
+        return v;
+    }
+};
+
+class Marks : public ::testing::Test {
+protected:
+    RecordingPrompts prompts;
+    ZoomedWindow window{prompts};
+    TEditorCore core{window};
+    TMarkingOptions options;
+
+    void SetUp() override {
+        core.style().FCurrentColor = 0xFF00FF00;
+        core.style().FCurrentThickness = 1.0f;
+        core.startHistory();
+        core.addShape(doc_shapes::line({0, 0}, {20, 0}, -1));
+    }
+    int steps() const { return core.history().undoCount(); }
+    const TShapeList& doc() const { return core.document(); }
+    const QList<TPointF>& clicks() const { return core.pointer().Clicked_Points; }
+    // A release with the pointer snapped to sticky, or unsnapped at pointer.
+    TShapeId releaseOn(TPointF sticky) {
+        core.pointer().FStickyExists = true;
+        core.pointer().FStickyPoint = sticky;
+        return placeDistanceMark(core, options, sticky, false, nullptr);
+    }
+    TShapeId releaseAt(TPointF pointer) {
+        core.pointer().FStickyExists = false;
+        return placeDistanceMark(core, options, pointer, false, nullptr);
+    }
+    int redMarks() const {
+        int n = 0;
+        for (const TVek_Path& s : doc())
+            n += s.Color() == 0xFFFF0000;
+        return n;
+    }
+    // The mark lines (everything but the path), as their midpoints.
+    std::vector<TPointF> marks() const {
+        std::vector<TPointF> mids;
+        for (int i = 1; i < doc().count(); ++i)
+            mids.push_back((doc().at(i).StartPt() + doc().at(i).EndPt()) / 2.0f);
+        return mids;
+    }
+};
+
+bool near(TPointF a, TPointF b) { return std::abs(a.x - b.x) < 1e-3f && std::abs(a.y - b.y) < 1e-3f; }
+
+}  // namespace
+
+TEST_F(Marks, StartOnTheOpenRunMakesOneRedMarkThatTheFirstMarkTakesAway) {
+    const int before = steps();
+    EXPECT_EQ(releaseOn({5, 0}), kNoShape);
+    ASSERT_EQ(doc().count(), 2);
+    EXPECT_EQ(redMarks(), 1);
+    EXPECT_NE(core.pointer().FTempDistMarkLine, 0u);
+    EXPECT_EQ(clicks().size(), 1);
+    EXPECT_EQ(steps(), before) << "a start takes no step";
+
+    // The pointer lies right of the start: the mark goes to (8, 0), not (2, 0).
+    const TShapeId mark = releaseAt({9, 0.5f});
+    ASSERT_NE(mark, kNoShape);
+    ASSERT_EQ(marks().size(), 1u);
+    EXPECT_TRUE(near(marks()[0], {8, 0}));
+    const TVek_Path* line = doc().findPathByID(mark);
+    EXPECT_NEAR(std::abs(line->EndPt().y - line->StartPt().y), 3.0f, 1e-3f) << "across the path, mark length";
+    EXPECT_EQ(line->Color(), 0xFF00FF00u);
+    EXPECT_EQ(redMarks(), 0);
+    EXPECT_EQ(core.pointer().FTempDistMarkLine, 0u);
+    EXPECT_EQ(steps(), before + 1);
+    EXPECT_TRUE(clicks().isEmpty()) << "not continuous: the tool waits for a new start";
+}
+
+TEST_F(Marks, ContinuousRunFollowsThePointerAndAnEndRestartsIt) {
+    options.continuous = true;
+    releaseOn({5, 0});
+    releaseAt({9, 0});
+    releaseAt({12, 0});
+    ASSERT_EQ(marks().size(), 2u);
+    EXPECT_TRUE(near(marks()[1], {11, 0}));
+    // The path's end: a new run there, no mark, no red mark (it is an end).
+    EXPECT_EQ(releaseOn({20, 0}), kNoShape);
+    EXPECT_EQ(marks().size(), 2u);
+    EXPECT_EQ(redMarks(), 0);
+    ASSERT_EQ(clicks().size(), 1);
+    EXPECT_EQ(clicks().front(), TPointF(20, 0));
+    releaseAt({10, 0});
+    EXPECT_TRUE(near(marks().back(), {17, 0}));
+}
+
+TEST_F(Marks, RunsThatMakeNoMark) {
+    EXPECT_EQ(releaseAt({5, 0}), kNoShape) << "no sticky point, no start";
+    EXPECT_TRUE(clicks().isEmpty());
+
+    options.markingDistanceMm = 50;
+    releaseOn({20, 0});
+    EXPECT_EQ(releaseAt({10, 0}), kNoShape) << "longer than the path";
+    EXPECT_EQ(clicks().size(), 1) << "the point is kept";
+
+    for (float none : {0.0f, -3.0f}) {
+        options.markingDistanceMm = none;
+        EXPECT_EQ(releaseAt({10, 0}), kNoShape);
+    }
+    EXPECT_EQ(doc().count(), 1);
+}
+
+TEST_F(Marks, FirstPositionMarkCrossesThePathAndOnlyOneRedMarkIsMade) {
+    core.addShape(doc_shapes::line({0, 0}, {20, 0}, -1));  // lying on the first
+    options.drawFirstPos = true;
+    const int before = steps();
+    const TShapeId first = releaseOn({5, 0});
+    EXPECT_EQ(redMarks(), 1);
+    ASSERT_NE(first, kNoShape);
+    const TVek_Path* mark = doc().findPathByID(first);
+    EXPECT_TRUE(near(mark->StartPt(), {5, 1.5f}) || near(mark->StartPt(), {5, -1.5f})) << "across, not along";
+    EXPECT_EQ(steps(), before + 1);
+}
+
+TEST_F(Marks, TemporaryMarkLeavesWithToolSwitchDeletionAndReplacedDocument) {
+    releaseOn({5, 0});
+    core.selectTool(TToolKind::Line);
+    EXPECT_EQ(doc().count(), 1);
+    EXPECT_EQ(core.intersections().intersections().count(), 0);
+
+    releaseOn({5, 0});
+    core.document().removeAt(1);  // deleted with the selection
+    core.intersections().removeIntersectionsOfPath(core.pointer().FTempDistMarkLine);
+    core.addShape(doc_shapes::line({30, 0}, {40, 0}, -1));
+    removeTempDistMarkLine(core);
+    EXPECT_EQ(doc().count(), 2) << "nothing else is removed in its place";
+
+    core.selectTool(TToolKind::DistMarkLine);
+    releaseOn({5, 0});
+    ASSERT_EQ(redMarks(), 1);
+    core.history().performDocumentUndo(core.document(), core.intersections().intersections(), window.now());
+    EXPECT_EQ(core.pointer().FTempDistMarkLine, 0u);
+    const int count = doc().count();
+    removeTempDistMarkLine(core);
+    core.selectTool(TToolKind::Select);
+    EXPECT_EQ(doc().count(), count);
+}
+
+TEST_F(Marks, PreviewDrawsTheNextMarkWithoutChangingTheDocument) {
+    releaseOn({5, 0});
+    QImage image(300, 100, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::black);
+    const int count = doc().count(), before = steps();
+    {
+        QPainter painter(&image);
+        EXPECT_EQ(placeDistanceMark(core, options, {9, 0}, true, &painter), kNoShape);
+    }
+    EXPECT_EQ(doc().count(), count);
+    EXPECT_EQ(steps(), before);
+    EXPECT_EQ(clicks().size(), 1);
+    EXPECT_GT(qGreen(image.pixel(79, 10)) + qGreen(image.pixel(80, 10)), 100) << "the mark at x = 8 mm";
+}
+
+TEST_F(Marks, CentreLinesDivideTheDistanceOneStepPerLine) {
+    struct Case {
+        const char* name;
+        bool edges;
+        std::vector<float> xs;
+    } cases[] = {{"midpoint only", false, {10}}, {"with the edges", true, {0, 10, 20}}};
+    for (const Case& c : cases) {
+        options.drawEdges = c.edges;
+        const int count = doc().count(), before = steps();
+        EXPECT_FALSE(addCenterLinesByClick(core, options, {3, 0}, 0, false)) << "a plain point of the path";
+        EXPECT_TRUE(addCenterLinesByClick(core, options, {0, 0}, 0, false));
+        EXPECT_TRUE(addCenterLinesByClick(core, options, {20, 0}, 0, false));
+        ASSERT_EQ(doc().count(), count + int(c.xs.size())) << c.name;
+        EXPECT_EQ(steps(), before + int(c.xs.size())) << c.name;
+        for (std::size_t i = 0; i < c.xs.size(); ++i) {
+            const TVek_Path& line = doc().at(count + int(i));
+            EXPECT_TRUE(near(line.StartPt(), {c.xs[i], 20}) && near(line.EndPt(), {c.xs[i], -20})) << c.name;
+        }
+        EXPECT_TRUE(clicks().isEmpty());
+        while (doc().count() > 1) {
+            core.intersections().removeIntersectionsOfPath(doc().keyAt(1));
+            core.document().removeAt(1);
+        }
+    }
+}
