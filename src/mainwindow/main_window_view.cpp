@@ -3,6 +3,7 @@
 // and the wheel rows that act on the selection.
 #include "mainwindow/main_window.h"
 
+#include "canvas/drag_painting.h"
 #include "canvas/fill_painter.h"
 #include "dialogs/canvas_widget.h"
 #include "dialogs/prompts.h"
@@ -153,6 +154,7 @@ void TfrmTesvano::installCanvasHooks(TCanvasState& state, TOverlayInputs& inputs
     installOverlayHooks(state.hooks, state, inputs);
     // No leather catalog yet: closed outlines take their entry's colour.
     installShapeFillHook(state.hooks, state, nullptr);
+    installDragPainterHooks(state.hooks, FCore);
 }
 
 void TfrmTesvano::takePaintOutcome(const TPaintOutcome& outcome) {
