@@ -22,15 +22,6 @@ constexpr float kClingPixels = 8.0f;
 
 float roundToHundredths(float v) { return float(std::nearbyint(double(v) * 100.0) / 100.0); }
 
-// The target within 3 pixels of a model point among the unselected
-// shapes, when it lies elsewhere on the 0.01 mm grid.
-std::optional<TPointF> snapTarget(const TSnapScene& scene, TPointF c) {
-    const std::optional<TPointF> t = findSnapPoint(scene, scene.view.realToScreen(c), kSnapPixels, true, false);
-    if (t && !isSamePoint(*t, c))
-        return t;
-    return std::nullopt;
-}
-
 }  // namespace
 
 bool isDragCircle(const TVek_Path& shape) {
@@ -125,21 +116,29 @@ void moveSelectedShapes(TEditorCore& core, TPointF screen, TShiftState shift) {
                     snapOffset = g - c;
             }
         } else {
-            // The end of any dragged shape nearest to a target leads.
-            std::optional<float> best;
+            // The end of any dragged shape nearest to a target leads; all
+            // ends are searched in one walk over the drawing.
+            std::vector<TPointF> ends, screens;
             for (int i = 0; i < doc.count(); ++i) {
                 const TVek_Path& shape = doc.at(i);
                 if (!shape.Selected() || shape.ShapeType() == shape_kind::Hole)
                     continue;
                 for (TPointF end : {shape.StartPt(), shape.EndPt()}) {
-                    const TPointF c = end + delta;
-                    if (const std::optional<TPointF> t = snapTarget(scene, c)) {
-                        const float e = distanceBetween(*t, c);
-                        if (!best || e < *best) {
-                            best = e;
-                            snapOffset = *t - c;
-                        }
-                    }
+                    ends.push_back(end + delta);
+                    screens.push_back(view.realToScreen(end + delta));
+                }
+            }
+            const std::vector<std::optional<TPointF>> targets =
+                findSnapPoints(scene, screens, kSnapPixels, true, false);
+            std::optional<float> best;
+            for (std::size_t k = 0; k < ends.size(); ++k) {
+                const std::optional<TPointF>& t = targets[k];
+                if (!t || isSamePoint(*t, ends[k]))
+                    continue;
+                const float e = distanceBetween(*t, ends[k]);
+                if (!best || e < *best) {
+                    best = e;
+                    snapOffset = *t - ends[k];
                 }
             }
         }
