@@ -66,6 +66,7 @@ TfrmTesvano::TfrmTesvano(Prompts& prompts, TMainWindowServices services, QString
     connectDocumentActions();
     connectProjectActions();
     connectDrawingToolControls();
+    createKeyCommands();
     FormCreate();
 }
 
