@@ -5,7 +5,8 @@
 // mirrors the joined curve's handle through the joint; the symmetric
 // command turns a joined line into the curve's tangent continuation; no
 // command acts without a handle under edit or on a curve that left the
-// document, and none then takes a snapshot.
+// document, and none then takes a snapshot; a double click on a handle
+// makes the joined handle symmetric.
 #include "drag_fixture.h"
 
 #include "tools/bezier_handles.h"
@@ -105,4 +106,17 @@ TEST_F(DragTest, FlatCommandLinesUpTheNeighboursHandleKeepingItsLength) {
     ASSERT_TRUE(makeOpponentFlat(core));
     expectNear(shape(next).BezierCp1(), {106, 8}, 1e-4f, "on the line through (70, -40) and the joint");
     EXPECT_EQ(shape(edited).BezierCp2(), TPointF(70, -40));
+}
+
+TEST_F(DragTest, DoubleClickOnAHandleMakesTheJoinedHandleSymmetric) {
+    bezier({0, 0}, {20, 30}, {80, 30}, {100, 0}, true);
+    const int next = bezier({100, 0}, {110, -5}, {180, -30}, {200, 0});
+    const int before = steps();
+    core.pointer().FLastMousePos = {81, 31};
+    core.pboxDblClick();
+    EXPECT_EQ(shape(next).BezierCp1(), TPointF(120, -30));
+    EXPECT_EQ(steps(), before + 1);
+    core.pointer().FLastMousePos = {50, 50};
+    core.pboxDblClick();
+    EXPECT_EQ(steps(), before + 1) << "no handle there: nothing changes";
 }
