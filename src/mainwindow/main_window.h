@@ -318,6 +318,13 @@ private:
     void fillMandalaPaste(TPasteOptions& options, TPasteHooks& hooks);
     std::unique_ptr<TMandalaCommands> FMandalaCommands;
 
+    // main_window_drag.cpp: the drags of shapes, ends and Bézier handles,
+    // and the handle menu's commands.
+    void createDragCommands();
+    void actBezierCp_makeOpponentFlatExecute();
+    void actBezierCp_makeOpponentSameLengthExecute();
+    void actBezierCp_makeOpponentSymmetricExecute();
+
     // main_window_backdrop.cpp
     void createBackdropControls();
     bool backdropToolDown() const;

@@ -167,6 +167,7 @@ void TfrmTesvano::actPasteFromClipboardExecute() {
 
 void TfrmTesvano::connectDocumentActions() {
     createSelectionCommands();
+    createDragCommands();
     onAction("actUndo", [this] { actUndoExecute(); });
     onAction("actRedo", [this] { actRedoExecute(); });
     onAction("actCopyToClipboard", [this] { actCopyToClipboardExecute(); });

@@ -3,6 +3,7 @@
 // and the wheel rows that act on the selection.
 #include "mainwindow/main_window.h"
 
+#include "canvas/drag_painting.h"
 #include "canvas/fill_painter.h"
 #include "canvas/tool_previews.h"
 #include "dialogs/canvas_widget.h"
@@ -157,6 +158,7 @@ void TfrmTesvano::installCanvasHooks(TCanvasState& state, TOverlayInputs& inputs
     installShapeFillHook(state.hooks, state, nullptr);
     installMandalaCanvasHooks(state);
     installToolPreviewHooks(state.hooks, state, toolPreviewInputs());
+    installDragPainterHooks(state.hooks, FCore);
 }
 
 void TfrmTesvano::takePaintOutcome(const TPaintOutcome& outcome) {

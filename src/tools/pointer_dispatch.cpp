@@ -8,7 +8,9 @@
 #include "tools/editor_window.h"
 #include "tools/hit_testing.h"
 #include "tools/snapping.h"
+#include "tools/transform_commands.h"
 
+#include <algorithm>
 #include <cmath>
 #include <exception>
 #include <set>
@@ -183,6 +185,17 @@ void TEditorCore::dragStart(const TPointerEvent& event) {
     }
     if (busy || (hits.shapes.empty() && !collectGrabHandlesAt(*this, event.screen, true)))
         return;
+    // A selected ellipse's corner resizes it: an edge drag of its corner.
+    if (hits.shapes.empty() && std::any_of(p.FDraggingEdges.begin(), p.FDraggingEdges.end(), [&](const auto& c) {
+            const TVek_Path* shape = FDocument.PathList.findPathByKey(c.FVekPath);
+            return c.FDraggingEndPt && shape && shape->ShapeType() == shape_kind::Ellipse;
+        })) {
+        p.FIsShapeDragging = false;
+        p.FIsEdgeDragging = true;
+        FDocument.FIntersections.setShowIntersections(true);
+        callHook(FHooks.selection.setMentoriMode, false);
+        return;
+    }
     const TShapeList& doc = FDocument.PathList;
     bool selectedHit = false;
     for (int i : hits.shapes)
@@ -359,9 +372,16 @@ void TEditorCore::endShapeDrag(bool releasedInPlace) {
             }
             callHook(FHooks.selection.showShapeInfo, key);
         }
-        if (FMandala.FIsMandalaMode && doc.at(i).MandalaID() > 0 && mandalaSets.insert(doc.at(i).MandalaID()).second)
-            changed.push_back(key);
     }
+    // The copies of each set follow the shape the drag moved (the set's
+    // first selected shape); in mandala mode every other set is laid again
+    // from its first shape.
+    for (int i : selectedShapesOnePerSet(doc))
+        if (doc.at(i).MandalaID() > 0 && mandalaSets.insert(doc.at(i).MandalaID()).second)
+            changed.push_back(doc.keyAt(i));
+    for (int i = 0; i < doc.count() && FMandala.FIsMandalaMode; ++i)
+        if (doc.at(i).MandalaID() > 0 && mandalaSets.insert(doc.at(i).MandalaID()).second)
+            changed.push_back(doc.keyAt(i));
     for (std::uint64_t key : changed)
         callHook(FHooks.mandala.updateMandalaCopies, key, true);
     callHook(FHooks.selection.showAngleBetweenLines);

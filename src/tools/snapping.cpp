@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <unordered_map>
 
 TPointF TPointerView::screenToReal(TPointF screen) const {
     const float x = static_cast<float>((double(screen.x) - FOffset.x) / FScale.x);
@@ -41,6 +43,54 @@ struct TSnapBest {
     }
 };
 
+// Several searches over one scene, each offered every candidate in the same
+// order. A candidate reaches only the searches in the cells of a grid as
+// wide as the tolerance around it, so many searched points spread over the
+// drawing cost no more than a few.
+struct TSnapSearches {
+    std::vector<TSnapBest> searches;
+    TRectF box;  // the searched points
+    float cell = 1.0f;
+    std::unordered_map<std::uint64_t, std::vector<int>> cells;
+
+    static std::uint64_t cellKey(std::int64_t ix, std::int64_t iy) {
+        return (std::uint64_t(ix) << 32) ^ (std::uint64_t(iy) & 0xFFFFFFFFull);
+    }
+    std::int64_t cellOf(float v) const { return std::int64_t(std::floor(double(v) / cell)); }
+
+    void prepare() {
+        box = TRectF(searches.front().M, searches.front().M);
+        for (const TSnapBest& s : searches) {
+            box.left = std::min(box.left, s.M.x);
+            box.top = std::min(box.top, s.M.y);
+            box.right = std::max(box.right, s.M.x);
+            box.bottom = std::max(box.bottom, s.M.y);
+        }
+        if (searches.size() < 8)
+            return;
+        cell = searches.front().T;
+        for (int k = 0; k < int(searches.size()); ++k)
+            cells[cellKey(cellOf(searches[k].M.x), cellOf(searches[k].M.y))].push_back(k);
+    }
+
+    void offer(TPointF p) {
+        const float T = searches.front().T;
+        if (p.x < box.left - T || p.x > box.right + T || p.y < box.top - T || p.y > box.bottom + T)
+            return;
+        if (cells.empty()) {
+            for (TSnapBest& s : searches)
+                s.offer(p);
+            return;
+        }
+        const std::int64_t cx = cellOf(p.x), cy = cellOf(p.y);
+        for (std::int64_t ix = cx - 1; ix <= cx + 1; ++ix)
+            for (std::int64_t iy = cy - 1; iy <= cy + 1; ++iy)
+                if (const auto it = cells.find(cellKey(ix, iy)); it != cells.end())
+                    for (int k : it->second)
+                        searches[k].offer(p);
+    }
+};
+
 bool offersKeyPoints(const TVek_Path& shape, bool skipSelected, bool skipHoles) {
     if (skipSelected && shape.Selected())
         return false;
@@ -52,7 +102,7 @@ bool offersKeyPoints(const TVek_Path& shape, bool skipSelected, bool skipHoles) 
     return !(skipHoles && type == shape_kind::Hole);
 }
 
-void offerKeyPoints(TSnapBest& search, const TVek_Path& shape, bool shapeDragging) {
+void offerKeyPoints(TSnapSearches& search, const TVek_Path& shape, bool shapeDragging) {
     const QString& type = shape.ShapeType();
     if (type == shape_kind::Text) {
         search.offer(shape.StartPt() + TPointF(shape.TextRadius(), 0.0f));
@@ -69,11 +119,23 @@ void offerKeyPoints(TSnapBest& search, const TVek_Path& shape, bool shapeDraggin
 
 std::optional<TPointF> findSnapPoint(const TSnapScene& scene, TPointF screen, float tolerancePx,
                                      bool skipSelected, bool skipHoles) {
-    TSnapBest search;
-    search.M = scene.view.screenToReal(screen);
-    search.T = tolerancePx / scene.view.FScale.x;
-    if (!(search.T > 0.0f))
-        return std::nullopt;
+    return findSnapPoints(scene, std::vector<TPointF>{screen}, tolerancePx, skipSelected, skipHoles).front();
+}
+
+std::vector<std::optional<TPointF>> findSnapPoints(const TSnapScene& scene, const std::vector<TPointF>& screens,
+                                                   float tolerancePx, bool skipSelected, bool skipHoles) {
+    std::vector<std::optional<TPointF>> result(screens.size());
+    const float T = tolerancePx / scene.view.FScale.x;
+    if (screens.empty() || !(T > 0.0f))
+        return result;
+    TSnapSearches search;
+    for (TPointF screen : screens) {
+        TSnapBest one;
+        one.M = scene.view.screenToReal(screen);
+        one.T = T;
+        search.searches.push_back(one);
+    }
+    search.prepare();
 
     if (scene.shapes) {
         const TShapeList& shapes = *scene.shapes;
@@ -87,13 +149,13 @@ std::optional<TPointF> findSnapPoint(const TSnapScene& scene, TPointF screen, fl
                 visit(i);
         } else {
             // The document's lookup names the shapes whose box lies near
-            // the pointer (the margin also covers Bezier quarter points and
-            // ellipse key points, which lie on the true curve rather than
-            // its flattened outline). An arc's centre and a text's radius
-            // point may lie far from that box: those are offered alone for
-            // the other shapes, in document order all the same.
-            const std::vector<int> near =
-                shapes.indicesNear(TRectF(search.M.x, search.M.y, search.M.x, search.M.y), search.T + 1.0f);
+            // the searched points (the margin also covers Bezier quarter
+            // points and ellipse key points, which lie on the true curve
+            // rather than its flattened outline). An arc's centre and a
+            // text's radius point may lie far from that box: those are
+            // offered alone for the other shapes, in document order all the
+            // same.
+            const std::vector<int> near = shapes.indicesNear(search.box, T + 1.0f);
             std::size_t n = 0;
             for (int i = 0; i < shapes.count(); ++i) {
                 if (n < near.size() && near[n] == i) {
@@ -124,8 +186,8 @@ std::optional<TPointF> findSnapPoint(const TSnapScene& scene, TPointF screen, fl
         };
         for (const TIntersection& ict : *scene.intersections) {
             // A cheap box test first; the exact test decides.
-            if (std::abs(ict.Point.x - search.M.x) > search.T + 0.001f ||
-                std::abs(ict.Point.y - search.M.y) > search.T + 0.001f)
+            if (ict.Point.x < search.box.left - T - 0.001f || ict.Point.x > search.box.right + T + 0.001f ||
+                ict.Point.y < search.box.top - T - 0.001f || ict.Point.y > search.box.bottom + T + 0.001f)
                 continue;
             if (skipSelected && (selected(ict.Key1) || selected(ict.Key2)))
                 continue;
@@ -136,26 +198,29 @@ std::optional<TPointF> findSnapPoint(const TSnapScene& scene, TPointF screen, fl
         for (TPointF p : *scene.stitchIntersections)
             search.offer(p);
 
-    if (!search.found) {
-        if (scene.mandalaMode && !scene.mandalaCenterChangeMode) {
-            search.offer(scene.mandalaCenter);
-        } else if (scene.view.FShowGrid && scene.view.FGridTick > 0.0f &&
-                   (!scene.selectToolDown || scene.bezierEditing || scene.edgesDragging ||
-                    scene.mandalaCenterChangeMode)) {
-            const float tick = scene.view.FGridTick;
-            const TPointF grid(float(std::nearbyint(double(search.M.x) / tick) * tick),
-                               float(std::nearbyint(double(search.M.y) / tick) * tick));
-            if (scene.shapeDragging)
-                search.T /= 3.0f;
-            search.offer(grid);
+    for (std::size_t k = 0; k < search.searches.size(); ++k) {
+        TSnapBest& s = search.searches[k];
+        if (!s.found) {
+            if (scene.mandalaMode && !scene.mandalaCenterChangeMode) {
+                s.offer(scene.mandalaCenter);
+            } else if (scene.view.FShowGrid && scene.view.FGridTick > 0.0f &&
+                       (!scene.selectToolDown || scene.bezierEditing || scene.edgesDragging ||
+                        scene.mandalaCenterChangeMode)) {
+                const float tick = scene.view.FGridTick;
+                const TPointF grid(float(std::nearbyint(double(s.M.x) / tick) * tick),
+                                   float(std::nearbyint(double(s.M.y) / tick) * tick));
+                if (scene.shapeDragging)
+                    s.T /= 3.0f;
+                s.offer(grid);
+            }
         }
+        if (scene.mandalaMode)
+            for (TPointF p : scene.mandalaGuides)
+                s.offer(p);
+        if (s.found)
+            result[k] = s.point;
     }
-    if (scene.mandalaMode)
-        for (TPointF p : scene.mandalaGuides)
-            search.offer(p);
-    if (!search.found)
-        return std::nullopt;
-    return search.point;
+    return result;
 }
 
 TPointF constrainPoint(TPointF from, TPointF to, bool lineToolDown) {

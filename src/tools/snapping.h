@@ -45,6 +45,10 @@ struct TSnapScene {
 // is never taken; at equal distance the earlier one stays.
 std::optional<TPointF> findSnapPoint(const TSnapScene& scene, TPointF screen, float tolerancePx,
                                      bool skipSelected, bool skipHoles);
+// The same search for several canvas points at once (one walk over the
+// scene), the answers in their order.
+std::vector<std::optional<TPointF>> findSnapPoints(const TSnapScene& scene, const std::vector<TPointF>& screens,
+                                                   float tolerancePx, bool skipSelected, bool skipHoles);
 
 // The second point forced onto an axis (line tool: vertical when the
 // vertical distance is larger, else horizontal) or, with any other tool,

@@ -3,7 +3,8 @@
 // (shapes in document order, then intersections), offers the grid only as a
 // last resort (ties to even, a third of the tolerance while dragging, never
 // while its step is unknown) and the mandala centre before it; the spatial
-// prefilter gives the same answers as the plain walk.
+// prefilter gives the same answers as the plain walk, and a search of many
+// points at once gives each the answer of its own search.
 #include "tools/snapping.h"
 
 #include "model/intersections.h"
@@ -183,6 +184,34 @@ TEST_P(Snap, FindsTheExpectedTarget) {
         EXPECT_NEAR(found->x, c.expected->x, 1e-5);
         EXPECT_NEAR(found->y, c.expected->y, 1e-5);
     }
+}
+
+TEST_P(Snap, ASearchOfManyPointsAtOnceGivesEachItsOwnTarget) {
+    const auto& [c, linear] = GetParam();
+    TShapeList doc;
+    TIntersections crossings;
+    TSnapScene scene;
+    scene.shapes = &doc;
+    scene.intersections = &crossings;
+    scene.view.FScale = {10, 10};
+    scene.view.FOffset = {400, 300};
+    scene.linearWalk = linear;
+    c.setUp(doc, crossings, scene);
+    // The case's pointer among others around it and far off, each of which
+    // must get what a search of its own gets.
+    std::vector<TPointF> screens;
+    for (TPointF d : {TPointF(0, 0), TPointF(0.2f, 0), TPointF(-0.4f, 0.1f), TPointF(0, 0.35f), TPointF(3, 3),
+                      TPointF(-0.3f, -0.3f), TPointF(50, -20), TPointF(0.05f, 0.05f), TPointF(-0.6f, 0)})
+        screens.push_back(scene.view.realToScreen(c.pointer + d));
+    const auto found = findSnapPoints(scene, screens, 5.0f, false, false);
+    ASSERT_EQ(found.size(), screens.size());
+    ASSERT_EQ(found[0].has_value(), c.expected.has_value());
+    if (found[0]) {
+        EXPECT_NEAR(found[0]->x, c.expected->x, 1e-5);
+        EXPECT_NEAR(found[0]->y, c.expected->y, 1e-5);
+    }
+    for (std::size_t k = 1; k < screens.size(); ++k)
+        EXPECT_EQ(found[k], findSnapPoint(scene, screens[k], 5.0f, false, false)) << "point " << k;
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, Snap, ::testing::Combine(::testing::ValuesIn(kSnapCases), ::testing::Bool()),

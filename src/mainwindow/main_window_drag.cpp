@@ -1,0 +1,46 @@
+// The drags of shapes, their ends and the Bézier handles (the editor core's
+// steps, tools/shape_drag.h), and the commands of the handle menu that keep
+// a joint between two curves smooth.
+#include "mainwindow/main_window.h"
+
+#include "tools/bezier_handles.h"
+#include "tools/shape_drag.h"
+
+#include <QAction>
+#include <QMenu>
+
+void TfrmTesvano::createDragCommands() {
+    installDragHooks(FCore);
+    makeAction("actBezierCp_makeOpponentFlat",
+               tr("Move the control point of the jointed Bezier curve to diagonal position"));
+    onAction("actBezierCp_makeOpponentFlat", [this] { actBezierCp_makeOpponentFlatExecute(); });
+    makeAction("actBezierCp_makeOpponentSameLength",
+               tr("Make the length of the control line of the jointed Bezier curve the same"));
+    onAction("actBezierCp_makeOpponentSameLength", [this] { actBezierCp_makeOpponentSameLengthExecute(); });
+    makeAction("actBezierCp_makeOpponentSymmetric",
+               tr("Make the control point of the jointed Bezier curve symmetrical"));
+    onAction("actBezierCp_makeOpponentSymmetric", [this] { actBezierCp_makeOpponentSymmetricExecute(); });
+
+    // The handle menu: "Bezier curve" holds the three commands.
+    auto* bezier = new QMenu(tr("Bezier curve"), pmForBezierControlPoints);
+    bezier->menuAction()->setObjectName(QStringLiteral("actBezierMenu"));
+    for (const char* name : {"actBezierCp_makeOpponentFlat", "actBezierCp_makeOpponentSameLength",
+                             "actBezierCp_makeOpponentSymmetric"})
+        bezier->addAction(action(name));
+    pmForBezierControlPoints->addMenu(bezier);
+}
+
+void TfrmTesvano::actBezierCp_makeOpponentFlatExecute() {
+    if (makeOpponentFlat(FCore))
+        refreshCanvas();
+}
+
+void TfrmTesvano::actBezierCp_makeOpponentSameLengthExecute() {
+    if (makeOpponentSameLength(FCore))
+        refreshCanvas();
+}
+
+void TfrmTesvano::actBezierCp_makeOpponentSymmetricExecute() {
+    if (makeOpponentSymmetric(FCore))
+        refreshCanvas();
+}
