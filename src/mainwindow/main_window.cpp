@@ -67,6 +67,7 @@ TfrmTesvano::TfrmTesvano(Prompts& prompts, TMainWindowServices services, QString
     connectDocumentActions();
     connectProjectActions();
     connectDrawingToolControls();
+    createKeyCommands();
     FormCreate();
 }
 

@@ -14,6 +14,7 @@
 #include "tools/drawing_steps.h"
 #include "tools/editor_core.h"
 #include "tools/editor_window.h"
+#include "tools/key_commands.h"
 #include "tools/prompts.h"
 #include "tools/selection_commands.h"
 #include "tools/dimension_tool.h"
@@ -211,6 +212,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
 
 private:
     // main_window.cpp
@@ -269,6 +271,18 @@ private:
     // user clicked; null when the keyboard or a command pressed it.
     void connectToolButtons();
     void sbToolsClick(QAbstractButton* sender);
+
+    // main_window_keys.cpp: the key commands; main_window_convert.cpp: path
+    // conversion, the outer edge and the tangent command.
+    void createKeyCommands();
+    void createConvertActions();
+    void btnDrawOuterOffsetEdgeClick();
+    void actDrawCommonTangentExecute();
+    void actConvertArcToBezierExecute();
+    std::unique_ptr<TKeyCommands> FKeys;
+    const QEvent* FEntryKey = nullptr;  // the last key press a text or number box saw
+    QObject* FEntryKeyFrom = nullptr;   // and that box
+    bool FKeyFromEntry = false;         // the key press under way came from a box
 
     // main_window_canvas.cpp
     void connectCanvas();

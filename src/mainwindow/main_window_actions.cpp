@@ -165,7 +165,7 @@ void TfrmTesvano::createMenus() {
 
 // The function keys repeat while held; each action runs once until its key
 // has been left alone for 400 ms. F10 shares F9's name, so F9 then F10 in
-// quick succession runs only the first.
+// quick succession runs only the first (main_window_convert.cpp).
 
 void TfrmTesvano::actShowHideDimensionLinesExecute() {
     if (isRepeatedWithin(QStringLiteral("F5"), kFunctionKeyDebounceMs))
@@ -185,24 +185,6 @@ void TfrmTesvano::actShowHidePrintAreasExecute() {
         return;
     FView.FShowPrintAreas = !FView.FShowPrintAreas;
     refreshCanvas();
-}
-
-void TfrmTesvano::actSeparateTemplateIntoShapesExecute() {
-    if (isRepeatedWithin(QStringLiteral("F8"), kFunctionKeyDebounceMs))
-        return;
-    // The command comes with path conversion.
-}
-
-void TfrmTesvano::actConvertToPathExecute() {
-    if (isRepeatedWithin(QStringLiteral("F9"), kFunctionKeyDebounceMs))
-        return;
-    // The command comes with path conversion.
-}
-
-void TfrmTesvano::actConvertACopyToPathExecute() {
-    if (isRepeatedWithin(QStringLiteral("F9"), kFunctionKeyDebounceMs))
-        return;
-    // The command comes with path conversion.
 }
 
 bool TfrmTesvano::isRepeatedWithin(const QString& key, std::int64_t intervalMs) {

@@ -357,19 +357,3 @@ void TfrmTesvano::dragView(TPointF screenDistance) {
     view.FOffset = FView.FOriginalOffset + screenDistance;
     setViewTransform(view);
 }
-
-void TfrmTesvano::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Escape && FLayers.FIsLayerMoveMode) {
-        guarded(FPrompts, [this] {
-            FLayerCommands->cancelLayerMoveMode();
-            refreshCanvas();
-        });
-        return;
-    }
-    const QString text = event->text();
-    if (text.size() == 1 && text.at(0).isDigit() && FPalletPanel) {
-        guarded(FPrompts, [&] { FPalletPanel->selectPaletteByDigitKey(text.at(0), event->modifiers()); });
-        return;
-    }
-    QMainWindow::keyPressEvent(event);
-}

@@ -60,8 +60,8 @@ void TfrmTesvano::createDimensionToolControls() {
         placeOnPage(dimension, w);
     connect(singleLine, &QCheckBox::toggled, this, [this] { guarded(FPrompts, [this] { chkDms_SingleLineChange(); }); });
     connect(inside, &QCheckBox::toggled, this, [this] { refreshCanvas(); });
-    connect(arrowOnly, &QCheckBox::clicked, this, [this] { guarded(FPrompts, [this] { chkDms_TextReverseClick(); }); });
-    connect(reverse, &QCheckBox::clicked, this, [this] { guarded(FPrompts, [this] { chkDms_TextReverseClick(); }); });
+    connect(arrowOnly, &QCheckBox::toggled, this, [this] { guarded(FPrompts, [this] { chkDms_TextReverseClick(); }); });
+    connect(reverse, &QCheckBox::toggled, this, [this] { guarded(FPrompts, [this] { chkDms_TextReverseClick(); }); });
 
     QWidget* marking = page("tabTop_DistMarking");
     TNumberBox* distance = box("nbMarkingDistance1");

@@ -117,7 +117,8 @@ void TfrmTesvano::createSelectionCommands() {
     pmForSelectedItems = new QMenu(this);
     pmForSelectedItems->setObjectName(QStringLiteral("pmForSelectedItems"));
     for (const char* name : {"actCutToClipboard", "actCopyToClipboard", "actDeleteSelectedShapes", "", "actCreateGroup",
-                             "actUngroup", "", "actConvertToPath", "actShowHideBeizerOffsetSupportLInes"}) {
+                             "actUngroup", "", "actConvertToPath", "actConvertACopyToPath", "actConvertArcToBezier",
+                             "actSeparateTemplateIntoShapes", "actDrawBoundary", "actShowHideBeizerOffsetSupportLInes"}) {
         if (!*name)
             pmForSelectedItems->addSeparator();
         else if (QAction* a = action(name))

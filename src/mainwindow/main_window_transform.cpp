@@ -54,7 +54,8 @@ void TfrmTesvano::createTransformActions() {
         {"actAlignRight", QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_R)},
         {"actAlignTop", QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_T)},
         {"actAlignBottom", QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_B)},
-        {"actAlignMiddleH", QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_H)},
+        // Ctrl+Alt+H hides the other layers; two actions on one key would both stay silent.
+        {"actAlignMiddleH", QKeySequence()},
         {"actAlignMiddleV", QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_V)}};
     const QString alignTexts[] = {tr("Align Left"),   tr("Align Right"),           tr("Align Top"),
                                   tr("Align Bottom"), tr("Align Centres (Horizontal)"), tr("Align Centres (Vertical)")};

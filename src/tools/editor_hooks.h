@@ -126,6 +126,21 @@ struct TEditorHooks {
         std::function<bool(TPointF point, TShiftState shift)> addDimensionByClick;
     } constructions;
 
+    // Subsystems the keyboard reaches that live apart from the editor core.
+    struct Keys {
+        // Esc: a tangent construction under way (two or three shapes) is
+        // dropped and its check box cleared; true when one was.
+        std::function<bool()> cancelTangentScene;
+        // Esc: holes were being linked one by one; true when that ended.
+        std::function<bool()> endNextStitchingHoleMode;
+        // Esc: the stitch tool's run of presses ends (count 0, candidates gone).
+        std::function<void()> endStitchingRun;
+        // The circle tool's tangent mode starts from the selection.
+        std::function<void()> startTangentTool;
+        std::function<void()> openRepository;         // "Y"
+        std::function<void()> leatherSimulatorClick;  // "U", after its tool is pressed
+    } keys;
+
     // Widgets of the window the dispatcher touches (number boxes, the
     // mandala template box, side bar); empty in widget-free tests.
     struct Window {

@@ -1,0 +1,223 @@
+// The canvas's keys: the window's key events go to the key commands
+// (tools/key_commands.h), which reach the window's widgets through the
+// hooks set here. A key that a text or number box passed on (a box ignores
+// what it cannot type) still counts as the box's own.
+#include "mainwindow/main_window.h"
+
+#include "dialogs/layer_panel.h"
+#include "dialogs/number_box.h"
+#include "dialogs/pallet_panel.h"
+#include "dialogs/prompts.h"
+#include "tools/key_commands.h"
+#include "tools/layer_commands.h"
+
+#include <QAbstractButton>
+#include <QAbstractSpinBox>
+#include <QAction>
+#include <QApplication>
+#include <QButtonGroup>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextEdit>
+
+namespace {
+
+bool isEntry(const QObject* w) {
+    return qobject_cast<const QLineEdit*>(w) || qobject_cast<const QAbstractSpinBox*>(w) ||
+           qobject_cast<const QPlainTextEdit*>(w) || qobject_cast<const QTextEdit*>(w);
+}
+
+// Notes each key press that reaches a text or number box, so the window
+// knows the box's keys when the box passes them on.
+class TEntryKeyWatch : public QObject {
+public:
+    TEntryKeyWatch(QObject* parent, const QEvent** last, QObject** from)
+        : QObject(parent), FLast(last), FFrom(from) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::KeyPress && isEntry(watched)) {
+            *FLast = event;
+            *FFrom = watched;
+        }
+        return false;
+    }
+
+private:
+    const QEvent** FLast;
+    QObject** FFrom;
+};
+
+int virtualKey(const QKeyEvent& e) {
+    switch (e.key()) {
+    case Qt::Key_Backspace: return vk::Back;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return vk::Return;
+    case Qt::Key_Shift: return vk::Shift;
+    case Qt::Key_Escape: return vk::Escape;
+    case Qt::Key_Left: return vk::Left;
+    case Qt::Key_Up: return vk::Up;
+    case Qt::Key_Right: return vk::Right;
+    case Qt::Key_Down: return vk::Down;
+    case Qt::Key_Delete: return vk::Delete;
+    case Qt::Key_F5: return vk::F5;
+    case Qt::Key_F6: return vk::F6;
+    case Qt::Key_F7: return vk::F7;
+    case Qt::Key_F8: return vk::F8;
+    case Qt::Key_F9: return vk::F9;
+    case Qt::Key_F10: return vk::F10;
+    // With Ctrl+Shift many layouts report the brace; the key is the same.
+    case Qt::Key_BracketLeft:
+    case Qt::Key_BraceLeft: return vk::BracketLeft;
+    case Qt::Key_BracketRight:
+    case Qt::Key_BraceRight: return vk::BracketRight;
+    default: return 0;
+    }
+}
+
+TShiftState shiftState(Qt::KeyboardModifiers m) {
+    return (m & Qt::ShiftModifier ? shift_bits::Shift : 0u) | (m & Qt::AltModifier ? shift_bits::Alt : 0u) |
+           (m & Qt::ControlModifier ? shift_bits::Ctrl : 0u) | (m & Qt::MetaModifier ? shift_bits::Command : 0u);
+}
+
+TKeyEvent keyEvent(const QKeyEvent& e) {
+    TKeyEvent k;
+    k.key = virtualKey(e);
+    const QString text = e.text();
+    if (text.size() == 1 && text.at(0).isPrint())
+        k.keyChar = text.at(0);
+    k.shift = shiftState(e.modifiers());
+    // The Shift key itself: its own bit, whatever the platform reports.
+    if (k.key == vk::Shift && e.type() == QEvent::KeyPress)
+        k.shift |= shift_bits::Shift;
+    return k;
+}
+
+}  // namespace
+
+void TfrmTesvano::createKeyCommands() {
+    createConvertActions();
+    TKeyHooks h;
+    h.options = &FServices.FOptions;
+    h.entryHasFocus = [this] { return isEntry(QApplication::focusWidget()) || FKeyFromEntry; };
+    h.leaveTextBox = [this] {
+        if (!edText->hasFocus() && !(FKeyFromEntry && FEntryKeyFrom == edText))
+            return false;
+        if (FText.FEditingText != kNoShape)
+            if (const TVek_Path* shape = FDocument.PathList.findPathByID(FText.FEditingText)) {
+                const QSignalBlocker quiet(edText);
+                edText->setText(shape->Text());
+            }
+        edText->clearFocus();
+        return true;
+    };
+    h.chooseTool = [this](TToolKind kind, bool byButton) {
+        const auto& rows = FCore.tools().rows();
+        for (std::size_t row = 0; row < rows.size(); ++row) {
+            if (rows[row].kind != kind)
+                continue;
+            QAbstractButton* button = toolGroup->button(int(row));
+            if (!button)
+                return;
+            if (!button->isChecked())
+                button->setChecked(true);  // which runs the switch without a sender
+            else if (!byButton)
+                sbToolsClick(nullptr);
+            if (byButton)
+                sbToolsClick(button);
+            return;
+        }
+    };
+    h.activateSelectTool = [this] { FSelection->activateSelectTool(); };
+    h.runAction = [this](const QString& name) {
+        if (QAction* a = findChild<QAction*>(name))
+            a->trigger();
+    };
+    h.checkBoxState = [this](const QString& name) -> std::optional<bool> {
+        if (auto* box = findChild<QAbstractButton*>(name); box && box->isCheckable())
+            return box->isChecked();
+        return std::nullopt;
+    };
+    h.setCheckBox = [this](const QString& name, bool checked) {
+        if (auto* box = findChild<QAbstractButton*>(name); box && box->isCheckable())
+            box->setChecked(checked);
+    };
+    h.selectPaletteByDigitKey = [this](QChar digit, TShiftState shift) {
+        if (!FPalletPanel)
+            return;
+        Qt::KeyboardModifiers m;
+        if (shift & shift_bits::Shift)
+            m |= Qt::ShiftModifier;
+        if (shift & shift_bits::Alt)
+            m |= Qt::AltModifier;
+        if (shift & shift_bits::Ctrl)
+            m |= Qt::ControlModifier;
+        FPalletPanel->selectPaletteByDigitKey(digit, m);
+    };
+    h.panView = [this](TPointF d) {
+        TViewTransform view = viewTransform();
+        view.FOffset += d;
+        setViewTransform(view);
+    };
+    h.hideMeasuringTape = [this] { FView.FShowRuler = false; };
+    h.fixMeasuringTape = [this] {
+        if (!FView.FShowRuler)
+            return;
+        FView.FRulerFixed = true;
+        FView.FRulerRealSt =
+            FTool.FStickyExists ? FTool.FStickyPoint : FCore.screenToRealSnapped(FTool.FLastMousePos);
+    };
+    h.togglePathDirections = [this] { FView.FShowPathDirec = !FView.FShowPathDirec; };
+    h.endLayerMoveMode = [this] { FLayerCommands->cancelLayerMoveMode(); };
+    h.editingText = [this] { return FText.FEditingText; };
+    h.releaseEditingText = [this] {
+        endTextEditing();
+        nbTextRotation->setValue(0);
+    };
+    h.setMandalaSwitch = [this](bool on) {
+        for (const char* name : {"swMandalaMode", "chkMandalaMode"})
+            if (auto* box = findChild<QAbstractButton*>(QString::fromLatin1(name)); box && box->isCheckable()) {
+                box->setChecked(on);
+                return;
+            }
+    };
+    FKeys = std::make_unique<TKeyCommands>(FCore, std::move(h));
+
+    // The stitching state the keys end lives in the window.
+    TEditorHooks::Keys& keys = FCore.hooks().keys;
+    if (!keys.endNextStitchingHoleMode)
+        keys.endNextStitchingHoleMode = [this] { return std::exchange(FStitching.FSelectNextStitchingHoleMode, false); };
+    if (!keys.endStitchingRun)
+        keys.endStitchingRun = [this] { FStitching.FStitchingCount = 0; };
+
+    // Every box made so far reports the keys it passes on.
+    auto* watch = new TEntryKeyWatch(this, &FEntryKey, &FEntryKeyFrom);
+    for (QWidget* w : findChildren<QWidget*>())
+        if (isEntry(w))
+            w->installEventFilter(watch);
+}
+
+void TfrmTesvano::keyPressEvent(QKeyEvent* event) {
+    if (!FKeys) {
+        QMainWindow::keyPressEvent(event);
+        return;
+    }
+    // A box passed the key on: it is still the box's.
+    FKeyFromEntry = FEntryKey == event;
+    bool acted = false;
+    guarded(FPrompts, [&] { acted = FKeys->FormKeyDown(keyEvent(*event)); });
+    FKeyFromEntry = false;
+    FEntryKey = nullptr;
+    FEntryKeyFrom = nullptr;
+    if (acted)
+        event->accept();
+    else
+        QMainWindow::keyPressEvent(event);
+}
+
+void TfrmTesvano::keyReleaseEvent(QKeyEvent* event) {
+    if (FKeys)
+        guarded(FPrompts, [&] { FKeys->FormKeyUp(keyEvent(*event)); });
+    QMainWindow::keyReleaseEvent(event);
+}

@@ -1,0 +1,440 @@
+#include "tools/key_commands.h"
+
+#include "io/vek_options.h"
+#include "model/vek_path.h"
+#include "tools/align_commands.h"
+#include "tools/editor_core.h"
+#include "tools/editor_hooks.h"
+#include "tools/editor_window.h"
+#include "tools/hit_testing.h"
+#include "tools/selection_commands.h"
+#include "tools/transform_commands.h"
+
+#include <algorithm>
+
+namespace {
+
+bool isKind(const TVek_Path& s, const QString& kind) { return s.ShapeType() == kind; }
+
+bool has(TShiftState s, TShiftState bits) { return (s & bits) != 0; }
+bool ctrlOrCommand(TShiftState s) { return has(s, shift_bits::Ctrl | shift_bits::Command); }
+
+bool isArrow(int key) { return key >= vk::Left && key <= vk::Down; }
+
+// Keys that belong to a text or number box while one has the focus.
+bool typesIntoBoxes(const TKeyEvent& e) {
+    return e.key == vk::Delete || e.key == vk::Back || e.key == vk::Return || (!e.keyChar.isNull() && e.keyChar.isPrint());
+}
+
+}  // namespace
+
+TKeyCommands::TKeyCommands(TEditorCore& core, TKeyHooks hooks) : FCore(core), FHooks(std::move(hooks)) {
+    buildRows();
+}
+
+// ---- Small steps ------------------------------------------------------------
+
+void TKeyCommands::repaint() { FCore.window().refresh(); }
+
+void TKeyCommands::chooseTool(TToolKind kind, bool byButton) {
+    if (FHooks.chooseTool)
+        FHooks.chooseTool(kind, byButton);
+    else
+        FCore.selectTool(kind, byButton);
+}
+
+void TKeyCommands::activateSelectTool() {
+    if (FHooks.activateSelectTool)
+        FHooks.activateSelectTool();
+    else
+        chooseTool(TToolKind::Select);
+}
+
+void TKeyCommands::runAction(const QString& name) {
+    if (FHooks.runAction)
+        FHooks.runAction(name);
+}
+
+void TKeyCommands::deselectAll() {
+    if (FCore.hooks().selection.deselectAllShapes) {
+        FCore.hooks().selection.deselectAllShapes();
+        return;
+    }
+    TShapeList& doc = FCore.document();
+    for (int i = 0; i < doc.count(); ++i)
+        if (doc.at(i).Selected())
+            doc.edit(i).setSelected(false);
+}
+
+void TKeyCommands::pan(const TKeyEvent& e) {
+    const float d = FHooks.options && FHooks.options->FReverseCursorKeyGridAreaMove ? -1.0f : 1.0f;
+    TPointF step;
+    switch (e.key) {
+    case vk::Right: step = TPointF(50.0f * d, 0.0f); break;
+    case vk::Left: step = TPointF(-50.0f * d, 0.0f); break;
+    case vk::Down: step = TPointF(0.0f, 50.0f * d); break;
+    default: step = TPointF(0.0f, -50.0f * d); break;
+    }
+    // The pointer's stored position moves with the drawing, so the model
+    // point under it stays the same.
+    FCore.pointer().FLastMousePos += step;
+    if (FHooks.panView)
+        FHooks.panView(step);
+    repaint();
+}
+
+void TKeyCommands::nudge(const TKeyEvent& e) {
+    // Shift wins over Alt.
+    const float len = has(e.shift, shift_bits::Shift) ? 0.1f : has(e.shift, shift_bits::Alt) ? 0.01f : 1.0f;
+    const float dx = e.key == vk::Right ? len : e.key == vk::Left ? -len : 0.0f;
+    const float dy = e.key == vk::Down ? len : e.key == vk::Up ? -len : 0.0f;
+    moveSelectionBy(FCore, dx, dy);
+}
+
+bool TKeyCommands::stitchThreadKeys() const {
+    return FHooks.options && FHooks.options->FShowStitchPattern &&
+           (FCore.isToolDown(TToolKind::LeatherSimulator) || countSelectedShapes(FCore.document(), false, false) == 0);
+}
+
+void TKeyCommands::stepStitchThickness(int step) {
+    float& t = FHooks.options->FStitchThickness;
+    if (step > 0 && t < 5.0f)
+        t = std::min(5.0f, t + 1.0f);
+    else if (step < 0 && t > 1.0f)
+        t = std::max(1.0f, t - 1.0f);
+    repaint();
+}
+
+void TKeyCommands::cycleStitchBoxes() {
+    const QString even = QStringLiteral("chkShowEvenStitches"), odd = QStringLiteral("chkShowOddStitches");
+    if (!FHooks.checkBoxState || !FHooks.setCheckBox)
+        return;
+    const bool e = FHooks.checkBoxState(even).value_or(false);
+    const bool o = FHooks.checkBoxState(odd).value_or(false);
+    // Both -> odd only -> even only -> both; neither (which shows nothing) -> both.
+    bool ne = true, no = true;
+    if (e && o)
+        ne = false;
+    else if (!e && o)
+        no = false;
+    FHooks.setCheckBox(even, ne);
+    FHooks.setCheckBox(odd, no);
+    repaint();
+}
+
+void TKeyCommands::toggleBox(const QString& box) {
+    if (!FHooks.checkBoxState || !FHooks.setCheckBox)
+        return;
+    if (const std::optional<bool> state = FHooks.checkBoxState(box))
+        FHooks.setCheckBox(box, !*state);
+}
+
+void TKeyCommands::toggleMandala() {
+    TMandalaState& m = FCore.mandala();
+    if (m.FIsMandalaMode) {
+        m.FIsMandalaMode = false;
+        if (FHooks.setMandalaSwitch)
+            FHooks.setMandalaSwitch(false);
+    } else {
+        chooseTool(TToolKind::Mandala);
+        m.FIsMandalaMode = true;
+        if (FHooks.setMandalaSwitch)
+            FHooks.setMandalaSwitch(true);
+    }
+    m.FIsMandalaCenterChangeMode = false;
+    repaint();
+}
+
+void TKeyCommands::hideAllBezierOffsetSupports() {
+    TShapeList& doc = FCore.document();
+    bool changed = false;
+    for (int i = 0; i < doc.count(); ++i)
+        if (isKind(doc.at(i), shape_kind::Bezier) && doc.at(i).ShowBezierOffsetSupport()) {
+            doc.edit(i).setShowBezierOffsetSupport(false);
+            changed = true;
+        }
+    if (changed)
+        FCore.commitChange();
+}
+
+bool TKeyCommands::changeSelectionOpacity(bool up) {
+    TShapeList& doc = FCore.document();
+    int count = 0;
+    std::vector<std::uint64_t> changed;
+    for (int i : getSelectedPaths(doc, true, true, count)) {
+        if (!isKind(doc.at(i), shape_kind::Other))
+            continue;
+        const float o = doc.at(i).Opacity();
+        if (up && o < 1.0f)
+            doc.edit(i).setOpacity(std::min(1.0f, o + 0.1f));
+        else if (!up && o > 0.2f)
+            doc.edit(i).setOpacity(std::max(0.2f, o - 0.1f));
+        else
+            continue;
+        changed.push_back(doc.keyAt(i));
+    }
+    for (std::uint64_t key : changed)
+        callHook(FCore.hooks().mandala.updateMandalaCopies, key, false);
+    if (changed.empty())
+        return false;
+    FCore.commitChange();
+    return true;
+}
+
+// ---- Esc --------------------------------------------------------------------
+
+bool TKeyCommands::escape() {
+    TPointerToolState& ptr = FCore.pointer();
+    TEditorHooks::Keys& keys = FCore.hooks().keys;
+    if (callHook(keys.cancelTangentScene)) {
+        repaint();
+        return true;
+    }
+    if (callHook(keys.endNextStitchingHoleMode)) {
+        repaint();
+        return true;
+    }
+    if (ptr.FIsEdgeDragging) {
+        ptr.FIsEdgeDragging = false;
+        FCore.clearDraggingEdges();
+        ptr.Clicked_Points.clear();
+        deselectAll();
+        repaint();
+        return true;
+    }
+    if (FHooks.leaveTextBox && FHooks.leaveTextBox())
+        return true;
+    if (ptr.FIsShapeDragging)
+        return false;
+    return escapeWithoutShapeDrag();
+}
+
+bool TKeyCommands::escapeWithoutShapeDrag() {
+    TPointerToolState& ptr = FCore.pointer();
+    TShapeList& doc = FCore.document();
+    if (FHooks.hideMeasuringTape)
+        FHooks.hideMeasuringTape();
+    ptr.FSnapPoints.clear();
+    if (ptr.FIsRangeSelecting) {
+        ptr.FIsRangeSelecting = false;
+        ptr.FDraggingEdges.clear();
+    }
+    if (FCore.layers().FIsLayerMoveMode) {
+        if (FHooks.endLayerMoveMode)
+            FHooks.endLayerMoveMode();
+        FCore.layers().FIsLayerMoveMode = false;
+        repaint();
+    }
+
+    if (ptr.FInLineSymmetryMode) {
+        // The shapes that started the mode come back as the selection.
+        ptr.FInLineSymmetryMode = false;
+        const TShapeId editing = FHooks.editingText ? FHooks.editingText() : kNoShape;
+        for (int i = 0; i < doc.count(); ++i) {
+            const TVek_Path& s = doc.at(i);
+            if (s.IsSymmetryTarget()) {
+                TVek_Path& e = doc.edit(i);
+                e.setIsSymmetryTarget(false);
+                e.setSelected(true);
+            } else if (s.Selected()) {
+                if (s.ID() == editing && FHooks.releaseEditingText)
+                    FHooks.releaseEditingText();
+                doc.edit(i).setSelected(false);
+            }
+        }
+        repaint();
+        callHook(FCore.hooks().selection.updateSelectionActions);
+        return true;
+    }
+
+    const bool anySelected = countSelectedShapes(doc, false, false) > 0;
+    if (FCore.isToolDown(TToolKind::Select)) {
+        if (ptr.Clicked_Points.isEmpty() && !anySelected && ptr.FLastUsedTool) {
+            // Back to the tool last chosen with the pointer.
+            chooseTool(*ptr.FLastUsedTool, true);
+        } else {
+            ptr.FIsEdgeDragging = false;
+            ptr.FDraggingEdges.clear();
+            ptr.Clicked_Points.clear();
+            deselectAll();
+            callHook(FCore.hooks().keys.endStitchingRun);
+            ptr.FStitchIntersections.clear();
+        }
+        repaint();
+        return true;
+    }
+
+    const bool stitchRun = ptr.FIsStitchTool && FCore.window().stitchingCount() > 0;
+    if (!ptr.Clicked_Points.isEmpty() || anySelected || stitchRun) {
+        // Only the first of what is pending is dropped.
+        if (!ptr.Clicked_Points.isEmpty()) {
+            ptr.Clicked_Points.clear();
+        } else if (stitchRun) {
+            callHook(FCore.hooks().keys.endStitchingRun);
+            ptr.FStitchIntersections.clear();
+        } else {
+            deselectAll();
+        }
+        repaint();
+    } else {
+        activateSelectTool();
+    }
+    return true;
+}
+
+// ---- The table --------------------------------------------------------------
+
+void TKeyCommands::buildRows() {
+    using E = const TKeyEvent&;
+    const auto always = std::function<bool(E)>();
+    const auto dimensionTool = [this](E) { return FCore.isToolDown(TToolKind::DimensionLine); };
+    const auto tool = [this](TToolKind kind) { return [this, kind](E) { chooseTool(kind); }; };
+    const auto action = [this](const char* name) {
+        return [this, name](E) { runAction(QString::fromLatin1(name)); };
+    };
+    const auto box = [this](const char* name) { return [this, name](E) { toggleBox(QString::fromLatin1(name)); }; };
+
+    FRows = {
+        {vk::Right, {}, [](E e) { return !ctrlOrCommand(e.shift); }, [this](E e) { pan(e); }},
+        {vk::Left, {}, [](E e) { return !ctrlOrCommand(e.shift); }, [this](E e) { pan(e); }},
+        {vk::Down, {}, [](E e) { return !ctrlOrCommand(e.shift); }, [this](E e) { pan(e); }},
+        {vk::Up, {}, [](E e) { return !ctrlOrCommand(e.shift); }, [this](E e) { pan(e); }},
+        {0, {}, [](E e) { return isArrow(e.key) && ctrlOrCommand(e.shift); }, [this](E e) { nudge(e); }},
+        {vk::F5, {}, always, action("actShowHideDimensionLines")},
+        {vk::F6, {}, always, [this](E) { runAction(QStringLiteral("actShowHideStitchingSimulator")); repaint(); }},
+        {vk::F7, {}, always, [this](E) { runAction(QStringLiteral("actShowHidePrintAreas")); repaint(); }},
+        {vk::F9, {}, always,
+         [this](E) {
+             FCore.pointer().FLastShiftState = 0;
+             runAction(QStringLiteral("actConvertToPath"));
+         }},
+        {vk::F10, {}, always,
+         [this](E) {
+             FCore.pointer().FLastShiftState = shift_bits::Shift;
+             runAction(QStringLiteral("actConvertACopyToPath"));
+             FCore.pointer().FLastShiftState = 0;
+         }},
+        {vk::F8, {}, always, action("actSeparateTemplateIntoShapes")},
+        // Ctrl+Shift with a bracket key types a brace on many layouts: the
+        // key code is the bracket's either way.
+        {vk::BracketRight, {}, [](E e) { return has(e.shift, shift_bits::Ctrl) && has(e.shift, shift_bits::Shift); },
+         [this](E) { scaleSelection(FCore, 1.05f, 1.05f, true); repaint(); }},
+        {vk::BracketLeft, {}, [](E e) { return has(e.shift, shift_bits::Ctrl) && has(e.shift, shift_bits::Shift); },
+         [this](E) { scaleSelection(FCore, 0.95f, 0.95f, true); repaint(); }},
+        {vk::BracketRight, {}, [](E e) { return has(e.shift, shift_bits::Ctrl); },
+         [this](E) { scaleSelection(FCore, 1.01f, 1.01f, true); repaint(); }},
+        {vk::BracketLeft, {}, [](E e) { return has(e.shift, shift_bits::Ctrl); },
+         [this](E) { scaleSelection(FCore, 0.99f, 0.99f, true); repaint(); }},
+        {0, QStringLiteral("]"), always, [this](E) { rotateSelection(FCore, 1.0f, true); }},
+        {0, QStringLiteral("["), always, [this](E) { rotateSelection(FCore, -1.0f, true); }},
+        {0, QStringLiteral("}"), always, [this](E) { rotateSelection(FCore, 5.0f, true); }},
+        {0, QStringLiteral("{"), always, [this](E) { rotateSelection(FCore, -5.0f, true); }},
+        {0, QStringLiteral("+"), [this](E) { return stitchThreadKeys(); }, [this](E) { stepStitchThickness(1); }},
+        {0, QStringLiteral("+"), always, [this](E) { changeSelectionOpacity(true); }},
+        {0, QStringLiteral("-"), [this](E) { return stitchThreadKeys(); }, [this](E) { stepStitchThickness(-1); }},
+        {0, QStringLiteral("-"), always, [this](E) { changeSelectionOpacity(false); }},
+        {0, QStringLiteral("="), always, [this](E) { cycleStitchBoxes(); }},
+        {0, QStringLiteral("<>"), always,
+         [this](E) {
+             if (FHooks.togglePathDirections)
+                 FHooks.togglePathDirections();
+             repaint();
+         }},
+        // The dimension tool's options take their letters from the tools.
+        {0, QStringLiteral("Rr"), dimensionTool, box("chkDms_TextReverse")},
+        {0, QStringLiteral("Ww"), dimensionTool, box("chkDms_ArrowOnly")},
+        {0, QStringLiteral("Ii"), dimensionTool, box("chkDms_TextInside")},
+        {0, QStringLiteral("Ss"), dimensionTool, box("chkDms_SingleLine")},
+        {0, QStringLiteral("Qq"), always, [this](E) { toggleMandala(); }},
+        {0, QStringLiteral("Uu"), always,
+         [this](E) {
+             chooseTool(TToolKind::LeatherSimulator);
+             callHook(FCore.hooks().keys.leatherSimulatorClick);
+         }},
+        {0, QStringLiteral("Yy"), always, [this](E) { callHook(FCore.hooks().keys.openRepository); }},
+        {0, QStringLiteral("*"), always, action("actClearAll")},
+        {0, QStringLiteral("Ii"), always,
+         [this](E) {
+             TIntersectionUpkeep& x = FCore.intersections();
+             x.setShowIntersections(!x.showIntersections());
+             repaint();
+         }},
+        {0, QStringLiteral("Gg"), always, action("actShowHideGrid")},
+        {0, QStringLiteral("Hh"), always, action("actShowHideTracings")},
+        {0, QStringLiteral("Ff"), always,
+         [this](E) {
+             if (FHooks.fixMeasuringTape)
+                 FHooks.fixMeasuringTape();
+             repaint();
+         }},
+        {0, QStringLiteral("J"), always, [this](E) { hideAllBezierOffsetSupports(); }},
+        {0, QStringLiteral("j"), always, action("actShowHideBeizerOffsetSupportLInes")},
+        {0, QStringLiteral("Ss"), always, action("actShowHideScale")},
+        {0, QStringLiteral("Zz"), always, action("actExtendOrTrimLines")},
+        {vk::Return, {}, [this](E) { return getConnectedLinePair(FCore.document()).has_value(); },
+         action("actEditLineAngle")},
+        {vk::Return, {}, [this](E) { return getSizeEditableSelection(FCore.document()) >= 0; },
+         action("actEditShapeSize")},
+    };
+    // The tools with a key of their own ("!", "#" and the letters); the
+    // mandala and leather tools have rows of their own above.
+    for (const TToolRow& row : FCore.tools().rows()) {
+        if (!row.key || row.kind == TToolKind::Mandala || row.kind == TToolKind::LeatherSimulator)
+            continue;
+        const QChar upper = QChar::fromLatin1(row.key);
+        QString chars(upper);
+        if (upper.isLetter())
+            chars += upper.toLower();
+        FRows.push_back({0, chars, always, tool(row.kind)});
+    }
+}
+
+bool TKeyCommands::FormKeyDown(const TKeyEvent& e) {
+    const int key = e.key;
+    bool acted = false;
+    if (key == vk::Escape) {
+        acted = escape();
+    } else if (FHooks.entryHasFocus && typesIntoBoxes(e) && FHooks.entryHasFocus()) {
+        acted = false;  // the box's own key
+    } else if (e.keyChar.isDigit() && e.keyChar.unicode() < 128) {
+        if (FHooks.selectPaletteByDigitKey)
+            FHooks.selectPaletteByDigitKey(e.keyChar, e.shift);
+        acted = true;
+    } else if (key == vk::Delete || key == vk::Back) {
+        callHook(FCore.hooks().selection.deleteSelectedShapes);
+        acted = true;
+    } else if (key == vk::Shift) {
+        FCore.pointer().FLastShiftState = e.shift;
+        repaint();
+        acted = true;
+    } else if (has(e.shift, shift_bits::Shift) && FCore.pointer().FIsStitchTool) {
+        repaint();
+        acted = true;
+    } else {
+        for (const Row& row : FRows) {
+            const bool keyMatches = row.key ? row.key == key : true;
+            const bool charMatches = row.chars.isEmpty() ? true : !e.keyChar.isNull() && row.chars.contains(e.keyChar);
+            if (row.key == 0 && row.chars.isEmpty() && !row.when)
+                continue;
+            if (!keyMatches || !charMatches || (row.when && !row.when(e)))
+                continue;
+            row.act(e);
+            acted = true;
+            break;
+        }
+    }
+    FLastKey = key;
+    return acted;
+}
+
+void TKeyCommands::FormKeyUp(const TKeyEvent& e) {
+    TShapeList& doc = FCore.document();
+    if (FCore.history().flushPendingTransformSnapshot(doc, FCore.intersections().intersections(),
+                                                      FCore.window().now()))
+        FCore.window().historyChanged();
+    TPointerToolState& ptr = FCore.pointer();
+    if (has(ptr.FLastShiftState, shift_bits::Shift) && e.key == vk::Shift) {
+        ptr.FLastShiftState = 0;
+        repaint();
+    }
+}

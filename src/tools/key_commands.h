@@ -1,0 +1,153 @@
+#pragma once
+
+// The canvas's keys: FormKeyDown and FormKeyUp. A press runs the Esc chain,
+// or else the first row of one ordered table of keys whose key and
+// condition match: tools, panning, nudges, turns and scalings of the
+// selection, display switches and commands. Rows of the table name the key
+// by its virtual code (vk below) or by the typed character.
+//
+// What lives in the window (check boxes, actions, the text box, the view
+// offset) is reached through TKeyHooks; a hook left empty does nothing.
+
+#include "core/geometry_types.h"
+#include "tools/editor_state.h"
+#include "tools/tool_table.h"
+
+#include <QChar>
+#include <QString>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+class TEditorCore;
+class TVek_Options;
+
+// Virtual key codes of the keys the table tests by key rather than by character.
+namespace vk {
+inline constexpr int Back = 8;
+inline constexpr int Return = 13;
+inline constexpr int Shift = 16;
+inline constexpr int Escape = 27;
+inline constexpr int Left = 37;
+inline constexpr int Up = 38;
+inline constexpr int Right = 39;
+inline constexpr int Down = 40;
+inline constexpr int Delete = 46;
+inline constexpr int F5 = 116;
+inline constexpr int F6 = 117;
+inline constexpr int F7 = 118;
+inline constexpr int F8 = 119;
+inline constexpr int F9 = 120;
+inline constexpr int F10 = 121;
+inline constexpr int BracketLeft = 219;   // "[" and "{"
+inline constexpr int BracketRight = 221;  // "]" and "}"
+}  // namespace vk
+
+// Modifier bits of TShiftState.
+namespace shift_bits {
+inline constexpr TShiftState Shift = 1;
+inline constexpr TShiftState Alt = 2;
+inline constexpr TShiftState Ctrl = 4;
+inline constexpr TShiftState Command = 512;
+}  // namespace shift_bits
+
+// One key event: the virtual key (0 for a key only known by its
+// character), the typed character (null when none) and the modifiers.
+struct TKeyEvent {
+    int key = 0;
+    QChar keyChar;
+    TShiftState shift = 0;
+};
+
+struct TKeyHooks {
+    // A text or number box has the keyboard focus: characters, Delete,
+    // Backspace and Enter are left to it.
+    std::function<bool()> entryHasFocus;
+    // Esc while the text box has the focus: a text under edit gets its own
+    // text back and the box lets go of the focus; true when it had it.
+    std::function<bool()> leaveTextBox;
+    // The tool's button pressed and the switch run, as by a click of the
+    // button when byButton. Empty: the editor core's switch.
+    std::function<void(TToolKind kind, bool byButton)> chooseTool;
+    // The select tool pressed with its home page (the selection's own command).
+    std::function<void()> activateSelectTool;
+    // Runs the window's action of that object name, when it has one.
+    std::function<void(const QString& action)> runAction;
+    // A check box of the window by object name: its state, nothing when the
+    // window has no such box; and checking it (its handler follows).
+    std::function<std::optional<bool>(const QString& box)> checkBoxState;
+    std::function<void(const QString& box, bool checked)> setCheckBox;
+    std::function<void(QChar digit, TShiftState shift)> selectPaletteByDigitKey;
+    // The drawing moves by canvas pixels on the screen.
+    std::function<void(TPointF screenDistance)> panView;
+    // The measuring tape hidden (Esc), or fixed at the sticky point or the
+    // snapped pointer while it is shown ("F").
+    std::function<void()> hideMeasuringTape;
+    std::function<void()> fixMeasuringTape;
+    std::function<void()> togglePathDirections;
+    // The layer-move mode ends.
+    std::function<void()> endLayerMoveMode;
+    // The text panel lets go of the text under edit (emptied, disabled,
+    // rotation 0); the shape under edit is nothing any more.
+    std::function<TShapeId()> editingText;
+    std::function<void()> releaseEditingText;
+    // The mode switch of the mandala, flipped to the state (its handler follows).
+    std::function<void(bool on)> setMandalaSwitch;
+    // The options the keys read and change (stitch thread, reversed panning).
+    TVek_Options* options = nullptr;
+};
+
+class TKeyCommands {
+public:
+    explicit TKeyCommands(TEditorCore& core, TKeyHooks hooks = {});
+
+    TKeyHooks& hooks() { return FHooks; }
+
+    // A key press; true when a step of the chain or a row of the table
+    // acted (the window then lets the key go no further).
+    bool FormKeyDown(const TKeyEvent& event);
+    // A key release: the owed rotation or scaling snapshot is taken, and a
+    // released Shift leaves the shift state the previews read.
+    void FormKeyUp(const TKeyEvent& event);
+
+    // The virtual key of the last press, Esc included.
+    int lastKey() const { return FLastKey; }
+
+    // Every selected free outline's opacity one step (0.1) up to 1 or down
+    // to 0.2; one snapshot when any changed.
+    bool changeSelectionOpacity(bool up);
+
+    // One row of the table: a virtual key (0: any) or one of the characters
+    // in chars (empty: any), a condition (empty: always) and the step.
+    struct Row {
+        int key = 0;
+        QString chars;
+        std::function<bool(const TKeyEvent&)> when;
+        std::function<void(const TKeyEvent&)> act;
+    };
+    const std::vector<Row>& rows() const { return FRows; }
+
+private:
+    bool escape();
+    bool escapeWithoutShapeDrag();
+    void buildRows();
+    void chooseTool(TToolKind kind, bool byButton = false);
+    void activateSelectTool();
+    void runAction(const QString& name);
+    void repaint();
+    void deselectAll();
+    void nudge(const TKeyEvent& event);
+    void pan(const TKeyEvent& event);
+    void stepStitchThickness(int step);
+    bool stitchThreadKeys() const;
+    void cycleStitchBoxes();
+    void toggleBox(const QString& box);
+    void toggleMandala();
+    void hideAllBezierOffsetSupports();
+
+    TEditorCore& FCore;
+    TKeyHooks FHooks;
+    std::vector<Row> FRows;
+    int FLastKey = 0;
+};

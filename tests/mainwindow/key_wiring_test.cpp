@@ -1,0 +1,152 @@
+// Invariants under test: key presses that reach the main window choose
+// tools, end what is under way one Esc at a time, nudge the selection and
+// convert it; keys typed into the text box or a number box stay theirs even
+// when the box passes them on; every shortcut belongs to one action.
+#include "main_window_fixture.h"
+
+#include "dialogs/canvas_widget.h"
+#include "dialogs/number_box.h"
+#include "model/vek_path.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+
+namespace {
+
+class KeyWiringTest : public MainWindowTest {
+protected:
+    TfrmTesvano& w() { return *window; }
+    void SetUp() override {
+        MainWindowTest::SetUp();
+        start(quietServices());
+    }
+    static void press(QWidget* target, int key, Qt::KeyboardModifiers mods = Qt::NoModifier, const QString& text = {}) {
+        QKeyEvent down(QEvent::KeyPress, key, mods, text);
+        QCoreApplication::sendEvent(target, &down);
+        QKeyEvent up(QEvent::KeyRelease, key, mods, text);
+        QCoreApplication::sendEvent(target, &up);
+    }
+    void type(QWidget* target, char c) {
+        press(target, QChar::fromLatin1(c).toUpper().unicode(), Qt::NoModifier, QString(QChar::fromLatin1(c)));
+    }
+    void click(QPointF at) {
+        auto* canvas = w().findChild<TCanvasWidget*>();
+        for (QEvent::Type t : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            QMouseEvent e(t, at, canvas->mapToGlobal(at), Qt::LeftButton,
+                          t == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(canvas, &e);
+        }
+    }
+    int addLine(TPointF a, TPointF b, bool selected = true) {
+        TVek_Path s(0, 0xFF00FFFF, 1.0f, TStrokeDash::Solid, -1);
+        s.drawLinePath(a, b);
+        s.setSelected(selected);
+        return w().addShapeToDocument(s);
+    }
+    TToolKind tool() { return w().editorCore().currentTool(); }
+    int steps() { return w().undoHistory().undoCount(); }
+};
+
+}  // namespace
+
+TEST_F(KeyWiringTest, LettersChooseToolsAndEscEndsOneThingAtATime) {
+    type(&w(), 't');
+    EXPECT_EQ(tool(), TToolKind::Text);
+    type(&w(), 'L');
+    EXPECT_EQ(tool(), TToolKind::Line);
+    EXPECT_TRUE(w().findChild<QAbstractButton*>(QStringLiteral("sbLine"))->isChecked());
+
+    click({100, 100});
+    ASSERT_EQ(w().toolState().Clicked_Points.size(), 1);
+    press(&w(), Qt::Key_Escape);
+    EXPECT_TRUE(w().toolState().Clicked_Points.isEmpty());
+    EXPECT_EQ(tool(), TToolKind::Line);
+    press(&w(), Qt::Key_Escape);
+    EXPECT_EQ(tool(), TToolKind::Select);
+    EXPECT_TRUE(w().findChild<QAbstractButton*>(QStringLiteral("sbSelect"))->isChecked());
+
+    // A tool chosen with the pointer comes back after the selection is cleared.
+    w().findChild<QAbstractButton*>(QStringLiteral("sbArc"))->click();
+    w().findChild<QAbstractButton*>(QStringLiteral("sbSelect"))->click();
+    addLine({0, 0}, {10, 0});
+    press(&w(), Qt::Key_Escape);
+    EXPECT_EQ(w().countSelectedShapes(), 0);
+    EXPECT_EQ(tool(), TToolKind::Select);
+    press(&w(), Qt::Key_Escape);
+    EXPECT_EQ(tool(), TToolKind::Arc);
+}
+
+TEST_F(KeyWiringTest, CtrlArrowsNudgeAndF9ConvertsOnceWithinItsInterval) {
+    const int i = addLine({0, 0}, {10, 0});
+    const int before = steps();
+    press(&w(), Qt::Key_Right, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_NEAR(w().document().at(i).StartPt().x, 0.1f, 1e-4f);
+    press(&w(), Qt::Key_Down, Qt::ControlModifier);
+    EXPECT_NEAR(w().document().at(i).StartPt().y, 1.0f, 1e-4f);
+    EXPECT_EQ(steps(), before + 2);
+
+    addLine({10.1f, 1}, {10.1f, 11});
+    const int beforeConvert = steps();
+    press(&w(), Qt::Key_F9, Qt::ShiftModifier);  // Shift does not make it a copy
+    ASSERT_EQ(w().document().count(), 1);
+    EXPECT_EQ(w().document().at(0).ShapeType(), shape_kind::Other);
+    EXPECT_TRUE(w().document().at(0).Selected());
+    EXPECT_EQ(steps(), beforeConvert + 1);
+
+    // A second F9 within 400 ms is the same press arriving again.
+    w().selection().deselectAllShapes();
+    addLine({50, 50}, {60, 50});
+    press(&w(), Qt::Key_F9);
+    EXPECT_EQ(w().document().at(1).ShapeType(), shape_kind::Line);
+}
+
+TEST_F(KeyWiringTest, KeysTypedIntoBoxesNeverReachTheDrawing) {
+    addLine({0, 0}, {10, 0});
+    addLine({0, 5}, {10, 5});
+    auto* number = w().findChild<TNumberBox*>(QStringLiteral("nbLineLength1"));
+    auto* text = w().findChild<QLineEdit*>(QStringLiteral("edText"));
+    ASSERT_NE(number, nullptr);
+    ASSERT_NE(text, nullptr);
+    text->setEnabled(true);
+    const int before = steps();
+    for (QWidget* box : {static_cast<QWidget*>(number), static_cast<QWidget*>(text)}) {
+        for (char c : {'l', 'T', 'q', '*', '3', '+', 'j'})
+            type(box, c);
+        press(box, Qt::Key_Delete);
+        press(box, Qt::Key_Backspace);
+        if (box == text)
+            press(box, Qt::Key_Return);  // a number box's Enter sizes the selection: its own command
+        EXPECT_EQ(tool(), TToolKind::Select) << box->objectName().toStdString();
+        EXPECT_EQ(w().document().count(), 2) << box->objectName().toStdString();
+        EXPECT_EQ(w().countSelectedShapes(), 2) << box->objectName().toStdString();
+    }
+    EXPECT_FALSE(w().mandalaState().FIsMandalaMode);
+    EXPECT_EQ(steps(), before);
+
+    press(&w(), Qt::Key_Delete);
+    EXPECT_EQ(w().document().count(), 0) << "on the canvas Delete deletes";
+}
+
+TEST_F(KeyWiringTest, EveryShortcutBelongsToOneActionAndTheNewCommandsAreThere) {
+    QHash<QString, QStringList> owners;
+    for (QAction* a : w().findChildren<QAction*>())
+        if (!a->shortcut().isEmpty())
+            owners[a->shortcut().toString()] << a->objectName();
+    for (auto it = owners.begin(); it != owners.end(); ++it)
+        EXPECT_EQ(it.value().size(), 1) << it.key().toStdString() << ": " << it.value().join(' ').toStdString();
+    EXPECT_EQ(owners.value(QStringLiteral("Ctrl+Alt+H")), QStringList{"actLayer_HideOtherLayers"});
+    EXPECT_EQ(owners.value(QStringLiteral("Ctrl+E")), QStringList{"actDrawCommonTangent"});
+
+    addLine({0, 0}, {10, 0});
+    addLine({0, 20}, {30, 20}, false);
+    w().selection().deselectAllShapes();
+    prompts.texts.push_back(QStringLiteral("5"));
+    w().findChild<QAction*>(QStringLiteral("actDrawBoundary"))->trigger();
+    ASSERT_EQ(w().document().count(), 6);
+    EXPECT_EQ(w().document().at(2).StartPt(), TPointF(-5, -5));
+    EXPECT_EQ(w().document().at(4).StartPt(), TPointF(35, 25));
+}
