@@ -60,6 +60,7 @@ TfrmTesvano::TfrmTesvano(Prompts& prompts, TMainWindowServices services, QString
     createBackdropControls();
     createViewControls();
     createDrawingToolControls();
+    createDimensionToolControls();
     installLanguage();
     installDefaultHooks();
     connectLinkActions();

@@ -18,6 +18,9 @@
 #include "tools/mandala_commands.h"
 #include "tools/prompts.h"
 #include "tools/selection_commands.h"
+#include "tools/dimension_tool.h"
+#include "tools/distance_marks.h"
+#include "tools/notch_tool.h"
 #include "tools/text_tool.h"
 
 #include <QMainWindow>
@@ -576,6 +579,21 @@ private:
     QRadioButton* rbArc_HalfMoonRatio = nullptr;
     TNumberBox* nbRforArc1 = nullptr;
     TNumberBox* nbArc_HalfMoonRatio = nullptr;
+
+    // Dimension lines, distance marks, centre lines and notches
+    // (main_window_dimensions.cpp): their tabs as the tool steps and the
+    // previews read them, and the check boxes' handlers.
+public:
+    TDimensionOptions dimensionOptions() const;
+    TMarkingOptions markingOptions() const;
+    TNotchOptions notchOptions() const;
+    void chkDms_SingleLineChange();
+    void chkDms_TextReverseClick();
+    void chkTrim_NotchModeChange();
+
+private:
+    void createDimensionToolControls();
+    void installDimensionPreviewHooks(TPainterHooks& hooks);
 
     // Language (main_window_language.cpp): the language menu, switching
     // languages, and translating the window and the dialogs it shows.

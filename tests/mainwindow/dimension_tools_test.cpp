@@ -1,0 +1,129 @@
+// Invariants under test: the dimension, distance-marking and trimming tools,
+// chosen by their buttons, make their shapes from clicks on the canvas with
+// the tab's options, one history step each; the notch mode check box
+// switches the trimming tool's clicks to notches.
+#include "main_window_fixture.h"
+
+#include "dialogs/canvas_widget.h"
+#include "model/vek_path.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QMouseEvent>
+#include <QToolButton>
+
+#include <cmath>
+#include <vector>
+
+namespace {
+
+class DimensionTools : public MainWindowTest {
+protected:
+    void choose(const char* button) {
+        auto* b = window->findChild<QToolButton*>(QString::fromLatin1(button));
+        ASSERT_NE(b, nullptr) << button;
+        b->click();
+    }
+    void send(QEvent::Type type, QPointF at, Qt::MouseButtons buttons) {
+        auto* canvas = window->findChild<TCanvasWidget*>();
+        QMouseEvent event(type, at, canvas->mapToGlobal(at),
+                          type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, buttons, Qt::NoModifier);
+        QCoreApplication::sendEvent(canvas, &event);
+    }
+    // The pointer moves to each point and clicks. A key point snaps within
+    // 5 pixels but not under the pointer's very pixel: starts lie a pixel off.
+    void clicks(std::vector<QPointF> points) {
+        for (QPointF at : points) {
+            send(QEvent::MouseMove, at, Qt::NoButton);
+            send(QEvent::MouseButtonPress, at, Qt::LeftButton);
+            send(QEvent::MouseButtonRelease, at, Qt::NoButton);
+        }
+    }
+    TPointF model(QPointF screen) const {
+        return window->viewTransform().screenToReal({float(screen.x()), float(screen.y())});
+    }
+};
+
+}  // namespace
+
+TEST_F(DimensionTools, DimensionMarkRunAndNotchFromCanvasClicks) {
+    TfrmTesvano& w = start(quietServices());
+    w.show();
+    QApplication::processEvents();
+    const TShapeList& doc = w.document();
+
+    choose("sbLine");
+    clicks({{40, 200}, {440, 200}});
+    ASSERT_EQ(doc.count(), 1);
+    const float y = doc.at(0).StartPt().y;
+    const float length = doc.at(0).EndPt().x - doc.at(0).StartPt().x;
+
+    int steps = w.undoHistory().undoCount();
+    choose("sbDimensionLine");
+    clicks({{40, 200}, {440, 200}, {240, 300}});
+    ASSERT_EQ(doc.count(), 6) << "a text and four lines";
+    EXPECT_EQ(w.undoHistory().undoCount(), ++steps);
+    int texts = 0;
+    for (const TVek_Path& s : doc)
+        if (s.ShapeType() == shape_kind::Text) {
+            ++texts;
+            EXPECT_TRUE(s.IsDimensionLine());
+            EXPECT_TRUE(s.Text().startsWith(QString::number(double(length), 'f', 1))) << s.Text().toStdString();
+        }
+    EXPECT_EQ(texts, 1);
+
+    choose("sbDistMarkLine");
+    clicks({{41, 201}, {140, 200}});
+    ASSERT_EQ(doc.count(), 7) << "a start on the line's end, then one mark";
+    EXPECT_EQ(w.undoHistory().undoCount(), ++steps);
+    const TVek_Path& mark = doc.at(6);
+    EXPECT_NEAR((mark.StartPt().x + mark.EndPt().x) / 2.0f, doc.at(0).StartPt().x + 3.0f, 1e-3f);
+    EXPECT_NEAR(std::abs(mark.EndPt().y - mark.StartPt().y), 3.0f, 1e-3f) << "across the line";
+
+    choose("sbTrimming");
+    auto* notchMode = w.findChild<QCheckBox*>(QStringLiteral("chkTrim_NotchMode"));
+    ASSERT_NE(notchMode, nullptr);
+    notchMode->setChecked(true);
+    ASSERT_TRUE(w.toolState().FIsNotchMode);
+    clicks({{340, 200}, {340, 260}});
+    ASSERT_EQ(doc.count(), 9) << "two legs";
+    EXPECT_EQ(w.undoHistory().undoCount(), ++steps);
+    for (int i = 7; i < 9; ++i) {
+        EXPECT_NEAR(doc.at(i).EndPt().y, y, 1e-3f) << "trimmed on the line";
+        EXPECT_GT(doc.at(i).StartPt().y, y) << "the apex lies toward the second click";
+    }
+    EXPECT_EQ(doc.at(0).EndPt(), model({440, 200})) << "the edge is not cut";
+
+    // The painter draws the notch preview while the mouth is held.
+    clicks({{300, 200}});
+    send(QEvent::MouseMove, {300, 240}, Qt::NoButton);
+    const QImage shot = w.renderCanvas(QSize(600, 400));
+    int blue = 0;
+    for (int yy = 205; yy < 235; ++yy)
+        blue += qBlue(shot.pixel(299, yy)) + qBlue(shot.pixel(300, yy)) > 150 && qRed(shot.pixel(300, yy)) < 80;
+    EXPECT_GT(blue, 5);
+}
+
+TEST_F(DimensionTools, ContinuousMarkRunFromTheOpenRunOfALine) {
+    TfrmTesvano& w = start(quietServices());
+    w.show();
+    QApplication::processEvents();
+    const TShapeList& doc = w.document();
+    choose("sbLine");
+    clicks({{40, 200}, {440, 200}});
+    ASSERT_EQ(doc.count(), 1);
+    const TPointF mid = (doc.at(0).StartPt() + doc.at(0).EndPt()) / 2.0f;
+
+    choose("sbDistMarkLine");
+    w.findChild<QCheckBox*>(QStringLiteral("chkContinuousDistanceMarking"))->setChecked(true);
+    clicks({{241, 201}});
+    ASSERT_EQ(doc.count(), 2) << "the red start mark on the line's midpoint";
+    EXPECT_EQ(doc.at(1).Color(), 0xFFFF0000u);
+    clicks({{298, 200}, {350, 200}});
+    std::vector<float> xs;
+    for (int i = 1; i < doc.count(); ++i)
+        xs.push_back((doc.at(i).StartPt().x + doc.at(i).EndPt().x) / 2.0f);
+    ASSERT_EQ(xs.size(), 2u);
+    EXPECT_NEAR(xs[0], mid.x + 3.0f, 1e-3f);
+    EXPECT_NEAR(xs[1], mid.x + 6.0f, 1e-3f);
+}
