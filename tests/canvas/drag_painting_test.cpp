@@ -23,20 +23,10 @@ namespace {
 
 constexpr QRgb kGround = 0xFF000000;
 
-class ZoomedWindow : public FakeEditorWindow {
-public:
-    using FakeEditorWindow::FakeEditorWindow;
-    TPointerView pointerView() const override {
-        TPointerView v;
-        v.FScale = {10, 10};
-        return v;
-    }
-};
-
 class DragPainting : public ::testing::Test {
 protected:
     RecordingPrompts prompts;
-    ZoomedWindow window{prompts};
+    FakeEditorWindow window{prompts, zoomedView(10)};
     TEditorCore core{window};
     TPalletList palette;
     TCanvasState state;

@@ -11,7 +11,7 @@
 
 class FakeEditorWindow : public TEditorWindow {
 public:
-    explicit FakeEditorWindow(Prompts& prompts) : FPrompts(prompts) {}
+    explicit FakeEditorWindow(Prompts& prompts, TPointerView pointer = {}) : view(pointer), FPrompts(prompts) {}
 
     void refresh() override { ++refreshes; }
     void showStatus(const QString& text) override { statuses << text; }
@@ -19,6 +19,9 @@ public:
     QDateTime now() const override { return clock; }
     Prompts& prompts() override { return FPrompts; }
     void historyChanged() override { ++historyChanges; }
+    TPointerView pointerView() const override { return view; }
+
+    TPointerView view;  // the identity unless a test zooms or shows the grid
 
     QDateTime clock = QDateTime(QDate(2026, 3, 1), QTime(9, 0), Qt::UTC);
     int refreshes = 0;
@@ -29,3 +32,11 @@ public:
 private:
     Prompts& FPrompts;
 };
+
+// A view of the given pixels per millimetre with the model origin at offset.
+inline TPointerView zoomedView(float scale, TPointF offset = {}) {
+    TPointerView v;
+    v.FScale = {scale, scale};
+    v.FOffset = offset;
+    return v;
+}

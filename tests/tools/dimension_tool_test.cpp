@@ -25,21 +25,10 @@
 namespace {
 
 // 10 pixels per millimetre: the picks' pixel tolerances stay small.
-class ZoomedWindow : public FakeEditorWindow {
-public:
-    using FakeEditorWindow::FakeEditorWindow;
-    TPointerView pointerView() const override {
-        TPointerView v;
-        v.FScale = {10.0f, 10.0f};
-        v.FOffset = {100.0f, 100.0f};
-        return v;
-    }
-};
-
 class Dimensions : public ::testing::Test {
 protected:
     RecordingPrompts prompts;
-    ZoomedWindow window{prompts};
+    FakeEditorWindow window{prompts, zoomedView(10, {100, 100})};
     TEditorCore core{window};
     TDimensionOptions options;
 

@@ -13,20 +13,13 @@
 
 #include <vector>
 
-class ViewWindow : public FakeEditorWindow {
-public:
-    using FakeEditorWindow::FakeEditorWindow;
-    TPointerView pointerView() const override { return view; }
-    TPointerView view;
-};
-
 // A shape of no kind yet in a plain style.
 inline TVek_Path blankShape() { return TVek_Path(0, 0xFFFFFFFF, 1.0f, TStrokeDash::Solid, -1); }
 
 class DragTest : public ::testing::Test {
 protected:
     RecordingPrompts prompts;
-    ViewWindow window{prompts};
+    FakeEditorWindow window{prompts};
     TEditorCore core{window};
     std::vector<std::uint64_t> mandalaUpdates;
 

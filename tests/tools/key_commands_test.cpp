@@ -8,6 +8,7 @@
 #include "io/vek_options.h"
 #include "model/vek_path.h"
 #include "support/doc_shapes.h"
+#include "support/editor_shapes.h"
 #include "support/fake_editor_window.h"
 #include "support/recording_prompts.h"
 #include "tools/editor_core.h"
@@ -68,13 +69,7 @@ protected:
     QString digits;
 
     TShapeList& doc() { return core.document(); }
-    int add(TVek_Path s, bool selected = true) {
-        s.updateId(core.ids().newShapeID());
-        s.setSelected(selected);
-        const int i = doc().add(std::move(s), core.layers().FActiveLayer);
-        core.intersections().addIntersectionsOfIndex(doc(), i);
-        return i;
-    }
+    int add(TVek_Path s, bool selected = true) { return addDrawnShape(core, std::move(s), selected); }
     int steps() const { return core.history().undoCount(); }
     bool down(const TKeyEvent& e) { return keys.FormKeyDown(e); }
     int selectedCount() const { return countSelectedShapes(core.document(), false, false); }

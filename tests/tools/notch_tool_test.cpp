@@ -22,20 +22,10 @@
 
 namespace {
 
-class ZoomedWindow : public FakeEditorWindow {
-public:
-    using FakeEditorWindow::FakeEditorWindow;
-    TPointerView pointerView() const override {
-        TPointerView v;
-        v.FScale = {10.0f, 10.0f};
-        return v;
-    }
-};
-
 class Notches : public ::testing::Test {
 protected:
     RecordingPrompts prompts;
-    ZoomedWindow window{prompts};
+    FakeEditorWindow window{prompts, zoomedView(10)};
     TEditorCore core{window};
     TNotchOptions options;
 

@@ -10,6 +10,7 @@
 #include "model/draw_pallet.h"
 #include "model/vek_path.h"
 #include "support/doc_shapes.h"
+#include "support/editor_shapes.h"
 #include "support/fake_editor_window.h"
 #include "support/recording_prompts.h"
 #include "tools/editor_core.h"
@@ -22,27 +23,14 @@ using namespace doc_shapes;
 
 namespace {
 
-class ViewWindow : public FakeEditorWindow {
-public:
-    using FakeEditorWindow::FakeEditorWindow;
-    TPointerView pointerView() const override { return view; }
-    TPointerView view;
-};
-
 class OuterEdge : public ::testing::Test {
 protected:
     RecordingPrompts prompts;
-    ViewWindow window{prompts};
+    FakeEditorWindow window{prompts};
     TEditorCore core{window};
 
     TShapeList& doc() { return core.document(); }
-    int add(TVek_Path s, bool selected = false) {
-        s.updateId(core.ids().newShapeID());
-        s.setSelected(selected);
-        const int i = doc().add(std::move(s), core.layers().FActiveLayer);
-        core.intersections().addIntersectionsOfIndex(doc(), i);
-        return i;
-    }
+    int add(TVek_Path s, bool selected = false) { return addDrawnShape(core, std::move(s), selected); }
     int steps() const { return core.history().undoCount(); }
     // The corners of the four lines added last, in drawing order.
     std::vector<TPointF> edgeCorners() {

@@ -9,6 +9,7 @@
 #include "geometry/geometry_routines.h"
 #include "model/vek_path.h"
 #include "support/doc_shapes.h"
+#include "support/editor_shapes.h"
 #include "support/fake_editor_window.h"
 #include "support/recording_prompts.h"
 #include "tools/editor_core.h"
@@ -31,13 +32,7 @@ protected:
     TEditorCore core{window};
 
     TShapeList& doc() { return core.document(); }
-    int add(TVek_Path s, bool selected = true) {
-        s.updateId(core.ids().newShapeID());
-        s.setSelected(selected);
-        const int i = doc().add(std::move(s), core.layers().FActiveLayer);
-        core.intersections().addIntersectionsOfIndex(doc(), i);
-        return i;
-    }
+    int add(TVek_Path s, bool selected = true) { return addDrawnShape(core, std::move(s), selected); }
     int steps() const { return core.history().undoCount(); }
     std::vector<const TVek_Path*> ofKind(const QString& kind) {
         std::vector<const TVek_Path*> out;

@@ -11,6 +11,7 @@
 #include "geometry/geometry_routines.h"
 #include "model/vek_path.h"
 #include "support/doc_shapes.h"
+#include "support/editor_shapes.h"
 #include "support/fake_editor_window.h"
 #include "support/recording_prompts.h"
 #include "support/test_irons.h"
@@ -58,13 +59,7 @@ protected:
 
     TShapeList& doc() { return core.document(); }
     // Adds a shape with its intersections; identifiers follow the order.
-    int add(TVek_Path s, bool selected = true) {
-        s.updateId(core.ids().newShapeID());
-        s.setSelected(selected);
-        const int i = doc().add(std::move(s), core.layers().FActiveLayer);
-        core.intersections().addIntersectionsOfIndex(doc(), i);
-        return i;
-    }
+    int add(TVek_Path s, bool selected = true) { return addDrawnShape(core, std::move(s), selected); }
     void start() { core.startHistory(); }
     // An empty drawing with no fixed centre.
     void reset() {
