@@ -19,20 +19,6 @@ namespace {
 
 class ClickDrawing : public MainWindowTest {
 protected:
-    void choose(const char* button) {
-        auto* b = window->findChild<QToolButton*>(QString::fromLatin1(button));
-        ASSERT_NE(b, nullptr) << button;
-        b->click();
-    }
-    void clicks(std::vector<QPointF> points) {
-        auto* canvas = window->findChild<TCanvasWidget*>();
-        for (QPointF at : points)
-            for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
-                QMouseEvent event(type, at, canvas->mapToGlobal(at), Qt::LeftButton,
-                                  type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
-                QCoreApplication::sendEvent(canvas, &event);
-            }
-    }
     TPointF model(QPointF screen) const {
         return window->viewTransform().screenToReal({float(screen.x()), float(screen.y())});
     }

@@ -19,24 +19,13 @@ namespace {
 
 class DimensionTools : public MainWindowTest {
 protected:
-    void choose(const char* button) {
-        auto* b = window->findChild<QToolButton*>(QString::fromLatin1(button));
-        ASSERT_NE(b, nullptr) << button;
-        b->click();
-    }
-    void send(QEvent::Type type, QPointF at, Qt::MouseButtons buttons) {
-        auto* canvas = window->findChild<TCanvasWidget*>();
-        QMouseEvent event(type, at, canvas->mapToGlobal(at),
-                          type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, buttons, Qt::NoModifier);
-        QCoreApplication::sendEvent(canvas, &event);
-    }
     // The pointer moves to each point and clicks. A key point snaps within
     // 5 pixels but not under the pointer's very pixel: starts lie a pixel off.
-    void clicks(std::vector<QPointF> points) {
+    void clicks(const std::vector<QPointF>& points) {
         for (QPointF at : points) {
-            send(QEvent::MouseMove, at, Qt::NoButton);
-            send(QEvent::MouseButtonPress, at, Qt::LeftButton);
-            send(QEvent::MouseButtonRelease, at, Qt::NoButton);
+            sendToCanvas(QEvent::MouseMove, at, Qt::NoButton, Qt::NoButton);
+            sendToCanvas(QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
+            sendToCanvas(QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
         }
     }
     TPointF model(QPointF screen) const {
@@ -96,7 +85,7 @@ TEST_F(DimensionTools, DimensionMarkRunAndNotchFromCanvasClicks) {
 
     // The painter draws the notch preview while the mouth is held.
     clicks({{300, 200}});
-    send(QEvent::MouseMove, {300, 240}, Qt::NoButton);
+    sendToCanvas(QEvent::MouseMove, {300, 240}, Qt::NoButton, Qt::NoButton);
     const QImage shot = w.renderCanvas(QSize(600, 400));
     int blue = 0;
     for (int yy = 205; yy < 235; ++yy)

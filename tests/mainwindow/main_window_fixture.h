@@ -3,17 +3,22 @@
 // A main window started in a temporary data folder, with hooks that record
 // what start-up and shut-down ask of the rest of the program.
 
+#include "dialogs/canvas_widget.h"
 #include "mainwindow/data_folder.h"
 #include "mainwindow/main_window.h"
 #include "support/recording_prompts.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QMouseEvent>
 #include <QTemporaryDir>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 class MainWindowTest : public ::testing::Test {
 protected:
@@ -77,6 +82,27 @@ protected:
         if (window)
             window->close();
         window.reset();
+    }
+
+    // Presses the tool button of that object name.
+    void choose(const char* button) {
+        auto* b = window->findChild<QToolButton*>(QString::fromLatin1(button));
+        ASSERT_NE(b, nullptr) << button;
+        b->click();
+    }
+    // One mouse event on the canvas widget at a canvas pixel.
+    void sendToCanvas(QEvent::Type type, QPointF at, Qt::MouseButton button, Qt::MouseButtons buttons,
+                      Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        auto* canvas = window->findChild<TCanvasWidget*>();
+        QMouseEvent event(type, at, canvas->mapToGlobal(at), button, buttons, modifiers);
+        QCoreApplication::sendEvent(canvas, &event);
+    }
+    // A left press and release without movement at each canvas pixel.
+    void clicks(const std::vector<QPointF>& points) {
+        for (QPointF at : points) {
+            sendToCanvas(QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
+            sendToCanvas(QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
+        }
     }
 
     QString optionsPath() const { return QDir(dataDir.path()).filePath(QStringLiteral("vek_options.ini")); }

@@ -27,20 +27,6 @@ namespace {
 
 class MandalaModeWindow : public MainWindowTest {
 protected:
-    void choose(const char* button) {
-        auto* b = window->findChild<QToolButton*>(QString::fromLatin1(button));
-        ASSERT_NE(b, nullptr) << button;
-        b->click();
-    }
-    void clicks(std::vector<QPointF> points) {
-        auto* canvas = window->findChild<TCanvasWidget*>();
-        for (QPointF at : points)
-            for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
-                QMouseEvent event(type, at, canvas->mapToGlobal(at), Qt::LeftButton,
-                                  type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
-                QCoreApplication::sendEvent(canvas, &event);
-            }
-    }
     QPointF screen(TPointF model) const {
         const TPointF s = window->viewTransform().realToScreen(model);
         return {s.x, s.y};

@@ -17,14 +17,6 @@ namespace {
 class ToolDispatchTest : public MainWindowTest {
 protected:
     TfrmTesvano& startOwn() { return start(quietServices()); }
-    // A press and a release without movement on the canvas widget.
-    static void click(QWidget* canvas, QPointF at) {
-        for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
-            QMouseEvent event(type, at, canvas->mapToGlobal(at), Qt::LeftButton,
-                              type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
-            QCoreApplication::sendEvent(canvas, &event);
-        }
-    }
 };
 
 }  // namespace
@@ -40,9 +32,9 @@ TEST_F(ToolDispatchTest, TwoClicksOnTheCanvasMakeOneShapeThatUndoAndRedoTakeBack
 
     w.editorCore().tools().add(TwoClickLine::row());
     w.editorCore().selectTool(TwoClickLine::kKind);
-    click(canvas, {50, 10});
+    clicks({{50, 10}});
     EXPECT_EQ(w.document().count(), 1);
-    click(canvas, {50, 50});
+    clicks({{50, 50}});
     ASSERT_EQ(w.document().count(), 2);
     EXPECT_EQ(w.document().at(1).StartPt(), w.viewTransform().screenToReal({50, 10}));
     EXPECT_EQ(w.documentState().FIntersections.intersections().count(), 1);
