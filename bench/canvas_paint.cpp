@@ -9,6 +9,7 @@
 // through the retained pictures, beside the frame painted directly and the
 // floor of copying the finished frame.
 #include "bench_main.h"
+#include "pattern_mix_shape.h"
 #include "quiet_editor.h"
 
 #include "canvas/canvas_painter.h"
@@ -43,15 +44,6 @@
 namespace {
 
 const QSizeF kCanvas(1920, 1080);
-
-TPrickingIronRef diamondIron() {
-    static const TPrickingIronRef iron = [] {
-        auto i = std::make_shared<TPrickingIron>();
-        i->setBladeType(QStringLiteral("D"));
-        return TPrickingIronRef(i);
-    }();
-    return iron;
-}
 
 // 10,000 shapes in cells of 5 × 4.25 mm: 30 % lines, 15 % arcs, 15 %
 // Béziers, 35 % holes, 5 % text.

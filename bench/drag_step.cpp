@@ -34,21 +34,11 @@ struct Drawing {
     TEditorCore core{window};
 
     Drawing() {
-        auto iron = std::make_shared<TPrickingIron>();
-        iron->setBladeType(QStringLiteral("D"));
-        TShapeList& doc = core.document();
         // The selection is one row in the middle of the drawing.
-        for (int i = 0; i < kShapes; ++i) {
-            TVek_Path s = patternMixShape(i, iron);
-            s.setSelected(i >= 5000 && i < 5000 + kSelected);
-            doc.add(std::move(s), 0);
-        }
-        for (int i = 0; i < kShapes; ++i)
-            core.intersections().addIntersectionsOfIndex(doc, i);
-        core.startHistory();
+        fillWithPatternMix(core, kShapes, 5000, kSelected);
         // As the drag start leaves them: the dragged shapes meet nothing.
         for (int i = 5000; i < 5000 + kSelected; ++i)
-            core.intersections().removeIntersectionsOfPath(doc.keyAt(i));
+            core.intersections().removeIntersectionsOfPath(core.document().keyAt(i));
         TPointerToolState& p = core.pointer();
         p.FSelectionCount = kSelected;
         p.FIsShapeDragging = true;

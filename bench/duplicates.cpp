@@ -20,15 +20,6 @@ namespace {
 
 constexpr int kShapes = 10000;
 
-TPrickingIronRef diamondIron() {
-    static const TPrickingIronRef iron = [] {
-        auto i = std::make_shared<TPrickingIron>();
-        i->setBladeType(QStringLiteral("D"));
-        return TPrickingIronRef(i);
-    }();
-    return iron;
-}
-
 const TShapeList& drawing() {
     static const TShapeList doc = [] {
         TShapeList d;

@@ -1,7 +1,21 @@
 #pragma once
 
 #include "model/pricking_iron.h"
+#include "model/shape_list.h"
 #include "model/vek_path.h"
+#include "tools/editor_core.h"
+
+#include <memory>
+
+// The diamond-bladed iron the benchmark drawings' holes are made with.
+inline TPrickingIronRef diamondIron() {
+    static const TPrickingIronRef iron = [] {
+        auto i = std::make_shared<TPrickingIron>();
+        i->setBladeType(QStringLiteral("D"));
+        return TPrickingIronRef(i);
+    }();
+    return iron;
+}
 
 // Shape i of a drawing on a 7 mm grid, 100 to a row; mostly lines and
 // holes, with arcs, circles and Béziers: a pattern's mix.
@@ -32,4 +46,19 @@ inline TVek_Path patternMixShape(int i, const TPrickingIronRef& iron) {
         break;
     }
     return s;
+}
+
+// The editor's drawing made of `count` such shapes, those from
+// firstSelected on (selectedCount of them) selected, with their
+// intersections; the history starts there.
+inline void fillWithPatternMix(TEditorCore& core, int count, int firstSelected, int selectedCount) {
+    TShapeList& doc = core.document();
+    for (int i = 0; i < count; ++i) {
+        TVek_Path s = patternMixShape(i, diamondIron());
+        s.setSelected(i >= firstSelected && i < firstSelected + selectedCount);
+        doc.add(std::move(s), 0);
+    }
+    for (int i = 0; i < count; ++i)
+        core.intersections().addIntersectionsOfIndex(doc, i);
+    core.startHistory();
 }

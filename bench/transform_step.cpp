@@ -24,18 +24,8 @@ struct Drawing {
     TEditorCore core{window};
 
     Drawing() {
-        auto iron = std::make_shared<TPrickingIron>();
-        iron->setBladeType(QStringLiteral("D"));
-        TShapeList& doc = core.document();
         // The selection is a block of ten rows in the middle of the drawing.
-        for (int i = 0; i < kShapes; ++i) {
-            TVek_Path s = patternMixShape(i, iron);
-            s.setSelected(i >= 4000 && i < 4000 + kSelected);
-            doc.add(std::move(s), 0);
-        }
-        for (int i = 0; i < kShapes; ++i)
-            core.intersections().addIntersectionsOfIndex(doc, i);
-        core.startHistory();
+        fillWithPatternMix(core, kShapes, 4000, kSelected);
     }
 };
 
