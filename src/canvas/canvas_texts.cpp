@@ -20,15 +20,6 @@ constexpr int kCaptionFontSize = 16;
 constexpr double kSpacing = 1.0;
 constexpr double kLeastWidth = 160.0;
 
-QString phrase(const TCanvasState& st, const char* key, const char* english) {
-    if (st.hooks.translate) {
-        const QString t = st.hooks.translate(QString::fromLatin1(key));
-        if (!t.isEmpty())
-            return t;
-    }
-    return QString::fromUtf8(english);
-}
-
 QFont sized(const QFont& base, int pixels) {
     QFont font = base;
     font.setPixelSize(pixels);
@@ -44,6 +35,15 @@ QSizeF wrappedSize(const QFontMetricsF& fm, const QString& text, double width) {
 bool overlapsBand(const QRectF& r, double top, double bottom) { return r.top() < bottom && r.bottom() > top; }
 
 }  // namespace
+
+QString phrase(const TCanvasState& st, const char* key, const char* english) {
+    if (st.hooks.translate) {
+        const QString t = st.hooks.translate(QString::fromLatin1(key));
+        if (!t.isEmpty())
+            return t;
+    }
+    return QString::fromUtf8(english);
+}
 
 std::vector<TCanvasMessage> canvasMessages(const TCanvasState& st) {
     std::vector<TCanvasMessage> out;

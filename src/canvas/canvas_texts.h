@@ -16,6 +16,9 @@
 // before it is drawn so it stays wholly on the canvas, off the panels laid
 // over it, and clear of the scale bar and of the others.
 
+// The translation of key, or the English text when there is none.
+QString phrase(const TCanvasState& st, const char* key, const char* english);
+
 // A message whose condition holds, with its box colour.
 struct TCanvasMessage {
     QString text;

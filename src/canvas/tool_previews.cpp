@@ -1,5 +1,6 @@
 #include "canvas/tool_previews.h"
 
+#include "canvas/canvas_texts.h"
 #include "canvas/drawing_routines.h"
 #include "geometry/geometry_routines.h"
 #include "model/vek_path.h"
@@ -29,15 +30,6 @@ bool finite(const QPainterPath& path) {
             return false;
     }
     return true;
-}
-
-QString phrase(const TCanvasState& st, const char* key, const char* english) {
-    if (st.hooks.translate) {
-        const QString t = st.hooks.translate(QString::fromLatin1(key));
-        if (!t.isEmpty())
-            return t;
-    }
-    return QString::fromUtf8(english);
 }
 
 class Previews {

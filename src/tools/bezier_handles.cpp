@@ -159,7 +159,11 @@ TPointF symmetricOpponentPoint(TPointF A, TPointF C, TPointF A2) {
     return A2 + unitVector(C, A) * distanceBetween(A, C);
 }
 
-bool makeOpponentFlat(TEditorCore& core) {
+namespace {
+
+// The joined Bezier's handle moved to where `opponent` puts it from the
+// edited handle (A, C) and its own (A2, C2).
+bool moveOpponentHandle(TEditorCore& core, TPointF (*opponent)(TPointF A, TPointF C, TPointF A2, TPointF C2)) {
     const std::optional<TCommandPair> pair = commandPair(core, false);
     if (!pair)
         return false;
@@ -168,22 +172,15 @@ bool makeOpponentFlat(TEditorCore& core) {
     const TVek_Path& n = doc.at(pair->neighbour.index);
     const bool n1 = pair->neighbour.handle.IsCP1;
     return applyToNeighbour(core, *pair,
-                            flatOpponentPoint(anchorOf(e, pair->isCP1), controlOf(e, pair->isCP1), anchorOf(n, n1),
-                                              controlOf(n, n1)));
+                            opponent(anchorOf(e, pair->isCP1), controlOf(e, pair->isCP1), anchorOf(n, n1),
+                                     controlOf(n, n1)));
 }
 
-bool makeOpponentSameLength(TEditorCore& core) {
-    const std::optional<TCommandPair> pair = commandPair(core, false);
-    if (!pair)
-        return false;
-    const TShapeList& doc = core.document();
-    const TVek_Path& e = doc.at(pair->edited);
-    const TVek_Path& n = doc.at(pair->neighbour.index);
-    const bool n1 = pair->neighbour.handle.IsCP1;
-    return applyToNeighbour(core, *pair,
-                            sameLengthOpponentPoint(anchorOf(e, pair->isCP1), controlOf(e, pair->isCP1),
-                                                    anchorOf(n, n1), controlOf(n, n1)));
-}
+}  // namespace
+
+bool makeOpponentFlat(TEditorCore& core) { return moveOpponentHandle(core, flatOpponentPoint); }
+
+bool makeOpponentSameLength(TEditorCore& core) { return moveOpponentHandle(core, sameLengthOpponentPoint); }
 
 bool makeOpponentSymmetric(TEditorCore& core) {
     const std::optional<TCommandPair> pair = commandPair(core, true);
