@@ -24,6 +24,17 @@ float asStep(double x) {
 
 }  // namespace
 
+TNumberBox* TNumberBox::create(QWidget* parent, const char* name, int decimals, double min, double max,
+                               double value) {
+    auto* box = new TNumberBox(parent);
+    box->setObjectName(QString::fromLatin1(name));
+    box->setDecimalDigits(decimals);
+    box->setMinimum(min);
+    box->setMaximum(max);
+    box->setValue(value);
+    return box;
+}
+
 TNumberBox::TNumberBox(QWidget* parent) : QLineEdit(parent) {
     connect(this, &QLineEdit::editingFinished, this, &TNumberBox::commitText);
     showValue();

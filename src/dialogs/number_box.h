@@ -15,6 +15,9 @@ class TNumberBox : public QLineEdit {
 
 public:
     explicit TNumberBox(QWidget* parent = nullptr);
+    // A box of that object name, decimals, range and first value.
+    static TNumberBox* create(QWidget* parent, const char* name, int decimals, double min, double max,
+                              double value);
 
     double value() const { return FValue; }
     // Clamped to [minimum, maximum] (0 to 100 until set); a NaN is refused.

@@ -44,12 +44,7 @@ QLabel* makeLabel(QWidget* parent, const char* name, const QString& text) {
 
 TNumberBox* makeBox(QWidget* parent, const char* name, int decimals, double min, double max, double value,
                     double step) {
-    auto* box = new TNumberBox(parent);
-    box->setObjectName(QString::fromLatin1(name));
-    box->setDecimalDigits(decimals);
-    box->setMinimum(min);
-    box->setMaximum(max);
-    box->setValue(value);
+    TNumberBox* box = TNumberBox::create(parent, name, decimals, min, max, value);
     box->setStep(step);
     box->setFixedWidth(56);
     return box;

@@ -100,12 +100,7 @@ void TfrmTesvano::setProjectFileName(const QString& fileName) {
 
 TNumberBox* TfrmTesvano::makeNumberBox(QWidget* parent, const char* name, int decimals, double min, double max,
                                        double value) {
-    auto* box = new TNumberBox(parent);
-    box->setObjectName(QString::fromLatin1(name));
-    box->setDecimalDigits(decimals);
-    box->setMinimum(min);
-    box->setMaximum(max);
-    box->setValue(value);
+    TNumberBox* box = TNumberBox::create(parent, name, decimals, min, max, value);
     box->setMaximumWidth(90);
     return box;
 }
