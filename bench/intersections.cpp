@@ -2,8 +2,10 @@
 // ellipses, arcs, Béziers) spread over a 1 m square, as a big pattern sheet
 // holds. Measures the full rebuild and the cost of adding one more shape with
 // its intersections, which every drawing command pays; the goal for the
-// latter is under 1 ms.
+// latter is under 1 ms. Also the list an opened project is given, built in
+// one pass over the project benchmarks' sheet of 10,000 to 100,000 shapes.
 #include "bench_main.h"
+#include "project_drawing.h"
 
 #include "model/intersection_upkeep.h"
 #include "core/random.h"
@@ -171,6 +173,24 @@ void BM_FirstChangeAfterUndo(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_FirstChangeAfterUndo)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// The list a project file of that many shapes gets once it is read: every
+// shape met by the shapes before it, on the sheet the open benchmark saves.
+void BM_InDocumentOrder(benchmark::State& state) {
+    const int count = int(state.range(0));
+    TShapeList doc;
+    TRandomGenerator rnd(2024);
+    for (int i = 0; i < count; ++i)
+        doc.add(benchdrawing::randomShape(rnd, i + 1), 0);
+    int found = 0;
+    for (auto _ : state) {
+        TIntersections list;
+        addIntersectionsInDocumentOrder(doc, list);
+        found = list.count();
+    }
+    state.counters["intersections"] = found;
+}
+BENCHMARK(BM_InDocumentOrder)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

@@ -5,7 +5,12 @@
 #include "model/vek_path.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <condition_variable>
+#include <exception>
+#include <memory>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -204,87 +209,217 @@ private:
     std::vector<int> filed_;  // every filed shape, in document order
 };
 
-// Shapes whose intersections are found together, on several threads, before
-// they are added in order: enough for the threads to share, few enough that
-// the found entries waiting to be added stay small beside the list.
-constexpr int kShapesPerRound = 1024;
-// Below this many shapes in a round one thread finds them all.
-constexpr int kShapesPerWorker = 128;
+// Shapes handed to a thread at a time, and how many finished blocks may wait
+// to be added: the found entries waiting stay small beside the list.
+constexpr int kShapesPerBlock = 256;
+constexpr int kBlocksWaiting = 64;
+// Below this many shapes one thread does it all.
+constexpr int kShapesPerWorker = 512;
+
+// Runs work(block, worker) for blocks 0 … count − 1 on up to workers threads,
+// the calling one among them; the first exception is passed on once every
+// thread has ended.
+template <typename Work>
+void forEachBlock(int count, int workers, const Work& work) {
+    workers = std::clamp(workers, 1, std::max(count, 1));
+    std::atomic<int> next{0};
+    std::atomic<bool> failed{false};
+    std::exception_ptr error;
+    std::mutex errorLock;
+    auto run = [&](int worker) {
+        try {
+            for (int b = next++; b < count && !failed; b = next++)
+                work(b, worker);
+        } catch (...) {
+            const std::lock_guard<std::mutex> lock(errorLock);
+            if (!error)
+                error = std::current_exception();
+            failed = true;
+        }
+    };
+    {
+        std::vector<std::jthread> running;
+        for (int w = 1; w < workers; ++w)
+            running.emplace_back(run, w);
+        run(0);
+    }
+    if (error)
+        std::rethrow_exception(error);
+}
+
+int finderThreads() { return std::clamp(int(std::thread::hardware_concurrency()), 1, 4); }
 
 }  // namespace
 
 void addIntersectionsInDocumentOrder(const TShapeList& shapes, TIntersections& intersections) {
     const int n = shapes.count();
+    if (n == 0)
+        return;
+    const int blocks = (n + kShapesPerBlock - 1) / kShapesPerBlock;
+    const int threads = n < 2 * kShapesPerWorker ? 1 : finderThreads();
+
+    // What the pairs are judged by, worked out once per shape, on every
+    // thread: this also fills each shape's cached box, so that afterwards
+    // the shapes are only read.
+    struct Facts {
+        std::uint64_t key = 0;
+        int layer = 0;
+        bool part = false, visible = false, independent = false;
+    };
+    std::vector<Facts> facts(static_cast<std::size_t>(n));
     std::vector<TRectF> boxes(static_cast<std::size_t>(n));
     std::vector<char> part(std::size_t(n), 0);
-    for (int i = 0; i < n; ++i) {
-        const TVek_Path& shape = shapes.at(i);
-        part[std::size_t(i)] = takesPartInIntersections(shape) ? 1 : 0;
-        if (!part[std::size_t(i)])
-            continue;
-        // Also fills the shape's cached box (the finders' only cache), so
-        // the threads below only read the shapes.
-        boxes[std::size_t(i)] = TShapeList::searchBoxOf(shape);
-    }
+    TPreparedShapes prepared(n);
+    forEachBlock(blocks, threads, [&](int b, int) {
+        for (int i = b * kShapesPerBlock, end = std::min(n, i + kShapesPerBlock); i < end; ++i) {
+            const TVek_Path& shape = shapes.at(i);
+            Facts& f = facts[std::size_t(i)];
+            f.part = takesPartInIntersections(shape);
+            part[std::size_t(i)] = f.part ? 1 : 0;
+            if (!f.part)
+                continue;
+            f.key = shapes.keyAt(i);
+            f.layer = shape.LayerID();
+            f.visible = shapes.GetlayerVisible(f.layer);
+            f.independent = shapes.GetIsIndependentLayer(f.layer);
+            boxes[std::size_t(i)] = TShapeList::searchBoxOf(shape);
+            prepared.prepare(i, TKeyedShape{shape, f.key});
+        }
+    });
     const TakingPartGrid grid(boxes, part);
 
-    // The entries of shape i with the shapes before it, pair by pair in the
-    // order a shape-by-shape read adds them; each pair is met once, so the
-    // list cannot hold it yet and only the pair's own points are compared.
-    using Found = std::vector<std::vector<TIntersection>>;
-    auto find = [&](TakingPartGrid::Query& query, int from, int to, Found& found) {
-        for (int i = from; i < to; ++i) {
-            if (!part[std::size_t(i)])
+    // The entries of the shapes of one block with the shapes before each,
+    // pair by pair in the order a shape-by-shape read adds them. Each pair
+    // is met once, so the list cannot hold it yet and only the pair's own
+    // points are compared.
+    struct Worker {
+        explicit Worker(const TakingPartGrid& grid) : query(grid) {}
+        TakingPartGrid::Query query;
+        std::vector<TIntersection> pair;
+    };
+    std::vector<std::unique_ptr<Worker>> workers;
+    for (int w = 0; w < threads; ++w)
+        workers.push_back(std::make_unique<Worker>(grid));
+    auto find = [&](int b, Worker& worker, std::vector<TIntersection>& found) {
+        for (int i = b * kShapesPerBlock, end = std::min(n, i + kShapesPerBlock); i < end; ++i) {
+            const Facts& fi = facts[std::size_t(i)];
+            if (!fi.part)
                 continue;
-            const TVek_Path& shape = shapes.at(i);
-            const TKeyedShape path{shape, shapes.keyAt(i)};
-            for (int j : query.near(i, kNeighbourMargin)) {
-                const TVek_Path& other = shapes.at(j);
-                if (shapes.keyAt(j) == path.key || &other == &shape)
+            for (int j : worker.query.near(i, kNeighbourMargin)) {
+                const Facts& fj = facts[std::size_t(j)];
+                if (fj.key == fi.key || !fj.visible)
                     continue;
-                if (!shapes.GetlayerVisible(other.LayerID()) || !mayMeet(shapes, shape, other))
+                if (fi.layer != fj.layer && (fi.independent || fj.independent))
                     continue;
-                std::vector<TIntersection> pair = calcPathIntersections(path, TKeyedShape{other, shapes.keyAt(j)});
-                if (!pair.empty())
-                    found.push_back(std::move(pair));
+                prepared.intersect(i, j, worker.pair);
+                const std::size_t first = found.size();
+                for (const TIntersection& e : worker.pair) {
+                    const bool again = std::any_of(found.begin() + std::ptrdiff_t(first), found.end(),
+                                                   [&](const TIntersection& kept) {
+                                                       return kept.Key1 == e.Key1 && kept.Key2 == e.Key2 &&
+                                                              isSamePoint(kept.Point, e.Point, 0.0f);
+                                                   });
+                    if (!again)
+                        found.push_back(e);
+                }
             }
         }
     };
-    const int threads = std::clamp(int(std::thread::hardware_concurrency()), 1, 4);
-    std::vector<TakingPartGrid::Query> queries;
-    queries.reserve(std::size_t(threads));
-    queries.emplace_back(grid);
-    std::vector<Found> found(static_cast<std::size_t>(threads));
-    for (int round = 0; round < n; round += kShapesPerRound) {
-        const int end = std::min(n, round + kShapesPerRound);
-        const int workers = std::clamp((end - round) / kShapesPerWorker, 1, threads);
-        while (int(queries.size()) < workers)
-            queries.emplace_back(grid);
-        auto bound = [&](int w) { return round + (end - round) * w / workers; };
-        if (workers == 1) {
-            find(queries[0], round, end, found[0]);
-        } else {
-            std::vector<std::thread> running;
-            // Every started thread is joined however this round ends.
-            struct Joiner {
-                std::vector<std::thread>& threads;
-                ~Joiner() {
-                    for (std::thread& t : threads)
-                        t.join();
-                }
-            } joiner{running};
-            for (int w = 1; w < workers; ++w)
-                running.emplace_back(
-                    [&, w] { find(queries[std::size_t(w)], bound(w), bound(w + 1), found[std::size_t(w)]); });
-            find(queries[0], bound(0), bound(1), found[0]);
+
+    if (threads == 1) {
+        std::vector<TIntersection> found;
+        for (int b = 0; b < blocks; ++b) {
+            found.clear();
+            find(b, *workers[0], found);
+            intersections.appendNew(found.data(), found.size());
         }
-        for (int w = 0; w < workers; ++w) {
-            for (const std::vector<TIntersection>& pair : found[std::size_t(w)])
-                intersections.addAll(pair, true);
-            found[std::size_t(w)].clear();
-        }
+        return;
     }
+
+    // These threads find block after block while one more adds the finished
+    // blocks in order, holding back a thread that runs too far ahead.
+    std::vector<std::vector<TIntersection>> done(static_cast<std::size_t>(blocks));
+    std::vector<char> ready(std::size_t(blocks), 0);
+    // Emptied blocks go back to the threads, so their memory is reused.
+    std::vector<std::vector<TIntersection>> spare;
+    std::mutex lock;
+    std::condition_variable readyChanged, roomChanged;
+    int added = 0;
+    bool stopped = false;
+    auto finder = [&](int b, int w) {
+        {
+            std::unique_lock<std::mutex> hold(lock);
+            roomChanged.wait(hold, [&] { return stopped || b < added + kBlocksWaiting; });
+            if (stopped)
+                return;
+        }
+        std::vector<TIntersection> found;
+        {
+            const std::lock_guard<std::mutex> hold(lock);
+            if (!spare.empty()) {
+                found = std::move(spare.back());
+                spare.pop_back();
+            }
+        }
+        try {
+            find(b, *workers[std::size_t(w)], found);
+        } catch (...) {
+            {
+                const std::lock_guard<std::mutex> hold(lock);
+                stopped = true;
+            }
+            readyChanged.notify_all();
+            roomChanged.notify_all();
+            throw;
+        }
+        {
+            const std::lock_guard<std::mutex> hold(lock);
+            done[std::size_t(b)] = std::move(found);
+            ready[std::size_t(b)] = 1;
+        }
+        readyChanged.notify_all();
+    };
+    std::exception_ptr addError;
+    std::jthread adder([&] {
+        try {
+            for (int b = 0; b < blocks; ++b) {
+                std::vector<TIntersection> found;
+                {
+                    std::unique_lock<std::mutex> hold(lock);
+                    readyChanged.wait(hold, [&] { return stopped || ready[std::size_t(b)]; });
+                    if (stopped)
+                        return;
+                    found = std::move(done[std::size_t(b)]);
+                }
+                intersections.appendNew(found.data(), found.size());
+                found.clear();
+                {
+                    const std::lock_guard<std::mutex> hold(lock);
+                    added = b + 1;
+                    spare.push_back(std::move(found));
+                }
+                roomChanged.notify_all();
+            }
+        } catch (...) {
+            addError = std::current_exception();
+            {
+                const std::lock_guard<std::mutex> hold(lock);
+                stopped = true;
+            }
+            roomChanged.notify_all();
+        }
+    });
+    try {
+        forEachBlock(blocks, threads, finder);
+    } catch (...) {
+        adder.join();
+        throw;
+    }
+    adder.join();
+    if (addError)
+        std::rethrow_exception(addError);
 }
+
 
 void removeIntersectionsOfPath(TIntersections& intersections, std::uint64_t key) {
     intersections.removeIf([key](const TIntersection& e) { return e.refersTo(key); });

@@ -7,7 +7,9 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
+#include <new>
 #include <numbers>
 #include <optional>
 
@@ -58,6 +60,11 @@ bool samePairAndPoint(const TIntersection& e, const TIntersection& ict) {
 }
 
 }  // namespace
+
+void TIntersections::appendNew(const TIntersection* entries, std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i)
+        append(entries[i]);
+}
 
 int TIntersections::Add(const TIntersection& ict) {
     const std::uint64_t h = pairHash(ict.Key1, ict.Key2);
@@ -462,22 +469,126 @@ double wrap360(double a) {
     return a < 0 ? a + 360.0 : a;
 }
 
-bool isPointOnArc(DPt p, const TVek_Path& arc) {
-    const DPt C = dp(arc.Center());
-    const double r = arc.Width();
+}  // namespace
+
+// One shape as the analytic finder meets it: what its pair routines read,
+// worked out once, so that they never go back to the shape itself.
+struct TPreparedShapes::Shape {
+    // A Bézier's flattened pieces (its own points, not copied) are filed in
+    // runs of this many consecutive ones under the box of each run: pieces
+    // of a run lie side by side along the curve, so a run's box is small and
+    // most runs far from the other shape are passed over whole.
+    static constexpr int kRun = 8;
+    struct Run {
+        TRectF box;       // of its pieces that are not points
+        TPointF current;  // the point its first piece starts from
+        int first, end;   // its points
+    };
+
+    std::uint64_t key = 0;
+    std::uint64_t stamp = 0;  // tells prepared shapes apart for the samples a thread keeps; 0: none
+    int id = -1;
+    Kind kind = Kind::Other;
+    float sweep = 0;
+    TRectF box;  // getBoundary()
+    TPointF start, end, cp1, cp2;
+    Conic conic;  // ELLIPSE and ARC
+    const TPathPoint* points = nullptr;
+    std::vector<Run> runs;  // BEZIER
+
+    // Calls piece(a, b) for each piece of the run that is not a point, in order.
+    template <typename Piece>
+    void forEachPiece(const Run& run, Piece&& piece) const {
+        TPointF current = run.current;
+        for (int i = run.first; i < run.end; ++i) {
+            const TPathPoint& p = points[i];
+            if (p.kind == TPathPointKind::MoveTo) {
+                current = p.point;
+            } else if (p.kind == TPathPointKind::LineTo) {
+                if (!isNearPerAxis(current, p.point, kNear))
+                    piece(current, p.point);
+                current = p.point;
+            }
+        }
+    }
+
+    void prepare(const TKeyedShape& keyed, Kind k) {
+        const TVek_Path& s = keyed.shape;
+        key = keyed.key;
+        id = s.ID();
+        kind = k;
+        sweep = s.SweepAngle();
+        box = s.getBoundary();
+        start = s.StartPt();
+        end = s.EndPt();
+        cp1 = s.BezierCp1();
+        cp2 = s.BezierCp2();
+        conic = Conic{};
+        points = nullptr;
+        runs.clear();
+        if (kind == Kind::Ellipse || kind == Kind::Arc)
+            conic = conicOf(s, kind);
+        if (kind != Kind::Bezier)
+            return;
+        // The pieces getIntervalsFast gives: each LINETO from the point before.
+        const QList<TPathPoint>& all = s.Data().points();
+        points = all.constData();
+        TPointF current;
+        Run run{};
+        int pieces = 0;
+        for (int i = 0; i < int(all.size()); ++i) {
+            const TPathPoint& p = points[i];
+            if (pieces == 0) {
+                run.first = i;
+                run.current = current;
+            }
+            if (p.kind == TPathPointKind::MoveTo) {
+                current = p.point;
+            } else if (p.kind == TPathPointKind::LineTo) {
+                if (!isNearPerAxis(current, p.point, kNear)) {
+                    const TRectF b = segmentRect(current, p.point);
+                    run.box = pieces == 0 ? b
+                                          : TRectF(std::min(run.box.left, b.left), std::min(run.box.top, b.top),
+                                                   std::max(run.box.right, b.right),
+                                                   std::max(run.box.bottom, b.bottom));
+                    ++pieces;
+                }
+                current = p.point;
+            }
+            if (pieces == kRun) {
+                run.end = i + 1;
+                runs.push_back(run);
+                pieces = 0;
+            }
+        }
+        if (pieces > 0) {
+            run.end = int(all.size());
+            runs.push_back(run);
+        }
+        runs.shrink_to_fit();
+    }
+};
+
+namespace {
+
+using Shape = TPreparedShapes::Shape;
+
+bool isPointOnArc(DPt p, const Shape& arc) {
+    const DPt C = arc.conic.c;
+    const double r = arc.conic.a;
     if (r <= 1e-12)
         return false;
     if (std::fabs(norm2(p - C) - r * r) > 5e-4 * std::max(r * r, 1.0))
         return false;
-    if (isNearPerAxis(p, dp(arc.StartPt()), kNear) || isNearPerAxis(p, dp(arc.EndPt()), kNear))
+    if (isNearPerAxis(p, dp(arc.start), kNear) || isNearPerAxis(p, dp(arc.end), kNear))
         return true;
-    const double sweep = arc.SweepAngle();
+    const double sweep = arc.sweep;
     const double s = std::fabs(sweep);
     if (s <= 1e-6)
         return false;
     if (s >= 359.999999)
         return true;
-    const double a0 = angleOfPointDeg(C, dp(arc.StartPt()));
+    const double a0 = angleOfPointDeg(C, dp(arc.start));
     const double a = angleOfPointDeg(C, p);
     const double d = sweep > 0 ? wrap360(a - a0) : wrap360(a0 - a);
     return d >= -1e-6 && d <= s + 1e-6;
@@ -490,36 +601,147 @@ bool isTransversal(DPt t1, DPt t2) {
     return std::fabs(cross(t1, t2)) / (l1 * l2) > 0.001;
 }
 
-using K = TKeyedShape;
-
-// One shape of a pair with what its tangents need, worked out once per pair:
-// its kind, its conic, and for a Bézier the 251 sample points the nearest
-// parameter is looked up among.
-class Side {
+// A Bézier's 251 sample points, among which the parameter nearest a point is
+// looked up for its tangent. They are looked at in groups under the box of
+// each group: a group whose box lies farther from the point than the nearest
+// sample so far holds no nearer one (the float sums only grow with each
+// term), so most groups are passed over and the answer stays that of the
+// plain walk.
+class BezierSamples {
 public:
-    Side(const K& keyed, Kind kind) : keyed(keyed), kind(kind) {
-        if (kind == Kind::Ellipse || kind == Kind::Arc)
-            conic = conicOf(keyed.shape, kind);
+    static constexpr int kSamples = 250;
+
+    void fill(const Shape& shape) {
+        static const Weights weights;
+        const TPointF P0 = shape.start, P1 = shape.cp1, P2 = shape.cp2, P3 = shape.end;
+        for (int i = 0; i <= kSamples; ++i) {
+            xs_[std::size_t(i)] = weights.w0[std::size_t(i)] * P0.x + weights.w1[std::size_t(i)] * P1.x +
+                                  weights.w2[std::size_t(i)] * P2.x + weights.w3[std::size_t(i)] * P3.x;
+            ys_[std::size_t(i)] = weights.w0[std::size_t(i)] * P0.y + weights.w1[std::size_t(i)] * P1.y +
+                                  weights.w2[std::size_t(i)] * P2.y + weights.w3[std::size_t(i)] * P3.y;
+        }
+        float spread = 0;  // stays 0 only while every sample is finite
+        for (int i = 0; i <= kSamples; ++i)
+            spread += (xs_[std::size_t(i)] - xs_[std::size_t(i)]) + (ys_[std::size_t(i)] - ys_[std::size_t(i)]);
+        finite_ = spread == 0;
+        for (int g = 0; g < kGroups; ++g) {
+            const int first = g * kGroup, last = std::min(first + kGroup, kSamples + 1);
+            float x0 = xs_[std::size_t(first)], y0 = ys_[std::size_t(first)], x1 = x0, y1 = y0;
+            for (int i = first + 1; i < last; ++i) {
+                x0 = std::min(x0, xs_[std::size_t(i)]);
+                y0 = std::min(y0, ys_[std::size_t(i)]);
+                x1 = std::max(x1, xs_[std::size_t(i)]);
+                y1 = std::max(y1, ys_[std::size_t(i)]);
+            }
+            groups_[std::size_t(g)] = {x0, y0, x1, y1};
+        }
     }
 
-    const K& keyed;
-    const TVek_Path& shape() const { return keyed.shape; }
-    const Kind kind;
-    Conic conic;
+    // The sample nearest p (the first of equals), as a parameter.
+    double nearest(DPt p) const {
+        const float px = float(p.x), py = float(p.y);
+        if (!finite_ || !std::isfinite(px) || !std::isfinite(py)) {
+            int best = 0;
+            float bestD = 0;
+            for (int i = 0; i <= kSamples; ++i) {
+                const float d = distance2(i, px, py);
+                if (i == 0 || d < bestD) {
+                    best = i;
+                    bestD = d;
+                }
+            }
+            return best / double(kSamples);
+        }
+        // The least distance a group's box allows, in the same float steps.
+        std::array<float, kGroups> bound;
+        int start = 0;
+        for (int g = 0; g < kGroups; ++g) {
+            const std::array<float, 4>& b = groups_[std::size_t(g)];
+            const float dx = px < b[0] ? b[0] - px : (px > b[2] ? px - b[2] : 0.0f);
+            const float dy = py < b[1] ? b[1] - py : (py > b[3] ? py - b[3] : 0.0f);
+            bound[std::size_t(g)] = dx * dx + dy * dy;
+            if (bound[std::size_t(g)] < bound[std::size_t(start)])
+                start = g;
+        }
+        int best = -1;
+        float bestD = 0;
+        auto walk = [&](int g) {
+            for (int i = g * kGroup; i < std::min((g + 1) * kGroup, kSamples + 1); ++i) {
+                const float d = distance2(i, px, py);
+                if (best < 0 || d < bestD || (d == bestD && i < best)) {
+                    best = i;
+                    bestD = d;
+                }
+            }
+        };
+        walk(start);
+        for (int g = 0; g < kGroups; ++g)
+            if (g != start && !(bound[std::size_t(g)] > bestD))
+                walk(g);
+        return best / double(kSamples);
+    }
+
+private:
+    static constexpr int kGroup = 16;
+    static constexpr int kGroups = (kSamples + 1 + kGroup - 1) / kGroup;
+
+    // The weights of the four points at each sample's parameter.
+    struct Weights {
+        std::array<float, kSamples + 1> w0, w1, w2, w3;
+        Weights() {
+            for (int i = 0; i <= kSamples; ++i) {
+                const float t = float(i) / float(kSamples), u = 1.0f - t;
+                w0[std::size_t(i)] = u * u * u;
+                w1[std::size_t(i)] = 3 * u * u * t;
+                w2[std::size_t(i)] = 3 * u * t * t;
+                w3[std::size_t(i)] = t * t * t;
+            }
+        }
+    };
+
+    float distance2(int i, float px, float py) const {
+        const float x = xs_[std::size_t(i)], y = ys_[std::size_t(i)];
+        return (x - px) * (x - px) + (y - py) * (y - py);
+    }
+
+    // Left unset until filled: most pairs never ask.
+    std::array<float, kSamples + 1> xs_, ys_;
+    std::array<std::array<float, 4>, kGroups> groups_;
+    bool finite_ = true;
+};
+
+// Samples kept for the shape whose stamp they carry (0: none). A thread
+// keeps those of the shape it meets first in each pair, which is the same
+// shape for many pairs in a row; stamps are never given twice, so samples
+// can never be taken for another shape's.
+struct SampleSlot {
+    BezierSamples samples;
+    std::uint64_t stamp = 0;
+};
+
+std::atomic<std::uint64_t> gNextStamp{0};
+
+// One shape of a pair with what its tangents need: for a Bézier its samples,
+// worked out the first time the pair asks unless the slot has them already.
+class Side {
+public:
+    Side(const Shape& shape, SampleSlot& slot) : shape(shape), slot_(slot) {}
+
+    const Shape& shape;
+    const Conic& conic() const { return shape.conic; }
 
     DPt tangentAt(DPt p) const {
-        switch (kind) {
+        switch (shape.kind) {
         case Kind::Line:
-            return normalised(dp(shape().EndPt()) - dp(shape().StartPt()));
+            return normalised(dp(shape.end) - dp(shape.start));
         case Kind::Ellipse:
         case Kind::Arc:
-            if (!conic.valid())
+            if (!shape.conic.valid())
                 return {};
-            return normalised(conic.tangent(p));
+            return normalised(shape.conic.tangent(p));
         case Kind::Bezier: {
-            const double t = nearestBezierParameter(p), u = 1 - t;
-            const TVek_Path& s = shape();
-            const DPt P0 = dp(s.StartPt()), P1 = dp(s.BezierCp1()), P2 = dp(s.BezierCp2()), P3 = dp(s.EndPt());
+            const double t = samples().nearest(p), u = 1 - t;
+            const DPt P0 = dp(shape.start), P1 = dp(shape.cp1), P2 = dp(shape.cp2), P3 = dp(shape.end);
             const DPt d = (P1 - P0) * (3 * u * u) + (P2 - P1) * (6 * u * t) + (P3 - P2) * (3 * t * t);
             return normalised(d);
         }
@@ -530,46 +752,26 @@ public:
     }
 
 private:
-    static constexpr int kSamples = 250;
-
-    // The sample nearest p (the first of equals), as a parameter.
-    double nearestBezierParameter(DPt p) const {
-        if (!sampled_) {
-            const TVek_Path& b = shape();
-            const TPointF P0 = b.StartPt(), P1 = b.BezierCp1(), P2 = b.BezierCp2(), P3 = b.EndPt();
-            for (int i = 0; i <= kSamples; ++i) {
-                const float t = float(i) / float(kSamples), u = 1.0f - t;
-                const float b0 = u * u * u, b1 = 3 * u * u * t, b2 = 3 * u * t * t, b3 = t * t * t;
-                samples_[std::size_t(i)] = TPointF(b0 * P0.x + b1 * P1.x + b2 * P2.x + b3 * P3.x,
-                                                   b0 * P0.y + b1 * P1.y + b2 * P2.y + b3 * P3.y);
+    const BezierSamples& samples() const {
+        if (!ready_) {
+            if (shape.stamp == 0 || slot_.stamp != shape.stamp) {
+                slot_.samples.fill(shape);
+                slot_.stamp = shape.stamp;
             }
-            sampled_ = true;
+            ready_ = true;
         }
-        const float px = float(p.x), py = float(p.y);
-        int best = 0;
-        float bestD = 0;
-        for (int i = 0; i <= kSamples; ++i) {
-            const float x = samples_[std::size_t(i)].x, y = samples_[std::size_t(i)].y;
-            const float d = (x - px) * (x - px) + (y - py) * (y - py);
-            if (i == 0 || d < bestD) {
-                best = i;
-                bestD = d;
-            }
-        }
-        return best / double(kSamples);
+        return slot_.samples;
     }
 
-    mutable std::array<TPointF, kSamples + 1> samples_;
-    mutable bool sampled_ = false;
+    SampleSlot& slot_;
+    mutable bool ready_ = false;
 };
 
 // Merges pt into an entry within 0.008 per axis or appends a new one; two
 // shapes meeting end to end never count as crossing.
-void addIntersection(std::vector<TIntersection>& result, TPointF pt, const K& path1, const K& path2, bool crossing) {
-    const TVek_Path& s1 = path1.shape;
-    const TVek_Path& s2 = path2.shape;
-    const bool touch = (isNearPerAxis(pt, s1.StartPt(), kNear) || isNearPerAxis(pt, s1.EndPt(), kNear)) &&
-                       (isNearPerAxis(pt, s2.StartPt(), kNear) || isNearPerAxis(pt, s2.EndPt(), kNear));
+void addIntersection(std::vector<TIntersection>& result, TPointF pt, const Shape& s1, const Shape& s2, bool crossing) {
+    const bool touch = (isNearPerAxis(pt, s1.start, kNear) || isNearPerAxis(pt, s1.end, kNear)) &&
+                       (isNearPerAxis(pt, s2.start, kNear) || isNearPerAxis(pt, s2.end, kNear));
     if (touch)
         crossing = false;
     for (TIntersection& e : result) {
@@ -581,159 +783,147 @@ void addIntersection(std::vector<TIntersection>& result, TPointF pt, const K& pa
             return;
         }
     }
-    TIntersection ict(pt, path1.key, path2.key);
+    TIntersection ict(pt, s1.key, s2.key);
     ict.IsCrossing = crossing;
-    ict.PathID1 = s1.ID();
-    ict.PathID2 = s2.ID();
+    ict.PathID1 = s1.id;
+    ict.PathID2 = s2.id;
     result.push_back(ict);
 }
 
 template <typename Points>
 void emit(std::vector<TIntersection>& result, const Points& pts, const Side& s1, const Side& s2) {
     for (const DPt& p : pts)
-        addIntersection(result, fp(p), s1.keyed, s2.keyed, isTransversal(s1.tangentAt(p), s2.tangentAt(p)));
+        addIntersection(result, fp(p), s1.shape, s2.shape, isTransversal(s1.tangentAt(p), s2.tangentAt(p)));
 }
 
 // ---- Pair routines ---------------------------------------------------------------------
 
 void lineLine(std::vector<TIntersection>& result, const Side& l1, const Side& l2) {
     emit(result,
-         segmentSegment(dp(l1.shape().StartPt()), dp(l1.shape().EndPt()), dp(l2.shape().StartPt()),
-                        dp(l2.shape().EndPt())),
-         l1, l2);
+         segmentSegment(dp(l1.shape.start), dp(l1.shape.end), dp(l2.shape.start), dp(l2.shape.end)), l1, l2);
 }
 
 void lineEllipse(std::vector<TIntersection>& result, const Side& line, const Side& ellipse) {
-    emit(result, segmentConic(dp(line.shape().StartPt()), dp(line.shape().EndPt()), ellipse.conic), line, ellipse);
+    emit(result, segmentConic(dp(line.shape.start), dp(line.shape.end), ellipse.conic()), line, ellipse);
 }
 
 void lineArc(std::vector<TIntersection>& result, const Side& line, const Side& arc) {
-    Few<DPt> pts = segmentConic(dp(line.shape().StartPt()), dp(line.shape().EndPt()), arc.conic);
-    pts.keepOnly([&](DPt p) { return isPointOnArc(p, arc.shape()); });
+    Few<DPt> pts = segmentConic(dp(line.shape.start), dp(line.shape.end), arc.conic());
+    pts.keepOnly([&](DPt p) { return isPointOnArc(p, arc.shape); });
     emit(result, pts, line, arc);
 }
 
 void ellipseEllipse(std::vector<TIntersection>& result, const Side& e1, const Side& e2) {
-    emit(result, conicPair(e1.conic, e2.conic), e1, e2);
+    emit(result, conicPair(e1.conic(), e2.conic()), e1, e2);
 }
 
 void ellipseArc(std::vector<TIntersection>& result, const Side& arc, const Side& ellipse) {
-    std::vector<DPt> pts = conicPair(arc.conic, ellipse.conic);
-    std::erase_if(pts, [&](DPt p) { return !isPointOnArc(p, arc.shape()); });
+    std::vector<DPt> pts = conicPair(arc.conic(), ellipse.conic());
+    std::erase_if(pts, [&](DPt p) { return !isPointOnArc(p, arc.shape); });
     emit(result, pts, arc, ellipse);
 }
 
 void arcArc(std::vector<TIntersection>& result, const Side& a1, const Side& a2) {
-    std::vector<DPt> pts = conicPair(a1.conic, a2.conic);
-    std::erase_if(pts, [&](DPt p) { return !isPointOnArc(p, a1.shape()) || !isPointOnArc(p, a2.shape()); });
+    std::vector<DPt> pts = conicPair(a1.conic(), a2.conic());
+    std::erase_if(pts, [&](DPt p) { return !isPointOnArc(p, a1.shape) || !isPointOnArc(p, a2.shape); });
     emit(result, pts, a1, a2);
 }
 
-void bezierWithOther(std::vector<TIntersection>& result, const Side& bezier, const Side& other) {
-    const TVek_Path& o = other.shape();
-    const Kind ok = other.kind;
-    if (ok != Kind::Line && ok != Kind::Ellipse && ok != Kind::Arc)
-        return;
-    const TRectF otherBox = normalisedRect(o.getBoundary());
-    const Conic& k = other.conic;
-    for (const TPathInterval& piece : bezier.shape().getIntervalsFast(false)) {
-        if (isNearPerAxis(piece.St, piece.Ed, kNear))
-            continue;
-        if (!rectsOverlapWithin(segmentRect(piece.St, piece.Ed), otherBox, kBoxSlack))
-            continue;
-        Few<DPt> pts;
-        if (ok == Kind::Line) {
-            pts = segmentSegment(dp(piece.St), dp(piece.Ed), dp(o.StartPt()), dp(o.EndPt()));
-        } else {
-            pts = segmentConic(dp(piece.St), dp(piece.Ed), k);
-            if (ok == Kind::Arc)
-                pts.keepOnly([&](DPt p) { return isPointOnArc(p, o); });
-        }
-        emit(result, pts, bezier, other);
-    }
+// Whether no piece within box can meet the circle k: every point
+// segmentConic gives lies on a piece's line within the parameter slack of the
+// piece, so within box grown by that share of its diagonal, and at most the
+// square root of the touch tolerance off the circle (|h² − r²| ≤ tol gives
+// |h − r| ≤ √tol); a grown box wholly inside the circle or wholly outside it,
+// clear of that band, holds no such point.
+bool missesCircle(const TRectF& box, const Conic& k) {
+    const double r = k.a;
+    const double band = std::sqrt(std::max(r * r, 1.0) * 5e-4) + 1e-6 * (1.0 + r);
+    const double w = double(box.right) - box.left, h = double(box.bottom) - box.top;
+    const double grow = kParamSlack * std::sqrt(w * w + h * h) + 1e-6;
+    const double x0 = box.left - grow - k.c.x, x1 = box.right + grow - k.c.x;
+    const double y0 = box.top - grow - k.c.y, y1 = box.bottom + grow - k.c.y;
+    const double nx = std::max({x0, -x1, 0.0}), ny = std::max({y0, -y1, 0.0});
+    const double fx = std::max(std::fabs(x0), std::fabs(x1)), fy = std::max(std::fabs(y0), std::fabs(y1));
+    const double nearest = std::sqrt(nx * nx + ny * ny), farthest = std::sqrt(fx * fx + fy * fy);
+    return nearest > r + band || farthest < r - band;
 }
 
-// The pieces of a flattened curve that are not points, with their boxes,
-// filed in runs of consecutive pieces under the box of each run. Pieces of a
-// run lie side by side along the curve, so a run's box is small and most
-// runs of two curves far from each other's are passed over whole.
-class PieceRuns {
-public:
-    static constexpr std::size_t kRun = 8;
-
-    explicit PieceRuns(const TVek_Path& curve) {
-        const std::vector<TPathInterval> all = curve.getIntervalsFast(false);
-        pieces_.reserve(all.size());
-        for (const TPathInterval& p : all)
-            if (!isNearPerAxis(p.St, p.Ed, kNear))
-                pieces_.push_back({p, segmentRect(p.St, p.Ed)});
-        for (std::size_t i = 0; i < pieces_.size(); i += kRun) {
-            TRectF box = pieces_[i].box;
-            for (std::size_t j = i + 1; j < std::min(i + kRun, pieces_.size()); ++j) {
-                const TRectF& b = pieces_[j].box;
-                box = TRectF(std::min(box.left, b.left), std::min(box.top, b.top), std::max(box.right, b.right),
-                             std::max(box.bottom, b.bottom));
+// The Bézier's pieces in order against the other shape; a run whose box
+// lies apart from the other's holds no piece that comes near it.
+void bezierWithOther(std::vector<TIntersection>& result, const Side& bezier, const Side& other) {
+    const Shape& b = bezier.shape;
+    const Shape& o = other.shape;
+    const Kind ok = o.kind;
+    if (ok != Kind::Line && ok != Kind::Ellipse && ok != Kind::Arc)
+        return;
+    const TRectF otherBox = normalisedRect(o.box);
+    const bool circle = ok != Kind::Line && o.conic.circle && o.conic.valid();
+    for (const Shape::Run& run : b.runs) {
+        if (!rectsOverlapWithin(run.box, otherBox, kBoxSlack))
+            continue;
+        if (circle && missesCircle(run.box, o.conic))
+            continue;
+        b.forEachPiece(run, [&](TPointF st, TPointF ed) {
+            if (!rectsOverlapWithin(segmentRect(st, ed), otherBox, kBoxSlack))
+                return;
+            Few<DPt> pts;
+            if (ok == Kind::Line) {
+                pts = segmentSegment(dp(st), dp(ed), dp(o.start), dp(o.end));
+            } else {
+                pts = segmentConic(dp(st), dp(ed), o.conic);
+                if (ok == Kind::Arc)
+                    pts.keepOnly([&](DPt p) { return isPointOnArc(p, o); });
             }
-            runs_.push_back(box);
-        }
+            emit(result, pts, bezier, other);
+        });
     }
-
-    struct Piece {
-        TPathInterval seg;
-        TRectF box;
-    };
-    std::size_t size() const { return pieces_.size(); }
-    const Piece& at(std::size_t i) const { return pieces_[i]; }
-    std::size_t runCount() const { return runs_.size(); }
-    const TRectF& runBox(std::size_t r) const { return runs_[r]; }
-    std::size_t runBegin(std::size_t r) const { return r * kRun; }
-    std::size_t runEnd(std::size_t r) const { return std::min((r + 1) * kRun, pieces_.size()); }
-
-private:
-    std::vector<Piece> pieces_;
-    std::vector<TRectF> runs_;
-};
+}
 
 // Every piece of the first curve against every piece of the second whose box
 // lies within the slack of its own, in the order of the plain double walk:
 // a piece pair whose boxes overlap has run boxes that overlap too, so
 // passing over the runs that do not overlap loses nothing and keeps the order.
 void bezierBezier(std::vector<TIntersection>& result, const Side& b1, const Side& b2) {
-    const PieceRuns p1(b1.shape()), p2(b2.shape());
-    std::vector<std::size_t> near;
-    near.reserve(p2.runCount());
-    for (std::size_t r1 = 0; r1 < p1.runCount(); ++r1) {
-        near.clear();
-        for (std::size_t r2 = 0; r2 < p2.runCount(); ++r2)
-            if (rectsOverlapWithin(p1.runBox(r1), p2.runBox(r2), kBoxSlack))
-                near.push_back(r2);
-        if (near.empty())
+    const Shape& p1 = b1.shape;
+    const Shape& p2 = b2.shape;
+    // Most pairs have few runs; their near lists stay off the heap.
+    constexpr std::size_t kInline = 64;
+    std::array<std::uint32_t, kInline> inlineNear;
+    std::vector<std::uint32_t> heapNear;
+    std::uint32_t* near = inlineNear.data();
+    if (p2.runs.size() > kInline) {
+        heapNear.resize(p2.runs.size());
+        near = heapNear.data();
+    }
+    for (const Shape::Run& run1 : p1.runs) {
+        std::size_t nearCount = 0;
+        for (std::size_t r2 = 0; r2 < p2.runs.size(); ++r2)
+            if (rectsOverlapWithin(run1.box, p2.runs[r2].box, kBoxSlack))
+                near[nearCount++] = std::uint32_t(r2);
+        if (nearCount == 0)
             continue;
-        for (std::size_t i = p1.runBegin(r1); i < p1.runEnd(r1); ++i) {
-            const PieceRuns::Piece& s1 = p1.at(i);
-            for (std::size_t r2 : near)
-                for (std::size_t j = p2.runBegin(r2); j < p2.runEnd(r2); ++j) {
-                    const PieceRuns::Piece& s2 = p2.at(j);
-                    if (!rectsOverlapWithin(s1.box, s2.box, kBoxSlack))
-                        continue;
-                    emit(result, segmentSegment(dp(s1.seg.St), dp(s1.seg.Ed), dp(s2.seg.St), dp(s2.seg.Ed)), b1, b2);
-                }
-        }
+        p1.forEachPiece(run1, [&](TPointF a, TPointF b) {
+            const TRectF box1 = segmentRect(a, b);
+            for (std::size_t k = 0; k < nearCount; ++k)
+                p2.forEachPiece(p2.runs[near[k]], [&](TPointF c, TPointF d) {
+                    if (!rectsOverlapWithin(box1, segmentRect(c, d), kBoxSlack))
+                        return;
+                    emit(result, segmentSegment(dp(a), dp(b), dp(c), dp(d)), b1, b2);
+                });
+        });
     }
 }
 
-}  // namespace
-
-// ---- The analytic finder -------------------------------------------------------------
-
-std::vector<TIntersection> calcPathIntersections(const TKeyedShape& path1, const TKeyedShape& path2) {
-    std::vector<TIntersection> result;
-    if (!rectsOverlapWithin(path1.shape.getBoundary(), path2.shape.getBoundary(), kBoxSlack))
-        return result;
-    const Kind k1 = kindOf(path1.shape), k2 = kindOf(path2.shape);
+// The pair routine of the two kinds; results in its order.
+void intersectShapes(const Shape& a, const Shape& b, std::vector<TIntersection>& result, SampleSlot& slotA) {
+    result.clear();
+    if (!rectsOverlapWithin(a.box, b.box, kBoxSlack))
+        return;
+    const Kind k1 = a.kind, k2 = b.kind;
     if (k1 == Kind::Other || k2 == Kind::Other)
-        return result;
-    const Side s1(path1, k1), s2(path2, k2);
+        return;
+    SampleSlot slotB;
+    const Side s1(a, slotA), s2(b, slotB);
     if (k1 == Kind::Line && k2 == Kind::Line)
         lineLine(result, s1, s2);
     else if (k1 == Kind::Line && k2 == Kind::Ellipse)
@@ -758,8 +948,61 @@ std::vector<TIntersection> calcPathIntersections(const TKeyedShape& path1, const
         bezierWithOther(result, s1, s2);
     else if (k2 == Kind::Bezier)
         bezierWithOther(result, s2, s1);
+}
+
+}  // namespace
+
+// ---- The analytic finder -------------------------------------------------------------
+
+std::vector<TIntersection> calcPathIntersections(const TKeyedShape& path1, const TKeyedShape& path2) {
+    std::vector<TIntersection> result;
+    if (!rectsOverlapWithin(path1.shape.getBoundary(), path2.shape.getBoundary(), kBoxSlack))
+        return result;
+    const Kind k1 = kindOf(path1.shape), k2 = kindOf(path2.shape);
+    if (k1 == Kind::Other || k2 == Kind::Other)
+        return result;
+    Shape a, b;
+    a.prepare(path1, k1);
+    b.prepare(path2, k2);
+    SampleSlot slotA;
+    intersectShapes(a, b, result, slotA);
     return result;
 }
+
+TPreparedShapes::TPreparedShapes(int count)
+    : count_(std::max(count, 0)),
+      shapes_(static_cast<Shape*>(::operator new(sizeof(Shape) * std::size_t(count_)))),
+      made_(std::make_unique<char[]>(std::size_t(count_))),
+      boxes_(std::make_unique_for_overwrite<TRectF[]>(std::size_t(count_))) {}
+
+TPreparedShapes::~TPreparedShapes() {
+    for (int i = 0; i < count_; ++i)
+        if (made_[std::size_t(i)])
+            shapes_.get()[i].~Shape();
+}
+
+void TPreparedShapes::Free::operator()(Shape* shapes) const { ::operator delete(shapes); }
+
+void TPreparedShapes::prepare(int index, const TKeyedShape& shape) {
+    Shape* place = shapes_.get() + index;
+    if (!made_[std::size_t(index)]) {
+        new (place) Shape();
+        made_[std::size_t(index)] = 1;
+    }
+    place->prepare(shape, kindOf(shape.shape));
+    place->stamp = ++gNextStamp;
+    boxes_[std::size_t(index)] = place->box;
+}
+
+void TPreparedShapes::intersect(int index1, int index2, std::vector<TIntersection>& result) const {
+    if (!rectsOverlapWithin(boxes_[std::size_t(index1)], boxes_[std::size_t(index2)], kBoxSlack)) {
+        result.clear();
+        return;
+    }
+    thread_local SampleSlot first;
+    intersectShapes(shapes_.get()[index1], shapes_.get()[index2], result, first);
+}
+
 
 // ---- The polyline finder --------------------------------------------------------------
 

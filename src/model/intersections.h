@@ -4,7 +4,9 @@
 
 #include <QList>
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -55,6 +57,9 @@ public:
     // (a rebuild meets each pair once), so only the batch itself is checked.
     // Returns how many were appended.
     int addAll(const std::vector<TIntersection>& batch, bool pairIsNew = false);
+    // Appends entries known to be new: the list names none of their pairs
+    // and no two of them name the same pair at the same grid point.
+    void appendNew(const TIntersection* entries, std::size_t count);
 
     int count() const { return static_cast<int>(items_.size()); }
     bool isEmpty() const { return items_.isEmpty(); }
@@ -124,6 +129,37 @@ std::vector<TIntersection> calcPathIntersections(const TKeyedShape& path1, const
 inline std::vector<TIntersection> calcPathIntersections(const TVek_Path& path1, const TVek_Path& path2) {
     return calcPathIntersections(TKeyedShape{path1, 0}, TKeyedShape{path2, 0});
 }
+
+// The shapes of a document made ready for the analytic finder once each, so
+// that meeting one shape with many others does not work its kind, box,
+// circle and flattened pieces out again for every pair. Distinct places may
+// be prepared on several threads at once; the shapes must stay unchanged
+// while the prepared forms are used.
+class TPreparedShapes {
+public:
+    explicit TPreparedShapes(int count);
+    ~TPreparedShapes();
+    TPreparedShapes(const TPreparedShapes&) = delete;
+    TPreparedShapes& operator=(const TPreparedShapes&) = delete;
+
+    void prepare(int index, const TKeyedShape& shape);
+    // Replaces result with what calcPathIntersections gives for the shapes
+    // prepared at index1 and index2, in that order.
+    void intersect(int index1, int index2, std::vector<TIntersection>& result) const;
+
+    struct Shape;
+
+private:
+    // Each place's shape is made where it is first prepared, on the thread
+    // that prepares it, so no thread waits for the whole array to be filled.
+    struct Free {
+        void operator()(Shape* shapes) const;
+    };
+    int count_ = 0;
+    std::unique_ptr<Shape, Free> shapes_;
+    std::unique_ptr<char[]> made_;
+    std::unique_ptr<TRectF[]> boxes_;  // each shape's box again, packed for the first test
+};
 
 // The polyline finder: the flattened outlines segment against segment. With
 // shapes given, shapes on different layers meet only when neither layer is

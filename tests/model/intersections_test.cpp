@@ -361,3 +361,64 @@ TEST(AnalyticFinder, DenseRandomDrawingKeepsEveryEntryToTheBit) {
     EXPECT_EQ(all.entries, 1840);
     EXPECT_EQ(all.hash, 14009828616184480625ull);
 }
+
+// The prepared forms give the plain finder's answers pair for pair, while a
+// thread keeps the samples of the shape it meets first.
+TEST(AnalyticFinder, PreparedShapesFollowThePlainFinder) {
+    TRandomGenerator rnd(11);
+    auto coord = [&](float range) { return float(rnd.real() * range); };
+    std::vector<TVek_Path> shapes;
+    for (int id = 1; id <= 60; ++id) {
+        const TPointF a(coord(50), coord(50));
+        switch (rnd.below(4)) {
+        case 0: shapes.push_back(line(a, a + TPointF(coord(60) - 30, coord(60) - 30), id)); break;
+        case 1: shapes.push_back(arc(a, 1 + coord(20), coord(360), coord(300) - 150, id)); break;
+        case 2: shapes.push_back(circle(a, 1 + coord(15), id)); break;
+        default:
+            shapes.push_back(bezier(a, a + TPointF(coord(80) - 40, coord(80) - 40),
+                                    a + TPointF(coord(80) - 40, coord(80) - 40),
+                                    a + TPointF(coord(60) - 30, coord(60) - 30), id));
+        }
+    }
+    const int n = int(shapes.size());
+    TPreparedShapes prepared(n);
+    for (int i = 0; i < n; ++i)
+        prepared.prepare(i, TKeyedShape{shapes[std::size_t(i)], std::uint64_t(i + 1)});
+    Fingerprint plain, fast;
+    std::vector<TIntersection> found;
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j < n; ++j) {
+            if (i == j)
+                continue;
+            for (const TIntersection& e : calcPathIntersections(TKeyedShape{shapes[std::size_t(i)], std::uint64_t(i + 1)},
+                                                                TKeyedShape{shapes[std::size_t(j)], std::uint64_t(j + 1)}))
+                plain.add(e);
+            prepared.intersect(i, j, found);
+            for (const TIntersection& e : found)
+                fast.add(e);
+        }
+    EXPECT_GT(plain.entries, 100);
+    EXPECT_EQ(fast.entries, plain.entries);
+    EXPECT_EQ(fast.hash, plain.hash);
+}
+
+// A place prepared again answers for its new shape only: the samples kept
+// for the Bézier that stood there before must not give the new one's
+// tangent (the arch only touches the line at its top).
+TEST(AnalyticFinder, PreparingAPlaceAgainForgetsItsFormerShape) {
+    const TVek_Path diagonal = bezier({0, 0}, {3, 3}, {6, 6}, {10, 10});
+    const TVek_Path top = line({0, 7.5f}, {10, 7.5f});
+    TPreparedShapes prepared(2);
+    prepared.prepare(1, TKeyedShape{top, 2});
+    std::vector<TIntersection> found;
+    prepared.prepare(0, TKeyedShape{diagonal, 1});
+    prepared.intersect(0, 1, found);
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_TRUE(found[0].IsCrossing);
+    const TVek_Path arched = arch();
+    prepared.prepare(0, TKeyedShape{arched, 1});
+    prepared.intersect(0, 1, found);
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_NEAR(found[0].Point.x, 5, 0.3);
+    EXPECT_FALSE(found[0].IsCrossing);
+}
