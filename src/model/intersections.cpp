@@ -13,6 +13,10 @@
 #include <numbers>
 #include <optional>
 
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
+
 // ---- Records ---------------------------------------------------------------------
 
 TIntersection TIntersection::createCopy() const {
@@ -61,7 +65,44 @@ bool samePairAndPoint(const TIntersection& e, const TIntersection& ict) {
 
 }  // namespace
 
+namespace {
+
+// Asks the system to back a large block with large pages: a list of a
+// million entries then costs a few dozen page faults instead of tens of
+// thousands, which is most of what filling it costs.
+void adviseLargePages(const void* data, std::size_t bytes) {
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+    constexpr std::uintptr_t kLarge = std::uintptr_t(2) << 20;
+    if (bytes < 2 * kLarge)
+        return;
+    const std::uintptr_t first = (reinterpret_cast<std::uintptr_t>(data) + kLarge - 1) & ~(kLarge - 1);
+    const std::uintptr_t last = (reinterpret_cast<std::uintptr_t>(data) + bytes) & ~(kLarge - 1);
+    if (last > first)
+        ::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+#else
+    (void)data;
+    (void)bytes;
+#endif
+}
+
+// Makes room for more entries than list can take, in a new block that is
+// advised before anything is written to it.
+template <typename T>
+void growAhead(QList<T>& list, qsizetype needed) {
+    if (needed <= list.capacity())
+        return;
+    QList<T> larger;
+    larger.reserve(std::max({needed, 2 * list.size(), qsizetype(4096)}));
+    adviseLargePages(larger.constData(), std::size_t(larger.capacity()) * sizeof(T));
+    larger.append(list);
+    list.swap(larger);
+}
+
+}  // namespace
+
 void TIntersections::appendNew(const TIntersection* entries, std::size_t count) {
+    growAhead(items_, items_.size() + qsizetype(count));
+    growAhead(pairs_, pairs_.size() + qsizetype(count));
     for (std::size_t i = 0; i < count; ++i)
         append(entries[i]);
 }
@@ -973,7 +1014,9 @@ TPreparedShapes::TPreparedShapes(int count)
     : count_(std::max(count, 0)),
       shapes_(static_cast<Shape*>(::operator new(sizeof(Shape) * std::size_t(count_)))),
       made_(std::make_unique<char[]>(std::size_t(count_))),
-      boxes_(std::make_unique_for_overwrite<TRectF[]>(std::size_t(count_))) {}
+      boxes_(std::make_unique_for_overwrite<TRectF[]>(std::size_t(count_))) {
+    adviseLargePages(shapes_.get(), sizeof(Shape) * std::size_t(count_));
+}
 
 TPreparedShapes::~TPreparedShapes() {
     for (int i = 0; i < count_; ++i)
