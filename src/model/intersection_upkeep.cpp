@@ -247,7 +247,8 @@ void forEachBlock(int count, int workers, const Work& work) {
         std::rethrow_exception(error);
 }
 
-int finderThreads() { return std::clamp(int(std::thread::hardware_concurrency()), 1, 4); }
+// Opening waits for the list, so every core the machine has takes part.
+int finderThreads() { return std::clamp(int(std::thread::hardware_concurrency()), 1, 16); }
 
 }  // namespace
 
