@@ -170,6 +170,90 @@ private:
     std::unordered_map<TBucketKey, std::vector<int>, TBucketKeyHash> FBuckets;
 };
 
+// How many shapes file under each key, by the keys' hashes: enough to tell
+// a shape that no other shape could equal or look up. Keys of different
+// shapes whose hashes collide only count as shared, so a shape is never
+// passed over wrongly.
+class TKeyCounts {
+public:
+    explicit TKeyCounts(std::size_t shapes) {
+        std::size_t size = 64;
+        while (size < 2 * shapes)
+            size *= 2;
+        slots_.resize(size);
+    }
+    void add(const TBucketKey& key) { ++slot(digest(key)).count; }
+    std::uint32_t count(const TBucketKey& key) const {
+        const std::uint32_t d = digest(key);
+        for (std::size_t i = std::size_t(d) & (slots_.size() - 1);; i = (i + 1) & (slots_.size() - 1)) {
+            if (slots_[i].digest == d)
+                return slots_[i].count;
+            if (slots_[i].digest == 0)
+                return 0;
+        }
+    }
+
+private:
+    struct Slot {
+        std::uint32_t digest = 0;  // 0: free
+        std::uint32_t count = 0;
+    };
+    static std::uint32_t digest(const TBucketKey& key) {
+        const std::uint32_t h = std::uint32_t((std::uint64_t(TBucketKeyHash{}(key)) * 0x9E3779B97F4A7C15ull) >> 32);
+        return h == 0 ? 1 : h;
+    }
+    Slot& slot(std::uint32_t d) {
+        for (std::size_t i = std::size_t(d) & (slots_.size() - 1);; i = (i + 1) & (slots_.size() - 1))
+            if (slots_[i].digest == d || slots_[i].digest == 0) {
+                slots_[i].digest = d;
+                return slots_[i];
+            }
+    }
+    std::vector<Slot> slots_;
+};
+
+// The shapes that can take part in the search: those filed under a key that
+// another shape shares, or, for the fuzzy kinds, with another shape in their
+// cell or a neighbouring one. The rest equal no shape and no shape looks them
+// up, so leaving them out changes no answer. Far points and cells next to the
+// far range always take part.
+std::vector<char> sharingShapes(const TShapeList& doc) {
+    const std::size_t n = std::size_t(doc.count());
+    TKeyCounts counts(n);
+    for (const TVek_Path& s : doc)
+        if (const std::optional<TBucketKey> key = bucketOf(s))
+            counts.add(*key);
+    std::vector<char> sharing(n, 0);
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::optional<TBucketKey> key = bucketOf(doc.at(int(i)));
+        if (!key)
+            continue;
+        if (key->keyKind == TKeyKind::Far) {
+            sharing[i] = 1;
+            continue;
+        }
+        if (key->keyKind != TKeyKind::Cell) {
+            sharing[i] = counts.count(*key) > 1;
+            continue;
+        }
+        const TPointF p = fuzzyPointOf(doc.at(int(i)));
+        if (std::fabs(p.x) >= kFarCoordinate - 2.0f || std::fabs(p.y) >= kFarCoordinate - 2.0f) {
+            sharing[i] = 1;
+            continue;
+        }
+        std::uint32_t around = 0;
+        for (int dx = -1; dx <= 1 && around < 2; ++dx)
+            for (int dy = -1; dy <= 1 && around < 2; ++dy) {
+                TBucketKey near = *key;
+                near.bits[0] = std::uint32_t(std::int32_t(key->bits[0]) + dx);
+                near.bits[1] = std::uint32_t(std::int32_t(key->bits[1]) + dy);
+                around += counts.count(near);
+            }
+        sharing[i] = around > 1;
+    }
+    return sharing;
+}
+
 }  // namespace
 
 TDuplicateShapes findDuplicateShapes(const TShapeList& doc) {
@@ -177,6 +261,8 @@ TDuplicateShapes findDuplicateShapes(const TShapeList& doc) {
     for (int i = 0; i < doc.count(); ++i)
         if (doc.at(i).MandalaID() >= 1)
             sets[doc.at(i).MandalaID()].push_back(i);
+
+    const std::vector<char> sharing = sharingShapes(doc);
 
     TDuplicateShapes found;
     TKeptShapes kept(doc);
@@ -189,10 +275,10 @@ TDuplicateShapes findDuplicateShapes(const TShapeList& doc) {
             if (members.front() != i)
                 continue;  // the set was judged at its first shape
             for (int m : members)
-                if (std::optional<TBucketKey> key = bucketOf(doc.at(m)))
-                    unit.emplace_back(m, std::move(*key));
-        } else if (std::optional<TBucketKey> key = bucketOf(doc.at(i))) {
-            unit.emplace_back(i, std::move(*key));
+                if (sharing[std::size_t(m)])
+                    unit.emplace_back(m, *bucketOf(doc.at(m)));
+        } else if (sharing[std::size_t(i)]) {
+            unit.emplace_back(i, *bucketOf(doc.at(i)));
         }
         bool duplicate = false;
         for (const auto& [index, key] : unit)

@@ -61,6 +61,7 @@ TEST(DuplicateShapes, FindsWhatTheWalkOverAllPairsFinds) {
         {"circles fuzzy far out",
          {circle({big, 0}, 2), circle({big + 0.9f, 0}, 2), circle({big + 3, 0}, 2), circle({big, 0}, 3)},
          1},
+        {"circles either side of a cell edge", {circle({999.9995f, 5}, 2), circle({1000.0005f, 5}, 2)}, 1},
         {"arcs", {arc({0, 0}, 5, 0, 90), arc({0, 0}, 5, 0, 90), arc({0, 0}, 5, 0, 180)}, 1},
         {"outlines", {outline("M0,0 L5,5 Z"), outline("M0,0 L5,5 Z"), outline("M0,0 L5,6 Z")}, 1},
         {"interleaved", {line({0, 0}, {1, 0}), circle({3, 3}, 1), line({0, 0}, {1, 0}), circle({3, 3}, 1)}, 2},
