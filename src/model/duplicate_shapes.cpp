@@ -49,13 +49,17 @@ struct TBucketKey {
 };
 
 struct TBucketKeyHash {
-    std::size_t operator()(const TBucketKey& k) const {
-        std::size_t h = qHash(k.kind) ^ (std::size_t(k.layer) * 0x9E3779B97F4A7C15ull) ^
-                        (std::size_t(k.keyKind) << 7) ^ k.outlineHash;
-        for (std::uint32_t b : k.bits)
+    // The part of the hash that does not depend on the bits.
+    static std::size_t base(const TBucketKey& k) {
+        return qHash(k.kind) ^ (std::size_t(k.layer) * 0x9E3779B97F4A7C15ull) ^ (std::size_t(k.keyKind) << 7) ^
+               k.outlineHash;
+    }
+    static std::size_t withBits(std::size_t h, const std::array<std::uint32_t, 4>& bits) {
+        for (std::uint32_t b : bits)
             h = (h ^ b) * 0x100000001B3ull;
         return h;
     }
+    std::size_t operator()(const TBucketKey& k) const { return withBits(base(k), k.bits); }
 };
 
 std::uint32_t floatBits(float v) {
@@ -182,9 +186,19 @@ public:
             size *= 2;
         slots_.resize(size);
     }
-    void add(const TBucketKey& key) { ++slot(digest(key)).count; }
-    std::uint32_t count(const TBucketKey& key) const {
-        const std::uint32_t d = digest(key);
+    static std::uint32_t digest(std::size_t hash) {
+        const std::uint32_t d = std::uint32_t((std::uint64_t(hash) * 0x9E3779B97F4A7C15ull) >> 32);
+        return d == 0 ? 1 : d;
+    }
+    void add(std::uint32_t d) {
+        for (std::size_t i = std::size_t(d) & (slots_.size() - 1);; i = (i + 1) & (slots_.size() - 1))
+            if (slots_[i].digest == d || slots_[i].digest == 0) {
+                slots_[i].digest = d;
+                ++slots_[i].count;
+                return;
+            }
+    }
+    std::uint32_t count(std::uint32_t d) const {
         for (std::size_t i = std::size_t(d) & (slots_.size() - 1);; i = (i + 1) & (slots_.size() - 1)) {
             if (slots_[i].digest == d)
                 return slots_[i].count;
@@ -198,18 +212,18 @@ private:
         std::uint32_t digest = 0;  // 0: free
         std::uint32_t count = 0;
     };
-    static std::uint32_t digest(const TBucketKey& key) {
-        const std::uint32_t h = std::uint32_t((std::uint64_t(TBucketKeyHash{}(key)) * 0x9E3779B97F4A7C15ull) >> 32);
-        return h == 0 ? 1 : h;
-    }
-    Slot& slot(std::uint32_t d) {
-        for (std::size_t i = std::size_t(d) & (slots_.size() - 1);; i = (i + 1) & (slots_.size() - 1))
-            if (slots_[i].digest == d || slots_[i].digest == 0) {
-                slots_[i].digest = d;
-                return slots_[i];
-            }
-    }
     std::vector<Slot> slots_;
+};
+
+// Of each shape, what its judging needs, taken in one pass over the shapes.
+struct TShapeFacts {
+    enum Sharing : char { Alone, ByCount, Shares };
+    std::size_t base = 0;  // TBucketKeyHash::base of its key
+    std::uint32_t cellX = 0, cellY = 0;
+    std::uint32_t digest = 0;  // of its own key
+    int mandala = 0;
+    Sharing sharing = Alone;  // Alone also when it has no key; ByCount until the keys are counted
+    bool cell = false;
 };
 
 // The shapes that can take part in the search: those filed under a key that
@@ -217,67 +231,75 @@ private:
 // cell or a neighbouring one. The rest equal no shape and no shape looks them
 // up, so leaving them out changes no answer. Far points and cells next to the
 // far range always take part.
-std::vector<char> sharingShapes(const TShapeList& doc) {
-    const std::size_t n = std::size_t(doc.count());
-    TKeyCounts counts(n);
-    for (const TVek_Path& s : doc)
-        if (const std::optional<TBucketKey> key = bucketOf(s))
-            counts.add(*key);
-    std::vector<char> sharing(n, 0);
-    for (std::size_t i = 0; i < n; ++i) {
-        const std::optional<TBucketKey> key = bucketOf(doc.at(int(i)));
+void judgeSharing(const TShapeList& doc, std::vector<TShapeFacts>& facts) {
+    TKeyCounts counts(facts.size());
+    for (std::size_t i = 0; i < facts.size(); ++i) {
+        const TVek_Path& s = doc.at(int(i));
+        TShapeFacts& f = facts[i];
+        f.mandala = s.MandalaID();
+        const std::optional<TBucketKey> key = bucketOf(s);
         if (!key)
             continue;
+        f.base = TBucketKeyHash::base(*key);
+        f.digest = TKeyCounts::digest(TBucketKeyHash::withBits(f.base, key->bits));
+        counts.add(f.digest);
+        f.sharing = TShapeFacts::ByCount;
         if (key->keyKind == TKeyKind::Far) {
-            sharing[i] = 1;
-            continue;
+            f.sharing = TShapeFacts::Shares;
+        } else if (key->keyKind == TKeyKind::Cell) {
+            f.cell = true;
+            f.cellX = key->bits[0];
+            f.cellY = key->bits[1];
+            const TPointF p = fuzzyPointOf(s);
+            if (std::fabs(p.x) >= kFarCoordinate - 2.0f || std::fabs(p.y) >= kFarCoordinate - 2.0f)
+                f.sharing = TShapeFacts::Shares;
         }
-        if (key->keyKind != TKeyKind::Cell) {
-            sharing[i] = counts.count(*key) > 1;
-            continue;
-        }
-        const TPointF p = fuzzyPointOf(doc.at(int(i)));
-        if (std::fabs(p.x) >= kFarCoordinate - 2.0f || std::fabs(p.y) >= kFarCoordinate - 2.0f) {
-            sharing[i] = 1;
-            continue;
-        }
-        std::uint32_t around = 0;
-        for (int dx = -1; dx <= 1 && around < 2; ++dx)
-            for (int dy = -1; dy <= 1 && around < 2; ++dy) {
-                TBucketKey near = *key;
-                near.bits[0] = std::uint32_t(std::int32_t(key->bits[0]) + dx);
-                near.bits[1] = std::uint32_t(std::int32_t(key->bits[1]) + dy);
-                around += counts.count(near);
-            }
-        sharing[i] = around > 1;
     }
-    return sharing;
+    for (TShapeFacts& f : facts) {
+        if (f.sharing != TShapeFacts::ByCount)
+            continue;
+        std::uint32_t around = 0;
+        if (!f.cell) {
+            around = counts.count(f.digest);
+        } else {
+            for (int dx = -1; dx <= 1 && around < 2; ++dx)
+                for (int dy = -1; dy <= 1 && around < 2; ++dy) {
+                    const std::array<std::uint32_t, 4> near = {std::uint32_t(std::int32_t(f.cellX) + dx),
+                                                               std::uint32_t(std::int32_t(f.cellY) + dy), 0, 0};
+                    around += counts.count(TKeyCounts::digest(TBucketKeyHash::withBits(f.base, near)));
+                }
+        }
+        f.sharing = around > 1 ? TShapeFacts::Shares : TShapeFacts::Alone;
+    }
 }
 
 }  // namespace
 
 TDuplicateShapes findDuplicateShapes(const TShapeList& doc) {
+    std::vector<TShapeFacts> facts(static_cast<std::size_t>(doc.count()));
+    judgeSharing(doc, facts);
+    auto sharing = [&](int i) { return facts[std::size_t(i)].sharing == TShapeFacts::Shares; };
     std::unordered_map<int, std::vector<int>> sets;
     for (int i = 0; i < doc.count(); ++i)
-        if (doc.at(i).MandalaID() >= 1)
-            sets[doc.at(i).MandalaID()].push_back(i);
-
-    const std::vector<char> sharing = sharingShapes(doc);
+        if (facts[std::size_t(i)].mandala >= 1)
+            sets[facts[std::size_t(i)].mandala].push_back(i);
 
     TDuplicateShapes found;
     TKeptShapes kept(doc);
     std::vector<std::pair<int, TBucketKey>> unit;
     for (int i = 0; i < doc.count(); ++i) {
-        const int set = doc.at(i).MandalaID();
+        const int set = facts[std::size_t(i)].mandala;
+        if (set < 1 && !sharing(i))
+            continue;
         unit.clear();
         if (set >= 1) {
             const std::vector<int>& members = sets[set];
             if (members.front() != i)
                 continue;  // the set was judged at its first shape
             for (int m : members)
-                if (sharing[std::size_t(m)])
+                if (sharing(m))
                     unit.emplace_back(m, *bucketOf(doc.at(m)));
-        } else if (sharing[std::size_t(i)]) {
+        } else {
             unit.emplace_back(i, *bucketOf(doc.at(i)));
         }
         bool duplicate = false;
