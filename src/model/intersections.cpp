@@ -86,13 +86,14 @@ void adviseLargePages(const void* data, std::size_t bytes) {
 }
 
 // Makes room for more entries than list can take, in a new block that is
-// advised before anything is written to it.
+// advised before anything is written to it. It grows eightfold: room never
+// written takes no memory, and each move copies what was written so far.
 template <typename T>
 void growAhead(QList<T>& list, qsizetype needed) {
     if (needed <= list.capacity())
         return;
     QList<T> larger;
-    larger.reserve(std::max({needed, 2 * list.size(), qsizetype(4096)}));
+    larger.reserve(std::max({needed, 8 * list.size(), qsizetype(4096)}));
     adviseLargePages(larger.constData(), std::size_t(larger.capacity()) * sizeof(T));
     larger.append(list);
     list.swap(larger);
