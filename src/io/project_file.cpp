@@ -27,6 +27,7 @@
 #include <string>
 #include <mutex>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <sys/mman.h>
@@ -367,15 +368,9 @@ struct StreamedShapes {
     std::exception_ptr error;
 };
 
-// Shapes whose values are collected before they are read, on several
-// threads, into shapes: the collected values take some 13 kB a shape, held
-// for the whole read.
+// Shapes whose texts are taken before they are read, on several threads.
 constexpr qsizetype kShapesPerBatch = 256;
 
-// Reads the "shapes" array from the stream: each element's values are
-// collected and its iron resolved in file order (the resolver is shared),
-// then a batch of them is read on several threads, each into its own shape.
-// After the first element that fails the rest is only checked.
 // The file's bytes that a read has gone past and needs no more: their
 // memory is handed back while the rest is read, so a large file and its
 // shapes are not held whole at the same time.
@@ -400,6 +395,14 @@ private:
     const char* end_ = nullptr;
 };
 
+// Reads the "shapes" array from the stream: the main thread only takes each
+// element's text, then a batch of them is read on several threads, each
+// into its own shape, every value checked as the stream checks it. The
+// irons are resolved on those threads through one resolver, taken in turns:
+// it gives the same iron for a reference whatever the order. Text that only
+// Qt reads anywhere in a batch is thrown on here as NotJson, so Qt decides
+// for the whole file as when the element is streamed here. After the first
+// element that fails the rest is only checked.
 void streamShapes(jsonstream::od::value array, const TProjectReadContext& context, StreamedShapes& out,
                   ReadPast& readPast) {
     out = {};
@@ -409,25 +412,47 @@ void streamShapes(jsonstream::od::value array, const TProjectReadContext& contex
     }
     static const TPrickingIronGroups kNoIrons;
     TPrickingIronResolver irons(context.irons ? *context.irons : kNoIrons);
+    std::mutex ironsInUse;
     const TShapeStyle style = context.style;
-    std::vector<TShapeFields> fields(static_cast<std::size_t>(kShapesPerBatch));
-    std::vector<TPrickingIronRef> ironOf(static_cast<std::size_t>(kShapesPerBatch));
+    std::vector<jsonstream::ObjectText> texts(static_cast<std::size_t>(kShapesPerBatch));
     std::vector<ShapePtr> read(static_cast<std::size_t>(kShapesPerBatch));
     std::vector<std::exception_ptr> errors(static_cast<std::size_t>(kShapesPerBatch));
+    std::vector<char> notJson(static_cast<std::size_t>(kShapesPerBatch), 0);
     qsizetype pending = 0;
     ReadingThreads threads;
+    auto readShape = [&](qsizetype i, TShapeFields& fields) {
+        jsonstream::readObjectText(texts[i], [&](jsonstream::od::value object) {
+            readShapeFields(object, 3, fields);
+            // Caught here, so that the rest of the text is still checked.
+            try {
+                TPrickingIronRef iron;
+                if (!std::as_const(fields)[TShapeFields::Key::Pr].isUndefined()) {
+                    std::lock_guard lock(ironsInUse);
+                    iron = resolvePrickingIron(fields, irons);
+                }
+                TVek_Path shape(-1, style.color, style.thickness, style.dash, -1);
+                loadJson(shape, fields, std::move(iron));
+                read[i] = std::make_shared<TVek_Path>(std::move(shape));
+            } catch (...) {
+                errors[i] = std::current_exception();
+            }
+        });
+    };
     auto flush = [&] {
         threads.run(pending, [&](qsizetype from, qsizetype to) {
+            TShapeFields fields;
             for (qsizetype i = from; i < to; ++i) {
                 try {
-                    TVek_Path shape(-1, style.color, style.thickness, style.dash, -1);
-                    loadJson(shape, fields[i], std::move(ironOf[i]));
-                    read[i] = std::make_shared<TVek_Path>(std::move(shape));
+                    readShape(i, fields);
+                } catch (const jsonstream::NotJson&) {
+                    notJson[i] = 1;
                 } catch (...) {
                     errors[i] = std::current_exception();
                 }
             }
         });
+        if (std::any_of(notJson.begin(), notJson.begin() + pending, [](char c) { return c != 0; }))
+            throw jsonstream::NotJson{};
         for (qsizetype i = 0; i < pending; ++i) {
             if (errors[i] && !out.error)
                 out.error = errors[i];
@@ -435,7 +460,6 @@ void streamShapes(jsonstream::od::value array, const TProjectReadContext& contex
                 out.shapes.push_back(std::move(read[i]));
             read[i].reset();
             errors[i] = nullptr;
-            ironOf[i] = nullptr;
         }
         pending = 0;
     };
@@ -455,14 +479,7 @@ void streamShapes(jsonstream::od::value array, const TProjectReadContext& contex
                 QStringLiteral("Element %1 of \"%2\" is not an object").arg(index).arg(QLatin1String("shapes")))));
             return;
         }
-        TShapeFields& f = fields[pending];
-        readShapeFields(element, 3, f);
-        try {
-            ironOf[pending] = resolvePrickingIron(f, irons);
-        } catch (...) {
-            fail(std::current_exception());
-            return;
-        }
+        texts[pending] = jsonstream::objectText(element);
         if (++pending == kShapesPerBatch) {
             flush();
             // Every value read so far has been taken into shapes.
