@@ -385,12 +385,15 @@ public:
         const std::uintptr_t first = (std::uintptr_t(from_) + page - 1) / page * page;
         // A margin: the parser may look at the bytes just before where it stands.
         const std::uintptr_t last = (std::uintptr_t(here) - 4096) / page * page;
-        if (std::uintptr_t(here) < 4096 || last <= first)
+        // In steps of some megabytes: each release is a system call that
+        // every reading thread's processor takes part in.
+        if (std::uintptr_t(here) < 4096 || last <= first || last - first < kReleaseStep)
             return;
         madvise(reinterpret_cast<void*>(first), last - first, MADV_DONTNEED);
         from_ = reinterpret_cast<const char*>(last);
     }
 private:
+    static constexpr std::uintptr_t kReleaseStep = std::uintptr_t(4) << 20;
     const char* from_ = nullptr;
     const char* end_ = nullptr;
 };
