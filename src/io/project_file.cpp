@@ -39,6 +39,9 @@ namespace {
 constexpr int kShapesPerThread = 256;
 // Below this many shapes a batch of the reader is read on one thread.
 constexpr int kShapesPerReadingThread = 64;
+// Shapes the reading threads take at a time: a thread the system keeps
+// waiting leaves the rest of the batch to the others.
+constexpr qsizetype kShapesPerTake = 16;
 
 }  // namespace
 
@@ -298,8 +301,8 @@ public:
     ReadingThreads& operator=(const ReadingThreads&) = delete;
 
     // Runs work(from, to) over [0, n) in consecutive ranges, on several
-    // threads when n is large. The work must touch nothing but its own range
-    // and throw nothing.
+    // threads when n is large, each taking the next range when done with
+    // one. The work must touch nothing but its own range and throw nothing.
     void run(qsizetype n, const Work& work) {
         const int threads = std::clamp(int(std::thread::hardware_concurrency()), 1, 4);
         const int parts = int(std::min<qsizetype>(threads, n / kShapesPerReadingThread));
@@ -314,23 +317,28 @@ public:
             std::lock_guard lock(mutex_);
             work_ = &work;
             n_ = n;
+            next_ = 0;
             parts_ = parts;
             pending_ = parts - 1;
             ++round_;
         }
         wake_.notify_all();
-        work(0, n / parts);
+        take(work, n);
         std::unique_lock lock(mutex_);
         done_.wait(lock, [this] { return pending_ == 0; });
     }
 
 private:
+    void take(const Work& work, qsizetype n) {
+        for (qsizetype from = next_ += kShapesPerTake; from - kShapesPerTake < n; from = next_ += kShapesPerTake)
+            work(from - kShapesPerTake, std::min(n, from));
+    }
+
     void serve(int t) {
         std::uint64_t seen = 0;
         for (;;) {
             const Work* work = nullptr;
             qsizetype n = 0;
-            int parts = 0;
             {
                 std::unique_lock lock(mutex_);
                 wake_.wait(lock, [&] { return stop_ || round_ != seen; });
@@ -341,9 +349,8 @@ private:
                     continue;  // not needed for this batch
                 work = work_;
                 n = n_;
-                parts = parts_;
             }
-            (*work)(n * t / parts, n * (t + 1) / parts);
+            take(*work, n);
             std::lock_guard lock(mutex_);
             if (--pending_ == 0)
                 done_.notify_one();
@@ -355,6 +362,7 @@ private:
     std::condition_variable wake_, done_;
     const Work* work_ = nullptr;
     qsizetype n_ = 0;
+    std::atomic<qsizetype> next_{0};  // the start of the range to take next
     int parts_ = 0;
     int pending_ = 0;
     std::uint64_t round_ = 0;
@@ -368,8 +376,10 @@ struct StreamedShapes {
     std::exception_ptr error;
 };
 
-// Shapes whose texts are taken before they are read, on several threads.
-constexpr qsizetype kShapesPerBatch = 256;
+// Shapes whose texts are taken before they are read, on several threads:
+// only their texts and read shapes are held, so a batch may be large, and
+// the threads wait for one another once a batch.
+constexpr qsizetype kShapesPerBatch = 1024;
 
 // The file's bytes that a read has gone past and needs no more: their
 // memory is handed back while the rest is read, so a large file and its

@@ -631,20 +631,20 @@ TEST(ProjectReaders, FaultsLateInLargeFilesReadAlike) {
         std::vector<Change> changes;
     };
     const std::vector<Case> cases = {
-        {"number only Qt takes", {{900, R"("w":"0.75")", R"("w":1.)"}}},
-        {"malformed value", {{900, R"("w":"0.75")", R"("w":"wide")"}}},
-        {"iron out of range", {{900, R"("p":"4.0")", R"("p":"1e39")"}}},
-        {"escaped texts", {{900, R"("nm":"")", R"("nm":"a\"b\u00e9\n","ff":"M\u00e9iryo")"}}},
-        {"brackets crossed", {{900, R"("StcIn":[10.25,19.5])", R"("StcIn":[10.25,19.5})"}}},
-        {"nested past the limit", {{900, R"("nm":"")", "\"nm\":\"\",\"deep\":" + QByteArray(1100, '[') + QByteArray(1100, ']')}}},
-        {"not an object", {{900, nullptr, "[1]"}}},
+        {"number only Qt takes", {{1200, R"("w":"0.75")", R"("w":1.)"}}},
+        {"malformed value", {{1200, R"("w":"0.75")", R"("w":"wide")"}}},
+        {"iron out of range", {{1200, R"("p":"4.0")", R"("p":"1e39")"}}},
+        {"escaped texts", {{1200, R"("nm":"")", R"("nm":"a\"b\u00e9\n","ff":"M\u00e9iryo")"}}},
+        {"brackets crossed", {{1200, R"("StcIn":[10.25,19.5])", R"("StcIn":[10.25,19.5})"}}},
+        {"nested past the limit", {{1200, R"("nm":"")", "\"nm\":\"\",\"deep\":" + QByteArray(1100, '[') + QByteArray(1100, ']')}}},
+        {"not an object", {{1200, nullptr, "[1]"}}},
         {"earlier fault, later text only Qt takes",
          {{300, R"("w":"0.75")", R"("w":"wide")"}, {900, R"("h":"2.5")", R"("h":.5)"}}},
         {"later fault in the same batch", {{780, R"("h":"2.5")", R"("h":"high")"}, {1000, R"("w":"0.75")", R"("w":"wide")"}}},
     };
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("late.vekc"));
-    const std::vector<QByteArray> holes = numberedHoles(1100);
+    const std::vector<QByteArray> holes = numberedHoles(1300);
     for (const Case& c : cases) {
         std::vector<QByteArray> shapes = holes;
         for (const Change& change : c.changes) {
