@@ -412,10 +412,10 @@ private:
 // element's text, then a batch of them is read on several threads, each
 // into its own shape, every value checked as the stream checks it. The
 // irons are resolved on those threads through one resolver, taken in turns:
-// it gives the same iron for a reference whatever the order. Text that only
-// Qt reads anywhere in a batch is thrown on here as NotJson, so Qt decides
-// for the whole file as when the element is streamed here. After the first
-// element that fails the rest is only checked.
+// it gives the same iron for a reference whatever the order. Text of any
+// element of a batch that the stream parser cannot follow is thrown on as
+// NotJson on this thread, so that Qt decides for the whole file. After the
+// first element that fails the rest is only checked.
 void streamShapes(jsonstream::od::value array, const TProjectReadContext& context, StreamedShapes& out,
                   ReadPast& readPast) {
     out = {};
