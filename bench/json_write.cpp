@@ -14,13 +14,16 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace {
 
-// The same tree in both object models.
+// The same tree in either object model or both.
 struct Trees {
     JsonObject ours;
     QJsonObject qt;
+    bool makeOurs = true;
+    bool makeQt = true;
 };
 
 // Deterministic pseudo-random values, so every run writes the same bytes.
@@ -55,8 +58,10 @@ QString keyText(const char* key) {
 }
 
 void addPair(Trees& t, const char* key, const JsonValue& ours, const QJsonValue& qt) {
-    t.ours.insert(keyText(key), ours);
-    t.qt.insert(keyText(key), qt);
+    if (t.makeOurs)
+        t.ours.insert(keyText(key), ours);
+    if (t.makeQt)
+        t.qt.insert(keyText(key), qt);
 }
 
 void addText(Trees& t, const char* key, const QString& text) { addPair(t, key, text, text); }
@@ -65,9 +70,12 @@ void addPoint(Trees& t, const char* key, float x, float y) {
     addPair(t, key, pointFToJson(TPointF(x, y)), QJsonArray{double(x), double(y)});
 }
 
-Trees shape(Values& v, int id) {
+Trees shape(Values& v, int id, bool makeOurs, bool makeQt) {
     Trees t;
-    t.ours.reserve(40);
+    t.makeOurs = makeOurs;
+    t.makeQt = makeQt;
+    if (makeOurs)
+        t.ours.reserve(40);
     addText(t, "id", QString::number(id));
     addText(t, "type", id % 3 == 0 ? QStringLiteral("LINE") : QStringLiteral("BEZIER"));
     addPoint(t, "sp", v.next(300), v.next(300));
@@ -93,6 +101,8 @@ Trees shape(Values& v, int id) {
     addFloat(t, "swa", v.next(360));
     {
         Trees pr;
+        pr.makeOurs = makeOurs;
+        pr.makeQt = makeQt;
         addText(pr, "bt", QStringLiteral("D"));
         addFloat(pr, "p", 3.38f);
         addPair(t, "pr", pr.ours, pr.qt);
@@ -122,15 +132,16 @@ const Document& document(int count) {
     if (found != documents.end())
         return found->second;
     const Document& doc = documents[count] = [count] {
-        Values v;
+        // Each tree made whole before the other, as a program makes one:
+        // made side by side, each would lie spread over twice the memory.
         JsonArray ours;
         QJsonArray qt;
         ours.reserve(count);
-        for (int i = 0; i < count; ++i) {
-            Trees s = shape(v, i + 1);
-            ours.append(std::move(s.ours));
-            qt.append(s.qt);
-        }
+        Values forOurs, forQt;
+        for (int i = 0; i < count; ++i)
+            ours.append(std::move(shape(forOurs, i + 1, true, false).ours));
+        for (int i = 0; i < count; ++i)
+            qt.append(shape(forQt, i + 1, false, true).qt);
         Document d;
         JsonObject meta;
         meta.insert("file_type", "TesvanoCAD_Project").insert("version", "3.1.3");
@@ -171,6 +182,29 @@ void BM_WriteOursInBlocks(benchmark::State& state) {
     state.counters["MB"] = double(bytes) / 1e6;
 }
 BENCHMARK(BM_WriteOursInBlocks)->Arg(820)->Arg(8200)->Unit(benchmark::kMillisecond);
+
+// The same with the tree out of the cache, as after other work: a small
+// tree no longer has the advantage of lying in the cache whole, which a
+// large one cannot, so what is left of the difference is the writer's.
+void BM_WriteOursInBlocksFromMemory(benchmark::State& state) {
+    const Document& doc = document(int(state.range(0)));
+    std::vector<char> other(std::size_t(256) << 20);
+    qint64 bytes = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (std::size_t i = 0; i < other.size(); i += 64)
+            other[i] = char(i);
+        benchmark::ClobberMemory();
+        state.ResumeTiming();
+        JsonTextBlocks text;
+        text.append(doc.ours);
+        bytes = text.size();
+        benchmark::DoNotOptimize(text.blocks().data());
+    }
+    state.SetBytesProcessed(state.iterations() * bytes);
+    state.counters["MB"] = double(bytes) / 1e6;
+}
+BENCHMARK(BM_WriteOursInBlocksFromMemory)->Arg(820)->Arg(8200)->Unit(benchmark::kMillisecond);
 
 void BM_WriteQtCompact(benchmark::State& state) {
     const Document& doc = document(int(state.range(0)));

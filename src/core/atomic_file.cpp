@@ -10,9 +10,13 @@
 #include <QRandomGenerator>
 
 #include <cerrno>
+#include <condition_variable>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <deque>
+#include <mutex>
+#include <thread>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -27,6 +31,58 @@ QString shownPath(const QString& path) { return QDir::toNativeSeparators(path); 
 }
 
 QString systemReason(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
+
+// Files let go by a save, deleted on a thread of their own: deleting a
+// large file frees all of its disk blocks before the call returns, which
+// the user would otherwise wait for at every save. Whatever is still queued
+// when the program ends is deleted before it exits.
+class Remover {
+public:
+    ~Remover() {
+        {
+            std::lock_guard lock(mutex_);
+            stop_ = true;
+        }
+        wake_.notify_one();
+        if (thread_.joinable())
+            thread_.join();
+    }
+    void remove(QByteArray name) {
+        {
+            std::lock_guard lock(mutex_);
+            names_.push_back(std::move(name));
+            if (!thread_.joinable())
+                thread_ = std::thread([this] { run(); });
+        }
+        wake_.notify_one();
+    }
+
+private:
+    void run() {
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            wake_.wait(lock, [this] { return stop_ || !names_.empty(); });
+            if (names_.empty())
+                return;
+            const QByteArray name = std::move(names_.front());
+            names_.pop_front();
+            lock.unlock();
+            ::unlink(name.constData());
+            lock.lock();
+        }
+    }
+
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::deque<QByteArray> names_;
+    std::thread thread_;
+    bool stop_ = false;
+};
+
+Remover& remover() {
+    static Remover instance;
+    return instance;
+}
 
 QString randomLetters(int count) {
     static const char kAlphabet[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
@@ -50,19 +106,25 @@ public:
     TemporaryFile(const TemporaryFile&) = delete;
     TemporaryFile& operator=(const TemporaryFile&) = delete;
 
-    void create() {
+    QByteArray freeName() const {
         const QString stem = target_ + QLatin1String(kTemporaryFileMarker) + QString::number(::getpid()) +
                              QLatin1Char('-');
+        return QFile::encodeName(stem + randomLetters(6));
+    }
+
+    void create() {
         // New files get the permissions the user's mask allows, as any other
         // file; a replaced file keeps its own.
         mode_t mode = 0666;
         struct stat existing {};
         const QByteArray targetName = QFile::encodeName(target_);
         const bool replaces = ::stat(targetName.constData(), &existing) == 0;
-        if (replaces)
+        if (replaces) {
             mode = existing.st_mode & 07777;
+            replacedSize_ = existing.st_size;
+        }
         for (int attempt = 0; attempt < 100; ++attempt) {
-            const QByteArray name = QFile::encodeName(stem + randomLetters(6));
+            const QByteArray name = freeName();
             const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
             if (fd >= 0) {
                 fd_ = fd;
@@ -88,6 +150,14 @@ public:
                 throwWriteError(target_, done < 0 ? systemReason(errno) : QStringLiteral("the disk is full"));
             at += done;
             left -= done;
+            written_ += done;
+        }
+        // The disk starts on what is written while the rest is still being
+        // made, so the flush at the end has less left to wait for. Only a
+        // hint: the flush reports what fails.
+        if (written_ - started_ >= kWritebackStep) {
+            ::sync_file_range(fd_, started_, written_ - started_, SYNC_FILE_RANGE_WRITE);
+            started_ = written_;
         }
     }
 
@@ -102,15 +172,37 @@ public:
             throwWriteError(target_, systemReason(errno));
         if (QFileInfo(target_).isDir())
             throwWriteError(target_, QStringLiteral("it is a folder"));
-        if (::rename(name_.constData(), QFile::encodeName(target_).constData()) != 0)
-            throwWriteError(target_, systemReason(errno));
+        // A large file replaced keeps a second name until it is deleted in
+        // the background; a small one, or one that cannot get a second name,
+        // goes with the rename.
+        const QByteArray targetName = QFile::encodeName(target_);
+        QByteArray aside;
+        if (replacedSize_ >= kLargeFile) {
+            aside = freeName();
+            if (::link(targetName.constData(), aside.constData()) != 0)
+                aside.clear();
+        }
+        if (::rename(name_.constData(), targetName.constData()) != 0) {
+            const int error = errno;
+            if (!aside.isEmpty())
+                ::unlink(aside.constData());
+            throwWriteError(target_, systemReason(error));
+        }
         name_.clear();
+        if (!aside.isEmpty())
+            remover().remove(std::move(aside));
     }
 
 private:
+    static constexpr off_t kWritebackStep = off_t(4) << 20;
+    static constexpr off_t kLargeFile = off_t(4) << 20;
+
     QString target_;
     QByteArray name_;  // empty once it is the target
     int fd_ = -1;
+    off_t written_ = 0;
+    off_t started_ = 0;
+    off_t replacedSize_ = 0;
 };
 
 // The process id in a temporary file's name, or 0 when the name is not one of ours.

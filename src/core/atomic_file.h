@@ -9,7 +9,9 @@
 // Every file the program writes goes through writeFileAtomically: the bytes
 // go to a temporary file beside the target, which replaces the target only
 // once all of them were written and flushed to disk, so a failed save (or a
-// killed process) never destroys the previous file.
+// killed process) never destroys the previous file. A large previous file
+// is deleted on a thread of its own, so a save does not wait while the
+// system frees its disk space.
 //
 // The temporary file is named "<target name>.tesvano-tmp-<process id>-<6
 // letters or digits>": recognisably ours, and telling whether the process

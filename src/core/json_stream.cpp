@@ -211,14 +211,56 @@ std::string_view rawJson(od::value v, int depth) {
 
 namespace {
 
-// Streams text (with room for the padding after it); false when the
-// stream parser cannot read it.
 // Documents up to this size leave their parser to the next read on the
 // thread: its buffers are then already in memory. Larger ones free it.
 constexpr std::size_t kKeptParserCapacity = std::size_t(64) << 20;
 
+// Where the bytes that the thread streams may be read up to, their padding
+// included: an object's text taken from them may be streamed in place.
+thread_local const char* tReadableEnd = nullptr;
+
+}  // namespace
+
+ObjectText objectText(od::value object) {
+    od::object o = need(object.get_object());
+    const std::string_view json = trimmedRight(need(o.raw_json()));
+    Q_ASSERT(tReadableEnd && json.data() + json.size() <= tReadableEnd);
+    return {json, std::size_t(tReadableEnd - (json.data() + json.size()))};
+}
+
+void readObjectText(const ObjectText& text, const std::function<void(od::value object)>& read) {
+    thread_local std::unique_ptr<od::parser> parser;
+    if (!parser)
+        parser = std::make_unique<od::parser>();
+    struct FreeLarge {
+        ~FreeLarge() {
+            if (parser->capacity() > kKeptParserCapacity)
+                parser.reset();
+        }
+    } freeLarge;
+    od::document document;
+    if (parser->iterate(text.json.data(), text.json.size(), text.json.size() + text.readableAfter).get(document) !=
+        simdjson::SUCCESS)
+        throw NotJson{};
+    if (need(document.type()) != od::json_type::object)
+        throw NotJson{};
+    read(need(document.get_value()));
+    const char* rest = nullptr;
+    if (document.current_location().get(rest) == simdjson::SUCCESS)
+        throw NotJson{};
+}
+
+namespace {
+
+// Streams text (with room for the padding after it); false when the
+// stream parser cannot read it.
 bool stream(const char* data, std::size_t size, std::size_t allocated,
             const std::function<void(od::value root)>& read) {
+    struct ReadableEnd {
+        const char* before = tReadableEnd;
+        explicit ReadableEnd(const char* end) { tReadableEnd = end; }
+        ~ReadableEnd() { tReadableEnd = before; }
+    } readableEnd(data + allocated);
     thread_local std::unique_ptr<od::parser> kept;
     std::unique_ptr<od::parser> parser = std::move(kept);
     if (!parser)

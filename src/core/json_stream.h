@@ -53,6 +53,23 @@ jsonread::Value read(od::value value, int depth);
 void skip(od::value value, int depth);
 // The value checked; its JSON text in the file.
 std::string_view rawJson(od::value value, int depth);
+// An object's text in the streamed bytes, to be read again on its own
+// (readObjectText) on any thread while those bytes live, and how many bytes
+// after it may be read (the rest of the bytes and their padding).
+struct ObjectText {
+    std::string_view json;
+    std::size_t readableAfter = 0;
+};
+// The object passed over, only its brackets matched: its keys and values are
+// checked when its text is read. Only while readDocument streams.
+ObjectText objectText(od::value object);
+// Streams the object's text with a parser of the calling thread and calls
+// read with the object, which reads or skips every field of it with the
+// object's depth in the document. Throws NotJson where the stream parser
+// cannot follow the text, as the document's stream would have there.
+// Escaped strings read from it live until readObjectText returns.
+void readObjectText(const ObjectText& text, const std::function<void(od::value object)>& read);
+
 // The field's key unescaped; a key that cannot be one of the program's
 // (a lone surrogate in it) reads as "\xFF". Valid until the next key.
 std::string_view key(od::field& field);

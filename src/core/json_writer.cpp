@@ -225,8 +225,12 @@ public:
         const std::size_t n = a.size();
         for (std::size_t i = 0; i < n; ++i) {
             const JsonValue& item = a.at(i);
-            if (i + 1 < n)
-                prefetch(a.at(i + 1));
+            // Two steps ahead: the member list of the object after next,
+            // the members' texts of the next one, whose list is in by now.
+            if (i + 2 < n)
+                prefetchMembers(a.at(i + 2));
+            if (i + 1 < n && a.at(i + 1).type() == JsonValue::Type::Object)
+                prefetchTexts(a.at(i + 1).asObject());
             if (!first)
                 sink_.put(',');
             first = false;
@@ -239,12 +243,12 @@ public:
         sink_.put('{');
         bool first = true;
         const auto end = o.end();
+        // A large tree is mostly out of the cache: ask for every member's
+        // text at once, so the memory fetches them side by side while the
+        // first ones are written.
+        prefetchTexts(o);
         for (auto it = o.begin(); it != end; ++it) {
             const auto& [key, item] = *it;
-            // A large tree is mostly out of the cache: ask for the texts of
-            // the members ahead while this one is written.
-            if (end - it > 2)
-                prefetch(it[2].second);
             if (!first)
                 sink_.put(',');
             first = false;
@@ -256,6 +260,27 @@ public:
     }
 
 private:
+    // The whole member list of the next object of an array, so that its
+    // members' texts can be asked for as soon as it starts.
+    static void prefetchMembers(const JsonValue& v) {
+        if (v.type() != JsonValue::Type::Object) {
+            prefetch(v);
+            return;
+        }
+        const JsonObject& o = v.asObject();
+        if (o.isEmpty())
+            return;
+        const char* from = reinterpret_cast<const char*>(&*o.begin());
+        const char* to = reinterpret_cast<const char*>(&*o.begin() + o.size());
+        for (const char* line = from; line < to; line += 64)
+            __builtin_prefetch(line);
+    }
+
+    static void prefetchTexts(const JsonObject& o) {
+        for (const auto& member : o)
+            prefetch(member.second);
+    }
+
     static void prefetch(const JsonValue& v) {
         if (v.type() == JsonValue::Type::String)
             __builtin_prefetch(v.asString().constData());

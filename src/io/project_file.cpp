@@ -27,6 +27,7 @@
 #include <string>
 #include <mutex>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <sys/mman.h>
@@ -38,6 +39,9 @@ namespace {
 constexpr int kShapesPerThread = 256;
 // Below this many shapes a batch of the reader is read on one thread.
 constexpr int kShapesPerReadingThread = 64;
+// Shapes the reading threads take at a time: a thread the system keeps
+// waiting leaves the rest of the batch to the others.
+constexpr qsizetype kShapesPerTake = 16;
 
 }  // namespace
 
@@ -297,8 +301,8 @@ public:
     ReadingThreads& operator=(const ReadingThreads&) = delete;
 
     // Runs work(from, to) over [0, n) in consecutive ranges, on several
-    // threads when n is large. The work must touch nothing but its own range
-    // and throw nothing.
+    // threads when n is large, each taking the next range when done with
+    // one. The work must touch nothing but its own range and throw nothing.
     void run(qsizetype n, const Work& work) {
         const int threads = std::clamp(int(std::thread::hardware_concurrency()), 1, 4);
         const int parts = int(std::min<qsizetype>(threads, n / kShapesPerReadingThread));
@@ -313,23 +317,28 @@ public:
             std::lock_guard lock(mutex_);
             work_ = &work;
             n_ = n;
+            next_ = 0;
             parts_ = parts;
             pending_ = parts - 1;
             ++round_;
         }
         wake_.notify_all();
-        work(0, n / parts);
+        take(work, n);
         std::unique_lock lock(mutex_);
         done_.wait(lock, [this] { return pending_ == 0; });
     }
 
 private:
+    void take(const Work& work, qsizetype n) {
+        for (qsizetype from = next_ += kShapesPerTake; from - kShapesPerTake < n; from = next_ += kShapesPerTake)
+            work(from - kShapesPerTake, std::min(n, from));
+    }
+
     void serve(int t) {
         std::uint64_t seen = 0;
         for (;;) {
             const Work* work = nullptr;
             qsizetype n = 0;
-            int parts = 0;
             {
                 std::unique_lock lock(mutex_);
                 wake_.wait(lock, [&] { return stop_ || round_ != seen; });
@@ -340,9 +349,8 @@ private:
                     continue;  // not needed for this batch
                 work = work_;
                 n = n_;
-                parts = parts_;
             }
-            (*work)(n * t / parts, n * (t + 1) / parts);
+            take(*work, n);
             std::lock_guard lock(mutex_);
             if (--pending_ == 0)
                 done_.notify_one();
@@ -354,6 +362,7 @@ private:
     std::condition_variable wake_, done_;
     const Work* work_ = nullptr;
     qsizetype n_ = 0;
+    std::atomic<qsizetype> next_{0};  // the start of the range to take next
     int parts_ = 0;
     int pending_ = 0;
     std::uint64_t round_ = 0;
@@ -367,15 +376,11 @@ struct StreamedShapes {
     std::exception_ptr error;
 };
 
-// Shapes whose values are collected before they are read, on several
-// threads, into shapes: the collected values take some 13 kB a shape, held
-// for the whole read.
-constexpr qsizetype kShapesPerBatch = 256;
+// Shapes whose texts are taken before they are read, on several threads:
+// only their texts and read shapes are held, so a batch may be large, and
+// the threads wait for one another once a batch.
+constexpr qsizetype kShapesPerBatch = 1024;
 
-// Reads the "shapes" array from the stream: each element's values are
-// collected and its iron resolved in file order (the resolver is shared),
-// then a batch of them is read on several threads, each into its own shape.
-// After the first element that fails the rest is only checked.
 // The file's bytes that a read has gone past and needs no more: their
 // memory is handed back while the rest is read, so a large file and its
 // shapes are not held whole at the same time.
@@ -390,16 +395,27 @@ public:
         const std::uintptr_t first = (std::uintptr_t(from_) + page - 1) / page * page;
         // A margin: the parser may look at the bytes just before where it stands.
         const std::uintptr_t last = (std::uintptr_t(here) - 4096) / page * page;
-        if (std::uintptr_t(here) < 4096 || last <= first)
+        // In steps of some megabytes: each release is a system call that
+        // every reading thread's processor takes part in.
+        if (std::uintptr_t(here) < 4096 || last <= first || last - first < kReleaseStep)
             return;
         madvise(reinterpret_cast<void*>(first), last - first, MADV_DONTNEED);
         from_ = reinterpret_cast<const char*>(last);
     }
 private:
+    static constexpr std::uintptr_t kReleaseStep = std::uintptr_t(4) << 20;
     const char* from_ = nullptr;
     const char* end_ = nullptr;
 };
 
+// Reads the "shapes" array from the stream: the main thread only takes each
+// element's text, then a batch of them is read on several threads, each
+// into its own shape, every value checked as the stream checks it. The
+// irons are resolved on those threads through one resolver, taken in turns:
+// it gives the same iron for a reference whatever the order. Text of any
+// element of a batch that the stream parser cannot follow is thrown on as
+// NotJson on this thread, so that Qt decides for the whole file. After the
+// first element that fails the rest is only checked.
 void streamShapes(jsonstream::od::value array, const TProjectReadContext& context, StreamedShapes& out,
                   ReadPast& readPast) {
     out = {};
@@ -409,25 +425,47 @@ void streamShapes(jsonstream::od::value array, const TProjectReadContext& contex
     }
     static const TPrickingIronGroups kNoIrons;
     TPrickingIronResolver irons(context.irons ? *context.irons : kNoIrons);
+    std::mutex ironsInUse;
     const TShapeStyle style = context.style;
-    std::vector<TShapeFields> fields(static_cast<std::size_t>(kShapesPerBatch));
-    std::vector<TPrickingIronRef> ironOf(static_cast<std::size_t>(kShapesPerBatch));
+    std::vector<jsonstream::ObjectText> texts(static_cast<std::size_t>(kShapesPerBatch));
     std::vector<ShapePtr> read(static_cast<std::size_t>(kShapesPerBatch));
     std::vector<std::exception_ptr> errors(static_cast<std::size_t>(kShapesPerBatch));
+    std::vector<char> notJson(static_cast<std::size_t>(kShapesPerBatch), 0);
     qsizetype pending = 0;
     ReadingThreads threads;
+    auto readShape = [&](qsizetype i, TShapeFields& fields) {
+        jsonstream::readObjectText(texts[i], [&](jsonstream::od::value object) {
+            readShapeFields(object, 3, fields);
+            // Caught here, so that the rest of the text is still checked.
+            try {
+                TPrickingIronRef iron;
+                if (!std::as_const(fields)[TShapeFields::Key::Pr].isUndefined()) {
+                    std::lock_guard lock(ironsInUse);
+                    iron = resolvePrickingIron(fields, irons);
+                }
+                TVek_Path shape(-1, style.color, style.thickness, style.dash, -1);
+                loadJson(shape, fields, std::move(iron));
+                read[i] = std::make_shared<TVek_Path>(std::move(shape));
+            } catch (...) {
+                errors[i] = std::current_exception();
+            }
+        });
+    };
     auto flush = [&] {
         threads.run(pending, [&](qsizetype from, qsizetype to) {
+            TShapeFields fields;
             for (qsizetype i = from; i < to; ++i) {
                 try {
-                    TVek_Path shape(-1, style.color, style.thickness, style.dash, -1);
-                    loadJson(shape, fields[i], std::move(ironOf[i]));
-                    read[i] = std::make_shared<TVek_Path>(std::move(shape));
+                    readShape(i, fields);
+                } catch (const jsonstream::NotJson&) {
+                    notJson[i] = 1;
                 } catch (...) {
                     errors[i] = std::current_exception();
                 }
             }
         });
+        if (std::any_of(notJson.begin(), notJson.begin() + pending, [](char c) { return c != 0; }))
+            throw jsonstream::NotJson{};
         for (qsizetype i = 0; i < pending; ++i) {
             if (errors[i] && !out.error)
                 out.error = errors[i];
@@ -435,7 +473,6 @@ void streamShapes(jsonstream::od::value array, const TProjectReadContext& contex
                 out.shapes.push_back(std::move(read[i]));
             read[i].reset();
             errors[i] = nullptr;
-            ironOf[i] = nullptr;
         }
         pending = 0;
     };
@@ -455,14 +492,7 @@ void streamShapes(jsonstream::od::value array, const TProjectReadContext& contex
                 QStringLiteral("Element %1 of \"%2\" is not an object").arg(index).arg(QLatin1String("shapes")))));
             return;
         }
-        TShapeFields& f = fields[pending];
-        readShapeFields(element, 3, f);
-        try {
-            ironOf[pending] = resolvePrickingIron(f, irons);
-        } catch (...) {
-            fail(std::current_exception());
-            return;
-        }
+        texts[pending] = jsonstream::objectText(element);
         if (++pending == kShapesPerBatch) {
             flush();
             // Every value read so far has been taken into shapes.

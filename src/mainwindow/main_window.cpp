@@ -406,6 +406,9 @@ QWidget* TfrmTesvano::createRightSideBar() {
     tvPrickingIrons->setObjectName(QStringLiteral("tvPrickingIrons"));
     tvPrickingIrons->setHeaderHidden(true);
     tabRight->addTab(tvPrickingIrons, tr("Pricking Irons"));
+    // The pages follow the tool: the stitching tool shows the irons, the
+    // mandala tool its settings. There is no row of tabs to pick one.
+    tabRight->tabBar()->hide();
     tabRight->hide();
     row->addWidget(tabRight);
     return side;

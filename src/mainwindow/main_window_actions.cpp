@@ -139,7 +139,7 @@ void TfrmTesvano::createMenus() {
 
     // The measuring tape and the offset supports act on the selection; they
     // stand here until the selection's pop-up menu exists.
-    QMenu* shape = menu("miShape", tr("Shape"));
+    QMenu* shape = menu("miTools", tr("Tools"));
     for (const char* name : {"actSeparateTemplateIntoShapes", "actConvertToPath", "actConvertACopyToPath"})
         shape->addAction(action(name));
     shape->addSeparator();

@@ -32,7 +32,13 @@ QCheckBox* makeCheck(QWidget* page, const char* name, const QString& text, const
     return box;
 }
 
-QLabel* makeLabel(QWidget* page, const QString& text) { return new QLabel(text, page); }
+// name: the label's key in the translation tables, where it has one.
+QLabel* makeLabel(QWidget* page, const QString& text, const char* name = nullptr) {
+    auto* label = new QLabel(text, page);
+    if (name)
+        label->setObjectName(QString::fromLatin1(name));
+    return label;
+}
 
 template <typename Slot, typename Work>
 void fillSlot(Slot& slot, Work&& work) {
@@ -49,7 +55,7 @@ void TfrmTesvano::createDimensionToolControls() {
     QWidget* dimension = page("tabTop_Dimension");
     placeOnPage(dimension, makeLabel(dimension, tr("Gap:")), nbDim_Gap1);
     placeOnPage(dimension, makeLabel(dimension, tr("Font Size:")), nbDMS_FontSize);
-    placeOnPage(dimension, makeLabel(dimension, tr("Precision:")), nbDMS_Precision);
+    placeOnPage(dimension, makeLabel(dimension, tr("Decimals:"), "lblDMS_Precision"), nbDMS_Precision);
     QCheckBox* singleLine = makeCheck(dimension, "chkDms_SingleLine", tr("Single Line"), QStringLiteral("hotkey: S"));
     QCheckBox* inside = makeCheck(dimension, "chkDms_TextInside", tr("Inside"), QStringLiteral("hotkey: I"));
     inside->setEnabled(false);
@@ -66,17 +72,17 @@ void TfrmTesvano::createDimensionToolControls() {
     QWidget* marking = page("tabTop_DistMarking");
     TNumberBox* distance = box("nbMarkingDistance1");
     TNumberBox* markLen = box("nbMarkLen1");
-    placeOnPage(marking, makeLabel(marking, tr("Put a mark at")), distance);
-    placeOnPage(marking, makeLabel(marking, tr("mm from the clicked Point")), markLen);
-    placeOnPage(marking, makeLabel(marking, tr("  Length:")), markLen);
-    placeOnPage(marking, makeCheck(marking, "chkDrawFirstPos", tr("Mark the start")));
-    placeOnPage(marking, makeCheck(marking, "chkContinuousDistanceMarking", tr("Continuous")));
+    placeOnPage(marking, makeLabel(marking, tr("Put a mark at"), "lblMarkingPos1"), distance);
+    placeOnPage(marking, makeLabel(marking, tr("mm from the clicked Point"), "lblMarkingPos2"), markLen);
+    placeOnPage(marking, makeLabel(marking, tr("  Length:"), "lblMarkingLineLen"), markLen);
+    placeOnPage(marking, makeCheck(marking, "chkDrawFirstPos", tr("Mark the start point too")));
+    placeOnPage(marking, makeCheck(marking, "chkContinuousDistanceMarking", tr("Continuous marking")));
 
     QWidget* centerLine = page("tabTop_CenterLine");
-    placeOnPage(centerLine, makeLabel(centerLine, tr("Line Length:")), box("nbCenterLineLength1"));
-    placeOnPage(centerLine, makeLabel(centerLine, tr("Parts:")));
+    placeOnPage(centerLine, makeLabel(centerLine, tr("Line Length:"), "lblCenterLineLen"), box("nbCenterLineLength1"));
+    placeOnPage(centerLine, makeLabel(centerLine, tr("Divisions:"), "lblCenterLineDivisions"));
     placeOnPage(centerLine, makeNumberBox(centerLine, "nbNumDividingCenter", 0, 1, 1000, 2));
-    placeOnPage(centerLine, makeCheck(centerLine, "chkDrawEdges", tr("Draw Edges")));
+    placeOnPage(centerLine, makeCheck(centerLine, "chkDrawEdges", tr("Draw lines at both ends")));
 
     QWidget* trimming = page("tabTop_Trimming");
     QCheckBox* notchMode = makeCheck(trimming, "chkTrim_NotchMode", tr("Notch Mode"));

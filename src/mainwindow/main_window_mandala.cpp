@@ -56,8 +56,8 @@ void TfrmTesvano::createMandalaControls() {
         column->addWidget(l);
     };
     label("lblMandalaMode", tr("Mandala Mode:"));
+    // A switch: the label above says what it turns on.
     auto* sw = named<QCheckBox>(page, "swMandalaMode");
-    sw->setText(tr("On"));
     column->addWidget(sw);
     label("lblMandala_Num_Sections", tr("Sections:"));
     column->addWidget(makeNumberBox(page, "nbMandala_NumSections", 0, kMinMandalaSections, kMaxMandalaSections, 6));

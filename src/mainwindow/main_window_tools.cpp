@@ -10,6 +10,7 @@
 #include <QAbstractButton>
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QTreeWidget>
 #include <QTabWidget>
 
 #include <memory>
@@ -58,6 +59,7 @@ void TfrmTesvano::sbToolsClick(QAbstractButton* sender) {
     switch (tool.kind) {
     case TToolKind::Stitch:
         FStitching.FStitchingCount = 0;
+        tabRight->setCurrentWidget(tvPrickingIrons);
         break;
     case TToolKind::Trimming:
         if (auto* notch = findChild<QCheckBox*>(QStringLiteral("chkTrim_NotchMode")))

@@ -49,6 +49,19 @@ TEST_F(AtomicFile, WritesReplacesAndReadsBack) {
     EXPECT_EQ(entries(), QStringList{"a.json"});
 }
 
+// A large file replaced is deleted in the background: the new content is
+// there at once, and the old one leaves no name behind.
+TEST_F(AtomicFile, ReplacedLargeFileLeavesNothingBehind) {
+    const QString file = path("big.vekc");
+    const QByteArray old(6 << 20, 'o'), fresh(5 << 20, 'n');
+    writeFileAtomically(file, old);
+    writeFileAtomically(file, fresh);
+    EXPECT_EQ(readWholeFile(file), fresh);
+    for (int wait = 0; wait < 500 && entries() != QStringList{"big.vekc"}; ++wait)
+        usleep(10000);
+    EXPECT_EQ(entries(), QStringList{"big.vekc"});
+}
+
 TEST_F(AtomicFile, ImpossibleTargetsThrowNamingThePath) {
     writePlain(path("plain"), "keep");
     QDir(dir.path()).mkdir("folder");

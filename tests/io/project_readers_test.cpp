@@ -581,18 +581,31 @@ TEST(ProjectReaders, OddValuesAndTextsReadAlike) {
         EXPECT_EQ(bothReadersDiffer(bytes), "") << name;
 }
 
+// The texts of count holes, numbered and placed apart.
+std::vector<QByteArray> numberedHoles(int count) {
+    const QByteArray hole = fileBytes(modelData("vek_path_json/hole_text.json")).trimmed();
+    std::vector<QByteArray> holes;
+    for (int i = 0; i < count; ++i) {
+        QByteArray shape = hole;
+        shape.replace(R"("id":"12")", "\"id\":\"" + QByteArray::number(i + 1) + "\"");
+        shape.replace(R"("sp":[10,20])", "\"sp\":[" + QByteArray::number(i) + ",20]");
+        holes.push_back(shape);
+    }
+    return holes;
+}
+
+QByteArray joined(const std::vector<QByteArray>& shapes) {
+    QByteArray text;
+    for (const QByteArray& shape : shapes)
+        text += (text.isEmpty() ? "" : ",") + shape;
+    return text;
+}
+
 TEST(ProjectReaders, LargeFilesOpenedFromDiskReadAlike) {
     // Opening a file hands back the memory of what the read went past; a
     // file whose end only Qt reads is then read again whole.
     QTemporaryDir folder;
-    const QByteArray hole = fileBytes(modelData("vek_path_json/hole_text.json")).trimmed();
-    QByteArray shapes;
-    for (int i = 0; i < 2500; ++i) {
-        QByteArray shape = hole;
-        shape.replace(R"("id":"12")", "\"id\":\"" + QByteArray::number(i + 1) + "\"");
-        shape.replace(R"("sp":[10,20])", "\"sp\":[" + QByteArray::number(i) + ",20]");
-        shapes += (i ? "," : "") + shape;
-    }
+    const QByteArray shapes = joined(numberedHoles(2500));
     for (const QByteArray& end : {QByteArray("}"), QByteArray(",\"x\":1.}"), QByteArray(",\"x\":1}x")}) {
         const QByteArray bytes = "{\"shapes\":[" + shapes + "]" + end;
         const QString path = folder.filePath(QStringLiteral("large.vekc"));
@@ -601,6 +614,49 @@ TEST(ProjectReaders, LargeFilesOpenedFromDiskReadAlike) {
         const std::string opened = outcome([&] { return loadProjectFile(path, context()); });
         const std::string qt = outcome([&] { return reference::readProject(bytes, QString(), context()); });
         EXPECT_EQ(opened, qt) << end.toStdString();
+    }
+}
+
+TEST(ProjectReaders, FaultsLateInLargeFilesReadAlike) {
+    // Shapes far into a file are read in batches on several threads: what
+    // one of them finds must end the read as it would in file order, and
+    // text only Qt reads there must still make Qt decide for the whole file.
+    struct Change {
+        int at;
+        const char* from;  // nothing: the whole element
+        QByteArray to;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Change> changes;
+    };
+    const std::vector<Case> cases = {
+        {"number only Qt takes", {{1200, R"("w":"0.75")", R"("w":1.)"}}},
+        {"malformed value", {{1200, R"("w":"0.75")", R"("w":"wide")"}}},
+        {"iron out of range", {{1200, R"("p":"4.0")", R"("p":"1e39")"}}},
+        {"escaped texts", {{1200, R"("nm":"")", R"("nm":"a\"b\u00e9\n","ff":"M\u00e9iryo")"}}},
+        {"brackets crossed", {{1200, R"("StcIn":[10.25,19.5])", R"("StcIn":[10.25,19.5})"}}},
+        {"nested past the limit", {{1200, R"("nm":"")", "\"nm\":\"\",\"deep\":" + QByteArray(1100, '[') + QByteArray(1100, ']')}}},
+        {"not an object", {{1200, nullptr, "[1]"}}},
+        {"earlier fault, later text only Qt takes",
+         {{300, R"("w":"0.75")", R"("w":"wide")"}, {900, R"("h":"2.5")", R"("h":.5)"}}},
+        {"later fault in the same batch", {{780, R"("h":"2.5")", R"("h":"high")"}, {1000, R"("w":"0.75")", R"("w":"wide")"}}},
+    };
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("late.vekc"));
+    const std::vector<QByteArray> holes = numberedHoles(1300);
+    for (const Case& c : cases) {
+        std::vector<QByteArray> shapes = holes;
+        for (const Change& change : c.changes) {
+            QByteArray& shape = shapes[std::size_t(change.at)];
+            ASSERT_TRUE(!change.from || shape.contains(change.from)) << c.name;
+            shape = change.from ? shape.replace(change.from, change.to) : change.to;
+        }
+        const QByteArray bytes = "{\"shapes\":[" + joined(shapes) + "]}";
+        EXPECT_EQ(bothReadersDiffer(bytes), "") << c.name;
+        writeFileAtomically(path, bytes);
+        const std::string opened = outcome([&] { return loadProjectFile(path, context()); });
+        EXPECT_EQ(opened, outcome([&] { return reference::readProject(bytes, QString(), context()); })) << c.name;
     }
 }
 

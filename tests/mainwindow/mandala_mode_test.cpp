@@ -14,6 +14,7 @@
 #include <QCheckBox>
 #include <QImage>
 #include <QMouseEvent>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QToolButton>
 
@@ -55,6 +56,7 @@ TEST_F(MandalaModeWindow, ClicksInTheModeMakeSetsOfOneShapePerSection) {
     auto* side = w.findChild<QTabWidget*>(QStringLiteral("tabRight"));
     EXPECT_TRUE(side->isVisible());
     EXPECT_EQ(side->currentWidget()->objectName(), QStringLiteral("tabTop_Mandara"));
+    EXPECT_FALSE(side->tabBar()->isVisible());
     EXPECT_FALSE(w.findChild<QToolButton*>(QStringLiteral("sbText"))->isEnabled());
 
     const int steps = w.undoHistory().undoCount();
@@ -116,4 +118,8 @@ TEST_F(MandalaModeWindow, ClicksInTheModeMakeSetsOfOneShapePerSection) {
     EXPECT_FALSE(w.mandalaState().FIsMandalaMode);
     EXPECT_TRUE(w.findChild<QToolButton*>(QStringLiteral("sbSelect"))->isChecked());
     EXPECT_TRUE(w.findChild<QToolButton*>(QStringLiteral("sbText"))->isEnabled());
+    // The side pages follow the tool: the irons for the stitching tool.
+    choose("sbStitch");
+    EXPECT_TRUE(side->isVisible());
+    EXPECT_EQ(side->currentWidget(), w.findChild<QWidget*>(QStringLiteral("tvPrickingIrons")));
 }
