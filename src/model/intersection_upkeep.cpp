@@ -87,16 +87,16 @@ bool finiteBox(const TRectF& r) {
 
 // The document's own query (indicesNear) files every shape, stitching holes
 // included, and those may span half the sheet; a file being opened only
-// needs the shapes that take part, each met by the shapes before it. So it
-// gets its own grid of those shapes alone, filled once, and each query keeps
-// to the shapes before its own.
+// needs the shapes that take part, each met by the shapes before it on
+// visible layers. So it gets its own grid of those shapes alone, filled once,
+// and each query keeps to the shapes before its own.
 class TakingPartGrid {
 public:
-    TakingPartGrid(const std::vector<TRectF>& boxes, const std::vector<char>& part) : boxes_(boxes) {
+    TakingPartGrid(const std::vector<TRectF>& boxes, const std::vector<char>& filed) : boxes_(boxes) {
         float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
         bool any = false;
         for (std::size_t i = 0; i < boxes.size(); ++i) {
-            if (!part[i] || !finiteBox(boxes[i]))
+            if (!filed[i] || !finiteBox(boxes[i]))
                 continue;
             const TRectF& b = boxes[i];
             x0 = any ? std::min(x0, b.left) : b.left;
@@ -122,7 +122,7 @@ public:
         }
         cells_.resize(std::size_t(cols_) * std::size_t(rows_));
         for (std::size_t i = 0; i < boxes.size(); ++i)
-            if (part[i])
+            if (filed[i])
                 file(int(i));
     }
 
@@ -259,9 +259,9 @@ void addIntersectionsInDocumentOrder(const TShapeList& shapes, TIntersections& i
     const int blocks = (n + kShapesPerBlock - 1) / kShapesPerBlock;
     const int threads = n < 2 * kShapesPerWorker ? 1 : finderThreads();
 
-    // What the pairs are judged by, worked out once per shape, on every
-    // thread: this also fills each shape's cached box, so that afterwards
-    // the shapes are only read.
+    // What the pairs are judged by, worked out once per shape with the
+    // threads sharing the shapes out: this also fills each shape's cached
+    // box, so that afterwards the shapes are only read.
     struct Facts {
         std::uint64_t key = 0;
         int layer = 0;
@@ -269,25 +269,29 @@ void addIntersectionsInDocumentOrder(const TShapeList& shapes, TIntersections& i
     };
     std::vector<Facts> facts(static_cast<std::size_t>(n));
     std::vector<TRectF> boxes(static_cast<std::size_t>(n));
-    std::vector<char> part(std::size_t(n), 0);
+    std::vector<char> filed(std::size_t(n), 0);
     TPreparedShapes prepared(n);
     forEachBlock(blocks, threads, [&](int b, int) {
         for (int i = b * kShapesPerBlock, end = std::min(n, i + kShapesPerBlock); i < end; ++i) {
             const TVek_Path& shape = shapes.at(i);
             Facts& f = facts[std::size_t(i)];
             f.part = takesPartInIntersections(shape);
-            part[std::size_t(i)] = f.part ? 1 : 0;
             if (!f.part)
                 continue;
             f.key = shapes.keyAt(i);
             f.layer = shape.LayerID();
             f.visible = shapes.GetlayerVisible(f.layer);
             f.independent = shapes.GetIsIndependentLayer(f.layer);
+            // Only a shape on a visible layer is met by the shapes after it.
+            filed[std::size_t(i)] = f.visible ? 1 : 0;
             boxes[std::size_t(i)] = TShapeList::searchBoxOf(shape);
             prepared.prepare(i, TKeyedShape{shape, f.key});
         }
     });
-    const TakingPartGrid grid(boxes, part);
+    const TakingPartGrid grid(boxes, filed);
+    // Without an independent layer every two layers meet, and the shapes
+    // found need not be looked at again.
+    const bool independentLayers = std::any_of(facts.begin(), facts.end(), [](const Facts& f) { return f.independent; });
 
     // The entries of the shapes of one block with the shapes before each,
     // pair by pair in the order a shape-by-shape read adds them. Each pair
@@ -307,11 +311,11 @@ void addIntersectionsInDocumentOrder(const TShapeList& shapes, TIntersections& i
             if (!fi.part)
                 continue;
             for (int j : worker.query.near(i, kNeighbourMargin)) {
-                const Facts& fj = facts[std::size_t(j)];
-                if (fj.key == fi.key || !fj.visible)
-                    continue;
-                if (fi.layer != fj.layer && (fi.independent || fj.independent))
-                    continue;
+                if (independentLayers) {
+                    const Facts& fj = facts[std::size_t(j)];
+                    if (fi.layer != fj.layer && (fi.independent || fj.independent))
+                        continue;
+                }
                 prepared.intersect(i, j, worker.pair);
                 const std::size_t first = found.size();
                 for (const TIntersection& e : worker.pair) {
