@@ -168,11 +168,22 @@ void BM_WriteOurs(benchmark::State& state) {
 BENCHMARK(BM_WriteOurs)->Arg(820)->Arg(8200)->Unit(benchmark::kMillisecond);
 
 // The writer as a save uses it: the text in blocks, handed to the file
-// block by block, never one array.
-void BM_WriteOursInBlocks(benchmark::State& state) {
+// block by block, never one array. fromMemory: the tree is pushed out of the
+// cache before each write, as after other work; a small tree then no longer
+// has the advantage of lying in the cache whole, which a large one cannot,
+// so what is left of the difference between sizes is the writer's.
+void writeInBlocks(benchmark::State& state, bool fromMemory) {
     const Document& doc = document(int(state.range(0)));
+    std::vector<char> other(fromMemory ? std::size_t(256) << 20 : 0);
     qint64 bytes = 0;
     for (auto _ : state) {
+        if (fromMemory) {
+            state.PauseTiming();
+            for (std::size_t i = 0; i < other.size(); i += 64)
+                other[i] = char(i);
+            benchmark::ClobberMemory();
+            state.ResumeTiming();
+        }
         JsonTextBlocks text;
         text.append(doc.ours);
         bytes = text.size();
@@ -181,29 +192,11 @@ void BM_WriteOursInBlocks(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * bytes);
     state.counters["MB"] = double(bytes) / 1e6;
 }
+
+void BM_WriteOursInBlocks(benchmark::State& state) { writeInBlocks(state, false); }
 BENCHMARK(BM_WriteOursInBlocks)->Arg(820)->Arg(8200)->Unit(benchmark::kMillisecond);
 
-// The same with the tree out of the cache, as after other work: a small
-// tree no longer has the advantage of lying in the cache whole, which a
-// large one cannot, so what is left of the difference is the writer's.
-void BM_WriteOursInBlocksFromMemory(benchmark::State& state) {
-    const Document& doc = document(int(state.range(0)));
-    std::vector<char> other(std::size_t(256) << 20);
-    qint64 bytes = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        for (std::size_t i = 0; i < other.size(); i += 64)
-            other[i] = char(i);
-        benchmark::ClobberMemory();
-        state.ResumeTiming();
-        JsonTextBlocks text;
-        text.append(doc.ours);
-        bytes = text.size();
-        benchmark::DoNotOptimize(text.blocks().data());
-    }
-    state.SetBytesProcessed(state.iterations() * bytes);
-    state.counters["MB"] = double(bytes) / 1e6;
-}
+void BM_WriteOursInBlocksFromMemory(benchmark::State& state) { writeInBlocks(state, true); }
 BENCHMARK(BM_WriteOursInBlocksFromMemory)->Arg(820)->Arg(8200)->Unit(benchmark::kMillisecond);
 
 void BM_WriteQtCompact(benchmark::State& state) {

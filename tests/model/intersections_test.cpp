@@ -327,6 +327,33 @@ struct Fingerprint {
     }
 };
 
+// A dense random drawing of count lines, arcs, circles, long Béziers and,
+// withEllipses, turned ellipses, starting within a square of the given size.
+std::vector<TVek_Path> randomDrawing(std::uint32_t seed, int count, float spread, bool withEllipses) {
+    TRandomGenerator rnd(seed);
+    auto coord = [&](float range) { return float(rnd.real() * range); };
+    std::vector<TVek_Path> shapes;
+    for (int id = 1; id <= count; ++id) {
+        const TPointF a(coord(spread), coord(spread));
+        switch (rnd.below(withEllipses ? 5 : 4)) {
+        case 0: shapes.push_back(line(a, a + TPointF(coord(60) - 30, coord(60) - 30), id)); break;
+        case 1: shapes.push_back(arc(a, 1 + coord(20), coord(360), coord(300) - 150, id)); break;
+        case 2: shapes.push_back(circle(a, 1 + coord(15), id)); break;
+        case 3:
+            if (withEllipses) {
+                shapes.push_back(turnedEllipse(a, 4 + coord(30), 4 + coord(30), coord(180)));
+                break;
+            }
+            [[fallthrough]];
+        default:
+            shapes.push_back(bezier(a, a + TPointF(coord(80) - 40, coord(80) - 40),
+                                    a + TPointF(coord(80) - 40, coord(80) - 40),
+                                    a + TPointF(coord(60) - 30, coord(60) - 30), id));
+        }
+    }
+    return shapes;
+}
+
 }  // namespace
 
 // Every ordered pair of a dense random drawing of long Béziers, lines, arcs,
@@ -335,22 +362,7 @@ struct Fingerprint {
 // piece of the other; a faster search must find the same points, flags and
 // order to the bit.
 TEST(AnalyticFinder, DenseRandomDrawingKeepsEveryEntryToTheBit) {
-    TRandomGenerator rnd(7);
-    auto coord = [&](float range) { return float(rnd.real() * range); };
-    std::vector<TVek_Path> shapes;
-    for (int id = 1; id <= 120; ++id) {
-        const TPointF a(coord(80), coord(80));
-        switch (rnd.below(5)) {
-        case 0: shapes.push_back(line(a, a + TPointF(coord(60) - 30, coord(60) - 30), id)); break;
-        case 1: shapes.push_back(arc(a, 1 + coord(20), coord(360), coord(300) - 150, id)); break;
-        case 2: shapes.push_back(circle(a, 1 + coord(15), id)); break;
-        case 3: shapes.push_back(turnedEllipse(a, 4 + coord(30), 4 + coord(30), coord(180))); break;
-        default:
-            shapes.push_back(bezier(a, a + TPointF(coord(80) - 40, coord(80) - 40),
-                                    a + TPointF(coord(80) - 40, coord(80) - 40),
-                                    a + TPointF(coord(60) - 30, coord(60) - 30), id));
-        }
-    }
+    const std::vector<TVek_Path> shapes = randomDrawing(7, 120, 80, true);
     Fingerprint all;
     for (std::size_t i = 0; i < shapes.size(); ++i)
         for (std::size_t j = 0; j < shapes.size(); ++j)
@@ -365,21 +377,7 @@ TEST(AnalyticFinder, DenseRandomDrawingKeepsEveryEntryToTheBit) {
 // The prepared forms give the plain finder's answers pair for pair, while a
 // thread keeps the samples of the shape it meets first.
 TEST(AnalyticFinder, PreparedShapesFollowThePlainFinder) {
-    TRandomGenerator rnd(11);
-    auto coord = [&](float range) { return float(rnd.real() * range); };
-    std::vector<TVek_Path> shapes;
-    for (int id = 1; id <= 60; ++id) {
-        const TPointF a(coord(50), coord(50));
-        switch (rnd.below(4)) {
-        case 0: shapes.push_back(line(a, a + TPointF(coord(60) - 30, coord(60) - 30), id)); break;
-        case 1: shapes.push_back(arc(a, 1 + coord(20), coord(360), coord(300) - 150, id)); break;
-        case 2: shapes.push_back(circle(a, 1 + coord(15), id)); break;
-        default:
-            shapes.push_back(bezier(a, a + TPointF(coord(80) - 40, coord(80) - 40),
-                                    a + TPointF(coord(80) - 40, coord(80) - 40),
-                                    a + TPointF(coord(60) - 30, coord(60) - 30), id));
-        }
-    }
+    const std::vector<TVek_Path> shapes = randomDrawing(11, 60, 50, false);
     const int n = int(shapes.size());
     TPreparedShapes prepared(n);
     for (int i = 0; i < n; ++i)
