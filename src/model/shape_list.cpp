@@ -4,6 +4,7 @@
 #include "core/errors.h"
 
 #include <algorithm>
+#include <bit>
 #include <atomic>
 #include <cmath>
 
@@ -319,8 +320,8 @@ std::vector<int> TShapeList::indicesNear(const TRectF& rect, float margin) const
         return !finiteQuery || (e.big && !finiteRect(e.box)) || overlapsWithin(q, e.box, margin);
     };
     // A shape filed under several cells is met once per cell: indices are
-    // marked in a bitmap over the document, which also gives document order.
-    std::vector<int> result;
+    // marked in a bitmap over the document, which read in order gives them
+    // in document order.
     std::vector<std::uint64_t> seen;
     auto take = [&](std::uint64_t key) {
         auto k = lookup_.keyToIndex_.find(key);
@@ -329,12 +330,7 @@ std::vector<int> TShapeList::indicesNear(const TRectF& rect, float margin) const
         const auto i = std::size_t(k->second);
         if (seen.empty())
             seen.assign((shapes_.size() + 63) / 64, 0);
-        std::uint64_t& word = seen[i / 64];
-        const std::uint64_t bit = std::uint64_t(1) << (i % 64);
-        if (word & bit)
-            return;
-        word |= bit;
-        result.push_back(int(i));
+        seen[i / 64] |= std::uint64_t(1) << (i % 64);
     };
     auto consider = [&](std::uint64_t key) {
         auto it = lookup_.entries_.find(key);
@@ -360,7 +356,10 @@ std::vector<int> TShapeList::indicesNear(const TRectF& rect, float margin) const
         for (std::uint64_t key : lookup_.big_)
             consider(key);
     }
-    std::sort(result.begin(), result.end());
+    std::vector<int> result;
+    for (std::size_t w = 0; w < seen.size(); ++w)
+        for (std::uint64_t bits = seen[w]; bits != 0; bits &= bits - 1)
+            result.push_back(int(w * 64 + std::size_t(std::countr_zero(bits))));
     return result;
 }
 
