@@ -86,35 +86,29 @@ void BM_SaveProject(benchmark::State& state) {
 }
 BENCHMARK(BM_SaveProject)->Arg(1000)->Arg(10000)->Arg(30000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
-// The floor of saving: as many bytes written with one fwrite.
-void BM_SaveFloorOneFwrite(benchmark::State& state) {
+// The floor of saving: as many bytes written with one fwrite. synced: also
+// flushed to the disk before the file is closed, as a save does so that a
+// power cut never leaves an empty project.
+void writeFloor(benchmark::State& state, bool synced) {
     Project& p = project(int(state.range(0)));
     const QByteArray bytes = readWholeFile(p.path);
     const QByteArray path = p.dir.filePath(QStringLiteral("floor.bin")).toLocal8Bit();
     for (auto _ : state) {
         std::FILE* f = std::fopen(path.constData(), "wb");
         std::fwrite(bytes.constData(), 1, std::size_t(bytes.size()), f);
+        if (synced) {
+            std::fflush(f);
+            ::fsync(::fileno(f));
+        }
         std::fclose(f);
     }
     state.counters["MB"] = double(bytes.size()) / 1e6;
 }
+
+void BM_SaveFloorOneFwrite(benchmark::State& state) { writeFloor(state, false); }
 BENCHMARK(BM_SaveFloorOneFwrite)->Arg(1000)->Arg(10000)->Arg(30000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
-// The same bytes flushed to the disk before the file is closed, as a save
-// does so that a power cut never leaves an empty project.
-void BM_SaveFloorOneFwriteSynced(benchmark::State& state) {
-    Project& p = project(int(state.range(0)));
-    const QByteArray bytes = readWholeFile(p.path);
-    const QByteArray path = p.dir.filePath(QStringLiteral("floor.bin")).toLocal8Bit();
-    for (auto _ : state) {
-        std::FILE* f = std::fopen(path.constData(), "wb");
-        std::fwrite(bytes.constData(), 1, std::size_t(bytes.size()), f);
-        std::fflush(f);
-        ::fsync(::fileno(f));
-        std::fclose(f);
-    }
-    state.counters["MB"] = double(bytes.size()) / 1e6;
-}
+void BM_SaveFloorOneFwriteSynced(benchmark::State& state) { writeFloor(state, true); }
 BENCHMARK(BM_SaveFloorOneFwriteSynced)->Arg(1000)->Arg(10000)->Arg(30000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 void BM_OpenProject(benchmark::State& state) {

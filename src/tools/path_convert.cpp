@@ -21,6 +21,16 @@ namespace {
 
 bool isKind(const TVek_Path& s, const QString& kind) { return s.ShapeType() == kind; }
 
+// The keys of the selected shapes of one kind, in document order.
+std::vector<std::uint64_t> selectedKeysOfKind(const TShapeList& doc, const QString& kind) {
+    int count = 0;
+    std::vector<std::uint64_t> keys;
+    for (int i : getSelectedPaths(doc, true, true, count))
+        if (isKind(doc.at(i), kind))
+            keys.push_back(doc.keyAt(i));
+    return keys;
+}
+
 constexpr float kJoinDistance = 0.2f;  // ends closer than this chain
 
 QString movePiece(TPointF p) { return QString::asprintf("M%.4f,%.4f ", double(p.x), double(p.y)); }
@@ -358,11 +368,7 @@ bool convertSelectionToPath(TEditorCore& core, bool keepOriginals) {
 
 bool convertSelectedArcsToBezier(TEditorCore& core) {
     TShapeList& doc = core.document();
-    int count = 0;
-    std::vector<std::uint64_t> arcs;
-    for (int i : getSelectedPaths(doc, true, true, count))
-        if (isKind(doc.at(i), shape_kind::Arc))
-            arcs.push_back(doc.keyAt(i));
+    const std::vector<std::uint64_t> arcs = selectedKeysOfKind(doc, shape_kind::Arc);
     for (std::uint64_t key : arcs) {
         const int i = doc.indexOfKey(key);
         if (std::abs(doc.at(i).SweepAngle()) > 90.0f) {
@@ -388,11 +394,7 @@ bool convertSelectedArcsToBezier(TEditorCore& core) {
 
 int separateSelectedTemplates(TEditorCore& core) {
     TShapeList& doc = core.document();
-    int selected = 0;
-    std::vector<std::uint64_t> outlines;
-    for (int i : getSelectedPaths(doc, true, true, selected))
-        if (isKind(doc.at(i), shape_kind::Other))
-            outlines.push_back(doc.keyAt(i));
+    const std::vector<std::uint64_t> outlines = selectedKeysOfKind(doc, shape_kind::Other);
 
     TShapeStyle style = core.currentStyle();
     style.palletIndex = core.style().FPalletList.getSelectedPalletIndex();

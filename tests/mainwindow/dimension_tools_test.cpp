@@ -28,6 +28,15 @@ protected:
             sendToCanvas(QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
         }
     }
+    // The window shown with one line drawn by the line tool across the canvas.
+    TfrmTesvano& startWithLine() {
+        TfrmTesvano& w = start(quietServices());
+        w.show();
+        QApplication::processEvents();
+        choose("sbLine");
+        clicks({{40, 200}, {440, 200}});
+        return w;
+    }
     TPointF model(QPointF screen) const {
         return window->viewTransform().screenToReal({float(screen.x()), float(screen.y())});
     }
@@ -36,13 +45,8 @@ protected:
 }  // namespace
 
 TEST_F(DimensionTools, DimensionMarkRunAndNotchFromCanvasClicks) {
-    TfrmTesvano& w = start(quietServices());
-    w.show();
-    QApplication::processEvents();
+    TfrmTesvano& w = startWithLine();
     const TShapeList& doc = w.document();
-
-    choose("sbLine");
-    clicks({{40, 200}, {440, 200}});
     ASSERT_EQ(doc.count(), 1);
     const float y = doc.at(0).StartPt().y;
     const float length = doc.at(0).EndPt().x - doc.at(0).StartPt().x;
@@ -94,12 +98,8 @@ TEST_F(DimensionTools, DimensionMarkRunAndNotchFromCanvasClicks) {
 }
 
 TEST_F(DimensionTools, ContinuousMarkRunFromTheOpenRunOfALine) {
-    TfrmTesvano& w = start(quietServices());
-    w.show();
-    QApplication::processEvents();
+    TfrmTesvano& w = startWithLine();
     const TShapeList& doc = w.document();
-    choose("sbLine");
-    clicks({{40, 200}, {440, 200}});
     ASSERT_EQ(doc.count(), 1);
     const TPointF mid = (doc.at(0).StartPt() + doc.at(0).EndPt()) / 2.0f;
 

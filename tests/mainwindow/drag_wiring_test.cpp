@@ -12,7 +12,6 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QMenu>
-#include <QMouseEvent>
 
 namespace {
 
@@ -47,9 +46,7 @@ protected:
     void send(QEvent::Type type, TPointF model, Qt::MouseButton button, Qt::MouseButtons buttons,
               Qt::KeyboardModifiers modifiers) {
         const TPointF s = w().viewTransform().realToScreen(model);
-        const QPointF at(s.x, s.y);
-        QMouseEvent event(type, at, canvas->mapToGlobal(at), button, buttons, modifiers);
-        QCoreApplication::sendEvent(canvas, &event);
+        sendToCanvas(type, QPointF(s.x, s.y), button, buttons, modifiers);
     }
     // Hover, press, a small move that starts the drag, five moves on,
     // release, all at model points.

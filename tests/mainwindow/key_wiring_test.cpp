@@ -4,7 +4,6 @@
 // when the box passes them on; every shortcut belongs to one action.
 #include "main_window_fixture.h"
 
-#include "dialogs/canvas_widget.h"
 #include "dialogs/number_box.h"
 #include "model/vek_path.h"
 
@@ -13,7 +12,6 @@
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QMouseEvent>
 
 namespace {
 
@@ -32,14 +30,6 @@ protected:
     }
     void type(QWidget* target, char c) {
         press(target, QChar::fromLatin1(c).toUpper().unicode(), Qt::NoModifier, QString(QChar::fromLatin1(c)));
-    }
-    void click(QPointF at) {
-        auto* canvas = w().findChild<TCanvasWidget*>();
-        for (QEvent::Type t : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
-            QMouseEvent e(t, at, canvas->mapToGlobal(at), Qt::LeftButton,
-                          t == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
-            QCoreApplication::sendEvent(canvas, &e);
-        }
     }
     int addLine(TPointF a, TPointF b, bool selected = true) {
         TVek_Path s(0, 0xFF00FFFF, 1.0f, TStrokeDash::Solid, -1);
@@ -60,7 +50,7 @@ TEST_F(KeyWiringTest, LettersChooseToolsAndEscEndsOneThingAtATime) {
     EXPECT_EQ(tool(), TToolKind::Line);
     EXPECT_TRUE(w().findChild<QAbstractButton*>(QStringLiteral("sbLine"))->isChecked());
 
-    click({100, 100});
+    clicks({{100, 100}});
     ASSERT_EQ(w().toolState().Clicked_Points.size(), 1);
     press(&w(), Qt::Key_Escape);
     EXPECT_TRUE(w().toolState().Clicked_Points.isEmpty());

@@ -163,21 +163,29 @@ const SnapCase kSnapCases[] = {
      {0, 0}, TPointF(0.2f, 0)},
 };
 
-class Snap : public ::testing::TestWithParam<std::tuple<SnapCase, bool>> {};
+class Snap : public ::testing::TestWithParam<std::tuple<SnapCase, bool>> {
+protected:
+    // The case's drawing in a view of 10 pixels a millimetre.
+    const SnapCase& setUpCase() {
+        const auto& [c, linear] = GetParam();
+        scene.shapes = &doc;
+        scene.intersections = &crossings;
+        scene.view.FScale = {10, 10};
+        scene.view.FOffset = {400, 300};
+        scene.linearWalk = linear;
+        c.setUp(doc, crossings, scene);
+        return c;
+    }
+
+    TShapeList doc;
+    TIntersections crossings;
+    TSnapScene scene;
+};
 
 }  // namespace
 
 TEST_P(Snap, FindsTheExpectedTarget) {
-    const auto& [c, linear] = GetParam();
-    TShapeList doc;
-    TIntersections crossings;
-    TSnapScene scene;
-    scene.shapes = &doc;
-    scene.intersections = &crossings;
-    scene.view.FScale = {10, 10};
-    scene.view.FOffset = {400, 300};
-    scene.linearWalk = linear;
-    c.setUp(doc, crossings, scene);
+    const SnapCase& c = setUpCase();
     const auto found = findSnapPoint(scene, scene.view.realToScreen(c.pointer), 5.0f, false, false);
     ASSERT_EQ(found.has_value(), c.expected.has_value());
     if (found) {
@@ -187,16 +195,7 @@ TEST_P(Snap, FindsTheExpectedTarget) {
 }
 
 TEST_P(Snap, ASearchOfManyPointsAtOnceGivesEachItsOwnTarget) {
-    const auto& [c, linear] = GetParam();
-    TShapeList doc;
-    TIntersections crossings;
-    TSnapScene scene;
-    scene.shapes = &doc;
-    scene.intersections = &crossings;
-    scene.view.FScale = {10, 10};
-    scene.view.FOffset = {400, 300};
-    scene.linearWalk = linear;
-    c.setUp(doc, crossings, scene);
+    const SnapCase& c = setUpCase();
     // The case's pointer among others around it and far off, each of which
     // must get what a search of its own gets.
     std::vector<TPointF> screens;
