@@ -225,12 +225,10 @@ public:
         const std::size_t n = a.size();
         for (std::size_t i = 0; i < n; ++i) {
             const JsonValue& item = a.at(i);
-            // Two steps ahead: the member list of the object after next,
-            // the members' texts of the next one, whose list is in by now.
-            if (i + 2 < n)
-                prefetchMembers(a.at(i + 2));
-            if (i + 1 < n && a.at(i + 1).type() == JsonValue::Type::Object)
-                prefetchTexts(a.at(i + 1).asObject());
+            // The next item's member list comes in while this one is
+            // written; its texts are asked for when it starts.
+            if (i + 1 < n)
+                prefetchMembers(a.at(i + 1));
             if (!first)
                 sink_.put(',');
             first = false;
@@ -246,7 +244,8 @@ public:
         // A large tree is mostly out of the cache: ask for every member's
         // text at once, so the memory fetches them side by side while the
         // first ones are written.
-        prefetchTexts(o);
+        for (const auto& member : o)
+            prefetch(member.second);
         for (auto it = o.begin(); it != end; ++it) {
             const auto& [key, item] = *it;
             if (!first)
@@ -274,11 +273,6 @@ private:
         const char* to = reinterpret_cast<const char*>(&*o.begin() + o.size());
         for (const char* line = from; line < to; line += 64)
             __builtin_prefetch(line);
-    }
-
-    static void prefetchTexts(const JsonObject& o) {
-        for (const auto& member : o)
-            prefetch(member.second);
     }
 
     static void prefetch(const JsonValue& v) {
