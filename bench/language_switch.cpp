@@ -2,8 +2,8 @@
 // a switch between Japanese and English under 100 ms. The floor beside it:
 // the same lookups and text assignments with nothing else (no walk over the
 // window, no fitting, no unit word).
-#include "dialogs/form_translation.h"
-#include "dialogs/prompts.h"
+#include "widgets/form_translation.h"
+#include "widgets/prompts.h"
 #include "i18n/multi_lang.h"
 #include "mainwindow/data_folder.h"
 #include "mainwindow/main_window.h"

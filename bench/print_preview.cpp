@@ -6,8 +6,8 @@
 
 #include "canvas/canvas_painter.h"
 #include "canvas/colour_scheme.h"
-#include "dialogs/print_job.h"
-#include "dialogs/print_preview.h"
+#include "widgets/print_job.h"
+#include "widgets/print_preview.h"
 #include "model/draw_pallet.h"
 #include "model/intersections.h"
 #include "model/shape_list.h"

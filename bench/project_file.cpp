@@ -5,7 +5,7 @@
 // shape, the link repair, the duplicate check and the first history step.
 // Each is set against its floor on the same bytes: simdjson walking the
 // file without making shapes, and one fwrite of as many bytes.
-#include "dialogs/prompts.h"
+#include "widgets/prompts.h"
 #include "tools/editor_core.h"
 #include "tools/editor_window.h"
 #include "tools/project_commands.h"

@@ -1,5 +1,5 @@
-#include "dialogs/prompts.h"
-#include "dialogs/screen_fit.h"
+#include "widgets/prompts.h"
+#include "widgets/screen_fit.h"
 #include "mainwindow/main_window.h"
 #include "mainwindow/quit_request.h"
 #include "core/errors.h"

@@ -1,9 +1,9 @@
 #include "mainwindow/main_window.h"
 
-#include "dialogs/number_box.h"
-#include "dialogs/options_dialog.h"
-#include "dialogs/canvas_widget.h"
-#include "dialogs/layer_panel.h"
+#include "widgets/number_box.h"
+#include "widgets/options_dialog.h"
+#include "widgets/canvas_widget.h"
+#include "widgets/layer_panel.h"
 #include "tools/autosave.h"
 #include "tools/backdrop_commands.h"
 #include "tools/project_commands.h"

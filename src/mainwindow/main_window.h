@@ -3,7 +3,7 @@
 #include "canvas/canvas_state.h"
 #include "canvas/frame_cache.h"
 #include "canvas/overlays.h"
-#include "dialogs/form_translation.h"
+#include "widgets/form_translation.h"
 #include "mainwindow/action_debounce.h"
 #include "mainwindow/main_window_services.h"
 #include "mainwindow/main_window_state.h"
@@ -602,7 +602,7 @@ public:
     // document's code, the texts of the main window and of its open dialogs.
     void setLanguage(const QString& langId);
     void rebuildLanguageMenu();
-    // Puts the current language's texts into a window (dialogs/form_translation.h).
+    // Puts the current language's texts into a window (widgets/form_translation.h).
     void translateForm(QWidget* form);
     void translateMainWindow();
     // Every dialog is shown through these, translated first.

@@ -3,7 +3,7 @@
 // menus, shortcuts and translation keys are in place.
 #include "mainwindow/main_window.h"
 
-#include "dialogs/prompts.h"
+#include "widgets/prompts.h"
 
 #include <QAction>
 #include <QMenu>

@@ -2,9 +2,9 @@
 // that add, place, drag and delete the images under the drawing.
 #include "mainwindow/main_window.h"
 
-#include "dialogs/number_box.h"
-#include "dialogs/pdf_viewer.h"
-#include "dialogs/prompts.h"
+#include "widgets/number_box.h"
+#include "widgets/pdf_viewer.h"
+#include "widgets/prompts.h"
 #include "tools/backdrop_commands.h"
 #include "core/number_format.h"
 

@@ -2,7 +2,7 @@
 // work and the common tangent command.
 #include "mainwindow/main_window.h"
 
-#include "dialogs/prompts.h"
+#include "widgets/prompts.h"
 #include "tools/outer_edge.h"
 #include "tools/path_convert.h"
 

@@ -3,8 +3,8 @@
 // they feed (tools/dimension_tool.h, distance_marks.h, notch_tool.h).
 #include "mainwindow/main_window.h"
 
-#include "dialogs/number_box.h"
-#include "dialogs/prompts.h"
+#include "widgets/number_box.h"
+#include "widgets/prompts.h"
 
 #include <QCheckBox>
 #include <QComboBox>

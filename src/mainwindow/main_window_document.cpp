@@ -3,8 +3,8 @@
 // of a replaced document.
 #include "mainwindow/main_window.h"
 
-#include "dialogs/pallet_panel.h"
-#include "dialogs/prompts.h"
+#include "widgets/pallet_panel.h"
+#include "widgets/prompts.h"
 #include "tools/backdrop_commands.h"
 #include "model/vek_path.h"
 #include "core/atomic_file.h"

@@ -4,9 +4,9 @@
 #include "mainwindow/main_window.h"
 
 #include "core/expression_parser.h"
-#include "dialogs/font_list.h"
-#include "dialogs/number_box.h"
-#include "dialogs/prompts.h"
+#include "widgets/font_list.h"
+#include "widgets/number_box.h"
+#include "widgets/prompts.h"
 #include "tools/editor_hooks.h"
 #include "tools/property_boxes.h"
 

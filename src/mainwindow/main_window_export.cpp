@@ -3,9 +3,9 @@
 // so it takes no history step.
 #include "mainwindow/main_window.h"
 
-#include "dialogs/number_box.h"
-#include "dialogs/prompts.h"
-#include "dialogs/svg_export_options.h"
+#include "widgets/number_box.h"
+#include "widgets/prompts.h"
+#include "widgets/svg_export_options.h"
 #include "io/export_drawing.h"
 
 #include <QAction>

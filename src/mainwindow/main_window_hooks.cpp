@@ -3,9 +3,9 @@
 // program passes none and gets all of them.
 #include "mainwindow/main_window.h"
 
-#include "dialogs/documents_window.h"
-#include "dialogs/layer_panel.h"
-#include "dialogs/prompts.h"
+#include "widgets/documents_window.h"
+#include "widgets/layer_panel.h"
+#include "widgets/prompts.h"
 
 #include <QRadioButton>
 #include <QWidget>

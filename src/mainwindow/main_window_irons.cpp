@@ -2,7 +2,7 @@
 // built-in irons and the iron tree of the side bar.
 #include "mainwindow/main_window.h"
 
-#include "dialogs/prompts.h"
+#include "widgets/prompts.h"
 #include "core/number_format.h"
 
 #include <QTreeWidget>

@@ -4,10 +4,10 @@
 // what it cannot type) still counts as the box's own.
 #include "mainwindow/main_window.h"
 
-#include "dialogs/layer_panel.h"
-#include "dialogs/number_box.h"
-#include "dialogs/pallet_panel.h"
-#include "dialogs/prompts.h"
+#include "widgets/layer_panel.h"
+#include "widgets/number_box.h"
+#include "widgets/pallet_panel.h"
+#include "widgets/prompts.h"
 #include "tools/key_commands.h"
 #include "tools/layer_commands.h"
 

@@ -2,8 +2,8 @@
 // putting the current language's texts into the main window and its dialogs.
 #include "mainwindow/main_window.h"
 
-#include "dialogs/form_translation.h"
-#include "dialogs/prompts.h"
+#include "widgets/form_translation.h"
+#include "widgets/prompts.h"
 #include "i18n/messages.h"
 #include "i18n/multi_lang.h"
 #include "i18n/qt_translations.h"

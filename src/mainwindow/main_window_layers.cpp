@@ -1,8 +1,8 @@
 // The layer panel of the side bar, its Layer menu and the project memo box.
 #include "mainwindow/main_window.h"
 
-#include "dialogs/layer_panel.h"
-#include "dialogs/prompts.h"
+#include "widgets/layer_panel.h"
+#include "widgets/prompts.h"
 #include "tools/layer_commands.h"
 
 #include <QAction>

@@ -1,10 +1,10 @@
 // Start-up, first idle, close and shut-down of the main window.
 #include "mainwindow/main_window.h"
 
-#include "dialogs/canvas_widget.h"
-#include "dialogs/global_edit.h"
-#include "dialogs/number_box.h"
-#include "dialogs/prompts.h"
+#include "widgets/canvas_widget.h"
+#include "widgets/global_edit.h"
+#include "widgets/number_box.h"
+#include "widgets/prompts.h"
 #include "i18n/messages.h"
 #include "i18n/multi_lang.h"
 #include "core/atomic_file.h"

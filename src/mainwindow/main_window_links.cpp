@@ -3,9 +3,9 @@
 // and the side bar's folding panels.
 #include "mainwindow/main_window.h"
 
-#include "dialogs/about_box.h"
-#include "dialogs/documents_window.h"
-#include "dialogs/prompts.h"
+#include "widgets/about_box.h"
+#include "widgets/documents_window.h"
+#include "widgets/prompts.h"
 #include "mainwindow/server_address.h"
 #include "mainwindow/side_panels.h"
 

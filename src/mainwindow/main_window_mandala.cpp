@@ -6,8 +6,8 @@
 
 #include "canvas/frame_cache.h"
 #include "canvas/mandala_guides.h"
-#include "dialogs/number_box.h"
-#include "dialogs/prompts.h"
+#include "widgets/number_box.h"
+#include "widgets/prompts.h"
 #include "geometry/mandala_geometry.h"
 #include "io/clipboard.h"
 #include "tools/mandala_commands.h"

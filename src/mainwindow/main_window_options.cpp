@@ -2,10 +2,10 @@
 // file also keeps the state of some of the window's controls.
 #include "mainwindow/main_window.h"
 
-#include "dialogs/number_box.h"
-#include "dialogs/options_dialog.h"
-#include "dialogs/pallet_panel.h"
-#include "dialogs/prompts.h"
+#include "widgets/number_box.h"
+#include "widgets/options_dialog.h"
+#include "widgets/pallet_panel.h"
+#include "widgets/prompts.h"
 #include "core/errors.h"
 #include "core/ini_file.h"
 

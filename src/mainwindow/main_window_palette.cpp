@@ -2,9 +2,9 @@
 // current style and to the shapes of the document.
 #include "mainwindow/main_window.h"
 
-#include "dialogs/edit_pallet.h"
-#include "dialogs/pallet_panel.h"
-#include "dialogs/prompts.h"
+#include "widgets/edit_pallet.h"
+#include "widgets/pallet_panel.h"
+#include "widgets/prompts.h"
 #include "model/vek_path.h"
 
 #include <QToolButton>

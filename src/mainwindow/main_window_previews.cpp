@@ -5,7 +5,7 @@
 #include "mainwindow/main_window.h"
 
 #include "canvas/tool_previews.h"
-#include "dialogs/number_box.h"
+#include "widgets/number_box.h"
 #include "tools/dimension_preview.h"
 #include "tools/dimension_tool.h"
 #include "tools/distance_marks.h"

@@ -6,10 +6,10 @@
 
 #include "canvas/backdrop_painter.h"
 #include "canvas/canvas_painter.h"
-#include "dialogs/number_box.h"
-#include "dialogs/print_job.h"
-#include "dialogs/print_preview.h"
-#include "dialogs/prompts.h"
+#include "widgets/number_box.h"
+#include "widgets/print_job.h"
+#include "widgets/print_preview.h"
+#include "widgets/prompts.h"
 #include "model/groups.h"
 
 #include <QCheckBox>

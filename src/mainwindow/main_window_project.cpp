@@ -2,9 +2,9 @@
 // as, and the auto-save with its recovery at start-up.
 #include "mainwindow/main_window.h"
 
-#include "dialogs/layer_panel.h"
-#include "dialogs/pallet_panel.h"
-#include "dialogs/prompts.h"
+#include "widgets/layer_panel.h"
+#include "widgets/pallet_panel.h"
+#include "widgets/prompts.h"
 #include "tools/autosave.h"
 #include "tools/backdrop_commands.h"
 #include "tools/project_commands.h"

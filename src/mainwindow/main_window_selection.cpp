@@ -3,9 +3,9 @@
 // the selection commands compute.
 #include "mainwindow/main_window.h"
 
-#include "dialogs/layer_panel.h"
-#include "dialogs/number_box.h"
-#include "dialogs/prompts.h"
+#include "widgets/layer_panel.h"
+#include "widgets/number_box.h"
+#include "widgets/prompts.h"
 #include "model/vek_path.h"
 #include "tools/align_commands.h"
 #include "tools/hit_testing.h"

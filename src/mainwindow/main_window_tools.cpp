@@ -3,8 +3,8 @@
 // flags, the last used tool) and then shows the tool's page of options.
 #include "mainwindow/main_window.h"
 
-#include "dialogs/pallet_panel.h"
-#include "dialogs/prompts.h"
+#include "widgets/pallet_panel.h"
+#include "widgets/prompts.h"
 #include "tools/backdrop_commands.h"
 
 #include <QAbstractButton>

@@ -4,10 +4,10 @@
 // wires the actions.
 #include "mainwindow/main_window.h"
 
-#include "dialogs/change_shape_size.h"
-#include "dialogs/move_or_copy.h"
-#include "dialogs/number_box.h"
-#include "dialogs/prompts.h"
+#include "widgets/change_shape_size.h"
+#include "widgets/move_or_copy.h"
+#include "widgets/number_box.h"
+#include "widgets/prompts.h"
 #include "geometry/geometry_routines.h"
 #include "tools/align_commands.h"
 #include "tools/shape_size_commands.h"

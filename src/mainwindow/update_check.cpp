@@ -1,6 +1,6 @@
 #include "mainwindow/update_check.h"
 
-#include "dialogs/prompts.h"
+#include "widgets/prompts.h"
 #include "core/version.h"
 
 #include <QCursor>

@@ -4,7 +4,7 @@
 // click on an empty spot starts a text that the text box fills.
 #include "main_window_fixture.h"
 
-#include "dialogs/canvas_widget.h"
+#include "widgets/canvas_widget.h"
 #include "model/vek_path.h"
 
 #include <QApplication>

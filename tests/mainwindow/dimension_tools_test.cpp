@@ -4,7 +4,7 @@
 // switches the trimming tool's clicks to notches.
 #include "main_window_fixture.h"
 
-#include "dialogs/canvas_widget.h"
+#include "widgets/canvas_widget.h"
 #include "model/vek_path.h"
 
 #include <QApplication>

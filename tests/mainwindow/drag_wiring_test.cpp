@@ -6,7 +6,7 @@
 // each drag to its start. The handle menu holds its three commands.
 #include "main_window_fixture.h"
 
-#include "dialogs/canvas_widget.h"
+#include "widgets/canvas_widget.h"
 #include "model/vek_path.h"
 
 #include <QAction>

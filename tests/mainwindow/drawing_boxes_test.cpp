@@ -5,9 +5,9 @@
 // shape, and the font list dialog fills the font box.
 #include "main_window_fixture.h"
 
-#include "dialogs/font_list.h"
-#include "dialogs/number_box.h"
-#include "dialogs/options_dialog.h"
+#include "widgets/font_list.h"
+#include "widgets/number_box.h"
+#include "widgets/options_dialog.h"
 #include "geometry/geometry_routines.h"
 #include "model/vek_path.h"
 #include "support/doc_shapes.h"

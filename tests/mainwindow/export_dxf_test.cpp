@@ -5,7 +5,7 @@
 #include "main_window_fixture.h"
 
 #include "core/atomic_file.h"
-#include "dialogs/svg_export_options.h"
+#include "widgets/svg_export_options.h"
 #include "model/vek_path.h"
 
 #include <QAction>

@@ -5,8 +5,8 @@
 // leaves the document, its history and its changed flag as they were.
 #include "main_window_fixture.h"
 
-#include "dialogs/number_box.h"
-#include "dialogs/svg_export_options.h"
+#include "widgets/number_box.h"
+#include "widgets/svg_export_options.h"
 #include "io/project_file.h"
 #include "model/vek_path.h"
 

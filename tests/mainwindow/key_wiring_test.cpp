@@ -4,7 +4,7 @@
 // when the box passes them on; every shortcut belongs to one action.
 #include "main_window_fixture.h"
 
-#include "dialogs/number_box.h"
+#include "widgets/number_box.h"
 #include "model/vek_path.h"
 
 #include <QAbstractButton>

@@ -4,8 +4,8 @@
 #include "main_window_fixture.h"
 #include "recording_opener.h"
 
-#include "dialogs/form_translation.h"
-#include "dialogs/options_dialog.h"
+#include "widgets/form_translation.h"
+#include "widgets/options_dialog.h"
 #include "i18n/messages.h"
 #include "i18n/multi_lang.h"
 

@@ -3,7 +3,7 @@
 // A main window started in a temporary data folder, with hooks that record
 // what start-up and shut-down ask of the rest of the program.
 
-#include "dialogs/canvas_widget.h"
+#include "widgets/canvas_widget.h"
 #include "mainwindow/data_folder.h"
 #include "mainwindow/main_window.h"
 #include "support/recording_prompts.h"

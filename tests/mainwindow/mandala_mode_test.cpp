@@ -6,7 +6,7 @@
 // the canvas paints the guides.
 #include "main_window_fixture.h"
 
-#include "dialogs/canvas_widget.h"
+#include "widgets/canvas_widget.h"
 #include "model/vek_path.h"
 
 #include <QAction>

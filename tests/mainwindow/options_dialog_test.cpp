@@ -1,7 +1,7 @@
 #include "main_window_fixture.h"
 
-#include "dialogs/number_box.h"
-#include "dialogs/options_dialog.h"
+#include "widgets/number_box.h"
+#include "widgets/options_dialog.h"
 #include "i18n/multi_lang.h"
 
 #include <QApplication>

@@ -9,7 +9,7 @@
 #include "main_window_fixture.h"
 
 #include "core/errors.h"
-#include "dialogs/canvas_widget.h"
+#include "widgets/canvas_widget.h"
 #include "support/two_click_tool.h"
 
 #include <QAbstractButton>

@@ -7,7 +7,7 @@
 // "Page Settings" always asks.
 #include "main_window_fixture.h"
 
-#include "dialogs/print_preview.h"
+#include "widgets/print_preview.h"
 #include "io/project_file.h"
 #include "model/vek_path.h"
 #include "support/poppler.h"

@@ -1,6 +1,6 @@
 #include "main_window_fixture.h"
 
-#include "dialogs/options_dialog.h"
+#include "widgets/options_dialog.h"
 
 #include <QApplication>
 #include <QEvent>

@@ -8,7 +8,7 @@
 // line commands of that menu and line symmetry act on the line picked.
 #include "main_window_fixture.h"
 
-#include "dialogs/canvas_widget.h"
+#include "widgets/canvas_widget.h"
 
 #include <QAction>
 #include <QCoreApplication>

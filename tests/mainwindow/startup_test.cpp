@@ -1,6 +1,6 @@
 #include "main_window_fixture.h"
 
-#include "dialogs/number_box.h"
+#include "widgets/number_box.h"
 #include "core/errors.h"
 
 #include <QApplication>

@@ -4,7 +4,7 @@
 // back and redo gives again.
 #include "main_window_fixture.h"
 
-#include "dialogs/canvas_widget.h"
+#include "widgets/canvas_widget.h"
 #include "model/intersections.h"
 #include "support/two_click_tool.h"
 

@@ -2,9 +2,9 @@
 // the running window; each committed change is one history step and none
 // is left owed; the move-or-copy and size dialogs are answered offscreen and
 // their numbers reach the shapes.
-#include "dialogs/change_shape_size.h"
-#include "dialogs/move_or_copy.h"
-#include "dialogs/number_box.h"
+#include "widgets/change_shape_size.h"
+#include "widgets/move_or_copy.h"
+#include "widgets/number_box.h"
 #include "main_window_fixture.h"
 #include "model/vek_path.h"
 

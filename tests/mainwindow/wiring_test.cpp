@@ -1,7 +1,7 @@
 #include "main_window_fixture.h"
 
-#include "dialogs/about_box.h"
-#include "dialogs/pallet_panel.h"
+#include "widgets/about_box.h"
+#include "widgets/pallet_panel.h"
 #include "tools/backdrop_commands.h"
 #include "io/clipboard.h"
 #include "model/intersections.h"

@@ -1,6 +1,6 @@
 #include "tools/backdrop_commands.h"
 
-#include "dialogs/pdf_viewer.h"
+#include "widgets/pdf_viewer.h"
 #include "model/backdrop.h"
 #include "core/errors.h"
 #include "core/json_read.h"

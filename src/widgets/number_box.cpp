@@ -1,0 +1,175 @@
+#include "widgets/number_box.h"
+
+#include "core/errors.h"
+#include "core/number_format.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+
+namespace {
+
+// Characters a plain number may be typed with; expressions go through the
+// shared editor.
+const QString kTypedChars = QStringLiteral("0123456789.-+");
+
+// The step tables work in single precision; a limit beyond its range
+// (a box left unbounded) stays at the end of that range.
+float asStep(double x) {
+    return float(std::clamp(x, double(-FLT_MAX), double(FLT_MAX)));
+}
+
+}  // namespace
+
+TNumberBox* TNumberBox::create(QWidget* parent, const char* name, int decimals, double min, double max,
+                               double value) {
+    auto* box = new TNumberBox(parent);
+    box->setObjectName(QString::fromLatin1(name));
+    box->setDecimalDigits(decimals);
+    box->setMinimum(min);
+    box->setMaximum(max);
+    box->setValue(value);
+    return box;
+}
+
+TNumberBox::TNumberBox(QWidget* parent) : QLineEdit(parent) {
+    connect(this, &QLineEdit::editingFinished, this, &TNumberBox::commitText);
+    showValue();
+}
+
+void TNumberBox::setValue(double value) {
+    if (std::isnan(value))
+        return;
+    value = std::clamp(value, FMin, FMax) + 0.0;  // + 0.0: no -0
+    const bool changed = value != FValue;
+    FValue = value;
+    if (isUpdating())
+        return;
+    showValue();
+    if (changed)
+        Q_EMIT valueChanged(FValue);
+}
+
+void TNumberBox::setMinimum(double minimum) {
+    FMin = minimum;
+    FMax = std::max(FMax, minimum);
+    setValue(FValue);
+}
+
+void TNumberBox::setMaximum(double maximum) {
+    FMax = maximum;
+    FMin = std::min(FMin, maximum);
+    setValue(FValue);
+}
+
+void TNumberBox::setDecimalDigits(int digits) {
+    FDecimalDigits = std::clamp(digits, 0, 15);
+    showValue();
+}
+
+void TNumberBox::setUnitMode(TUnitMode unit) {
+    FUnitMode = unit;
+    showValue();
+}
+
+void TNumberBox::endUpdate() {
+    if (FUpdating > 0 && --FUpdating == 0)
+        showValue();
+}
+
+void TNumberBox::showValue() {
+    if (isUpdating())
+        return;
+    setText(FUnitMode == TUnitMode::umIN ? formatInchDecimal(FValue, FDecimalDigits, false)
+                                         : formatMm(FValue, FDecimalDigits, false));
+}
+
+// Text that is no number is replaced by the value again.
+void TNumberBox::commitText() {
+    try {
+        setValue(numfmt::parse(text()));
+    } catch (const FormatError&) {
+    }
+    showValue();
+}
+
+void TNumberBox::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Up || event->key() == Qt::Key_Down) {
+        if (isModified())
+            commitText();
+        setValue(FValue + (event->key() == Qt::Key_Up ? FStep : -FStep));
+        event->accept();
+        return;
+    }
+    const QString typed = event->text();
+    if (!typed.isEmpty() && typed.front().isPrint() && !kTypedChars.contains(typed.front())) {
+        event->ignore();
+        return;
+    }
+    QLineEdit::keyPressEvent(event);
+}
+
+void TNumberBox::mouseReleaseEvent(QMouseEvent* event) {
+    QLineEdit::mouseReleaseEvent(event);
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+        Q_EMIT clicked();
+}
+
+double getNumberBoxValueInMm(const TNumberBox& box, TUnitMode unitMode) {
+    double value = box.value();
+    if (box.hasFocus()) {
+        try {
+            value = numfmt::parse(box.text());
+        } catch (const FormatError&) {
+        }
+    }
+    return toMm(value, unitMode);
+}
+
+double setNumberBoxValueFromMm(double valueMm, TNumberBox* box, const TLengthFormatSettings& settings) {
+    const double value = fromMm(valueMm, settings.UnitMode);
+    if (!box)
+        return value;
+    const int digits =
+        settings.UnitMode == TUnitMode::umIN ? settings.InchDecimalDigits : settings.MmDecimalDigits;
+    if (box->decimalDigits() != digits)
+        box->setDecimalDigits(digits);
+    box->setValue(value);
+    return value;
+}
+
+void showLengthInBothUnits(TNumberBox& box, const TLengthFormatSettings& settings) {
+    const double mm = getNumberBoxValueInMm(box, settings.UnitMode);
+    TLengthFormatSettings other = settings;
+    other.UnitMode = settings.UnitMode == TUnitMode::umIN ? TUnitMode::umMM : TUnitMode::umIN;
+    box.setToolTip(formatLength(mm, settings, true, false) + QStringLiteral(" (")
+                   + formatLength(mm, other, true, false) + QLatin1Char(')'));
+}
+
+void switchNumberBoxesUnit(const QList<TNumberBox*>& boxes, const TLengthFormatSettings& settings) {
+    const bool toInch = settings.UnitMode == TUnitMode::umIN;
+    for (TNumberBox* box : boxes) {
+        if (!box || box->unitMode() == settings.UnitMode)
+            continue;
+        box->beginUpdate();
+        const double v = box->value();
+        if (toInch) {
+            box->setDecimalDigits(settings.InchDecimalDigits);
+            box->setMinimum(mmStepToInchStep(asStep(box->minimum())));
+            box->setMaximum(mmStepToInchStep(asStep(box->maximum())));
+            box->setValue(switchedToInch(v));
+            box->setStep(mmStepToInchStep(asStep(box->step())));
+        } else {
+            box->setDecimalDigits(settings.MmDecimalDigits);
+            box->setMinimum(inchStepToMmStep(asStep(box->minimum())));
+            box->setMaximum(inchStepToMmStep(asStep(box->maximum())));
+            box->setValue(switchedToMm(v));
+            box->setStep(inchStepToMmStep(asStep(box->step())));
+        }
+        box->setUnitMode(settings.UnitMode);
+        box->endUpdate();
+    }
+}

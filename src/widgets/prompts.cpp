@@ -1,0 +1,173 @@
+#include "widgets/prompts.h"
+
+#include "core/errors.h"
+#include "core/version.h"
+#include "widgets/print_job.h"
+#include "widgets/print_page_setup.h"
+
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QPageSetupDialog>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPushButton>
+#include <QtGlobal>
+
+#include <exception>
+
+namespace {
+
+QMessageBox::Icon iconOf(Prompts::Kind kind) {
+    switch (kind) {
+    case Prompts::Kind::Information:
+        return QMessageBox::Information;
+    case Prompts::Kind::Warning:
+        return QMessageBox::Warning;
+    case Prompts::Kind::Error:
+        return QMessageBox::Critical;
+    case Prompts::Kind::Confirmation:
+        return QMessageBox::Question;
+    }
+    return QMessageBox::NoIcon;
+}
+
+QMessageBox::StandardButton buttonOf(Prompts::Answer answer) {
+    switch (answer) {
+    case Prompts::Answer::Yes:
+        return QMessageBox::Yes;
+    case Prompts::Answer::No:
+        return QMessageBox::No;
+    case Prompts::Answer::Cancel:
+        return QMessageBox::Cancel;
+    case Prompts::Answer::Ok:
+        return QMessageBox::Ok;
+    }
+    return QMessageBox::NoButton;
+}
+
+// Closing the box without a button counts as the most cautious answer offered.
+Prompts::Answer escapeAnswer(const QList<Prompts::Answer>& buttons) {
+    for (Prompts::Answer a : {Prompts::Answer::Cancel, Prompts::Answer::No, Prompts::Answer::Ok})
+        if (buttons.contains(a))
+            return a;
+    return buttons.isEmpty() ? Prompts::Answer::Cancel : buttons.last();
+}
+
+bool isBusyCursor(const QCursor& cursor) {
+    return cursor.shape() == Qt::WaitCursor || cursor.shape() == Qt::BusyCursor;
+}
+
+// Pops the override cursors the work left behind: all of them after a
+// failure (the work never reached its own restore), only busy ones otherwise.
+void restoreCursor(bool failed) {
+    while (const QCursor* cursor = QGuiApplication::overrideCursor()) {
+        if (!failed && !isBusyCursor(*cursor))
+            break;
+        QGuiApplication::restoreOverrideCursor();
+    }
+}
+
+}  // namespace
+
+void WidgetPrompts::showMessage(Kind kind, const QString& text) {
+    QMessageBox box(iconOf(kind), tesvano::kProductName, text, QMessageBox::Ok, parent_);
+    box.exec();
+}
+
+Prompts::Answer WidgetPrompts::ask(Kind kind, const QString& text, QList<Answer> buttons) {
+    if (buttons.isEmpty())
+        buttons = {Answer::Ok};
+    QMessageBox box(iconOf(kind), tesvano::kProductName, text, QMessageBox::NoButton, parent_);
+    for (Answer a : buttons)
+        box.addButton(buttonOf(a));
+    box.setDefaultButton(buttonOf(buttons.first()));
+    const Answer escape = escapeAnswer(buttons);
+    box.setEscapeButton(buttonOf(escape));
+    box.exec();
+    const QMessageBox::StandardButton clicked = box.standardButton(box.clickedButton());
+    for (Answer a : buttons)
+        if (buttonOf(a) == clicked)
+            return a;
+    return escape;
+}
+
+QString WidgetPrompts::openFileName(const QString& caption, const QString& directory, const QString& filter) {
+    return QFileDialog::getOpenFileName(parent_, caption, directory, filter);
+}
+
+QStringList WidgetPrompts::openFileNames(const QString& caption, const QString& directory, const QString& filter) {
+    return QFileDialog::getOpenFileNames(parent_, caption, directory, filter);
+}
+
+QString WidgetPrompts::saveFileName(const QString& caption, const QString& directory, const QString& filter) {
+    return QFileDialog::getSaveFileName(parent_, caption, directory, filter);
+}
+
+bool WidgetPrompts::inputText(const QString& caption, const QString& label, QString& value) {
+    bool accepted = false;
+    const QString text = QInputDialog::getText(parent_, caption, label, QLineEdit::Normal, value, &accepted);
+    if (accepted)
+        value = text;
+    return accepted;
+}
+
+void guarded(Prompts& prompts, const std::function<void()>& work) {
+    // An override already in place belongs to an outer handler (a nested
+    // event loop); it restores its own.
+    const bool cursorWasOverridden = QGuiApplication::overrideCursor() != nullptr;
+    bool failed = true;
+    QString message;
+    try {
+        work();
+        failed = false;
+    } catch (const UserError& e) {
+        message = e.message();
+    } catch (const std::exception& e) {
+        message = QString::fromUtf8(e.what());
+    } catch (...) {
+        message = QStringLiteral("An unexpected error occurred.");
+    }
+    if (!cursorWasOverridden)
+        restoreCursor(failed);
+    if (!failed) {
+        return;
+    }
+    // Showing the message must not throw into the event loop either.
+    try {
+        prompts.showError(message);
+    } catch (const std::exception& e) {
+        qWarning("Could not show an error message: %s", e.what());
+    } catch (...) {
+        qWarning("Could not show an error message.");
+    }
+}
+
+bool WidgetPrompts::choosePrinter(TPrinterChoice& choice) {
+    const std::unique_ptr<QPrinter> printer = makePrinter(choice);
+    QPrintDialog dialog(printer.get(), parent_);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    choice = printerChoiceOf(*printer, choice.pageLayout);
+    return true;
+}
+
+bool WidgetPrompts::setUpPage(TPrinterChoice& choice) {
+    if (!choice.toPdf()) {
+        const std::unique_ptr<QPrinter> printer = makePrinter(choice);
+        if (printer->isValid()) {
+            QPageSetupDialog dialog(printer.get(), parent_);
+            if (dialog.exec() != QDialog::Accepted)
+                return false;
+            choice.pageLayout = printer->pageLayout();
+            return true;
+        }
+    }
+    TfrmPageSetup dialog(parent_);
+    dialog.setPageLayout(choice.pageLayout);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    choice.pageLayout = dialog.pageLayout();
+    return true;
+}

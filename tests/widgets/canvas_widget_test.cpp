@@ -1,0 +1,70 @@
+// The canvas widget: the wheel zooms about the pointer and hands the other
+// rows to the window; a fit asked for before the canvas has a size waits for
+// the first resize instead of leaving a zero scale.
+#include "widgets/canvas_widget.h"
+
+#include "model/draw_pallet.h"
+#include "model/shape_list.h"
+#include "model/vek_path.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QImage>
+
+#include <utility>
+#include <vector>
+
+namespace {
+
+TEST(CanvasWidget, WheelZoomsAboutThePointerAndPassesSelectionRowsOn) {
+    TCanvasWidget w;
+    w.resize(400, 300);
+    w.setLastMousePos({123, 45});
+    const TPointF under = w.view().screenToReal({123, 45});
+    w.wheelStep(120, Qt::NoModifier);
+    EXPECT_GT(w.view().FScale.x, 10.0f);
+    const TPointF back = w.view().realToScreen(under);
+    EXPECT_NEAR(back.x, 123.0f, 0.01f);
+    EXPECT_NEAR(back.y, 45.0f, 0.01f);
+
+    std::vector<std::pair<TWheelAction, int>> rows;
+    QObject::connect(&w, &TCanvasWidget::wheelAction, [&](TWheelAction a, int d) { rows.emplace_back(a, d); });
+    const TViewTransform before = w.view();
+    w.setReverseWheel(true);
+    w.wheelStep(120, Qt::ControlModifier);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].first, TWheelAction::RotateSelection);
+    EXPECT_EQ(rows[0].second, -120);
+    EXPECT_EQ(w.view(), before);
+}
+
+TEST(CanvasWidget, FitWaitsForASizeAndPaintsThroughTheState) {
+    TShapeList doc;
+    TVek_Path line(0, 0xFF00FFFF, 3.0f, TStrokeDash::Solid, 1);
+    line.drawLinePath({0, 0}, {100, 0});
+    doc.add(line, doc.Layers().front());
+    TPalletList palette;
+
+    TCanvasWidget w;
+    w.resize(0, 0);
+    w.fitAll(doc);
+    EXPECT_TRUE(w.isFitPending());
+    EXPECT_EQ(w.view().FScale, TPointF(10.0f, 10.0f));
+    w.resize(1100, 500);
+    w.show();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(w.isFitPending());
+    EXPECT_EQ(w.view().FScale, TPointF(10.0f, 10.0f));
+    EXPECT_EQ(w.view().FOffset, TPointF(45.0f, 45.0f));
+
+    w.setStateSource([&](TCanvasState& st) {
+        st.document = &doc;
+        st.palette = &palette;
+    });
+    const QImage img = w.grab().toImage();
+    EXPECT_EQ(img.pixel(545, 45), 0xFF00FFFFu);  // the middle of the line
+    EXPECT_EQ(img.pixel(545, 30), 0xFF000000u);
+}
+
+}  // namespace

@@ -1,0 +1,178 @@
+#include "widgets/prompts.h"
+#include "core/errors.h"
+#include "support/recording_prompts.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QTimer>
+
+#include <functional>
+#include <stdexcept>
+
+using Answer = Prompts::Answer;
+using Kind = Prompts::Kind;
+
+namespace {
+
+struct ThrowCase {
+    const char* name;
+    std::function<void()> work;
+    const char* shown;
+};
+
+class Guarded : public ::testing::TestWithParam<ThrowCase> {
+protected:
+    void TearDown() override {
+        while (QGuiApplication::overrideCursor())
+            QGuiApplication::restoreOverrideCursor();
+    }
+    RecordingPrompts prompts;
+};
+
+// Acts on the next modal dialog once its event loop runs.
+void whenModalShown(std::function<void(QWidget*)> act) {
+    auto* timer = new QTimer;
+    timer->setInterval(5);
+    QObject::connect(timer, &QTimer::timeout, [timer, act] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            timer->stop();
+            timer->deleteLater();
+            act(modal);
+        }
+    });
+    timer->start();
+}
+
+}  // namespace
+
+TEST_P(Guarded, ShowsTheMessageOfWhatWasThrownAndGoesOn) {
+    const ThrowCase& c = GetParam();
+    EXPECT_NO_THROW(guarded(prompts, c.work));
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_EQ(prompts.messages[0].kind, Kind::Error);
+    EXPECT_EQ(prompts.messages[0].text.toStdString(), c.shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Exceptions, Guarded,
+    ::testing::Values(
+        ThrowCase{"userError", [] { throw UserError(QString::fromUtf8("Cannot open \u00E9.vekc")); },
+                  "Cannot open \u00E9.vekc"},
+        ThrowCase{"formatError", [] { throw FormatError(QStringLiteral("\"w\" is not a number")); },
+                  "\"w\" is not a number"},
+        ThrowCase{"standardException", [] { throw std::out_of_range("index 7 out of range"); },
+                  "index 7 out of range"},
+        ThrowCase{"anythingElse", [] { throw 42; }, "An unexpected error occurred."}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Guarded, WorkThatSucceedsShowsNothing) {
+    bool ran = false;
+    guarded(prompts, [&] { ran = true; });
+    EXPECT_TRUE(ran);
+    EXPECT_TRUE(prompts.messages.empty());
+}
+
+TEST_F(Guarded, RestoresTheCursorTheWorkOverrode) {
+    // A failure between set and restore leaves nothing overridden.
+    guarded(prompts, [] {
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+        throw FileError(QStringLiteral("disk full"));
+    });
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(prompts.messageTexts(), QStringList{"disk full"});
+
+    // A busy cursor forgotten by work that succeeded goes too ...
+    guarded(prompts, [] { QGuiApplication::setOverrideCursor(Qt::BusyCursor); });
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+
+    // ... but a cursor the work sets on purpose stays.
+    guarded(prompts, [] { QGuiApplication::setOverrideCursor(Qt::CrossCursor); });
+    ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::CrossCursor);
+}
+
+TEST_F(Guarded, LeavesAnOuterHandlersCursorAlone) {
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    guarded(prompts, [] { throw UserError(QStringLiteral("inner")); });
+    ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
+}
+
+struct AskCase {
+    const char* name;
+    QList<Answer> buttons;
+    QMessageBox::StandardButton clicked;  // NoButton: the box is closed instead
+    Answer expected;
+};
+
+class WidgetPromptsAsk : public ::testing::TestWithParam<AskCase> {};
+
+TEST_P(WidgetPromptsAsk, AnswersWithTheButtonChosen) {
+    const AskCase& c = GetParam();
+    WidgetPrompts prompts(nullptr);
+    QString shownText;
+    whenModalShown([&](QWidget* modal) {
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        ASSERT_NE(box, nullptr);
+        shownText = box->text();
+        if (c.clicked == QMessageBox::NoButton)
+            box->close();
+        else
+            box->button(c.clicked)->click();
+    });
+    EXPECT_EQ(prompts.ask(Kind::Confirmation, QStringLiteral("Save changes?"), c.buttons), c.expected);
+    EXPECT_EQ(shownText, QStringLiteral("Save changes?"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Buttons, WidgetPromptsAsk,
+    ::testing::Values(
+        AskCase{"yes", {Answer::Yes, Answer::No, Answer::Cancel}, QMessageBox::Yes, Answer::Yes},
+        AskCase{"no", {Answer::Yes, Answer::No, Answer::Cancel}, QMessageBox::No, Answer::No},
+        AskCase{"cancel", {Answer::Yes, Answer::No, Answer::Cancel}, QMessageBox::Cancel, Answer::Cancel},
+        AskCase{"closedGivesCancel", {Answer::Yes, Answer::No, Answer::Cancel}, QMessageBox::NoButton, Answer::Cancel},
+        AskCase{"closedWithoutCancelGivesNo", {Answer::Yes, Answer::No}, QMessageBox::NoButton, Answer::No}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(WidgetPromptsInput, TextEntryAcceptedOrCancelled) {
+    WidgetPrompts prompts(nullptr);
+    QString value = QStringLiteral("old");
+    whenModalShown([](QWidget* modal) {
+        auto* dialog = qobject_cast<QInputDialog*>(modal);
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->textValue(), QStringLiteral("old"));
+        dialog->setTextValue(QStringLiteral("new"));
+        dialog->accept();
+    });
+    EXPECT_TRUE(prompts.inputText(QStringLiteral("Layer"), QStringLiteral("Name"), value));
+    EXPECT_EQ(value, QStringLiteral("new"));
+
+    whenModalShown([](QWidget* modal) {
+        qobject_cast<QDialog*>(modal)->reject();
+    });
+    EXPECT_FALSE(prompts.inputText(QStringLiteral("Layer"), QStringLiteral("Name"), value));
+    EXPECT_EQ(value, QStringLiteral("new"));
+}
+
+TEST(RecordingPromptsDouble, AnswersFromItsQueues) {
+    RecordingPrompts prompts;
+    prompts.answers = {Answer::No};
+    prompts.fileNames = {QStringLiteral("/tmp/a.vekc"), QString()};
+    prompts.texts = {QStringLiteral("Layer 2"), std::nullopt};
+    EXPECT_EQ(prompts.ask(Kind::Confirmation, QStringLiteral("Save?"), {Answer::Yes, Answer::No}), Answer::No);
+    EXPECT_EQ(prompts.openFileName(QStringLiteral("Open"), {}, {}), QStringLiteral("/tmp/a.vekc"));
+    EXPECT_EQ(prompts.saveFileName(QStringLiteral("Save"), {}, {}), QString());
+    QString name;
+    EXPECT_TRUE(prompts.inputText(QStringLiteral("Name"), {}, name));
+    EXPECT_EQ(name, QStringLiteral("Layer 2"));
+    EXPECT_FALSE(prompts.inputText(QStringLiteral("Name"), {}, name));
+    ASSERT_EQ(prompts.questions.size(), 1u);
+    EXPECT_EQ(prompts.questions[0].text, QStringLiteral("Save?"));
+    EXPECT_EQ(prompts.dialogCaptions, (std::vector<QString>{"Open", "Save", "Name", "Name"}));
+}

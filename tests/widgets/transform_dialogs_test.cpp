@@ -1,0 +1,114 @@
+// Invariants under test: the move-or-copy boxes evaluate an expression on
+// Enter and never stand empty; both dialogs convert their length boxes once
+// per unit change, and a length shown in inches and left alone comes back
+// as the same millimetres, so an untouched arc radius changes nothing.
+#include "widgets/change_shape_size.h"
+#include "widgets/move_or_copy.h"
+
+#include "widgets/number_box.h"
+#include "io/vek_options.h"
+#include "model/vek_path.h"
+#include "support/doc_shapes.h"
+#include "support/fake_editor_window.h"
+#include "support/recording_prompts.h"
+#include "tools/editor_core.h"
+#include "tools/shape_size_commands.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QKeyEvent>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+void press(QWidget* w, int key, const QString& text = {}) {
+    QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QApplication::sendEvent(w, &event);
+}
+
+TEST(MoveOrCopyDialog, EnterEvaluatesAnExpressionAndAnEmptiedBoxShowsZero) {
+    RecordingPrompts prompts;
+    TfrmMoveOrCopy dialog(prompts);
+    TVek_Options options;
+    dialog.setUnitMode(options);
+    dialog.show();
+
+    dialog.nbDistanceX->setText(QStringLiteral("10/4"));
+    press(dialog.nbDistanceX, Qt::Key_Return);
+    EXPECT_DOUBLE_EQ(dialog.nbDistanceX->value(), 2.5);
+    EXPECT_TRUE(dialog.isVisible()) << "Enter in a box does not close the dialog";
+    EXPECT_DOUBLE_EQ(dialog.distanceXInMm(), 2.5);
+
+    dialog.nbDistanceY->setFocus();
+    dialog.nbDistanceY->selectAll();
+    press(dialog.nbDistanceY, Qt::Key_Backspace);
+    EXPECT_EQ(dialog.nbDistanceY->text(), QStringLiteral("0"));
+
+    dialog.nbDistanceX->setText(QStringLiteral("3+"));
+    press(dialog.nbDistanceX, Qt::Key_Return);
+    EXPECT_DOUBLE_EQ(dialog.nbDistanceX->value(), 2.5) << "a malformed expression keeps the value";
+    EXPECT_EQ(prompts.messages.size(), 1u);
+
+    dialog.nbDistanceY->setValue(7);
+    dialog.btnMOC_reset_values->click();
+    EXPECT_DOUBLE_EQ(dialog.nbDistanceX->value(), 0.0);
+    EXPECT_DOUBLE_EQ(dialog.nbDistanceY->value(), 0.0);
+}
+
+TEST(MoveOrCopyDialog, DistancesComeBackInMillimetresInInchMode) {
+    RecordingPrompts prompts;
+    TfrmMoveOrCopy dialog(prompts);
+    TVek_Options options;
+    options.SetUnitMode(TUnitMode::umIN);
+    dialog.nbDistanceX->setValue(25.4);
+    dialog.setUnitMode(options);
+    dialog.setUnitMode(options);  // a second call converts nothing
+    EXPECT_NEAR(dialog.nbDistanceX->value(), 1.0, 1e-9);
+    EXPECT_NEAR(dialog.distanceXInMm(), 25.4, 1e-9);
+}
+
+TEST(ChangeShapeSizeDialog, AnArcRadiusLeftAloneInInchModeKeepsTheArc) {
+    RecordingPrompts prompts;
+    FakeEditorWindow window{prompts};
+    TEditorCore core{window};
+    TVek_Path a = doc_shapes::arc({0, 0}, 7.3f, 0, 90);
+    a.setSelected(true);
+    const int index = core.document().add(a, core.layers().FActiveLayer);
+    core.startHistory();
+
+    TfrmChangeShapeSize dialog;
+    TVek_Options options;
+    options.SetUnitMode(TUnitMode::umIN);
+    dialog.setUnitMode(options);
+    EXPECT_EQ(dialog.nbArcRadius->unitMode(), TUnitMode::umIN);
+    EXPECT_EQ(dialog.nbArcAngle->unitMode(), TUnitMode::umMM) << "an angle box is no length";
+    TLengthFormatSettings settings = options.LengthFormatSettings();
+    settings.UnitMode = TUnitMode::umIN;
+    setNumberBoxValueFromMm(a.Width(), dialog.nbArcRadius, settings);
+    dialog.nbArcAngle->setValue(a.SweepAngle());
+
+    TShapeSizeValues values;
+    values.arcSweep = dialog.nbArcAngle->value();
+    values.arcRadius = getNumberBoxValueInMm(*dialog.nbArcRadius, TUnitMode::umIN);
+    EXPECT_FALSE(applyShapeSize(core, index, values));
+    EXPECT_EQ(core.history().undoCount(), 1);
+    EXPECT_FLOAT_EQ(core.document().at(index).Width(), 7.3f);
+}
+
+TEST(ChangeShapeSizeDialog, EnterConfirmsAndEscapeCancels) {
+    TfrmChangeShapeSize dialog;
+    dialog.showPage(TfrmChangeShapeSize::TPage::LineLength);
+    dialog.show();
+    dialog.nbLineLength->setFocus();
+    dialog.nbLineLength->setText(QStringLiteral("12.5"));
+    press(dialog.nbLineLength, Qt::Key_Return);
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_DOUBLE_EQ(dialog.nbLineLength->value(), 12.5) << "the typed number is committed first";
+    dialog.show();
+    press(dialog.nbLineLength, Qt::Key_Escape);
+    EXPECT_EQ(dialog.result(), QDialog::Rejected);
+}
+
+}  // namespace
