@@ -25,33 +25,18 @@ TShapeStyle TEditorCore::currentStyle() const {
     return style;
 }
 
+QDateTime TEditorCore::now() const { return FWindow.now(); }
+
 void TEditorCore::commitChange(std::span<const int> changedShapeIds) {
-    TShapeList& doc = FDocument.PathList;
-    if (!changedShapeIds.empty()) {
-        // Mandala sections share their master's identifier: each place with
-        // a changed identifier is renewed. All entries go before any come
-        // back, so two changed shapes that meet are entered once.
-        std::vector<int> places;
-        for (int i = 0; i < doc.count(); ++i)
-            if (std::find(changedShapeIds.begin(), changedShapeIds.end(), doc.at(i).ID()) != changedShapeIds.end())
-                places.push_back(i);
-        for (int i : places)
-            FDocument.FIntersections.removeIntersectionsOfPath(doc.keyAt(i));
-        for (int i : places)
-            FDocument.FIntersections.addIntersectionsOfIndex(doc, i);
-    }
-    FUndo.FHistory.takeUndoSnapshot(doc, FDocument.FIntersections.intersections(), FWindow.now());
-    FWindow.refresh();
+    TChange change(*this);
+    change.document();
+    change.commit(changedShapeIds);
 }
 
 int TEditorCore::addShape(TVek_Path shape) {
-    if (shape.ID() < 0)
-        shape.updateId(FDocument.FIds.newShapeID());
-    else if (shape.ID() > FDocument.FIds.lastID())
-        FDocument.FIds.setLastID(shape.ID());
-    const int id = shape.ID();
-    const int index = FDocument.PathList.add(std::move(shape), FLayers.FActiveLayer);
-    commitChange(std::vector<int>{id});
+    TChange change(*this);
+    const int index = change.add(std::move(shape));
+    change.commit(std::vector<int>{change.document().at(index).ID()});
     return index;
 }
 

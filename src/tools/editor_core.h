@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tools/editor_change.h"
 #include "tools/editor_hooks.h"
 #include "tools/editor_state.h"
 #include "tools/hit_testing.h"
@@ -61,6 +62,10 @@ public:
     TShapeStyle currentStyle() const;
 
     // ---- Changes --------------------------------------------------------
+    // The one way to write the document (tools/editor_change.h).
+    TChange change() { return TChange(*this); }
+    // The clock of history steps.
+    QDateTime now() const;
     // The end of every command that changes the document: the intersections
     // of the shapes with these identifiers removed and added again, one undo
     // snapshot, a refresh.
@@ -128,6 +133,9 @@ public:
     void documentReplaced(TDocumentChange change);
 
 private:
+    friend class TChange;
+    TChange* FOpenChange = nullptr;  // the outermost change under way
+
     // Steps of the dispatcher (pointer_dispatch.cpp).
     void dragStart(const TPointerEvent& event);
     void endShapeDrag(bool releasedInPlace);

@@ -1,0 +1,155 @@
+#include "tools/editor_change.h"
+
+#include "model/vek_path.h"
+#include "tools/editor_core.h"
+#include "tools/editor_window.h"
+
+#include <algorithm>
+
+TChange::TChange(TEditorCore& core) : FCore(core) {
+    if (core.FOpenChange)
+        FOuter = core.FOpenChange;
+    else
+        core.FOpenChange = this;
+}
+
+TChange::~TChange() {
+    if (FOuter)
+        return;
+    FCore.FOpenChange = nullptr;
+    if (FBegun && !FCommitted)
+        rollBack();
+}
+
+void TChange::begin() {
+    if (FOuter) {
+        FOuter->begin();
+        return;
+    }
+    if (FBegun)
+        return;
+    FBegun = true;
+    TDocumentState& state = FCore.FDocument;
+    FLastIdBefore = state.FIds.lastID();
+    // The history's newest step is the document as it stands unless a wheel
+    // step or an edit outside the history changed it since: then a copy is
+    // kept (it shares every shape).
+    const TUndoSnapshot* current = FCore.FUndo.FHistory.current();
+    FRestoreFromHistory = current && current->shapes.revision() == state.PathList.revision() &&
+                          FCore.FUndo.FHistory.requireSnapshotRotate() == 0 &&
+                          FCore.FUndo.FHistory.requireSnapshotScale() == 0;
+    if (!FRestoreFromHistory) {
+        FShapesBefore = state.PathList;
+        FIntersectionsBefore = state.FIntersections.intersections();
+    }
+}
+
+void TChange::rollBack() {
+    TDocumentState& state = FCore.FDocument;
+    TShapeList& doc = state.PathList;
+    if (FRestoreFromHistory) {
+        const TUndoSnapshot& snapshot = *FCore.FUndo.FHistory.current();
+        // Memo, pages, flags and times are not part of a history step: the
+        // document's own stay.
+        const QString memo = doc.Memo();
+        const std::vector<TPrintPage> pages = doc.printPages();
+        const bool changed = doc.IsChanged();
+        const QDateTime lastChange = doc.LastChangeTime(), lastSaved = doc.LastSavedTime(),
+                        lastOperated = doc.LastOperatedTime();
+        doc = snapshot.shapes;
+        doc.setMemo(memo);
+        doc.printPages() = pages;
+        doc.setIsChanged(changed);
+        doc.setLastChangeTime(lastChange);
+        doc.setLastSavedTime(lastSaved);
+        doc.setLastOperatedTime(lastOperated);
+        doc.countNumOfAlwaysShowStitchSimulator();
+        state.FIntersections.setIntersections(snapshot.intersections);
+    } else {
+        doc = *FShapesBefore;
+        state.FIntersections.setIntersections(*FIntersectionsBefore);
+    }
+    state.FIds.setLastID(FLastIdBefore);
+    state.FGroupBoundary.clear();
+}
+
+TShapeList& TChange::document() {
+    begin();
+    return FCore.FDocument.PathList;
+}
+
+TIntersectionUpkeep& TChange::intersections() {
+    begin();
+    return FCore.FDocument.FIntersections;
+}
+
+TShapeIdCounter& TChange::ids() {
+    begin();
+    return FCore.FDocument.FIds;
+}
+
+TVek_Path& TChange::edit(int index) { return document().edit(index); }
+
+int TChange::add(TVek_Path shape, std::optional<int> layer) {
+    TShapeIdCounter& counter = ids();
+    if (shape.ID() < 0)
+        shape.updateId(counter.newShapeID());
+    else if (shape.ID() > counter.lastID())
+        counter.setLastID(shape.ID());
+    return document().add(std::move(shape), layer.value_or(FCore.FLayers.FActiveLayer));
+}
+
+void TChange::replace(int index, TVek_Path shape) { document().edit(index) = std::move(shape); }
+
+void TChange::remove(int index) {
+    TShapeList& doc = document();
+    FCore.FDocument.FIntersections.removeIntersectionsOfPath(doc.keyAt(index));
+    doc.removeAt(index);
+}
+
+void TChange::renewIntersections(std::span<const int> changedShapeIds) {
+    if (changedShapeIds.empty())
+        return;
+    TShapeList& doc = document();
+    TIntersectionUpkeep& upkeep = FCore.FDocument.FIntersections;
+    // Mandala sections share their master's identifier: each place with a
+    // changed identifier is renewed. All entries go before any come back, so
+    // two changed shapes that meet are entered once.
+    std::vector<int> places;
+    for (int i = 0; i < doc.count(); ++i)
+        if (std::find(changedShapeIds.begin(), changedShapeIds.end(), doc.at(i).ID()) != changedShapeIds.end())
+            places.push_back(i);
+    for (int i : places)
+        upkeep.removeIntersectionsOfPath(doc.keyAt(i));
+    for (int i : places)
+        upkeep.addIntersectionsOfIndex(doc, i);
+}
+
+void TChange::commit(std::span<const int> changedShapeIds) {
+    if (FOuter) {
+        FOuter->FJoinedIds.insert(FOuter->FJoinedIds.end(), changedShapeIds.begin(), changedShapeIds.end());
+        FCommitted = true;
+        return;
+    }
+    begin();
+    std::vector<int> ids(changedShapeIds.begin(), changedShapeIds.end());
+    ids.insert(ids.end(), FJoinedIds.begin(), FJoinedIds.end());
+    std::sort(ids.begin(), ids.end());
+    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+    renewIntersections(ids);
+    TDocumentState& state = FCore.FDocument;
+    FCore.FUndo.FHistory.takeUndoSnapshot(state.PathList, state.FIntersections.intersections(), FCore.now());
+    FCommitted = true;
+    FCore.FWindow.refresh();
+}
+
+void TChange::commitOwingSnapshot(std::span<const int> changedShapeIds) {
+    if (FOuter) {
+        commit(changedShapeIds);
+        return;
+    }
+    begin();
+    renewIntersections(changedShapeIds);
+    FCommitted = true;
+    FCore.FWindow.refresh();
+}
