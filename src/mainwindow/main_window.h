@@ -106,7 +106,6 @@ public:
 
     // The running state, by group.
     const TServicesState& servicesState() const { return FServices; }
-    const TLibraryState& libraryState() const { return FLibrary; }
     const TDocumentState& documentState() const { return FDocument; }
     const TClipboardState& clipboardState() const { return FClipboard; }
     const TUndoState& undoState() const { return FUndo; }
@@ -119,7 +118,6 @@ public:
     const TMandalaState& mandalaState() const { return FMandala; }
     const TLayerState& layerState() const { return FLayers; }
     const TPrintingState& printingState() const { return FPrinting; }
-    const TConstructionState& constructionState() const { return FConstruction; }
     const TVek_Options& options() const { return FServices.FOptions; }
     TEditorCore& editorCore() { return FCore; }
     TSelectionCommands& selection() { return *FSelection; }
@@ -371,7 +369,6 @@ private:
 
     TServicesState FServices;
     TActionDebounce FDebounce;
-    TLibraryState FLibrary;
     // The running state that commands and tools change; the fields below
     // name its parts.
     TEditorCore FCore{*this};
@@ -387,7 +384,6 @@ private:
     TMandalaState& FMandala = FCore.mandala();
     TLayerState& FLayers = FCore.layers();
     TPrintingState FPrinting;
-    TConstructionState FConstruction;
 
     // Dialogs the window owns for the whole run.
     TfrmOptions* FfrmOptions = nullptr;

@@ -97,7 +97,6 @@ TCanvasState TfrmTesvano::canvasState(QSizeF size) const {
     s.showPathDirec = FView.FShowPathDirec;
     s.showStitchPattern = chkShowStitchPattern->isChecked();
     s.busyMessage = FServices.FBusyMessage;
-    s.geomMessage = FConstruction.FGeomMessage;
     s.showDblClickWarning = FView.FShowDblClickLilneTypeChangeWarning;
     s.print.isPrinting = FPrinting.FIsPrinting;
     s.print.isPreviewing = FPrinting.FIsPrintPreviewing;

@@ -75,7 +75,6 @@ QString TfrmTesvano::translated(const QString& key, const QString& english) cons
 void TfrmTesvano::FormCreate() {
     // 1. View and construction state.
     FServices.FBusyMessage.clear();
-    FConstruction = {};
     FCanvas->resetViewTransform();
     FServices.FDoneOnce = false;
     // 2-3. Number-box list and "mm" texts; the document does not exist yet.
@@ -83,7 +82,6 @@ void TfrmTesvano::FormCreate() {
     FServices.FMmInchDict.clear();
     FDocument.PathList.clearAll();
     FDocument.FIntersections.clear();
-    FLibrary.FSystemRepositoryFiles.clear();
     FView.FShowDblClickLilneTypeChangeWarning = false;
     FTool.FIsNotchMode = false;
     // 4. The clock of the function-key debounce.
@@ -123,14 +121,10 @@ void TfrmTesvano::FormCreate() {
     const TAppDataFolders folders = ensureAppDataFolders();
     removeStaleTemporaryFiles(folders.FAppDataPath);
     FServices.FAppDataPath = folders.FAppDataPath;
-    FLibrary.FRepositoryPath = folders.FRepositoryPath;
-    FLibrary.FCatalogPath = folders.FCatalogPath;
     // 14.
     updateWindowCaption(QString());
     // The project commands and the auto-save write into the data folder.
     createProjectCommands();
-    // 16. Parts repository: empty until the library loads it.
-    FLibrary.FPartRepository.clear();
     // 17. Text editing and tracing images.
     FText = {};
     FTracing = {};

@@ -58,13 +58,6 @@ struct TServicesState {
     QString FBusyMessage;                         // painted while catalogs download
 };
 
-struct TLibraryState {
-    QString FRepositoryPath;
-    QStringList FSystemRepositoryFiles;  // files unpacked from the built-in parts archive
-    QString FCatalogPath;
-    QList<std::shared_ptr<TVek_Path>> FPartRepository;        // template shapes of the repository
-};
-
 struct TViewState {
     bool FShowGrid = true;
     float FGridTick = 0.0f;             // the grid step last painted, mm; 0 until the first paint
@@ -115,6 +108,3 @@ struct TPrintingState {
     TPrintPageGeometry FPageGeometry;
 };
 
-struct TConstructionState {
-    QString FGeomMessage;
-};

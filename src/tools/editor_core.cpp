@@ -54,11 +54,9 @@ void TEditorCore::selectTool(TToolKind kind, bool byButton) {
                                                      FWindow.now()))
         FWindow.historyChanged();
     FPointer.FIsNotchMode = false;
-    FPointer.FIsCenterLineMode = kind == TToolKind::CenterLine;
     removeTempDistMarkLine(*this);
     FPointer.Clicked_Points.clear();
     FPointer.FSnapPoints.clear();
-    FPointer.FStitchIntersections.clear();
     FCurrentTool = kind;
     const TToolRow* row = FTools.find(kind);
     FDocument.FIntersections.setShowIntersections(!(row && row->hidesIntersections));
@@ -91,7 +89,6 @@ TSnapScene TEditorCore::snapScene() const {
     scene.shapes = &FDocument.PathList;
     scene.intersections = &FDocument.FIntersections.intersections();
     scene.snapPoints = &FPointer.FSnapPoints;
-    scene.stitchIntersections = &FPointer.FStitchIntersections;
     scene.view = view();
     scene.shapeDragging = FPointer.FIsShapeDragging;
     scene.bezierEditing = FPointer.FBezierEditInfo.IsBezierEditing;

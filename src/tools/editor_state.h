@@ -115,13 +115,11 @@ struct TPointerToolState {
     bool FIsOffsetMode = false;
     bool FIsMentoriMode = false;
     bool FIsStitchTool = false;
-    bool FIsCenterLineMode = false;
     bool FInLineSymmetryMode = false;
     bool FIsRotationCenterSpecified = false;
     bool FIsSnapPointManuallySet = false;  // the rotation centre was set by command; survives releases
     TPointF FRotationCenter;
     QList<TPointF> FSnapPoints;            // tangent points offered by the line tool
-    QList<TPointF> FStitchIntersections;   // candidate points of the stitch tool
     // The last tool chosen by its button other than the select tool; a
     // keyboard switch clears it.
     std::optional<TToolKind> FLastUsedTool;
@@ -132,7 +130,6 @@ struct TMandalaState {
     bool FIsMandalaMode = false;
     bool FIsMandalaCenterChangeMode = false;  // the centre follows the pointer until the next left release
     bool FSkipMandalaIntersections = false;
-    TAlphaColor FMandalaSectionColor = 0xFFFFFFFF;
     TAlphaColor FMandalaSectionColor2 = 0xFFFF0000;
 };
 

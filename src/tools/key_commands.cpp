@@ -240,7 +240,6 @@ bool TKeyCommands::escapeWithoutShapeDrag() {
             ptr.Clicked_Points.clear();
             deselectAll();
             callHook(FCore.hooks().keys.endStitchingRun);
-            ptr.FStitchIntersections.clear();
         }
         repaint();
         return true;
@@ -253,7 +252,6 @@ bool TKeyCommands::escapeWithoutShapeDrag() {
             ptr.Clicked_Points.clear();
         } else if (stitchRun) {
             callHook(FCore.hooks().keys.endStitchingRun);
-            ptr.FStitchIntersections.clear();
         } else {
             deselectAll();
         }
