@@ -62,8 +62,6 @@ struct TShapeCull {
         float extra = std::max(s.Thickness(), 0.0f) * pixelsPerThickness * mmPerPixel;
         if (s.ShowArrowSt() || s.ShowArrowEd())
             extra += std::fabs(s.ArrowLen());
-        if (s.Temp_OnPath())
-            extra += 5.0f;
         if (s.ShowBezierOffsetSupport())
             extra += bezierOffsetMm;
         if (!std::isfinite(extra))
@@ -186,14 +184,15 @@ private:
             const TVek_Path& s = doc.at(i);
             if (s.ID() < 0)
                 out_.shapesNeedingId.push_back(doc.keyAt(i));
-            if (st_.printOrPreview() && st_.print.selectedShapesOnly && !s.Selected())
+            const bool selected = st_.isSelected(doc.keyAt(i));
+            if (st_.printOrPreview() && st_.print.selectedShapesOnly && !selected)
                 return;
-            if (cull.active && !s.Selected() && cull.misses(s))
+            if (cull.active && !selected && cull.misses(s))
                 return;
             if (!paletteVisible(s) || !layerVisible(s.LayerID()))
                 return;
             sp_.setStrokeDash(TStrokeDash::Solid);
-            sp_.drawShape(s, false);
+            sp_.drawShape(s, false, selected);
         };
         const int n = doc.count();
         std::vector<int> holes;

@@ -3,6 +3,7 @@
 #include "canvas/colour_scheme.h"
 #include "canvas/view_transform.h"
 #include "core/geometry_types.h"
+#include "model/selection.h"
 #include "tools/tool_table.h"
 
 #include <QRectF>
@@ -82,7 +83,7 @@ struct TPainterHooks {
     // Free outlines ("OTHER"): filled with their entry's colour or a leather.
     // Given the stored shape and its outline in canvas pixels, with the
     // shape's stroke already on the painter. Empty: the outline is stroked.
-    std::function<void(QPainter&, const TVek_Path&, const QPainterPath&, float opacity)> paintShapeFill;
+    std::function<void(QPainter&, const TVek_Path&, bool selected, const QPainterPath&, float opacity)> paintShapeFill;
 
     // Snapping: the target within 5 pixels of a canvas point, if any.
     std::function<std::optional<TPointF>(TPointF screen)> findSnapPoint;
@@ -107,6 +108,7 @@ struct TPainterHooks {
 struct TCanvasState {
     const TShapeList* document = nullptr;
     const TIntersections* intersections = nullptr;
+    const TSelection* selection = nullptr;  // none: nothing is selected
     const TPalletList* palette = nullptr;
     TColourScheme scheme;
     TViewTransform view;
@@ -178,6 +180,8 @@ struct TCanvasState {
     std::uint64_t hookInputs = 0;
 
     bool printing() const { return print.isPrinting; }
+    // The document's shape with this runtime key is selected.
+    bool isSelected(std::uint64_t key) const { return selection && selection->contains(key); }
     bool printOrPreview() const { return print.isPrinting || print.isPreviewing; }
 };
 

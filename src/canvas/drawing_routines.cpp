@@ -131,7 +131,6 @@ std::pair<QPointF, QPointF> getBezierHandlePoints(TShapePainter& sp, const TVek_
             preview.setColor(st.scheme.FColor_Centerline);
             preview.setDash(TStrokeDash::Dot);
             preview.updateId(-1);
-            preview.setSelected(false);
             const bool startsAtAnchor = isSamePoint(n->StartPt(), anchor);
             preview.drawBezierPath(n->StartPt(), startsAtAnchor ? mirrored : n->BezierCp1(),
                                    startsAtAnchor ? n->BezierCp2() : mirrored, n->EndPt());

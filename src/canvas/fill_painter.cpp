@@ -83,8 +83,8 @@ TAlphaColor shapeFillColour(const TCanvasState& st, const TVek_Path& shape) {
     return entry ? entry->GetColor() : shape.Color();
 }
 
-void paintShapeFill(QPainter& p, const TVek_Path& shape, const QPainterPath& screenOutline, float highlightOpacity,
-                    const TCanvasState& st, const TLeatherSource* leathers) {
+void paintShapeFill(QPainter& p, const TVek_Path& shape, bool selected, const QPainterPath& screenOutline,
+                    float highlightOpacity, const TCanvasState& st, const TLeatherSource* leathers) {
     const bool closed = shape.fillPath();
     if (closed && st.fillOn) {
         const TLeatherItem* item =
@@ -104,10 +104,10 @@ void paintShapeFill(QPainter& p, const TVek_Path& shape, const QPainterPath& scr
         p.restore();
     }
 
-    if (!closed || shape.Selected() || !st.fillOn) {
+    if (!closed || selected || !st.fillOn) {
         p.save();
         QPen pen = p.pen();
-        if (shape.Selected())
+        if (selected)
             pen.setWidthF(pen.widthF() * 1.5);
         p.setPen(pen);
         p.setBrush(Qt::NoBrush);
@@ -116,7 +116,7 @@ void paintShapeFill(QPainter& p, const TVek_Path& shape, const QPainterPath& scr
         p.restore();
     }
 
-    if (st.printOrPreview() || !shape.Selected() || shape.GroupID() != 0)
+    if (st.printOrPreview() || !selected || shape.GroupID() != 0)
         return;
     TPointF s = shape.StartPt(), e = shape.EndPt();
     if (st.hooks.calcEdgeDragGeometry)
@@ -141,6 +141,8 @@ void paintShapeFill(QPainter& p, const TVek_Path& shape, const QPainterPath& scr
 }
 
 void installShapeFillHook(TPainterHooks& hooks, const TCanvasState& st, const TLeatherSource* leathers) {
-    hooks.paintShapeFill = [&st, leathers](QPainter& p, const TVek_Path& shape, const QPainterPath& outline,
-                                           float opacity) { paintShapeFill(p, shape, outline, opacity, st, leathers); };
+    hooks.paintShapeFill = [&st, leathers](QPainter& p, const TVek_Path& shape, bool selected,
+                                           const QPainterPath& outline, float opacity) {
+        paintShapeFill(p, shape, selected, outline, opacity, st, leathers);
+    };
 }

@@ -51,8 +51,8 @@ TAlphaColor shapeFillColour(const TCanvasState& st, const TVek_Path& shape);
 // the highlight opacity (1.5 times thicker when selected); a selected
 // ungrouped one gets its four corner handles. screenOutline is the outline in
 // canvas pixels; the painter carries the shape's stroke.
-void paintShapeFill(QPainter& p, const TVek_Path& shape, const QPainterPath& screenOutline, float highlightOpacity,
-                    const TCanvasState& st, const TLeatherSource* leathers);
+void paintShapeFill(QPainter& p, const TVek_Path& shape, bool selected, const QPainterPath& screenOutline,
+                    float highlightOpacity, const TCanvasState& st, const TLeatherSource* leathers);
 
 // Puts the fill into the canvas's hooks; the state and the source are held
 // by reference and must outlive every paint (the source may be null: no

@@ -352,9 +352,9 @@ void paintPrintAreas(QPainter& p, const TCanvasState& st, const TOverlayInputs& 
 // ---- Group frames ------------------------------------------------------------------------
 
 void drawGroupFrames(QPainter& p, const TCanvasState& st, const TOverlayInputs& in) {
-    if (!st.document)
+    if (!st.document || !st.selection)
         return;
-    const std::vector<int> groups = getSelectedGroupIDs(*st.document);
+    const std::vector<int> groups = getSelectedGroupIDs(*st.document, *st.selection);
     if (groups.empty())
         return;
     TShapePainter sp(p, st);

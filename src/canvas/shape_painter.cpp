@@ -403,7 +403,7 @@ void TShapePainter::applyPathStroke(const TVek_Path& shape) {
         stroke_.dash = TStrokeDash::Dot;
         return;
     }
-    stroke_.color = shape.Selected() ? st_.scheme.FStrokeDefs.SelectionColor : entryColour;
+    stroke_.color = selected_ ? st_.scheme.FStrokeDefs.SelectionColor : entryColour;
     stroke_.fill = entryColour;
     stroke_.thickness = screenThicknessFromLog(shape.Thickness(), logScale_);
     stroke_.dash = entryDash;
@@ -419,12 +419,13 @@ TEdgeDragGeometry TShapePainter::edgeGeometry(const TVek_Path& shape) const {
 }
 
 bool TShapePainter::showsHandles(const TVek_Path& shape) const {
-    return !st_.printOrPreview() && shape.Selected() && shape.GroupID() == 0;
+    return !st_.printOrPreview() && selected_ && shape.GroupID() == 0;
 }
 
-void TShapePainter::drawShape(const TVek_Path& shape, bool keepStroke) {
+void TShapePainter::drawShape(const TVek_Path& shape, bool keepStroke, bool selected) {
     if (shape.IsDimensionLine() && !st_.showDimensionShapes)
         return;
+    selected_ = selected;
     if (!keepStroke)
         applyPathStroke(shape);
     const QString& kind = shape.ShapeType();
@@ -455,6 +456,7 @@ void TShapePainter::drawShape(const TVek_Path& shape, bool keepStroke) {
     }
     if (direction && st_.showPathDirec)
         paintPathDirection(shape);
+    selected_ = false;
 }
 
 void TShapePainter::paintLine(const TVek_Path& shape) {
@@ -493,7 +495,7 @@ void TShapePainter::paintArc(const TVek_Path& shape) {
         // At rest the stored outline is that very arc: no rebuild per paint.
         strokeArcOutline(shape, highlightOpacity(shape));
     }
-    if (st_.printOrPreview() || !shape.Selected())
+    if (st_.printOrPreview() || !selected_)
         return;
     setHandleStroke(st_.scheme.FHandleColor);
     stroke_.dash = TStrokeDash::Dot;
@@ -546,7 +548,7 @@ void TShapePainter::paintBezier(const TVek_Path& shape, bool forceHandles) {
 void TShapePainter::paintEllipse(const TVek_Path& shape) {
     TPointF st = shape.StartPt(), ed = shape.EndPt();
     std::optional<TPointF> snap;
-    if (shape.Selected() && st_.isShapeDragging && st_.selectionCount == 1 && !st_.ctrlHeld &&
+    if (selected_ && st_.isShapeDragging && st_.selectionCount == 1 && !st_.ctrlHeld &&
         st_.hooks.snapCircleTangentToLines) {
         flush();
         snap = st_.hooks.snapCircleTangentToLines(shape, p_);
@@ -758,14 +760,13 @@ void TShapePainter::paintDotOrHole(const TVek_Path& shape) {
         const double r = 0.25 * st_.view.FScale.x;
         strokeEllipse(QRectF(c.x() - r, c.y() - r, 2 * r, 2 * r), 1.0f);
     } else {
-        float opacity = (stitchShown && !shape.Selected()) ? 0.1f : highlightOpacity(shape);
+        float opacity = (stitchShown && !selected_) ? 0.1f : highlightOpacity(shape);
         if (shape.ID() < 0) {
             opacity = 1.0f;
             stroke_.color = kYellow;
             stroke_.dash = TStrokeDash::Solid;
             stroke_.thickness = 2.0f;
-        } else if ((!st_.print.isPrinting || st_.print.isPreviewing) && !shape.Selected() && d.isNull() &&
-                   !shape.Temp_OnPath() &&
+        } else if ((!st_.print.isPrinting || st_.print.isPreviewing) && !selected_ && d.isNull() &&
                    tryBatchTinyHole(shape, opacity, discRadius, discOpacity)) {
             return;
         }
@@ -773,15 +774,9 @@ void TShapePainter::paintDotOrHole(const TVek_Path& shape) {
     }
     fillEllipse(squareAbout(s, discRadius), discOpacity);
 
-    if (!st_.printOrPreview() && shape.Selected() && shape.GroupID() == 0) {
+    if (!st_.printOrPreview() && selected_ && shape.GroupID() == 0) {
         setHandleStroke(st_.scheme.FIsBlackBackgroundMode ? kWhite : kBlack);
         handleSquare(s, 0.7f);
-    }
-    if (shape.Temp_OnPath()) {
-        const TPointF v = rotatedUnitVector(shape.Temp_vector(), 90.0f);
-        const TPointF c = shape.Center();
-        setHandleStroke(kBlue);
-        strokeLine(toScreen(c + v * 5.0f), toScreen(c - v * 5.0f), 0.7f);
     }
 }
 
@@ -808,7 +803,7 @@ void TShapePainter::paintShapeFill(const TVek_Path& shape, const QPainterPath& s
     if (st_.hooks.paintShapeFill) {
         flush();
         preparePen();
-        st_.hooks.paintShapeFill(p_, shape, screen, highlightOpacity(shape));
+        st_.hooks.paintShapeFill(p_, shape, selected_, screen, highlightOpacity(shape));
         mode_ = Applied::Unknown;
         opacity_ = -1.0;
         return;

@@ -49,8 +49,10 @@ public:
     TShapePainter& operator=(const TShapePainter&) = delete;
 
     // One shape: stroke set-up (unless keepStroke), its kind's painter, the
-    // direction mark. Dimension shapes are skipped while they are hidden.
-    void drawShape(const TVek_Path& shape, bool keepStroke);
+    // direction mark, as selected or not. Dimension shapes are skipped while
+    // they are hidden. The kinds' painters called on their own draw a shape
+    // that is not selected.
+    void drawShape(const TVek_Path& shape, bool keepStroke, bool selected = false);
     // Colour, thickness, dash and fill of a shape (see the printing and
     // selection rules in the source).
     void applyPathStroke(const TVek_Path& shape);
@@ -140,6 +142,7 @@ private:
 
     QPainter& p_;
     const TCanvasState& st_;
+    bool selected_ = false;  // the shape drawShape is drawing is selected
     TCanvasStroke stroke_;
     float logScale_;  // log10 of the pixels per millimetre
 

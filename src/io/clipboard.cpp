@@ -7,6 +7,7 @@
 #include "core/json_read.h"
 #include "core/json_writer.h"
 #include "model/shape_ids.h"
+#include "model/selection.h"
 #include "model/shape_list.h"
 #include "model/undo_history.h"
 #include "core/version.h"
@@ -99,10 +100,12 @@ void loadCopyBufferFile(TCopyBuffer& list, const QString& dataFolder, TPrickingI
 
 namespace {
 
-std::vector<int> selectedIndices(const TShapeList& doc) {
+std::vector<int> selectedIndices(const TShapeList& doc, const TSelection& selection) {
     std::vector<int> out;
+    if (selection.isEmpty())
+        return out;
     for (int i = 0; i < doc.count(); ++i)
-        if (doc.at(i).Selected())
+        if (selection.contains(doc.keyAt(i)))
             out.push_back(i);
     return out;
 }
@@ -114,8 +117,9 @@ void removeShapeWithIntersections(TShapeList& doc, TIntersections& intersections
 
 }  // namespace
 
-bool copySelectionToClipboard(const TShapeList& doc, TCopyBuffer& buffer, const QString& dataFolder) {
-    const std::vector<int> selected = selectedIndices(doc);
+bool copySelectionToClipboard(const TShapeList& doc, const TSelection& selection, TCopyBuffer& buffer,
+                              const QString& dataFolder) {
+    const std::vector<int> selected = selectedIndices(doc, selection);
     if (selected.empty())
         return false;
     buffer.clear();
@@ -125,8 +129,9 @@ bool copySelectionToClipboard(const TShapeList& doc, TCopyBuffer& buffer, const 
     return true;
 }
 
-bool cutSelection(TShapeList& doc, TIntersections& intersections, TCopyBuffer& buffer, const QString& dataFolder) {
-    const std::vector<int> selected = selectedIndices(doc);
+bool cutSelection(TShapeList& doc, const TSelection& selection, TIntersections& intersections, TCopyBuffer& buffer,
+                  const QString& dataFolder) {
+    const std::vector<int> selected = selectedIndices(doc, selection);
     if (selected.empty())
         return false;
     buffer.clear();
@@ -171,9 +176,9 @@ bool cutSelection(TShapeList& doc, TIntersections& intersections, TCopyBuffer& b
     return removed;
 }
 
-bool cutSelectionToClipboard(TShapeList& doc, TIntersections& intersections, TCopyBuffer& buffer,
-                             const QString& dataFolder, TUndoHistory& history) {
-    const bool removed = cutSelection(doc, intersections, buffer, dataFolder);
+bool cutSelectionToClipboard(TShapeList& doc, const TSelection& selection, TIntersections& intersections,
+                             TCopyBuffer& buffer, const QString& dataFolder, TUndoHistory& history) {
+    const bool removed = cutSelection(doc, selection, intersections, buffer, dataFolder);
     if (removed)
         history.takeUndoSnapshot(doc, intersections);
     return removed;
@@ -200,14 +205,13 @@ TPointF mousePasteOffset(const TCopyBuffer& buffer, TPointF pointerModelPoint) {
     return pointerModelPoint - getBoundaryOfPaths(buffer).center();
 }
 
-std::vector<int> pasteShapes(TShapeList& doc, TIntersections& intersections, const TCopyBuffer& buffer,
-                             const TPasteOptions& options, TShapeIdCounter& ids, const TPasteHooks& hooks) {
+std::vector<int> pasteShapes(TShapeList& doc, TSelection& selection, TIntersections& intersections,
+                             const TCopyBuffer& buffer, const TPasteOptions& options, TShapeIdCounter& ids,
+                             const TPasteHooks& hooks) {
     std::vector<int> pasted;
     if (buffer.empty())
         return pasted;
-    for (int i = 0; i < doc.count(); ++i)
-        if (doc.at(i).Selected())
-            doc.edit(i).setSelected(false);
+    selection.clear();
 
     const bool mandalaMode = options.mandala.active;
     std::vector<const TVek_Path*> sources;
@@ -257,9 +261,9 @@ std::vector<int> pasteShapes(TShapeList& doc, TIntersections& intersections, con
         const bool isHole = copy.ShapeType() == shape_kind::Hole;
         if (isHole)
             newHoleId.try_emplace(oldId, copy.ID());
-        copy.setSelected(true);
         const int index = doc.add(std::move(copy), options.activeLayer);
         const std::uint64_t key = doc.keyAt(index);
+        selection.select(key);
         if (isHole)
             pastedHoles.push_back(key);
         pastedKeys.push_back(key);
@@ -279,14 +283,12 @@ std::vector<int> pasteShapes(TShapeList& doc, TIntersections& intersections, con
                 doc.edit(index).setMandalaID(0);
             } else {
                 TVek_Path& s = doc.edit(index);
-                s.setSelected(false);
                 s.setMandalaID(ids.newShapeID());
                 s.setMandalaCenter(options.mandala.center);
                 s.setMandalaRotation(options.mandala.rotation);
                 s.setNumMandalaSections(static_cast<int>(std::nearbyint(options.mandala.sections)));
                 if (hooks.updateMandalaCopies)
                     hooks.updateMandalaCopies(doc, intersections, index, options.addIntersections);
-                doc.edit(doc.indexOfKey(key)).setSelected(true);
             }
         }
         if (options.addIntersections)
@@ -310,10 +312,10 @@ std::vector<int> pasteShapes(TShapeList& doc, TIntersections& intersections, con
     return pasted;
 }
 
-std::vector<int> pasteCopyBuffer(TShapeList& doc, TIntersections& intersections, const TCopyBuffer& buffer,
-                                 const TPasteOptions& options, TShapeIdCounter& ids, TUndoHistory& history,
-                                 const TPasteHooks& hooks) {
-    std::vector<int> pasted = pasteShapes(doc, intersections, buffer, options, ids, hooks);
+std::vector<int> pasteCopyBuffer(TShapeList& doc, TSelection& selection, TIntersections& intersections,
+                                 const TCopyBuffer& buffer, const TPasteOptions& options, TShapeIdCounter& ids,
+                                 TUndoHistory& history, const TPasteHooks& hooks) {
+    std::vector<int> pasted = pasteShapes(doc, selection, intersections, buffer, options, ids, hooks);
     if (!pasted.empty())
         history.takeUndoSnapshot(doc, intersections);
     return pasted;

@@ -11,6 +11,7 @@
 #include <functional>
 #include <vector>
 
+class TSelection;
 class TShapeList;
 class TIntersections;
 class TShapeIdCounter;
@@ -46,7 +47,8 @@ void loadCopyBufferFile(TCopyBuffer& list, const QString& dataFolder, TPrickingI
 // Copy: the selected shapes in document order into the buffer and the file.
 // Nothing selected: false, buffer and file untouched. The document does not
 // change.
-bool copySelectionToClipboard(const TShapeList& doc, TCopyBuffer& buffer, const QString& dataFolder);
+bool copySelectionToClipboard(const TShapeList& doc, const TSelection& selection, TCopyBuffer& buffer,
+                              const QString& dataFolder);
 
 // Cut: like copy, but a selected mandala section stands for its whole set,
 // which goes (the buffer keeps the set's first shape, from which a paste in
@@ -54,10 +56,11 @@ bool copySelectionToClipboard(const TShapeList& doc, TCopyBuffer& buffer, const 
 // removed, so a failed write (FileError) leaves the document as it was.
 // Then the shapes leave the document with their intersections and a
 // snapshot is taken. Returns whether any shape was removed.
-bool cutSelectionToClipboard(TShapeList& doc, TIntersections& intersections, TCopyBuffer& buffer,
+bool cutSelectionToClipboard(TShapeList& doc, const TSelection& selection, TIntersections& intersections, TCopyBuffer& buffer,
                              const QString& dataFolder, TUndoHistory& history);
 // The same without the snapshot, for a caller that commits the change itself.
-bool cutSelection(TShapeList& doc, TIntersections& intersections, TCopyBuffer& buffer, const QString& dataFolder);
+bool cutSelection(TShapeList& doc, const TSelection& selection, TIntersections& intersections, TCopyBuffer& buffer,
+                  const QString& dataFolder);
 
 // Mandala mode as the paste finds it.
 struct TMandalaPasteMode {
@@ -98,9 +101,11 @@ TPointF mousePasteOffset(const TCopyBuffer& buffer, TPointF pointerModelPoint);
 // pasted. The pasted shapes are selected; the generated mandala sections are
 // not. Takes a snapshot. Returns the identifiers of the pasted shapes, in
 // order (empty, and no snapshot, for an empty buffer).
-std::vector<int> pasteCopyBuffer(TShapeList& doc, TIntersections& intersections, const TCopyBuffer& buffer,
+std::vector<int> pasteCopyBuffer(TShapeList& doc, TSelection& selection, TIntersections& intersections,
+                                 const TCopyBuffer& buffer,
                                  const TPasteOptions& options, TShapeIdCounter& ids, TUndoHistory& history,
                                  const TPasteHooks& hooks = {});
 // The same without the snapshot, for a caller that commits the change itself.
-std::vector<int> pasteShapes(TShapeList& doc, TIntersections& intersections, const TCopyBuffer& buffer,
+std::vector<int> pasteShapes(TShapeList& doc, TSelection& selection, TIntersections& intersections,
+                             const TCopyBuffer& buffer,
                              const TPasteOptions& options, TShapeIdCounter& ids, const TPasteHooks& hooks = {});

@@ -3,6 +3,7 @@
 #include "geometry/geometry_routines.h"
 #include "model/draw_pallet.h"
 #include "model/groups.h"
+#include "model/selection.h"
 #include "model/shape_list.h"
 
 #include <algorithm>
@@ -137,14 +138,15 @@ TExportPlan planExport(const TShapeList& document, const TPalletList& palette, c
     TExportPlan plan;
     std::vector<const TVek_Path*> exported;
     exported.reserve(std::size_t(document.count()));
-    for (const TVek_Path& s : document) {
+    for (int index = 0; index < document.count(); ++index) {
+        const TVek_Path& s = document.at(index);
         if (s.IsDimensionLine() && !options.showDimensionShapes)
             continue;
         if (options.skipHiddenLineTypes && !palette.isPathVisible(s))
             continue;
         if (!document.GetlayerVisible(s.LayerID()))
             continue;
-        if (options.onlySelected && !s.Selected())
+        if (options.onlySelected && !options.onlySelected->contains(document.keyAt(index)))
             continue;
         exported.push_back(&s);
     }

@@ -8,8 +8,9 @@
 #include <unordered_map>
 #include <vector>
 
-class TShapeList;
 class TPalletList;
+class TSelection;
+class TShapeList;
 
 // What leaves the program when the drawing is exported, and in which order:
 // the shapes that pass the export filter, group by group, with touching
@@ -25,7 +26,7 @@ struct TExportOptions {
     float dotRadius = 0.5f;           // mm
     bool withTemplates = false;       // free outlines ("OTHER")
     bool withText = false;            // text shapes and dimension lines
-    bool onlySelected = false;        // only the selected shapes
+    const TSelection* onlySelected = nullptr;  // only the shapes selected in it; none: every shape
     bool skipHiddenLineTypes = true;  // leave out shapes whose palette entry is hidden
     bool strokeDash = false;          // dash attributes in SVG
     bool showDimensionShapes = true;  // dimension lines are shown on the canvas

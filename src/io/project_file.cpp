@@ -567,7 +567,6 @@ std::vector<ReadShape> judgeShapes(std::vector<ShapePtr>&& read, const TProjectR
             for (TVek_Path& piece : context.convertEllipse(shape)) {
                 piece.updateId(-1);
                 piece.setLayerID(shape.LayerID());
-                piece.setSelected(shape.Selected());
                 kept.push_back({std::make_shared<TVek_Path>(std::move(piece)), true});
             }
             continue;

@@ -45,6 +45,7 @@ TCanvasState TfrmTesvano::canvasState(QSizeF size) const {
     TCanvasState s;
     s.document = &FDocument.PathList;
     s.intersections = &FDocument.FIntersections.intersections();
+    s.selection = &FCore.selection();
     s.palette = &FStyle.FPalletList;
     s.scheme = FView.FScheme;
     s.view = viewTransform();
@@ -154,7 +155,7 @@ TOverlayInputs TfrmTesvano::overlayInputs() {
     in.lengthFormat = FServices.FOptions.LengthFormatSettings();
     std::vector<int> selected;
     for (int i = 0; i < FDocument.PathList.count(); ++i)
-        if (FDocument.PathList.at(i).Selected())
+        if (FCore.selection().contains(FDocument.PathList.keyAt(i)))
             selected.push_back(i);
     if (!selected.empty())
         in.selectedBoundary = getBoundaryOfPaths(FDocument.PathList, selected);

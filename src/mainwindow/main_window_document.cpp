@@ -31,7 +31,7 @@ void TfrmTesvano::setProjectChanged(bool changed) {
         FHooks.setProjectChanged(changed);
 }
 
-int TfrmTesvano::countSelectedShapes() const { return ::countSelectedShapes(FDocument.PathList, false, false); }
+int TfrmTesvano::countSelectedShapes() const { return ::countSelectedShapes(FDocument.PathList, FCore.selection(), false, false); }
 
 void TfrmTesvano::deselectAllShapes() { FSelection->deselectAllShapes(); }
 
@@ -92,12 +92,12 @@ void TfrmTesvano::actRedoExecute() {
 }
 
 void TfrmTesvano::actCopyToClipboardExecute() {
-    copySelectionToClipboard(FDocument.PathList, FClipboard.FCopyBuffer, FServices.FAppDataPath);
+    copySelectionToClipboard(FDocument.PathList, FCore.selection(), FClipboard.FCopyBuffer, FServices.FAppDataPath);
     updateSelectionActions();
 }
 
 void TfrmTesvano::actCutToClipboardExecute() {
-    const bool removed = cutSelection(FDocument.PathList, FDocument.FIntersections.intersections(),
+    const bool removed = cutSelection(FDocument.PathList, FCore.selection(), FDocument.FIntersections.intersections(),
                                       FClipboard.FCopyBuffer, FServices.FAppDataPath);
     if (removed) {
         FTool.FFirstSelection = kNoShape;
@@ -154,8 +154,9 @@ void TfrmTesvano::actPasteFromClipboardExecute() {
     TPasteHooks hooks;
     fillMandalaPaste(options, hooks);
     sbSelect->setChecked(true);
-    const std::vector<int> pasted = pasteShapes(FDocument.PathList, FDocument.FIntersections.intersections(),
-                                                FClipboard.FCopyBuffer, options, FDocument.FIds, hooks);
+    const std::vector<int> pasted =
+        pasteShapes(FDocument.PathList, FCore.selection(), FDocument.FIntersections.intersections(),
+                    FClipboard.FCopyBuffer, options, FDocument.FIds, hooks);
     if (pasted.empty())
         return;
     // The pasted shapes stay where they were put; their intersections are

@@ -68,7 +68,8 @@ void TfrmTesvano::actExportAsSVGExecute(const QAction* Sender) {
     exportOptions.dotRadius = options.FSVGDotRadius;
     exportOptions.withTemplates = dialog->chkSVG_Out_Template->isChecked();
     exportOptions.withText = dialog->chkSVG_Out_Text->isChecked();
-    exportOptions.onlySelected = dialog->chkSVGOPT_ExportOnlySelected->isChecked();
+    if (dialog->chkSVGOPT_ExportOnlySelected->isChecked())
+        exportOptions.onlySelected = &FCore.selection();
     exportOptions.skipHiddenLineTypes = dialog->chkSVGOPT_DoNotExportHiddenLineType->isChecked();
     exportOptions.strokeDash = !dialog->chkSVGOPT_DoNotOutputStrokeDash->isChecked();
     exportOptions.showDimensionShapes = FView.FShowDimensionShapes;

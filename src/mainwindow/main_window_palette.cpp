@@ -33,10 +33,10 @@ void TfrmTesvano::createPalettePanel() {
     connect(FPalletPanel, &TPalletPanel::paletteVisibilityToggled, this, [this](int index, bool visible) {
         guarded(FPrompts, [&] {
             if (!visible) {
-                TShapeList& doc = FDocument.PathList;
+                const TShapeList& doc = FDocument.PathList;
                 for (int i = 0; i < doc.count(); ++i)
-                    if (doc.at(i).Selected() && doc.at(i).PalletIndex() == index)
-                        doc.edit(i).setSelected(false);
+                    if (doc.at(i).PalletIndex() == index)
+                        FCore.selection().deselect(doc.keyAt(i));
                 updateSelectionActions();
             }
             refreshCanvas();
@@ -87,7 +87,7 @@ void TfrmTesvano::restyleSelectedShapes(int paletteIndex) {
     bool changed = false;
     for (int i = 0; i < doc.count(); ++i) {
         const TVek_Path& shape = doc.at(i);
-        if (!shape.Selected() || shape.ShapeType() == shape_kind::Hole)
+        if (!FCore.selection().contains(doc.keyAt(i)) || shape.ShapeType() == shape_kind::Hole)
             continue;
         restyle(i);
         changed = true;
@@ -96,7 +96,7 @@ void TfrmTesvano::restyleSelectedShapes(int paletteIndex) {
     }
     if (!mandalaSets.empty())
         for (int i = 0; i < doc.count(); ++i)
-            if (!doc.at(i).Selected() && doc.at(i).ShapeType() != shape_kind::Hole &&
+            if (!FCore.selection().contains(doc.keyAt(i)) && doc.at(i).ShapeType() != shape_kind::Hole &&
                 mandalaSets.count(doc.at(i).MandalaID()) != 0)
                 restyle(i);
     if (changed) {
@@ -108,12 +108,11 @@ void TfrmTesvano::restyleSelectedShapes(int paletteIndex) {
 }
 
 void TfrmTesvano::selectShapesOfEntry(int paletteIndex, bool select, bool otherEntries) {
-    TShapeList& doc = FDocument.PathList;
+    const TShapeList& doc = FDocument.PathList;
     for (int i = 0; i < doc.count(); ++i) {
-        const TVek_Path& shape = doc.at(i);
-        const bool ofEntry = shape.PalletIndex() == paletteIndex;
-        if (ofEntry != otherEntries && shape.Selected() != select)
-            doc.edit(i).setSelected(select);
+        const bool ofEntry = doc.at(i).PalletIndex() == paletteIndex;
+        if (ofEntry != otherEntries)
+            FCore.selection().set(doc.keyAt(i), select);
     }
     updateSelectionActions();
     refreshCanvas();

@@ -170,7 +170,7 @@ void TfrmTesvano::actMoveOrCopyWithSetDistanceExecute() {
 void TfrmTesvano::actEditShapeSizeExecute() {
     TfrmChangeShapeSize* dialog = frmChangeShapeSize();
     dialog->setUnitMode(FServices.FOptions);
-    const std::optional<int> ref = sizeEditableShape(FDocument.PathList);
+    const std::optional<int> ref = sizeEditableShape(FDocument.PathList, FCore.selection());
     if (!ref)
         return;
     const TVek_Path& shape = FDocument.PathList.at(*ref);
@@ -207,7 +207,7 @@ void TfrmTesvano::actEditShapeSizeExecute() {
 void TfrmTesvano::actEditLineAngleExecute() {
     TfrmChangeShapeSize* dialog = frmChangeShapeSize();
     dialog->setUnitMode(FServices.FOptions);
-    const auto pair = getConnectedLinePair(FDocument.PathList);
+    const auto pair = getConnectedLinePair(FDocument.PathList, FCore.selection());
     if (!pair) {
         FPrompts.ask(Prompts::Kind::Error,
                      translated(QStringLiteral("specifyAngleNeedsTwoLines"),

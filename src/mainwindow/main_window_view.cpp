@@ -87,7 +87,8 @@ void TfrmTesvano::actShowHideBeizerOffsetSupportLInesExecute() {
     std::vector<int> selected;
     for (int i = 0; i < FDocument.PathList.count(); ++i) {
         const TVek_Path& shape = FDocument.PathList.at(i);
-        if (shape.Selected() && shape.ShapeType() != shape_kind::Dot && shape.ShapeType() != shape_kind::Hole)
+        if (FCore.selection().contains(FDocument.PathList.keyAt(i)) && shape.ShapeType() != shape_kind::Dot &&
+            shape.ShapeType() != shape_kind::Hole)
             selected.push_back(i);
     }
     if (actShowHideBezierOffsetSupportLines(FDocument.PathList, selected))
@@ -196,7 +197,8 @@ bool TfrmTesvano::wheelLeatherScale(int delta, Qt::KeyboardModifiers modifiers) 
     int only = -1;
     for (int i = 0; i < FDocument.PathList.count(); ++i) {
         const TVek_Path& shape = FDocument.PathList.at(i);
-        if (!shape.Selected() || shape.ShapeType() == shape_kind::Dot || shape.ShapeType() == shape_kind::Hole)
+        if (!FCore.selection().contains(FDocument.PathList.keyAt(i)) || shape.ShapeType() == shape_kind::Dot ||
+            shape.ShapeType() == shape_kind::Hole)
             continue;
         if (only >= 0)
             return false;  // more than one selected

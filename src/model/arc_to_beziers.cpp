@@ -83,7 +83,6 @@ std::vector<TVek_Path> ellipseToBeziers(const TVek_Path& ellipse) {
     for (TVek_Path& piece : pieces) {
         piece.setLayerID(ellipse.LayerID());
         piece.setGroupID(ellipse.GroupID());
-        piece.setSelected(ellipse.Selected());
     }
     return pieces;
 }

@@ -21,6 +21,6 @@ std::vector<TVek_Path> arcToBeziers(TPointF centre, TPointF p1, TPointF p2, floa
 // The four Bézier quarters of an ELLIPSE shape, of the ellipse's own size
 // (its Width and Height are the full axes, as the ellipse builder reads them),
 // turned by its Rotation, starting at the end of its vertical half-axis. The
-// pieces take the ellipse's palette index, colour, thickness, dash, layer,
-// group and selection, and identifier −1: the caller gives them identifiers.
+// pieces take the ellipse's palette index, colour, thickness, dash, layer and
+// group, and identifier −1: the caller gives them identifiers.
 std::vector<TVek_Path> ellipseToBeziers(const TVek_Path& ellipse);

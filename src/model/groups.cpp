@@ -1,5 +1,6 @@
 #include "model/groups.h"
 
+#include "model/selection.h"
 #include "model/shape_list.h"
 #include "model/vek_path.h"
 
@@ -7,11 +8,12 @@
 
 namespace {
 
-std::vector<int> distinctGroups(const TShapeList& shapes, bool selectedOnly) {
+std::vector<int> distinctGroups(const TShapeList& shapes, const TSelection* selectedOnly) {
     std::vector<int> ids;
-    for (const TVek_Path& s : shapes) {
-        if (selectedOnly && !s.Selected())
+    for (int i = 0; i < shapes.count(); ++i) {
+        if (selectedOnly && !selectedOnly->contains(shapes.keyAt(i)))
             continue;
+        const TVek_Path& s = shapes.at(i);
         if (s.GroupID() > 0 && std::find(ids.begin(), ids.end(), s.GroupID()) == ids.end())
             ids.push_back(s.GroupID());
     }
@@ -28,9 +30,11 @@ std::vector<const TVek_Path*> pointersOf(const TShapeList& shapes, const std::ve
 
 }  // namespace
 
-std::vector<int> getAllGroupIDs(const TShapeList& shapes) { return distinctGroups(shapes, false); }
+std::vector<int> getAllGroupIDs(const TShapeList& shapes) { return distinctGroups(shapes, nullptr); }
 
-std::vector<int> getSelectedGroupIDs(const TShapeList& shapes) { return distinctGroups(shapes, true); }
+std::vector<int> getSelectedGroupIDs(const TShapeList& shapes, const TSelection& selection) {
+    return distinctGroups(shapes, &selection);
+}
 
 std::vector<int> getPathsOfGroup(const TShapeList& shapes, int groupId) {
     std::vector<int> idx;
@@ -138,7 +142,7 @@ void TGroupBoundaries::invalidateGroupBoundaries(const TShapeList& shapes, const
     invalidateGroupBoundaries(std::span<const TVek_Path* const>(v));
 }
 
-void TGroupBoundaries::invalidateSelectedGroupBoundaries(const TShapeList& shapes) {
-    for (int id : getSelectedGroupIDs(shapes))
+void TGroupBoundaries::invalidateSelectedGroupBoundaries(const TShapeList& shapes, const TSelection& selection) {
+    for (int id : getSelectedGroupIDs(shapes, selection))
         cache_.erase(id);
 }

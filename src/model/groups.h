@@ -10,6 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
+class TSelection;
 class TShapeList;
 class TVek_Path;
 
@@ -20,7 +21,7 @@ class TVek_Path;
 // Distinct group identifiers > 0 in order of first appearance.
 std::vector<int> getAllGroupIDs(const TShapeList& shapes);
 // The same over the selected shapes.
-std::vector<int> getSelectedGroupIDs(const TShapeList& shapes);
+std::vector<int> getSelectedGroupIDs(const TShapeList& shapes, const TSelection& selection);
 // Indices of the shapes of the group, in document order.
 std::vector<int> getPathsOfGroup(const TShapeList& shapes, int groupId);
 
@@ -55,7 +56,7 @@ public:
     // Drops the entries of the groups the shapes belong to (GroupID > 0).
     void invalidateGroupBoundaries(std::span<const TVek_Path* const> paths);
     void invalidateGroupBoundaries(const TShapeList& shapes, const std::vector<int>& indices);
-    void invalidateSelectedGroupBoundaries(const TShapeList& shapes);
+    void invalidateSelectedGroupBoundaries(const TShapeList& shapes, const TSelection& selection);
     void clear() { cache_.clear(); }
     bool isCached(int groupId) const { return cache_.count(groupId) != 0; }
 

@@ -4,7 +4,7 @@ void TUndoHistory::takeUndoSnapshot(TShapeList& doc, const TIntersections& inter
     doc.setLastOperatedTime(now);
     setProjectChanged(doc, true, now);
     roundAllLineCoordinates(doc);
-    FUndoList.push_back(TUndoSnapshot{doc.snapshot(), intersections});
+    FUndoList.push_back(TUndoSnapshot{doc.snapshot(), intersections, FSelection ? *FSelection : TSelection()});
     clearRedoStacks();
 }
 
@@ -28,10 +28,11 @@ void TUndoHistory::replaceDocument(TShapeList& doc, TIntersections& intersection
     restored.setLastSavedTime(doc.LastSavedTime());
     restored.setLastOperatedTime(now);
     setProjectChanged(restored, true, now);
-    if (deselect) {
-        for (int i = 0; i < restored.count(); ++i)
-            if (restored.at(i).Selected())
-                restored.edit(i).setSelected(false);  // the snapshot keeps its own selection for redo
+    if (FSelection) {
+        if (deselect)
+            FSelection->clear();  // the snapshot keeps its own selection for redo
+        else
+            *FSelection = snapshot.selection;
     }
     restored.countNumOfAlwaysShowStitchSimulator();
     doc = std::move(restored);

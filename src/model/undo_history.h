@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/intersections.h"
+#include "model/selection.h"
 #include "model/shape_ids.h"
 #include "model/shape_list.h"
 
@@ -9,8 +10,8 @@
 #include <deque>
 #include <functional>
 
-// One step of the document's history: the shapes with their layer table and
-// the intersection list, as they were after a change.
+// One step of the document's history: the shapes with their layer table, the
+// intersection list and the selection, as they were after a change.
 //
 // The copy shares every shape with the document (copy-on-write) and keeps
 // each shape's runtime key, so the intersection list is stored and put back
@@ -21,6 +22,7 @@
 struct TUndoSnapshot {
     TShapeList shapes;
     TIntersections intersections;
+    TSelection selection;
 };
 
 // What the history asks of the running state around a wholesale replacement.
@@ -50,6 +52,11 @@ class TUndoHistory {
 public:
     TUndoHooks hooks;
 
+    // The selection the steps keep (the editor core's): each snapshot stores
+    // it, undo empties it, redo puts back the one its step stored. None: the
+    // steps keep an empty selection.
+    void trackSelection(TSelection* selection) { FSelection = selection; }
+
     // Records the document as the newest snapshot: rounds its lines (cloning
     // only the lines that change), marks it changed at now, empties the redo
     // side. No length limit.
@@ -57,11 +64,11 @@ public:
                           const QDateTime& now = QDateTime::currentDateTime());
 
     // Steps back one snapshot: first the owed wheel snapshot, then, with two
-    // or more snapshots, the document becomes the previous one with every
-    // shape deselected. Returns whether the document was replaced.
+    // or more snapshots, the document becomes the previous one with nothing
+    // selected. Returns whether the document was replaced.
     bool performDocumentUndo(TShapeList& doc, TIntersections& intersections,
                              const QDateTime& now = QDateTime::currentDateTime());
-    // Steps forward one snapshot; the shapes keep the selection stored in it.
+    // Steps forward one snapshot; the selection becomes the one stored in it.
     // An owed wheel snapshot is a new change and empties the redo side first.
     bool performDocumentRedo(TShapeList& doc, TIntersections& intersections,
                              const QDateTime& now = QDateTime::currentDateTime());
@@ -98,4 +105,5 @@ private:
     std::deque<TUndoSnapshot> FRedoList;  // in the order undone; the last is redone next
     int FRequireSnapshotRotate = 0;
     int FRequireSnapshotScale = 0;
+    TSelection* FSelection = nullptr;
 };

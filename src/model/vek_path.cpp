@@ -42,8 +42,6 @@ TVek_Path TVek_Path::createCopy() const {
     copy.FClickedPathIndex = 0;
     copy.setArrowLen(1.0f);
     copy.FExportStrokeDashToSVG = false;
-    copy.FIsManuallyClicked = false;
-    copy.clearTempParams();
     copy.resetBoundary();
     return copy;
 }
@@ -79,12 +77,6 @@ void TVek_Path::copyPalletValuesFrom(const TVek_Path& src) {
     FColor = src.FColor;
     FThickness = src.FThickness;
     FDash = src.FDash;
-}
-
-void TVek_Path::clearTempParams() {
-    FTemp_HasStichingHole = false;
-    FTemp_vector = TPointF();
-    FTemp_OnPath.reset();
 }
 
 void TVek_Path::resetBoundary() {

@@ -63,12 +63,11 @@ public:
 
     // The copy that commands make of a shape: same identifier and GUID, every
     // persistent field; the transient ones (clicked piece, arrow length, export
-    // switch, manual-click flag, scratch fields, caches) start afresh.
+    // switch, caches) start afresh.
     TVek_Path createCopy() const;
 
     // ---- Fields -------------------------------------------------------------
     TAlphaColor Color() const { return FColor; }
-    bool Selected() const { return FSelected; }
     TStrokeDash Dash() const { return FDash; }
     const QString& ShapeType() const { return FShapeType; }
     // The centre as the property reads it: the midpoint of a LINE, the box
@@ -98,10 +97,6 @@ public:
     TPointF ClickedPoint() const { return FClickedPoint; }
     float SweepAngle() const { return FSweepAngle; }
     float StartAngle() const { return FStartAngle; }
-    bool Temp_HasStichingHole() const { return FTemp_HasStichingHole; }
-    TPointF Temp_vector() const { return FTemp_vector; }
-    // Identifier of the path a hole lies on while stitching; nothing when unset.
-    std::optional<int> Temp_OnPath() const { return FTemp_OnPath; }
     const QString& Text() const { return FRare->FText; }
     float FontSize() const { return FRare->FFontSize; }
     const QString& FontFamily() const { return FRare->FFontFamily; }
@@ -136,7 +131,6 @@ public:
     // Braced upper-case text; the null GUID gives "{00000000-0000-0000-0000-000000000000}".
     QString CatalogGUIDText() const;
     TAlphaColor ThreadColor() const { return FThreadColor; }
-    bool IsManuallyClicked() const { return FIsManuallyClicked; }
     float CatalogRotation() const { return FRare->FCatalogRotation; }
     bool AlwaysShowStitchSimulator() const { return FAlwaysShowStitchSimulator; }
     TPointF CatalogScale() const { return FRare->FCatalogScale; }
@@ -145,7 +139,6 @@ public:
     // Plain stores: none of them rebuilds the outline; the ends and control
     // points drop the cached Bézier quarter points.
     void setColor(TAlphaColor v) { FColor = v; }
-    void setSelected(bool v) { FSelected = v; }
     void setDash(TStrokeDash v) { FDash = v; }
     void setShapeType(const QString& v) { FShapeType = v; }
     void setCenter(TPointF v) { FCenter = v; }
@@ -166,9 +159,6 @@ public:
     void setClickedPoint(TPointF v) { FClickedPoint = v; }
     void setSweepAngle(float v) { FSweepAngle = v; }
     void setStartAngle(float v) { FStartAngle = v; }
-    void setTemp_HasStichingHole(bool v) { FTemp_HasStichingHole = v; }
-    void setTemp_vector(TPointF v) { FTemp_vector = v; }
-    void setTemp_OnPath(std::optional<int> pathId) { FTemp_OnPath = pathId; }
     void setText(const QString& v) { setRare(&TRareFields::FText, v); }
     void setFontSize(float v) { setRare(&TRareFields::FFontSize, v); }
     void setFontFamily(const QString& v) { setRare(&TRareFields::FFontFamily, v); }
@@ -199,7 +189,6 @@ public:
     void setTextRadius(float v) { setRare(&TRareFields::FTextRadius, v); }
     void setCatalogGUID(const QUuid& v) { setRare(&TRareFields::FCatalogGUID, v); }
     void setThreadColor(TAlphaColor v) { FThreadColor = v; }
-    void setIsManuallyClicked(bool v) { FIsManuallyClicked = v; }
     void setCatalogRotation(float v) { setRare(&TRareFields::FCatalogRotation, v); }
     void setAlwaysShowStitchSimulator(bool v) { FAlwaysShowStitchSimulator = v; }
     void setCatalogScale(TPointF v) { setRare(&TRareFields::FCatalogScale, v); }
@@ -223,7 +212,6 @@ public:
 
     // ---- Small operations ---------------------------------------------------
     void copyPalletValuesFrom(const TVek_Path& src);
-    void clearTempParams();
     // Drops the cached bounding box and Bézier key points.
     void resetBoundary();
 
@@ -390,7 +378,6 @@ private:
     TPointF FBezierCp2;
     TPointF FBezierCp1;
     TPointF FClickedPoint;
-    TPointF FTemp_vector;
     TPointF FStitchIn;
     TPointF FStitchOut;
 
@@ -400,7 +387,6 @@ private:
     mutable std::shared_ptr<const std::array<TPointF, 5>> FControlPointsCache;
     mutable TRectF FBoundaryCache;
 
-    std::optional<int> FTemp_OnPath;
     TAlphaColor FColor = 0;
     TAlphaColor FThreadColor = 0xFFFFFFFF;  // all bits set: no thread colour
     float FRotation = 0.0f;
@@ -420,15 +406,12 @@ private:
     int FPalletIndex = 0;
     TStrokeDash FDash = TStrokeDash::Solid;
 
-    bool FSelected = false;
     bool FStitchInversed = false;
     bool FIsVerticalLine = false;
     bool FIsHorizontalLine = false;
-    bool FTemp_HasStichingHole = false;
     bool FIsSymmetryTarget = false;
     bool FShowBezierOffsetSupport = false;
     bool FExportStrokeDashToSVG = false;
-    bool FIsManuallyClicked = false;
     bool FAlwaysShowStitchSimulator = false;
     mutable bool FIsBoundaryCalculated = false;
 };

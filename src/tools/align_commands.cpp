@@ -93,7 +93,7 @@ void moveShapeBy(TVek_Path& shape, TPointF d) {
 
 bool moveSelectionBy(TEditorCore& core, float dx, float dy) {
     settleOwedSnapshot(core);
-    const std::vector<int> shapes = selectedShapesOnePerSet(core.document());
+    const std::vector<int> shapes = selectedShapesOnePerSet(core.document(), core.selection());
     if (shapes.empty())
         return false;
     moveKeys(core, movesOf(core.document(), shapes, {dx, dy}));
@@ -108,9 +108,9 @@ bool moveOrCopySelectionBy(TEditorCore& core, TPointF offset, bool copy) {
     settleOwedSnapshot(core);
     const TShapeList& doc = core.document();
     TCopyBuffer buffer;
-    for (const TVek_Path& s : doc)
-        if (s.Selected())
-            buffer.push_back(s.createCopy());
+    for (int i = 0; i < doc.count(); ++i)
+        if (core.selection().contains(doc.keyAt(i)))
+            buffer.push_back(doc.at(i).createCopy());
     if (buffer.empty())
         return false;
     TPasteOptions options;
@@ -120,7 +120,8 @@ bool moveOrCopySelectionBy(TEditorCore& core, TPointF offset, bool copy) {
     TPasteHooks hooks;
     hooks.moveShapeBy = [](TVek_Path& s, TPointF d) { moveShapeBy(s, d); };
     core.intersections().setShowIntersections(true);
-    pasteShapes(core.document(), core.intersections().intersections(), buffer, options, core.ids(), hooks);
+    pasteShapes(core.document(), core.selection(), core.intersections().intersections(), buffer, options, core.ids(),
+                hooks);
     core.commitChange();
     return true;
 }
@@ -145,8 +146,8 @@ bool createMirroredCopies(TEditorCore& core, const std::vector<int>& indices, in
         keys.push_back(doc.keyAt(i));
     bool added = false;
     for (std::uint64_t key : keys) {
+        core.selection().deselect(key);
         TVek_Path& s = doc.edit(doc.indexOfKey(key));
-        s.setSelected(false);
         s.setIsSymmetryTarget(false);
         if (key == lineKey)
             continue;
@@ -186,7 +187,6 @@ bool createMirroredCopies(TEditorCore& core, const std::vector<int>& indices, in
                                         * TMatrix::translation(p0.x, p0.y));
             c.getBoundary(true);
         }
-        c.setSelected(true);
         // The copy is no stitch of the original's run.
         c.setNextStitchID(-1);
         c.setPrevStitchID(-1);
@@ -194,6 +194,7 @@ bool createMirroredCopies(TEditorCore& core, const std::vector<int>& indices, in
         if (newSet)
             c.setMandalaID(core.ids().newShapeID());
         const int at = doc.add(std::move(c), core.layers().FActiveLayer);
+        core.selection().select(doc.keyAt(at));
         core.intersections().addIntersectionsOfIndex(doc, at);
         // The mirrored section of a set brings the rest of its own new set.
         if (newSet)
@@ -205,10 +206,9 @@ bool createMirroredCopies(TEditorCore& core, const std::vector<int>& indices, in
 
 void enterLineSymmetryMode(TEditorCore& core) {
     TShapeList& doc = core.document();
-    for (int i : selectedShapesOnePerSet(doc)) {
-        TVek_Path& s = doc.edit(i);
-        s.setIsSymmetryTarget(true);
-        s.setSelected(false);
+    for (int i : selectedShapesOnePerSet(doc, core.selection())) {
+        doc.edit(i).setIsSymmetryTarget(true);
+        core.selection().deselect(doc.keyAt(i));
     }
     core.pointer().FInLineSymmetryMode = true;
     core.window().refresh();
@@ -228,7 +228,7 @@ void applyLineSymmetry(TEditorCore& core, int lineIndex) {
 
 bool alignSelectedShapes(TEditorCore& core, TAlignment alignment) {
     TShapeList& doc = core.document();
-    const std::vector<int> shapes = selectedShapesOnePerSet(doc);
+    const std::vector<int> shapes = selectedShapesOnePerSet(doc, core.selection());
     if (shapes.size() < 2)
         return false;
     settleOwedSnapshot(core);
@@ -239,7 +239,7 @@ bool alignSelectedShapes(TEditorCore& core, TAlignment alignment) {
     for (int i : shapes)
         if (const int g = doc.at(i).GroupID(); g > 0 && !groupBox.count(g))
             groupBox[g] = groups.getGroupBoundary(doc, g);
-    groups.invalidateSelectedGroupBoundaries(doc);
+    groups.invalidateSelectedGroupBoundaries(doc, core.selection());
 
     std::vector<std::pair<std::uint64_t, TPointF>> moves;
     std::set<std::uint64_t> seen;
@@ -289,9 +289,9 @@ bool joinParallelLines(TEditorCore& core, int lineIndex, int otherIndex) {
     return true;
 }
 
-std::optional<std::pair<int, int>> getConnectedLinePair(const TShapeList& doc) {
+std::optional<std::pair<int, int>> getConnectedLinePair(const TShapeList& doc, const TSelection& selection) {
     std::vector<int> lines;
-    for (int i : selectedShapesOnePerSet(doc)) {
+    for (int i : selectedShapesOnePerSet(doc, selection)) {
         const TVek_Path& s = doc.at(i);
         if (isKind(s, shape_kind::Dot) || isKind(s, shape_kind::Hole))
             continue;

@@ -11,6 +11,7 @@
 #include <vector>
 
 class TEditorCore;
+class TSelection;
 class TShapeList;
 class TVek_Path;
 
@@ -57,7 +58,7 @@ bool joinParallelLines(TEditorCore& core, int lineIndex, int otherIndex);
 // The two selected lines (dots and holes not counted) that share an end
 // point and are not parallel, in document order; nothing when the selection
 // is anything else.
-std::optional<std::pair<int, int>> getConnectedLinePair(const TShapeList& doc);
+std::optional<std::pair<int, int>> getConnectedLinePair(const TShapeList& doc, const TSelection& selection);
 
 // The mirror image of p across the infinite line through lineStart and
 // lineEnd.

@@ -129,8 +129,6 @@ std::optional<TVek_Path> addArcByClick(const TDrawingContext& context, TPointF m
     if (!arc || previewOnly)
         return arc;
 
-    if (select)
-        arc->setSelected(true);
     drawing_steps::addNewShape(context, *arc, select, true);
     drawing_steps::takeUndoSnapshot(core);
     points.clear();

@@ -30,10 +30,10 @@ std::optional<TCommandPair> commandPair(TEditorCore& core, bool searchLines) {
     const TBezierEditingInfo handle = core.pointer().FBezierEditInfo;
     if (!handle.IsBezierEditing)
         return std::nullopt;
-    const int edited = bezierOfHandle(core.document(), handle);
+    const int edited = bezierOfHandle(core.document(), core.selection(), handle);
     if (edited < 0)
         return std::nullopt;
-    const std::optional<TJoinedNeighbour> n = findJoinedNeighbour(core.document(), edited, handle.IsCP1, searchLines);
+    const std::optional<TJoinedNeighbour> n = findJoinedNeighbour(core.document(), core.selection(), edited, handle.IsCP1, searchLines);
     if (!n)
         return std::nullopt;
     return TCommandPair{edited, handle.IsCP1, *n};
@@ -62,13 +62,13 @@ bool applyToNeighbour(TEditorCore& core, const TCommandPair& pair, TPointF point
 
 }  // namespace
 
-int bezierOfHandle(const TShapeList& shapes, const TBezierEditingInfo& handle) {
+int bezierOfHandle(const TShapeList& shapes, const TSelection& selection, const TBezierEditingInfo& handle) {
     int first = -1;
     for (int i = 0; i < shapes.count(); ++i) {
         const TVek_Path& s = shapes.at(i);
         if (s.ID() != handle.p || s.ShapeType() != shape_kind::Bezier)
             continue;
-        if (s.Selected())
+        if (selection.contains(shapes.keyAt(i)))
             return i;
         if (first < 0)
             first = i;
@@ -84,8 +84,9 @@ TBezierEditingInfo hitBezierHandle(const TEditorCore& core, TPointF screen) {
         const double dx = double(s.x) - screen.x, dy = double(s.y) - screen.y;
         return dx * dx + dy * dy <= 49.0;
     };
-    for (const TVek_Path& s : doc) {
-        if (!s.Selected() || s.ShapeType() != shape_kind::Bezier || s.GroupID() != 0)
+    for (int i = 0; i < doc.count(); ++i) {
+        const TVek_Path& s = doc.at(i);
+        if (!core.selection().contains(doc.keyAt(i)) || s.ShapeType() != shape_kind::Bezier || s.GroupID() != 0)
             continue;
         if (within(s.BezierCp1()))
             return {true, s.ID(), true};
@@ -95,8 +96,8 @@ TBezierEditingInfo hitBezierHandle(const TEditorCore& core, TPointF screen) {
     return {};
 }
 
-std::optional<TJoinedNeighbour> findJoinedNeighbour(const TShapeList& shapes, int bezier, bool isCP1,
-                                                    bool searchLines) {
+std::optional<TJoinedNeighbour> findJoinedNeighbour(const TShapeList& shapes, const TSelection& selection, int bezier,
+                                                    bool isCP1, bool searchLines) {
     const TPointF anchor = anchorOf(shapes.at(bezier), isCP1);
     auto search = [&](const QString& type) -> std::optional<TJoinedNeighbour> {
         std::vector<int> candidates;
@@ -108,7 +109,7 @@ std::optional<TJoinedNeighbour> findJoinedNeighbour(const TShapeList& shapes, in
         }
         for (int i : candidates) {
             const TVek_Path& s = shapes.at(i);
-            if (candidates.size() == 1 || s.Selected()) {
+            if (candidates.size() == 1 || selection.contains(shapes.keyAt(i))) {
                 const bool starts = type == shape_kind::Bezier && isSamePoint(s.StartPt(), anchor);
                 return TJoinedNeighbour{i, {false, s.ID(), starts}};
             }
@@ -123,17 +124,17 @@ std::optional<TJoinedNeighbour> findJoinedNeighbour(const TShapeList& shapes, in
 }
 
 void applyBezierControlPoint(TEditorCore& core, const TBezierEditingInfo& handle, TPointF point) {
-    const int index = bezierOfHandle(core.document(), handle);
+    const int index = bezierOfHandle(core.document(), core.selection(), handle);
     if (index >= 0)
         applyAt(core, index, handle.IsCP1, point);
 }
 
 void mirrorNeighbourControlPoint(TEditorCore& core, const TBezierEditingInfo& handle) {
     TShapeList& doc = core.document();
-    const int edited = bezierOfHandle(doc, handle);
+    const int edited = bezierOfHandle(doc, core.selection(), handle);
     if (edited < 0)
         return;
-    const std::optional<TJoinedNeighbour> n = findJoinedNeighbour(doc, edited, handle.IsCP1, false);
+    const std::optional<TJoinedNeighbour> n = findJoinedNeighbour(doc, core.selection(), edited, handle.IsCP1, false);
     if (!n)
         return;
     const TPointF anchor = anchorOf(doc.at(edited), handle.IsCP1);

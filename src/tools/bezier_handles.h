@@ -13,12 +13,13 @@
 #include <optional>
 
 class TEditorCore;
+class TSelection;
 class TShapeList;
 class TVek_Path;
 
 // The document index of the Bézier a handle names (the selected one first
 // when mandala copies share its identifier); -1 when none is left.
-int bezierOfHandle(const TShapeList& shapes, const TBezierEditingInfo& handle);
+int bezierOfHandle(const TShapeList& shapes, const TSelection& selection, const TBezierEditingInfo& handle);
 
 // The first selected, ungrouped Bézier in document order with a control
 // point within 7 pixels of the canvas point (control point 1 before 2).
@@ -32,8 +33,8 @@ struct TJoinedNeighbour {
     int index = -1;
     TBezierEditingInfo handle;
 };
-std::optional<TJoinedNeighbour> findJoinedNeighbour(const TShapeList& shapes, int bezier, bool isCP1,
-                                                    bool searchLines);
+std::optional<TJoinedNeighbour> findJoinedNeighbour(const TShapeList& shapes, const TSelection& selection, int bezier,
+                                                    bool isCP1, bool searchLines);
 
 // The handle's control point set to the point, the curve rebuilt with its
 // intersections or its mandala copies; the edit ends for a shape outside a

@@ -32,8 +32,9 @@ void addOnce(std::vector<std::uint64_t>& list, std::uint64_t key) {
 int addLine(TEditorCore& core, TPointF from, TPointF to, bool select) {
     TVek_Path line = drawing_steps::newShapeInCurrentStyle(core);
     line.drawLinePath(from, to);
-    line.setSelected(select);
     const int index = core.document().add(std::move(line), core.layers().FActiveLayer);
+    if (select)
+        core.selection().select(core.document().keyAt(index));
     core.intersections().addIntersectionsOfIndex(core.document(), index);
     return index;
 }

@@ -14,10 +14,10 @@ TVek_Path newShapeInCurrentStyle(TEditorCore& core) {
 
 TShapeId addNewShape(const TDrawingContext& context, TVek_Path shape, bool select, bool withIntersections) {
     TEditorCore& core = context.core;
-    if (select)
-        shape.setSelected(true);
     const TShapeId id = shape.ID();
     const int index = core.document().add(std::move(shape), core.layers().FActiveLayer);
+    if (select)
+        core.selection().select(core.document().keyAt(index));
     if (withIntersections)
         core.intersections().addIntersectionsOfIndex(core.document(), index);
     if (context.hooks.showShapeInfo)

@@ -136,9 +136,7 @@ bool TEllipseTool::click(TEditorCore& core, const TToolClick& click) {
     const TDrawingSession s = drawingSession(core);
     const TDrawingContext context{core, s.options, s.hooks};
     if (inMandalaMode(core) && core.pointer().Clicked_Points.size() == 1) {
-        std::vector<TVek_Path> shapes = addEllipseByClick(context, click.point, click.shift, true, false, true);
-        for (TVek_Path& shape : shapes)
-            shape.setSelected(false);
+        const std::vector<TVek_Path> shapes = addEllipseByClick(context, click.point, click.shift, true, false, true);
         addMandalaShapes(core, shapes, true);
         return true;
     }

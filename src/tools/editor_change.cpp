@@ -31,6 +31,7 @@ void TChange::begin() {
     FBegun = true;
     TDocumentState& state = FCore.FDocument;
     FLastIdBefore = state.FIds.lastID();
+    FSelectionBefore = FCore.FSelection;
     // The history's newest step is the document as it stands unless a wheel
     // step or an edit outside the history changed it since: then a copy is
     // kept (it shares every shape).
@@ -70,6 +71,7 @@ void TChange::rollBack() {
         state.FIntersections.setIntersections(*FIntersectionsBefore);
     }
     state.FIds.setLastID(FLastIdBefore);
+    FCore.FSelection = std::move(FSelectionBefore);
     state.FGroupBoundary.clear();
 }
 
@@ -138,6 +140,9 @@ void TChange::commit(std::span<const int> changedShapeIds) {
     ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
     renewIntersections(ids);
     TDocumentState& state = FCore.FDocument;
+    // Shapes the change removed leave the selection with it.
+    if (!FCore.FSelection.isEmpty())
+        FCore.FSelection.prune(state.PathList);
     FCore.FUndo.FHistory.takeUndoSnapshot(state.PathList, state.FIntersections.intersections(), FCore.now());
     FCommitted = true;
     FCore.FWindow.refresh();

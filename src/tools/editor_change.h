@@ -2,6 +2,7 @@
 
 #include "model/intersection_upkeep.h"
 #include "model/intersections.h"
+#include "model/selection.h"
 #include "model/shape_ids.h"
 #include "model/shape_list.h"
 
@@ -19,8 +20,8 @@ class TVek_Path;
 // asked for, in that order.
 //
 // A change that ends without commit (an exception went through it, or the
-// command found nothing to do) leaves the document, its intersections and
-// the identifier counter as they were when it began.
+// command found nothing to do) leaves the document, its intersections, the
+// selection and the identifier counter as they were when it began.
 //
 // A change opened while another is open joins it: its writes go to the
 // outer change, its commit only adds the shapes it names, and the outer
@@ -72,5 +73,6 @@ private:
     std::optional<TIntersections> FIntersectionsBefore;
     bool FRestoreFromHistory = false;
     int FLastIdBefore = 0;
+    TSelection FSelectionBefore;
     std::vector<int> FJoinedIds;  // identifiers joined changes committed
 };

@@ -9,6 +9,7 @@
 #include <cmath>
 
 TEditorCore::TEditorCore(TEditorWindow& window, TToolTable tools) : FWindow(window), FTools(std::move(tools)) {
+    FUndo.FHistory.trackSelection(&FSelection);
     TUndoHooks& hooks = FUndo.FHistory.hooks;
     hooks.beforeReplace = [this](TDocumentChange change) { beforeDocumentReplaced(change); };
     hooks.documentReplaced = [this](TDocumentChange change) { documentReplaced(change); };
@@ -77,6 +78,7 @@ TPointerView TEditorCore::view() const { return FWindow.pointerView(); }
 THitScene TEditorCore::hitScene() const {
     THitScene scene;
     scene.shapes = &FDocument.PathList;
+    scene.selection = &FSelection;
     scene.palette = &FStyle.FPalletList;
     scene.view = view();
     scene.activeLayer = FLayers.FActiveLayer;
@@ -87,6 +89,7 @@ THitScene TEditorCore::hitScene() const {
 TSnapScene TEditorCore::snapScene() const {
     TSnapScene scene;
     scene.shapes = &FDocument.PathList;
+    scene.selection = &FSelection;
     scene.intersections = &FDocument.FIntersections.intersections();
     scene.snapPoints = &FPointer.FSnapPoints;
     scene.view = view();

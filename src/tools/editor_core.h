@@ -37,6 +37,10 @@ public:
     TShapeList& document() { return FDocument.PathList; }
     const TShapeList& document() const { return FDocument.PathList; }
     TIntersectionUpkeep& intersections() { return FDocument.FIntersections; }
+    // Which shapes are selected; the selection commands and the commands that
+    // select what they make write it, everyone else reads it.
+    const TSelection& selection() const { return FSelection; }
+    TSelection& selection() { return FSelection; }
     TShapeIdCounter& ids() { return FDocument.FIds; }
     TUndoState& undoState() { return FUndo; }
     TUndoHistory& history() { return FUndo.FHistory; }
@@ -146,6 +150,7 @@ private:
 
     TEditorWindow& FWindow;
     TDocumentState FDocument;
+    TSelection FSelection;
     TUndoState FUndo;
     TDrawingStyle FStyle;
     TLayerState FLayers;

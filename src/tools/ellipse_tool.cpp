@@ -43,17 +43,12 @@ std::vector<TVek_Path> addEllipseByClick(const TDrawingContext& context, TPointF
     if (std::fabs(rx - ry) <= 0.01f) {
         TVek_Path circle = drawing_steps::newShapeInCurrentStyle(core);
         circle.drawEllipsePath(c, 2.0f * rx, 2.0f * rx);
-        if (select)
-            circle.setSelected(true);
         made.push_back(circle);
     } else {
         TShapeStyle style = core.currentStyle();
         style.palletIndex = core.style().FPalletList.getSelectedPalletIndex();
         made = arcToBeziers(c, c + TPointF(0.0f, ry), c + TPointF(rx, 0.0f), 0.0f, 2.0f * std::numbers::pi_v<float>,
                             style, [&core] { return core.ids().newShapeID(); });
-        if (select && !previewOnly)
-            for (TVek_Path& piece : made)
-                piece.setSelected(true);
     }
     if (!previewOnly)
         for (const TVek_Path& shape : made)

@@ -199,11 +199,15 @@ TOtherEndCount countIntersectionsAtOtherEnd(const TIntersections& intersections,
     return result;
 }
 
-int getSizeEditableSelection(const TShapeList& shapes) {
+int getSizeEditableSelection(const TShapeList& shapes, const TSelection& selection) {
+    if (selection.isEmpty())
+        return -1;
     for (int i = 0; i < shapes.count(); ++i) {
+        if (!selection.contains(shapes.keyAt(i)))
+            continue;
         const TVek_Path& shape = shapes.at(i);
         const QString& type = shape.ShapeType();
-        if (!shape.Selected() || type == shape_kind::Dot || type == shape_kind::Hole)
+        if (type == shape_kind::Dot || type == shape_kind::Hole)
             continue;
         return type == shape_kind::Line || type == shape_kind::Ellipse || type == shape_kind::Arc ? i : -1;
     }
@@ -220,7 +224,8 @@ THoverControlPoints getHoverControlPoints(const THitScene& scene, bool dragging,
     TPointF nearest;
     for (int i = 0; i < shapes.count(); ++i) {
         const TVek_Path& shape = shapes.at(i);
-        if (!shapes.GetlayerVisible(shape.LayerID()) || (dragging && shape.Selected()))
+        if (!shapes.GetlayerVisible(shape.LayerID()) ||
+            (dragging && scene.selection && scene.selection->contains(shapes.keyAt(i))))
             continue;
         // An index outside the palette names no entry: the shape counts as visible.
         if (scene.palette)
@@ -268,10 +273,11 @@ bool collectGrabHandlesAt(TEditorCore& core, TPointF screen, bool ellipseHandles
         info.FVekPath = shapes.keyAt(i);
         pointer.FDraggingEdges.push_back(info);
     };
+    const TSelection& selection = core.selection();
     for (int i = 0; i < shapes.count(); ++i) {
-        const TVek_Path& shape = shapes.at(i);
-        if (!shape.Selected())
+        if (!selection.contains(shapes.keyAt(i)))
             continue;
+        const TVek_Path& shape = shapes.at(i);
         const QString& type = shape.ShapeType();
         if (type == shape_kind::Line || type == shape_kind::Bezier || type == shape_kind::Arc) {
             if (within(shape.StartPt(), 10.0f))

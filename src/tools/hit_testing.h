@@ -20,6 +20,7 @@ class TVek_Path;
 // Everything a pick looks at besides the point.
 struct THitScene {
     const TShapeList* shapes = nullptr;
+    const TSelection* selection = nullptr;  // none: nothing is selected
     const TPalletList* palette = nullptr;  // null: every entry counts as visible
     TPointerView view;
     int activeLayer = 0;
@@ -65,7 +66,7 @@ TOtherEndCount countIntersectionsAtOtherEnd(const TIntersections& intersections,
 
 // The first selected shape that is not a dot or hole, when it is a line,
 // ellipse or arc; -1 otherwise.
-int getSizeEditableSelection(const TShapeList& shapes);
+int getSizeEditableSelection(const TShapeList& shapes, const TSelection& selection);
 
 // The control points of the shape whose key point is nearest to the point:
 // one point alone for a free outline or text (singlePoint set), else every

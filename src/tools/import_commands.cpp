@@ -115,8 +115,8 @@ int importSVGIntoDocument(TEditorCore& core, const QString& fileName, bool split
     TShapeList& doc = core.document();
     const int layer = core.layers().FActiveLayer;
     for (TVek_Path& shape : shapes) {
-        shape.setSelected(true);
         const int index = doc.add(std::move(shape), layer);
+        core.selection().select(doc.keyAt(index));
         if (!core.intersections().isPaused())
             addIntersectionsOfNewIndex(doc, core.intersections().intersections(), index);
     }
@@ -136,10 +136,7 @@ void actImportSVGExecute(TEditorCore& core, const TImportCommandHooks& hooks) {
         if (hooks.deselectAll) {
             hooks.deselectAll();
         } else {
-            TShapeList& doc = core.document();
-            for (int i = 0; i < doc.count(); ++i)
-                if (doc.at(i).Selected())
-                    doc.edit(i).setSelected(false);
+            core.selection().clear();
             core.pointer().FIsRotationCenterSpecified = false;
         }
         const bool split = prompts.ask(Prompts::Kind::Confirmation, i18n::text(QStringLiteral("ImportSVGAsIs")),

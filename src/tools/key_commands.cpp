@@ -61,10 +61,7 @@ void TKeyCommands::deselectAll() {
         FCore.hooks().selection.deselectAllShapes();
         return;
     }
-    TShapeList& doc = FCore.document();
-    for (int i = 0; i < doc.count(); ++i)
-        if (doc.at(i).Selected())
-            doc.edit(i).setSelected(false);
+    FCore.selection().clear();
 }
 
 void TKeyCommands::pan(const TKeyEvent& e) {
@@ -94,7 +91,7 @@ void TKeyCommands::nudge(const TKeyEvent& e) {
 
 bool TKeyCommands::stitchThreadKeys() const {
     return FHooks.options && FHooks.options->FShowStitchPattern &&
-           (FCore.isToolDown(TToolKind::LeatherSimulator) || countSelectedShapes(FCore.document(), false, false) == 0);
+           (FCore.isToolDown(TToolKind::LeatherSimulator) || countSelectedShapes(FCore.document(), FCore.selection(), false, false) == 0);
 }
 
 void TKeyCommands::stepStitchThickness(int step) {
@@ -215,13 +212,12 @@ bool TKeyCommands::escapeWithoutShapeDrag() {
         for (int i = 0; i < doc.count(); ++i) {
             const TVek_Path& s = doc.at(i);
             if (s.IsSymmetryTarget()) {
-                TVek_Path& e = doc.edit(i);
-                e.setIsSymmetryTarget(false);
-                e.setSelected(true);
-            } else if (s.Selected()) {
+                doc.edit(i).setIsSymmetryTarget(false);
+                FCore.selection().select(doc.keyAt(i));
+            } else if (FCore.selection().contains(doc.keyAt(i))) {
                 if (s.ID() == editing && FHooks.releaseEditingText)
                     FHooks.releaseEditingText();
-                doc.edit(i).setSelected(false);
+                FCore.selection().deselect(doc.keyAt(i));
             }
         }
         repaint();
@@ -229,7 +225,7 @@ bool TKeyCommands::escapeWithoutShapeDrag() {
         return true;
     }
 
-    const bool anySelected = countSelectedShapes(doc, false, false) > 0;
+    const bool anySelected = countSelectedShapes(doc, FCore.selection(), false, false) > 0;
     if (FCore.isToolDown(TToolKind::Select)) {
         if (ptr.Clicked_Points.isEmpty() && !anySelected && ptr.FLastUsedTool) {
             // Back to the tool last chosen with the pointer.
@@ -351,9 +347,9 @@ void TKeyCommands::buildRows() {
         {0, QStringLiteral("j"), always, action("actShowHideBeizerOffsetSupportLInes")},
         {0, QStringLiteral("Ss"), always, action("actShowHideScale")},
         {0, QStringLiteral("Zz"), always, action("actExtendOrTrimLines")},
-        {vk::Return, {}, [this](E) { return getConnectedLinePair(FCore.document()).has_value(); },
+        {vk::Return, {}, [this](E) { return getConnectedLinePair(FCore.document(), FCore.selection()).has_value(); },
          action("actEditLineAngle")},
-        {vk::Return, {}, [this](E) { return getSizeEditableSelection(FCore.document()) >= 0; },
+        {vk::Return, {}, [this](E) { return getSizeEditableSelection(FCore.document(), FCore.selection()) >= 0; },
          action("actEditShapeSize")},
     };
     // The tools with a key of their own ("!", "#" and the letters); the

@@ -50,13 +50,13 @@ void setLayerOrder(TShapeList& doc, const std::vector<int>& order) {
 namespace {
 // The document indices of the selected shapes in document order, with one
 // shape per mandala set (its first selected shape).
-std::vector<int> selectedOnePerSet(const TShapeList& doc) {
+std::vector<int> selectedOnePerSet(const TShapeList& doc, const TSelection& selection) {
     std::vector<int> result;
     std::set<int> sets;
     for (int i = 0; i < doc.count(); ++i) {
-        const TVek_Path& s = doc.at(i);
-        if (!s.Selected())
+        if (!selection.contains(doc.keyAt(i)))
             continue;
+        const TVek_Path& s = doc.at(i);
         if (s.MandalaID() > 0 && !sets.insert(s.MandalaID()).second)
             continue;
         result.push_back(i);
@@ -83,10 +83,7 @@ void TLayerCommands::deselectAll() {
         FHooks.deselectAllShapes();
         return;
     }
-    TShapeList& doc = FState.document;
-    for (int i = 0; i < doc.count(); ++i)
-        if (doc.at(i).Selected())
-            doc.edit(i).setSelected(false);
+    FCore.selection().clear();
 }
 
 int TLayerCommands::positionOf(int layerId) const {
@@ -329,7 +326,7 @@ bool TLayerCommands::flattenAllLayers() {
 
 void TLayerCommands::moveSelectionToLayer(int layerId) {
     TShapeList& doc = FState.document;
-    const std::vector<int> selected = selectedOnePerSet(doc);
+    const std::vector<int> selected = selectedOnePerSet(doc, FCore.selection());
     if (selected.empty())
         return;
     for (int index : selected) {
@@ -351,7 +348,7 @@ std::vector<int> TLayerCommands::duplicateSelectedToLayer(int layerId) {
         return copies;
     doc.SetIsIndependentLayer(layerId, true);
 
-    const std::vector<int> selected = selectedOnePerSet(doc);
+    const std::vector<int> selected = selectedOnePerSet(doc, FCore.selection());
     std::map<int, int> newGroup;
     auto groupOf = [&](int oldGroup) {
         if (oldGroup <= 0)
@@ -363,6 +360,7 @@ std::vector<int> TLayerCommands::duplicateSelectedToLayer(int layerId) {
     };
     // Collected first: the copies are appended behind the shapes read here.
     std::vector<TVek_Path> made;
+    std::vector<bool> madeSelected;  // a copy is selected when its source is
     std::map<int, int> newHoleId;  // stitch links follow the copies
     for (int index : selected) {
         const TVek_Path& source = doc.at(index);
@@ -372,6 +370,7 @@ std::vector<int> TLayerCommands::duplicateSelectedToLayer(int layerId) {
             copy.setGroupID(groupOf(source.GroupID()));
             newHoleId.emplace(source.ID(), copy.ID());
             made.push_back(std::move(copy));
+            madeSelected.push_back(true);
             continue;
         }
         // A mandala set is copied whole as a new set. Its shapes get new
@@ -392,6 +391,7 @@ std::vector<int> TLayerCommands::duplicateSelectedToLayer(int layerId) {
             copy.setGroupID(groupOf(section.GroupID()));
             copy.setMandalaID(newSet);
             made.push_back(std::move(copy));
+            madeSelected.push_back(FCore.selection().contains(doc.keyAt(k)));
         }
     }
     // A copied hole linked into the source's stitch chain would give the
@@ -409,9 +409,11 @@ std::vector<int> TLayerCommands::duplicateSelectedToLayer(int layerId) {
         if (copy.ShapeType() == shape_kind::Hole)
             copy.calcStitchInOutPos();
     }
-    for (TVek_Path& copy : made) {
-        copies.push_back(copy.ID());
-        doc.add(std::move(copy), layerId);
+    for (std::size_t k = 0; k < made.size(); ++k) {
+        copies.push_back(made[k].ID());
+        const int at = doc.add(std::move(made[k]), layerId);
+        if (madeSelected[k])
+            FCore.selection().select(doc.keyAt(at));
     }
     recalcIntersections();
     return copies;

@@ -35,7 +35,7 @@ TMandalaCommands::TMandalaCommands(TEditorCore& core) : FCore(core) {
 
 TMandalaTarget TMandalaCommands::target() {
     return {FCore.document(), FCore.intersections().intersections(), FCore.ids(), FCore.layers().FActiveLayer,
-            FCore.mandala().FSkipMandalaIntersections};
+            FCore.mandala().FSkipMandalaIntersections, &FCore.selection()};
 }
 
 TMandalaLayout TMandalaCommands::layout() const {
@@ -91,7 +91,7 @@ int TMandalaCommands::actMirrorMandalaItemExecute() {
     TShapeList& doc = FCore.document();
     int selectionCount = 0;
     std::vector<TVek_Path> mirrored;
-    for (int i : getSelectedPaths(doc, false, true, selectionCount)) {
+    for (int i : getSelectedPaths(doc, FCore.selection(), false, true, selectionCount)) {
         const TVek_Path& item = doc.at(i);
         if (item.MandalaID() < 1)
             continue;

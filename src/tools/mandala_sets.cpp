@@ -5,6 +5,7 @@
 #include "model/construction.h"
 #include "model/groups.h"
 #include "model/intersection_upkeep.h"
+#include "model/selection.h"
 #include "model/shape_ids.h"
 #include "model/shape_list.h"
 #include "model/vek_path.h"
@@ -103,7 +104,6 @@ void updateMandalaCopies(TMandalaTarget& target, int index, bool withIntersectio
             // A fresh identifier: a section copy is a shape of its own.
             TVek_Path copy = shape.createCopy();
             copy.setMandalaSectionID(i);
-            copy.setSelected(false);
             copy.updateId(target.ids.newShapeID());
             copy.setGUID(QUuid::createUuid());
             at = doc.add(std::move(copy), target.activeLayer);
@@ -224,8 +224,9 @@ std::vector<std::uint64_t> addMandalaShape(TMandalaTarget& target, const TMandal
         s.setMandalaCenter(c);
         s.setNumMandalaSections(n);
         s.setMandalaRotation(layout.rotation);
-        s.setSelected(select && i == k);
         const int at = target.doc.add(std::move(s), target.activeLayer);
+        if (select && i == k && target.selection)
+            target.selection->select(target.doc.keyAt(at));
         if (intersect)
             addIntersectionsOfIndex(target.doc, target.intersections, at);
         keys.push_back(target.doc.keyAt(at));
@@ -258,7 +259,6 @@ std::optional<TVek_Path> mirroredMandalaItem(const TVek_Path& item, float rotati
         return mirrorPoint(p, foot);
     };
     TVek_Path mirrored = item.createCopy();
-    mirrored.setSelected(false);
     mirrored.setMandalaID(0);
     const TPointF centre = item.Center();
     if (kind == shape_kind::Line)

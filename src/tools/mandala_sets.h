@@ -14,6 +14,7 @@
 #include <vector>
 
 class TIntersections;
+class TSelection;
 class TShapeIdCounter;
 class TShapeList;
 class TVek_Path;
@@ -27,6 +28,7 @@ struct TMandalaTarget {
     TShapeIdCounter& ids;
     int activeLayer = 0;
     bool skipIntersections = false;
+    TSelection* selection = nullptr;  // takes the new shapes that are selected; none: no selection
 };
 
 // The mode's current sections: count (2 to 36), rotation of the first

@@ -22,9 +22,9 @@ float parseOuterEdgeMargin(const QString& text) {
 bool drawOuterOffsetEdge(TEditorCore& core) {
     TShapeList& doc = core.document();
     TRectF r;
-    if (countSelectedShapes(doc, false, false) > 0) {
+    if (countSelectedShapes(doc, core.selection(), false, false) > 0) {
         int count = 0;
-        r = getBoundaryOfPaths(doc, getSelectedPaths(doc, false, false, count));
+        r = getBoundaryOfPaths(doc, getSelectedPaths(doc, core.selection(), false, false, count));
     } else {
         if (doc.isEmpty()) {
             core.window().prompts().showError(i18n::text(QStringLiteral("Require1Shape")));
@@ -71,7 +71,6 @@ TShapeId placeTemplateCopy(TEditorCore& core, const TVek_Path& templ, TPointF pt
     }
     copy.resetBoundary();
     copy.getBoundary(true);
-    copy.setSelected(false);
     const TShapeId id = copy.ID();
     core.document().add(std::move(copy), core.layers().FActiveLayer);
     core.commitChange();

@@ -22,10 +22,10 @@ namespace {
 bool isKind(const TVek_Path& s, const QString& kind) { return s.ShapeType() == kind; }
 
 // The keys of the selected shapes of one kind, in document order.
-std::vector<std::uint64_t> selectedKeysOfKind(const TShapeList& doc, const QString& kind) {
+std::vector<std::uint64_t> selectedKeysOfKind(const TShapeList& doc, const TSelection& selection, const QString& kind) {
     int count = 0;
     std::vector<std::uint64_t> keys;
-    for (int i : getSelectedPaths(doc, true, true, count))
+    for (int i : getSelectedPaths(doc, selection, true, true, count))
         if (isKind(doc.at(i), kind))
             keys.push_back(doc.keyAt(i));
     return keys;
@@ -105,10 +105,7 @@ void deselectAll(TEditorCore& core) {
         core.hooks().selection.deselectAllShapes();
         return;
     }
-    TShapeList& doc = core.document();
-    for (int i = 0; i < doc.count(); ++i)
-        if (doc.at(i).Selected())
-            doc.edit(i).setSelected(false);
+    core.selection().clear();
 }
 
 }  // namespace
@@ -320,9 +317,8 @@ std::optional<TShapeId> combine(TEditorCore& core, const std::vector<int>& indic
         core.hooks().mandala.addMandalaShapes({*path}, false, false);
         return kNoShape;
     }
-    path->setSelected(true);
     const TShapeId id = path->ID();
-    doc.add(std::move(*path), core.layers().FActiveLayer);
+    core.selection().select(doc.keyAt(doc.add(std::move(*path), core.layers().FActiveLayer)));
     return id;
 }
 
@@ -335,7 +331,7 @@ TShapeId combineIntoPath(TEditorCore& core, const std::vector<int>& indices, boo
 bool convertSelectionToPath(TEditorCore& core, bool keepOriginals) {
     TShapeList& doc = core.document();
     int count = 0;
-    std::vector<int> indices = getSelectedPaths(doc, false, true, count);
+    std::vector<int> indices = getSelectedPaths(doc, core.selection(), false, true, count);
     if (indices.empty())
         return false;
     // Outside mandala mode no copy would be laid in the sections again, so a
@@ -368,7 +364,7 @@ bool convertSelectionToPath(TEditorCore& core, bool keepOriginals) {
 
 bool convertSelectedArcsToBezier(TEditorCore& core) {
     TShapeList& doc = core.document();
-    const std::vector<std::uint64_t> arcs = selectedKeysOfKind(doc, shape_kind::Arc);
+    const std::vector<std::uint64_t> arcs = selectedKeysOfKind(doc, core.selection(), shape_kind::Arc);
     for (std::uint64_t key : arcs) {
         const int i = doc.indexOfKey(key);
         if (std::abs(doc.at(i).SweepAngle()) > 90.0f) {
@@ -379,7 +375,9 @@ bool convertSelectedArcsToBezier(TEditorCore& core) {
             for (TVek_Path& piece : pieces) {
                 piece.updateId(core.ids().newShapeID());
                 piece.convertArcToBezier();
+                // The pieces of a selected arc stay selected with it.
                 const int added = doc.add(std::move(piece), core.layers().FActiveLayer);
+                core.selection().select(doc.keyAt(added));
                 core.intersections().addIntersectionsOfIndex(doc, added);
             }
         } else {
@@ -394,7 +392,7 @@ bool convertSelectedArcsToBezier(TEditorCore& core) {
 
 int separateSelectedTemplates(TEditorCore& core) {
     TShapeList& doc = core.document();
-    const std::vector<std::uint64_t> outlines = selectedKeysOfKind(doc, shape_kind::Other);
+    const std::vector<std::uint64_t> outlines = selectedKeysOfKind(doc, core.selection(), shape_kind::Other);
 
     TShapeStyle style = core.currentStyle();
     style.palletIndex = core.style().FPalletList.getSelectedPalletIndex();
@@ -425,8 +423,8 @@ int separateSelectedTemplates(TEditorCore& core) {
                 mandalaItems.push_back(std::move(piece));
                 continue;
             }
-            piece.setSelected(true);
             const int added = doc.add(std::move(piece), core.layers().FActiveLayer);
+            core.selection().select(doc.keyAt(added));
             core.intersections().addIntersectionsOfIndex(doc, added);
         }
         if (!mandalaItems.empty())

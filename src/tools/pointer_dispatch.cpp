@@ -199,7 +199,7 @@ void TEditorCore::dragStart(const TPointerEvent& event) {
     const TShapeList& doc = FDocument.PathList;
     bool selectedHit = false;
     for (int i : hits.shapes)
-        selectedHit = selectedHit || doc.at(i).Selected();
+        selectedHit = selectedHit || FSelection.contains(doc.keyAt(i));
     if (!selectedHit && !p.FIsShapeDragging)
         return;
     p.FIsShapeDragging = true;
@@ -208,7 +208,7 @@ void TEditorCore::dragStart(const TPointerEvent& event) {
     // The dragged shapes meet nothing until the release puts them down.
     FDragStart.clear();
     for (int i = 0; i < doc.count(); ++i)
-        if (doc.at(i).Selected()) {
+        if (FSelection.contains(doc.keyAt(i))) {
             const TVek_Path& shape = doc.at(i);
             const TPointF first = shape.Data().count() > 0 ? shape.Data().points().front().point : TPointF();
             FDragStart.push_back({doc.keyAt(i), shape.StartPt(), shape.EndPt(), first});
@@ -356,7 +356,7 @@ void TEditorCore::endShapeDrag(bool releasedInPlace) {
     std::vector<std::uint64_t> changed;
     for (int i = 0; i < doc.count(); ++i) {
         const std::uint64_t key = doc.keyAt(i);
-        if (doc.at(i).Selected()) {
+        if (FSelection.contains(key)) {
             if (p.FSelectionCount == 1 && doc.at(i).ShapeType() == shape_kind::Ellipse)
                 if (const auto offset = callHook(FHooks.drag.snapCircleTangentToLines, key);
                     offset && !isSamePoint(*offset, TPointF()))
@@ -376,7 +376,7 @@ void TEditorCore::endShapeDrag(bool releasedInPlace) {
     // The copies of each set follow the shape the drag moved (the set's
     // first selected shape); in mandala mode every other set is laid again
     // from its first shape.
-    for (int i : selectedShapesOnePerSet(doc))
+    for (int i : selectedShapesOnePerSet(doc, FSelection))
         if (doc.at(i).MandalaID() > 0 && mandalaSets.insert(doc.at(i).MandalaID()).second)
             changed.push_back(doc.keyAt(i));
     for (int i = 0; i < doc.count() && FMandala.FIsMandalaMode; ++i)
@@ -404,7 +404,7 @@ bool TEditorCore::leftClick(const TPointerEvent& event, bool moved) {
         bool split = false;
         for (int i : hits.shapes) {
             const TVek_Path& shape = FDocument.PathList.at(i);
-            if (!shape.Selected() || shape.ShapeType() != shape_kind::Bezier)
+            if (!FSelection.contains(FDocument.PathList.keyAt(i)) || shape.ShapeType() != shape_kind::Bezier)
                 continue;
             if (callHook(FHooks.constructions.splitBezierAtPoint, FDocument.PathList.keyAt(i), point)) {
                 split = true;
@@ -466,7 +466,7 @@ void TEditorCore::pboxDblClick() {
     bool anySelected = false;
     for (int i = 0; i < doc.count() && !anySelected; ++i) {
         const TVek_Path& shape = doc.at(i);
-        anySelected = shape.Selected() && shape.ShapeType() != shape_kind::Dot && shape.ShapeType() != shape_kind::Hole;
+        anySelected = FSelection.contains(doc.keyAt(i)) && shape.ShapeType() != shape_kind::Dot && shape.ShapeType() != shape_kind::Hole;
     }
     if (!anySelected) {
         callHook(FHooks.selection.activateLayerOfSelectedShape);

@@ -8,13 +8,13 @@
 #include <cmath>
 #include <set>
 
-std::vector<int> selectedShapesOnePerMandalaSet(const TShapeList& doc) {
+std::vector<int> selectedShapesOnePerMandalaSet(const TShapeList& doc, const TSelection& selection) {
     std::vector<int> indices;
     std::set<int> sets;
     for (int i = 0; i < doc.count(); ++i) {
-        const TVek_Path& shape = doc.at(i);
-        if (!shape.Selected())
+        if (!selection.contains(doc.keyAt(i)))
             continue;
+        const TVek_Path& shape = doc.at(i);
         if (shape.MandalaID() > 0 && !sets.insert(shape.MandalaID()).second)
             continue;
         indices.push_back(i);
@@ -43,7 +43,7 @@ bool setSelectedLinesLength(TEditorCore& core, float length, const TUpdateMandal
         return false;
     TShapeList& doc = core.document();
     std::vector<int> changed;
-    for (int i : selectedShapesOnePerMandalaSet(doc)) {
+    for (int i : selectedShapesOnePerMandalaSet(doc, core.selection())) {
         if (doc.at(i).ShapeType() != shape_kind::Line)
             continue;
         TVek_Path& line = doc.edit(i);
@@ -60,7 +60,7 @@ bool setSelectedEllipsesSize(TEditorCore& core, float width, float height,
         return false;
     TShapeList& doc = core.document();
     std::vector<int> changed;
-    for (int i : selectedShapesOnePerMandalaSet(doc)) {
+    for (int i : selectedShapesOnePerMandalaSet(doc, core.selection())) {
         if (doc.at(i).ShapeType() != shape_kind::Ellipse)
             continue;
         TVek_Path& ellipse = doc.edit(i);

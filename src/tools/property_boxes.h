@@ -10,6 +10,7 @@
 #include <vector>
 
 class TEditorCore;
+class TSelection;
 class TShapeList;
 
 // Lays the copies of a mandala set again after its shape with that
@@ -17,7 +18,7 @@ class TShapeList;
 using TUpdateMandalaCopies = std::function<void(int shapeId)>;
 
 // Document indices of the selected shapes, the first of each mandala set only.
-std::vector<int> selectedShapesOnePerMandalaSet(const TShapeList& doc);
+std::vector<int> selectedShapesOnePerMandalaSet(const TShapeList& doc, const TSelection& selection);
 
 // Every selected LINE gets that length from its start point along its
 // direction. A length of 0 on the 0.01 mm grid changes nothing (the line

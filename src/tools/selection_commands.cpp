@@ -33,14 +33,17 @@ bool isClosedOutline(const TVek_Path& shape) {
 
 // ---- Free queries ------------------------------------------------------------------
 
-std::vector<int> getSelectedPaths(const TShapeList& doc, bool excludeDots, bool excludeHoles, int& selectionCount) {
+std::vector<int> getSelectedPaths(const TShapeList& doc, const TSelection& selection, bool excludeDots,
+                                  bool excludeHoles, int& selectionCount) {
     selectionCount = 0;
     std::vector<int> result;
+    if (selection.isEmpty())
+        return result;
     std::unordered_set<int> represented;
     for (int i = 0; i < doc.count(); ++i) {
-        const TVek_Path& shape = doc.at(i);
-        if (!shape.Selected())
+        if (!selection.contains(doc.keyAt(i)))
             continue;
+        const TVek_Path& shape = doc.at(i);
         ++selectionCount;
         const int mandala = shape.MandalaID();
         if (mandala != 0 && represented.count(mandala))
@@ -55,10 +58,15 @@ std::vector<int> getSelectedPaths(const TShapeList& doc, bool excludeDots, bool 
     return result;
 }
 
-int countSelectedShapes(const TShapeList& doc, bool excludeDots, bool excludeHoles) {
+int countSelectedShapes(const TShapeList& doc, const TSelection& selection, bool excludeDots, bool excludeHoles) {
     int count = 0;
-    for (const TVek_Path& shape : doc) {
-        if (!shape.Selected() || (excludeDots && shape.ShapeType() == shape_kind::Dot) ||
+    if (selection.isEmpty())
+        return count;
+    for (int i = 0; i < doc.count(); ++i) {
+        if (!selection.contains(doc.keyAt(i)))
+            continue;
+        const TVek_Path& shape = doc.at(i);
+        if ((excludeDots && shape.ShapeType() == shape_kind::Dot) ||
             (excludeHoles && shape.ShapeType() == shape_kind::Hole))
             continue;
         ++count;
@@ -152,7 +160,7 @@ void TSelectionCommands::installDispatcherHooks() {
     };
     slots.showAngleBetweenLines = [this] { showAngleBetweenLines(); };
     slots.invalidateSelectedGroupBoundaries = [this] {
-        FCore.documentState().FGroupBoundary.invalidateSelectedGroupBoundaries(FCore.document());
+        FCore.documentState().FGroupBoundary.invalidateSelectedGroupBoundaries(FCore.document(), FCore.selection());
     };
     slots.setMentoriMode = [this](bool on) { setMentoriMode(on); };
 }
@@ -177,11 +185,9 @@ TShapeId TSelectionCommands::editingText() const {
     return FHooks.editingText ? FHooks.editingText() : kNoShape;
 }
 
-void TSelectionCommands::select(int index, bool selected) {
-    TShapeList& doc = FCore.document();
-    if (doc.at(index).Selected() != selected)
-        doc.edit(index).setSelected(selected);
-}
+bool TSelectionCommands::isSelected(int index) const { return FCore.selection().contains(FCore.document(), index); }
+
+void TSelectionCommands::select(int index, bool selected) { FCore.selection().set(FCore.document().keyAt(index), selected); }
 
 void TSelectionCommands::showSelectionState() {
     if (FHooks.showSelectionState)
@@ -189,15 +195,16 @@ void TSelectionCommands::showSelectionState() {
 }
 
 std::vector<int> TSelectionCommands::getSelectedPaths(bool excludeDots, bool excludeHoles) {
-    return ::getSelectedPaths(FCore.document(), excludeDots, excludeHoles, FCore.pointer().FSelectionCount);
+    return ::getSelectedPaths(FCore.document(), FCore.selection(), excludeDots, excludeHoles,
+                              FCore.pointer().FSelectionCount);
 }
 
 int TSelectionCommands::countSelectedShapes(bool excludeDots, bool excludeHoles) const {
-    return ::countSelectedShapes(FCore.document(), excludeDots, excludeHoles);
+    return ::countSelectedShapes(FCore.document(), FCore.selection(), excludeDots, excludeHoles);
 }
 
 bool TSelectionCommands::countSelectedOfType(const QString& shapeType, int& count) const {
-    return ::countSelectedOfType(FCore.document(), shapeType, count);
+    return ::countSelectedOfType(FCore.document(), FCore.selection(), shapeType, count);
 }
 
 std::optional<int> TSelectionCommands::findSelectedShapeAt(TPointF screen) const {
@@ -209,7 +216,7 @@ std::optional<int> TSelectionCommands::findSelectedShapeAt(TPointF screen) const
     }
     const TShapeList& doc = FCore.document();
     for (int i : hits)
-        if (i >= 0 && i < doc.count() && doc.at(i).Selected())
+        if (i >= 0 && i < doc.count() && isSelected(i))
             return i;
     return std::nullopt;
 }
@@ -217,23 +224,18 @@ std::optional<int> TSelectionCommands::findSelectedShapeAt(TPointF screen) const
 // ---- Selection changes -------------------------------------------------------------
 
 void TSelectionCommands::deselectAllShapes() {
-    TShapeList& doc = FCore.document();
+    const TShapeList& doc = FCore.document();
+    TSelection& selection = FCore.selection();
     FCore.pointer().FSelectionCount = 0;
     const TShapeId editing = editingText();
     bool releaseText = false;
-    for (int i = 0; i < doc.count(); ++i) {
-        const TVek_Path& shape = doc.at(i);
-        if (!shape.Selected() && !shape.IsManuallyClicked())
-            continue;
-        const bool wasSelected = shape.Selected();
-        releaseText = releaseText || (wasSelected && editing != kNoShape && shape.ID() == editing);
-        TVek_Path& s = doc.edit(i);
-        s.setIsManuallyClicked(false);
-        if (wasSelected) {
-            s.setSelected(false);
-            s.clearTempParams();
+    if (editing != kNoShape) {
+        for (std::uint64_t key : selection.keys()) {
+            const TVek_Path* shape = doc.findPathByKey(key);
+            releaseText = releaseText || (shape && shape->ID() == editing);
         }
     }
+    selection.clear();
     if (releaseText && FHooks.releaseEditingText)
         FHooks.releaseEditingText();
     if (FHooks.removeTempDistMarkLine)
@@ -250,9 +252,9 @@ void TSelectionCommands::deleteSelectedShapes() {
     TShapeList& doc = FCore.document();
 
     std::unordered_set<int> sets;
-    for (const TVek_Path& shape : doc)
-        if (shape.Selected() && shape.MandalaID() >= 1)
-            sets.insert(shape.MandalaID());
+    for (int i = 0; i < doc.count(); ++i)
+        if (isSelected(i) && doc.at(i).MandalaID() >= 1)
+            sets.insert(doc.at(i).MandalaID());
 
     const int active = FCore.layers().FActiveLayer;
     std::vector<int> doomed;
@@ -260,7 +262,7 @@ void TSelectionCommands::deleteSelectedShapes() {
         const TVek_Path& shape = doc.at(i);
         if (shape.LayerID() != active)
             continue;
-        if (shape.Selected() || (shape.MandalaID() >= 1 && sets.count(shape.MandalaID()))) {
+        if (isSelected(i) || (shape.MandalaID() >= 1 && sets.count(shape.MandalaID()))) {
             doomed.push_back(i);
             FCore.intersections().removeIntersectionsOfPath(doc.keyAt(i));
         }
@@ -314,9 +316,9 @@ void TSelectionCommands::selectShapesInRange(TPointF p1, TPointF p2, TShiftState
             if (shown && shape.LayerID() == active && layerVisible)
                 select(i, true);
         }
-        if (altHeld && !doc.at(i).Selected() && layerVisible)
+        if (altHeld && layerVisible)
             select(i, true);
-        if (doc.at(i).Selected())
+        if (isSelected(i))
             lastSelected = i;
     }
     // Every selected shape is reported in turn; the labels keep the last.
@@ -328,7 +330,7 @@ void TSelectionCommands::selectShapesInRange(TPointF p1, TPointF p2, TShiftState
 }
 
 bool TSelectionCommands::selectConnectedChain(TPointF screen, bool allBranches) {
-    TShapeList& doc = FCore.document();
+    const TShapeList& doc = FCore.document();
     int start = -1;
     for (int i : hitsAt(screen, THitQuery{.nearHit = false, .wide = true, .insideOther = false, .anyLayer = false}))
         if (i >= 0 && i < doc.count() && isChainKind(doc.at(i).ShapeType())) {
@@ -370,21 +372,19 @@ bool TSelectionCommands::selectConnectedChain(TPointF screen, bool allBranches) 
 }
 
 bool TSelectionCommands::setGroupSelection(int groupID, bool selected) {
-    TShapeList& doc = FCore.document();
+    const TShapeList& doc = FCore.document();
+    TSelection& selection = FCore.selection();
     bool changed = false;
-    for (int i = 0; i < doc.count(); ++i) {
-        const TVek_Path& shape = doc.at(i);
-        if (shape.GroupID() == groupID && shape.Selected() != selected) {
-            doc.edit(i).setSelected(selected);
-            changed = true;
-        }
-    }
+    for (int i = 0; i < doc.count(); ++i)
+        if (doc.at(i).GroupID() == groupID)
+            changed = selection.set(doc.keyAt(i), selected) || changed;
     return changed;
 }
 
 void TSelectionCommands::ungroupOrSelectGroups(bool ungroup) {
     TShapeList& doc = FCore.document();
-    const std::vector<int> ids = getSelectedGroupIDs(doc);
+    TSelection& selection = FCore.selection();
+    const std::vector<int> ids = getSelectedGroupIDs(doc, selection);
     if (ids.empty())
         return;
     const std::unordered_set<int> groups(ids.begin(), ids.end());
@@ -395,13 +395,11 @@ void TSelectionCommands::ungroupOrSelectGroups(bool ungroup) {
         if (shape.GroupID() <= 0 || !groups.count(shape.GroupID()))
             continue;
         if (ungroup) {
-            TVek_Path& s = doc.edit(i);
-            s.setGroupID(0);
-            s.setSelected(true);
+            doc.edit(i).setGroupID(0);
+            selection.select(doc.keyAt(i));
             changed = true;
-        } else if (!shape.Selected()) {
-            doc.edit(i).setSelected(true);
-            changed = true;
+        } else {
+            changed = selection.set(doc.keyAt(i), true) || changed;
         }
     }
     if (changed) {
@@ -414,9 +412,10 @@ void TSelectionCommands::ungroupOrSelectGroups(bool ungroup) {
 void TSelectionCommands::updateSelectionBoundary() {
     const TShapeList& doc = FCore.document();
     std::vector<int> selected;
-    for (int i = 0; i < doc.count(); ++i)
-        if (doc.at(i).Selected())
-            selected.push_back(i);
+    if (!FCore.selection().isEmpty())
+        for (int i = 0; i < doc.count(); ++i)
+            if (isSelected(i))
+                selected.push_back(i);
     FCore.pointer().FSelectionCount = int(selected.size());
     if (!selected.empty())
         FState.FSelectedBoundary = getBoundaryOfPaths(doc, selected);
@@ -487,9 +486,8 @@ TPickOutcome TSelectionCommands::pickShapesAt(TPointF screen, TShiftState shift,
                 continue;
             const std::vector<int> changed = linkStitchAfter(doc, i, lastIndex);
             *last = doc.at(i).ID();
-            TVek_Path& h = doc.edit(i);
-            h.setSelected(true);
-            h.calcStitchInOutPos();
+            doc.edit(i).calcStitchInOutPos();
+            select(i, true);
             ++counted;
             FCore.commitChange();
             break;
@@ -507,21 +505,19 @@ TPickOutcome TSelectionCommands::pickShapesAt(TPointF screen, TShiftState shift,
         if (ctrl) {
             if (palette.isPathVisible(shape) &&
                 (shape.LayerID() == layers.FActiveLayer || alt || layers.FIgnoreLayer))
-                select(i, !shape.Selected());
+                select(i, !isSelected(i));
         } else {
             select(i, true);
             if (FCore.pointer().FFirstSelection == kNoShape)
                 FCore.pointer().FFirstSelection = doc.at(i).ID();
         }
-        const bool nowSelected = doc.at(i).Selected();
+        const bool nowSelected = isSelected(i);
         if (nowSelected && doc.at(i).MandalaID() > 0) {
             FCore.mandala().FLastMandalaCenter = doc.at(i).MandalaCenter();
             if (FHooks.takeMandalaOf)
                 FHooks.takeMandalaOf(i);
         }
-        TVek_Path& picked = doc.edit(i);
-        picked.setClickedPoint(point);
-        picked.setIsManuallyClicked(true);
+        FCore.selection().markHandPicked(doc.keyAt(i));
         showShapeInfo(i);
         ++counted;
         if (doc.at(i).ShapeType() == shape_kind::Text) {
@@ -587,7 +583,8 @@ void TSelectionCommands::updateSelectionActions() {
         in.canRedo = FCore.history().canRedo();
         return in;
     }();
-    FState.actions = updateSelectionStates(FCore.document(), selection, inputs, lengthFormat(), FState.labels);
+    FState.actions =
+        updateSelectionStates(FCore.document(), FCore.selection(), selection, inputs, lengthFormat(), FState.labels);
     showSelectionState();
 }
 
@@ -596,24 +593,23 @@ void TSelectionCommands::showShapeInfo(int index) {
 }
 
 void TSelectionCommands::showAngleBetweenLines() {
-    ::showAngleBetweenLines(FState.labels, FCore.document(), FCore.intersections().intersections());
+    ::showAngleBetweenLines(FState.labels, FCore.document(), FCore.selection(), FCore.intersections().intersections());
 }
 
 // ---- Actions -------------------------------------------------------------------------
 
 void TSelectionCommands::actSelectAllExecute() {
-    TShapeList& doc = FCore.document();
+    const TShapeList& doc = FCore.document();
     const TPalletList& palette = FCore.style().FPalletList;
     const int active = FCore.layers().FActiveLayer;
     const bool activeVisible = doc.GetlayerVisible(active);
-    int last = -1;
-    for (int i = 0; i < doc.count(); ++i) {
-        const TVek_Path& shape = doc.at(i);
-        if (!activeVisible || shape.LayerID() != active || !palette.isPathVisible(shape))
-            continue;
-        select(i, true);
-        last = i;
-    }
+    auto eligible = [&](const TVek_Path& shape) {
+        return activeVisible && shape.LayerID() == active && palette.isPathVisible(shape);
+    };
+    FCore.selection().selectWhere(doc, eligible);
+    int last = doc.count() - 1;
+    while (last >= 0 && !eligible(doc.at(last)))
+        --last;
     // Each shape is reported in turn; the labels keep the last.
     if (last >= 0)
         showShapeInfo(last);
@@ -658,7 +654,7 @@ void TSelectionCommands::actCreateGroupExecute() {
     TShapeList& doc = FCore.document();
     const int group = FCore.ids().newShapeID();
     for (int i = 0; i < doc.count(); ++i)
-        if (doc.at(i).Selected())
+        if (isSelected(i))
             doc.edit(i).setGroupID(group);
     FCore.documentState().FGroupBoundary.clear();
     FCore.commitChange();

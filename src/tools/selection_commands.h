@@ -2,8 +2,8 @@
 
 // The selection: picking with the pointer, the rubber band, connected
 // chains, groups, deletion, and the status texts and action states that
-// follow it. A shape is selected when its Selected flag is set; there is no
-// separate list. Commands speak of document indices, which hold only until
+// follow it. The selection itself is the editor core's (TEditorCore::selection):
+// selecting writes no shape. Commands speak of document indices, which hold only until
 // the next change of the document, and keep identifiers across changes.
 
 #include "core/geometry_types.h"
@@ -15,14 +15,16 @@
 #include <vector>
 
 class TEditorCore;
+class TSelection;
 class TShapeList;
 
 // Document indices of the selected shapes in document order, only the first
 // of each mandala set (MandalaID > 0), without dots or stitching holes when
 // asked. selectionCount receives the number of all selected shapes.
-std::vector<int> getSelectedPaths(const TShapeList& doc, bool excludeDots, bool excludeHoles, int& selectionCount);
+std::vector<int> getSelectedPaths(const TShapeList& doc, const TSelection& selection, bool excludeDots,
+                                  bool excludeHoles, int& selectionCount);
 // The selected shapes, without dots and/or holes when asked; mandala sets not merged.
-int countSelectedShapes(const TShapeList& doc, bool excludeDots, bool excludeHoles);
+int countSelectedShapes(const TShapeList& doc, const TSelection& selection, bool excludeDots, bool excludeHoles);
 
 // Links hole h after hole last in the stitch order (links are identifiers,
 // −1 none): h follows last when last has no next hole or has both links,
@@ -135,8 +137,7 @@ public:
     std::optional<int> findSelectedShapeAt(TPointF screen) const;
 
     // ---- Selection changes ----------------------------------------------------
-    // Clears the flags, the manual-click marks and what hangs on the
-    // selection; updates the action states. Does not repaint.
+    // Clears the selection, its hand-picked marks and what hangs on it; updates the action states. Does not repaint.
     void deselectAllShapes();
     // Deletes the selected shapes of the active layer and every shape of the
     // mandala sets involved; one history step when anything went.
@@ -189,6 +190,7 @@ private:
     std::vector<int> pathsEndingAt(TPointF p) const;
     TShapeId editingText() const;
     TLengthFormatSettings lengthFormat() const;
+    bool isSelected(int index) const;
     void select(int index, bool selected);
     void showSelectionState();
 

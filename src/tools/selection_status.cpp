@@ -3,6 +3,7 @@
 #include "geometry/geometry_routines.h"
 #include "i18n/messages.h"
 #include "model/intersections.h"
+#include "model/selection.h"
 #include "model/shape_list.h"
 #include "model/vek_path.h"
 
@@ -24,10 +25,10 @@ bool TSelectionActionStates::contains(const char* name) const {
     return false;
 }
 
-bool countSelectedOfType(const TShapeList& doc, const QString& shapeType, int& count) {
+bool countSelectedOfType(const TShapeList& doc, const TSelection& selected, const QString& shapeType, int& count) {
     count = 0;
-    for (const TVek_Path& shape : doc)
-        if (shape.Selected() && shape.ShapeType() == shapeType)
+    for (std::uint64_t key : selected.keys())
+        if (const TVek_Path* shape = doc.findPathByKey(key); shape && shape->ShapeType() == shapeType)
             ++count;
     return count > 0;
 }
@@ -101,17 +102,19 @@ void showShapeInfo(TSelectionLabels& labels, const TVek_Path& shape, int selecti
     labels.lblRange += QLatin1Char(' ') + paletteAndColour(shape);
 }
 
-void showAngleBetweenLines(TSelectionLabels& labels, const TShapeList& doc, const TIntersections& intersections) {
-    int selected = 0;
+void showAngleBetweenLines(TSelectionLabels& labels, const TShapeList& doc, const TSelection& selected,
+                           const TIntersections& intersections) {
+    int count = 0;
     int lines = 0;
-    for (const TVek_Path& shape : doc) {
-        if (!shape.Selected())
+    for (std::uint64_t key : selected.keys()) {
+        const TVek_Path* shape = doc.findPathByKey(key);
+        if (!shape)
             continue;
-        if (++selected > 2)
+        if (++count > 2)
             return;
-        lines += shape.ShapeType() == shape_kind::Line ? 1 : 0;
+        lines += shape->ShapeType() == shape_kind::Line ? 1 : 0;
     }
-    if (selected != 2 || lines != 2)
+    if (count != 2 || lines != 2)
         return;
     // Each line points away from the place where they meet.
     auto awayFrom = [](const TVek_Path& line, TPointF at) {
@@ -120,24 +123,26 @@ void showAngleBetweenLines(TSelectionLabels& labels, const TShapeList& doc, cons
     for (const TIntersection& ict : intersections) {
         const TVek_Path* a = ict.Key1 ? doc.findPathByKey(ict.Key1) : nullptr;
         const TVek_Path* b = ict.Key2 ? doc.findPathByKey(ict.Key2) : nullptr;
-        if (!a || !b || !a->Selected() || !b->Selected())
+        if (!a || !b || !selected.contains(ict.Key1) || !selected.contains(ict.Key2))
             continue;
         const float angle = angleBetweenVectors(awayFrom(*a, ict.Point), awayFrom(*b, ict.Point));
         labels.lblID = QString::asprintf("Angle=%.2f degree, ", double(angle)) + withoutAnglePrefix(labels.lblID);
     }
 }
 
-TSelectionActionStates updateSelectionStates(const TShapeList& doc, const std::vector<int>& selection,
+TSelectionActionStates updateSelectionStates(const TShapeList& doc, const TSelection& selected,
+                                             const std::vector<int>& selection,
                                              const TSelectionActionInputs& inputs,
                                              const TLengthFormatSettings& settings, TSelectionLabels& labels) {
     const int n = int(selection.size());
 
     // Kinds over every selected shape, mandala sections included.
     int arcs = 0, outlines = 0, holes = 0;
-    for (const TVek_Path& shape : doc) {
-        if (!shape.Selected())
+    for (std::uint64_t key : selected.keys()) {
+        const TVek_Path* shape = doc.findPathByKey(key);
+        if (!shape)
             continue;
-        const QString& kind = shape.ShapeType();
+        const QString& kind = shape->ShapeType();
         arcs += kind == shape_kind::Arc;
         outlines += kind == shape_kind::Other;
         holes += kind == shape_kind::Hole;

@@ -12,6 +12,7 @@
 #include <vector>
 
 class TIntersections;
+class TSelection;
 class TShapeList;
 class TVek_Path;
 
@@ -55,7 +56,7 @@ struct TSelectionActionInputs {
 
 // Each selected shape of a given kind counts, mandala sets not merged.
 // Returns count > 0.
-bool countSelectedOfType(const TShapeList& doc, const QString& shapeType, int& count);
+bool countSelectedOfType(const TShapeList& doc, const TSelection& selected, const QString& shapeType, int& count);
 
 // A coordinate as the labels show it: no unit, inches as decimals.
 QString formatCoordinate(double valueMm, const TLengthFormatSettings& settings);
@@ -69,12 +70,14 @@ void showShapeInfo(TSelectionLabels& labels, const TVek_Path& shape, int selecti
 // With exactly two shapes selected, both lines, the angle at which they meet
 // goes in front of the identifier label ("Angle=90.00 degree, "); an angle
 // shown before is replaced, never stacked.
-void showAngleBetweenLines(TSelectionLabels& labels, const TShapeList& doc, const TIntersections& intersections);
+void showAngleBetweenLines(TSelectionLabels& labels, const TShapeList& doc, const TSelection& selected,
+                           const TIntersections& intersections);
 
 // The enabled state of every selection-dependent action, and the labels'
 // total length (or, with no path among the selection, the emptied labels).
-// selection: one document index per selected shape, one per mandala set
-// (getSelectedPaths).
-TSelectionActionStates updateSelectionStates(const TShapeList& doc, const std::vector<int>& selection,
+// selected: the selection; selection: one document index per selected shape,
+// one per mandala set (getSelectedPaths).
+TSelectionActionStates updateSelectionStates(const TShapeList& doc, const TSelection& selected,
+                                             const std::vector<int>& selection,
                                              const TSelectionActionInputs& inputs,
                                              const TLengthFormatSettings& settings, TSelectionLabels& labels);

@@ -32,7 +32,7 @@ bool isDragCircle(const TVek_Path& shape) {
     return std::abs(w - h) <= tolerance;
 }
 
-TCircleTangentSnap snapCircleTangentToLines(const TShapeList& shapes, const TVek_Path& circle,
+TCircleTangentSnap snapCircleTangentToLines(const TShapeList& shapes, const TSelection& selection, const TVek_Path& circle,
                                             const TPointerView& view) {
     TCircleTangentSnap snap;
     if (circle.ShapeType() != shape_kind::Ellipse || std::abs(circle.Width() - circle.Height()) > 0.001f)
@@ -45,7 +45,7 @@ TCircleTangentSnap snapCircleTangentToLines(const TShapeList& shapes, const TVek
     float nearestH[2] = {0.0f, 0.0f};
     for (int i = 0; i < shapes.count(); ++i) {
         const TVek_Path& line = shapes.at(i);
-        if (line.Selected() || line.ShapeType() != shape_kind::Line)
+        if (line.ShapeType() != shape_kind::Line || selection.contains(shapes.keyAt(i)))
             continue;
         const TPerpendicularFoot f = calcPerpendicularFoot(C0 + snap.modelOffset, line);
         if (!f)
@@ -121,7 +121,7 @@ void moveSelectedShapes(TEditorCore& core, TPointF screen, TShiftState shift) {
             std::vector<TPointF> ends, screens;
             for (int i = 0; i < doc.count(); ++i) {
                 const TVek_Path& shape = doc.at(i);
-                if (!shape.Selected() || shape.ShapeType() == shape_kind::Hole)
+                if (!core.selection().contains(doc.keyAt(i)) || shape.ShapeType() == shape_kind::Hole)
                     continue;
                 for (TPointF end : {shape.StartPt(), shape.EndPt()}) {
                     ends.push_back(end + delta);
@@ -147,14 +147,14 @@ void moveSelectedShapes(TEditorCore& core, TPointF screen, TShiftState shift) {
     if (p.FIsRotationCenterSpecified)
         p.FRotationCenter = p.FRotationCenter + delta + snapOffset;
 
-    const std::vector<int> moving = selectedShapesOnePerSet(doc);
+    const std::vector<int> moving = selectedShapesOnePerSet(doc, core.selection());
     for (int i : moving) {
         TPointF offset = delta + snapOffset;
         if (p.FSelectionCount == 1 && isDragCircle(doc.at(i))) {
             // The circle clings where this step takes it.
             TVek_Path moved = doc.at(i).createCopy();
             moveShapeBy(moved, delta);
-            const TCircleTangentSnap cling = snapCircleTangentToLines(doc, moved, view);
+            const TCircleTangentSnap cling = snapCircleTangentToLines(doc, core.selection(), moved, view);
             if (cling.snapped)
                 offset = delta + cling.modelOffset;
         }
@@ -178,7 +178,7 @@ void snapRotationCenterToKeyPoint(TEditorCore& core, const std::vector<std::uint
     };
     for (std::uint64_t key : shapesUnderPointer) {
         const TVek_Path* shape = doc.findPathByKey(key);
-        if (!shape || !shape->Selected())
+        if (!shape || !core.selection().contains(key))
             continue;
         const QString& type = shape->ShapeType();
         if (type == shape_kind::Ellipse) {
@@ -220,7 +220,7 @@ void installDragHooks(TEditorCore& core) {
         const TVek_Path* circle = core.document().findPathByKey(key);
         if (!circle)
             return std::nullopt;
-        const TCircleTangentSnap snap = snapCircleTangentToLines(core.document(), *circle, core.view());
+        const TCircleTangentSnap snap = snapCircleTangentToLines(core.document(), core.selection(), *circle, core.view());
         if (!snap.snapped)
             return std::nullopt;
         return snap.modelOffset;

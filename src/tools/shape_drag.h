@@ -12,6 +12,7 @@
 #include <vector>
 
 class TEditorCore;
+class TSelection;
 class TShapeList;
 class TVek_Path;
 
@@ -36,7 +37,7 @@ struct TCircleTangentSnap {
     };
     std::vector<TGuide> guides;
 };
-TCircleTangentSnap snapCircleTangentToLines(const TShapeList& shapes, const TVek_Path& circle,
+TCircleTangentSnap snapCircleTangentToLines(const TShapeList& shapes, const TSelection& selection, const TVek_Path& circle,
                                             const TPointerView& view);
 
 // One move of a shape drag to the canvas point; moves one shape per mandala

@@ -22,9 +22,9 @@ int intersectionsAt(const TIntersections& list, TPointF pt) {
     return n;
 }
 
-std::vector<int> sizeCandidates(const TShapeList& doc) {
+std::vector<int> sizeCandidates(const TShapeList& doc, const TSelection& selection) {
     std::vector<int> result;
-    for (int i : selectedShapesOnePerSet(doc))
+    for (int i : selectedShapesOnePerSet(doc, selection))
         if (!isKind(doc.at(i), shape_kind::Dot) && !isKind(doc.at(i), shape_kind::Hole))
             result.push_back(i);
     return result;
@@ -32,8 +32,8 @@ std::vector<int> sizeCandidates(const TShapeList& doc) {
 
 }  // namespace
 
-std::optional<int> sizeEditableShape(const TShapeList& doc) {
-    const std::vector<int> shapes = sizeCandidates(doc);
+std::optional<int> sizeEditableShape(const TShapeList& doc, const TSelection& selection) {
+    const std::vector<int> shapes = sizeCandidates(doc, selection);
     if (shapes.empty())
         return std::nullopt;
     const TVek_Path& s = doc.at(shapes.front());
@@ -50,10 +50,10 @@ bool applyShapeSize(TEditorCore& core, int referenceIndex, const TShapeSizeValue
     const double L0 = distanceBetween(reference.StartPt(), reference.EndPt());
     const TIntersections& ints = core.intersections().intersections();
     std::vector<std::uint64_t> changed;
-    for (int i : sizeCandidates(doc)) {
+    for (int i : sizeCandidates(doc, core.selection())) {
         const TVek_Path& s = doc.at(i);
         if (s.ShapeType() != kind) {
-            doc.edit(i).setSelected(false);
+            core.selection().deselect(doc.keyAt(i));
             continue;
         }
         if (kind == shape_kind::Line) {

@@ -11,11 +11,12 @@
 #include <optional>
 
 class TEditorCore;
+class TSelection;
 class TShapeList;
 
 // The first selected shape (dots and holes left out) when it is a line, an
 // ellipse or an arc: the shape whose numbers the size dialog shows.
-std::optional<int> sizeEditableShape(const TShapeList& doc);
+std::optional<int> sizeEditableShape(const TShapeList& doc, const TSelection& selection);
 
 // The numbers the size dialog gives back; which apply depends on the kind
 // of the reference shape.

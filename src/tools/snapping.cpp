@@ -1,5 +1,7 @@
 #include "tools/snapping.h"
 
+#include "model/selection.h"
+
 #include "core/rounding.h"
 #include "geometry/geometry_routines.h"
 #include "model/construction.h"
@@ -91,8 +93,9 @@ struct TSnapSearches {
     }
 };
 
-bool offersKeyPoints(const TVek_Path& shape, bool skipSelected, bool skipHoles) {
-    if (skipSelected && shape.Selected())
+// skip: the shape is selected and selected shapes are skipped.
+bool offersKeyPoints(const TVek_Path& shape, bool skip, bool skipHoles) {
+    if (skip)
         return false;
     const QString& type = shape.ShapeType();
     if (type == shape_kind::Other)
@@ -102,14 +105,15 @@ bool offersKeyPoints(const TVek_Path& shape, bool skipSelected, bool skipHoles) 
     return !(skipHoles && type == shape_kind::Hole);
 }
 
-void offerKeyPoints(TSnapSearches& search, const TVek_Path& shape, bool shapeDragging) {
+// moving: the shape follows the pointer in a shape drag.
+void offerKeyPoints(TSnapSearches& search, const TVek_Path& shape, bool moving) {
     const QString& type = shape.ShapeType();
     if (type == shape_kind::Text) {
         search.offer(shape.StartPt() + TPointF(shape.TextRadius(), 0.0f));
         return;
     }
     const TPointFArray points = type == shape_kind::Bezier
-                                    ? shape.getControlPoints(false, false, !(shapeDragging && shape.Selected()))
+                                    ? shape.getControlPoints(false, false, !moving)
                                     : shape.getControlPoints(true, false, false);
     for (TPointF p : points)
         search.offer(p);
@@ -139,10 +143,12 @@ std::vector<std::optional<TPointF>> findSnapPoints(const TSnapScene& scene, cons
 
     if (scene.shapes) {
         const TShapeList& shapes = *scene.shapes;
+        auto selected = [&](int i) { return scene.selection && scene.selection->contains(shapes.keyAt(i)); };
         auto visit = [&](int i) {
             const TVek_Path& shape = shapes.at(i);
-            if (offersKeyPoints(shape, skipSelected, skipHoles))
-                offerKeyPoints(search, shape, scene.shapeDragging);
+            const bool sel = selected(i);
+            if (offersKeyPoints(shape, skipSelected && sel, skipHoles))
+                offerKeyPoints(search, shape, scene.shapeDragging && sel);
         };
         if (scene.linearWalk) {
             for (int i = 0; i < shapes.count(); ++i)
@@ -166,11 +172,11 @@ std::vector<std::optional<TPointF>> findSnapPoints(const TSnapScene& scene, cons
                 const TVek_Path& shape = shapes.at(i);
                 const QString& type = shape.ShapeType();
                 if (type == shape_kind::Arc) {
-                    if (offersKeyPoints(shape, skipSelected, skipHoles))
+                    if (offersKeyPoints(shape, skipSelected && selected(i), skipHoles))
                         search.offer(shape.StoredCenter());
                 } else if (type == shape_kind::Text) {
-                    if (offersKeyPoints(shape, skipSelected, skipHoles))
-                        offerKeyPoints(search, shape, scene.shapeDragging);
+                    if (offersKeyPoints(shape, skipSelected && selected(i), skipHoles))
+                        offerKeyPoints(search, shape, scene.shapeDragging && selected(i));
                 }
             }
         }
@@ -180,9 +186,9 @@ std::vector<std::optional<TPointF>> findSnapPoints(const TSnapScene& scene, cons
             search.offer(p);
     if (scene.intersections) {
         const TShapeList* shapes = scene.shapes;
-        auto selected = [shapes](std::uint64_t key) {
-            const TVek_Path* shape = shapes ? shapes->findPathByKey(key) : nullptr;
-            return shape && shape->Selected();
+        const TSelection* selection = scene.selection;
+        auto selected = [shapes, selection](std::uint64_t key) {
+            return shapes && selection && selection->contains(key) && shapes->findPathByKey(key);
         };
         for (const TIntersection& ict : *scene.intersections) {
             // A cheap box test first; the exact test decides.

@@ -13,11 +13,13 @@
 #include <vector>
 
 class TIntersections;
+class TSelection;
 class TShapeList;
 
 // Everything the snap search looks at besides the pointer.
 struct TSnapScene {
     const TShapeList* shapes = nullptr;
+    const TSelection* selection = nullptr;  // none: nothing is selected
     const TIntersections* intersections = nullptr;
     const QList<TPointF>* snapPoints = nullptr;           // tangent points of the line tool
     const QList<TPointF>* stitchIntersections = nullptr;  // candidate points of the stitch tool

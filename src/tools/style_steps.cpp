@@ -18,7 +18,7 @@ void takeSnapshot(TEditorCore& core) {
 bool changeSelectionOpacity(TEditorCore& core, bool up) {
     TShapeList& doc = core.document();
     bool changed = false;
-    for (int i : getSelectedPaths(doc, true, true, core.pointer().FSelectionCount)) {
+    for (int i : getSelectedPaths(doc, core.selection(), true, true, core.pointer().FSelectionCount)) {
         if (doc.at(i).ShapeType() != shape_kind::Other)
             continue;
         const float opacity = doc.at(i).Opacity();
@@ -44,7 +44,7 @@ bool changeSelectionOpacity(TEditorCore& core, bool up) {
 void changeSelectionThickness(TEditorCore& core, float delta) {
     TShapeList& doc = core.document();
     const float step = delta > 0.0f ? 0.5f : -0.5f;
-    for (int i : getSelectedPaths(doc, true, true, core.pointer().FSelectionCount)) {
+    for (int i : getSelectedPaths(doc, core.selection(), true, true, core.pointer().FSelectionCount)) {
         const float thickness = doc.at(i).Thickness();
         if (!((step > 0.0f && thickness < 20.0f) || (step < 0.0f && thickness > 1.0f)))
             continue;

@@ -57,9 +57,8 @@ bool commitEditedText(TEditorCore& core, TTextEditing& editing, const QString& t
         drawText(shape, text, settings);
         if (!hasOutline(shape))
             return true;
-        shape.setSelected(true);
         const int id = shape.ID();
-        doc.add(std::move(shape), core.layers().FActiveLayer);
+        core.selection().select(doc.keyAt(doc.add(std::move(shape), core.layers().FActiveLayer)));
         editing.FNewText.reset();
         editing.FEditingText = id;
         drawing_steps::takeUndoSnapshot(core);

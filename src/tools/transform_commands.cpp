@@ -57,7 +57,7 @@ bool allHoles(const TShapeList& doc, const std::vector<int>& indices) {
 // The end of a rotation or scaling: a snapshot (commit) or a repaint only,
 // or the message that nothing could be done.
 bool finishTransform(TEditorCore& core, bool changed, bool commit) {
-    core.documentState().FGroupBoundary.invalidateSelectedGroupBoundaries(core.document());
+    core.documentState().FGroupBoundary.invalidateSelectedGroupBoundaries(core.document(), core.selection());
     if (!changed) {
         core.window().showStatus(i18n::text(QStringLiteral("RotationLimitation")));
         return false;
@@ -86,9 +86,9 @@ float normalisedDegrees(float a) {
 
 }  // namespace
 
-std::vector<int> selectedShapesOnePerSet(const TShapeList& doc) {
+std::vector<int> selectedShapesOnePerSet(const TShapeList& doc, const TSelection& selection) {
     int count = 0;
-    return getSelectedPaths(doc, false, false, count);
+    return getSelectedPaths(doc, selection, false, false, count);
 }
 
 TPointF scalePointAbout(TPointF point, TPointF centre, float sx, float sy) {
@@ -255,9 +255,12 @@ bool scaleShapes(TEditorCore& core, const std::vector<int>& indices, float sx, f
     }
     for (auto& [key, rest] : arcPieces) {
         int at = doc.indexOfKey(key);
+        const bool selected = core.selection().contains(key);  // the pieces follow their arc
         for (TVek_Path& piece : rest) {
             doc.insert(++at, std::move(piece));
             keys.push_back(doc.keyAt(at));
+            if (selected)
+                core.selection().select(doc.keyAt(at));
         }
     }
     std::vector<int> now;
@@ -269,11 +272,11 @@ bool scaleShapes(TEditorCore& core, const std::vector<int>& indices, float sx, f
 }
 
 bool rotateSelection(TEditorCore& core, float angle, bool commit) {
-    return rotateShapes(core, selectedShapesOnePerSet(core.document()), angle, commit);
+    return rotateShapes(core, selectedShapesOnePerSet(core.document(), core.selection()), angle, commit);
 }
 
 bool scaleSelection(TEditorCore& core, float sx, float sy, bool commit) {
-    return scaleShapes(core, selectedShapesOnePerSet(core.document()), sx, sy, commit);
+    return scaleShapes(core, selectedShapesOnePerSet(core.document(), core.selection()), sx, sy, commit);
 }
 
 void wheelRotateStep(TEditorCore& core, int direction) {
@@ -361,7 +364,7 @@ void flipPath(TVek_Path& shape, TPointF c, bool horizontal) {
 bool flipSelection(TEditorCore& core, bool horizontal) {
     settleOwedSnapshot(core);
     TShapeList& doc = core.document();
-    const std::vector<int> shapes = selectedShapesOnePerSet(doc);
+    const std::vector<int> shapes = selectedShapesOnePerSet(doc, core.selection());
     const TPointF c = getBoundaryOfPaths(doc, shapes).center();
     bool flipped = false;
     std::vector<std::uint64_t> keys;
@@ -425,9 +428,9 @@ std::vector<std::uint64_t> reorderGroup(const TShapeList& doc, int index) {
     return keys;
 }
 
-std::vector<int> reorderTargets(const TShapeList& doc) {
+std::vector<int> reorderTargets(const TShapeList& doc, const TSelection& selection) {
     std::vector<int> result;
-    for (int i : selectedShapesOnePerSet(doc))
+    for (int i : selectedShapesOnePerSet(doc, selection))
         if (!isKind(doc.at(i), shape_kind::Hole))
             result.push_back(i);
     return result;
@@ -439,7 +442,7 @@ bool bringSelectionToFront(TEditorCore& core) {
     settleOwedSnapshot(core);
     TShapeList& doc = core.document();
     std::vector<std::vector<std::uint64_t>> walk;
-    for (int i : reorderTargets(doc))
+    for (int i : reorderTargets(doc, core.selection()))
         walk.push_back(reorderGroup(doc, i));
     for (const auto& group : walk)
         for (std::uint64_t key : group)
@@ -454,7 +457,7 @@ bool sendSelectionToBack(TEditorCore& core) {
     settleOwedSnapshot(core);
     TShapeList& doc = core.document();
     std::vector<std::vector<std::uint64_t>> walk;
-    for (int i : reorderTargets(doc))
+    for (int i : reorderTargets(doc, core.selection()))
         walk.push_back(reorderGroup(doc, i));
     for (const auto& group : walk)
         for (std::uint64_t key : group)
@@ -470,9 +473,9 @@ bool reverseSelectedPaths(TEditorCore& core) {
     TShapeList& doc = core.document();
     bool reversed = false;
     for (int i = 0; i < doc.count(); ++i) {
-        const TVek_Path& s = doc.at(i);
-        if (!s.Selected())
+        if (!core.selection().contains(doc.keyAt(i)))
             continue;
+        const TVek_Path& s = doc.at(i);
         if (!isKind(s, shape_kind::Line) && !isKind(s, shape_kind::Bezier) && !isKind(s, shape_kind::Arc))
             continue;
         doc.edit(i).reversePath();

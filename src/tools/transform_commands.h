@@ -22,11 +22,12 @@
 class TEditorCore;
 class TShapeList;
 class TUndoHistory;
+class TSelection;
 class TVek_Path;
 
 // Indices of the selected shapes in document order, one per mandala set (the
 // set's first selected shape).
-std::vector<int> selectedShapesOnePerSet(const TShapeList& doc);
+std::vector<int> selectedShapesOnePerSet(const TShapeList& doc, const TSelection& selection);
 
 // centre + ((point − centre) × (sx, sy)).
 TPointF scalePointAbout(TPointF point, TPointF centre, float sx, float sy);

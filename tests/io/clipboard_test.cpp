@@ -5,6 +5,8 @@
 // sets; unreadable clipboard content pastes nothing.
 #include "io/clipboard.h"
 
+#include "model/selection.h"
+
 #include "support/doc_shapes.h"
 #include "core/atomic_file.h"
 #include "core/errors.h"
@@ -52,15 +54,20 @@ struct Window {
     TUndoHistory history;
     TShapeIdCounter ids;
     TCopyBuffer buffer;
+    TSelection selection;
 
-    Window() { history.takeUndoSnapshot(doc, list); }
+    Window() {
+        history.trackSelection(&selection);
+        history.takeUndoSnapshot(doc, list);
+    }
     int add(TVek_Path s, bool selected = false) {
-        s.setSelected(selected);
         const int i = doc.add(std::move(s), 0);
+        selection.set(doc.keyAt(i), selected);
         addIntersectionsOfIndex(doc, list, i);
         return i;
     }
     const TVek_Path& byId(int id) const { return *doc.findPathByID(id); }
+    bool isSelected(int id) const { return selection.contains(doc.keyAt(doc.indexOfID(id))); }
 };
 
 QString documentJson(const TShapeList& doc) {
@@ -85,7 +92,7 @@ protected:
         options.activeLayer = 2;
         options.mandala = mandala;
         options.addIntersections = true;
-        const std::vector<int> got = pasteCopyBuffer(w.doc, w.list, w.buffer, options, w.ids, w.history, hooks);
+        const std::vector<int> got = pasteCopyBuffer(w.doc, w.selection, w.list, w.buffer, options, w.ids, w.history, hooks);
         if (ids)
             *ids = got;
     }
@@ -101,7 +108,7 @@ TEST_F(Clipboard, CopyWritesTheSelectionThatAnotherWindowReadsBack) {
     first.add(text, true);
     const int before = first.history.undoCount();
 
-    ASSERT_TRUE(copySelectionToClipboard(first.doc, first.buffer, dataFolder()));
+    ASSERT_TRUE(copySelectionToClipboard(first.doc, first.selection, first.buffer, dataFolder()));
     EXPECT_EQ(first.buffer.size(), 3u);
     EXPECT_EQ(first.history.undoCount(), before) << "copy is no history step";
 
@@ -124,10 +131,10 @@ TEST_F(Clipboard, CopyWithNothingSelectedTouchesNeitherBufferNorFile) {
     Window w;
     w.add(line({0, 0}, {10, 0}, 1), false);
     w.buffer.push_back(line({1, 1}, {2, 2}, 9));
-    EXPECT_FALSE(copySelectionToClipboard(w.doc, w.buffer, dataFolder()));
+    EXPECT_FALSE(copySelectionToClipboard(w.doc, w.selection, w.buffer, dataFolder()));
     EXPECT_EQ(w.buffer.size(), 1u);
     EXPECT_FALSE(QFile::exists(getCopiedShapesFilePath(dataFolder())));
-    EXPECT_FALSE(cutSelectionToClipboard(w.doc, w.list, w.buffer, dataFolder(), w.history));
+    EXPECT_FALSE(cutSelectionToClipboard(w.doc, w.selection, w.list, w.buffer, dataFolder(), w.history));
     EXPECT_EQ(w.doc.count(), 1);
 }
 
@@ -155,7 +162,7 @@ TEST_F(Clipboard, PasteIntoASecondDocumentKeepsLinksInsideThePastedSetAndCutsThe
     first.add(left, false);
     first.add(section, true);
     first.doc.addLayer(2, QStringLiteral("Two"));
-    ASSERT_TRUE(copySelectionToClipboard(first.doc, first.buffer, dataFolder()));
+    ASSERT_TRUE(copySelectionToClipboard(first.doc, first.selection, first.buffer, dataFolder()));
 
     Window second;
     second.doc.addLayer(2, QStringLiteral("Two"));
@@ -168,14 +175,14 @@ TEST_F(Clipboard, PasteIntoASecondDocumentKeepsLinksInsideThePastedSetAndCutsThe
 
     ASSERT_EQ(pasted.size(), 6u);
     EXPECT_EQ(second.history.undoCount(), snapshots + 1) << "one history step";
-    EXPECT_FALSE(second.doc.at(existing).Selected()) << "only the pasted shapes are selected";
+    EXPECT_FALSE(second.selection.contains(second.doc.keyAt(existing))) << "only the pasted shapes are selected";
     std::set<int> allIds;
     for (const TVek_Path& s : second.doc)
         allIds.insert(s.ID());
     EXPECT_EQ(allIds.size(), std::size_t(second.doc.count())) << "every identifier is new";
     for (int id : pasted) {
         const TVek_Path& s = second.byId(id);
-        EXPECT_TRUE(s.Selected());
+        EXPECT_TRUE(second.isSelected(id));
         EXPECT_EQ(s.LayerID(), 2);
         EXPECT_GT(id, 6);
         EXPECT_EQ(s.MandalaID(), 0) << "outside mandala mode a section leaves its set";
@@ -200,7 +207,7 @@ TEST_F(Clipboard, PasteIntoASecondDocumentKeepsLinksInsideThePastedSetAndCutsThe
     EXPECT_NE(second.byId(again[2]).GroupID(), group1);
     EXPECT_EQ(second.byId(again[1]).PrevStitchID(), again[0]);
     for (int id : pasted)
-        EXPECT_FALSE(second.byId(id).Selected());
+        EXPECT_FALSE(second.isSelected(id));
 }
 
 TEST_F(Clipboard, CutThatCannotWriteItsFileRemovesNothing) {
@@ -211,13 +218,13 @@ TEST_F(Clipboard, CutThatCannotWriteItsFileRemovesNothing) {
     const int ictBefore = w.list.count();
     const int steps = w.history.undoCount();
     const QString missingFolder = QDir(dataFolder()).filePath(QStringLiteral("no/such/folder"));
-    EXPECT_THROW(cutSelectionToClipboard(w.doc, w.list, w.buffer, missingFolder, w.history), FileError);
+    EXPECT_THROW(cutSelectionToClipboard(w.doc, w.selection, w.list, w.buffer, missingFolder, w.history), FileError);
     EXPECT_EQ(documentJson(w.doc), docBefore);
     EXPECT_EQ(w.list.count(), ictBefore);
     EXPECT_EQ(w.history.undoCount(), steps);
 
     // The same cut with a writable folder removes the shape and its intersections.
-    ASSERT_TRUE(cutSelectionToClipboard(w.doc, w.list, w.buffer, dataFolder(), w.history));
+    ASSERT_TRUE(cutSelectionToClipboard(w.doc, w.selection, w.list, w.buffer, dataFolder(), w.history));
     ASSERT_EQ(w.doc.count(), 1);
     EXPECT_EQ(w.doc.at(0).ID(), 2);
     EXPECT_TRUE(w.list.isEmpty());
@@ -237,7 +244,7 @@ TEST_F(Clipboard, CutTakesWholeMandalaSetsAndPasteInMandalaModeMakesThemAgain) {
     }
     w.add(line({0, 5}, {100, 5}, w.ids.newShapeID()), false);
     ASSERT_EQ(w.list.count(), 4);
-    ASSERT_TRUE(cutSelectionToClipboard(w.doc, w.list, w.buffer, dataFolder(), w.history));
+    ASSERT_TRUE(cutSelectionToClipboard(w.doc, w.selection, w.list, w.buffer, dataFolder(), w.history));
     ASSERT_EQ(w.doc.count(), 1) << "the whole set goes";
     EXPECT_TRUE(w.list.isEmpty());
     ASSERT_EQ(w.buffer.size(), 1u);
@@ -255,7 +262,6 @@ TEST_F(Clipboard, CutTakesWholeMandalaSetsAndPasteInMandalaModeMakesThemAgain) {
         ++hookCalls;
         for (int k = 1; k < doc.at(index).NumMandalaSections(); ++k) {
             TVek_Path copy = doc.at(index).createCopy();
-            copy.setSelected(false);
             copy.setMandalaSectionID(k);
             doc.add(copy, 2);
         }
@@ -266,14 +272,14 @@ TEST_F(Clipboard, CutTakesWholeMandalaSetsAndPasteInMandalaModeMakesThemAgain) {
     EXPECT_EQ(hookCalls, 1);
     EXPECT_EQ(w.byId(pasted[0]).MandalaID(), 0) << "single shapes come first; a dot stays single";
     const TVek_Path& first = w.byId(pasted[1]);
-    EXPECT_TRUE(first.Selected());
+    EXPECT_TRUE(w.isSelected(pasted[1]));
     EXPECT_GT(first.MandalaID(), set);
     EXPECT_EQ(first.MandalaCenter(), TPointF(7, 7));
     EXPECT_EQ(first.NumMandalaSections(), 6);
     int sections = 0, selected = 0;
-    for (const TVek_Path& s : w.doc) {
-        sections += s.MandalaID() == first.MandalaID();
-        selected += s.Selected();
+    for (int i = 0; i < w.doc.count(); ++i) {
+        sections += w.doc.at(i).MandalaID() == first.MandalaID();
+        selected += w.selection.contains(w.doc.keyAt(i));
     }
     EXPECT_EQ(sections, 6);
     EXPECT_EQ(selected, 2) << "the generated sections are not selected";
@@ -317,7 +323,7 @@ TEST_F(Clipboard, UnreadableClipboardContentPastesNothing) {
 
     Window w;
     const int steps = w.history.undoCount();
-    EXPECT_TRUE(pasteCopyBuffer(w.doc, w.list, {}, {}, w.ids, w.history).empty());
+    EXPECT_TRUE(pasteCopyBuffer(w.doc, w.selection, w.list, {}, {}, w.ids, w.history).empty());
     EXPECT_EQ(w.history.undoCount(), steps) << "an empty buffer takes no history step";
 }
 

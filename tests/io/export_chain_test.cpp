@@ -5,6 +5,7 @@
 // is written; the document itself never changes, and a failed write leaves
 // no file and an older one intact.
 #include "io/export_drawing.h"
+#include "model/selection.h"
 
 #include "support/doc_shapes.h"
 #include "support/test_irons.h"
@@ -191,8 +192,9 @@ TEST(ExportFilter, WhatIsLeftOutAndWhatStillCountsForTheBounds) {
     dimension.setIsDimensionLine(true);
     TVek_Path hiddenEntry = black(line({0, 40}, {10, 40}), 4);
     TVek_Path selected = black(line({0, 50}, {10, 50}));
-    selected.setSelected(true);
     TShapeList doc = documentOf({black(line({0, 0}, {10, 0})), templ, text, dimension, hiddenEntry, selected});
+    TSelection selection;
+    selection.select(doc.keyAt(5));
     const int hiddenLayer = doc.addLayer(-1);
     doc.SetlayerVisible(hiddenLayer, false);
     doc.add(black(line({-500, -500}, {500, 500})), hiddenLayer);
@@ -217,7 +219,7 @@ TEST(ExportFilter, WhatIsLeftOutAndWhatStillCountsForTheBounds) {
          3, "-20.000 -10.000 140.000 90.000"},
         {"hidden line types exported", [](TExportOptions& o) { o.skipHiddenLineTypes = false; }, 3,
          "-20.000 -10.000 140.000 90.000"},
-        {"only selected", [](TExportOptions& o) { o.onlySelected = true; }, 1, "0.000 49.500 10.000 1.000"},
+        {"only selected", [&](TExportOptions& o) { o.onlySelected = &selection; }, 1, "0.000 49.500 10.000 1.000"},
     };
     for (const Case& c : cases) {
         TExportOptions options;

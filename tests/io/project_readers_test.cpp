@@ -168,7 +168,6 @@ std::vector<ReadShape> readShapes(const QJsonObject& root, const TProjectReadCon
             for (TVek_Path& piece : context.convertEllipse(shape)) {
                 piece.updateId(-1);
                 piece.setLayerID(shape.LayerID());
-                piece.setSelected(shape.Selected());
                 kept.push_back({std::move(piece), true});
             }
             continue;
@@ -380,7 +379,6 @@ std::string describe(const TVek_Path& s) {
     out += " palette " + std::to_string(s.PalletIndex()) + " layer " + std::to_string(s.LayerID());
     if (s.PrickingIron())
         out += " iron " + s.PrickingIron()->Name().toStdString() + " " + s.PrickingIron()->BladeType().toStdString();
-    out += " selected " + std::to_string(s.Selected());
     return out;
 }
 

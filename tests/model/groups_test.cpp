@@ -5,6 +5,7 @@
 #include "model/groups.h"
 
 #include "support/doc_shapes.h"
+#include "model/selection.h"
 #include "model/shape_list.h"
 
 #include <gtest/gtest.h>
@@ -13,22 +14,26 @@ using namespace doc_shapes;
 
 namespace {
 
-TVek_Path grouped(TVek_Path s, int group, bool selected = false) {
+TVek_Path grouped(TVek_Path s, int group) {
     s.setGroupID(group);
-    s.setSelected(selected);
     return s;
+}
+
+void addGrouped(TShapeList& doc, TSelection& selection, TVek_Path s, int group, bool selected = false) {
+    selection.set(doc.keyAt(doc.add(grouped(std::move(s), group), 0)), selected);
 }
 
 }  // namespace
 
 TEST(Groups, IdentifiersInOrderOfFirstAppearance) {
     TShapeList doc;
-    doc.add(grouped(line({0, 0}, {1, 0}), 7), 0);
-    doc.add(grouped(line({0, 0}, {1, 0}), 0, true), 0);
-    doc.add(grouped(line({0, 0}, {1, 0}), 3, true), 0);
-    doc.add(grouped(line({0, 0}, {1, 0}), 7, true), 0);
+    TSelection selection;
+    addGrouped(doc, selection, line({0, 0}, {1, 0}), 7);
+    addGrouped(doc, selection, line({0, 0}, {1, 0}), 0, true);
+    addGrouped(doc, selection, line({0, 0}, {1, 0}), 3, true);
+    addGrouped(doc, selection, line({0, 0}, {1, 0}), 7, true);
     EXPECT_EQ(getAllGroupIDs(doc), (std::vector<int>{7, 3}));
-    EXPECT_EQ(getSelectedGroupIDs(doc), (std::vector<int>{3, 7}));
+    EXPECT_EQ(getSelectedGroupIDs(doc, selection), (std::vector<int>{3, 7}));
     EXPECT_EQ(getPathsOfGroup(doc, 7), (std::vector<int>{0, 3}));
     EXPECT_TRUE(getPathsOfGroup(doc, 5).empty());
 }
@@ -69,12 +74,13 @@ TEST(Groups, CachedBoundaryFollowsAMovedShape) {
 
 TEST(Groups, InvalidationDropsOnlyTheNamedGroups) {
     TShapeList doc;
-    doc.add(grouped(line({0, 0}, {1, 0}), 1, true), 0);
-    doc.add(grouped(line({0, 0}, {2, 0}), 2), 0);
+    TSelection selection;
+    addGrouped(doc, selection, line({0, 0}, {1, 0}), 1, true);
+    addGrouped(doc, selection, line({0, 0}, {2, 0}), 2);
     TGroupBoundaries cache;
     cache.getGroupBoundary(doc, 1);
     cache.getGroupBoundary(doc, 2);
-    cache.invalidateSelectedGroupBoundaries(doc);
+    cache.invalidateSelectedGroupBoundaries(doc, selection);
     EXPECT_FALSE(cache.isCached(1));
     EXPECT_TRUE(cache.isCached(2));
     cache.invalidateGroupBoundaries(doc, {1});

@@ -184,17 +184,17 @@ TEST(ShapeListCopyOnWrite, SnapshotNeverSeesLaterEdits) {
     EXPECT_EQ(&snap.at(0), &doc.at(0));  // shared until changed
 
     doc.edit(0).drawLinePath({1, 1}, {2, 2});
-    doc.editById(2)->setSelected(true);
+    doc.editById(2)->setGroupID(5);
     doc.add(line({3, 3}, {4, 4}, 3), 0);
     EXPECT_EQ(snap.at(0).StartPt(), TPointF(0, 0));
-    EXPECT_FALSE(snap.at(1).Selected());
+    EXPECT_EQ(snap.at(1).GroupID(), 0);
     EXPECT_EQ(snap.count(), 2);
     EXPECT_EQ(doc.at(0).StartPt(), TPointF(1, 1));
     EXPECT_EQ(doc.keyAt(0), snap.keyAt(0));  // still the same shape
 
     TShapeList restored = snap;  // undo: the snapshot becomes the document
-    restored.edit(1).setSelected(true);
-    EXPECT_FALSE(snap.at(1).Selected());
+    restored.edit(1).setGroupID(6);
+    EXPECT_EQ(snap.at(1).GroupID(), 0);
     doc.removeAt(0);
     EXPECT_EQ(snap.count(), 2);
 }

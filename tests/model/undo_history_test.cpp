@@ -20,23 +20,26 @@ namespace {
 
 QString pointText(TPointF p) { return QStringLiteral("(%1,%2)").arg(double(p.x), 0, 'g', 9).arg(double(p.y), 0, 'g', 9); }
 
-QString shapeText(const TVek_Path& s, bool withSelection) {
+QString shapeText(const TVek_Path& s) {
     QStringList f{QString::number(s.ID()), s.ShapeType(), s.pathText(), pointText(s.StartPt()), pointText(s.EndPt()),
                   pointText(s.StoredCenter()), QString::number(s.LayerID()), QString::number(s.GroupID()),
                   QString::number(s.MandalaID()), QString::number(double(s.Width())),
                   QString::number(double(s.Height())), s.GUIDText(), QString::number(s.PrevStitchID()),
                   QString::number(s.NextStitchID()), QString::number(s.Color(), 16)};
-    if (withSelection)
-        f << (s.Selected() ? QStringLiteral("sel") : QStringLiteral("-"));
     return f.join(QLatin1Char('|'));
 }
 
 // Everything undo must give back, spelled out so that a comparison never
 // depends on the shared storage it checks.
-QString documentText(const TShapeList& doc, const TIntersections& list, bool withSelection = true) {
+// With a selection, each shape tells whether it is selected in it.
+QString documentText(const TShapeList& doc, const TIntersections& list, const TSelection* selection = nullptr) {
     QStringList out;
-    for (int i = 0; i < doc.count(); ++i)
-        out << QString::number(doc.keyAt(i)) + QLatin1Char(':') + shapeText(doc.at(i), withSelection);
+    for (int i = 0; i < doc.count(); ++i) {
+        QString line = QString::number(doc.keyAt(i)) + QLatin1Char(':') + shapeText(doc.at(i));
+        if (selection)
+            line += selection->contains(doc.keyAt(i)) ? QStringLiteral("|sel") : QStringLiteral("|-");
+        out << line;
+    }
     for (int id : doc.Layers())
         out << QStringLiteral("layer %1 %2 %3 %4")
                    .arg(id)
@@ -52,9 +55,13 @@ QString documentText(const TShapeList& doc, const TIntersections& list, bool wit
 // intersections kept shape by shape, then a snapshot.
 class Session {
 public:
-    explicit Session(std::uint32_t seed) : rnd_(seed) { history.takeUndoSnapshot(doc, upkeep.intersections()); }
+    explicit Session(std::uint32_t seed) : rnd_(seed) {
+        history.trackSelection(&selection);
+        history.takeUndoSnapshot(doc, upkeep.intersections());
+    }
 
     TShapeList doc;
+    TSelection selection;
     TIntersectionUpkeep upkeep;
     TUndoHistory history;
     TShapeIdCounter ids;
@@ -90,8 +97,8 @@ public:
             break;
         }
         case 5: {  // select or deselect
-            const int i = rnd_.below(doc.count());
-            doc.edit(i).setSelected(!doc.at(i).Selected());
+            const std::uint64_t key = doc.keyAt(rnd_.below(doc.count()));
+            selection.set(key, !selection.contains(key));
             break;
         }
         case 6: {  // group two shapes
@@ -131,29 +138,30 @@ private:
 TEST(UndoHistory, UndoAndRedoWalkBackAndForthThroughRandomEditSequences) {
     for (std::uint32_t seed : {1u, 7u, 2024u}) {
         Session s(seed);
-        std::vector<QString> states{documentText(s.doc, s.list())};
-        std::vector<QString> statesDeselected{documentText(s.doc, s.list(), false)};
+        std::vector<QString> states{documentText(s.doc, s.list(), &s.selection)};
+        std::vector<QString> statesDeselected{documentText(s.doc, s.list())};
         for (int step = 0; step < 50; ++step) {
             s.randomEdit();
-            states.push_back(documentText(s.doc, s.list()));
-            statesDeselected.push_back(documentText(s.doc, s.list(), false));
+            states.push_back(documentText(s.doc, s.list(), &s.selection));
+            statesDeselected.push_back(documentText(s.doc, s.list()));
         }
         // Every snapshot still holds what it held when it was taken.
         ASSERT_EQ(s.history.undoCount(), int(states.size()));
         for (int k = 0; k < s.history.undoCount(); ++k)
-            ASSERT_EQ(documentText(s.history.undoList()[k].shapes, s.history.undoList()[k].intersections), states[k])
+            ASSERT_EQ(documentText(s.history.undoList()[k].shapes, s.history.undoList()[k].intersections,
+                                   &s.history.undoList()[k].selection),
+                      states[k])
                 << "seed " << seed << " snapshot " << k;
 
         for (int k = int(states.size()) - 2; k >= 0; --k) {
             ASSERT_TRUE(s.undo());
-            ASSERT_EQ(documentText(s.doc, s.list(), false), statesDeselected[k]) << "seed " << seed << " undo to " << k;
-            for (const TVek_Path& shape : s.doc)
-                ASSERT_FALSE(shape.Selected());
+            ASSERT_EQ(documentText(s.doc, s.list()), statesDeselected[k]) << "seed " << seed << " undo to " << k;
+            ASSERT_TRUE(s.selection.isEmpty());
         }
         EXPECT_FALSE(s.undo()) << "one snapshot left: nothing to undo";
         for (std::size_t k = 1; k < states.size(); ++k) {
             ASSERT_TRUE(s.redo());
-            ASSERT_EQ(documentText(s.doc, s.list()), states[k]) << "seed " << seed << " redo to " << k;
+            ASSERT_EQ(documentText(s.doc, s.list(), &s.selection), states[k]) << "seed " << seed << " redo to " << k;
         }
         EXPECT_FALSE(s.redo());
     }
@@ -168,15 +176,17 @@ TEST(UndoHistory, ANewChangeAfterUndoEmptiesRedoAndEditsAfterUndoLeaveSnapshotsA
     EXPECT_EQ(s.history.redoCount(), 8);
     std::vector<QString> redoStates;
     for (const TUndoSnapshot& snap : s.history.redoList())
-        redoStates.push_back(documentText(snap.shapes, snap.intersections));
+        redoStates.push_back(documentText(snap.shapes, snap.intersections, &snap.selection));
     // Edits in the document after undo clone what they change; the redo side still holds its own.
     for (int i = 0; i < s.doc.count(); ++i) {
         s.upkeep.removeIntersectionsOfPath(s.doc.keyAt(i));
-        s.doc.edit(i).setSelected(true);
+        s.selection.select(s.doc.keyAt(i));
         s.doc.edit(i).setGroupID(999);
     }
     for (int k = 0; k < s.history.redoCount(); ++k)
-        EXPECT_EQ(documentText(s.history.redoList()[k].shapes, s.history.redoList()[k].intersections), redoStates[k]);
+        EXPECT_EQ(documentText(s.history.redoList()[k].shapes, s.history.redoList()[k].intersections,
+                               &s.history.redoList()[k].selection),
+                  redoStates[k]);
     s.history.takeUndoSnapshot(s.doc, s.list());
     EXPECT_FALSE(s.history.canRedo());
     EXPECT_FALSE(s.redo());
@@ -187,7 +197,7 @@ TEST(UndoHistory, DrawUndoRedoKeepsTheIdentifier) {
     TShapeIdCounter& ids = s.ids;
     const int id = ids.newShapeID();
     const int i = s.doc.add(line({0, 0}, {10, 0}, id), 0);
-    s.doc.edit(i).setSelected(true);
+    s.selection.select(s.doc.keyAt(i));
     s.history.takeUndoSnapshot(s.doc, s.list());
     EXPECT_TRUE(s.undo());
     EXPECT_TRUE(s.doc.isEmpty());
@@ -195,7 +205,7 @@ TEST(UndoHistory, DrawUndoRedoKeepsTheIdentifier) {
     EXPECT_TRUE(s.redo());
     ASSERT_EQ(s.doc.count(), 1);
     EXPECT_EQ(s.doc.at(0).ID(), id);
-    EXPECT_TRUE(s.doc.at(0).Selected()) << "redo gives back the stored selection";
+    EXPECT_TRUE(s.selection.contains(s.doc.keyAt(0))) << "redo gives back the stored selection";
     EXPECT_TRUE(s.undo());
     EXPECT_TRUE(s.doc.isEmpty());
 }
@@ -246,7 +256,7 @@ TEST(UndoHistory, WheelStepsOweOneSnapshot) {
         const int id = s.ids.newShapeID();
         s.doc.add(line({0, 0}, {10, 0}, id), 0);
         s.history.takeUndoSnapshot(s.doc, s.list());
-        const QString before = documentText(s.doc, s.list(), false);
+        const QString before = documentText(s.doc, s.list());
         for (int step : c.rotate) {
             TVek_Path& l = s.doc.edit(0);
             l.drawLinePath(l.StartPt(), l.EndPt() + TPointF(0, float(step)));
@@ -265,7 +275,7 @@ TEST(UndoHistory, WheelStepsOweOneSnapshot) {
         // it undoes the line before them.
         EXPECT_EQ(s.history.undoCount(), c.owes ? count : count - 1) << c.name;
         if (c.owes)
-            EXPECT_EQ(documentText(s.doc, s.list(), false), before) << c.name;
+            EXPECT_EQ(documentText(s.doc, s.list()), before) << c.name;
         else
             EXPECT_TRUE(s.doc.isEmpty()) << c.name;
     }
@@ -341,12 +351,12 @@ TEST(UndoHistory, ClearAllCanBeUndone) {
     Session s(11);
     for (int i = 0; i < 10; ++i)
         s.randomEdit();
-    const QString before = documentText(s.doc, s.list(), false);
+    const QString before = documentText(s.doc, s.list());
     clearDocument(s.doc, s.list(), nullptr);
     s.history.takeUndoSnapshot(s.doc, s.list());
     EXPECT_TRUE(s.doc.isEmpty());
     ASSERT_TRUE(s.undo());
-    EXPECT_EQ(documentText(s.doc, s.list(), false), before);
+    EXPECT_EQ(documentText(s.doc, s.list()), before);
 
     s.history.clearUndoStacks();
     s.history.clearRedoStacks();

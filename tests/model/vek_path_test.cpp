@@ -68,7 +68,6 @@ TEST(VekPathRecord, NewShapeHasStartValues) {
     EXPECT_TRUE(s.Data().isEmpty());
     EXPECT_FALSE(s.PrickingIron());
     EXPECT_TRUE(s.CatalogGUID().isNull());
-    EXPECT_FALSE(s.Temp_OnPath());
 }
 
 TEST(VekPathRecord, GuidIsFreshBracedUpperCaseText) {
@@ -84,22 +83,15 @@ TEST(VekPathRecord, GuidIsFreshBracedUpperCaseText) {
     EXPECT_EQ(a.CatalogGUIDText(), "{00000000-0000-0000-0000-000000000000}");
 }
 
-TEST(VekPathRecord, PaletteValuesAndScratchFields) {
+TEST(VekPathRecord, PaletteValues) {
     TVek_Path s = newShape();
     const TVek_Path src(12, 0xFF00FF00, 0.25f, TStrokeDash::DashDot, 99);
-    s.setTemp_OnPath(4);
-    s.setTemp_vector({0, 1});
-    s.setTemp_HasStichingHole(true);
     s.copyPalletValuesFrom(src);
     EXPECT_EQ(s.PalletIndex(), 12);
     EXPECT_EQ(s.Color(), 0xFF00FF00u);
     EXPECT_EQ(s.Thickness(), 0.25f);
     EXPECT_EQ(s.Dash(), TStrokeDash::DashDot);
     EXPECT_EQ(s.ID(), 7);
-    s.clearTempParams();
-    EXPECT_FALSE(s.Temp_OnPath());
-    EXPECT_EQ(s.Temp_vector(), TPointF());
-    EXPECT_FALSE(s.Temp_HasStichingHole());
 }
 
 TEST(VekPathCopy, KeepsIdentityAndPersistentFieldsDropsSessionState) {
@@ -108,14 +100,9 @@ TEST(VekPathCopy, KeepsIdentityAndPersistentFieldsDropsSessionState) {
     src.setName("seam");
     src.setGroupID(4);
     src.setLayerID(2);
-    src.setSelected(true);
     src.setArrowLen(3.0f);
     src.setClickedPathIndex(5);
-    src.setIsManuallyClicked(true);
     src.setExportStrokeDashToSVG(true);
-    src.setTemp_HasStichingHole(true);
-    src.setTemp_OnPath(12);
-    src.setTemp_vector({1, 0});
     src.setCatalogGUID(QUuid::createUuid());
     src.setPrickingIron(iron("D", 1, 2, 3));
     src.setThreadColor(0xFFFF0000);
@@ -127,7 +114,6 @@ TEST(VekPathCopy, KeepsIdentityAndPersistentFieldsDropsSessionState) {
     EXPECT_EQ(copy.Name(), "seam");
     EXPECT_EQ(copy.GroupID(), 4);
     EXPECT_EQ(copy.LayerID(), 2);
-    EXPECT_TRUE(copy.Selected());
     EXPECT_EQ(copy.CatalogGUID(), src.CatalogGUID());
     EXPECT_EQ(copy.PrickingIron(), src.PrickingIron());  // the same iron, not a clone
     EXPECT_EQ(copy.ThreadColor(), 0xFFFF0000u);
@@ -135,16 +121,11 @@ TEST(VekPathCopy, KeepsIdentityAndPersistentFieldsDropsSessionState) {
     // Not carried over.
     EXPECT_EQ(copy.ArrowLen(), 1.0f);
     EXPECT_EQ(copy.ClickedPathIndex(), 0);
-    EXPECT_FALSE(copy.IsManuallyClicked());
     EXPECT_FALSE(copy.ExportStrokeDashToSVG());
-    EXPECT_FALSE(copy.Temp_HasStichingHole());
-    EXPECT_FALSE(copy.Temp_OnPath());
-    EXPECT_EQ(copy.Temp_vector(), TPointF());
 
     // A plain copy is member-wise: session state too.
     const TVek_Path value = src;
     EXPECT_EQ(value.ArrowLen(), 3.0f);
-    EXPECT_EQ(value.Temp_OnPath(), 12);
 }
 
 TEST(VekPathCopy, ChangingOneNeverChangesTheOther) {

@@ -7,8 +7,26 @@
 
 inline int addDrawnShape(TEditorCore& core, TVek_Path s, bool selected) {
     s.updateId(core.ids().newShapeID());
-    s.setSelected(selected);
     const int i = core.document().add(std::move(s), core.layers().FActiveLayer);
+    core.selection().set(core.document().keyAt(i), selected);
     core.intersections().addIntersectionsOfIndex(core.document(), i);
     return i;
+}
+
+// Whether the shape at a document index is selected.
+inline bool isSelectedAt(const TEditorCore& core, int index) {
+    return core.selection().contains(core.document().keyAt(index));
+}
+
+inline void setSelectedAt(TEditorCore& core, int index, bool selected) {
+    core.selection().set(core.document().keyAt(index), selected);
+}
+
+// Whether a shape of the drawing, read through a reference into it, is selected.
+inline bool isSelected(const TEditorCore& core, const TVek_Path& shape) {
+    const TShapeList& doc = core.document();
+    for (int i = 0; i < doc.count(); ++i)
+        if (&doc.at(i) == &shape)
+            return core.selection().contains(doc.keyAt(i));
+    return false;
 }

@@ -45,14 +45,14 @@ TEST_F(DragTest, HandleHitPrefersTheEarlierCurveAndItsFirstControlPointAndSkipsG
 TEST_F(DragTest, JoinedNeighbourIsTheOnlyCurveAtTheAnchorOrTheSelectedOne) {
     const int edited = bezier({0, 0}, {5, 5}, {15, 5}, {20, 0}, true);
     const int first = bezier({20, 0}, {25, -5}, {35, -5}, {40, 0});
-    auto n = findJoinedNeighbour(core.document(), edited, false, false);
+    auto n = findJoinedNeighbour(core.document(), core.selection(), edited, false, false);
     ASSERT_TRUE(n);
     EXPECT_EQ(n->index, first);
     EXPECT_TRUE(n->handle.IsCP1) << "it starts at the anchor";
     const int second = bezier({40, 20}, {30, 20}, {25, 5}, {20, 0});
-    EXPECT_FALSE(findJoinedNeighbour(core.document(), edited, false, false)) << "two, neither selected";
-    core.document().edit(second).setSelected(true);
-    n = findJoinedNeighbour(core.document(), edited, false, false);
+    EXPECT_FALSE(findJoinedNeighbour(core.document(), core.selection(), edited, false, false)) << "two, neither selected";
+    core.selection().select(core.document().keyAt(second));
+    n = findJoinedNeighbour(core.document(), core.selection(), edited, false, false);
     ASSERT_TRUE(n);
     EXPECT_EQ(n->index, second);
     EXPECT_FALSE(n->handle.IsCP1) << "it ends at the anchor";

@@ -4,6 +4,7 @@
 // circle tool none: its caller takes it); a click that finds no shape makes
 // nothing and takes no step; an arc click that fails is taken back.
 #include "tools/arc_tool.h"
+#include "support/editor_shapes.h"
 #include "tools/bezier_tool.h"
 #include "tools/dot_tool.h"
 #include "tools/ellipse_tool.h"
@@ -92,7 +93,7 @@ TEST_F(ClickTools, LineWaitsForItsSecondPointThenMakesOneStyledLineAsOneStep) {
     EXPECT_EQ(made.EndPt(), TPointF(10, 0));
     EXPECT_EQ(made.Color(), 0xFF00FF00u);
     EXPECT_FLOAT_EQ(made.Thickness(), 2.0f);
-    EXPECT_TRUE(made.Selected());
+    EXPECT_TRUE(isSelected(core, made));
     EXPECT_EQ(steps(), before + 1);
     EXPECT_EQ(crossings(), 1);
     EXPECT_TRUE(clicks().isEmpty());
@@ -187,7 +188,7 @@ TEST_F(ClickTools, CircleWithinAHundredthIsOneEllipseElseFourBezierQuarters) {
     std::set<int> ids;
     for (int i = 2; i < 6; ++i) {
         EXPECT_EQ(shape(i).ShapeType(), shape_kind::Bezier);
-        EXPECT_TRUE(shape(i).Selected());
+        EXPECT_TRUE(isSelected(core, shape(i)));
         ids.insert(shape(i).ID());
     }
     EXPECT_EQ(ids.size(), 4u);

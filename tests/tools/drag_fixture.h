@@ -31,13 +31,14 @@ protected:
     // An empty drawing for the next case of a table.
     void reset() {
         core.document() = TShapeList();
+        core.selection().clear();
         core.intersections().clear();
         core.pointer().FSelectionCount = 0;
     }
     static TVek_Path blank() { return blankShape(); }
     int add(TVek_Path shape, bool selected) {
-        shape.setSelected(selected);
         const int i = core.addShape(std::move(shape));
+        core.selection().set(core.document().keyAt(i), selected);
         if (selected)
             ++core.pointer().FSelectionCount;
         return i;

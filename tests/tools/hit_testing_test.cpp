@@ -8,6 +8,7 @@
 
 #include "model/draw_pallet.h"
 #include "model/intersections.h"
+#include "model/selection.h"
 #include "model/shape_list.h"
 #include "support/doc_shapes.h"
 
@@ -151,13 +152,13 @@ TEST(SizeEditableSelection, DotsNeverCountTheFirstOtherShapeDecides) {
     };
     for (const Case& c : cases) {
         TShapeList doc;
+        TSelection selection;
         for (const auto& [kind, selected] : c.shapes) {
             TVek_Path s = line({0, 0}, {1, 1});
             s.setShapeType(kind);
-            s.setSelected(selected);
-            doc.add(s, 0);
+            selection.set(doc.keyAt(doc.add(s, 0)), selected);
         }
-        EXPECT_EQ(getSizeEditableSelection(doc), c.expected) << c.name;
+        EXPECT_EQ(getSizeEditableSelection(doc, selection), c.expected) << c.name;
     }
 }
 

@@ -5,6 +5,7 @@
 // where it was; a refused file, a cancelled question or a width out of range
 // adds nothing and takes no step.
 #include "tools/import_commands.h"
+#include "support/editor_shapes.h"
 
 #include "io/export_drawing.h"
 #include "model/draw_pallet.h"
@@ -140,7 +141,7 @@ TEST_F(ImportCommand, WidthIsAskedAgainUntilUsableAndTheShapesArriveSelectedAsOn
     EXPECT_NEAR(bounds().width(), 120.0, 1e-3);
     EXPECT_NEAR(bounds().center().x, 10.0, 1e-3) << "sized about its middle";
     for (const TVek_Path& s : core.document()) {
-        EXPECT_TRUE(s.Selected());
+        EXPECT_TRUE(isSelected(core, s));
         EXPECT_EQ(s.LayerID(), core.layers().FActiveLayer);
         EXPECT_EQ(s.ShapeType(), shape_kind::Line);
     }

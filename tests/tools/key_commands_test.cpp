@@ -72,7 +72,7 @@ protected:
     int add(TVek_Path s, bool selected = true) { return addDrawnShape(core, std::move(s), selected); }
     int steps() const { return core.history().undoCount(); }
     bool down(const TKeyEvent& e) { return keys.FormKeyDown(e); }
-    int selectedCount() const { return countSelectedShapes(core.document(), false, false); }
+    int selectedCount() const { return countSelectedShapes(core.document(), core.selection(), false, false); }
 };
 
 void expectNear(TPointF a, TPointF b, const std::string& what) {
@@ -290,9 +290,9 @@ TEST_F(Keys, EscInLineSymmetryRestoresTheSelection) {
     core.pointer().FInLineSymmetryMode = true;
     down(key(vk::Escape));
     EXPECT_FALSE(core.pointer().FInLineSymmetryMode);
-    EXPECT_TRUE(doc().at(a).Selected());
+    EXPECT_TRUE(isSelected(core, doc().at(a)));
     EXPECT_FALSE(doc().at(a).IsSymmetryTarget());
-    EXPECT_FALSE(doc().at(b).Selected());
+    EXPECT_FALSE(isSelected(core, doc().at(b)));
 }
 
 TEST_F(Keys, AFocusedBoxKeepsItsKeysFromTheDrawing) {

@@ -6,6 +6,7 @@
 // duplicated shapes, mandala sets included, never share an identifier with
 // their sources.
 #include "tools/layer_commands.h"
+#include "support/editor_shapes.h"
 
 #include "support/doc_shapes.h"
 #include "support/fake_editor_window.h"
@@ -58,9 +59,8 @@ protected:
     }
     // A line on a layer, its intersections added; returns its identifier.
     int addLine(TPointF a, TPointF b, int layer, bool selected = false) {
-        TVek_Path s = line(a, b, ids.newShapeID());
-        s.setSelected(selected);
-        const int index = doc.add(std::move(s), layer);
+        const int index = doc.add(line(a, b, ids.newShapeID()), layer);
+        core.selection().set(doc.keyAt(index), selected);
         upkeep.addIntersectionsOfIndex(doc, index);
         return doc.at(index).ID();
     }
@@ -345,11 +345,10 @@ TEST_F(LayerCommands, MovingTheSelectionTakesMandalaSectionsAlong) {
     // A mandala set: a master and a section sharing its identifier.
     TVek_Path master = line({30, 0}, {40, 0}, ids.newShapeID());
     master.setMandalaID(ids.newShapeID());
-    master.setSelected(true);
     TVek_Path section = line({30, 5}, {40, 5}, master.ID());
     section.setMandalaID(master.MandalaID());
     const int masterId = master.ID();
-    doc.add(std::move(master), 0);
+    core.selection().select(doc.keyAt(doc.add(std::move(master), 0)));
     doc.add(std::move(section), 0);
     start();
     const QString before = state();
@@ -364,7 +363,7 @@ TEST_F(LayerCommands, MovingTheSelectionTakesMandalaSectionsAlong) {
     EXPECT_EQ(active, 1) << "the layer below becomes active";
     EXPECT_EQ(old, 0);
     for (const TVek_Path& s : doc)
-        EXPECT_FALSE(s.Selected());
+        EXPECT_FALSE(isSelected(core, s));
     EXPECT_EQ(upkeep.intersections().count(), 1) << "lines on ordinary layers still meet";
 
     ASSERT_TRUE(undo());
@@ -430,8 +429,7 @@ TEST_F(LayerCommands, DuplicatedMandalaSetGetsNewIdentifiers) {
         TVek_Path s = line({float(k * 10), 0}, {float(k * 10 + 5), 20}, masterId);
         s.setMandalaID(set);
         s.setMandalaSectionID(k);
-        s.setSelected(k == 1);
-        doc.add(std::move(s), 0);
+        core.selection().set(doc.keyAt(doc.add(std::move(s), 0)), k == 1);
     }
     addLine({-5, 10}, {40, 10}, 1);  // crosses every copy on the target layer
     start();

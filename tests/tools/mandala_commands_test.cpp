@@ -6,6 +6,7 @@
 // turned into its section exactly once; mirroring adds the mirrored set,
 // and with two sections adds nothing; the style steps treat a set as one.
 #include "tools/mandala_commands.h"
+#include "support/editor_shapes.h"
 
 #include "geometry/geometry_routines.h"
 #include "geometry/mandala_geometry.h"
@@ -101,7 +102,7 @@ TEST_F(MandalaMode, ALineInSectionTwoBecomesSixLinesOfOneNewSet) {
         const TVek_Path& s = doc().at(i);
         const std::string where = "section " + std::to_string(k);
         EXPECT_EQ(s.ShapeType(), shape_kind::Line) << where;
-        EXPECT_EQ(s.Selected(), k == 2) << where;
+        EXPECT_EQ(isSelected(core, s), k == 2) << where;
         EXPECT_EQ(s.NumMandalaSections(), 6) << where;
         EXPECT_EQ(s.MandalaCenter(), centre) << where;
         expectNear(s.StartPt(), at(130 + 60.0 * (k - 2), 10, centre), where);
@@ -168,7 +169,7 @@ TEST_F(MandalaMode, AnEditedSectionLaysTheOthersAndAMissingOneReturns) {
         const std::string where = "section " + std::to_string(k);
         expectNear(doc().at(i).StartPt(), at(10 + 60.0 * k, 12, centre), where);
         expectNear(doc().at(i).EndPt(), at(40 + 60.0 * k, 25, centre), where);
-        EXPECT_EQ(doc().at(i).Selected(), k == 0) << where;
+        EXPECT_EQ(isSelected(core, doc().at(i)), k == 0) << where;
     }
     EXPECT_EQ(steps(), before);  // the caller's snapshot
     expectDistinctIds();
@@ -225,7 +226,7 @@ TEST_F(MandalaMode, MirroringAddsTheSetMirroredAcrossTheBisector) {
     const TVek_Path& image = doc().at(6);
     expectNear(image.StartPt(), at(55, 10, centre), "start");
     expectNear(image.EndPt(), at(40, 20, centre), "end");
-    EXPECT_TRUE(image.Selected());
+    EXPECT_TRUE(isSelected(core, image));
 
     // Two sections: no bisector, nothing added, no step.
     doc().clearShapes();

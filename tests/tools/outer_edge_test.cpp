@@ -82,7 +82,7 @@ TEST_F(OuterEdge, FourLinesRoundTheDrawingAtTheTypedMargin) {
             EXPECT_EQ(s.ShapeType(), shape_kind::Line);
             EXPECT_EQ(s.PalletIndex(), TPalletList::kBoundary);
             EXPECT_EQ(s.Color(), core.style().FPalletList.at(TPalletList::kBoundary).GetColor());
-            EXPECT_FALSE(s.Selected());
+            EXPECT_FALSE(isSelected(core, s));
             expectNear(s.EndPt(), doc().at(i == 5 ? 2 : i + 1).StartPt(), "the lines run round the rectangle");
         }
         EXPECT_EQ(core.intersections().intersections().count(), crossings) << "the edge has no intersections";

@@ -185,11 +185,11 @@ TEST_F(PathConvert, ConvertingReplacesOrKeepsTheSourcesAsOneStep) {
         const std::vector<const TVek_Path*> outlines = ofKind(shape_kind::Other);
         ASSERT_EQ(outlines.size(), 2u) << "the free outline stays beside the new one";
         const TVek_Path& made = *outlines.back();
-        EXPECT_TRUE(made.Selected());
+        EXPECT_TRUE(isSelected(core, made));
         EXPECT_EQ(countOf(made.pathText(), 'M'), 1) << made.pathText().toStdString();
         int selected = 0;
         for (const TVek_Path& s : doc())
-            selected += s.Selected() ? 1 : 0;
+            selected += isSelected(core, s) ? 1 : 0;
         EXPECT_EQ(selected, 1) << "only the new outline is selected";
     }
 }
@@ -202,8 +202,7 @@ TEST_F(PathConvert, AMandalaMemberConvertedOutsideTheModeTakesEverySection) {
         s.updateId(id);
         s.setMandalaID(99);
         s.setMandalaSectionID(k);
-        s.setSelected(k == 0);
-        doc().add(std::move(s), core.layers().FActiveLayer);
+        setSelectedAt(core, doc().add(std::move(s), core.layers().FActiveLayer), k == 0);
     }
     core.startHistory();
     ASSERT_TRUE(convertSelectionToPath(core, false));
@@ -244,7 +243,7 @@ TEST_F(PathConvert, ATemplateSeparatesIntoLinesAndCurves) {
     EXPECT_EQ(ofKind(shape_kind::Bezier).size(), 1u);
     EXPECT_EQ(ofKind(shape_kind::Other).size(), 1u) << "the unselected template stays";
     for (const TVek_Path* s : ofKind(shape_kind::Line))
-        EXPECT_TRUE(s->Selected());
+        EXPECT_TRUE(isSelected(core, *s));
 }
 
 TEST_F(PathConvert, TouchingParallelLinesMergeIntoOne) {

@@ -26,8 +26,8 @@ protected:
     void addLine(TPointF a, TPointF b, bool selected) {
         TVek_Path line(0, 0xFFFFFFFF, 1.0f, TStrokeDash::Solid, -1);
         line.drawLinePath(a, b);
-        line.setSelected(selected);
-        core.addShape(std::move(line));
+        const int i = core.addShape(std::move(line));
+        core.selection().set(core.document().keyAt(i), selected);
     }
     // The view is the identity: canvas pixels are millimetres.
     static TPointerEvent at(TPointF p, TPointerButton button = TPointerButton::None) {
@@ -63,7 +63,7 @@ TEST_F(Dispatch, DragThatMovedAShapeTakesOneStepEvenWhenReleasedAtItsPressPoint)
     core.hooks().drag.moveSelectedShapes = [this](TPointF, TShiftState) {
         TShapeList& doc = core.document();
         for (int i = 0; i < doc.count(); ++i)
-            if (doc.at(i).Selected()) {
+            if (core.selection().contains(doc.keyAt(i))) {
                 TVek_Path& s = doc.edit(i);
                 s.drawLinePath(s.StartPt() + TPointF(0, 1), s.EndPt() + TPointF(0, 1));
             }

@@ -27,10 +27,10 @@ protected:
 
     void SetUp() override { core.startHistory(); }
     int add(TVek_Path shape, bool selected, int mandalaId = 0) {
-        shape.setSelected(selected);
         shape.setMandalaID(mandalaId);
-        core.addShape(std::move(shape));
-        return core.document().count() - 1;
+        const int i = core.addShape(std::move(shape));
+        core.selection().set(core.document().keyAt(i), selected);
+        return i;
     }
     const TVek_Path& at(int i) const { return core.document().at(i); }
     int steps() const { return core.history().undoCount(); }

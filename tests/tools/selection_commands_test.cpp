@@ -97,13 +97,14 @@ protected:
     }
     void selectIds(std::initializer_list<int> ids) {
         for (int id : ids)
-            core.document().editById(id)->setSelected(true);
+            core.selection().select(core.document().keyAt(core.document().indexOfID(id)));
     }
     std::set<int> selectedIds() const {
         std::set<int> ids;
-        for (const TVek_Path& s : core.document())
-            if (s.Selected())
-                ids.insert(s.ID());
+        const TShapeList& doc = core.document();
+        for (int i = 0; i < doc.count(); ++i)
+            if (core.selection().contains(doc.keyAt(i)))
+                ids.insert(doc.at(i).ID());
         return ids;
     }
     std::vector<int> idsOf(const std::vector<int>& indices) const {
@@ -289,7 +290,7 @@ TEST_F(Selection, PickingAndCtrlToggling) {
     sel.pickShapesAt({5, 0}, 0, {5, 0});
     EXPECT_EQ(selectedIds(), (std::set<int>{1}));
     EXPECT_EQ(core.pointer().FFirstSelection, 1);
-    EXPECT_TRUE(core.document().at(0).IsManuallyClicked());
+    EXPECT_TRUE(core.selection().isHandPicked(core.document().keyAt(0)));
     sel.pickShapesAt({5, 5}, kCtrl, {5, 5});
     EXPECT_EQ(selectedIds(), (std::set<int>{1, 2}));
     EXPECT_EQ(core.pointer().FFirstSelection, 1) << "the first plain pick stays first";
@@ -372,8 +373,7 @@ TEST_F(Selection, DeletionEdgeCases) {
 TEST_F(Selection, DeletingTheTextUnderEditEndsTheEdit) {
     TVek_Path text = outline("M0,0 L10,0 L10,5 Z", 1);
     text.setShapeType(shape_kind::Text);
-    text.setSelected(true);
-    add(text);
+    core.selection().select(core.document().keyAt(add(text)));
     editing = 1;
     int cancelled = 0;
     sel.hooks().cancelTextEditing = [&] { ++cancelled; };

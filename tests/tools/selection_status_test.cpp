@@ -6,6 +6,7 @@
 #include "tools/selection_status.h"
 
 #include "model/intersection_upkeep.h"
+#include "model/selection.h"
 #include "model/shape_list.h"
 #include "support/doc_shapes.h"
 
@@ -18,10 +19,14 @@ namespace {
 
 using namespace doc_shapes;
 
-TVek_Path selected(TVek_Path s) {
-    s.setSelected(true);
-    return s;
-}
+// A shape of a test drawing, selected or not.
+struct Placed {
+    Placed(TVek_Path s, bool sel = false) : shape(std::move(s)), selected(sel) {}
+    TVek_Path shape;
+    bool selected;
+};
+
+Placed selected(TVek_Path s) { return {std::move(s), true}; }
 
 TVek_Path inGroup(TVek_Path s, int group) {
     s.setGroupID(group);
@@ -41,19 +46,25 @@ TVek_Path hole(TPointF at, int id) {
     return s;
 }
 
-TShapeList documentOf(const std::vector<TVek_Path>& shapes) {
+struct Drawing {
     TShapeList doc;
-    for (const TVek_Path& s : shapes)
-        doc.add(s, doc.Layers().front());
-    return doc;
+    TSelection selection;
+};
+
+Drawing documentOf(const std::vector<Placed>& shapes) {
+    Drawing d;
+    for (const Placed& p : shapes)
+        d.selection.set(d.doc.keyAt(d.doc.add(p.shape, d.doc.Layers().front())), p.selected);
+    return d;
 }
 
-std::vector<int> selectionOf(const TShapeList& doc) {
+std::vector<int> selectionOf(const Drawing& d) {
+    const TShapeList& doc = d.doc;
     std::vector<int> sel;
     std::vector<int> sets;
     for (int i = 0; i < doc.count(); ++i) {
         const TVek_Path& s = doc.at(i);
-        if (!s.Selected() || (s.MandalaID() > 0 && std::find(sets.begin(), sets.end(), s.MandalaID()) != sets.end()))
+        if (!d.selection.contains(doc.keyAt(i)) || (s.MandalaID() > 0 && std::find(sets.begin(), sets.end(), s.MandalaID()) != sets.end()))
             continue;
         sel.push_back(i);
         if (s.MandalaID() > 0)
@@ -100,49 +111,50 @@ TEST(SelectionLabels, ShapeInfoTextsPerKind) {
 }
 
 TEST(SelectionLabels, AngleBetweenTwoSelectedLinesIsShownOnceInFrontOfTheIdentifier) {
-    TShapeList doc = documentOf({selected(line({0, 0}, {10, 0}, 1)), selected(line({10, 0}, {20, 10}, 2))});
+    Drawing d = documentOf({selected(line({0, 0}, {10, 0}, 1)), selected(line({10, 0}, {20, 10}, 2))});
+    TShapeList& doc = d.doc;
     TIntersections ict;
     addIntersectionsInDocumentOrder(doc, ict);
     ASSERT_EQ(ict.count(), 1);
     TSelectionLabels labels;
     labels.lblID = "ID=2; ";
-    showAngleBetweenLines(labels, doc, ict);
+    showAngleBetweenLines(labels, doc, d.selection, ict);
     EXPECT_EQ(labels.lblID, "Angle=135.00 degree, ID=2; ");
-    showAngleBetweenLines(labels, doc, ict);
+    showAngleBetweenLines(labels, doc, d.selection, ict);
     EXPECT_EQ(labels.lblID, "Angle=135.00 degree, ID=2; ") << "never stacked";
 
     doc.edit(1).setShapeType(shape_kind::Bezier);
     labels.lblID = "ID=2; ";
-    showAngleBetweenLines(labels, doc, ict);
+    showAngleBetweenLines(labels, doc, d.selection, ict);
     EXPECT_EQ(labels.lblID, "ID=2; ") << "only two lines have an angle";
 }
 
 TEST(SelectionLabels, TotalLengthAndEmptiedLabels) {
     const TLengthFormatSettings mm;
     TSelectionActionInputs inputs;
-    TShapeList two = documentOf({selected(line({0, 0}, {10, 0}, 1)), selected(line({0, 5}, {20, 5}, 2))});
+    Drawing two = documentOf({selected(line({0, 0}, {10, 0}, 1)), selected(line({0, 5}, {20, 5}, 2))});
     TSelectionLabels labels;
     labels.lblTotalLength = "stale";
-    updateSelectionStates(two, selectionOf(two), inputs, mm, labels);
+    updateSelectionStates(two.doc, two.selection, selectionOf(two), inputs, mm, labels);
     EXPECT_EQ(labels.lblTotalLength, "Total Length=30.00 mm  ");
 
-    TShapeList one = documentOf({selected(line({0, 0}, {10, 0}, 1))});
-    updateSelectionStates(one, selectionOf(one), inputs, mm, labels);
+    Drawing one = documentOf({selected(line({0, 0}, {10, 0}, 1))});
+    updateSelectionStates(one.doc, one.selection, selectionOf(one), inputs, mm, labels);
     EXPECT_EQ(labels.lblTotalLength, "");
 
     TVek_Path dot = blank(9);
     dot.setShapeType(shape_kind::Dot);
     dot.setPalletIndex(4);
     dot.setColor(0xFFFF0000);
-    TShapeList dots = documentOf({selected(blank(8)), selected(dot)});
-    dots.edit(0).setShapeType(shape_kind::Dot);
+    Drawing dots = documentOf({selected(blank(8)), selected(dot)});
+    dots.doc.edit(0).setShapeType(shape_kind::Dot);
     labels = {"id", "range", "length", "total", "stitches"};
-    updateSelectionStates(dots, selectionOf(dots), inputs, mm, labels);
+    updateSelectionStates(dots.doc, dots.selection, selectionOf(dots), inputs, mm, labels);
     EXPECT_EQ(labels, (TSelectionLabels{"", "ID=9; Palette=5; Color=FFFF0000; ", "", "", ""}));
 
-    TShapeList none = documentOf({line({0, 0}, {1, 1}, 1)});
+    Drawing none = documentOf({line({0, 0}, {1, 1}, 1)});
     labels = {"id", "range", "length", "total", "stitches"};
-    updateSelectionStates(none, {}, inputs, mm, labels);
+    updateSelectionStates(none.doc, none.selection, {}, inputs, mm, labels);
     EXPECT_EQ(labels, TSelectionLabels{});
 }
 
@@ -150,7 +162,7 @@ namespace {
 
 struct EnableCase {
     const char* name;
-    std::function<std::vector<TVek_Path>()> shapes;
+    std::function<std::vector<Placed>()> shapes;
     std::function<void(TSelectionActionInputs&)> inputs;
     std::vector<TActionState> expected;
 };
@@ -159,80 +171,80 @@ struct EnableCase {
 
 TEST(SelectionActionStates, EnableTable) {
     const std::vector<EnableCase> cases = {
-        {"nothing selected", [] { return std::vector{line({0, 0}, {1, 0}, 1)}; }, nullptr,
+        {"nothing selected", [] { return std::vector<Placed>{line({0, 0}, {1, 0}, 1)}; }, nullptr,
          {{"actConvertToPath", false}, {"actCopyToClipboard", false}, {"actDeleteSelectedShapes", false},
           {"actDeleteStitchingHolesOnSelectedPaths", true}, {"actPasteFromClipboard", true},
           {"actSimulateWithLeatherPicture", false}, {"btnLineSymmetry", false}, {"actUndo", false}}},
         {"two lines of one mandala set count as one",
-         [] { return std::vector{selected(inMandala(line({0, 0}, {1, 0}, 1), 5)),
+         [] { return std::vector<Placed>{selected(inMandala(line({0, 0}, {1, 0}, 1), 5)),
                                  selected(inMandala(line({0, 0}, {0, 1}, 1), 5))}; },
          nullptr,
          {{"actAlignLeft", false}, {"actMirrorMandalaItem", true}, {"actExtendOrTrimLines", false},
           {"actConvertToPath", true}}},
         {"two plain lines",
-         [] { return std::vector{selected(line({0, 0}, {1, 0}, 1)), selected(line({0, 1}, {1, 1}, 2))}; }, nullptr,
+         [] { return std::vector<Placed>{selected(line({0, 0}, {1, 0}, 1)), selected(line({0, 1}, {1, 1}, 2))}; }, nullptr,
          {{"actAlignMiddleV", true}, {"actExtendOrTrimLines", true}, {"actEditLineAngle", true},
           {"actCreateGroup", true}, {"actUngroup", false}, {"btnLineSymmetry", true}, {"actMirrorMandalaItem", false}}},
-        {"one selected line alone in the drawing", [] { return std::vector{selected(line({0, 0}, {1, 0}, 1))}; },
+        {"one selected line alone in the drawing", [] { return std::vector<Placed>{selected(line({0, 0}, {1, 0}, 1))}; },
          nullptr, {{"btnLineSymmetry", false}, {"actCreateGroup", false}, {"actCopyToClipboard", true}}},
-        {"one hole", [] { return std::vector{selected(hole({0, 0}, 1)), hole({5, 0}, 2)}; }, nullptr,
+        {"one hole", [] { return std::vector<Placed>{selected(hole({0, 0}, 1)), hole({5, 0}, 2)}; }, nullptr,
          {{"actSelectNextStitchingHole", true}, {"actEndsStitchHere", true}, {"actChangeStitchingHoleShape", true}}},
-        {"two holes", [] { return std::vector{selected(hole({0, 0}, 1)), selected(hole({5, 0}, 2))}; }, nullptr,
+        {"two holes", [] { return std::vector<Placed>{selected(hole({0, 0}, 1)), selected(hole({5, 0}, 2))}; }, nullptr,
          {{"actSelectNextStitchingHole", false}, {"actEndsStitchHere", false}}},
-        {"iron page shown", [] { return std::vector{line({0, 0}, {1, 0}, 1)}; },
+        {"iron page shown", [] { return std::vector<Placed>{line({0, 0}, {1, 0}, 1)}; },
          [](TSelectionActionInputs& in) { in.ironPageShown = true; }, {{"actChangeStitchingHoleShape", true}}},
         {"two shapes of one group",
-         [] { return std::vector{selected(inGroup(line({0, 0}, {1, 0}, 1), 9)),
+         [] { return std::vector<Placed>{selected(inGroup(line({0, 0}, {1, 0}, 1), 9)),
                                  selected(inGroup(line({0, 1}, {1, 1}, 2), 9))}; },
          nullptr, {{"actCreateGroup", false}, {"actUngroup", true}}},
         {"a group and a loose shape",
-         [] { return std::vector{selected(inGroup(line({0, 0}, {1, 0}, 1), 9)), selected(line({0, 1}, {1, 1}, 2))}; },
+         [] { return std::vector<Placed>{selected(inGroup(line({0, 0}, {1, 0}, 1), 9)), selected(line({0, 1}, {1, 1}, 2))}; },
          nullptr, {{"actCreateGroup", true}, {"actUngroup", true}}},
         {"two groups",
-         [] { return std::vector{selected(inGroup(line({0, 0}, {1, 0}, 1), 9)),
+         [] { return std::vector<Placed>{selected(inGroup(line({0, 0}, {1, 0}, 1), 9)),
                                  selected(inGroup(line({0, 1}, {1, 1}, 2), 10))}; },
          nullptr, {{"actCreateGroup", true}}},
         {"an arc, a free outline and a Bezier",
-         [] { return std::vector{selected(arc({0, 0}, 5, 0, 90, 1)), selected(outline("M0,0 L1,1 L2,0 Z", 2)),
+         [] { return std::vector<Placed>{selected(arc({0, 0}, 5, 0, 90, 1)), selected(outline("M0,0 L1,1 L2,0 Z", 2)),
                                  selected(bezier({0, 0}, {1, 1}, {2, 1}, {3, 0}, 3))}; },
          nullptr,
          {{"actConvertArcToBezier", true}, {"actSeparateTemplateIntoShapes", true},
           {"actShowHideBeizerOffsetSupportLInes", true}, {"actSim_ZoomIn1pct", false}}},
         {"a leather fill",
          [] {
-             TVek_Path s = selected(outline("M0,0 L1,1 L2,0 Z", 1));
-             s.setCatalogGUID(QUuid::createUuid());
-             return std::vector{s};
+             Placed s = selected(outline("M0,0 L1,1 L2,0 Z", 1));
+             s.shape.setCatalogGUID(QUuid::createUuid());
+             return std::vector<Placed>{s};
          },
          nullptr, {{"actLeatherSim_RotateImage", true}, {"actSim_ResetZoom", true}, {"actConvertArcToBezier", false}}},
-        {"undo, redo and the tracing tool", [] { return std::vector{line({0, 0}, {1, 0}, 1)}; },
+        {"undo, redo and the tracing tool", [] { return std::vector<Placed>{line({0, 0}, {1, 0}, 1)}; },
          [](TSelectionActionInputs& in) { in.backdropToolDown = true; }, {{"actUndo", true}, {"actRedo", true}}},
-        {"history steps", [] { return std::vector{line({0, 0}, {1, 0}, 1)}; },
+        {"history steps", [] { return std::vector<Placed>{line({0, 0}, {1, 0}, 1)}; },
          [](TSelectionActionInputs& in) { in.canUndo = true; }, {{"actUndo", true}, {"actRedo", false}}},
-        {"a closed loop under the first selected shape", [] { return std::vector{selected(line({0, 0}, {1, 0}, 1))}; },
+        {"a closed loop under the first selected shape", [] { return std::vector<Placed>{selected(line({0, 0}, {1, 0}, 1))}; },
          [](TSelectionActionInputs& in) { in.hasClosedLoop = [](int index) { return index == 0; }; },
          {{"actSimulateWithLeatherPicture", true}}},
-        {"a closed loop but nothing selected", [] { return std::vector{line({0, 0}, {1, 0}, 1)}; },
+        {"a closed loop but nothing selected", [] { return std::vector<Placed>{line({0, 0}, {1, 0}, 1)}; },
          [](TSelectionActionInputs& in) { in.hasClosedLoop = [](int) { return true; }; },
          {{"actSimulateWithLeatherPicture", false}}},
         {"layer below and a shape of another layer",
-         [] { return std::vector{selected(line({0, 0}, {1, 0}, 1))}; },
+         [] { return std::vector<Placed>{selected(line({0, 0}, {1, 0}, 1))}; },
          [](TSelectionActionInputs& in) {
              in.layerRowNotLast = true;
              in.shapeOnOtherLayerUnderPointer = true;
          },
          {{"actLayer_MoveSelectedShapesToTheLayerBelow", true}, {"actLayer_DuplicateSelectedShapesOnBelowLayer", true},
           {"actLayer_ActivateLayerOfSelectedShape", true}}},
-        {"last layer", [] { return std::vector{selected(line({0, 0}, {1, 0}, 1))}; }, nullptr,
+        {"last layer", [] { return std::vector<Placed>{selected(line({0, 0}, {1, 0}, 1))}; }, nullptr,
          {{"actLayer_MoveSelectedShapesToTheLayerBelow", false}, {"actLayer_ActivateLayerOfSelectedShape", false}}},
     };
     for (const EnableCase& c : cases) {
-        const TShapeList doc = documentOf(c.shapes());
+        const Drawing d = documentOf(c.shapes());
         TSelectionActionInputs inputs;
         if (c.inputs)
             c.inputs(inputs);
         TSelectionLabels labels;
-        const TSelectionActionStates states = updateSelectionStates(doc, selectionOf(doc), inputs, {}, labels);
+        const TSelectionActionStates states = updateSelectionStates(d.doc, d.selection, selectionOf(d), inputs, {}, labels);
         for (const TActionState& e : c.expected) {
             ASSERT_TRUE(states.contains(e.name)) << e.name;
             EXPECT_EQ(states.enabled(e.name), e.enabled) << e.name << " in case: " << c.name;
@@ -241,12 +253,12 @@ TEST(SelectionActionStates, EnableTable) {
 }
 
 TEST(SelectionActionStates, CountSelectedOfTypeCountsEverySelectedShapeOfTheKind) {
-    const TShapeList doc = documentOf({selected(arc({0, 0}, 5, 0, 90, 1)), arc({0, 0}, 6, 0, 90, 2),
-                                       selected(inMandala(arc({0, 0}, 7, 0, 90, 3), 4)),
-                                       selected(inMandala(arc({0, 0}, 7, 90, 90, 3), 4))});
+    const Drawing d = documentOf({selected(arc({0, 0}, 5, 0, 90, 1)), arc({0, 0}, 6, 0, 90, 2),
+                                  selected(inMandala(arc({0, 0}, 7, 0, 90, 3), 4)),
+                                  selected(inMandala(arc({0, 0}, 7, 90, 90, 3), 4))});
     int count = -1;
-    EXPECT_TRUE(countSelectedOfType(doc, shape_kind::Arc, count));
+    EXPECT_TRUE(countSelectedOfType(d.doc, d.selection, shape_kind::Arc, count));
     EXPECT_EQ(count, 3) << "mandala sections count one by one";
-    EXPECT_FALSE(countSelectedOfType(doc, shape_kind::Line, count));
+    EXPECT_FALSE(countSelectedOfType(d.doc, d.selection, shape_kind::Line, count));
     EXPECT_EQ(count, 0);
 }

@@ -143,7 +143,7 @@ TEST_F(DragTest, CircleTangentSnapOffersGuidesAndRefusesNonCircles) {
     line({-20, 8}, {20, 8});
     line({-20, -30}, {20, -30});
     line({-20, 50}, {20, 50});
-    const TCircleTangentSnap snap = snapCircleTangentToLines(core.document(), shape(0), window.view);
+    const TCircleTangentSnap snap = snapCircleTangentToLines(core.document(), core.selection(), shape(0), window.view);
     ASSERT_TRUE(snap.snapped);
     expectNear(snap.modelOffset, {0, 3}, 1e-4f, "onto the line at 8");
     ASSERT_EQ(snap.guides.size(), 2u) << "the two nearest lines";
@@ -152,7 +152,7 @@ TEST_F(DragTest, CircleTangentSnapOffersGuidesAndRefusesNonCircles) {
 
     TVek_Path ellipse = blank();
     ellipse.drawEllipsePath({0, 0}, 10, 12);
-    const TCircleTangentSnap none = snapCircleTangentToLines(core.document(), ellipse, window.view);
+    const TCircleTangentSnap none = snapCircleTangentToLines(core.document(), core.selection(), ellipse, window.view);
     EXPECT_FALSE(none.snapped);
     EXPECT_EQ(none.modelOffset, TPointF());
     EXPECT_EQ(none.screenOffset, TPointF());

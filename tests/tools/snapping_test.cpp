@@ -8,6 +8,7 @@
 #include "tools/snapping.h"
 
 #include "model/intersections.h"
+#include "model/selection.h"
 #include "model/shape_list.h"
 #include "support/doc_shapes.h"
 
@@ -222,13 +223,13 @@ INSTANTIATE_TEST_SUITE_P(Cases, Snap, ::testing::Combine(::testing::ValuesIn(kSn
 TEST(SnapExclusions, SelectedShapesAndTheirIntersectionsAndHolesAreSkippedWhenAsked) {
     TShapeList doc;
     TIntersections crossings;
-    TVek_Path chosen = line({0.1f, 0}, {30, 0});
-    chosen.setSelected(true);
-    doc.add(chosen, 0);
+    TSelection selection;
+    selection.select(doc.keyAt(doc.add(line({0.1f, 0}, {30, 0}), 0)));
     doc.add(line({0, 0.4f}, {0, 30}), 0);
     crossings.Add(TIntersection({0.2f, 0}, doc.keyAt(0), doc.keyAt(1)));
     TSnapScene scene;
     scene.shapes = &doc;
+    scene.selection = &selection;
     scene.intersections = &crossings;
     scene.view.FScale = {10, 10};
     EXPECT_EQ(findSnapPoint(scene, {0, 0}, 5, false, false), TPointF(0.1f, 0));

@@ -4,6 +4,7 @@
 // cancelling a new text leaves nothing behind, cancelling a document text
 // gives its own text back; a settings change redraws without a step.
 #include "tools/text_tool.h"
+#include "support/editor_shapes.h"
 
 #include "model/vek_path.h"
 #include "support/fake_editor_window.h"
@@ -49,7 +50,7 @@ TEST_F(TextTool, NewTextJoinsTheDocumentAtItsFirstCommitAndLeavesItWhenEmptied) 
     EXPECT_EQ(text.ShapeType(), shape_kind::Text);
     EXPECT_EQ(text.Text(), QStringLiteral("Abc"));
     EXPECT_EQ(text.StartPt(), TPointF(10, 20));
-    EXPECT_TRUE(text.Selected());
+    EXPECT_TRUE(isSelected(core, text));
     EXPECT_EQ(editing.FEditingText, text.ID());
     EXPECT_EQ(steps(), before + 1);
 

@@ -90,10 +90,8 @@ TEST_F(Transforms, TwoOneDegreeStepsEqualOneTwoDegreeStepAboutTheSameCentre) {
             RecordingPrompts p;
             FakeEditorWindow w{p};
             TEditorCore e{w};
-            for (TVek_Path s : c.shapes()) {
-                s.setSelected(true);
-                e.document().add(std::move(s), e.layers().FActiveLayer);
-            }
+            for (TVek_Path s : c.shapes())
+                e.selection().select(e.document().keyAt(e.document().add(std::move(s), e.layers().FActiveLayer)));
             e.startHistory();
             if (run == 0) {
                 rotateSelection(e, 1.0f, false);
@@ -266,7 +264,7 @@ TEST_F(Transforms, MirroredCopiesAcrossAVerticalLine) {
     start();
     enterLineSymmetryMode(core);
     EXPECT_TRUE(core.pointer().FInLineSymmetryMode);
-    EXPECT_FALSE(at(l).Selected());
+    EXPECT_FALSE(isSelectedAt(core, l));
     applyLineSymmetry(core, mirror);
     EXPECT_FALSE(core.pointer().FInLineSymmetryMode);
     EXPECT_EQ(steps(), 2);
@@ -274,7 +272,7 @@ TEST_F(Transforms, MirroredCopiesAcrossAVerticalLine) {
     const TVek_Path& lc = at(5);
     expectNear(lc.StartPt(), {10, 0});
     expectNear(lc.EndPt(), {8, 3});
-    EXPECT_TRUE(lc.Selected());
+    EXPECT_TRUE(isSelectedAt(core, 5));
     EXPECT_NE(lc.ID(), at(l).ID());
     EXPECT_FLOAT_EQ(at(6).SweepAngle(), -at(a).SweepAngle());
     const TVek_Path& hc = at(7);
@@ -341,7 +339,7 @@ TEST_F(Transforms, ReversingMarksTheDocumentChangedWithOneStep) {
     EXPECT_EQ(at(l).StartPt(), TPointF(10, 0));
     EXPECT_TRUE(doc().IsChanged());
     EXPECT_EQ(steps(), 2);
-    doc().edit(l).setSelected(false);
+    setSelectedAt(core, l, false);
     EXPECT_FALSE(reverseSelectedPaths(core));
     EXPECT_EQ(steps(), 2);
 }
@@ -364,8 +362,8 @@ TEST_F(Transforms, AligningMovesAGroupAsOneBlock) {
     expectNear(at(c).StartPt(), {3, 5});
     EXPECT_EQ(steps(), 3);
 
-    doc().edit(a).setSelected(false);
-    doc().edit(b).setSelected(false);
+    setSelectedAt(core, a, false);
+    setSelectedAt(core, b, false);
     EXPECT_FALSE(alignSelectedShapes(core, TAlignment::Right)) << "one shape is not aligned";
     EXPECT_EQ(steps(), 3);
 }
@@ -392,13 +390,13 @@ TEST_F(Transforms, MoveByDistanceKeepsTheShapesAndCopyAddsNewOnes) {
     EXPECT_TRUE(moveOrCopySelectionBy(core, {0, 5}, true));
     EXPECT_EQ(doc().count(), 7);
     EXPECT_EQ(steps(), 3);
-    EXPECT_FALSE(at(hi).Selected());
-    EXPECT_TRUE(at(4).Selected());
+    EXPECT_FALSE(isSelectedAt(core, hi));
+    EXPECT_TRUE(isSelectedAt(core, 4));
     EXPECT_NE(at(4).ID(), holeId);
     expectNear(at(4).StoredCenter(), {10, 6});
 
     for (int i = 0; i < doc().count(); ++i)
-        doc().edit(i).setSelected(false);
+        setSelectedAt(core, i, false);
     EXPECT_FALSE(moveOrCopySelectionBy(core, {1, 1}, false));
     EXPECT_FALSE(moveOrCopySelectionBy(core, {1, 1}, true));
     EXPECT_EQ(steps(), 3);
@@ -417,9 +415,9 @@ TEST_F(Transforms, JoiningParallelLinesAndFindingACorner) {
     add(line({0, 0}, {10, 0}));
     add(dot({3, 3}, 0.5f));
     add(line({10, 0}, {10, 5}));
-    EXPECT_TRUE(getConnectedLinePair(doc()));
+    EXPECT_TRUE(getConnectedLinePair(doc(), core.selection()));
     add(line({10, 5}, {0, 5}));
-    EXPECT_FALSE(getConnectedLinePair(doc())) << "three lines";
+    EXPECT_FALSE(getConnectedLinePair(doc(), core.selection())) << "three lines";
 }
 
 // ---- Size and angle edits ----------------------------------------------------
@@ -430,7 +428,7 @@ TEST_F(Transforms, LineLengthMovesTheEndWithFewerIntersections) {
     add(line({-1, -1}, {1, 1}), false);
     const int other = add(line({0, 5}, {4, 5}));
     start();
-    ASSERT_EQ(sizeEditableShape(doc()), l);
+    ASSERT_EQ(sizeEditableShape(doc(), core.selection()), l);
     TShapeSizeValues v;
     v.lineLength = 10.0;  // the first line's own length
     EXPECT_FALSE(applyShapeSize(core, l, v));
@@ -451,7 +449,7 @@ TEST_F(Transforms, SizesOfEllipsesAndArcs) {
     v.ellipseDiameter = 10;
     EXPECT_FALSE(applyShapeSize(core, e, v));
     EXPECT_FLOAT_EQ(at(e).Height(), 6.0f);
-    EXPECT_FALSE(at(1).Selected()) << "a shape of another kind is deselected";
+    EXPECT_FALSE(isSelectedAt(core, 1)) << "a shape of another kind is deselected";
     v.ellipseDiameter = 8;
     EXPECT_TRUE(applyShapeSize(core, e, v));
     EXPECT_FLOAT_EQ(at(e).Width(), 8.0f);
@@ -476,7 +474,7 @@ TEST_F(Transforms, LinesAtNinetyDegreesSetToSixty) {
     const int b = add(line({0, 0}, {0, 10}));
     add(line({-2, 10}, {2, 10}), false);
     start();
-    const auto pair = getConnectedLinePair(doc());
+    const auto pair = getConnectedLinePair(doc(), core.selection());
     ASSERT_TRUE(pair);
     const auto edit = lineAngleEdit(doc(), pair->first, pair->second);
     ASSERT_TRUE(edit);
