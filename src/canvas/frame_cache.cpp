@@ -160,6 +160,7 @@ TPaintOutcome TCanvasFrameCache::paint(QPainter& painter, const TCanvasState& st
     dk.document = st.document;
     if (st.document) {
         dk.revision = st.document->revision();
+        dk.selectionRevision = st.selection ? st.selection->revision() : 0;
         for (int id : st.document->Layers())
             dk.layers.emplace_back(id, st.document->GetlayerVisible(id));
     }

@@ -109,6 +109,7 @@ private:
         GroundKey ground;
         const TShapeList* document = nullptr;
         std::uint64_t revision = 0;
+        std::uint64_t selectionRevision = 0;
         std::vector<std::pair<int, bool>> layers;  // identifier, visible
         const TPalletList* palette = nullptr;
         std::array<TDrawPallet, TPalletList::kCount> entries{};  // selection mark cleared

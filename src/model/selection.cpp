@@ -1,21 +1,37 @@
 #include "model/selection.h"
 
-bool TSelection::contains(const TShapeList& doc, int index) const { return contains(doc.keyAt(index)); }
+#include <atomic>
+
+namespace {
+std::atomic<std::uint64_t> lastRevision{0};
+}  // namespace
+
+void TSelection::touch() { revision_ = ++lastRevision; }
 
 bool TSelection::set(std::uint64_t key, bool selected) {
-    if (selected)
-        return selected_.insert(key).second;
-    return selected_.erase(key) != 0;
+    const bool changed = selected ? selected_.insert(key).second : selected_.erase(key) != 0;
+    if (changed)
+        touch();
+    return changed;
+}
+
+void TSelection::markHandPicked(std::uint64_t key) {
+    if (handPicked_.insert(key).second)
+        touch();
 }
 
 void TSelection::clear() {
+    if (selected_.empty() && handPicked_.empty())
+        return;
     selected_.clear();
     handPicked_.clear();
+    touch();
 }
 
 void TSelection::prune(const TShapeList& doc) {
-    std::erase_if(selected_, [&](std::uint64_t key) { return doc.indexOfKey(key) < 0; });
-    std::erase_if(handPicked_, [&](std::uint64_t key) { return doc.indexOfKey(key) < 0; });
+    const auto gone = [&](std::uint64_t key) { return doc.indexOfKey(key) < 0; };
+    if (std::erase_if(selected_, gone) + std::erase_if(handPicked_, gone) > 0)
+        touch();
 }
 
 void TSelection::reserveFor(int shapes) {

@@ -11,25 +11,21 @@
 // never clones a shape that an undo step shares.
 //
 // A key stays here after its shape left the document until the selection is
-// next cleared or pruned; the document-facing queries only count keys it
-// still holds.
+// next cleared or pruned; the queries that count go through the document.
 class TSelection {
 public:
     bool contains(std::uint64_t key) const { return selected_.count(key) != 0; }
     bool isHandPicked(std::uint64_t key) const { return handPicked_.count(key) != 0; }
-    // The document's shape at index is selected.
-    bool contains(const TShapeList& doc, int index) const;
     bool isEmpty() const { return selected_.empty(); }
-    // Keys held, stale ones included.
+    // Keys held, stale ones included, in no particular order.
     const std::unordered_set<std::uint64_t>& keys() const { return selected_; }
-    const std::unordered_set<std::uint64_t>& handPicked() const { return handPicked_; }
 
     // False when the key's state was already the one asked for.
     bool set(std::uint64_t key, bool selected);
-    void select(std::uint64_t key) { selected_.insert(key); }
-    void deselect(std::uint64_t key) { selected_.erase(key); }
-    void markHandPicked(std::uint64_t key) { handPicked_.insert(key); }
-    // Every shape of the document that passes the test, in one go.
+    void select(std::uint64_t key) { set(key, true); }
+    void deselect(std::uint64_t key) { set(key, false); }
+    void markHandPicked(std::uint64_t key);
+    // Every shape of the document that passes the test, in one walk.
     template <typename Pred>
     void selectWhere(const TShapeList& doc, Pred&& pred);
     // Nothing selected, no hand-picked marks.
@@ -37,19 +33,27 @@ public:
     // Drops the keys the document no longer holds.
     void prune(const TShapeList& doc);
 
-    bool operator==(const TSelection&) const = default;
+    // Changes with every change of the selection; equal revisions mean equal
+    // selections (a copy takes the revision of what it copies), so a view
+    // can tell cheaply whether what it drew is still current.
+    std::uint64_t revision() const { return revision_; }
 
 private:
+    void touch();
     void reserveFor(int shapes);
 
     std::unordered_set<std::uint64_t> selected_;
     std::unordered_set<std::uint64_t> handPicked_;
+    std::uint64_t revision_ = 0;  // 0: never changed, empty
 };
 
 template <typename Pred>
 void TSelection::selectWhere(const TShapeList& doc, Pred&& pred) {
     reserveFor(doc.count());
+    const std::size_t before = selected_.size();
     for (int i = 0; i < doc.count(); ++i)
         if (pred(doc.at(i)))
             selected_.insert(doc.keyAt(i));
+    if (selected_.size() != before)
+        touch();
 }

@@ -185,7 +185,9 @@ TShapeId TSelectionCommands::editingText() const {
     return FHooks.editingText ? FHooks.editingText() : kNoShape;
 }
 
-bool TSelectionCommands::isSelected(int index) const { return FCore.selection().contains(FCore.document(), index); }
+bool TSelectionCommands::isSelected(int index) const {
+    return FCore.selection().contains(FCore.document().keyAt(index));
+}
 
 void TSelectionCommands::select(int index, bool selected) { FCore.selection().set(FCore.document().keyAt(index), selected); }
 

@@ -34,6 +34,7 @@ constexpr TAlphaColor kEntry0White = 0xFF00008B;
 struct Scene {
     Scene() {
         state.document = &doc;
+        state.selection = &selection;
         state.palette = &palette;
         state.intersections = &intersections;
         state.scheme = applyBackgroundColorScheme(true, palette);
@@ -70,6 +71,7 @@ struct Scene {
     }
 
     TShapeList doc;
+    TSelection selection;
     TPalletList palette;
     TIntersections intersections;
     TCanvasState state;
@@ -117,7 +119,7 @@ TEST_F(CanvasRender, LinesTakeTheEntryColourOfTheScheme) {
 
 TEST_F(CanvasRender, SelectedLineShowsSelectionColourAndHandlesUnlessGrouped) {
     const int i = addLine(2, 18, 10);
-    doc.edit(i).setSelected(true);
+    selection.select(doc.keyAt(i));
     QImage img = paint();
     EXPECT_EQ(at(img, 10, 10), kSelection);
     // Handle square: 1-pixel outline 3 pixels around the end at pixel (20, 100).
@@ -134,8 +136,7 @@ TEST_F(CanvasRender, SelectedLineShowsSelectionColourAndHandlesUnlessGrouped) {
 TEST_F(CanvasRender, SelectedBezierShowsItsControlHandles) {
     TVek_Path b(0, kEntry0Dark, 1.5f, TStrokeDash::Solid, ++lastId);
     b.drawBezierPath({2, 15}, {2, 3}, {18, 3}, {18, 15});
-    b.setSelected(true);
-    doc.add(b, layer);
+    selection.select(doc.keyAt(doc.add(b, layer)));
     const QImage img = paint();
     // Square about control point 1 at pixel (20, 30), drawn at opacity 0.7.
     const QColor edge = QColor::fromRgba(img.pixel(17, 30));

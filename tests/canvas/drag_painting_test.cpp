@@ -12,6 +12,7 @@
 #include "support/fake_editor_window.h"
 #include "support/recording_prompts.h"
 #include "tools/editor_core.h"
+#include "support/editor_shapes.h"
 #include "tools/shape_drag.h"
 
 #include <gtest/gtest.h>
@@ -33,8 +34,9 @@ protected:
     QImage img{200, 200, QImage::Format_ARGB32};
 
     int add(TVek_Path shape, bool selected) {
-        shape.setSelected(selected);
-        return core.addShape(std::move(shape));
+        const int i = core.addShape(std::move(shape));
+        core.selection().set(core.document().keyAt(i), selected);
+        return i;
     }
     static TVek_Path blank() { return TVek_Path(0, 0xFF00FFFF, 1.0f, TStrokeDash::Solid, -1); }
     void paint(const TVek_Path& shape) {
@@ -46,7 +48,7 @@ protected:
         QPainter p(&img);
         {
             TShapePainter sp(p, state);
-            sp.drawShape(shape, false);
+            sp.drawShape(shape, false, isSelected(core, shape));
         }
         p.end();
     }

@@ -90,7 +90,6 @@ TEST(DrawingRoutines, OffsetSupportsTickBothEndsOfAShortBezier) {
 TEST(ShapeFeedback, BezierControlPointsFollowADraggedEndUnlessShiftIsHeld) {
     TVek_Path b(0, 0xFF00FFFF, 1.5f, TStrokeDash::Solid, 1);
     b.drawBezierPath({2, 15}, {2, 5}, {18, 5}, {18, 15});
-    b.setSelected(true);
     for (bool shift : {false, true}) {
         Canvas c;
         c.state.shiftHeld = shift;
@@ -98,7 +97,7 @@ TEST(ShapeFeedback, BezierControlPointsFollowADraggedEndUnlessShiftIsHeld) {
         c.state.hooks.calcEdgeDragGeometry = [](const TVek_Path& s) {
             return std::optional<TEdgeDragGeometry>({s.StartPt() + TPointF(4, 0), s.EndPt(), 0});
         };
-        c.draw([&](TShapePainter& sp) { sp.drawShape(b, false); });
+        c.draw([&](TShapePainter& sp) { sp.drawShape(b, false, true); });
         // Handle square about control point 1: 3 pixels left of its centre.
         const QRgb moved = c.img.pixel(60 - 3, 50), still = c.img.pixel(20 - 3, 50);
         EXPECT_EQ(moved != kGround, !shift) << "shift " << shift;
@@ -109,7 +108,6 @@ TEST(ShapeFeedback, BezierControlPointsFollowADraggedEndUnlessShiftIsHeld) {
 TEST(ShapeFeedback, DraggedArcShowsItsSweepNextToThePointer) {
     TVek_Path arc(0, 0xFF00FFFF, 1.5f, TStrokeDash::Solid, 1);
     arc.drawArcPath({5, 15}, {4, 4}, {9, 15}, {5, 19}, 90);
-    arc.setSelected(true);
     Canvas c;
     c.state.lastMousePos = {60, 100};
     auto labelArea = [&] {
@@ -119,12 +117,12 @@ TEST(ShapeFeedback, DraggedArcShowsItsSweepNextToThePointer) {
                 lit += c.img.pixel(x, y) != kGround;
         return lit;
     };
-    c.draw([&](TShapePainter& sp) { sp.drawShape(arc, false); });
+    c.draw([&](TShapePainter& sp) { sp.drawShape(arc, false, true); });
     const int atRest = labelArea();
     c.state.hooks.calcEdgeDragGeometry = [](const TVek_Path& s) {
         return std::optional<TEdgeDragGeometry>({s.StartPt(), TPointF(1, 15), 180});
     };
-    c.draw([&](TShapePainter& sp) { sp.drawShape(arc, false); });
+    c.draw([&](TShapePainter& sp) { sp.drawShape(arc, false, true); });
     EXPECT_GT(labelArea(), atRest + 20);
 }
 

@@ -86,12 +86,12 @@ struct FillScene {
         return s;
     }
 
-    QImage paint(const TVek_Path& shape, QSize size) {
+    QImage paint(const TVek_Path& shape, QSize size, bool selected = false) {
         QImage img(size, QImage::Format_ARGB32);
         img.fill(QColor::fromRgba(kBlack));
         QPainter p(&img);
         p.setPen(QPen(Qt::white, 1.0));
-        paintShapeFill(p, shape, state.view.toScreenPath(shape.Data()), 1.0f, state, &leathers);
+        paintShapeFill(p, shape, selected, state.view.toScreenPath(shape.Data()), 1.0f, state, &leathers);
         p.end();
         return img;
     }
@@ -213,7 +213,8 @@ TEST_F(ShapeFill, LeatherFallsBackToColourWhenItCannotBeShown) {
         QImage img(200, 200, QImage::Format_ARGB32);
         img.fill(QColor::fromRgba(kBlack));
         QPainter p(&img);
-        paintShapeFill(p, shape, state.view.toScreenPath(shape.Data()), 1.0f, state, c.withSource ? &source : nullptr);
+        paintShapeFill(p, shape, false, state.view.toScreenPath(shape.Data()), 1.0f, state,
+                       c.withSource ? &source : nullptr);
         p.end();
         EXPECT_TRUE(near(img.pixel(5, 5), halfEntryColour())) << c.name;
     }
@@ -272,8 +273,7 @@ TEST_F(ShapeFill, OpenOrUnfilledOutlinesAreOnlyStroked) {
 
 TEST_F(ShapeFill, SelectedUngroupedOutlineGetsCornerHandles) {
     TVek_Path s = outline(10, 10);
-    s.setSelected(true);
-    QImage img = paint(s, {150, 150});
+    QImage img = paint(s, {150, 150}, true);
     const TAlphaColor handle = state.scheme.FHandleColor;
     const auto handleNear = [&](const QImage& im) {
         for (int y = 99; y <= 101; ++y)
@@ -284,10 +284,10 @@ TEST_F(ShapeFill, SelectedUngroupedOutlineGetsCornerHandles) {
     };
     EXPECT_TRUE(handleNear(img)) << "circle of radius 3 at the end point";
     s.setGroupID(4);
-    EXPECT_FALSE(handleNear(paint(s, {150, 150}))) << "grouped shapes show the group frame instead";
+    EXPECT_FALSE(handleNear(paint(s, {150, 150}, true))) << "grouped shapes show the group frame instead";
     s.setGroupID(0);
     state.print.isPreviewing = true;
-    EXPECT_FALSE(handleNear(paint(s, {150, 150})));
+    EXPECT_FALSE(handleNear(paint(s, {150, 150}, true)));
 }
 
 TEST_F(ShapeFill, CanvasFillsThroughTheHook) {

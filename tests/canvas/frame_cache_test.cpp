@@ -34,6 +34,7 @@ constexpr int kW = 240, kH = 160;
 struct Scene {
     Scene() {
         state.document = &doc;
+        state.selection = &selection;
         state.palette = &palette;
         state.intersections = &intersections;
         state.scheme = applyBackgroundColorScheme(true, palette);
@@ -94,6 +95,7 @@ struct Scene {
     }
 
     TShapeList doc;
+    TSelection selection;
     TShapeList undoPoint;
     TPalletList palette;
     TIntersections intersections;
@@ -140,7 +142,7 @@ const std::vector<Change>& changes() {
         {"intersection added", [](Scene& s) {
              s.intersections.Add(TIntersection({4, 4}, s.doc.keyAt(0), s.doc.keyAt(3)));
          }, Drawing},
-        {"selection", [](Scene& s) { s.doc.edit(s.line).setSelected(true); }, Drawing},
+        {"selection", [](Scene& s) { s.selection.select(s.doc.keyAt(s.line)); }, Drawing},
         {"scheme switch", [](Scene& s) { s.state.scheme = applyBackgroundColorScheme(false, s.palette); }, Both},
         {"zoom", [](Scene& s) { s.state.view.FScale = {13.0f, 13.0f}; }, Both},
         {"pan", [](Scene& s) { s.state.view.FOffset = s.state.view.FOffset + TPointF(7.25f, -3.0f); }, Both},

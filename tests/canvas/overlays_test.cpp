@@ -32,6 +32,7 @@ constexpr TAlphaColor kWhite = 0xFFFFFFFF;
 struct Scene {
     Scene() {
         state.document = &doc;
+        state.selection = &selection;
         state.palette = &palette;
         state.intersections = &intersections;
         state.scheme = applyBackgroundColorScheme(true, palette);
@@ -65,6 +66,7 @@ struct Scene {
     }
 
     TShapeList doc;
+    TSelection selection;
     TPalletList palette;
     TIntersections intersections;
     TCanvasState state;
@@ -560,8 +562,7 @@ TEST_F(Frames, GroupFrameAroundTheSelectedGroup) {
         TVek_Path s(0, palette.at(0).GetColor(), 1.0f, TStrokeDash::Solid, int(y));
         s.drawLinePath({10.0f, y}, {60.0f, y});
         s.setGroupID(5);
-        s.setSelected(true);
-        doc.add(s, layer);
+        selection.select(doc.keyAt(doc.add(s, layer)));
     }
     TGroupBoundaries cache;
     in.groupBoundaries = &cache;

@@ -5,6 +5,7 @@
 // curve's handle when a Bézier handle is released with Shift; undo returns
 // each drag to its start. The handle menu holds its three commands.
 #include "main_window_fixture.h"
+#include "support/editor_shapes.h"
 
 #include "widgets/canvas_widget.h"
 #include "model/vek_path.h"
@@ -32,8 +33,7 @@ protected:
         w().setViewTransform(view);
     }
     int add(TVek_Path shape, bool selected) {
-        shape.setSelected(selected);
-        return w().addShapeToDocument(std::move(shape));
+        return addCommittedShape(w().editorCore(), std::move(shape), selected);
     }
     static TVek_Path blank() { return TVek_Path(0, 0xFF00FFFF, 1.0f, TStrokeDash::Solid, -1); }
     int line(TPointF a, TPointF b, bool selected) {

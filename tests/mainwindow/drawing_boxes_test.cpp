@@ -4,6 +4,7 @@
 // changes nothing; a unit switch ticks no option; the text box edits a text
 // shape, and the font list dialog fills the font box.
 #include "main_window_fixture.h"
+#include "support/editor_shapes.h"
 
 #include "widgets/font_list.h"
 #include "widgets/number_box.h"
@@ -48,8 +49,7 @@ protected:
         pressKey(box, Qt::Key_Return);
     }
     void addSelected(TVek_Path shape, bool selected = true) {
-        shape.setSelected(selected);
-        window->addShapeToDocument(std::move(shape));
+        addCommittedShape(window->editorCore(), std::move(shape), selected);
     }
     float length(int i) { return distanceBetween(window->document().at(i).StartPt(), window->document().at(i).EndPt()); }
     void switchUnit(TUnitMode unit) {

@@ -2,6 +2,7 @@
 // through the file, the question and the width to new shapes, selected on
 // the active layer, that one Undo takes away and one Redo gives back.
 #include "main_window_fixture.h"
+#include "support/editor_shapes.h"
 
 #include "model/shape_list.h"
 
@@ -47,7 +48,7 @@ TEST_F(MainWindowTest, ImportSvgFromTheFileMenuAddsSelectedShapesAsOneUndoStep) 
     EXPECT_TRUE(prompts.messages.empty()) << prompts.messageTexts().join(QLatin1Char('\n')).toStdString();
     ASSERT_EQ(w.document().count(), shapesBefore + 5);
     for (int i = shapesBefore; i < w.document().count(); ++i) {
-        EXPECT_TRUE(w.document().at(i).Selected());
+        EXPECT_TRUE(isSelectedAt(w.editorCore(), i));
         EXPECT_EQ(w.document().at(i).LayerID(), layer);
     }
 

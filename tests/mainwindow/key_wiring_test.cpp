@@ -3,6 +3,7 @@
 // convert it; keys typed into the text box or a number box stay theirs even
 // when the box passes them on; every shortcut belongs to one action.
 #include "main_window_fixture.h"
+#include "support/editor_shapes.h"
 
 #include "widgets/number_box.h"
 #include "model/vek_path.h"
@@ -34,8 +35,7 @@ protected:
     int addLine(TPointF a, TPointF b, bool selected = true) {
         TVek_Path s(0, 0xFF00FFFF, 1.0f, TStrokeDash::Solid, -1);
         s.drawLinePath(a, b);
-        s.setSelected(selected);
-        return w().addShapeToDocument(s);
+        return addCommittedShape(w().editorCore(), s, selected);
     }
     TToolKind tool() { return w().editorCore().currentTool(); }
     int steps() { return w().undoHistory().undoCount(); }
@@ -84,7 +84,7 @@ TEST_F(KeyWiringTest, CtrlArrowsNudgeAndF9ConvertsOnceWithinItsInterval) {
     press(&w(), Qt::Key_F9, Qt::ShiftModifier);  // Shift does not make it a copy
     ASSERT_EQ(w().document().count(), 1);
     EXPECT_EQ(w().document().at(0).ShapeType(), shape_kind::Other);
-    EXPECT_TRUE(w().document().at(0).Selected());
+    EXPECT_TRUE(isSelectedAt(w().editorCore(), 0));
     EXPECT_EQ(steps(), beforeConvert + 1);
 
     // A second F9 within 400 ms is the same press arriving again.

@@ -5,6 +5,7 @@
 // switched off leaves the select tool pressed and the other tools usable;
 // the canvas paints the guides.
 #include "main_window_fixture.h"
+#include "support/editor_shapes.h"
 
 #include "widgets/canvas_widget.h"
 #include "model/vek_path.h"
@@ -65,8 +66,8 @@ TEST_F(MandalaModeWindow, ClicksInTheModeMakeSetsOfOneShapePerSection) {
     clicks({screen({-10, 12}), screen({-15, 25})});  // section 2 of 6 about (0, 0)
     EXPECT_EQ(w.undoHistory().undoCount(), steps + 1);
     ASSERT_EQ(w.document().count(), 6);
-    for (const TVek_Path& s : w.document())
-        EXPECT_EQ(s.Selected(), s.MandalaSectionID() == 2);
+    for (int i = 0; i < w.document().count(); ++i)
+        EXPECT_EQ(isSelectedAt(w.editorCore(), i), w.document().at(i).MandalaSectionID() == 2);
     choose("sbCircle");
     clicks({screen({0, 0}), screen({10, 10})});
     EXPECT_EQ(w.undoHistory().undoCount(), steps + 2);

@@ -7,6 +7,7 @@
 // act on, and a history step back forgets the shape it was opened on; the
 // line commands of that menu and line symmetry act on the line picked.
 #include "main_window_fixture.h"
+#include "support/editor_shapes.h"
 
 #include "widgets/canvas_widget.h"
 
@@ -60,9 +61,9 @@ protected:
     QString label(const char* name) { return w().findChild<QLabel*>(QString::fromLatin1(name))->text(); }
     std::set<int> selectedIds() {
         std::set<int> ids;
-        for (const TVek_Path& s : w().document())
-            if (s.Selected())
-                ids.insert(s.ID());
+        for (int i = 0; i < w().document().count(); ++i)
+            if (isSelectedAt(w().editorCore(), i))
+                ids.insert(w().document().at(i).ID());
         return ids;
     }
     int groupOf(int id) { return w().document().findPathByID(id)->GroupID(); }

@@ -3,6 +3,7 @@
 // is left owed; the move-or-copy and size dialogs are answered offscreen and
 // their numbers reach the shapes.
 #include "widgets/change_shape_size.h"
+#include "support/editor_shapes.h"
 #include "widgets/move_or_copy.h"
 #include "widgets/number_box.h"
 #include "main_window_fixture.h"
@@ -29,7 +30,6 @@ protected:
     static TVek_Path line(TPointF a, TPointF b) {
         TVek_Path s(0, 0xFF000000, 1.0f, TStrokeDash::Solid, -1);
         s.drawLinePath(a, b);
-        s.setSelected(true);
         return s;
     }
     // The one action the key runs.
@@ -62,8 +62,8 @@ protected:
 
 TEST_F(TransformWiringTest, ShortcutsTakeOneStepPerCommittedChange) {
     TfrmTesvano& w = startOwn();
-    const int a = w.addShapeToDocument(line({0, 0}, {10, 0}));
-    const int b = w.addShapeToDocument(line({20, 5}, {30, 15}));
+    const int a = addCommittedShape(w.editorCore(), line({0, 0}, {10, 0}), true);
+    const int b = addCommittedShape(w.editorCore(), line({20, 5}, {30, 15}), true);
     const int idA = w.document().at(a).ID();
     int steps = w.undoHistory().undoCount();
     auto expectStep = [&](const char* what) {
@@ -119,7 +119,7 @@ TEST_F(TransformWiringTest, ShortcutsTakeOneStepPerCommittedChange) {
     expectStep("copy by distance");
     ASSERT_EQ(w.document().count(), 4);
     EXPECT_EQ(w.document().at(2).EndPt(), start + TPointF(10, -4));
-    EXPECT_FALSE(w.document().at(a).Selected());
+    EXPECT_FALSE(isSelectedAt(w.editorCore(), a));
 
     shown = false;
     answer<TfrmMoveOrCopy>(w, [](TfrmMoveOrCopy& d) { d.Button2->click(); }, shown);
@@ -131,8 +131,8 @@ TEST_F(TransformWiringTest, ShortcutsTakeOneStepPerCommittedChange) {
 
 TEST_F(TransformWiringTest, SizeAndAngleDialogsReachTheShapes) {
     TfrmTesvano& w = startOwn();
-    const int a = w.addShapeToDocument(line({0, 0}, {10, 0}));
-    const int b = w.addShapeToDocument(line({0, 0}, {0, 10}));
+    const int a = addCommittedShape(w.editorCore(), line({0, 0}, {10, 0}), true);
+    const int b = addCommittedShape(w.editorCore(), line({0, 0}, {0, 10}), true);
     int steps = w.undoHistory().undoCount();
 
     bool shown = false;
@@ -170,7 +170,7 @@ TEST_F(TransformWiringTest, SizeAndAngleDialogsReachTheShapes) {
         EXPECT_NEAR(std::hypot(d.x, d.y), 20.0f, 1e-3f);
     }
 
-    w.document().edit(b).setSelected(false);
+    setSelectedAt(w.editorCore(), b, false);
     prompts.answers.push_back(Prompts::Answer::Ok);
     w.findChild<QAction*>(QStringLiteral("actEditLineAngle"))->trigger();
     ASSERT_EQ(prompts.questions.size(), 1u);

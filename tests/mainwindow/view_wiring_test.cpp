@@ -1,4 +1,5 @@
 #include "main_window_fixture.h"
+#include "support/editor_shapes.h"
 
 #include "tools/backdrop_commands.h"
 #include "i18n/multi_lang.h"
@@ -96,7 +97,7 @@ TEST_F(ViewWiringTest, MeasuringTapeStartsAtThePointerAndBezierSupportsAreAHisto
     const int steps = w.undoHistory().undoCount();
     trigger(w, "actShowHideBeizerOffsetSupportLInes");
     EXPECT_EQ(w.undoHistory().undoCount(), steps);
-    w.document().edit(index).setSelected(true);
+    setSelectedAt(w.editorCore(), index, true);
     w.selection().updateSelectionActions();  // the action follows the selection
     trigger(w, "actShowHideBeizerOffsetSupportLInes");
     EXPECT_TRUE(w.document().at(index).ShowBezierOffsetSupport());
@@ -198,8 +199,7 @@ TEST_F(ViewWiringTest, WheelRowsKeepThePointerAndOweSelectionSnapshots) {
     // picture instead of panning.
     TVek_Path hide(0, 0xFF00FFFF, 1.0f, TStrokeDash::Solid, -1);
     hide.setCatalogGUID(QUuid::createUuid());
-    hide.setSelected(true);
-    const int index = w.addShapeToDocument(hide);
+    const int index = addCommittedShape(w.editorCore(), hide, true);
     const TPointF offset = w.viewTransform().FOffset;
     const int owed = w.undoHistory().requireSnapshotScale();
     wheel({40, 60}, Qt::ShiftModifier);
@@ -221,7 +221,7 @@ TEST_F(ViewWiringTest, LayerHighlightFadesOnlyOnScreenAndEscapeEndsLayerMoveMode
     EXPECT_FALSE(w.canvasState(size).layerHighlighting);
 
     w.addShapeToDocument(TVek_Path(0, 0xFF00FFFF, 1.0f, TStrokeDash::Solid, -1));
-    w.document().edit(0).setSelected(true);
+    setSelectedAt(w.editorCore(), 0, true);
     trigger(w, "actLayer_MoveToAnotherLayer");
     ASSERT_TRUE(w.layerState().FIsLayerMoveMode);
     QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);

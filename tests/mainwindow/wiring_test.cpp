@@ -1,4 +1,5 @@
 #include "main_window_fixture.h"
+#include "support/editor_shapes.h"
 
 #include "widgets/about_box.h"
 #include "widgets/pallet_panel.h"
@@ -36,10 +37,9 @@ protected:
     }
     TfrmTesvano& startOwn() { return start(ownServices()); }
 
-    static TVek_Path line(TPointF from, TPointF to, bool selected = false) {
+    static TVek_Path line(TPointF from, TPointF to) {
         TVek_Path shape(0, 0xFF00FFFF, 1.5f, TStrokeDash::Solid, -1);
         shape.drawLinePath(from, to);
-        shape.setSelected(selected);
         return shape;
     }
     void trigger(TfrmTesvano& w, const char* name) {
@@ -87,8 +87,8 @@ TEST_F(WiredWindowTest, PaletteEntriesSetTheStyleAndRestyleTheSelectedShapes) {
     EXPECT_EQ(w.drawingStyle().FCurrentColor, third.color);
     EXPECT_FLOAT_EQ(w.drawingStyle().FCurrentThickness, third.thickness);
 
-    w.addShapeToDocument(line({0, 0}, {10, 0}, true));
-    w.addShapeToDocument(line({0, 5}, {10, 5}, false));
+    addCommittedShape(w.editorCore(), line({0, 0}, {10, 0}), true);
+    addCommittedShape(w.editorCore(), line({0, 5}, {10, 5}), false);
     const int steps = w.undoHistory().undoCount();
     // With the stitch tool down a click only selects the entry.
     w.findChild<QToolButton*>(QStringLiteral("sbStitch"))->setChecked(true);
@@ -96,17 +96,17 @@ TEST_F(WiredWindowTest, PaletteEntriesSetTheStyleAndRestyleTheSelectedShapes) {
     EXPECT_EQ(w.document().at(0).PalletIndex(), 0);
     w.findChild<QToolButton*>(QStringLiteral("sbSelect"))->setChecked(true);
     // The stitch tool cleared the selection; the first line is chosen again.
-    w.document().edit(0).setSelected(true);
+    setSelectedAt(w.editorCore(), 0, true);
     panel->pressBox(5, Qt::LeftButton, {}, {});
     EXPECT_EQ(w.document().at(0).PalletIndex(), 5);
     EXPECT_EQ(w.document().at(0).Color(), w.drawingStyle().FPalletList.styleOf(5).color);
-    EXPECT_FALSE(w.document().at(0).Selected());
+    EXPECT_FALSE(isSelectedAt(w.editorCore(), 0));
     EXPECT_EQ(w.document().at(1).PalletIndex(), 0);  // not selected
     EXPECT_EQ(w.undoHistory().undoCount(), steps + 1);
 
     // The context-menu commands select by stored entry.
     Q_EMIT panel->selectShapesOfEntryRequested(0);
-    EXPECT_TRUE(w.document().at(1).Selected());
+    EXPECT_TRUE(isSelectedAt(w.editorCore(), 1));
     EXPECT_EQ(w.toolState().FSelectionCount, 1);
 }
 
@@ -131,7 +131,7 @@ TEST_F(WiredWindowTest, ShapesWithIntersectionsGoThroughUndoRedoAndTheClipboard)
     EXPECT_FALSE(w.document().IsChanged());
     EXPECT_FALSE(w.findChild<QAction*>(QStringLiteral("actUndo"))->isEnabled());
     w.addShapeToDocument(line({0, 0}, {10, 10}));
-    w.addShapeToDocument(line({0, 10}, {10, 0}, true));
+    addCommittedShape(w.editorCore(), line({0, 10}, {10, 0}), true);
     EXPECT_TRUE(w.document().IsChanged());
     EXPECT_EQ(w.document().count(), 2);
     EXPECT_EQ(w.document().at(0).ID(), 1);
@@ -153,8 +153,8 @@ TEST_F(WiredWindowTest, ShapesWithIntersectionsGoThroughUndoRedoAndTheClipboard)
     trigger(w, "actPasteFromClipboard");
     ASSERT_EQ(w.document().count(), 3);
     EXPECT_EQ(w.document().at(2).ID(), 3);
-    EXPECT_TRUE(w.document().at(2).Selected());
-    EXPECT_FALSE(w.document().at(1).Selected());
+    EXPECT_TRUE(isSelectedAt(w.editorCore(), 2));
+    EXPECT_FALSE(isSelectedAt(w.editorCore(), 1));
 
     // Cut removes the pasted copy in one step that undo brings back.
     trigger(w, "actCutToClipboard");

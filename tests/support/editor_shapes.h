@@ -30,3 +30,13 @@ inline bool isSelected(const TEditorCore& core, const TVek_Path& shape) {
             return core.selection().contains(doc.keyAt(i));
     return false;
 }
+
+// A shape a tool made, as TEditorCore::addShape adds it, selected or not
+// before the change is committed (so its history step holds the selection).
+inline int addCommittedShape(TEditorCore& core, TVek_Path shape, bool selected) {
+    TChange change = core.change();
+    const int i = change.add(std::move(shape));
+    core.selection().set(change.document().keyAt(i), selected);
+    change.commit(std::vector<int>{change.document().at(i).ID()});
+    return i;
+}

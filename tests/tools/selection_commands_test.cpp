@@ -18,6 +18,7 @@
 
 #include <cmath>
 #include <set>
+#include <stdexcept>
 
 namespace {
 
@@ -462,4 +463,73 @@ TEST_F(Selection, RightClickMenuOpensOnlyWithASelectionOrAShapeOfAnotherLayer) {
     ASSERT_TRUE(sel.prepareSelectedItemsMenu({22, 3}));
     EXPECT_TRUE(sel.state().menuActions.enabled("actDrawGoldenSpiral"));
     EXPECT_FALSE(sel.state().menuActions.enabled("actMakeSelectedLineVertical"));
+}
+
+// Fault: selecting wrote a flag into every shape it touched, which cloned
+// each shape an undo step shared (Ctrl+A copied the whole drawing) and made
+// a selection change look like an edit of the document.
+TEST_F(Selection, SelectingNeverWritesAShape) {
+    add(line({0, 0}, {10, 0}, 1));
+    add(line({0, 5}, {10, 5}, 2));
+    add(circle({30, 30}, 4, 3));
+    core.startHistory();
+    const struct {
+        const char* name;
+        std::function<void()> select;
+        std::set<int> expected;
+    } cases[] = {
+        {"select all", [this] { sel.actSelectAllExecute(); }, {1, 2, 3}},
+        {"rubber band", [this] { sel.selectShapesInRange({-1, -1}, {11, 6}, 0); }, {1, 2}},
+        {"pick", [this] { sel.pickShapesAt({5, 5}, 0, {5, 5}); }, {2}},
+    };
+    for (const auto& c : cases) {
+        sel.deselectAllShapes();
+        const TShapeList& doc = core.document();
+        const std::uint64_t revision = doc.revision();
+        const int steps = core.history().undoCount();
+        c.select();
+        EXPECT_EQ(selectedIds(), c.expected) << c.name;
+        EXPECT_EQ(doc.revision(), revision) << c.name;
+        EXPECT_EQ(core.history().undoCount(), steps) << c.name << ": no history step";
+        const TShapeList& step = core.history().current()->shapes;
+        for (int i = 0; i < doc.count(); ++i)
+            EXPECT_EQ(doc.sharedAt(i), step.sharedAt(i)) << c.name << ": shape " << i << " still shared";
+    }
+}
+
+TEST_F(Selection, UndoSkipsSelectionChangesAndRedoGivesBackTheStoredSelection) {
+    add(line({0, 0}, {10, 0}, 1));
+    core.startHistory();
+    sel.actSelectAllExecute();
+    TChange change = core.change();
+    change.add(line({0, 5}, {10, 5}, 2));
+    change.commit(std::vector<int>{2});
+    sel.deselectAllShapes();
+    sel.pickShapesAt({5, 5}, 0, {5, 5});
+    ASSERT_EQ(selectedIds(), (std::set<int>{2}));
+
+    ASSERT_TRUE(core.history().performDocumentUndo(core.document(), core.intersections().intersections()));
+    EXPECT_EQ(core.document().count(), 1) << "the undone step is the added line, not the picks";
+    EXPECT_TRUE(selectedIds().empty());
+    ASSERT_TRUE(core.history().performDocumentRedo(core.document(), core.intersections().intersections()));
+    EXPECT_EQ(selectedIds(), (std::set<int>{1})) << "the selection as the step stored it";
+}
+
+TEST_F(Selection, AChangeThatThrowsPutsTheSelectionBack) {
+    add(line({0, 0}, {10, 0}, 1));
+    add(line({0, 5}, {10, 5}, 2));
+    core.startHistory();
+    sel.pickShapesAt({5, 0}, 0, {5, 0});
+    const TSelection before = core.selection();
+    try {
+        TChange change = core.change();
+        change.remove(0);
+        sel.actSelectAllExecute();
+        throw std::runtime_error("the command failed");
+    } catch (const std::runtime_error&) {
+    }
+    EXPECT_EQ(core.document().count(), 2);
+    EXPECT_EQ(selectedIds(), (std::set<int>{1}));
+    EXPECT_EQ(core.selection().revision(), before.revision());
+    EXPECT_TRUE(core.selection().isHandPicked(core.document().keyAt(0)));
 }

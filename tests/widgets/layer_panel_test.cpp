@@ -108,8 +108,8 @@ protected:
     int addLine(TPointF a, TPointF b, int layer, bool selected) {
         TVek_Path s(0, 0xFF000000, 1, TStrokeDash::Solid, ids.newShapeID());
         s.drawLinePath(a, b);
-        s.setSelected(selected);
         const int index = doc.add(std::move(s), layer);
+        core.selection().set(doc.keyAt(index), selected);
         upkeep.addIntersectionsOfIndex(doc, index);
         return doc.at(index).ID();
     }
@@ -290,7 +290,7 @@ TEST_F(LayerPanel, MoveAndCopyShapesBetweenLayers) {
     EXPECT_EQ(doc.findPathByID(a)->LayerID(), 1);
     EXPECT_EQ(chosen(), QStringLiteral("Layer 2"));
 
-    doc.editById(a)->setSelected(true);
+    core.selection().select(doc.keyAt(doc.indexOfID(a)));
     trigger("actLayer_DuplicateSelectedShapesOnBelowLayer");
     EXPECT_EQ(doc.count(), 3);
     EXPECT_EQ(doc.at(2).LayerID(), 2);
@@ -299,7 +299,7 @@ TEST_F(LayerPanel, MoveAndCopyShapesBetweenLayers) {
     EXPECT_EQ(chosen(), QStringLiteral("** Layer 3 **"));
 
     // Move mode: the next layer chosen in the list receives the selection.
-    doc.editById(a)->setSelected(true);
+    core.selection().select(doc.keyAt(doc.indexOfID(a)));
     trigger("actLayer_MoveToAnotherLayer");
     EXPECT_TRUE(moveMode);
     clickItem(0);

@@ -74,8 +74,8 @@ TEST(ChangeShapeSizeDialog, AnArcRadiusLeftAloneInInchModeKeepsTheArc) {
     FakeEditorWindow window{prompts};
     TEditorCore core{window};
     TVek_Path a = doc_shapes::arc({0, 0}, 7.3f, 0, 90);
-    a.setSelected(true);
     const int index = core.document().add(a, core.layers().FActiveLayer);
+    core.selection().select(core.document().keyAt(index));
     core.startHistory();
 
     TfrmChangeShapeSize dialog;
