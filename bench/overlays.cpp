@@ -146,7 +146,7 @@ void fillBench(benchmark::State& bs, bool leather) {
     for (auto _ : bs) {
         QPainter p(&s.image);
         p.setRenderHint(QPainter::Antialiasing, true);
-        paintShapeFill(p, shape, outline, 1.0f, s.state, &source);
+        paintShapeFill(p, shape, false, outline, 1.0f, s.state, &source);
     }
 }
 void BM_LeatherFill(benchmark::State& bs) { fillBench(bs, true); }

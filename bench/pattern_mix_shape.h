@@ -54,9 +54,8 @@ inline TVek_Path patternMixShape(int i, const TPrickingIronRef& iron) {
 inline void fillWithPatternMix(TEditorCore& core, int count, int firstSelected, int selectedCount) {
     TShapeList& doc = core.document();
     for (int i = 0; i < count; ++i) {
-        TVek_Path s = patternMixShape(i, diamondIron());
-        s.setSelected(i >= firstSelected && i < firstSelected + selectedCount);
-        doc.add(std::move(s), 0);
+        const int at = doc.add(patternMixShape(i, diamondIron()), 0);
+        core.selection().set(doc.keyAt(at), i >= firstSelected && i < firstSelected + selectedCount);
     }
     for (int i = 0; i < count; ++i)
         core.intersections().addIntersectionsOfIndex(doc, i);

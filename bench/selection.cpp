@@ -1,8 +1,8 @@
 // Selecting in a 10,000-shape drawing: Ctrl+A, and a rubber band over half
 // of the drawing, each with the label and action-state update that follows
-// (goal: under 50 ms each), beside setting the same flags alone. Every
-// iteration starts from a drawing whose shapes a history step still shares,
-// as after any command, so the first change of a shape pays its copy.
+// (goal: under 5 ms each), beside writing the same keys into the selection
+// alone. Every iteration starts from a drawing whose shapes a history step
+// still shares, as after any command: selecting must not copy them.
 #include "bench_main.h"
 #include "quiet_editor.h"
 
@@ -56,9 +56,7 @@ struct Drawing {
     // Nothing selected, every shape shared with the newest history step.
     void reset() {
         TShapeList& doc = core.document();
-        for (int i = 0; i < doc.count(); ++i)
-            if (doc.at(i).Selected())
-                doc.edit(i).setSelected(false);
+        core.selection().clear();
         if (core.history().undoCount() > 20)
             core.history().clearUndoStacks();
         core.history().takeUndoSnapshot(doc, core.intersections().intersections());
@@ -87,9 +85,10 @@ void BM_SelectAllFlagsOnly(benchmark::State& state) {
         state.PauseTiming();
         d.reset();
         state.ResumeTiming();
-        TShapeList& doc = d.core.document();
+        const TShapeList& doc = d.core.document();
+        TSelection& selection = d.core.selection();
         for (int i = 0; i < doc.count(); ++i)
-            doc.edit(i).setSelected(true);
+            selection.select(doc.keyAt(i));
     }
 }
 
@@ -115,10 +114,11 @@ void BM_RubberBandFlagsOnly(benchmark::State& state) {
         state.PauseTiming();
         d.reset();
         state.ResumeTiming();
-        TShapeList& doc = d.core.document();
+        const TShapeList& doc = d.core.document();
+        TSelection& selection = d.core.selection();
         for (int i = 0; i < doc.count(); ++i)
             if (doc.at(i).inRange({-5, -5}, {705, 347}, false))
-                doc.edit(i).setSelected(true);
+                selection.select(doc.keyAt(i));
     }
 }
 

@@ -106,17 +106,20 @@ void BM_ImportSplitAndPaint(benchmark::State& state) {
         TSvgImportResult read = importSVGFile(file, {}, [&last] { return ++last; });
         removeIdenticalShapes(read.shapes);
         TShapeList doc;
+        TSelection selection;
         TIntersectionUpkeep intersections;
         const int layer = doc.Layers().front();
         for (TVek_Path& s : read.shapes) {
-            s.setSelected(true);
-            addIntersectionsOfNewIndex(doc, intersections.intersections(), doc.add(std::move(s), layer));
+            const int at = doc.add(std::move(s), layer);
+            selection.select(doc.keyAt(at));
+            addIntersectionsOfNewIndex(doc, intersections.intersections(), at);
         }
         shapes = read.shapes.size();
 
         TPalletList palette;
         TCanvasState canvas;
         canvas.document = &doc;
+        canvas.selection = &selection;
         canvas.palette = &palette;
         canvas.intersections = &intersections.intersections();
         canvas.scheme = applyBackgroundColorScheme(true, palette);

@@ -60,7 +60,8 @@ void installDragPainterHooks(TPainterHooks& hooks, const TEditorCore& core) {
     }
     if (pointer.FIsShapeDragging)
         hooks.snapCircleTangentToLines = [&core](const TVek_Path& circle, QPainter& painter) -> std::optional<TPointF> {
-            const TCircleTangentSnap snap = snapCircleTangentToLines(core.document(), core.selection(), circle, core.view());
+            const TCircleTangentSnap snap =
+                snapCircleTangentToLines(core.document(), core.selection(), circle, core.view());
             drawCircleTangentGuides(painter, snap);
             if (!snap.snapped)
                 return std::nullopt;
@@ -72,7 +73,8 @@ void installDragPainterHooks(TPainterHooks& hooks, const TEditorCore& core) {
             const int index = documentIndexOf(doc, shape);
             if (index < 0)
                 return nullptr;
-            const auto n = findJoinedNeighbour(doc, core.selection(), index, isSamePoint(shape.StartPt(), anchor), false);
+            const auto n =
+                findJoinedNeighbour(doc, core.selection(), index, isSamePoint(shape.StartPt(), anchor), false);
             return n ? &doc.at(n->index) : nullptr;
         };
 }

@@ -56,8 +56,8 @@ bool copySelectionToClipboard(const TShapeList& doc, const TSelection& selection
 // removed, so a failed write (FileError) leaves the document as it was.
 // Then the shapes leave the document with their intersections and a
 // snapshot is taken. Returns whether any shape was removed.
-bool cutSelectionToClipboard(TShapeList& doc, const TSelection& selection, TIntersections& intersections, TCopyBuffer& buffer,
-                             const QString& dataFolder, TUndoHistory& history);
+bool cutSelectionToClipboard(TShapeList& doc, const TSelection& selection, TIntersections& intersections,
+                             TCopyBuffer& buffer, const QString& dataFolder, TUndoHistory& history);
 // The same without the snapshot, for a caller that commits the change itself.
 bool cutSelection(TShapeList& doc, const TSelection& selection, TIntersections& intersections, TCopyBuffer& buffer,
                   const QString& dataFolder);
@@ -102,10 +102,9 @@ TPointF mousePasteOffset(const TCopyBuffer& buffer, TPointF pointerModelPoint);
 // not. Takes a snapshot. Returns the identifiers of the pasted shapes, in
 // order (empty, and no snapshot, for an empty buffer).
 std::vector<int> pasteCopyBuffer(TShapeList& doc, TSelection& selection, TIntersections& intersections,
-                                 const TCopyBuffer& buffer,
-                                 const TPasteOptions& options, TShapeIdCounter& ids, TUndoHistory& history,
-                                 const TPasteHooks& hooks = {});
+                                 const TCopyBuffer& buffer, const TPasteOptions& options, TShapeIdCounter& ids,
+                                 TUndoHistory& history, const TPasteHooks& hooks = {});
 // The same without the snapshot, for a caller that commits the change itself.
 std::vector<int> pasteShapes(TShapeList& doc, TSelection& selection, TIntersections& intersections,
-                             const TCopyBuffer& buffer,
-                             const TPasteOptions& options, TShapeIdCounter& ids, const TPasteHooks& hooks = {});
+                             const TCopyBuffer& buffer, const TPasteOptions& options, TShapeIdCounter& ids,
+                             const TPasteHooks& hooks = {});

@@ -31,7 +31,9 @@ void TfrmTesvano::setProjectChanged(bool changed) {
         FHooks.setProjectChanged(changed);
 }
 
-int TfrmTesvano::countSelectedShapes() const { return ::countSelectedShapes(FDocument.PathList, FCore.selection(), false, false); }
+int TfrmTesvano::countSelectedShapes() const {
+    return ::countSelectedShapes(FDocument.PathList, FCore.selection(), false, false);
+}
 
 void TfrmTesvano::deselectAllShapes() { FSelection->deselectAllShapes(); }
 

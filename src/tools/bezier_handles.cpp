@@ -33,7 +33,8 @@ std::optional<TCommandPair> commandPair(TEditorCore& core, bool searchLines) {
     const int edited = bezierOfHandle(core.document(), core.selection(), handle);
     if (edited < 0)
         return std::nullopt;
-    const std::optional<TJoinedNeighbour> n = findJoinedNeighbour(core.document(), core.selection(), edited, handle.IsCP1, searchLines);
+    const std::optional<TJoinedNeighbour> n =
+        findJoinedNeighbour(core.document(), core.selection(), edited, handle.IsCP1, searchLines);
     if (!n)
         return std::nullopt;
     return TCommandPair{edited, handle.IsCP1, *n};

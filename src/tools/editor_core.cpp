@@ -141,6 +141,10 @@ void TEditorCore::beforeDocumentReplaced(TDocumentChange change) {
         FPointer.Clicked_Points.clear();
     FPointer.FDimensionShape = 0;
     FPointer.FTempDistMarkLine = 0;
+    // A new or opened drawing starts with nothing selected; undo and redo
+    // set the selection themselves.
+    if (change == TDocumentChange::Reset)
+        FSelection.clear();
     if (change == TDocumentChange::Undo)
         FPointer.Clicked_Points.clear();
     FWindow.beforeDocumentReplaced(change);
@@ -160,6 +164,10 @@ void TEditorCore::documentReplaced(TDocumentChange change) {
     // A load comes here without the announcement above.
     FPointer.FDimensionShape = 0;
     FPointer.FTempDistMarkLine = 0;
+    // A new or opened drawing starts with nothing selected; undo and redo
+    // set the selection themselves.
+    if (change == TDocumentChange::Reset)
+        FSelection.clear();
     if (change != TDocumentChange::Redo)
         FPointer.Clicked_Points.clear();
     if (change != TDocumentChange::Redo) {

@@ -91,7 +91,8 @@ void TKeyCommands::nudge(const TKeyEvent& e) {
 
 bool TKeyCommands::stitchThreadKeys() const {
     return FHooks.options && FHooks.options->FShowStitchPattern &&
-           (FCore.isToolDown(TToolKind::LeatherSimulator) || countSelectedShapes(FCore.document(), FCore.selection(), false, false) == 0);
+           (FCore.isToolDown(TToolKind::LeatherSimulator) ||
+            countSelectedShapes(FCore.document(), FCore.selection(), false, false) == 0);
 }
 
 void TKeyCommands::stepStitchThickness(int step) {

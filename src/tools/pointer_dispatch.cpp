@@ -466,7 +466,8 @@ void TEditorCore::pboxDblClick() {
     bool anySelected = false;
     for (int i = 0; i < doc.count() && !anySelected; ++i) {
         const TVek_Path& shape = doc.at(i);
-        anySelected = FSelection.contains(doc.keyAt(i)) && shape.ShapeType() != shape_kind::Dot && shape.ShapeType() != shape_kind::Hole;
+        anySelected = FSelection.contains(doc.keyAt(i)) && shape.ShapeType() != shape_kind::Dot &&
+                      shape.ShapeType() != shape_kind::Hole;
     }
     if (!anySelected) {
         callHook(FHooks.selection.activateLayerOfSelectedShape);

@@ -189,7 +189,9 @@ bool TSelectionCommands::isSelected(int index) const {
     return FCore.selection().contains(FCore.document().keyAt(index));
 }
 
-void TSelectionCommands::select(int index, bool selected) { FCore.selection().set(FCore.document().keyAt(index), selected); }
+void TSelectionCommands::select(int index, bool selected) {
+    FCore.selection().set(FCore.document().keyAt(index), selected);
+}
 
 void TSelectionCommands::showSelectionState() {
     if (FHooks.showSelectionState)

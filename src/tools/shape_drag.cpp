@@ -32,8 +32,8 @@ bool isDragCircle(const TVek_Path& shape) {
     return std::abs(w - h) <= tolerance;
 }
 
-TCircleTangentSnap snapCircleTangentToLines(const TShapeList& shapes, const TSelection& selection, const TVek_Path& circle,
-                                            const TPointerView& view) {
+TCircleTangentSnap snapCircleTangentToLines(const TShapeList& shapes, const TSelection& selection,
+                                            const TVek_Path& circle, const TPointerView& view) {
     TCircleTangentSnap snap;
     if (circle.ShapeType() != shape_kind::Ellipse || std::abs(circle.Width() - circle.Height()) > 0.001f)
         return snap;
@@ -220,7 +220,8 @@ void installDragHooks(TEditorCore& core) {
         const TVek_Path* circle = core.document().findPathByKey(key);
         if (!circle)
             return std::nullopt;
-        const TCircleTangentSnap snap = snapCircleTangentToLines(core.document(), core.selection(), *circle, core.view());
+        const TCircleTangentSnap snap =
+            snapCircleTangentToLines(core.document(), core.selection(), *circle, core.view());
         if (!snap.snapped)
             return std::nullopt;
         return snap.modelOffset;

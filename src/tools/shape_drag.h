@@ -37,8 +37,8 @@ struct TCircleTangentSnap {
     };
     std::vector<TGuide> guides;
 };
-TCircleTangentSnap snapCircleTangentToLines(const TShapeList& shapes, const TSelection& selection, const TVek_Path& circle,
-                                            const TPointerView& view);
+TCircleTangentSnap snapCircleTangentToLines(const TShapeList& shapes, const TSelection& selection,
+                                            const TVek_Path& circle, const TPointerView& view);
 
 // One move of a shape drag to the canvas point; moves one shape per mandala
 // set (the copies follow at the release).

@@ -112,9 +112,8 @@ void offerKeyPoints(TSnapSearches& search, const TVek_Path& shape, bool moving) 
         search.offer(shape.StartPt() + TPointF(shape.TextRadius(), 0.0f));
         return;
     }
-    const TPointFArray points = type == shape_kind::Bezier
-                                    ? shape.getControlPoints(false, false, !moving)
-                                    : shape.getControlPoints(true, false, false);
+    const TPointFArray points = type == shape_kind::Bezier ? shape.getControlPoints(false, false, !moving)
+                                                           : shape.getControlPoints(true, false, false);
     for (TPointF p : points)
         search.offer(p);
 }

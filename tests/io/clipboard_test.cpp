@@ -92,7 +92,8 @@ protected:
         options.activeLayer = 2;
         options.mandala = mandala;
         options.addIntersections = true;
-        const std::vector<int> got = pasteCopyBuffer(w.doc, w.selection, w.list, w.buffer, options, w.ids, w.history, hooks);
+        const std::vector<int> got =
+            pasteCopyBuffer(w.doc, w.selection, w.list, w.buffer, options, w.ids, w.history, hooks);
         if (ids)
             *ids = got;
     }

@@ -50,7 +50,8 @@ TEST_F(DragTest, JoinedNeighbourIsTheOnlyCurveAtTheAnchorOrTheSelectedOne) {
     EXPECT_EQ(n->index, first);
     EXPECT_TRUE(n->handle.IsCP1) << "it starts at the anchor";
     const int second = bezier({40, 20}, {30, 20}, {25, 5}, {20, 0});
-    EXPECT_FALSE(findJoinedNeighbour(core.document(), core.selection(), edited, false, false)) << "two, neither selected";
+    EXPECT_FALSE(findJoinedNeighbour(core.document(), core.selection(), edited, false, false))
+        << "two, neither selected";
     core.selection().select(core.document().keyAt(second));
     n = findJoinedNeighbour(core.document(), core.selection(), edited, false, false);
     ASSERT_TRUE(n);

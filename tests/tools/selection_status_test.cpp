@@ -27,6 +27,7 @@ struct Placed {
 };
 
 Placed selected(TVek_Path s) { return {std::move(s), true}; }
+using Shapes = std::vector<Placed>;
 
 TVek_Path inGroup(TVek_Path s, int group) {
     s.setGroupID(group);
@@ -64,7 +65,8 @@ std::vector<int> selectionOf(const Drawing& d) {
     std::vector<int> sets;
     for (int i = 0; i < doc.count(); ++i) {
         const TVek_Path& s = doc.at(i);
-        if (!d.selection.contains(doc.keyAt(i)) || (s.MandalaID() > 0 && std::find(sets.begin(), sets.end(), s.MandalaID()) != sets.end()))
+        if (!d.selection.contains(doc.keyAt(i)) ||
+            (s.MandalaID() > 0 && std::find(sets.begin(), sets.end(), s.MandalaID()) != sets.end()))
             continue;
         sel.push_back(i);
         if (s.MandalaID() > 0)
@@ -162,7 +164,7 @@ namespace {
 
 struct EnableCase {
     const char* name;
-    std::function<std::vector<Placed>()> shapes;
+    std::function<Shapes()> shapes;
     std::function<void(TSelectionActionInputs&)> inputs;
     std::vector<TActionState> expected;
 };
@@ -171,41 +173,41 @@ struct EnableCase {
 
 TEST(SelectionActionStates, EnableTable) {
     const std::vector<EnableCase> cases = {
-        {"nothing selected", [] { return std::vector<Placed>{line({0, 0}, {1, 0}, 1)}; }, nullptr,
+        {"nothing selected", [] { return Shapes{line({0, 0}, {1, 0}, 1)}; }, nullptr,
          {{"actConvertToPath", false}, {"actCopyToClipboard", false}, {"actDeleteSelectedShapes", false},
           {"actDeleteStitchingHolesOnSelectedPaths", true}, {"actPasteFromClipboard", true},
           {"actSimulateWithLeatherPicture", false}, {"btnLineSymmetry", false}, {"actUndo", false}}},
         {"two lines of one mandala set count as one",
-         [] { return std::vector<Placed>{selected(inMandala(line({0, 0}, {1, 0}, 1), 5)),
+         [] { return Shapes{selected(inMandala(line({0, 0}, {1, 0}, 1), 5)),
                                  selected(inMandala(line({0, 0}, {0, 1}, 1), 5))}; },
          nullptr,
          {{"actAlignLeft", false}, {"actMirrorMandalaItem", true}, {"actExtendOrTrimLines", false},
           {"actConvertToPath", true}}},
         {"two plain lines",
-         [] { return std::vector<Placed>{selected(line({0, 0}, {1, 0}, 1)), selected(line({0, 1}, {1, 1}, 2))}; }, nullptr,
+         [] { return Shapes{selected(line({0, 0}, {1, 0}, 1)), selected(line({0, 1}, {1, 1}, 2))}; }, nullptr,
          {{"actAlignMiddleV", true}, {"actExtendOrTrimLines", true}, {"actEditLineAngle", true},
           {"actCreateGroup", true}, {"actUngroup", false}, {"btnLineSymmetry", true}, {"actMirrorMandalaItem", false}}},
-        {"one selected line alone in the drawing", [] { return std::vector<Placed>{selected(line({0, 0}, {1, 0}, 1))}; },
+        {"one selected line alone in the drawing", [] { return Shapes{selected(line({0, 0}, {1, 0}, 1))}; },
          nullptr, {{"btnLineSymmetry", false}, {"actCreateGroup", false}, {"actCopyToClipboard", true}}},
-        {"one hole", [] { return std::vector<Placed>{selected(hole({0, 0}, 1)), hole({5, 0}, 2)}; }, nullptr,
+        {"one hole", [] { return Shapes{selected(hole({0, 0}, 1)), hole({5, 0}, 2)}; }, nullptr,
          {{"actSelectNextStitchingHole", true}, {"actEndsStitchHere", true}, {"actChangeStitchingHoleShape", true}}},
-        {"two holes", [] { return std::vector<Placed>{selected(hole({0, 0}, 1)), selected(hole({5, 0}, 2))}; }, nullptr,
+        {"two holes", [] { return Shapes{selected(hole({0, 0}, 1)), selected(hole({5, 0}, 2))}; }, nullptr,
          {{"actSelectNextStitchingHole", false}, {"actEndsStitchHere", false}}},
-        {"iron page shown", [] { return std::vector<Placed>{line({0, 0}, {1, 0}, 1)}; },
+        {"iron page shown", [] { return Shapes{line({0, 0}, {1, 0}, 1)}; },
          [](TSelectionActionInputs& in) { in.ironPageShown = true; }, {{"actChangeStitchingHoleShape", true}}},
         {"two shapes of one group",
-         [] { return std::vector<Placed>{selected(inGroup(line({0, 0}, {1, 0}, 1), 9)),
+         [] { return Shapes{selected(inGroup(line({0, 0}, {1, 0}, 1), 9)),
                                  selected(inGroup(line({0, 1}, {1, 1}, 2), 9))}; },
          nullptr, {{"actCreateGroup", false}, {"actUngroup", true}}},
         {"a group and a loose shape",
-         [] { return std::vector<Placed>{selected(inGroup(line({0, 0}, {1, 0}, 1), 9)), selected(line({0, 1}, {1, 1}, 2))}; },
+         [] { return Shapes{selected(inGroup(line({0, 0}, {1, 0}, 1), 9)), selected(line({0, 1}, {1, 1}, 2))}; },
          nullptr, {{"actCreateGroup", true}, {"actUngroup", true}}},
         {"two groups",
-         [] { return std::vector<Placed>{selected(inGroup(line({0, 0}, {1, 0}, 1), 9)),
+         [] { return Shapes{selected(inGroup(line({0, 0}, {1, 0}, 1), 9)),
                                  selected(inGroup(line({0, 1}, {1, 1}, 2), 10))}; },
          nullptr, {{"actCreateGroup", true}}},
         {"an arc, a free outline and a Bezier",
-         [] { return std::vector<Placed>{selected(arc({0, 0}, 5, 0, 90, 1)), selected(outline("M0,0 L1,1 L2,0 Z", 2)),
+         [] { return Shapes{selected(arc({0, 0}, 5, 0, 90, 1)), selected(outline("M0,0 L1,1 L2,0 Z", 2)),
                                  selected(bezier({0, 0}, {1, 1}, {2, 1}, {3, 0}, 3))}; },
          nullptr,
          {{"actConvertArcToBezier", true}, {"actSeparateTemplateIntoShapes", true},
@@ -214,28 +216,28 @@ TEST(SelectionActionStates, EnableTable) {
          [] {
              Placed s = selected(outline("M0,0 L1,1 L2,0 Z", 1));
              s.shape.setCatalogGUID(QUuid::createUuid());
-             return std::vector<Placed>{s};
+             return Shapes{s};
          },
          nullptr, {{"actLeatherSim_RotateImage", true}, {"actSim_ResetZoom", true}, {"actConvertArcToBezier", false}}},
-        {"undo, redo and the tracing tool", [] { return std::vector<Placed>{line({0, 0}, {1, 0}, 1)}; },
+        {"undo, redo and the tracing tool", [] { return Shapes{line({0, 0}, {1, 0}, 1)}; },
          [](TSelectionActionInputs& in) { in.backdropToolDown = true; }, {{"actUndo", true}, {"actRedo", true}}},
-        {"history steps", [] { return std::vector<Placed>{line({0, 0}, {1, 0}, 1)}; },
+        {"history steps", [] { return Shapes{line({0, 0}, {1, 0}, 1)}; },
          [](TSelectionActionInputs& in) { in.canUndo = true; }, {{"actUndo", true}, {"actRedo", false}}},
-        {"a closed loop under the first selected shape", [] { return std::vector<Placed>{selected(line({0, 0}, {1, 0}, 1))}; },
+        {"a closed loop under the first selected shape", [] { return Shapes{selected(line({0, 0}, {1, 0}, 1))}; },
          [](TSelectionActionInputs& in) { in.hasClosedLoop = [](int index) { return index == 0; }; },
          {{"actSimulateWithLeatherPicture", true}}},
-        {"a closed loop but nothing selected", [] { return std::vector<Placed>{line({0, 0}, {1, 0}, 1)}; },
+        {"a closed loop but nothing selected", [] { return Shapes{line({0, 0}, {1, 0}, 1)}; },
          [](TSelectionActionInputs& in) { in.hasClosedLoop = [](int) { return true; }; },
          {{"actSimulateWithLeatherPicture", false}}},
         {"layer below and a shape of another layer",
-         [] { return std::vector<Placed>{selected(line({0, 0}, {1, 0}, 1))}; },
+         [] { return Shapes{selected(line({0, 0}, {1, 0}, 1))}; },
          [](TSelectionActionInputs& in) {
              in.layerRowNotLast = true;
              in.shapeOnOtherLayerUnderPointer = true;
          },
          {{"actLayer_MoveSelectedShapesToTheLayerBelow", true}, {"actLayer_DuplicateSelectedShapesOnBelowLayer", true},
           {"actLayer_ActivateLayerOfSelectedShape", true}}},
-        {"last layer", [] { return std::vector<Placed>{selected(line({0, 0}, {1, 0}, 1))}; }, nullptr,
+        {"last layer", [] { return Shapes{selected(line({0, 0}, {1, 0}, 1))}; }, nullptr,
          {{"actLayer_MoveSelectedShapesToTheLayerBelow", false}, {"actLayer_ActivateLayerOfSelectedShape", false}}},
     };
     for (const EnableCase& c : cases) {
@@ -244,7 +246,8 @@ TEST(SelectionActionStates, EnableTable) {
         if (c.inputs)
             c.inputs(inputs);
         TSelectionLabels labels;
-        const TSelectionActionStates states = updateSelectionStates(d.doc, d.selection, selectionOf(d), inputs, {}, labels);
+        const TSelectionActionStates states =
+            updateSelectionStates(d.doc, d.selection, selectionOf(d), inputs, {}, labels);
         for (const TActionState& e : c.expected) {
             ASSERT_TRUE(states.contains(e.name)) << e.name;
             EXPECT_EQ(states.enabled(e.name), e.enabled) << e.name << " in case: " << c.name;
