@@ -42,6 +42,8 @@ TfrmTesvano::TfrmTesvano(Prompts& prompts, TMainWindowServices services, QString
       FArguments(std::move(arguments)),
       FLinks(FOpener, server_address::base()) {
     setObjectName(QStringLiteral("frmTesvano"));
+    for (const TMainWindowServices::TAddedTool& added : FHooks.addedTools)
+        FCore.tools().add(added.row);
     // 1280 x 800 where the screen has room, centred, so that a second window
     // opens on the screen too and a small screen shows the whole window.
     if (const QScreen* screen = QGuiApplication::primaryScreen())
@@ -60,7 +62,6 @@ TfrmTesvano::TfrmTesvano(Prompts& prompts, TMainWindowServices services, QString
     createBackdropControls();
     createViewControls();
     createDrawingToolControls();
-    createDimensionToolControls();
     installLanguage();
     installDefaultHooks();
     connectLinkActions();
@@ -161,19 +162,7 @@ QWidget* TfrmTesvano::createToolTabs() {
     // The tool buttons choose the page; the headers stay hidden.
     tabConTop->tabBar()->hide();
     tabConTop->setMaximumHeight(72);
-    static const char* const pages[] = {
-        "tabTop_Home",       "tabTop_Line",     "tabTop_Rect",     "tabTop_Ellipse",
-        "tabTop_Arc",        "tabTop_Text",     "tabTop_Dimension", "tabTop_CenterLine",
-        "tabTop_DistMarking", "tabTop_Pricking", "tabTop_Mentori", "tabTop_Offset",
-        "tabTop_Backdrop",   "tabTop_Mandara",  "tabTop_Leather",  "tabTop_Trimming",
-    };
-    for (const char* name : pages) {
-        auto* page = new QWidget(tabConTop);
-        page->setObjectName(QString::fromLatin1(name));
-        auto* layout = new QHBoxLayout(page);
-        layout->setContentsMargins(4, 2, 4, 2);
-        tabConTop->addTab(page, QString::fromLatin1(name));
-    }
+    createToolPages();
     auto page = [this](const char* name) { return tabConTop->findChild<QWidget*>(QString::fromLatin1(name)); };
     auto add = [](QWidget* pageWidget, QWidget* w) {
         static_cast<QHBoxLayout*>(pageWidget->layout())->addWidget(w);
@@ -186,31 +175,11 @@ QWidget* TfrmTesvano::createToolTabs() {
     chkTangentCircleMode->setObjectName(QStringLiteral("chkTangentCircleMode"));
     add(tabTop_Home, chkTangentCircleMode);
 
-    QWidget* arc = page("tabTop_Arc");
-    rbArc_3_points = new QRadioButton(tr("3 Points"), arc);
-    rbArc_3_points->setObjectName(QStringLiteral("rbArc_3_points"));
-    add(arc, rbArc_3_points);
-
-    add(arc, makeNumberBox(arc, "nbRforArc1", 2, 0, 10000, 20));
-
-    QWidget* line = page("tabTop_Line");
-    add(line, makeNumberBox(line, "nbLineLength1", 2, 0, 100000, 10));
-    QWidget* ellipse = page("tabTop_Ellipse");
-    add(ellipse, makeNumberBox(ellipse, "nbEllipseXlen1", 2, 0, 1000, 10));
-    add(ellipse, makeNumberBox(ellipse, "nbEllipseYlen1", 2, 0, 1000, 10));
-    QWidget* rect = page("tabTop_Rect");
-    add(rect, makeNumberBox(rect, "nbRectWidth1", 2, 0, 1000, 30));
-    add(rect, makeNumberBox(rect, "nbRectHeight1", 2, 0, 1000, 30));
     QWidget* offset = page("tabTop_Offset");
     add(offset, makeNumberBox(offset, "nbOffsetDist1", 2, 0, 1000, 3));
     QWidget* backdrop = page("tabTop_Backdrop");
     add(backdrop, makeNumberBox(backdrop, "nbBackdropX1", 2, -100000, 100000, 0));
     add(backdrop, makeNumberBox(backdrop, "nbBackdropY1", 2, -100000, 100000, 0));
-    QWidget* centerLine = page("tabTop_CenterLine");
-    add(centerLine, makeNumberBox(centerLine, "nbCenterLineLength1", 2, 1, 1000, 40));
-    QWidget* marking = page("tabTop_DistMarking");
-    add(marking, makeNumberBox(marking, "nbMarkingDistance1", 2, 0, 1000, 3));
-    add(marking, makeNumberBox(marking, "nbMarkLen1", 2, 0, 100, 3));
     QWidget* corner = page("tabTop_Mentori");
     add(corner, makeNumberBox(corner, "nbR", 1, 0, 20, 2));
 
@@ -223,19 +192,6 @@ QWidget* TfrmTesvano::createToolTabs() {
     add(text, nbFontSize);
     add(text, makeNumberBox(text, "nbTextRadius1", 2, 0, 10000, 0));
 
-    QWidget* dimension = page("tabTop_Dimension");
-    cmbDim_Pallet = new QComboBox(dimension);
-    cmbDim_Pallet->setObjectName(QStringLiteral("cmbDim_Pallet"));
-    for (int i = 1; i <= 39; ++i)
-        cmbDim_Pallet->addItem(QStringLiteral("Line Type #%1").arg(i));
-    cmbDim_Pallet->setCurrentIndex(7);
-    add(dimension, cmbDim_Pallet);
-    nbDim_Gap1 = makeNumberBox(dimension, "nbDim_Gap1", 2, 0, 10000, 0.5);
-    add(dimension, nbDim_Gap1);
-    nbDMS_FontSize = makeNumberBox(dimension, "nbDMS_FontSize", 1, 0.5, 200, 2);
-    add(dimension, nbDMS_FontSize);
-    nbDMS_Precision = makeNumberBox(dimension, "nbDMS_Precision", 0, 0, 6, 1);
-    add(dimension, nbDMS_Precision);
 
     QWidget* pricking = page("tabTop_Pricking");
     rbFixedPitch = new QRadioButton(tr("Fixed Pitch"), pricking);
@@ -251,12 +207,10 @@ QWidget* TfrmTesvano::createToolTabs() {
     fixedPitch->setEnabled(false);
     add(pricking, fixedPitch);
 
-    QWidget* trimming = page("tabTop_Trimming");
-    nbNotchDepth1 = makeNumberBox(trimming, "nbNotchDepth1", 2, 0, 1000, 2);
-    add(trimming, nbNotchDepth1);
-
+    // The panels end their rows themselves.
     for (int i = 0; i < tabConTop->count(); ++i)
-        static_cast<QHBoxLayout*>(tabConTop->widget(i)->layout())->addStretch(1);
+        if (!dynamic_cast<TToolPanel*>(tabConTop->widget(i)))
+            static_cast<QHBoxLayout*>(tabConTop->widget(i)->layout())->addStretch(1);
 
     // A page whose controls are wider than the canvas (long labels in some
     // languages, the side bar shown on a small screen) scrolls sideways

@@ -528,10 +528,10 @@ private:
 
     // Drawing tools' option boxes and the text tool (main_window_drawing.cpp).
 public:
-    // The line, rectangle, ellipse and arc tabs as the click steps read them.
-    TDrawingOptions drawingOptions() const override;
-    // The window's part of what the click steps ask: the text start.
-    TDrawingHooks drawingHooks() override;
+    // The text tool's click on no shape: a text starts at the pointer.
+    bool beginTextAtPointer() override;
+    // The current tool's page of options comes to the front.
+    void showToolOptions() override;
     // Enter in one of the 32 number boxes: the box's text as arithmetic, then
     // the selected lines' length or ellipses' size from the line and ellipse boxes.
     void nbLineLength1KeyDown(TNumberBox* box, int key);
@@ -542,7 +542,6 @@ public:
     void btnCancelTextEditingClick();
     void edTextChange();
     void nbFontSizeChange();
-    void chkEllipseXlenChange();
     void actEditFontListExecute();
     TfrmFontList* frmFontList();
 
@@ -557,39 +556,25 @@ private:
     TNumberBox* nbTextTracking = nullptr;
     TNumberBox* nbTextRadius1 = nullptr;
     QCheckBox* chkTextFill = nullptr;
-    QRadioButton* rbLineAngleNone = nullptr;
-    QRadioButton* rbLineRelativeAngle = nullptr;
-    QRadioButton* rbLineHorizontal = nullptr;
-    TNumberBox* nbLineAngle = nullptr;
-    QCheckBox* chkLineLength = nullptr;
+    // Boxes of the tools' panels that the window's own commands use (the
+    // selected lines' length and ellipses' size on Enter).
     TNumberBox* nbLineLength1 = nullptr;
-    QCheckBox* chkRectWidth = nullptr;
-    QCheckBox* chkRectHeight = nullptr;
-    TNumberBox* nbRectWidth1 = nullptr;
-    TNumberBox* nbRectHeight1 = nullptr;
     QCheckBox* chkEllipseXlen = nullptr;
     QCheckBox* chkEllipseYlen = nullptr;
     TNumberBox* nbEllipseXlen1 = nullptr;
     TNumberBox* nbEllipseYlen1 = nullptr;
-    QRadioButton* rbArc_R = nullptr;
-    QRadioButton* rbArc_HalfMoonRatio = nullptr;
-    TNumberBox* nbRforArc1 = nullptr;
-    TNumberBox* nbArc_HalfMoonRatio = nullptr;
 
-    // Dimension lines, distance marks, centre lines and notches
-    // (main_window_dimensions.cpp): their tabs as the tool steps and the
-    // previews read them, and the check boxes' handlers.
-public:
-    TDimensionOptions dimensionOptions() const;
-    TMarkingOptions markingOptions() const;
-    TNotchOptions notchOptions() const;
-    void chkDms_SingleLineChange();
-    void chkDms_TextReverseClick();
-    void chkTrim_NotchModeChange();
-
+    // The tools' pages of options (main_window_tool_pages.cpp): one panel
+    // per tool that has one, built from the tool table, each writing its
+    // options into the core.
 private:
-    void createDimensionToolControls();
-    void installDimensionPreviewHooks(TPainterHooks& hooks);
+    // The page strip's pages, the Home page first, then one per tool row.
+    void createToolPages();
+    // The panels write their options again (after the unit changed).
+    void writeToolOptions();
+    TToolPanel* panelOf(TToolKind kind) const;
+    void installNotchPreview(TPainterHooks& hooks);
+    std::vector<std::pair<TToolKind, TToolPanel*>> FToolPanels;
 
     // Language (main_window_language.cpp): the language menu, switching
     // languages, and translating the window and the dialogs it shows.

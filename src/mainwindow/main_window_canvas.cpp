@@ -219,6 +219,7 @@ void TfrmTesvano::fitViewToDocument() {
 
 void TfrmTesvano::applyColourScheme(bool dark) {
     FView.FScheme = applyBackgroundColorScheme(dark, FStyle.FPalletList);
+    FCore.toolOptions().get<TDrawingOptions>().dotRadius = FView.FScheme.FStrokeDefs.DotRadius;
     FView.FIsBlackBackgroundMode = dark;
     if (FPalletPanel)
         FPalletPanel->setBlackBackgroundMode(dark);

@@ -80,52 +80,6 @@ void TfrmTesvano::createDrawingToolControls() {
         c->setObjectName(QString::fromLatin1(name));
         return c;
     };
-    auto radio = [](QWidget* parent, const char* name, const QString& text) {
-        auto* r = new QRadioButton(text, parent);
-        r->setObjectName(QString::fromLatin1(name));
-        return r;
-    };
-
-    // Line: the radio group "LineAngle", the angle and the fixed length.
-    QWidget* line = page("tabTop_Line");
-    nbLineLength1 = box("nbLineLength1");
-    rbLineAngleNone = radio(line, "rbLineAngleNone", tr("None"));
-    rbLineAngleNone->setChecked(true);
-    rbLineRelativeAngle = radio(line, "rbLineRelativeAngle", tr("Relative Angle:"));
-    nbLineAngle = makeNumberBox(line, "nbLineAngle", 1, -360, 360, 45);
-    rbLineHorizontal = radio(line, "rbLineHorizontal", tr("Horizontal/Vertical"));
-    chkLineLength = check(line, "chkLineLength", tr("Length:"));
-    for (QWidget* w : std::initializer_list<QWidget*>{rbLineAngleNone, rbLineRelativeAngle, nbLineAngle,
-                                                      rbLineHorizontal, chkLineLength})
-        insertInto(line, w, nbLineLength1);
-
-    QWidget* rect = page("tabTop_Rect");
-    nbRectWidth1 = box("nbRectWidth1");
-    nbRectHeight1 = box("nbRectHeight1");
-    chkRectWidth = check(rect, "chkRectWidth", tr("Width:"));
-    chkRectHeight = check(rect, "chkRectHeight", tr("Height:"));
-    insertInto(rect, chkRectWidth, nbRectWidth1);
-    insertInto(rect, chkRectHeight, nbRectHeight1);
-
-    QWidget* ellipse = page("tabTop_Ellipse");
-    nbEllipseXlen1 = box("nbEllipseXlen1");
-    nbEllipseYlen1 = box("nbEllipseYlen1");
-    chkEllipseXlen = check(ellipse, "chkEllipseXlen", tr("Width:"));
-    chkEllipseYlen = check(ellipse, "chkEllipseYlen", tr("Height:"));
-    insertInto(ellipse, chkEllipseXlen, nbEllipseXlen1);
-    insertInto(ellipse, chkEllipseYlen, nbEllipseYlen1);
-    chkEllipseYlen->setEnabled(false);
-    nbEllipseYlen1->setEnabled(false);
-
-    QWidget* arc = page("tabTop_Arc");
-    nbRforArc1 = box("nbRforArc1");
-    rbArc_R = radio(arc, "rbArc_R", tr("Arc Radius:"));
-    insertInto(arc, rbArc_R, nbRforArc1);
-    rbArc_HalfMoonRatio = radio(arc, "rbArc_HalfMoonRatio", tr("Semicircle:"));
-    insertInto(arc, rbArc_HalfMoonRatio);
-    nbArc_HalfMoonRatio = makeNumberBox(arc, "nbArc_HalfMoonRatio", 1, 0, 100, 100);
-    insertInto(arc, nbArc_HalfMoonRatio);
-    insertInto(arc, new QLabel(QStringLiteral("%"), arc));
 
     // Text: the box the text is typed into, its cancel button and the settings.
     QWidget* text = page("tabTop_Text");
@@ -177,22 +131,6 @@ void TfrmTesvano::connectDrawingToolControls() {
         if (auto* b = findChild<TNumberBox*>(QString::fromLatin1(name)))
             connect(b, &TNumberBox::clicked, b, &QLineEdit::selectAll);
 
-    // A typed value ticks its option; a unit switch rewrites the boxes inside
-    // an update, which sends no change.
-    auto tickOnChange = [this](TNumberBox* b, QAbstractButton* option) {
-        connect(b, &TNumberBox::valueChanged, this, [b, option] {
-            if (!b->isUpdating())
-                option->setChecked(true);
-        });
-    };
-    tickOnChange(nbLineLength1, chkLineLength);
-    tickOnChange(nbLineAngle, rbLineRelativeAngle);
-    tickOnChange(nbRectWidth1, chkRectWidth);
-    tickOnChange(nbRectHeight1, chkRectHeight);
-    tickOnChange(nbEllipseXlen1, chkEllipseXlen);
-    tickOnChange(nbEllipseYlen1, chkEllipseYlen);
-    connect(chkEllipseXlen, &QCheckBox::toggled, this, [this] { guarded(FPrompts, [this] { chkEllipseXlenChange(); }); });
-
     // The text box.
     connect(edText, &QLineEdit::editingFinished, this, [this] { guarded(FPrompts, [this] { edTextChange(); }); });
     edText->installEventFilter(new TEventHook(this, [this](QObject*, QEvent* event) {
@@ -229,37 +167,9 @@ void TfrmTesvano::connectDrawingToolControls() {
     });
 }
 
-TDrawingOptions TfrmTesvano::drawingOptions() const {
-    const TUnitMode unit = FServices.FOptions.UnitMode();
-    const auto mm = [unit](const TNumberBox* b) { return float(getNumberBoxValueInMm(*b, unit)); };
-    TDrawingOptions o;
-    o.lineAngleMode = rbLineRelativeAngle->isChecked() ? TDrawingOptions::TLineAngle::RelativeAngle
-                      : rbLineHorizontal->isChecked()  ? TDrawingOptions::TLineAngle::Horizontal
-                                                       : TDrawingOptions::TLineAngle::None;
-    o.lineAngle = float(nbLineAngle->value());
-    o.lineLengthFixed = chkLineLength->isChecked();
-    o.lineLength = mm(nbLineLength1);
-    o.rectWidthFixed = chkRectWidth->isChecked();
-    o.rectWidth = mm(nbRectWidth1);
-    o.rectHeightFixed = chkRectHeight->isChecked();
-    o.rectHeight = mm(nbRectHeight1);
-    o.ellipseWidthFixed = chkEllipseXlen->isChecked();
-    o.ellipseWidth = mm(nbEllipseXlen1);
-    o.ellipseHeightFixed = chkEllipseYlen->isChecked();
-    o.ellipseHeight = mm(nbEllipseYlen1);
-    o.arcMode = rbArc_R->isChecked()               ? TDrawingOptions::TArcMode::Radius
-                : rbArc_HalfMoonRatio->isChecked() ? TDrawingOptions::TArcMode::HalfMoon
-                                                   : TDrawingOptions::TArcMode::ThreePoints;
-    o.arcRadius = mm(nbRforArc1);
-    o.arcHalfMoonRatio = float(nbArc_HalfMoonRatio->value());
-    o.dotRadius = FView.FScheme.FStrokeDefs.DotRadius;
-    return o;
-}
-
-TDrawingHooks TfrmTesvano::drawingHooks() {
-    TDrawingHooks hooks;
-    hooks.beginTextEditing = [this] { beginTextEditing(); };
-    return hooks;
+bool TfrmTesvano::beginTextAtPointer() {
+    beginTextEditing();
+    return true;
 }
 
 void TfrmTesvano::nbLineLength1KeyDown(TNumberBox* box, int key) {
@@ -284,11 +194,6 @@ void TfrmTesvano::nbLineLength1KeyDown(TNumberBox* box, int key) {
             setSelectedEllipsesSize(FCore, size->width, size->height, layMandalaCopies);
     }
     updateSelectionActions();
-}
-
-void TfrmTesvano::chkEllipseXlenChange() {
-    chkEllipseYlen->setEnabled(chkEllipseXlen->isChecked());
-    nbEllipseYlen1->setEnabled(chkEllipseYlen->isEnabled());
 }
 
 // ---- Text -----------------------------------------------------------------

@@ -302,6 +302,7 @@ void TfrmTesvano::onFirstIdle() {
     attachGlobalEditToNumberBoxes(FServices.FNBList);
     if (FServices.FOptions.UnitMode() == TUnitMode::umIN) {
         switchNumberBoxesUnit(FServices.FNBList, FServices.FOptions.LengthFormatSettings());
+        writeToolOptions();
         nbDMS_Precision->setValue(4);
         QApplication::processEvents();
     } else {

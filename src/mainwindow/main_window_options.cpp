@@ -140,6 +140,8 @@ void TfrmTesvano::applyUnitChange() {
     if (FHooks.translateForm)
         FHooks.translateForm(this);
     switchNumberBoxesUnit(FServices.FNBList, FServices.FOptions.LengthFormatSettings());
+    // The boxes now read in the new unit; the tools' options follow them.
+    writeToolOptions();
     nbDMS_Precision->setValue(inch ? 4 : 2);
     QApplication::processEvents();
     refreshCanvas();  // the rulers too: their labels are in the unit

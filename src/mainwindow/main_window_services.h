@@ -1,10 +1,14 @@
 #pragma once
 
+#include "tools/tool_table.h"
+#include "widgets/tool_panel.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
 
 #include <functional>
+#include <vector>
 
 class QWidget;
 
@@ -64,5 +68,13 @@ struct TMainWindowServices {
     // The canvas.
     std::function<void(bool dark)> applyBackgroundColorScheme;
     std::function<void()> fitView;                 // fit all, on a canvas that has a size
+
+    // Tools beyond the program's own: each row gets a button after the
+    // others and, with a panel factory and a page name, its page of options.
+    struct TAddedTool {
+        TToolRow row;
+        TToolPanelFactory panel;
+    };
+    std::vector<TAddedTool> addedTools;
 
 };

@@ -56,15 +56,12 @@ void TfrmTesvano::sbToolsClick(QAbstractButton* sender) {
     if (tool.page)
         if (auto* page = tabConTop->findChild<QWidget*>(QString::fromLatin1(tool.page)))
             tabConTop->setCurrentWidget(page);
+    if (TToolPanel* panel = panelOf(tool.kind))
+        panel->toolChosen();
     switch (tool.kind) {
     case TToolKind::Stitch:
         FStitching.FStitchingCount = 0;
         tabRight->setCurrentWidget(tvPrickingIrons);
-        break;
-    case TToolKind::Trimming:
-        if (auto* notch = findChild<QCheckBox*>(QStringLiteral("chkTrim_NotchMode")))
-            notch->setChecked(false);
-        FTool.FIsNotchMode = false;
         break;
     case TToolKind::Mandala:
         callHook(FCore.hooks().mandala.enterMandalaTool);

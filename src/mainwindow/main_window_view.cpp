@@ -155,7 +155,7 @@ void TfrmTesvano::drawPrintCornerMarks(QPainter& painter, int page) const {
 
 void TfrmTesvano::installCanvasHooks(TCanvasState& state, TOverlayInputs& inputs) {
     installOverlayHooks(state.hooks, state, inputs);
-    installDimensionPreviewHooks(state.hooks);
+    installNotchPreview(state.hooks);
     // No leather catalog yet: closed outlines take their entry's colour.
     installShapeFillHook(state.hooks, state, nullptr);
     installMandalaCanvasHooks(state);

@@ -11,6 +11,7 @@
 #include "tools/text_tool.h"
 
 #include <algorithm>
+#include <functional>
 #include <cmath>
 #include <numbers>
 #include <optional>
@@ -45,25 +46,12 @@ TPointF footOn(TPointF a, TPointF dir, TPointF q) {
 }
 
 // A new dimension shape of the tab's entry: its colour and thickness, the
-// dash given, a new identifier (or -1 for a preview).
-TVek_Path dimensionShape(TEditorCore& core, const TDimensionOptions& options, TStrokeDash dash, bool preview) {
+// dash given, no identifier yet.
+TVek_Path dimensionShape(const TEditorCore& core, const TDimensionOptions& options, TStrokeDash dash) {
     const TDrawPallet& entry = entryOf(core, options);
-    TVek_Path shape(paletteIndexOf(options), entry.GetColor(), entry.FThickness, dash,
-                    preview ? -1 : core.ids().newShapeID());
+    TVek_Path shape(paletteIndexOf(options), entry.GetColor(), entry.FThickness, dash, -1);
     shape.setIsDimensionLine(true);
     return shape;
-}
-
-TVek_Path dimensionLine(TEditorCore& core, const TDimensionOptions& options, TPointF from, TPointF to, int group) {
-    TVek_Path line = dimensionShape(core, options, entryOf(core, options).FDash, false);
-    line.drawLinePath(from, to);
-    line.setGroupID(group);
-    return line;
-}
-
-void addToDocument(TEditorCore& core, std::vector<TVek_Path>& shapes) {
-    for (TVek_Path& shape : shapes)
-        core.document().add(std::move(shape), core.layers().FActiveLayer);
 }
 
 bool allFinite(std::initializer_list<TPointF> points) {
@@ -86,29 +74,28 @@ QString dimensionValueText(double lengthMm, const TDimensionOptions& options) {
     return formatLength(lengthMm, format, true, true);
 }
 
-bool drawOrAddDimensionLine(TEditorCore& core, const TDimensionOptions& options, QPainter* canvas, TPointF modelPt) {
+namespace {
+
+// The linear dimension the clicks so far and the pointer (or third click)
+// at q make: the measured ends E1, E2 on the dimension line, where the
+// extension lines start, the ends of the two halves of a split line, and
+// the value text (without identifier). Nothing when the ends coincide or a
+// point is not finite.
+struct TLinearFigure {
+    bool twoPoints = false;
+    TPointF e1, e2, ext1, ext2, g1, g2, u;
+    TVek_Path text;
+};
+
+std::optional<TLinearFigure> linearFigure(const TEditorCore& core, const TDimensionOptions& options, TPointF q) {
     const QList<TPointF>& clicks = core.pointer().Clicked_Points;
     if (clicks.isEmpty())
-        return false;
-    const TDrawPallet& entry = entryOf(core, options);
-    std::optional<TPreviewStrokes> pen;
-    if (canvas) {
-        pen.emplace(*canvas, core.view());
-        pen->setPen(entry.GetColor(), entry.FThickness, entry.FDash);
-    }
+        return std::nullopt;
     const TPointF p1 = clicks.at(0);
-    const TPointF q = modelPt;
-    if (pen)
-        pen->circleAround(p1, 3.0f);
-
-    // The measured ends E1, E2 on the dimension line, and where the
-    // extension lines start.
     const bool twoPoints = clicks.size() >= 2;
     TPointF e1 = p1, e2 = q, ext1 = p1, ext2 = q;
     if (twoPoints) {
         const TPointF p2 = clicks.at(1);
-        if (pen)
-            pen->circleAround(p2, 3.0f);
         const TPointF foot = footOn(p1, unitVector(p1, p2), q);
         const TPointF w = unitVector(foot, q);
         const float d = distanceBetween(foot, q);
@@ -119,7 +106,7 @@ bool drawOrAddDimensionLine(TEditorCore& core, const TDimensionOptions& options,
     }
     const float length = distanceBetween(e1, e2);
     if (!(length >= kMinMeasured) || !allFinite({e1, e2, ext1, ext2}))
-        return bool(pen);
+        return std::nullopt;
     const TPointF u = unitVector(e1, e2);
     const TPointF foot2 = footOn(e1, u, q);
     TPointF w2 = unitVector(foot2, q);
@@ -133,7 +120,7 @@ bool drawOrAddDimensionLine(TEditorCore& core, const TDimensionOptions& options,
         w2 = -w2;
     }
     const float rotation = float(vectorAngle(textDir) * 180.0 / std::numbers::pi);
-    TVek_Path text = dimensionShape(core, options, TStrokeDash::Solid, bool(pen));
+    TVek_Path text = dimensionShape(core, options, TStrokeDash::Solid);
     const TPointF anchor = q + w2 * d2;
     text.drawTextPath(value, anchor, options.fontSize, rotation, kLinearFont, 0.0f, 1.0f);
     const TPointF builtCentre = text.StoredCenter();
@@ -148,111 +135,195 @@ bool drawOrAddDimensionLine(TEditorCore& core, const TDimensionOptions& options,
     if (options.singleLine)
         target += v * (h * side);
     if (!allFinite({g1, g2, target, builtCentre}))
-        return bool(pen);
+        return std::nullopt;
     const TPointF shift = target - builtCentre;
     text.mutableData().translate(shift.x, shift.y);
     text.setStartPt(anchor + shift);
     text.setEndPt(anchor + shift + textDir * textWidth);
     text.setCenter(target);
     text.resetBoundary();
+    return TLinearFigure{twoPoints, e1, e2, ext1, ext2, g1, g2, u, std::move(text)};
+}
 
-    if (pen) {
-        if (options.singleLine) {
-            pen->line(e1, e2);
-        } else {
-            pen->line(g1, e1);
-            pen->line(g2, e2);
-        }
-        pen->arrowHead(e1, u, 30.0f, 1.0f);
-        pen->arrowHead(e2, -u, 30.0f, 1.0f);
-        if (twoPoints && !options.arrowOnly) {
-            pen->line(ext1, e1);
-            pen->line(ext2, e2);
-        }
-        pen->setDash(TStrokeDash::Solid);
-        pen->outline(text.Data());
-        return true;
-    }
-
-    // The text stays out of the lines' group.
-    const int group = core.ids().newShapeID();
-    std::vector<TVek_Path> made;
-    made.push_back(std::move(text));
+void paintLinear(const TEditorCore& core, const TDimensionOptions& options, QPainter& canvas, TPointF q) {
+    const QList<TPointF>& clicks = core.pointer().Clicked_Points;
+    const TDrawPallet& entry = entryOf(core, options);
+    TPreviewStrokes pen(canvas, core.view());
+    pen.setPen(entry.GetColor(), entry.FThickness, entry.FDash);
+    pen.circleAround(clicks.at(0), 3.0f);
+    if (clicks.size() >= 2)
+        pen.circleAround(clicks.at(1), 3.0f);
+    const std::optional<TLinearFigure> f = linearFigure(core, options, q);
+    if (!f)
+        return;
     if (options.singleLine) {
-        TVek_Path line = dimensionLine(core, options, e1, e2, group);
+        pen.line(f->e1, f->e2);
+    } else {
+        pen.line(f->g1, f->e1);
+        pen.line(f->g2, f->e2);
+    }
+    pen.arrowHead(f->e1, f->u, 30.0f, 1.0f);
+    pen.arrowHead(f->e2, -f->u, 30.0f, 1.0f);
+    if (f->twoPoints && !options.arrowOnly) {
+        pen.line(f->ext1, f->e1);
+        pen.line(f->ext2, f->e2);
+    }
+    pen.setDash(TStrokeDash::Solid);
+    pen.outline(f->text.Data());
+}
+
+// The shapes of a linear dimension: the text, then its lines in a group of
+// their own, each with a new identifier in that order.
+std::vector<TVek_Path> linearShapes(TLinearFigure f, const TDimensionOptions& options, TShapeIdCounter& ids,
+                                    const TEditorCore& core) {
+    f.text.updateId(ids.newShapeID());
+    // The text stays out of the lines' group.
+    const int group = ids.newShapeID();
+    auto lineOf = [&](TPointF from, TPointF to) {
+        TVek_Path line = dimensionShape(core, options, entryOf(core, options).FDash);
+        line.updateId(ids.newShapeID());
+        line.drawLinePath(from, to);
+        line.setGroupID(group);
+        return line;
+    };
+    std::vector<TVek_Path> made;
+    made.push_back(std::move(f.text));
+    if (options.singleLine) {
+        TVek_Path line = lineOf(f.e1, f.e2);
         line.setShowArrowSt(true);
         line.setShowArrowEd(true);
         made.push_back(std::move(line));
     } else {
-        for (const auto& [from, to] : {std::pair{g1, e1}, std::pair{g2, e2}}) {
-            TVek_Path half = dimensionLine(core, options, from, to, group);
+        for (const auto& [from, to] : {std::pair{f.g1, f.e1}, std::pair{f.g2, f.e2}}) {
+            TVek_Path half = lineOf(from, to);
             half.setShowArrowEd(true);
             made.push_back(std::move(half));
         }
     }
-    if (twoPoints && !options.arrowOnly) {
-        made.push_back(dimensionLine(core, options, ext1, e1, group));
-        made.push_back(dimensionLine(core, options, ext2, e2, group));
+    if (f.twoPoints && !options.arrowOnly) {
+        made.push_back(lineOf(f.ext1, f.e1));
+        made.push_back(lineOf(f.ext2, f.e2));
     }
-    addToDocument(core, made);
-    return true;
+    return made;
 }
 
-bool drawOrAddRadiusDimension(TEditorCore& core, const TDimensionOptions& options, QPainter* canvas,
-                              TPointF modelPt) {
+// The radius dimension of the held arc from the first click toward the
+// second (or the pointer): the arrow line from s to t and the text centred
+// on the second point. Nothing without a held arc in the document, for
+// coinciding points or a point that is not finite.
+struct TRadiusFigure {
+    TPointF c, p, s, t, u;
+    TVek_Path text;
+};
+
+std::optional<TRadiusFigure> radiusFigure(const TEditorCore& core, const TDimensionOptions& options,
+                                          TPointF modelPt) {
     const QList<TPointF>& clicks = core.pointer().Clicked_Points;
     const TVek_Path* arc = core.document().findPathByKey(core.pointer().FDimensionShape);
     if (clicks.isEmpty() || !arc)
-        return false;
-    const TDrawPallet& entry = entryOf(core, options);
-    std::optional<TPreviewStrokes> pen;
-    if (canvas) {
-        pen.emplace(*canvas, core.view());
-        pen->setPen(entry.GetColor(), entry.FThickness, entry.FDash);
-    }
+        return std::nullopt;
     const TPointF c = clicks.at(0);
-    if (pen)
-        pen->circleAround(c, 3.0f);
-    TPointF p = modelPt;
-    if (clicks.size() >= 2) {
-        p = clicks.at(1);
-        if (pen)
-            pen->circleAround(p, 3.0f);
-    }
+    const TPointF p = clicks.size() >= 2 ? clicks.at(1) : modelPt;
     if (!(distanceBetween(c, p) >= kMinMeasured) || !allFinite({c, p}))
-        return bool(pen);
+        return std::nullopt;
     const TPointF u = unitVector(c, p);
     const TPointF s = c + u * (2.0f * options.gapMm);
     const TPointF t = s + u * (distanceBetween(s, p) * 0.85f);
 
-    // The text centred on the second point.
-    TVek_Path text = dimensionShape(core, options, TStrokeDash::Solid, bool(pen));
+    TVek_Path text = dimensionShape(core, options, TStrokeDash::Solid);
     const QString value = QStringLiteral("R=") + dimensionValueText(arc->Width(), options);
     text.drawTextPath(value, p, options.fontSize, 0.0f, kRadiusFont, 0.0f, 1.0f);
     const TPointF shift = p - text.getMinMaxRect().center();
     if (!allFinite({s, t, shift}))
-        return bool(pen);
+        return std::nullopt;
     text.mutableData().translate(shift.x, shift.y);
     text.setStartPt(p + shift);
     text.setEndPt(p + shift + TPointF(text.Width(), 0.0f));
     text.setCenter(p);
     text.resetBoundary();
+    return TRadiusFigure{c, p, s, t, u, std::move(text)};
+}
 
-    if (pen) {
-        pen->line(s, t);
-        pen->arrowHead(s, u, 30.0f, 1.0f);
-        pen->setDash(TStrokeDash::Solid);
-        pen->outline(text.Data());
-        return true;
-    }
-    TVek_Path line = dimensionShape(core, options, TStrokeDash::Solid, false);
-    line.drawLinePath(s, t);
+void paintRadius(const TEditorCore& core, const TDimensionOptions& options, QPainter& canvas, TPointF modelPt) {
+    const QList<TPointF>& clicks = core.pointer().Clicked_Points;
+    const TDrawPallet& entry = entryOf(core, options);
+    TPreviewStrokes pen(canvas, core.view());
+    pen.setPen(entry.GetColor(), entry.FThickness, entry.FDash);
+    pen.circleAround(clicks.at(0), 3.0f);
+    if (clicks.size() >= 2)
+        pen.circleAround(clicks.at(1), 3.0f);
+    const std::optional<TRadiusFigure> f = radiusFigure(core, options, modelPt);
+    if (!f)
+        return;
+    pen.line(f->s, f->t);
+    pen.arrowHead(f->s, f->u, 30.0f, 1.0f);
+    pen.setDash(TStrokeDash::Solid);
+    pen.outline(f->text.Data());
+}
+
+std::vector<TVek_Path> radiusShapes(TRadiusFigure f, const TDimensionOptions& options, TShapeIdCounter& ids,
+                                    const TEditorCore& core) {
+    f.text.updateId(ids.newShapeID());
+    TVek_Path line = dimensionShape(core, options, TStrokeDash::Solid);
+    line.updateId(ids.newShapeID());
+    line.drawLinePath(f.s, f.t);
     line.setShowArrowSt(true);
     std::vector<TVek_Path> made;
-    made.push_back(std::move(text));
+    made.push_back(std::move(f.text));
     made.push_back(std::move(line));
-    addToDocument(core, made);
+    return made;
+}
+
+// Adds the shapes in one change (their intersections are not renewed, as
+// dimension shapes stay out of them), one undo step.
+void commitShapes(TEditorCore& core, const std::function<std::vector<TVek_Path>(TShapeIdCounter&)>& make) {
+    TChange change = core.change();
+    for (TVek_Path& shape : make(change.ids()))
+        change.add(std::move(shape));
+    change.commit();
+}
+
+}  // namespace
+
+bool drawOrAddDimensionLine(TEditorCore& core, const TDimensionOptions& options, QPainter* canvas, TPointF modelPt) {
+    if (core.pointer().Clicked_Points.isEmpty())
+        return false;
+    if (canvas) {
+        paintLinear(core, options, *canvas, modelPt);
+        return true;
+    }
+    const std::optional<TLinearFigure> f = linearFigure(core, options, modelPt);
+    if (!f)
+        return false;
+    commitShapes(core, [&](TShapeIdCounter& ids) { return linearShapes(*f, options, ids, core); });
     return true;
+}
+
+bool drawOrAddRadiusDimension(TEditorCore& core, const TDimensionOptions& options, QPainter* canvas,
+                              TPointF modelPt) {
+    if (core.pointer().Clicked_Points.isEmpty() || !core.document().findPathByKey(core.pointer().FDimensionShape))
+        return false;
+    if (canvas) {
+        paintRadius(core, options, *canvas, modelPt);
+        return true;
+    }
+    const std::optional<TRadiusFigure> f = radiusFigure(core, options, modelPt);
+    if (!f)
+        return false;
+    commitShapes(core, [&](TShapeIdCounter& ids) { return radiusShapes(*f, options, ids, core); });
+    return true;
+}
+
+void paintDimensionPreview(const TEditorCore& core, const TDimensionOptions& options, QPainter& canvas,
+                           TPointF pointer) {
+    if (core.pointer().Clicked_Points.isEmpty())
+        return;
+    if (core.pointer().FDimensionShape != 0) {
+        if (core.document().findPathByKey(core.pointer().FDimensionShape))
+            paintRadius(core, options, canvas, pointer);
+        return;
+    }
+    paintLinear(core, options, canvas, pointer);
 }
 
 bool addDimensionByClick(TEditorCore& core, const TDimensionOptions& options, TPointF modelPt, TShiftState shift) {
@@ -261,9 +332,7 @@ bool addDimensionByClick(TEditorCore& core, const TDimensionOptions& options, TP
     QList<TPointF>& clicks = pointer.Clicked_Points;
     clicks.append(modelPt);
     const TShapeList& doc = core.document();
-    auto finish = [&](bool made) {
-        if (made)
-            drawing_steps::takeUndoSnapshot(core);
+    auto finish = [&](bool) {
         clicks.clear();
         pointer.FDimensionShape = 0;
         core.window().refresh();

@@ -5,10 +5,10 @@
 // ordinary document shapes flagged as dimension lines: the value as a TEXT
 // outline, the dimension line(s) with arrow heads and the extension lines.
 //
-// The two drawOrAdd routines serve both the canvas and the click: given a
-// painter they draw the preview of what the clicks so far would make (canvas
-// pixels, through the core's view), without one they add the shapes. They
-// read Clicked_Points and, for the radius, the arc held in FDimensionShape.
+// One routine works out the dimension from the clicks so far
+// (Clicked_Points and, for the radius, the arc held in FDimensionShape) and
+// the pointer; the preview paints it (canvas pixels, through the core's
+// view) and the click commits its shapes as one change.
 
 #include "core/geometry_types.h"
 #include "core/length_format.h"
@@ -43,6 +43,11 @@ QString dimensionValueText(double lengthMm, const TDimensionOptions& options);
 // and empties Clicked_Points. Two measured points closer than 0.001 mm are
 // refused and dropped. Always true: the click is consumed.
 bool addDimensionByClick(TEditorCore& core, const TDimensionOptions& options, TPointF modelPt, TShiftState shift);
+
+// The preview: the radius dimension of the held arc while one is held
+// (nothing once it has left the document), else the linear one.
+void paintDimensionPreview(const TEditorCore& core, const TDimensionOptions& options, QPainter& canvas,
+                           TPointF pointer);
 
 // Linear dimension of Clicked_Points[0] and [1] (or of [0] and the pointer
 // while only one is held), through modelPt: the pointer, or the third click.

@@ -47,39 +47,124 @@ std::optional<TPointF> directionAt(const TVek_Path& shape, TPointF pt) {
     return std::nullopt;
 }
 
-// The index of the mark line added, or -1.
-int addMarkLine(TEditorCore& core, const TMarkingOptions& options, const TVek_Path& shape, TPointF pt,
-                bool previewOnly, QPainter* canvas) {
-    const std::optional<TVek_Path> part = options.selectedTemplate ? options.selectedTemplate() : std::nullopt;
+// The mark line across the straight piece of the shape through pt: its
+// ends, the piece's direction and the part placed instead, if any.
+struct TMarkLine {
+    TPointF from, to, direction;
+    std::optional<TVek_Path> part;
+};
+
+std::optional<TMarkLine> markLineAt(const TMarkingOptions& options, const TVek_Path& shape, TPointF pt) {
+    std::optional<TVek_Path> part = options.selectedTemplate ? options.selectedTemplate() : std::nullopt;
     const float len = part ? 0.1f : options.markLenMm;
     const std::optional<TPointF> d = directionAt(shape, pt);
     if (!d)
-        return -1;
+        return std::nullopt;
     const TPointF n = rotatedUnitVector(*d, 90.0f);
-    const TPointF from = pt + n * (len / 2.0f), to = pt - n * (len / 2.0f);
+    return TMarkLine{pt + n * (len / 2.0f), pt - n * (len / 2.0f), *d, std::move(part)};
+}
+
+void paintMarkLine(const TEditorCore& core, const TMarkingOptions& options, const TVek_Path& shape, TPointF pt,
+                   QPainter& canvas) {
+    const std::optional<TMarkLine> mark = markLineAt(options, shape, pt);
+    if (!mark)
+        return;
+    TPreviewStrokes pen(canvas, core.view());
+    pen.setPen(core.style().FCurrentColor, core.style().FCurrentThickness, core.style().FCurrentDash);
+    if (mark->part) {
+        // The part turned so that its x axis runs along the path.
+        TVek_Path copy = mark->part->createCopy();
+        copy.flattenAndClean(0.3f);
+        copy.calcCenter();
+        const float a = getDirectionAndAngle(TPointF(), mark->direction).angle;
+        copy.mutableData().applyMatrix(TMatrix::rotation((a + 90.0) * std::numbers::pi / 180.0) *
+                                       TMatrix::translation(pt.x, pt.y));
+        pen.outline(copy.Data());
+    } else {
+        pen.line(mark->from, mark->to);
+    }
+}
+
+// The index of the mark line added, or -1.
+int addMarkLine(TEditorCore& core, const TMarkingOptions& options, const TVek_Path& shape, TPointF pt,
+                bool previewOnly, QPainter* canvas) {
     if (previewOnly) {
-        if (!canvas)
-            return -1;
-        TPreviewStrokes pen(*canvas, core.view());
-        pen.setPen(core.style().FCurrentColor, core.style().FCurrentThickness, core.style().FCurrentDash);
-        if (part) {
-            // The part turned so that its x axis runs along the path.
-            TVek_Path copy = part->createCopy();
-            copy.flattenAndClean(0.3f);
-            copy.calcCenter();
-            const float a = getDirectionAndAngle(TPointF(), *d).angle;
-            copy.mutableData().applyMatrix(TMatrix::rotation((a + 90.0) * std::numbers::pi / 180.0) *
-                                           TMatrix::translation(pt.x, pt.y));
-            pen.outline(copy.Data());
-        } else {
-            pen.line(from, to);
-        }
+        if (canvas)
+            paintMarkLine(core, options, shape, pt, *canvas);
         return -1;
     }
-    const int index = addLine(core, from, to, false);
-    if (part && options.placeTemplateCopy)
-        options.placeTemplateCopy(*part, pt, *d);
+    const std::optional<TMarkLine> mark = markLineAt(options, shape, pt);
+    if (!mark)
+        return -1;
+    const int index = addLine(core, mark->from, mark->to, false);
+    if (mark->part && options.placeTemplateCopy)
+        options.placeTemplateCopy(*mark->part, pt, mark->direction);
     return index;
+}
+
+// The next mark of a held run with the pointer at modelPt: where the circle
+// of the marking distance about the held point meets the shapes that end or
+// cross there (and their neighbours), the meeting nearest the pointer, and
+// the path it lies on (a copy).
+struct TNextMark {
+    TVek_Path path;
+    TPointF point;
+};
+
+std::optional<TNextMark> nextMark(const TEditorCore& core, const TMarkingOptions& options, TPointF modelPt) {
+    const QList<TPointF>& clicks = core.pointer().Clicked_Points;
+    if (clicks.isEmpty() || options.markingDistanceMm <= 0.0f || !std::isfinite(options.markingDistanceMm))
+        return std::nullopt;
+    const TShapeList& doc = core.document();
+    const TIntersectionUpkeep& upkeep = core.documentState().FIntersections;
+    const TIntersections& crossings = upkeep.intersections();
+    const std::uint64_t tempMark = core.pointer().FTempDistMarkLine;
+
+    // The shapes ending or crossing at the held point and their neighbours;
+    // the temporary mark only leads to the path it crosses.
+    const TPointF p0 = clicks.at(0);
+    std::vector<std::uint64_t> candidates;
+    auto addCandidate = [&](std::uint64_t key) {
+        addOnce(candidates, key);
+        collectIntersectingPaths(crossings, key, candidates, true);
+    };
+    for (const TEdgeDraggingInfo& edge : collectEdgesAtPoint(doc, crossings, p0)) {
+        if (edge.FIntersection) {
+            addCandidate(edge.FIntersection->Key1);
+            addCandidate(edge.FIntersection->Key2);
+        } else {
+            addCandidate(edge.FVekPath);
+        }
+    }
+    std::erase(candidates, tempMark);
+
+    // The circle of the marking distance about the held point meets them.
+    const float d = options.markingDistanceMm;
+    const TDrawingStyle& style = core.style();
+    TVek_Path circle(style.FPalletList.getSelectedPalletIndex(), style.FCurrentColor, style.FCurrentThickness,
+                     style.FCurrentDash, -1);
+    circle.drawEllipsePath(p0, 2.0f * d, 2.0f * d);
+    circle.setLayerID(core.layers().FActiveLayer);
+    TIntersections met;
+    upkeep.addIntersectionsOfPath(doc, met, TKeyedShape{circle, 0});
+    std::optional<TIntersection> best;
+    std::uint64_t bestPath = 0;
+    float bestDistance = 0.0f;
+    for (const TIntersection& x : met.items()) {
+        const std::uint64_t other = x.Key1 == 0 ? x.Key2 : x.Key1;
+        if (std::find(candidates.begin(), candidates.end(), other) == candidates.end())
+            continue;
+        const float distance = distanceBetween(x.Point, modelPt);
+        if (!best || distance < bestDistance) {
+            best = x;
+            bestPath = other;
+            bestDistance = distance;
+        }
+    }
+    const TVek_Path* path = best ? doc.findPathByKey(bestPath) : nullptr;
+    if (!path)
+        return std::nullopt;
+    return TNextMark{*path, best->Point};
 }
 
 }  // namespace
@@ -175,70 +260,42 @@ TShapeId placeDistanceMark(TEditorCore& core, const TMarkingOptions& options, TP
                 key = x->Key1 == pointer.FTempDistMarkLine ? x->Key2 : x->Key1;
             if (const TVek_Path* shape = doc.findPathByKey(key)) {
                 const TVek_Path copy = *shape;
+                TChange change = core.change();
+                change.document();
                 result = addMarkLineAtPoint(core, options, copy, first, false, canvas);
                 if (result != kNoShape)
-                    drawing_steps::takeUndoSnapshot(core);
+                    change.commit();
             }
         }
     }
 
-    if (held < 1 || options.markingDistanceMm <= 0.0f || !std::isfinite(options.markingDistanceMm))
+    if (held < 1)
         return result;
-
-    // The shapes ending or crossing at the held point and their neighbours;
-    // the temporary mark only leads to the path it crosses.
-    const TPointF p0 = clicks.at(0);
-    std::vector<std::uint64_t> candidates;
-    auto addCandidate = [&](std::uint64_t key) {
-        addOnce(candidates, key);
-        collectIntersectingPaths(crossings, key, candidates, true);
-    };
-    for (const TEdgeDraggingInfo& edge : collectEdgesAtPoint(doc, crossings, p0)) {
-        if (edge.FIntersection) {
-            addCandidate(edge.FIntersection->Key1);
-            addCandidate(edge.FIntersection->Key2);
-        } else {
-            addCandidate(edge.FVekPath);
-        }
+    const std::optional<TNextMark> next = nextMark(core, options, modelPt);
+    if (!next)
+        return result;
+    if (previewOnly) {
+        if (canvas)
+            paintMarkLine(core, options, next->path, next->point, *canvas);
+        return kNoShape;
     }
-    std::erase(candidates, pointer.FTempDistMarkLine);
-
-    // The circle of the marking distance about the held point meets them.
-    const float d = options.markingDistanceMm;
-    TVek_Path circle = drawing_steps::newShapeInCurrentStyle(core);
-    circle.updateId(-1);
-    circle.drawEllipsePath(p0, 2.0f * d, 2.0f * d);
-    circle.setLayerID(core.layers().FActiveLayer);
-    TIntersections met;
-    core.intersections().addIntersectionsOfPath(doc, met, TKeyedShape{circle, 0});
-    std::optional<TIntersection> best;
-    std::uint64_t bestPath = 0;
-    float bestDistance = 0.0f;
-    for (const TIntersection& x : met.items()) {
-        const std::uint64_t other = x.Key1 == 0 ? x.Key2 : x.Key1;
-        if (std::find(candidates.begin(), candidates.end(), other) == candidates.end())
-            continue;
-        const float distance = distanceBetween(x.Point, modelPt);
-        if (!best || distance < bestDistance) {
-            best = x;
-            bestPath = other;
-            bestDistance = distance;
-        }
-    }
-    const TVek_Path* path = best ? doc.findPathByKey(bestPath) : nullptr;
-    if (!path)
-        return result;
-    const TVek_Path marked = *path;
-    result = addMarkLineAtPoint(core, options, marked, best->Point, previewOnly, canvas);
-    if (previewOnly)
-        return result;
+    // The mark, the start mark gone and the clicks emptied: one undo step.
+    TChange change = core.change();
+    change.document();
+    result = addMarkLineAtPoint(core, options, next->path, next->point, false, nullptr);
     clicks.clear();
     removeTempDistMarkLine(core);
-    drawing_steps::takeUndoSnapshot(core);
+    change.commit();
     if (options.continuous)
-        clicks.append(best->Point);
+        clicks.append(next->point);
     core.window().refresh();
     return result;
+}
+
+void paintDistanceMarkPreview(const TEditorCore& core, const TMarkingOptions& options, QPainter& canvas,
+                              TPointF pointer) {
+    if (const std::optional<TNextMark> next = nextMark(core, options, pointer))
+        paintMarkLine(core, options, next->path, next->point, canvas);
 }
 
 bool addCenterLinesByClick(TEditorCore& core, const TMarkingOptions& options, TPointF modelPt, TShiftState shift,
@@ -272,8 +329,11 @@ bool addCenterLinesByClick(TEditorCore& core, const TMarkingOptions& options, TP
         if ((i == 0 || i == n) && !options.drawEdges)
             continue;
         const TPointF c = p0 + step * float(i);
+        // Each line is an undo step of its own.
+        TChange change = core.change();
+        change.document();
         addLine(core, c + dir * half, c - dir * half, select);
-        drawing_steps::takeUndoSnapshot(core);
+        change.commit();
     }
     core.window().refresh();
     return true;

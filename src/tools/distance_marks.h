@@ -69,6 +69,11 @@ void removeTempDistMarkLine(TEditorCore& core);
 TShapeId placeDistanceMark(TEditorCore& core, const TMarkingOptions& options, TPointF modelPt, bool previewOnly,
                            QPainter* canvas);
 
+// The marking tool's preview: the next mark of a held run at the pointer,
+// drawn with nothing changed.
+void paintDistanceMarkPreview(const TEditorCore& core, const TMarkingOptions& options, QPainter& canvas,
+                              TPointF pointer);
+
 // The centre-line tool's click: taken only on a shape end, an intersection
 // or a hover control point. The second taken point makes the lines, each in
 // the current style, selected when asked, one undo snapshot each. True when

@@ -32,8 +32,6 @@ struct TDrawingHooks {
     // The dot tool's template placement: true when a template copy was
     // placed (and its snapshot taken) instead of a dot.
     std::function<bool(TPointF)> placeTemplateCopy;
-    // The text tool's click on no shape: a new text starts there.
-    std::function<void()> beginTextEditing;
 };
 
 struct TDrawingContext {

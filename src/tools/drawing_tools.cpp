@@ -40,30 +40,31 @@ std::vector<TLineAtPoint> linesAtPoint(const TEditorCore& core, TPointF pt) {
     return lines;
 }
 
+TDrawingHooks previewHooks(const TEditorCore& core) {
+    TDrawingHooks h;
+    const TEditorCore* c = &core;
+    h.constrainPoint = [c](TPointF first, TPointF pt) {
+        return constrainPoint(first, pt, c->currentTool() == TToolKind::Line);
+    };
+    h.linesAtPoint = [c](TPointF pt) { return linesAtPoint(*c, pt); };
+    return h;
+}
+
 TDrawingSession drawingSession(TEditorCore& core) {
-    TDrawingSession session{core.window().drawingOptions(), core.window().drawingHooks()};
+    TDrawingSession session{core.toolOptions().get<TDrawingOptions>(), previewHooks(core)};
     TDrawingHooks& h = session.hooks;
     TEditorCore* c = &core;
-    if (!h.showShapeInfo)
-        h.showShapeInfo = [c](TShapeId id) {
-            const int index = c->document().indexOfID(id);
-            if (index >= 0)
-                callHook(c->hooks().selection.showShapeInfo, c->document().keyAt(index));
-        };
-    if (!h.constrainPoint)
-        h.constrainPoint = [c](TPointF first, TPointF pt) {
-            return constrainPoint(first, pt, c->currentTool() == TToolKind::Line);
-        };
-    if (!h.collectCircleTangentSnapPoints)
-        h.collectCircleTangentSnapPoints = [c](TPointF from) {
-            collectCircleTangentSnapPoints(c->document(), from, c->pointer().FSnapPoints);
-        };
-    if (!h.linesAtPoint)
-        h.linesAtPoint = [c](TPointF pt) { return linesAtPoint(*c, pt); };
-    if (!h.skipNewIntersections)
-        h.skipNewIntersections = [c] {
-            return c->mandala().FIsMandalaMode && c->mandala().FSkipMandalaIntersections;
-        };
+    h.showShapeInfo = [c](TShapeId id) {
+        const int index = c->document().indexOfID(id);
+        if (index >= 0)
+            callHook(c->hooks().selection.showShapeInfo, c->document().keyAt(index));
+    };
+    h.collectCircleTangentSnapPoints = [c](TPointF from) {
+        collectCircleTangentSnapPoints(c->document(), from, c->pointer().FSnapPoints);
+    };
+    h.skipNewIntersections = [c] {
+        return c->mandala().FIsMandalaMode && c->mandala().FSkipMandalaIntersections;
+    };
     return session;
 }
 
@@ -140,9 +141,13 @@ bool TEllipseTool::click(TEditorCore& core, const TToolClick& click) {
         addMandalaShapes(core, shapes, true);
         return true;
     }
+    // The step writes the shapes; one change makes them one undo step.
+    TChange change = core.change();
+    if (core.pointer().Clicked_Points.size() == 1)
+        change.document();
     const std::vector<TVek_Path> made = addEllipseByClick(context, click.point, click.shift, true, true, false);
     if (!made.empty())
-        drawing_steps::takeUndoSnapshot(core);
+        change.commit();
     core.window().refresh();
     return true;
 }
@@ -183,11 +188,7 @@ bool TBezierTool::click(TEditorCore& core, const TToolClick& click) {
 }
 
 bool TTextTool::click(TEditorCore& core, const TToolClick& click) {
-    const TDrawingSession s = drawingSession(core);
-    if (!s.hooks.beginTextEditing)
-        return false;
     if (!findPathsAtScreenPoint(core.hitScene(), false, click.screen, true, true, false).shapes.empty())
         return false;  // picking opens a text under the pointer
-    s.hooks.beginTextEditing();
-    return true;
+    return core.window().beginTextAtPointer();
 }

@@ -1,20 +1,23 @@
 #pragma once
 
 // The click drawing tools as the dispatcher sees them: one class per tool
-// button, each handing its accepted clicks to its step with the window's tab
-// options. In mandala mode the completing click makes a mandala set instead.
+// button, each handing its accepted clicks to its step with the options its
+// panel wrote into the core, and painting what the next click makes from the
+// same constraints. In mandala mode the completing click makes a mandala set
+// instead.
 
 #include "tools/drawing_steps.h"
 #include "tools/tool_table.h"
 
-// The options and hooks of one click: the window's tab options, the hooks
-// it fills (template placement, the text start), the rest from the core's
-// snapping, hit testing, selection and mandala.
+// The options and hooks of one click: the core's drawing options, the hooks
+// from the core's snapping, hit testing, selection and mandala.
 struct TDrawingSession {
     TDrawingOptions options;
     TDrawingHooks hooks;
 };
 TDrawingSession drawingSession(TEditorCore& core);
+// The hooks a preview reads (the Shift constraint, the lines at a point).
+TDrawingHooks previewHooks(const TEditorCore& core);
 
 // The LINE shapes that end or cross at pt, as directions away from it.
 std::vector<TLineAtPoint> linesAtPoint(const TEditorCore& core, TPointF pt);
@@ -23,6 +26,8 @@ class TLineTool : public TTool {
 public:
     explicit TLineTool(bool rectMode) : FRectMode(rectMode) {}
     bool click(TEditorCore& core, const TToolClick& click) override;
+    bool repaintsOnMove(const TEditorCore&) const override { return true; }
+    void paintPreview(const TEditorCore& core, TToolPreviewCanvas& canvas) const override;
 
 private:
     bool FRectMode;
@@ -31,21 +36,28 @@ private:
 class TEllipseTool : public TTool {
 public:
     bool click(TEditorCore& core, const TToolClick& click) override;
+    bool repaintsOnMove(const TEditorCore&) const override { return true; }
+    void paintPreview(const TEditorCore& core, TToolPreviewCanvas& canvas) const override;
 };
 
 class TArcTool : public TTool {
 public:
     bool click(TEditorCore& core, const TToolClick& click) override;
+    bool repaintsOnMove(const TEditorCore&) const override { return true; }
+    void paintPreview(const TEditorCore& core, TToolPreviewCanvas& canvas) const override;
 };
 
 class TDotTool : public TTool {
 public:
     bool click(TEditorCore& core, const TToolClick& click) override;
+    bool repaintsOnMove(const TEditorCore&) const override { return true; }
 };
 
 class TBezierTool : public TTool {
 public:
     bool click(TEditorCore& core, const TToolClick& click) override;
+    bool repaintsOnMove(const TEditorCore&) const override { return true; }
+    void paintPreview(const TEditorCore& core, TToolPreviewCanvas& canvas) const override;
 };
 
 // A click on no shape starts a new text there; a click on a shape is left

@@ -5,6 +5,7 @@
 #include "tools/editor_state.h"
 #include "tools/hit_testing.h"
 #include "tools/snapping.h"
+#include "tools/tool_options.h"
 #include "tools/tool_table.h"
 
 #include <memory>
@@ -90,6 +91,9 @@ public:
     TToolKind currentTool() const { return FCurrentTool; }
     bool isToolDown(TToolKind kind) const { return FCurrentTool == kind; }
     TTool* currentToolState() const { return FToolState.get(); }
+    // The tools' options, as their panels wrote them (tools/tool_options.h).
+    TToolOptions& toolOptions() { return FToolOptions; }
+    const TToolOptions& toolOptions() const { return FToolOptions; }
     // The widget-free part of a tool switch (the window adds its tabs and
     // check boxes): an owed wheel snapshot is taken first, the notch mode
     // ends, the clicks of a half-made shape, the tangent snap points and the
@@ -162,6 +166,7 @@ private:
     TToolTable FTools;
     TToolKind FCurrentTool = TToolKind::Select;
     std::unique_ptr<TTool> FToolState;
+    TToolOptions FToolOptions;
     // Where the selected shapes stood when the drag started (start, end,
     // first outline point), to tell whether the release moved any.
     struct TDragStart {

@@ -47,8 +47,10 @@ public:
     virtual int stitchingCount() const { return 0; }
     virtual bool incrementalSelection() const { return false; }
     virtual bool mentoriWithoutCtrl() const { return false; }
-    // The drawing tools' tab options, and the window's part of their hooks
-    // (template placement, the text start); the start values and none by default.
-    virtual TDrawingOptions drawingOptions() const { return {}; }
-    virtual TDrawingHooks drawingHooks() { return {}; }
+    // The text tool's click on no shape: a new text starts at the pointer
+    // in the window's text box. False where there is none.
+    virtual bool beginTextAtPointer() { return false; }
+    // The current tool's options come to the front (a tool whose click
+    // needs them shown).
+    virtual void showToolOptions() {}
 };

@@ -3,6 +3,7 @@
 #include "geometry/geometry_routines.h"
 #include "model/vek_path.h"
 #include "tools/drawing_steps.h"
+#include "tools/editor_change.h"
 #include "tools/editor_core.h"
 #include "tools/editor_window.h"
 #include "tools/hit_testing.h"
@@ -111,11 +112,52 @@ bool createNotchLines(TEditorCore& core, TPointF p0, TPointF bottom, TPointF a1,
     return true;
 }
 
+namespace {
+
+// The V the held mouth and the pointer (or second click) at modelPt make.
+struct TNotchV {
+    TPointF p0, bottom, a1, a2, r1, r2;
+};
+
+TNotchV notchV(const TNotchOptions& options, TPointF p0, TPointF modelPt) {
+    // Out-of-range boxes would give no V (or a point): keep to the boxes' limits.
+    const float depth = std::isfinite(options.depthMm) ? std::max(options.depthMm, 0.5f) : 5.0f;
+    const float angle = std::isfinite(options.angleDeg) ? std::clamp(options.angleDeg, 5.0f, 120.0f) : 45.0f;
+    TPointF d = unitVector(modelPt, p0);
+    if (isSamePoint(d, TPointF()))
+        d = TPointF(-1.0f, 0.0f);
+    TNotchV v;
+    v.p0 = p0;
+    v.r1 = rotatedUnitVector(d, angle / 2.0f);
+    v.r2 = rotatedUnitVector(d, -angle / 2.0f);
+    v.bottom = p0 - d * depth;
+    v.a1 = v.bottom + v.r1 * (depth * 1.5f);
+    v.a2 = v.bottom + v.r2 * (depth * 1.5f);
+    return v;
+}
+
+}  // namespace
+
+void paintNotchPreview(const TEditorCore& core, const TNotchOptions& options, QPainter& canvas, TPointF modelPt) {
+    const QList<TPointF>& clicks = core.pointer().Clicked_Points;
+    if (clicks.isEmpty())
+        return;
+    const TNotchV v = notchV(options, clicks.at(0), modelPt);
+    TPreviewStrokes pen(canvas, core.view());
+    pen.setPen(0xFF0000FF, 1.0f);
+    pen.line(v.p0, v.bottom);
+    pen.setPen(0xFFFFFF00, 1.0f);
+    pen.line(v.a1, v.bottom);
+    pen.line(v.a2, v.bottom);
+}
+
 bool notchToolStep(TEditorCore& core, const TNotchOptions& options, QPainter* canvas, TPointF modelPt) {
     QList<TPointF>& clicks = core.pointer().Clicked_Points;
+    if (canvas) {
+        paintNotchPreview(core, options, *canvas, modelPt);
+        return false;
+    }
     if (clicks.isEmpty()) {
-        if (canvas)
-            return false;
         const TPathHits hits = findPathsAtPoint(core.hitScene(), false, modelPt, true, false, false);
         if (hits.shapes.empty() || !core.document().at(hits.shapes.front()).isOnPath(modelPt, 0.5f))
             return false;
@@ -123,33 +165,13 @@ bool notchToolStep(TEditorCore& core, const TNotchOptions& options, QPainter* ca
         core.window().refresh();
         return true;
     }
-    const TPointF p0 = clicks.at(0);
-    // Out-of-range boxes would give no V (or a point): keep to the boxes' limits.
-    const float depth = std::isfinite(options.depthMm) ? std::max(options.depthMm, 0.5f) : 5.0f;
-    const float angle = std::isfinite(options.angleDeg) ? std::clamp(options.angleDeg, 5.0f, 120.0f) : 45.0f;
-    TPointF d = unitVector(modelPt, p0);
-    if (isSamePoint(d, TPointF()))
-        d = TPointF(-1.0f, 0.0f);
-    const TPointF r1 = rotatedUnitVector(d, angle / 2.0f);
-    const TPointF r2 = rotatedUnitVector(d, -angle / 2.0f);
-    const TPointF bottom = p0 - d * depth;
-    const TPointF a1 = bottom + r1 * (depth * 1.5f);
-    const TPointF a2 = bottom + r2 * (depth * 1.5f);
-
-    if (canvas) {
-        TPreviewStrokes pen(*canvas, core.view());
-        pen.setPen(0xFF0000FF, 1.0f);
-        pen.line(p0, bottom);
-        pen.setPen(0xFFFFFF00, 1.0f);
-        pen.line(a1, bottom);
-        pen.line(a2, bottom);
-        return false;
-    }
-    const bool made = createNotchLines(core, p0, bottom, a1, a2, r1, r2);
+    const TNotchV v = notchV(options, clicks.at(0), modelPt);
+    // Both legs and their trims are one change: one undo step.
+    TChange change = core.change();
+    change.document();
+    const bool made = createNotchLines(core, v.p0, v.bottom, v.a1, v.a2, v.r1, v.r2);
     clicks.clear();
-    if (made) {
-        drawing_steps::takeUndoSnapshot(core);
-        core.window().refresh();
-    }
+    if (made)
+        change.commit();
     return made;
 }

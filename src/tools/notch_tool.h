@@ -17,6 +17,10 @@ struct TNotchOptions {
     float angleDeg = 45.0f;  // nbNotchAngle: opening angle, 5 to 120
 };
 
+// The preview of the V that a click at modelPt would make, once the mouth
+// is held; nothing before.
+void paintNotchPreview(const TEditorCore& core, const TNotchOptions& options, QPainter& canvas, TPointF modelPt);
+
 // A click (no canvas) or the preview for the pointer at modelPt (canvas
 // set). The first click is kept only on the outline of the shape under it
 // (within 0.5 mm); the second makes the lines, one undo snapshot, and

@@ -106,7 +106,7 @@ void TEditorCore::pboxMouseMove(const TPointerEvent& event) {
     callHook(FHooks.constructions.tangentMouseMove, event.screen);
     callHook(FHooks.window.foldSideBar);
     TPointerToolState& p = FPointer;
-    bool repaint = isToolDown(TToolKind::DimensionLine) && !p.Clicked_Points.isEmpty();
+    bool repaint = false;
 
     if (FMandala.FIsMandalaCenterChangeMode) {
         FMandala.FLastMandalaCenter = screenToRealSnapped(event.screen);
@@ -123,9 +123,8 @@ void TEditorCore::pboxMouseMove(const TPointerEvent& event) {
     } else if (p.FIsShapeDragging) {
         callHook(FHooks.drag.moveSelectedShapes, event.screen, event.shift);
         repaint = true;
-    } else if (p.FIsMouseDown &&
-               (isToolDown(TToolKind::Select) || isToolDown(TToolKind::Mentori) ||
-                isToolDown(TToolKind::LeatherSimulator) || (event.shift & kAlt)) &&
+    } else if (const TToolRow* row = FTools.find(FCurrentTool);
+               p.FIsMouseDown && ((row && row->dragSelects) || (event.shift & kAlt)) &&
                !p.FBezierEditInfo.IsBezierEditing && !p.FIsEdgeDragging) {
         // No threshold: the first move with the button down opens the band.
         p.FIsRangeSelecting = true;
@@ -146,17 +145,9 @@ void TEditorCore::pboxMouseMove(const TPointerEvent& event) {
         repaint = true;
     }
 
-    const bool clicked = !p.Clicked_Points.isEmpty();
-    const TToolKind t = FCurrentTool;
-    const bool previewTool = t == TToolKind::Line || t == TToolKind::Dot || t == TToolKind::Bezier ||
-                             t == TToolKind::Circle || t == TToolKind::Rect || t == TToolKind::Arc ||
-                             t == TToolKind::DimensionLine || t == TToolKind::CenterLine;
-    const bool clickPreview = clicked && (t == TToolKind::Line || t == TToolKind::Rect || t == TToolKind::Bezier ||
-                                          t == TToolKind::Circle || t == TToolKind::CenterLine ||
-                                          t == TToolKind::DistMarkLine || t == TToolKind::Arc);
-    if (repaint || FWindow.showsMeasuringTape() || (p.FIsNotchMode && clicked) ||
-        (p.FIsStitchTool && FWindow.stitchingCount() > 0) || p.FIsRangeSelecting || p.FIsEdgeDragging ||
-        p.FBezierEditInfo.IsBezierEditing || clickPreview || previewTool || p.FIsOffsetMode)
+    const bool toolRepaints = FToolState && FToolState->repaintsOnMove(*this);
+    if (repaint || FWindow.showsMeasuringTape() || (p.FIsStitchTool && FWindow.stitchingCount() > 0) || p.FIsRangeSelecting || p.FIsEdgeDragging ||
+        p.FBezierEditInfo.IsBezierEditing || toolRepaints || p.FIsOffsetMode)
         FWindow.refresh();
     else
         callHook(FHooks.window.refreshRulers);

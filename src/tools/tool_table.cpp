@@ -8,16 +8,16 @@
 TToolTable TToolTable::standard() {
     TToolTable table;
     // kind, button, caption, options page, state, clears the selection,
-    // hides intersection markers, key.
+    // hides intersection markers, key, a drag selects.
     table.FRows = {
-        {TToolKind::Select, "sbSelect", "Select", "tabTop_Home", {}, false, true, 'A'},
+        {TToolKind::Select, "sbSelect", "Select", "tabTop_Home", {}, false, true, 'A', true},
         {TToolKind::Dot, "sbDot", "Dot", nullptr, [] { return std::make_unique<TDotTool>(); }, false, false, 'D'},
         {TToolKind::Line, "sbLine", "Line", "tabTop_Line", [] { return std::make_unique<TLineTool>(false); }, false, false, 'L'},
         {TToolKind::Bezier, "sbBezier", "Bezier", nullptr, [] { return std::make_unique<TBezierTool>(); }, false, false, 'B'},
         {TToolKind::Circle, "sbCircle", "Ellipse", "tabTop_Ellipse", [] { return std::make_unique<TEllipseTool>(); }, false, false, 'E'},
         {TToolKind::Rect, "sbRect", "Rectangle", "tabTop_Rect", [] { return std::make_unique<TLineTool>(true); }, false, false, 'R'},
         {TToolKind::Stitch, "sbStitch", "Stitch", "tabTop_Pricking", {}, true, false, 'P'},
-        {TToolKind::Mentori, "sbMentori", "Corner", "tabTop_Mentori", {}, false, false, 'X'},
+        {TToolKind::Mentori, "sbMentori", "Corner", "tabTop_Mentori", {}, false, false, 'X', true},
         {TToolKind::Offset, "sbOffset", "Offset", "tabTop_Offset", {}, true, false, 'O'},
         {TToolKind::Backdrop, "sbBackdrop", "Backdrop", "tabTop_Backdrop", {}, true, true, 'W'},
         {TToolKind::CenterLine, "sbCenterLine", "Center Line", "tabTop_CenterLine", [] { return std::make_unique<TCenterLineTool>(); }, true, false, 'C'},
@@ -27,7 +27,7 @@ TToolTable TToolTable::standard() {
         {TToolKind::Trimming, "sbTrimming", "Trim", "tabTop_Trimming", [] { return std::make_unique<TTrimmingTool>(); }, true, false, '!'},
         {TToolKind::DimensionLine, "sbDimensionLine", "Dimension", "tabTop_Dimension", [] { return std::make_unique<TDimensionTool>(); }, true, false, '#'},
         {TToolKind::Mandala, "sbMandala", "Mandala", "tabTop_Mandara", {}, true, false, 'Q'},
-        {TToolKind::LeatherSimulator, "sbLeatherSimulator", "Leather", "tabTop_Leather", {}, false, true, 'U'},
+        {TToolKind::LeatherSimulator, "sbLeatherSimulator", "Leather", "tabTop_Leather", {}, false, true, 'U', true},
     };
     return table;
 }

@@ -11,12 +11,16 @@
 #include <vector>
 
 class TEditorCore;
+class TToolPreviewCanvas;
 
-// The pointer tools, one per tool button.
+// The pointer tools, one per tool button. A tool added to the table beyond
+// the program's own takes a kind past the last of them
+// (TToolKind(kFirstAddedToolKind + n)).
 enum class TToolKind {
     Select, Dot, Line, Bezier, Circle, Rect, Stitch, Mentori, Offset, Backdrop, CenterLine, DistMarkLine,
     Text, Arc, Trimming, DimensionLine, Mandala, LeatherSimulator
 };
+inline constexpr int kFirstAddedToolKind = int(TToolKind::LeatherSimulator) + 1;
 
 enum class TPointerButton { None, Left, Right, Middle };
 
@@ -46,10 +50,19 @@ struct TToolClick {
 // dispatcher (TEditorCore::pboxMouseUp and friends). The core makes a fresh
 // one whenever the tool is chosen, and drops it when undo, new or load
 // replaces the document under it. A tool never sees raw pointer events
-// beyond the steps below; previews are drawn by the painter from the state.
+// beyond the steps below. Its preview is pulled by the canvas: paintPreview
+// reads the core and paints, and changes nothing.
 class TTool {
 public:
     virtual ~TTool() = default;
+
+    // Whether a pointer move repaints the canvas (a preview follows it).
+    virtual bool repaintsOnMove(const TEditorCore& core) const { return (void)core, false; }
+    // What the next click at the canvas's pointer makes, from the core's
+    // clicks and the tool's options, painted in the live layer.
+    virtual void paintPreview(const TEditorCore& core, TToolPreviewCanvas& canvas) const {
+        (void)core, (void)canvas;
+    }
 
     // The left click: a release within 1 pixel of its press, without Alt,
     // after the selection was cleared as the click asks. The step appends to
@@ -90,7 +103,9 @@ public:
 // what makes its state (empty: the tool has no pointer behaviour of its own
 // yet). The switch to the tool clears the selection when clearsSelection is
 // set, and the canvas shows intersection markers unless hidesIntersections.
-// key is the letter that chooses the tool from the keyboard (0: none).
+// key is the letter that chooses the tool from the keyboard (0: none). A
+// drag with the left button opens the selection's rubber band under the
+// tools with dragSelects (under the others only with Alt).
 struct TToolRow {
     TToolKind kind;
     const char* button;
@@ -100,6 +115,7 @@ struct TToolRow {
     bool clearsSelection = false;
     bool hidesIntersections = false;
     char key = 0;
+    bool dragSelects = false;
 };
 
 // The one table of tools; the window builds its buttons and pages from it and

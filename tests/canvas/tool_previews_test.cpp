@@ -42,13 +42,11 @@ constexpr TShiftState kShift = 1;
 
 using Mode = TDrawingOptions::TArcMode;
 
-// A window whose tool tabs the test sets, showing the model at 10 pixels
-// per millimetre from (5, 7), as the canvas does.
+// A window showing the model at 10 pixels per millimetre from (5, 7), as
+// the canvas does.
 class TabWindow : public FakeEditorWindow {
 public:
     using FakeEditorWindow::FakeEditorWindow;
-    TDrawingOptions options;
-    TDrawingOptions drawingOptions() const override { return options; }
     TPointerView pointerView() const override {
         TPointerView view;
         view.FScale = {10.0f, 10.0f};
@@ -130,9 +128,7 @@ protected:
     TLengthFormatSettings format;
     const TVek_Path* editingText = nullptr;
     bool rangeSelecting = false;
-    TMarkingOptions marking;
-    std::function<void(QPainter&, TPointF)> distanceMark;
-    std::function<void(QPainter&, TPointF)> dimension;
+    TMarkingOptions& marking = core.toolOptions().get<TMarkingOptions>();
     std::vector<PaintCall> calls;
 
     void SetUp() override {
@@ -148,7 +144,7 @@ protected:
         state.scheme.FStrokeDefs.RulerTextColor = kLabel;
     }
 
-    TDrawingOptions& options() { return window.options; }
+    TDrawingOptions& options() { return core.toolOptions().get<TDrawingOptions>(); }
     QPointF screen(TPointF p) const { return sp(state.view.realToScreen(p)); }
     static QPointF sp(TPointF p) { return {p.x, p.y}; }
 
@@ -162,19 +158,14 @@ protected:
     }
 
     TToolPreviewInputs inputs() {
-        TDrawingSession session = drawingSession(core);
         TToolPreviewInputs in;
-        in.options = session.options;
-        in.hooks = session.hooks;
+        in.core = &core;
         in.currentColor = core.style().FCurrentColor;
         in.currentThickness = core.style().FCurrentThickness;
         in.currentDash = core.style().FCurrentDash;
         in.lengthFormat = format;
         in.rangeSelecting = rangeSelecting;
         in.editingText = editingText;
-        in.marking = marking;
-        in.placeDistanceMark = distanceMark;
-        in.drawDimension = dimension;
         return in;
     }
 
@@ -635,7 +626,6 @@ TEST_F(ToolPreviews, TheDistanceMarkPreviewDrawsTheNextMarkAndAddsNothing) {
     core.addShape(doc_shapes::line({0, 10}, {50, 10}, -1));
     core.selectTool(TToolKind::DistMarkLine);
     core.pointer().Clicked_Points = {{0, 10}};
-    distanceMark = [this](QPainter& p, TPointF at) { placeDistanceMark(core, marking, at, true, &p); };
     preview({20, 12});
     EXPECT_EQ(of(PaintCall::Ellipse, 0xFFFFFF00).size(), 1u);
     const std::vector<PaintCall> marks = of(PaintCall::Line, 0xFF00FF00);
@@ -653,8 +643,7 @@ TEST_F(ToolPreviews, TheDistanceMarkPreviewDrawsTheNextMarkAndAddsNothing) {
 TEST_F(ToolPreviews, TheRadiusDimensionPreviewDrawsNothingOnceItsArcHasLeftTheDocument) {
     core.addShape(doc_shapes::arc({30, 30}, 10, 0, 90, -1));
     core.selectTool(TToolKind::DimensionLine);
-    TDimensionOptions options;
-    dimension = [&](QPainter& p, TPointF at) { drawDimensionPreview(core, options, p, at); };
+    TDimensionOptions& options = core.toolOptions().get<TDimensionOptions>();
     addDimensionByClick(core, options, {5, 5}, 0);
     preview({15, 5});
     EXPECT_FALSE(calls.empty()) << "a linear dimension to the pointer";

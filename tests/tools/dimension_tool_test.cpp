@@ -30,12 +30,9 @@ protected:
     RecordingPrompts prompts;
     FakeEditorWindow window{prompts, zoomedView(10, {100, 100})};
     TEditorCore core{window};
-    TDimensionOptions options;
+    TDimensionOptions& options = core.toolOptions().get<TDimensionOptions>();
 
     void SetUp() override {
-        core.hooks().constructions.addDimensionByClick = [this](TPointF pt, TShiftState shift) {
-            return addDimensionByClick(core, options, pt, shift);
-        };
         core.startHistory();
     }
     int steps() const { return core.history().undoCount(); }

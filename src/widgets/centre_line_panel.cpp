@@ -1,0 +1,28 @@
+#include "widgets/centre_line_panel.h"
+
+#include "tools/distance_marks.h"
+#include "tools/editor_core.h"
+#include "widgets/number_box.h"
+
+#include <QCheckBox>
+
+TCentreLinePanel::TCentreLinePanel(QWidget* parent, const TToolPanelContext& context)
+    : TToolPanel(parent, "tabTop_CenterLine", context) {
+    addLabel(QStringLiteral("Line Length:"), "lblCenterLineLen");
+    FLength = addNumberBox("nbCenterLineLength1", 2, 1, 1000, 40);
+    addLabel(QStringLiteral("Divisions:"), "lblCenterLineDivisions");
+    FParts = addNumberBox("nbNumDividingCenter", 0, 1, 1000, 2);
+    FEdges = addCheck("chkDrawEdges", QStringLiteral("Draw lines at both ends"));
+    finishRow();
+    writeOnChange(FLength);
+    writeOnChange(FParts);
+    writeOnChange(FEdges);
+    writeOptions();
+}
+
+void TCentreLinePanel::writeOptions() {
+    TMarkingOptions& o = core().toolOptions().get<TMarkingOptions>();
+    o.centerLineLengthMm = mm(*FLength);
+    o.numDividing = FParts->value();
+    o.drawEdges = FEdges->isChecked();
+}

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "widgets/tool_panel.h"
+
+// The centre-line tool's options: the length of each line, the number of
+// equal parts, and lines at the two picked points too.
+class TCentreLinePanel : public TToolPanel {
+public:
+    TCentreLinePanel(QWidget* parent, const TToolPanelContext& context);
+    void writeOptions() override;
+
+private:
+    TNumberBox* FLength;
+    TNumberBox* FParts;
+    QCheckBox* FEdges;
+};

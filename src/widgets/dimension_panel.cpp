@@ -1,0 +1,56 @@
+#include "widgets/dimension_panel.h"
+
+#include "tools/dimension_tool.h"
+#include "tools/editor_core.h"
+#include "widgets/number_box.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+
+#include <cmath>
+
+TDimensionPanel::TDimensionPanel(QWidget* parent, const TToolPanelContext& context)
+    : TToolPanel(parent, "tabTop_Dimension", context) {
+    FEntry = new QComboBox(this);
+    FEntry->setObjectName(QStringLiteral("cmbDim_Pallet"));
+    for (int i = 1; i <= 39; ++i)
+        FEntry->addItem(QStringLiteral("Line Type #%1").arg(i));
+    FEntry->setCurrentIndex(7);
+    add(FEntry);
+    addLabel(QStringLiteral("Gap:"));
+    FGap = addNumberBox("nbDim_Gap1", 2, 0, 10000, 0.5);
+    addLabel(QStringLiteral("Font Size:"));
+    FFontSize = addNumberBox("nbDMS_FontSize", 1, 0.5, 200, 2);
+    addLabel(QStringLiteral("Decimals:"), "lblDMS_Precision");
+    FPrecision = addNumberBox("nbDMS_Precision", 0, 0, 6, 1);
+    FSingleLine = addCheck("chkDms_SingleLine", QStringLiteral("Single Line"));
+    FSingleLine->setToolTip(QStringLiteral("hotkey: S"));
+    FInside = addCheck("chkDms_TextInside", QStringLiteral("Inside"));
+    FInside->setToolTip(QStringLiteral("hotkey: I"));
+    FInside->setEnabled(false);
+    FArrowOnly = addCheck("chkDms_ArrowOnly", QStringLiteral("Arrow Only"));
+    FArrowOnly->setToolTip(QStringLiteral("hotkey: W"));
+    FReverse = addCheck("chkDms_TextReverse", QStringLiteral("Reverse Text"));
+    FReverse->setToolTip(QStringLiteral("hotkey: R"));
+    finishRow();
+    connect(FSingleLine, &QCheckBox::toggled, this, [this] { FInside->setEnabled(FSingleLine->isChecked()); });
+    writeOnChange(FEntry);
+    for (TNumberBox* box : {FGap, FFontSize, FPrecision})
+        writeOnChange(box);
+    for (QCheckBox* box : {FSingleLine, FInside, FArrowOnly, FReverse})
+        writeOnChange(box);
+    writeOptions();
+}
+
+void TDimensionPanel::writeOptions() {
+    TDimensionOptions& o = core().toolOptions().get<TDimensionOptions>();
+    o.paletteIndex = FEntry->currentIndex();
+    o.gapMm = mm(*FGap);
+    o.fontSize = float(FFontSize->value());
+    o.precision = int(std::lround(FPrecision->value()));
+    o.singleLine = FSingleLine->isChecked();
+    o.textInside = FInside->isChecked();
+    o.arrowOnly = FArrowOnly->isChecked();
+    o.textReverse = FReverse->isChecked();
+    refresh();
+}

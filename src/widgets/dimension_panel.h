@@ -1,0 +1,22 @@
+#pragma once
+
+#include "widgets/tool_panel.h"
+
+// The dimension tool's options: the palette entry the shapes take, the gap
+// to the measured points, the text's size and decimals, and how the lines
+// and text are laid out ("inside" counts only for a single line).
+class TDimensionPanel : public TToolPanel {
+public:
+    TDimensionPanel(QWidget* parent, const TToolPanelContext& context);
+    void writeOptions() override;
+
+private:
+    QComboBox* FEntry;
+    TNumberBox* FGap;
+    TNumberBox* FFontSize;
+    TNumberBox* FPrecision;
+    QCheckBox* FSingleLine;
+    QCheckBox* FInside;
+    QCheckBox* FArrowOnly;
+    QCheckBox* FReverse;
+};

@@ -1,0 +1,32 @@
+#include "widgets/marking_panel.h"
+
+#include "tools/distance_marks.h"
+#include "tools/editor_core.h"
+#include "widgets/number_box.h"
+
+#include <QCheckBox>
+
+TMarkingPanel::TMarkingPanel(QWidget* parent, const TToolPanelContext& context)
+    : TToolPanel(parent, "tabTop_DistMarking", context) {
+    addLabel(QStringLiteral("Put a mark at"), "lblMarkingPos1");
+    FDistance = addNumberBox("nbMarkingDistance1", 2, 0, 1000, 3);
+    addLabel(QStringLiteral("mm from the clicked Point"), "lblMarkingPos2");
+    addLabel(QStringLiteral("  Length:"), "lblMarkingLineLen");
+    FLength = addNumberBox("nbMarkLen1", 2, 0, 100, 3);
+    FFirstPos = addCheck("chkDrawFirstPos", QStringLiteral("Mark the start point too"));
+    FContinuous = addCheck("chkContinuousDistanceMarking", QStringLiteral("Continuous marking"));
+    finishRow();
+    for (TNumberBox* box : {FDistance, FLength})
+        writeOnChange(box);
+    for (QCheckBox* box : {FFirstPos, FContinuous})
+        writeOnChange(box);
+    writeOptions();
+}
+
+void TMarkingPanel::writeOptions() {
+    TMarkingOptions& o = core().toolOptions().get<TMarkingOptions>();
+    o.markingDistanceMm = mm(*FDistance);
+    o.markLenMm = mm(*FLength);
+    o.drawFirstPos = FFirstPos->isChecked();
+    o.continuous = FContinuous->isChecked();
+}

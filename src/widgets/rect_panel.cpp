@@ -1,0 +1,33 @@
+#include "widgets/rect_panel.h"
+
+#include "tools/drawing_constraints.h"
+#include "tools/editor_core.h"
+#include "widgets/number_box.h"
+
+#include <QCheckBox>
+
+TRectPanel::TRectPanel(QWidget* parent, const TToolPanelContext& context)
+    : TToolPanel(parent, "tabTop_Rect", context) {
+    FWidthFixed = addCheck("chkRectWidth", QStringLiteral("Width:"));
+    FWidth = addNumberBox("nbRectWidth1", 2, 0, 1000, 30);
+    FHeightFixed = addCheck("chkRectHeight", QStringLiteral("Height:"));
+    FHeight = addNumberBox("nbRectHeight1", 2, 0, 1000, 30);
+    finishRow();
+    for (auto [box, option] : {std::pair{FWidth, FWidthFixed}, std::pair{FHeight, FHeightFixed}}) {
+        connect(box, &TNumberBox::valueChanged, option, [box, option] {
+            if (!box->isUpdating())
+                option->setChecked(true);
+        });
+        writeOnChange(box);
+        writeOnChange(option);
+    }
+    writeOptions();
+}
+
+void TRectPanel::writeOptions() {
+    TDrawingOptions& o = core().toolOptions().get<TDrawingOptions>();
+    o.rectWidthFixed = FWidthFixed->isChecked();
+    o.rectWidth = mm(*FWidth);
+    o.rectHeightFixed = FHeightFixed->isChecked();
+    o.rectHeight = mm(*FHeight);
+}

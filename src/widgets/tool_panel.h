@@ -1,0 +1,79 @@
+#pragma once
+
+// A tool's page of options above the canvas: a panel that builds its boxes
+// and writes what they hold into the editor core's tool options whenever
+// the user edits one (and when the window asks, after a unit switch). The
+// tools read their options from the core, never from the panel.
+
+#include "core/length_format.h"
+#include "tools/tool_table.h"
+
+#include <QWidget>
+
+#include <functional>
+#include <vector>
+
+class QAbstractButton;
+class QCheckBox;
+class QComboBox;
+class QHBoxLayout;
+class QLabel;
+class QRadioButton;
+class TEditorCore;
+class TNumberBox;
+
+// What a panel writes into and asks of the window.
+struct TToolPanelContext {
+    TEditorCore& core;
+    // The user's unit: length boxes show their values in it.
+    std::function<TUnitMode()> unitMode;
+    // Repaint the canvas (an option the preview shows changed).
+    std::function<void()> refresh;
+};
+
+class TToolPanel : public QWidget {
+public:
+    // pageName: the page's object name (the tool table's row names it).
+    TToolPanel(QWidget* parent, const char* pageName, TToolPanelContext context);
+
+    // Reads every box of the panel into the core's options.
+    virtual void writeOptions() = 0;
+    // The panel's tool was chosen.
+    virtual void toolChosen() {}
+
+protected:
+    TEditorCore& core() const { return FContext.core; }
+    // A length box's value in millimetres (its typed text while it has the focus).
+    float mm(const TNumberBox& box) const;
+    void refresh() const;
+
+    // Controls in the panel's row, left to right, named for translations and tests.
+    TNumberBox* addNumberBox(const char* name, int decimals, double min, double max, double value);
+    QCheckBox* addCheck(const char* name, const QString& text);
+    QRadioButton* addRadio(const char* name, const QString& text);
+    QLabel* addLabel(const QString& text, const char* name = nullptr);
+    void add(QWidget* w);
+    // Ends the row: what follows the controls stretches.
+    void finishRow();
+
+    // The options are written again whenever the control changes.
+    void writeOnChange(TNumberBox* box);
+    void writeOnChange(QAbstractButton* button);
+    void writeOnChange(QComboBox* combo);
+
+private:
+    TToolPanelContext FContext;
+    QHBoxLayout* FRow;
+};
+
+// Makes a tool's panel as a child of the page strip.
+using TToolPanelFactory = std::function<TToolPanel*(QWidget* parent, const TToolPanelContext& context)>;
+
+// A tool's panel: the kind of the tool-table row whose page it is.
+struct TToolPanelRow {
+    TToolKind kind;
+    TToolPanelFactory make;
+};
+
+// The panels of the program's own tools.
+std::vector<TToolPanelRow> standardToolPanels();

@@ -1,0 +1,36 @@
+#include "widgets/trimming_panel.h"
+
+#include "tools/editor_core.h"
+#include "tools/notch_tool.h"
+#include "widgets/number_box.h"
+
+#include <QCheckBox>
+
+TTrimmingPanel::TTrimmingPanel(QWidget* parent, const TToolPanelContext& context)
+    : TToolPanel(parent, "tabTop_Trimming", context) {
+    FNotchMode = addCheck("chkTrim_NotchMode", QStringLiteral("Notch Mode"));
+    addLabel(QStringLiteral("Depth:"));
+    FDepth = addNumberBox("nbNotchDepth1", 2, 0, 1000, 2);
+    addLabel(QStringLiteral("Angle:"));
+    FAngle = addNumberBox("nbNotchAngle", 1, 5, 120, 45);
+    finishRow();
+    // The mode is the core's: the click and the repaint on moves read it.
+    connect(FNotchMode, &QCheckBox::toggled, this, [this](bool on) {
+        core().pointer().FIsNotchMode = on;
+        refresh();
+    });
+    writeOnChange(FDepth);
+    writeOnChange(FAngle);
+    writeOptions();
+}
+
+void TTrimmingPanel::writeOptions() {
+    TNotchOptions& o = core().toolOptions().get<TNotchOptions>();
+    o.depthMm = mm(*FDepth);
+    o.angleDeg = float(FAngle->value());
+}
+
+void TTrimmingPanel::toolChosen() {
+    FNotchMode->setChecked(false);
+    core().pointer().FIsNotchMode = false;
+}
