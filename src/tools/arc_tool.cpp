@@ -129,8 +129,10 @@ std::optional<TVek_Path> addArcByClick(const TDrawingContext& context, TPointF m
     if (!arc || previewOnly)
         return arc;
 
+    TChange change = core.change();
+    change.document();
     drawing_steps::addNewShape(context, *arc, select, true);
-    drawing_steps::takeUndoSnapshot(core);
+    change.commit();
     points.clear();
     core.window().refresh();
     return arc;

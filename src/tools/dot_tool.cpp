@@ -10,10 +10,12 @@ TShapeId addDotByClick(const TDrawingContext& context, TPointF modelPt, bool sel
         core.window().refresh();
         return kNoShape;
     }
+    TChange change = core.change();
+    change.document();
     TVek_Path dot = drawing_steps::newShapeInCurrentStyle(core);
     dot.drawDotPath(modelPt, context.options.dotRadius);
     const TShapeId id = drawing_steps::addNewShape(context, std::move(dot), select, false);
-    drawing_steps::takeUndoSnapshot(core);
+    change.commit();
     core.window().refresh();
     return id;
 }

@@ -29,8 +29,4 @@ bool skipsIntersections(const TDrawingContext& context) {
     return context.hooks.skipNewIntersections && context.hooks.skipNewIntersections();
 }
 
-void takeUndoSnapshot(TEditorCore& core) {
-    core.history().takeUndoSnapshot(core.document(), core.intersections().intersections(), core.window().now());
-}
-
 }  // namespace drawing_steps

@@ -55,7 +55,5 @@ TShapeId addNewShape(const TDrawingContext& context, TVek_Path shape, bool selec
 // The intersections of lines and Béziers are skipped in mandala mode with
 // intersections switched off.
 bool skipsIntersections(const TDrawingContext& context);
-// One undo snapshot of the document as it stands.
-void takeUndoSnapshot(TEditorCore& core);
 
 }  // namespace drawing_steps

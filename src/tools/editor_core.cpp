@@ -64,9 +64,11 @@ void TEditorCore::selectTool(TToolKind kind, bool byButton) {
     FToolState = row && row->makeState ? row->makeState() : nullptr;
     if (row && row->clearsSelection)
         callHook(FHooks.selection.deselectAllShapes);
-    FPointer.FIsOffsetMode = kind == TToolKind::Offset;
-    FPointer.FIsMentoriMode = kind == TToolKind::Mentori;
-    FPointer.FIsStitchTool = kind == TToolKind::Stitch;
+    FPointer.FIsOffsetMode = false;
+    FPointer.FIsMentoriMode = false;
+    FPointer.FIsStitchTool = false;
+    if (FToolState)
+        FToolState->chosen(*this);
     if (!byButton)
         FPointer.FLastUsedTool.reset();
     else if (kind != TToolKind::Select)

@@ -5,6 +5,7 @@
 #include "tools/editor_core.h"
 #include "tools/editor_window.h"
 
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -69,13 +70,19 @@ TShapeId addLineByClick(const TDrawingContext& context, TPointF modelPt, bool re
 
     const bool withIntersections = !drawing_steps::skipsIntersections(context);
     TShapeId last = kNoShape;
-    for (const auto& [st, ed] : sides) {
-        TVek_Path line = drawing_steps::newShapeInCurrentStyle(core);
-        line.drawLinePath(st, ed);
-        last = drawing_steps::addNewShape(context, std::move(line), select, withIntersections);
+    {
+        // The sides are one undo step unless the caller covers them.
+        std::optional<TChange> change;
+        if (takeSnapshot && !sides.empty())
+            change.emplace(core).document();
+        for (const auto& [st, ed] : sides) {
+            TVek_Path line = drawing_steps::newShapeInCurrentStyle(core);
+            line.drawLinePath(st, ed);
+            last = drawing_steps::addNewShape(context, std::move(line), select, withIntersections);
+        }
+        if (change)
+            change->commit();
     }
-    if (takeSnapshot && last != kNoShape)
-        drawing_steps::takeUndoSnapshot(core);
     pointer.Clicked_Points.clear();
     pointer.FSnapPoints.clear();
     if (repaint && last != kNoShape)

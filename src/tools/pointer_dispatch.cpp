@@ -146,8 +146,8 @@ void TEditorCore::pboxMouseMove(const TPointerEvent& event) {
     }
 
     const bool toolRepaints = FToolState && FToolState->repaintsOnMove(*this);
-    if (repaint || FWindow.showsMeasuringTape() || (p.FIsStitchTool && FWindow.stitchingCount() > 0) || p.FIsRangeSelecting || p.FIsEdgeDragging ||
-        p.FBezierEditInfo.IsBezierEditing || toolRepaints || p.FIsOffsetMode)
+    if (repaint || FWindow.showsMeasuringTape() || p.FIsRangeSelecting || p.FIsEdgeDragging ||
+        p.FBezierEditInfo.IsBezierEditing || toolRepaints)
         FWindow.refresh();
     else
         callHook(FHooks.window.refreshRulers);
@@ -407,8 +407,8 @@ bool TEditorCore::leftClick(const TPointerEvent& event, bool moved) {
             return false;
         }
     }
-    if (!(event.shift & (kShift | kCtrl)) && !isToolDown(TToolKind::Offset) && !FWindow.incrementalSelection() &&
-        !(isToolDown(TToolKind::Mentori) && FWindow.mentoriWithoutCtrl()))
+    if (!(event.shift & (kShift | kCtrl)) && !FWindow.incrementalSelection() &&
+        !(FToolState && FToolState->keepsSelectionOnClick(*this)))
         callHook(FHooks.selection.deselectAllShapes);
     if (moved) {
         // A drawing tool's press and release apart make nothing.

@@ -58,11 +58,11 @@ bool commitEditedText(TEditorCore& core, TTextEditing& editing, const QString& t
         if (!hasOutline(shape))
             return true;
         const int id = shape.ID();
-        core.selection().select(doc.keyAt(doc.add(std::move(shape), core.layers().FActiveLayer)));
+        TChange change = core.change();
+        core.selection().select(change.document().keyAt(change.add(std::move(shape))));
         editing.FNewText.reset();
         editing.FEditingText = id;
-        drawing_steps::takeUndoSnapshot(core);
-        core.window().refresh();
+        change.commit();
         return true;
     }
     const int index = doc.indexOfID(editing.FEditingText);
@@ -70,19 +70,19 @@ bool commitEditedText(TEditorCore& core, TTextEditing& editing, const QString& t
         endTextEditing(editing);
         return false;
     }
-    core.intersections().removeIntersectionsOfPath(doc.keyAt(index));
+    TChange change = core.change();
+    change.intersections().removeIntersectionsOfPath(doc.keyAt(index));
     bool keep = !text.isEmpty();
     if (keep) {
-        TVek_Path& shape = doc.edit(index);
+        TVek_Path& shape = change.edit(index);
         drawText(shape, text, settings);
         keep = hasOutline(shape);
     }
     if (!keep) {
-        doc.removeAt(index);
+        change.remove(index);
         editing.FEditingText = kNoShape;
     }
-    drawing_steps::takeUndoSnapshot(core);
-    core.window().refresh();
+    change.commit();
     return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include "tools/construction_tools.h"
 #include "tools/drawing_tools.h"
+#include "tools/mode_tools.h"
 
 #include <algorithm>
 
@@ -16,9 +17,9 @@ TToolTable TToolTable::standard() {
         {TToolKind::Bezier, "sbBezier", "Bezier", nullptr, [] { return std::make_unique<TBezierTool>(); }, false, false, 'B'},
         {TToolKind::Circle, "sbCircle", "Ellipse", "tabTop_Ellipse", [] { return std::make_unique<TEllipseTool>(); }, false, false, 'E'},
         {TToolKind::Rect, "sbRect", "Rectangle", "tabTop_Rect", [] { return std::make_unique<TLineTool>(true); }, false, false, 'R'},
-        {TToolKind::Stitch, "sbStitch", "Stitch", "tabTop_Pricking", {}, true, false, 'P'},
-        {TToolKind::Mentori, "sbMentori", "Corner", "tabTop_Mentori", {}, false, false, 'X', true},
-        {TToolKind::Offset, "sbOffset", "Offset", "tabTop_Offset", {}, true, false, 'O'},
+        {TToolKind::Stitch, "sbStitch", "Stitch", "tabTop_Pricking", [] { return std::make_unique<TStitchTool>(); }, true, false, 'P'},
+        {TToolKind::Mentori, "sbMentori", "Corner", "tabTop_Mentori", [] { return std::make_unique<TCornerTool>(); }, false, false, 'X', true},
+        {TToolKind::Offset, "sbOffset", "Offset", "tabTop_Offset", [] { return std::make_unique<TOffsetTool>(); }, true, false, 'O'},
         {TToolKind::Backdrop, "sbBackdrop", "Backdrop", "tabTop_Backdrop", {}, true, true, 'W'},
         {TToolKind::CenterLine, "sbCenterLine", "Center Line", "tabTop_CenterLine", [] { return std::make_unique<TCenterLineTool>(); }, true, false, 'C'},
         {TToolKind::DistMarkLine, "sbDistMarkLine", "Marking", "tabTop_DistMarking", [] { return std::make_unique<TDistanceMarkTool>(); }, true, false, 'M'},

@@ -56,6 +56,11 @@ class TTool {
 public:
     virtual ~TTool() = default;
 
+    // The tool was chosen, its state just made: it sets the core's mode
+    // flags it stands for (the switch cleared them all).
+    virtual void chosen(TEditorCore& core) { (void)core; }
+    // A plain click keeps the selection (else it clears it before picking).
+    virtual bool keepsSelectionOnClick(const TEditorCore& core) const { return (void)core, false; }
     // Whether a pointer move repaints the canvas (a preview follows it).
     virtual bool repaintsOnMove(const TEditorCore& core) const { return (void)core, false; }
     // What the next click at the canvas's pointer makes, from the core's

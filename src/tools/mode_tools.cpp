@@ -1,0 +1,22 @@
+#include "tools/mode_tools.h"
+
+#include "tools/editor_core.h"
+#include "tools/editor_window.h"
+
+void TStitchTool::chosen(TEditorCore& core) { core.pointer().FIsStitchTool = true; }
+
+bool TStitchTool::repaintsOnMove(const TEditorCore& core) const {
+    return core.pointer().FIsStitchTool && core.window().stitchingCount() > 0;
+}
+
+void TOffsetTool::chosen(TEditorCore& core) { core.pointer().FIsOffsetMode = true; }
+
+bool TOffsetTool::repaintsOnMove(const TEditorCore& core) const { return core.pointer().FIsOffsetMode; }
+
+bool TOffsetTool::keepsSelectionOnClick(const TEditorCore&) const { return true; }
+
+void TCornerTool::chosen(TEditorCore& core) { core.pointer().FIsMentoriMode = true; }
+
+bool TCornerTool::keepsSelectionOnClick(const TEditorCore& core) const {
+    return core.window().mentoriWithoutCtrl();
+}
