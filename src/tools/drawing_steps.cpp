@@ -30,7 +30,7 @@ bool skipsIntersections(const TDrawingContext& context) {
 }
 
 void takeUndoSnapshot(TEditorCore& core) {
-    core.history().takeUndoSnapshot(core.document(), core.intersections().intersections(), core.window().now());
+    core.commitChange();
 }
 
 }  // namespace drawing_steps
