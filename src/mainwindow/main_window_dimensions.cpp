@@ -40,12 +40,6 @@ QLabel* makeLabel(QWidget* page, const QString& text, const char* name = nullptr
     return label;
 }
 
-template <typename Slot, typename Work>
-void fillSlot(Slot& slot, Work&& work) {
-    if (!slot)
-        slot = std::forward<Work>(work);
-}
-
 }  // namespace
 
 void TfrmTesvano::createDimensionToolControls() {
@@ -91,22 +85,15 @@ void TfrmTesvano::createDimensionToolControls() {
     placeOnPage(trimming, makeLabel(trimming, tr("Angle:")));
     placeOnPage(trimming, makeNumberBox(trimming, "nbNotchAngle", 1, 5, 120, 45));
     connect(notchMode, &QCheckBox::toggled, this, [this] { guarded(FPrompts, [this] { chkTrim_NotchModeChange(); }); });
+}
 
-    // The dispatcher's steps for these tools.
-    TEditorHooks::Constructions& slots = FCore.hooks().constructions;
-    fillSlot(slots.addDimensionByClick, [this](TPointF point, TShiftState shift) {
-        if (QWidget* tab = tabConTop->findChild<QWidget*>(QStringLiteral("tabTop_Dimension"));
-            tab && tabConTop->currentWidget() != tab)
-            tabConTop->setCurrentWidget(tab);
-        return addDimensionByClick(FCore, dimensionOptions(), point, shift);
-    });
-    fillSlot(slots.placeDistanceMark, [this](TPointF point) {
-        return placeDistanceMark(FCore, markingOptions(), point, false, nullptr) != kNoShape;
-    });
-    fillSlot(slots.addCenterLinesByClick, [this](TPointF point, TShiftState shift) {
-        return addCenterLinesByClick(FCore, markingOptions(), point, shift, false);
-    });
-    fillSlot(slots.notchToolStep, [this](TPointF point) { return notchToolStep(FCore, notchOptions(), nullptr, point); });
+void TfrmTesvano::showOptionsOf(TToolKind kind) {
+    const TToolRow* row = FCore.tools().find(kind);
+    if (!row || !row->page)
+        return;
+    if (QWidget* tab = tabConTop->findChild<QWidget*>(QString::fromLatin1(row->page));
+        tab && tabConTop->currentWidget() != tab)
+        tabConTop->setCurrentWidget(tab);
 }
 
 void TfrmTesvano::installDimensionPreviewHooks(TPainterHooks& hooks) {

@@ -1,7 +1,11 @@
 #include "tools/construction_tools.h"
 
+#include "tools/dimension_tool.h"
+#include "tools/distance_marks.h"
 #include "tools/editor_core.h"
 #include "tools/editor_window.h"
+#include "tools/notch_tool.h"
+#include "tools/selection_commands.h"
 
 namespace {
 
@@ -19,8 +23,8 @@ private:
 }  // namespace
 
 bool TCenterLineTool::click(TEditorCore& core, const TToolClick& click) {
-    const bool used = callHook(core.hooks().constructions.addCenterLinesByClick, click.point, click.shift);
-    callHook(core.hooks().selection.updateSelectionActions);
+    const bool used = addCenterLinesByClick(core, core.window().markingOptions(), click.point, click.shift, false);
+    core.selectionCommands().updateSelectionActions();
     core.window().refresh();
     return used;
 }
@@ -29,8 +33,9 @@ bool TDimensionTool::click(TEditorCore& core, const TToolClick& click) {
     // Only the left-button flag may be set.
     if ((click.shift & ~8u) != 0)
         return false;
-    const bool used = callHook(core.hooks().constructions.addDimensionByClick, click.point, click.shift);
-    callHook(core.hooks().selection.updateSelectionActions);
+    core.window().showOptionsOf(TToolKind::DimensionLine);
+    const bool used = addDimensionByClick(core, core.window().dimensionOptions(), click.point, click.shift);
+    core.selectionCommands().updateSelectionActions();
     core.window().refresh();
     return used;
 }
@@ -39,13 +44,13 @@ bool TTrimmingTool::click(TEditorCore& core, const TToolClick& click) {
     bool used = false;
     {
         TBusyCursor busy(core.window());
-        used = core.pointer().FIsNotchMode ? callHook(core.hooks().constructions.notchToolStep, click.point)
-                                           : callHook(core.hooks().constructions.trimShapeAtPoint, click.point);
+        // Only the notch mode acts on a click; the plain trim has no step yet.
+        used = core.pointer().FIsNotchMode && notchToolStep(core, core.window().notchOptions(), nullptr, click.point);
     }
     core.window().refresh();
     return used;
 }
 
 std::optional<bool> TDistanceMarkTool::releaseStep(TEditorCore& core, const TToolClick& click) {
-    return callHook(core.hooks().constructions.placeDistanceMark, click.point);
+    return placeDistanceMark(core, core.window().markingOptions(), click.point, false, nullptr) != kNoShape;
 }

@@ -25,19 +25,22 @@
 namespace {
 
 // 10 pixels per millimetre: the picks' pixel tolerances stay small.
+// A window whose dimension tab holds the options the test sets.
+class DimensionWindow : public FakeEditorWindow {
+public:
+    using FakeEditorWindow::FakeEditorWindow;
+    TDimensionOptions dimensionOptions() const override { return options; }
+    TDimensionOptions options;
+};
+
 class Dimensions : public ::testing::Test {
 protected:
     RecordingPrompts prompts;
-    FakeEditorWindow window{prompts, zoomedView(10, {100, 100})};
+    DimensionWindow window{prompts, zoomedView(10, {100, 100})};
     TEditorCore core{window};
-    TDimensionOptions options;
+    TDimensionOptions& options = window.options;
 
-    void SetUp() override {
-        core.hooks().constructions.addDimensionByClick = [this](TPointF pt, TShiftState shift) {
-            return addDimensionByClick(core, options, pt, shift);
-        };
-        core.startHistory();
-    }
+    void SetUp() override { core.startHistory(); }
     int steps() const { return core.history().undoCount(); }
     const TShapeList& doc() const { return core.document(); }
     const QList<TPointF>& clicks() const { return core.pointer().Clicked_Points; }
