@@ -35,10 +35,11 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-TfrmTesvano::TfrmTesvano(Prompts& prompts, TMainWindowServices services, QStringList arguments, QWidget* parent)
+TfrmTesvano::TfrmTesvano(Prompts& prompts, std::unique_ptr<TMainWindowServices> services, QStringList arguments,
+                         QWidget* parent)
     : QMainWindow(parent),
       FPrompts(prompts),
-      FHooks(std::move(services)),
+      FServiceSteps(services ? std::move(services) : std::make_unique<TMainWindowServices>()),
       FArguments(std::move(arguments)),
       FLinks(FOpener, server_address::base()) {
     setObjectName(QStringLiteral("frmTesvano"));
@@ -62,7 +63,8 @@ TfrmTesvano::TfrmTesvano(Prompts& prompts, TMainWindowServices services, QString
     createDrawingToolControls();
     createDimensionToolControls();
     installLanguage();
-    installDefaultHooks();
+    FServiceSteps->FWindow = this;
+    connectCanvasControls();
     connectLinkActions();
     connectSidePanels();
     connectDocumentActions();
@@ -437,8 +439,8 @@ void TfrmTesvano::createTimers() {
     TimerAutoSave->setInterval(1000);
     connect(TimerAutoSave, &QTimer::timeout, this, [this] {
         // Nothing to save before start-up has created the document.
-        if (FCreated && FHooks.autoSaveTick)
-            FHooks.autoSaveTick();
+        if (FCreated)
+            FAutoSave->TimerAutoSaveTimer();
     });
 
     timerPrint = new QTimer(this);
