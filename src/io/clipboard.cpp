@@ -9,7 +9,6 @@
 #include "model/shape_ids.h"
 #include "model/selection.h"
 #include "model/shape_list.h"
-#include "model/undo_history.h"
 #include "core/version.h"
 #include "model/vek_path_json.h"
 #include "model/vek_path_stream.h"
@@ -176,14 +175,6 @@ bool cutSelection(TShapeList& doc, const TSelection& selection, TIntersections& 
     return removed;
 }
 
-bool cutSelectionToClipboard(TShapeList& doc, const TSelection& selection, TIntersections& intersections,
-                             TCopyBuffer& buffer, const QString& dataFolder, TUndoHistory& history) {
-    const bool removed = cutSelection(doc, selection, intersections, buffer, dataFolder);
-    if (removed)
-        history.takeUndoSnapshot(doc, intersections);
-    return removed;
-}
-
 void translateShape(TVek_Path& shape, TPointF offset) {
     shape.setStartPt(shape.StartPt() + offset);
     shape.setEndPt(shape.EndPt() + offset);
@@ -309,14 +300,5 @@ std::vector<int> pasteShapes(TShapeList& doc, TSelection& selection, TIntersecti
     for (std::uint64_t key : pastedKeys)
         pasted.push_back(doc.at(doc.indexOfKey(key)).ID());
     doc.countNumOfAlwaysShowStitchSimulator();
-    return pasted;
-}
-
-std::vector<int> pasteCopyBuffer(TShapeList& doc, TSelection& selection, TIntersections& intersections,
-                                 const TCopyBuffer& buffer, const TPasteOptions& options, TShapeIdCounter& ids,
-                                 TUndoHistory& history, const TPasteHooks& hooks) {
-    std::vector<int> pasted = pasteShapes(doc, selection, intersections, buffer, options, ids, hooks);
-    if (!pasted.empty())
-        history.takeUndoSnapshot(doc, intersections);
     return pasted;
 }

@@ -15,7 +15,6 @@ class TSelection;
 class TShapeList;
 class TIntersections;
 class TShapeIdCounter;
-class TUndoHistory;
 
 // Copy, cut and paste go through a file in the per-user data folder rather
 // than the system clipboard, so that every window of the program (each its
@@ -54,11 +53,9 @@ bool copySelectionToClipboard(const TShapeList& doc, const TSelection& selection
 // which goes (the buffer keeps the set's first shape, from which a paste in
 // mandala mode makes the set again). The file is written before anything is
 // removed, so a failed write (FileError) leaves the document as it was.
-// Then the shapes leave the document with their intersections and a
-// snapshot is taken. Returns whether any shape was removed.
-bool cutSelectionToClipboard(TShapeList& doc, const TSelection& selection, TIntersections& intersections,
-                             TCopyBuffer& buffer, const QString& dataFolder, TUndoHistory& history);
-// The same without the snapshot, for a caller that commits the change itself.
+// Then the shapes leave the document with their intersections. Returns
+// whether any shape was removed. (The editor's command,
+// tools/clipboard_commands.h, makes it one history step.)
 bool cutSelection(TShapeList& doc, const TSelection& selection, TIntersections& intersections, TCopyBuffer& buffer,
                   const QString& dataFolder);
 
@@ -99,12 +96,9 @@ TPointF mousePasteOffset(const TCopyBuffer& buffer, TPointF pointerModelPoint);
 // group, mandala sets made anew in mandala mode (left outside it), stitch
 // links kept between pasted holes and cut (−1) where they named a hole not
 // pasted. The pasted shapes are selected; the generated mandala sections are
-// not. Takes a snapshot. Returns the identifiers of the pasted shapes, in
-// order (empty, and no snapshot, for an empty buffer).
-std::vector<int> pasteCopyBuffer(TShapeList& doc, TSelection& selection, TIntersections& intersections,
-                                 const TCopyBuffer& buffer, const TPasteOptions& options, TShapeIdCounter& ids,
-                                 TUndoHistory& history, const TPasteHooks& hooks = {});
-// The same without the snapshot, for a caller that commits the change itself.
+// not. Returns the identifiers of the pasted shapes, in order (empty for an
+// empty buffer). (The editor's command, tools/clipboard_commands.h, makes it
+// one history step.)
 std::vector<int> pasteShapes(TShapeList& doc, TSelection& selection, TIntersections& intersections,
                              const TCopyBuffer& buffer, const TPasteOptions& options, TShapeIdCounter& ids,
                              const TPasteHooks& hooks = {});

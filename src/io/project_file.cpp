@@ -603,14 +603,11 @@ TBackdropList readBackdrops(const QJsonObject& root, const QString& fileName, co
             image = context.loadBackdropImage(fileName, storedPath);
             if (!image)
                 continue;
-            // Its history holds the placement it was added with; the file's
-            // placement follows it.
-            image->performUndo();
+            // The file's placement replaces the one it was added with.
             image->loadJson(jo);
         } else {
             continue;
         }
-        image->addCurrentStateToUndo();
         images.append(std::move(image));
     }
     return images;

@@ -28,9 +28,6 @@ class TPalletList;
 inline const QString kProjectFileType = QStringLiteral("TesvanoCAD");
 inline const QString kProjectFileSuffix = QStringLiteral("vekc");
 
-// The tracing images in the order of the window's list.
-using TBackdropList = QList<std::shared_ptr<TBackdrop>>;
-
 // ---- Writing --------------------------------------------------------------
 
 JsonObject projectToJsonObject(const TShapeList& doc, const TBackdropList& backdrops);
@@ -81,7 +78,7 @@ struct TProjectReadContext {
 struct TProject {
     TShapeList document;           // unchanged, times zero
     TIntersections intersections;  // of the document's runtime keys
-    TBackdropList backdrops;       // each with its placement history started
+    TBackdropList backdrops;
     int lastID = 0;                // the identifier counter after the read
 };
 

@@ -108,7 +108,7 @@ public:
     const TServicesState& servicesState() const { return FServices; }
     const TDocumentState& documentState() const { return FDocument; }
     const TClipboardState& clipboardState() const { return FClipboard; }
-    const TUndoState& undoState() const { return FUndo; }
+    const TUndoHistory& undoHistory() const { return FCore.history(); }
     const TViewState& viewState() const { return FView; }
     const TPointerToolState& toolState() const { return FTool; }
     const TDrawingStyle& drawingStyle() const { return FStyle; }
@@ -149,7 +149,6 @@ public:
     // Read access for commands and tests; a change ends with the editor
     // core's commitChange.
     TShapeList& document() { return FDocument.PathList; }
-    const TUndoHistory& undoHistory() const { return FUndo.FHistory; }
     // A shape a tool made (TEditorCore::addShape). Returns its index.
     int addShapeToDocument(TVek_Path shape);
     void setProjectChanged(bool changed);
@@ -374,7 +373,6 @@ private:
     TEditorCore FCore{*this};
     TDocumentState& FDocument = FCore.documentState();
     TClipboardState& FClipboard = FCore.clipboard();
-    TUndoState& FUndo = FCore.undoState();
     TViewState FView;
     TPointerToolState& FTool = FCore.pointer();
     TDrawingStyle& FStyle = FCore.style();

@@ -11,6 +11,7 @@
 #include "core/errors.h"
 #include "core/json_read.h"
 #include "io/clipboard.h"
+#include "tools/clipboard_commands.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -39,7 +40,7 @@ void TfrmTesvano::deselectAllShapes() { FSelection->deselectAllShapes(); }
 
 void TfrmTesvano::createDocument() {
     // The history and the caches belong to the document being replaced.
-    FUndo.FHistory.clearUndoStacks();
+    FCore.clearHistory();
     FDocument.FGroupBoundary.clear();
     clearDocument(FDocument.PathList, FDocument.FIntersections.intersections(),
                   [this](TDocumentChange change) { FCore.documentReplaced(change); });
@@ -52,7 +53,10 @@ void TfrmTesvano::beforeDocumentReplaced(TDocumentChange) {
     FStitching.FStitchingCount = 0;
 }
 
-void TfrmTesvano::documentReplaced(TDocumentChange) {
+void TfrmTesvano::documentReplaced(TDocumentChange change) {
+    // Undo and redo bring back the tracing images of their step.
+    if (FBackdropCommands && (change == TDocumentChange::Undo || change == TDocumentChange::Redo))
+        FBackdropCommands->historyRestored();
     // The core has dropped its own; these name old shapes in the window's.
     FText.FEditingText = kNoShape;
     FStitching.FLastStitch = kNoShape;
@@ -73,22 +77,13 @@ void TfrmTesvano::updateSelectionActions() {
 }
 
 void TfrmTesvano::actUndoExecute() {
-    // With the tracing tool down, undo belongs to the chosen image.
-    if (backdropToolDown()) {
-        FBackdropCommands->performBackdropUndo();
-        return;
-    }
-    if (FUndo.FHistory.performDocumentUndo(FDocument.PathList, FDocument.FIntersections.intersections()))
+    if (FCore.undo())
         refreshCanvas();
     updateSelectionActions();
 }
 
 void TfrmTesvano::actRedoExecute() {
-    if (backdropToolDown()) {
-        FBackdropCommands->performBackdropRedo();
-        return;
-    }
-    if (FUndo.FHistory.performDocumentRedo(FDocument.PathList, FDocument.FIntersections.intersections()))
+    if (FCore.redo())
         refreshCanvas();
     updateSelectionActions();
 }
@@ -99,13 +94,7 @@ void TfrmTesvano::actCopyToClipboardExecute() {
 }
 
 void TfrmTesvano::actCutToClipboardExecute() {
-    const bool removed = cutSelection(FDocument.PathList, FCore.selection(), FDocument.FIntersections.intersections(),
-                                      FClipboard.FCopyBuffer, FServices.FAppDataPath);
-    if (removed) {
-        FTool.FFirstSelection = kNoShape;
-        FDocument.FGroupBoundary.clear();
-        FCore.commitChange();
-    }
+    cutSelectionCommand(FCore, FServices.FAppDataPath);
     updateSelectionActions();
 }
 
@@ -156,15 +145,8 @@ void TfrmTesvano::actPasteFromClipboardExecute() {
     TPasteHooks hooks;
     fillMandalaPaste(options, hooks);
     sbSelect->setChecked(true);
-    const std::vector<int> pasted =
-        pasteShapes(FDocument.PathList, FCore.selection(), FDocument.FIntersections.intersections(),
-                    FClipboard.FCopyBuffer, options, FDocument.FIds, hooks);
-    if (pasted.empty())
+    if (pasteCommand(FCore, options, hooks).empty())
         return;
-    // The pasted shapes stay where they were put; their intersections are
-    // computed now, since no drag follows that would add them.
-    FDocument.FIntersections.setShowIntersections(true);
-    FCore.commitChange(pasted);
     updateSelectionActions();
 }
 

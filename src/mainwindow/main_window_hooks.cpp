@@ -34,9 +34,7 @@ void TfrmTesvano::installDefaultHooks() {
 
     // The document and its history.
     fillHook(FHooks.createDocument, [this] { createDocument(); });
-    fillHook(FHooks.takeUndoSnapshot, [this] {
-        FUndo.FHistory.takeUndoSnapshot(FDocument.PathList, FDocument.FIntersections.intersections());
-    });
+    fillHook(FHooks.startHistory, [this] { FCore.startHistory(); });
     fillHook(FHooks.setProjectChanged, [this](bool changed) { ::setProjectChanged(FDocument.PathList, changed); });
     fillHook(FHooks.isProjectChanged, [this] { return FDocument.PathList.IsChanged(); });
     fillHook(FHooks.documentHasPrintPage, [this] { return !FDocument.PathList.printPages().empty(); });

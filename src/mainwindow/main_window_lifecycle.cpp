@@ -116,7 +116,7 @@ void TfrmTesvano::FormCreate() {
     // 11. Options with their defaults.
     FServices.FOptions = TVek_Options();
     // 12. Undo and redo lists.
-    FUndo.FHistory.clearUndoStacks();
+    FCore.clearHistory();
     // 13. Per-user folders; a folder that cannot be created ends start-up.
     const TAppDataFolders folders = ensureAppDataFolders();
     removeStaleTemporaryFiles(folders.FAppDataPath);
@@ -232,7 +232,7 @@ void TfrmTesvano::FormCreate() {
 }
 
 void TfrmTesvano::startEmptyDocument() {
-    call(FHooks.takeUndoSnapshot);
+    call(FHooks.startHistory);
     call(FHooks.setProjectChanged, false);
 }
 

@@ -6,11 +6,11 @@
 #include "widgets/pallet_panel.h"
 #include "widgets/prompts.h"
 #include "model/vek_path.h"
+#include "tools/style_steps.h"
 
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include <set>
 
 void TfrmTesvano::createPalettePanel() {
     FPalletPanel = new TPalletPanel(FStyle.FPalletList, FPrompts, pnlPallet);
@@ -66,46 +66,7 @@ void TfrmTesvano::createPalettePanel() {
     });
 }
 
-void TfrmTesvano::restyleSelectedShapes(int paletteIndex) {
-    // These tools use the click on an entry for themselves.
-    const TToolKind tool = FCore.currentTool();
-    if (tool == TToolKind::Stitch || tool == TToolKind::Offset || tool == TToolKind::Backdrop) {
-        refreshCanvas();
-        return;
-    }
-    const TLineStyle style = FStyle.FPalletList.styleOf(paletteIndex);
-    TShapeList& doc = FDocument.PathList;
-    auto restyle = [&](int i) {
-        TVek_Path& shape = doc.edit(i);
-        shape.setPalletIndex(paletteIndex);
-        shape.setColor(style.color);
-        shape.setThickness(style.thickness);
-        shape.setDash(style.dash);
-    };
-    // A restyled mandala section takes its whole set along.
-    std::set<int> mandalaSets;
-    bool changed = false;
-    for (int i = 0; i < doc.count(); ++i) {
-        const TVek_Path& shape = doc.at(i);
-        if (!FCore.selection().contains(doc.keyAt(i)) || shape.ShapeType() == shape_kind::Hole)
-            continue;
-        restyle(i);
-        changed = true;
-        if (doc.at(i).MandalaID() != 0)
-            mandalaSets.insert(doc.at(i).MandalaID());
-    }
-    if (!mandalaSets.empty())
-        for (int i = 0; i < doc.count(); ++i)
-            if (!FCore.selection().contains(doc.keyAt(i)) && doc.at(i).ShapeType() != shape_kind::Hole &&
-                mandalaSets.count(doc.at(i).MandalaID()) != 0)
-                restyle(i);
-    if (changed) {
-        deselectAllShapes();
-        FCore.commitChange();
-    } else {
-        refreshCanvas();
-    }
-}
+void TfrmTesvano::restyleSelectedShapes(int paletteIndex) { restyleSelection(FCore, paletteIndex); }
 
 void TfrmTesvano::selectShapesOfEntry(int paletteIndex, bool select, bool otherEntries) {
     const TShapeList& doc = FDocument.PathList;

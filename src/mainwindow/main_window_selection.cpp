@@ -48,9 +48,8 @@ void TfrmTesvano::createSelectionCommands() {
     hooks.lengthFormat = [this] { return FServices.FOptions.LengthFormatSettings(); };
     hooks.actionInputs = [this] {
         TSelectionActionInputs in;
-        in.canUndo = FUndo.FHistory.canUndo();
-        in.canRedo = FUndo.FHistory.canRedo();
-        in.backdropToolDown = backdropToolDown();
+        in.canUndo = FCore.canUndo();
+        in.canRedo = FCore.canRedo();
         in.ironPageShown = tabRight->isVisible() && tabRight->currentWidget() == tvPrickingIrons;
         const int layers = int(FDocument.PathList.Layers().size());
         const int position = FLayerCommands->activePosition();

@@ -50,7 +50,7 @@ struct TMainWindowServices {
     std::function<bool(const QString& path)> loadProjectFile;
     std::function<bool()> saveProject;             // false when cancelled or failed
     std::function<bool()> isProjectChanged;
-    std::function<void()> takeUndoSnapshot;
+    std::function<void()> startHistory;            // the document as the only history step
     std::function<void(bool changed)> setProjectChanged;
     std::function<void()> refreshLayerList;
     std::function<void()> openDemoProject;

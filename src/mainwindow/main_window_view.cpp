@@ -194,26 +194,6 @@ void TfrmTesvano::canvasWheelAction(TWheelAction action, int delta) {
 }
 
 bool TfrmTesvano::wheelLeatherScale(int delta, Qt::KeyboardModifiers modifiers) {
-    int only = -1;
-    for (int i = 0; i < FDocument.PathList.count(); ++i) {
-        const TVek_Path& shape = FDocument.PathList.at(i);
-        if (!FCore.selection().contains(FDocument.PathList.keyAt(i)) || shape.ShapeType() == shape_kind::Dot ||
-            shape.ShapeType() == shape_kind::Hole)
-            continue;
-        if (only >= 0)
-            return false;  // more than one selected
-        only = i;
-    }
-    if (only < 0 || FDocument.PathList.at(only).CatalogGUID().isNull())
-        return false;
-    const TPointF step{modifiers.testFlag(Qt::ShiftModifier) ? 0.01f : 0.0f,
-                       modifiers.testFlag(Qt::ControlModifier) ? 0.01f : 0.0f};
-    if (step.x == 0.0f && step.y == 0.0f)
-        return false;
-    FUndo.FHistory.oweScalingSnapshot(1);
-    TVek_Path& shape = FDocument.PathList.edit(only);
-    const float d = float(delta) / 200.0f;
-    shape.setCatalogScale(shape.CatalogScale() + TPointF(step.x * d, step.y * d));
-    refreshCanvas();
-    return true;
+    return ::wheelLeatherScale(FCore, delta, modifiers.testFlag(Qt::ShiftModifier),
+                               modifiers.testFlag(Qt::ControlModifier));
 }

@@ -18,8 +18,6 @@ namespace {
 constexpr double kMmPerInch = 25.4;
 constexpr qsizetype kBase64LineLength = 76;
 
-const TBackdropUndoValues kNothingApplied{TPointF(0.0f, 0.0f), -1.0f, -1.0f};
-
 bool isPositiveFinite(double v) { return std::isfinite(v) && v > 0.0; }
 
 // A number of the file as a single; one beyond single range is refused
@@ -333,37 +331,6 @@ void TBackdrop::setRealSize(float w, float h) {
     FWidth = float(width);
     FHeight = float(height);
     FDpi = float(dpi);
-}
-
-void TBackdrop::addCurrentStateToUndo() {
-    FUndoList.push_back({FLeftTop, FAngle, FDpi});
-    FRedoList.clear();
-}
-
-void TBackdrop::apply(const TBackdropUndoValues& state) {
-    FLeftTop = state.LeftTop;
-    FAngle = state.Angle;
-    setDPI(state.Dpi);
-}
-
-TBackdropUndoValues TBackdrop::performUndo() {
-    if (FUndoList.size() <= 1)
-        return kNothingApplied;
-    FRedoList.push_back(FUndoList.back());
-    FUndoList.pop_back();
-    const TBackdropUndoValues state = FUndoList.back();
-    apply(state);
-    return state;
-}
-
-TBackdropUndoValues TBackdrop::performRedo() {
-    if (FRedoList.empty())
-        return kNothingApplied;
-    const TBackdropUndoValues state = FRedoList.back();
-    apply(state);
-    FRedoList.pop_back();
-    FUndoList.push_back(state);
-    return state;
 }
 
 void TBackdrop::convertBitmapToBase64Zip() {

@@ -6,29 +6,22 @@
 #include <QByteArray>
 #include <QImage>
 #include <QJsonObject>
+#include <QList>
 #include <QRect>
 #include <QString>
 
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
-
-// One state of a tracing image's own history.
-struct TBackdropUndoValues {
-    TPointF LeftTop;     // mm
-    float Angle = 0.0f;  // degrees
-    float Dpi = 0.0f;    // a value <= 0 means "nothing was undone or redone"
-
-    bool operator==(const TBackdropUndoValues&) const = default;
-};
 
 // A tracing image: a picture laid under the drawing at a known real size.
 // The resolution fixes the size in millimetres; the picture travels inside
 // the project as a zip archive in Base64 text, made once and then reused, so
 // an image read from a project writes back exactly what it was read from.
 //
-// The placement history is the image's own and never enters the document's
-// snapshots; its last undo element is always the current state.
+// Copies are cheap: the picture and its saved form are shared until one of
+// them changes, so the document's history keeps whole images in its steps.
 class TBackdrop {
 public:
     static constexpr float kDefaultDpi = 300.0f;
@@ -71,16 +64,6 @@ public:
     // The pixel rectangle (0, 0, pixel width, pixel height).
     QRect getBoundary() const { return QRect(0, 0, FBitmap.width(), FBitmap.height()); }
 
-    int getUndoBufferCount() const { return int(FUndoList.size()); }
-    int getRedoBufferCount() const { return int(FRedoList.size()); }
-    // Records the current placement; a new change forgets what was undone.
-    void addCurrentStateToUndo();
-    // Steps back (or forward) and applies the state reached, which is also
-    // returned; with nothing to step to, nothing changes and the result's
-    // Dpi is -1.
-    TBackdropUndoValues performUndo();
-    TBackdropUndoValues performRedo();
-
     // Makes the saved form from the pixels unless it is already there (or
     // there are no pixels to store).
     void convertBitmapToBase64Zip();
@@ -104,8 +87,6 @@ public:
     void loadJson(const QJsonObject& jo);
 
 private:
-    void apply(const TBackdropUndoValues& state);
-
     QImage FBitmap;
     float FWidth = 0.0f;
     float FHeight = 0.0f;
@@ -117,9 +98,10 @@ private:
     QString FBase64ZippedBitmap;
     QString FPictureRefusalReason;
     TPointF FRotationCenter;
-    std::vector<TBackdropUndoValues> FUndoList;
-    std::vector<TBackdropUndoValues> FRedoList;
 };
+
+// The tracing images of a document, in list (and painting) order.
+using TBackdropList = QList<std::shared_ptr<TBackdrop>>;
 
 // The saved form of a picture and back, exposed for the project's other
 // pictures and for tests.

@@ -1,25 +1,33 @@
 #include "model/undo_history.h"
 
-void TUndoHistory::takeUndoSnapshot(TShapeList& doc, const TIntersections& intersections, const QDateTime& now) {
+void TUndoHistory::takeUndoSnapshot(TShapeList& doc, const TIntersections& intersections, const QDateTime& now,
+                                    const TBackdropList* backdrops) {
     doc.setLastOperatedTime(now);
     setProjectChanged(doc, true, now);
     roundAllLineCoordinates(doc);
-    FUndoList.push_back(TUndoSnapshot{doc.snapshot(), intersections, FSelection ? *FSelection : TSelection()});
+    std::vector<TBackdrop> images;
+    if (backdrops) {
+        images.reserve(std::size_t(backdrops->size()));
+        for (const auto& image : *backdrops)
+            images.push_back(*image);
+    }
+    FUndoList.push_back(
+        TUndoSnapshot{doc.snapshot(), intersections, FSelection ? *FSelection : TSelection(), std::move(images)});
     clearRedoStacks();
 }
 
 bool TUndoHistory::flushPendingTransformSnapshot(TShapeList& doc, const TIntersections& intersections,
-                                                 const QDateTime& now) {
+                                                 const QDateTime& now, const TBackdropList* backdrops) {
     if (FRequireSnapshotRotate == 0 && FRequireSnapshotScale == 0)
         return false;
     FRequireSnapshotRotate = 0;
     FRequireSnapshotScale = 0;
-    takeUndoSnapshot(doc, intersections, now);
+    takeUndoSnapshot(doc, intersections, now, backdrops);
     return true;
 }
 
-void TUndoHistory::replaceDocument(TShapeList& doc, TIntersections& intersections, const TUndoSnapshot& snapshot,
-                                   bool deselect, const QDateTime& now) const {
+void TUndoHistory::replaceDocument(TShapeList& doc, TIntersections& intersections, TBackdropList* backdrops,
+                                   const TUndoSnapshot& snapshot, bool deselect, const QDateTime& now) const {
     // The copy keeps the snapshot's runtime keys, so its intersection list
     // applies unchanged.
     TShapeList restored = snapshot.shapes;
@@ -37,17 +45,24 @@ void TUndoHistory::replaceDocument(TShapeList& doc, TIntersections& intersection
     restored.countNumOfAlwaysShowStitchSimulator();
     doc = std::move(restored);
     intersections = snapshot.intersections;
+    if (backdrops) {
+        TBackdropList images;
+        for (const TBackdrop& image : snapshot.backdrops)
+            images.append(std::make_shared<TBackdrop>(image));
+        *backdrops = std::move(images);
+    }
 }
 
-bool TUndoHistory::performDocumentUndo(TShapeList& doc, TIntersections& intersections, const QDateTime& now) {
-    flushPendingTransformSnapshot(doc, intersections, now);
+bool TUndoHistory::performDocumentUndo(TShapeList& doc, TIntersections& intersections, const QDateTime& now,
+                                       TBackdropList* backdrops) {
+    flushPendingTransformSnapshot(doc, intersections, now, backdrops);
     if (FUndoList.size() < 2)
         return false;
     if (hooks.beforeReplace)
         hooks.beforeReplace(TDocumentChange::Undo);
     FRedoList.push_back(std::move(FUndoList.back()));
     FUndoList.pop_back();
-    replaceDocument(doc, intersections, FUndoList.back(), true, now);
+    replaceDocument(doc, intersections, backdrops, FUndoList.back(), true, now);
     if (hooks.documentReplaced)
         hooks.documentReplaced(TDocumentChange::Undo);
     if (hooks.historyChanged)
@@ -55,15 +70,16 @@ bool TUndoHistory::performDocumentUndo(TShapeList& doc, TIntersections& intersec
     return true;
 }
 
-bool TUndoHistory::performDocumentRedo(TShapeList& doc, TIntersections& intersections, const QDateTime& now) {
-    flushPendingTransformSnapshot(doc, intersections, now);
+bool TUndoHistory::performDocumentRedo(TShapeList& doc, TIntersections& intersections, const QDateTime& now,
+                                       TBackdropList* backdrops) {
+    flushPendingTransformSnapshot(doc, intersections, now, backdrops);
     if (FRedoList.empty())
         return false;
     if (hooks.beforeReplace)
         hooks.beforeReplace(TDocumentChange::Redo);
     FUndoList.push_back(std::move(FRedoList.back()));
     FRedoList.pop_back();
-    replaceDocument(doc, intersections, FUndoList.back(), false, now);
+    replaceDocument(doc, intersections, backdrops, FUndoList.back(), false, now);
     if (hooks.documentReplaced)
         hooks.documentReplaced(TDocumentChange::Redo);
     if (hooks.historyChanged)

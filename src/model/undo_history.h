@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/backdrop.h"
 #include "model/intersections.h"
 #include "model/selection.h"
 #include "model/shape_ids.h"
@@ -11,7 +12,8 @@
 #include <functional>
 
 // One step of the document's history: the shapes with their layer table, the
-// intersection list and the selection, as they were after a change.
+// intersection list, the selection and the tracing images, as they were after
+// a change.
 //
 // The copy shares every shape with the document (copy-on-write) and keeps
 // each shape's runtime key, so the intersection list is stored and put back
@@ -23,6 +25,9 @@ struct TUndoSnapshot {
     TShapeList shapes;
     TIntersections intersections;
     TSelection selection;
+    // Copies of their own that share the pictures (see TBackdrop): a step
+    // never copies pixels.
+    std::vector<TBackdrop> backdrops;
 };
 
 // What the history asks of the running state around a wholesale replacement.
@@ -46,8 +51,9 @@ struct TUndoHooks {
 // Memo and print pages are not part of the history: undo and redo keep the
 // document's, so a step back never discards pages the user set up or a memo
 // edit. Neither are the time of the last save (the auto-save still sees the
-// document as changed since then) nor the groups, tracing images, palette,
-// counter, view, active layer and file name.
+// document as changed since then) nor the groups, palette, counter, view,
+// active layer and file name. The tracing images are, when the caller hands
+// them over: one order of steps covers shapes and images.
 class TUndoHistory {
 public:
     TUndoHooks hooks;
@@ -61,17 +67,20 @@ public:
     // only the lines that change), marks it changed at now, empties the redo
     // side. No length limit.
     void takeUndoSnapshot(TShapeList& doc, const TIntersections& intersections,
-                          const QDateTime& now = QDateTime::currentDateTime());
+                          const QDateTime& now = QDateTime::currentDateTime(),
+                          const TBackdropList* backdrops = nullptr);
 
     // Steps back one snapshot: first the owed wheel snapshot, then, with two
     // or more snapshots, the document becomes the previous one with nothing
-    // selected. Returns whether the document was replaced.
+    // selected. Returns whether the document was replaced. With backdrops,
+    // the images become the snapshot's too (new objects: the snapshot keeps
+    // its own).
     bool performDocumentUndo(TShapeList& doc, TIntersections& intersections,
-                             const QDateTime& now = QDateTime::currentDateTime());
+                             const QDateTime& now = QDateTime::currentDateTime(), TBackdropList* backdrops = nullptr);
     // Steps forward one snapshot; the selection becomes the one stored in it.
     // An owed wheel snapshot is a new change and empties the redo side first.
     bool performDocumentRedo(TShapeList& doc, TIntersections& intersections,
-                             const QDateTime& now = QDateTime::currentDateTime());
+                             const QDateTime& now = QDateTime::currentDateTime(), TBackdropList* backdrops = nullptr);
 
     // Wheel steps of rotation and scaling: +1 one way, −1 the other.
     void oweRotationSnapshot(int step) { FRequireSnapshotRotate += step; }
@@ -81,7 +90,11 @@ public:
     // When either count is not zero: both to zero and a snapshot. Returns
     // whether one was taken. Steps that cancel out owe nothing.
     bool flushPendingTransformSnapshot(TShapeList& doc, const TIntersections& intersections,
-                                       const QDateTime& now = QDateTime::currentDateTime());
+                                       const QDateTime& now = QDateTime::currentDateTime(),
+                                       const TBackdropList* backdrops = nullptr);
+    // The owed counts forgotten: a snapshot that covers the wheel steps was
+    // taken another way.
+    void forgetOwedSnapshot() { FRequireSnapshotRotate = FRequireSnapshotScale = 0; }
 
     void clearUndoStacks();
     void clearRedoStacks();
@@ -96,8 +109,8 @@ public:
     const std::deque<TUndoSnapshot>& redoList() const { return FRedoList; }
 
 private:
-    void replaceDocument(TShapeList& doc, TIntersections& intersections, const TUndoSnapshot& snapshot,
-                         bool deselect, const QDateTime& now) const;
+    void replaceDocument(TShapeList& doc, TIntersections& intersections, TBackdropList* backdrops,
+                         const TUndoSnapshot& snapshot, bool deselect, const QDateTime& now) const;
 
     // Deques: a growing history never relocates its snapshots (a document
     // list has no non-throwing move, so a vector would copy them all).

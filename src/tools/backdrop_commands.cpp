@@ -115,8 +115,11 @@ void TBackdropCommands::actAddBackdropExecute() {
                                                    QStringLiteral("Image Files (*.jpg *.jpeg *.png *.pdf)"));
     if (fileName.isEmpty())
         return;
-    if (addBackdropImage(QString(), fileName))
-        FCore.commitChange();
+    auto change = FCore.change();
+    if (addBackdropImage(QString(), fileName)) {
+        change.backdrops();
+        change.commit();
+    }
     repaint();
 }
 
@@ -160,7 +163,6 @@ std::shared_ptr<TBackdrop> TBackdropCommands::pictureBackdrop(const QString& nam
     backdrop->setAngle(0.0f);
     backdrop->setFullPath(name);
     backdrop->setLeftTop(FHooks.canvasTopLeft ? FHooks.canvasTopLeft() : TPointF());
-    backdrop->addCurrentStateToUndo();
     return backdrop;
 }
 
@@ -216,7 +218,6 @@ QList<std::shared_ptr<TBackdrop>> TBackdropCommands::pdfBackdrops(const QString&
         backdrop->setDPI(float(dpi));
         backdrop->setAngle(0.0f);
         backdrop->setRotationCenter(TPointF(backdrop->Width() / 2.0f, backdrop->Height() / 2.0f));
-        backdrop->addCurrentStateToUndo();
         rightEdge = std::max(rightEdge, backdrop->LeftTop().x + backdrop->Width());
         made << backdrop;
     }
@@ -306,7 +307,11 @@ void TBackdropCommands::applyBackdropEditorValues(const QString& xText, const QS
     b->setLeftTop(TPointF(float(xMm), float(yMm)));
     b->setAngle(float(*angle));
     if (pushUndo) {
-        b->addCurrentStateToUndo();
+        // Live typing moved the image already; the box's final change is
+        // the step.
+        auto change = FCore.change();
+        change.backdrops();
+        change.commit();
         markChanged();
     }
     repaint();
@@ -315,9 +320,11 @@ void TBackdropCommands::applyBackdropEditorValues(const QString& xText, const QS
 void TBackdropCommands::btnDeleteBackdropClick() {
     if (!chosen())
         return;
-    FState.FBackdrops.removeAt(FChosen);
+    auto change = FCore.change();
+    change.backdrops().removeAt(FChosen);
     FState.FDraggingBackdrop = -1;
     FChosen = FState.FBackdrops.isEmpty() ? -1 : 0;
+    change.commit();
     itemsChanged();
     // The project no longer holds it: closing must ask to save.
     markChanged();
@@ -381,29 +388,24 @@ void TBackdropCommands::endDrag(bool pointerMoved) {
     if (index < 0 || index >= FState.FBackdrops.size())
         return;
     if (pointerMoved) {
-        FState.FBackdrops[index]->addCurrentStateToUndo();
+        auto change = FCore.change();
+        change.backdrops();
+        change.commit();
         markChanged();
     }
     FState.FDraggingBackdrop = -1;
     cmbBackdropChange(FChosen);
 }
 
-bool TBackdropCommands::performBackdropUndo() {
-    const auto b = chosen();
-    if (!b || !(b->performUndo().Dpi > 0.0f))
-        return false;
+void TBackdropCommands::historyRestored() {
+    FState.FDraggingBackdrop = -1;
+    const int count = int(FState.FBackdrops.size());
+    if (FChosen >= count || (FChosen < 0 && count > 0))
+        FChosen = count - 1;
+    itemsChanged();
     cmbBackdropChange(FChosen);
-    markChanged();
-    return true;
-}
-
-bool TBackdropCommands::performBackdropRedo() {
-    const auto b = chosen();
-    if (!b || !(b->performRedo().Dpi > 0.0f))
-        return false;
-    cmbBackdropChange(FChosen);
-    markChanged();
-    return true;
+    // Only the tracing tool shows the chosen image as selected.
+    toolChanged(FCore.currentTool() == TToolKind::Backdrop);
 }
 
 float TBackdropCommands::getBackdropsRightEdge() const {

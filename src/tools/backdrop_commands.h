@@ -28,8 +28,10 @@ struct TBackdropEditorValues {
 };
 
 // The tracing-image commands of the main window, without its widgets: adding
-// pictures and PDF pages, choosing, typing, dragging, their own undo and
-// redo, deleting, opacity, and their part of reading and saving a project.
+// pictures and PDF pages, choosing, typing, dragging, deleting, opacity, and
+// their part of reading and saving a project. Adding, deleting, a drag that
+// moved and a box's final change are each one step of the document's
+// history (the editor core's change), which shapes and images share.
 // The window owns one, gives it its tracing-image state, and mirrors what it
 // reports into the image list and the editor boxes.
 class TBackdropCommands {
@@ -57,13 +59,11 @@ public:
     // (600 MB at 32 bits per pixel).
     static constexpr qint64 kDefaultMaxPagePixels = 150'000'000;
 
-    // A picture added from the file dialog ends as a document change
-    // (TEditorCore::commitChange).
     TBackdropCommands(TEditorCore& core, TPdfPagePicker& pdfPicker, Hooks hooks);
 
     // ---- Adding ---------------------------------------------------------
-    // actAddBackdropExecute: the open dialog, then addBackdropImage; a new
-    // image takes a document snapshot.
+    // actAddBackdropExecute: the open dialog, then addBackdropImage; the
+    // new images are one history step.
     void actAddBackdropExecute();
     // A picture file, or the chosen pages of a PDF file. When the file is
     // missing and a project file is given, the file of that name beside the
@@ -77,8 +77,7 @@ public:
     // ---- Project file ---------------------------------------------------
     // The project reader's hook for an image stored without its picture: the
     // picture file (or, when the stored name no longer exists, the file of
-    // that name beside the project) as a new image with its first history
-    // state, not yet in the list. A PDF gives the last of the pages the user
+    // that name beside the project) as a new image, not yet in the list. A PDF gives the last of the pages the user
     // picks. Null, after a message, when there is no picture.
     std::shared_ptr<TBackdrop> loadBackdropImage(const QString& projectFile, const QString& storedPath);
     // The images of a project just read replace the list; the last one is
@@ -95,8 +94,8 @@ public:
     // The four box texts into the chosen image; x and y in the unit given.
     // Ignored while the boxes are being filled, with no image chosen, or
     // while any text is no number or the resolution not above 0. pushUndo
-    // (the box's final change) records the placement in the image's history
-    // and marks the document changed; live typing only moves the image.
+    // (the box's final change) makes the placement a history step and marks
+    // the document changed; live typing only moves the image.
     void applyBackdropEditorValues(const QString& xText, const QString& yText, const QString& angleText,
                                    const QString& dpiText, TUnitMode unit, bool pushUndo);
     // btnDeleteBackdropClick: the chosen image; the first remaining one is
@@ -122,11 +121,10 @@ public:
     // The release: a drag that moved is recorded and marks the document
     // changed; the boxes are refilled.
     void endDrag(bool pointerMoved);
-    // Undo and redo with the tracing tool down: the chosen image's own
-    // history; a state applied refills the boxes and marks the document
-    // changed (the saved placement differs). True when one was applied.
-    bool performBackdropUndo();
-    bool performBackdropRedo();
+    // Undo or redo replaced the images: the chosen index stays when it still
+    // names one (else the last), no drag goes on, the list and the boxes
+    // are filled again.
+    void historyRestored();
 
     // The largest right edge of the images (mm), and 0 when that is below 0
     // or there are none.
@@ -139,7 +137,7 @@ public:
 
 private:
     QString resolveFileName(const QString& projectFile, const QString& fileName) const;
-    // New images with their first history state, not yet in the list.
+    // New images, not yet in the list.
     std::shared_ptr<TBackdrop> pictureBackdrop(const QString& fileName);
     QList<std::shared_ptr<TBackdrop>> pdfBackdrops(const QString& fileName);
     std::shared_ptr<TBackdrop> appendAndChoose(std::shared_ptr<TBackdrop> backdrop);

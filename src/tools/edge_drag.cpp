@@ -160,6 +160,8 @@ void finishEdgeDragging(TEditorCore& core) {
             keys.push_back(c.FVekPath);
     if (keys.empty())
         return;
+    auto change = core.change();
+    change.document();
     const TEdgeDragPointer at = edgeDragPointer(core);
     std::vector<TEdgeDragEnds> ends;
     for (std::uint64_t key : keys) {
@@ -212,5 +214,5 @@ void finishEdgeDragging(TEditorCore& core) {
             callHook(core.hooks().selection.showShapeInfo, key);
     // One step for the whole drag, after every grabbed shape is rebuilt: a
     // step per candidate would record a joint with one end moved.
-    core.history().takeUndoSnapshot(doc, upkeep.intersections(), core.window().now());
+    change.commit();
 }

@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-TChange::TChange(TEditorCore& core) : FCore(core) {
+TChange::TChange(TEditorCore& core, Kind kind) : FCore(core), FKind(kind) {
     if (core.FOpenChange)
         FOuter = core.FOpenChange;
     else
@@ -29,6 +29,9 @@ void TChange::begin() {
     if (FBegun)
         return;
     FBegun = true;
+    // Wheel steps before a command are a step of their own.
+    if (FKind == Kind::Command)
+        FCore.settleOwedSnapshot();
     TDocumentState& state = FCore.FDocument;
     FLastIdBefore = state.FIds.lastID();
     FSelectionBefore = FCore.FSelection;
@@ -73,6 +76,13 @@ void TChange::rollBack() {
     state.FIds.setLastID(FLastIdBefore);
     FCore.FSelection = std::move(FSelectionBefore);
     state.FGroupBoundary.clear();
+    if (FBackdropsBefore) {
+        TBackdropList images;
+        for (const TBackdrop& image : *FBackdropsBefore)
+            images.append(std::make_shared<TBackdrop>(image));
+        FCore.FTracing.FBackdrops = std::move(images);
+        FCore.FTracing.FDraggingBackdrop = -1;
+    }
 }
 
 TShapeList& TChange::document() {
@@ -88,6 +98,19 @@ TIntersectionUpkeep& TChange::intersections() {
 TShapeIdCounter& TChange::ids() {
     begin();
     return FCore.FDocument.FIds;
+}
+
+TBackdropList& TChange::backdrops() {
+    if (FOuter)
+        return FOuter->backdrops();
+    begin();
+    TBackdropList& images = FCore.FTracing.FBackdrops;
+    if (!FBackdropsBefore) {
+        FBackdropsBefore.emplace();
+        for (const auto& image : images)
+            FBackdropsBefore->push_back(*image);
+    }
+    return images;
 }
 
 TVek_Path& TChange::edit(int index) { return document().edit(index); }
@@ -143,18 +166,22 @@ void TChange::commit(std::span<const int> changedShapeIds) {
     // Shapes the change removed leave the selection with it.
     if (!FCore.FSelection.isEmpty())
         FCore.FSelection.prune(state.PathList);
-    FCore.FUndo.FHistory.takeUndoSnapshot(state.PathList, state.FIntersections.intersections(), FCore.now());
+    FCore.FUndo.FHistory.takeUndoSnapshot(state.PathList, state.FIntersections.intersections(), FCore.now(),
+                                          &FCore.FTracing.FBackdrops);
     FCommitted = true;
     FCore.FWindow.refresh();
 }
 
-void TChange::commitOwingSnapshot(std::span<const int> changedShapeIds) {
+void TChange::commitOwingSnapshot(int rotationSteps, int scalingSteps, std::span<const int> changedShapeIds) {
     if (FOuter) {
         commit(changedShapeIds);
         return;
     }
     begin();
     renewIntersections(changedShapeIds);
+    TUndoHistory& history = FCore.FUndo.FHistory;
+    history.oweRotationSnapshot(rotationSteps);
+    history.oweScalingSnapshot(scalingSteps);
     FCommitted = true;
     FCore.FWindow.refresh();
 }

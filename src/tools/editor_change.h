@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/backdrop.h"
 #include "model/intersection_upkeep.h"
 #include "model/intersections.h"
 #include "model/selection.h"
@@ -16,12 +17,15 @@ class TVek_Path;
 // One change of the document: the only way to write it. A command opens one
 // with TEditorCore::change(), writes through it and ends it with commit():
 // the intersections of the changed shapes are computed again, one undo
-// snapshot is taken (which marks the document changed) and a refresh is
-// asked for, in that order.
+// snapshot of the shapes and tracing images is taken (which marks the
+// document changed) and a refresh is asked for, in that order. A snapshot
+// the wheel owes is taken first, as a step of its own, when the change
+// writes for the first time.
 //
 // A change that ends without commit (an exception went through it, or the
 // command found nothing to do) leaves the document, its intersections, the
-// selection and the identifier counter as they were when it began.
+// selection, the identifier counter and, when it wrote them, the tracing
+// images as they were when it began.
 //
 // A change opened while another is open joins it: its writes go to the
 // outer change, its commit only adds the shapes it names, and the outer
@@ -29,7 +33,10 @@ class TVek_Path;
 // a command is still one undo step.
 class TChange {
 public:
-    explicit TChange(TEditorCore& core);
+    // A wheel step leaves the owed snapshot owed: it ends with
+    // commitOwingSnapshot.
+    enum class Kind { Command, WheelStep };
+    explicit TChange(TEditorCore& core, Kind kind = Kind::Command);
     ~TChange();
     TChange(const TChange&) = delete;
     TChange& operator=(const TChange&) = delete;
@@ -39,6 +46,8 @@ public:
     TShapeList& document();
     TIntersectionUpkeep& intersections();
     TShapeIdCounter& ids();
+    // The tracing images (their list and each image), for image commands.
+    TBackdropList& backdrops();
     // Mutable access to one shape (cloned first when a snapshot shares it).
     TVek_Path& edit(int index);
     // A new shape: a new identifier unless it has one (the counter follows a
@@ -54,8 +63,9 @@ public:
     void commit(const std::vector<int>& changedShapeIds) { commit(std::span<const int>(changedShapeIds)); }
     // A wheel step: the change stays on the document and its intersections
     // are renewed, but the snapshot is owed until the wheel stops (the next
-    // press, tool switch, undo or change takes it).
-    void commitOwingSnapshot(std::span<const int> changedShapeIds = {});
+    // press, key release, tool switch, undo or change takes it). The steps
+    // count the notches each way (+1, -1) for the status line.
+    void commitOwingSnapshot(int rotationSteps, int scalingSteps, std::span<const int> changedShapeIds = {});
     bool committed() const { return FCommitted; }
 
 private:
@@ -64,6 +74,7 @@ private:
     void rollBack();
 
     TEditorCore& FCore;
+    Kind FKind;
     TChange* FOuter = nullptr;  // the open change this one joined
     bool FBegun = false;
     bool FCommitted = false;
@@ -74,5 +85,8 @@ private:
     bool FRestoreFromHistory = false;
     int FLastIdBefore = 0;
     TSelection FSelectionBefore;
+    // The images as they were before the first write to them (copies that
+    // share the pictures).
+    std::optional<std::vector<TBackdrop>> FBackdropsBefore;
     std::vector<int> FJoinedIds;  // identifiers joined changes committed
 };

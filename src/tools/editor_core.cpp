@@ -44,16 +44,69 @@ int TEditorCore::addShape(TVek_Path shape) {
 void TEditorCore::startHistory() {
     TShapeList& doc = FDocument.PathList;
     FUndo.FHistory.clearUndoStacks();
-    FUndo.FHistory.takeUndoSnapshot(doc, FDocument.FIntersections.intersections(), FWindow.now());
+    FUndo.FHistory.forgetOwedSnapshot();
+    FUndo.FHistory.takeUndoSnapshot(doc, FDocument.FIntersections.intersections(), FWindow.now(),
+                                    &FTracing.FBackdrops);
     setProjectChanged(doc, false);
     doc.setLastChangeTime(QDateTime());
     doc.setLastSavedTime(QDateTime());
 }
 
+void TEditorCore::clearHistory() {
+    FUndo.FHistory.forgetOwedSnapshot();
+    FUndo.FHistory.clearUndoStacks();
+}
+
+bool TEditorCore::settleOwedSnapshot() {
+    if (!FUndo.FHistory.flushPendingTransformSnapshot(FDocument.PathList, FDocument.FIntersections.intersections(),
+                                                      FWindow.now(), &FTracing.FBackdrops))
+        return false;
+    FWindow.historyChanged();
+    return true;
+}
+
+void TEditorCore::endPointerWork(TDocumentChange change) {
+    TPointerToolState& p = FPointer;
+    // The release of a press made before the step must not act on the
+    // replaced shapes.
+    if (p.FIsMouseDown)
+        p.FDoubleClicked = true;
+    p.FIsMouseDown = false;
+    p.FIsRangeSelecting = false;
+    p.FIsShapeDragging = false;
+    FDragStart.clear();
+    p.FIsEdgeDragging = false;
+    clearDraggingEdges();
+    p.FBezierEditInfo = {};
+    FTracing.FDraggingBackdrop = -1;
+    if (change == TDocumentChange::Undo) {
+        p.Clicked_Points.clear();
+        // A tool's own drag or held shape ends with its state.
+        const TToolRow* row = FTools.find(FCurrentTool);
+        FToolState = row && row->makeState ? row->makeState() : nullptr;
+    }
+}
+
+bool TEditorCore::undo() {
+    settleOwedSnapshot();
+    if (!canUndo())
+        return false;
+    endPointerWork(TDocumentChange::Undo);
+    return FUndo.FHistory.performDocumentUndo(FDocument.PathList, FDocument.FIntersections.intersections(),
+                                              FWindow.now(), &FTracing.FBackdrops);
+}
+
+bool TEditorCore::redo() {
+    settleOwedSnapshot();
+    if (!canRedo())
+        return false;
+    endPointerWork(TDocumentChange::Redo);
+    return FUndo.FHistory.performDocumentRedo(FDocument.PathList, FDocument.FIntersections.intersections(),
+                                              FWindow.now(), &FTracing.FBackdrops);
+}
+
 void TEditorCore::selectTool(TToolKind kind, bool byButton) {
-    if (FUndo.FHistory.flushPendingTransformSnapshot(FDocument.PathList, FDocument.FIntersections.intersections(),
-                                                     FWindow.now()))
-        FWindow.historyChanged();
+    settleOwedSnapshot();
     FPointer.FIsNotchMode = false;
     removeTempDistMarkLine(*this);
     FPointer.Clicked_Points.clear();

@@ -16,13 +16,9 @@
 class TEditorWindow;
 class TVek_Path;
 
-// The running state that commands and tools change, and the one way a change
-// ends. The main window holds one and feeds it the canvas's pointer events;
-// views only read it.
-//
-// A command that changes shapes ends with commitChange: the intersections of
-// the changed shapes are computed again, an undo snapshot is taken (which
-// marks the document changed) and a refresh is asked for, in that order.
+// The running state that commands and tools change, the one way to change the
+// document (change(), tools/editor_change.h) and its history. The main window
+// holds one and feeds it the canvas's pointer events; views only read it.
 class TEditorCore {
 public:
     explicit TEditorCore(TEditorWindow& window, TToolTable tools = TToolTable::standard());
@@ -43,8 +39,7 @@ public:
     const TSelection& selection() const { return FSelection; }
     TSelection& selection() { return FSelection; }
     TShapeIdCounter& ids() { return FDocument.FIds; }
-    TUndoState& undoState() { return FUndo; }
-    TUndoHistory& history() { return FUndo.FHistory; }
+    const TShapeIdCounter& ids() const { return FDocument.FIds; }
     const TUndoHistory& history() const { return FUndo.FHistory; }
     TDrawingStyle& style() { return FStyle; }
     const TDrawingStyle& style() const { return FStyle; }
@@ -68,7 +63,7 @@ public:
 
     // ---- Changes --------------------------------------------------------
     // The one way to write the document (tools/editor_change.h).
-    TChange change() { return TChange(*this); }
+    TChange change(TChange::Kind kind = TChange::Kind::Command) { return TChange(*this, kind); }
     // The clock of history steps.
     QDateTime now() const;
     // The end of every command that changes the document: the intersections
@@ -84,6 +79,22 @@ public:
     // After a new or opened document: it becomes the only history step and
     // counts as unchanged, without change or save time.
     void startHistory();
+    // Before a new document: no step at all until startHistory.
+    void clearHistory();
+
+    // ---- History --------------------------------------------------------
+    bool canUndo() const { return FUndo.FHistory.canUndo(); }
+    bool canRedo() const { return FUndo.FHistory.canRedo(); }
+    // One step back or forward over shapes and tracing images, on the
+    // window's clock. What the pointer holds ends first: a drag, band, edge
+    // or handle drag under way stops (its release is swallowed), a dragged
+    // image is let go, and for undo the clicks of a half-made shape go. An
+    // owed wheel snapshot is taken first. Returns whether a step was made.
+    bool undo();
+    bool redo();
+    // Takes the snapshot the wheel owes, as a step of its own. Returns
+    // whether one was taken.
+    bool settleOwedSnapshot();
 
     // ---- Tools ----------------------------------------------------------
     TToolTable& tools() { return FTools; }
@@ -151,6 +162,8 @@ private:
     // False when an Alt click split a Bezier (the release ends there).
     bool leftClick(const TPointerEvent& event, bool moved);
     void releaseTail();
+    // Before undo or redo replaces the document.
+    void endPointerWork(TDocumentChange change);
 
     TEditorWindow& FWindow;
     TDocumentState FDocument;

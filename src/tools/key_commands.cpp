@@ -405,10 +405,7 @@ bool TKeyCommands::FormKeyDown(const TKeyEvent& e) {
 }
 
 void TKeyCommands::FormKeyUp(const TKeyEvent& e) {
-    TShapeList& doc = FCore.document();
-    if (FCore.history().flushPendingTransformSnapshot(doc, FCore.intersections().intersections(),
-                                                      FCore.window().now()))
-        FCore.window().historyChanged();
+    FCore.settleOwedSnapshot();
     TPointerToolState& ptr = FCore.pointer();
     if (has(ptr.FLastShiftState, shift_bits::Shift) && e.key == vk::Shift) {
         ptr.FLastShiftState = 0;

@@ -67,7 +67,7 @@ std::vector<int> selectedOnePerSet(const TShapeList& doc, const TSelection& sele
 
 TLayerCommands::TLayerCommands(TEditorCore& core, TLayerCommandHooks hooks)
     : FCore(core),
-      FState{core.document(),           core.intersections(),      core.history(),
+      FState{core.document(),           core.intersections(),
              core.ids(),                core.layers().FActiveLayer, core.layers().FOldActiveLayer,
              core.layers().FIsLayerMoveMode, core.layers().FIgnoreLayer},
       FHooks(std::move(hooks)) {}

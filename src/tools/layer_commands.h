@@ -12,7 +12,6 @@
 class TIntersectionUpkeep;
 class TShapeIdCounter;
 class TShapeList;
-class TUndoHistory;
 class TVek_Path;
 
 class TEditorCore;
@@ -21,7 +20,6 @@ class TEditorCore;
 struct TLayerCommandState {
     TShapeList& document;
     TIntersectionUpkeep& intersections;
-    TUndoHistory& history;
     TShapeIdCounter& ids;
     int& activeLayer;      // FActiveLayer: new and pasted shapes go there
     int& oldActiveLayer;   // FOldActiveLayer: the layer last chosen by a click in the list

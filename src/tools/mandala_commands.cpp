@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <set>
 
 void layMandalaSetsOf(TEditorCore& core, const std::vector<std::uint64_t>& keys, bool withIntersections) {
@@ -68,14 +69,17 @@ void TMandalaCommands::setSections(double value) {
 }
 
 void TMandalaCommands::addMandalaShapes(const std::vector<TVek_Path>& shapes, bool select, bool takeSnapshot) {
+    // Without the snapshot the caller's own change holds these shapes.
+    std::optional<TChange> change;
+    if (takeSnapshot)
+        change.emplace(FCore);
     TMandalaTarget t = target();
     bool added = false;
     for (const TVek_Path& shape : shapes)
         added = !addMandalaShape(t, layout(), shape, select).empty() || added;
     FCore.window().refresh();
-    if (added && takeSnapshot)
-        FCore.history().takeUndoSnapshot(FCore.document(), FCore.intersections().intersections(),
-                                         FCore.window().now());
+    if (added && change)
+        change->commit();
 }
 
 void TMandalaCommands::updateMandalaCopies(std::uint64_t key, bool withIntersections) {
@@ -88,7 +92,8 @@ void TMandalaCommands::deleteMandalaSet(int mandalaID) {
 }
 
 int TMandalaCommands::actMirrorMandalaItemExecute() {
-    TShapeList& doc = FCore.document();
+    auto change = FCore.change();
+    TShapeList& doc = change.document();
     int selectionCount = 0;
     std::vector<TVek_Path> mirrored;
     for (int i : getSelectedPaths(doc, FCore.selection(), false, true, selectionCount)) {
@@ -106,7 +111,7 @@ int TMandalaCommands::actMirrorMandalaItemExecute() {
         added += addMandalaShape(t, layout(), shape, true).empty() ? 0 : 1;
     FCore.window().refresh();
     if (added > 0)
-        FCore.history().takeUndoSnapshot(doc, FCore.intersections().intersections(), FCore.window().now());
+        change.commit();
     return added;
 }
 

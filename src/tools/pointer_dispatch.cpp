@@ -71,9 +71,7 @@ void TEditorCore::updateCursorStatus(TPointF screen) { FWindow.showStatus(cursor
 // ---- Press -------------------------------------------------------------------
 
 void TEditorCore::pboxMouseDown(const TPointerEvent& event) {
-    if (FUndo.FHistory.flushPendingTransformSnapshot(FDocument.PathList, FDocument.FIntersections.intersections(),
-                                                     FWindow.now()))
-        FWindow.historyChanged();
+    settleOwedSnapshot();
     const bool left = event.button == TPointerButton::Left;
     if (left)
         callHook(FHooks.constructions.tangentMouseDown, event.screen);
@@ -293,6 +291,8 @@ void TEditorCore::pboxMouseUp(const TPointerEvent& event) {
     }
     if (p.FBezierEditInfo.IsBezierEditing && wasDown) {
         if (moved) {
+            auto handleChange = change();
+            handleChange.document();
             TBezierEditingInfo handle = p.FBezierEditInfo;
             p.FBezierEditInfo.IsBezierEditing = false;
             handle.IsBezierEditing = false;
@@ -300,9 +300,7 @@ void TEditorCore::pboxMouseUp(const TPointerEvent& event) {
             if (event.shift & kShift)
                 callHook(FHooks.bezier.mirrorNeighbourControlPoint, handle);
             p.FBezierEditInfo = {};
-            FWindow.refresh();
-            FUndo.FHistory.takeUndoSnapshot(FDocument.PathList, FDocument.FIntersections.intersections(),
-                                            FWindow.now());
+            handleChange.commit();
         }
         releaseTail();
         return;
@@ -380,9 +378,12 @@ void TEditorCore::endShapeDrag(bool releasedInPlace) {
     callHook(FHooks.selection.updateSelectionBoundary);
     FWindow.refresh();
     p.FIsMouseDown = false;
-    // A drag released at its press point moved nothing unless snapping did.
-    if (!releasedInPlace || selectedShapesMoved())
-        FUndo.FHistory.takeUndoSnapshot(doc, FDocument.FIntersections.intersections(), FWindow.now());
+    // A drag released at its press point moved nothing unless snapping did;
+    // either way the intersections it took away are back.
+    if (!releasedInPlace || selectedShapesMoved()) {
+        auto dragChange = change();
+        dragChange.commit();
+    }
     FDragStart.clear();
 }
 

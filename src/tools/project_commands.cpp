@@ -39,7 +39,7 @@ private:
 
 TProjectCommands::TProjectCommands(TEditorCore& core, const TPrickingIronGroups& irons, TProjectCommandHooks hooks)
     : FCore(core),
-      FState{core.document(),          core.intersections(),      core.history(),
+      FState{core.document(),          core.intersections(),
              core.ids(),               core.tracing().FBackdrops, core.documentState().FFilename,
              irons,                    core.style().FPalletList},
       FPrompts(core.window().prompts()),
@@ -192,7 +192,7 @@ void TProjectCommands::actNewProjectExecute() {
         call(FHooks.endTextEditing);
         call(FHooks.showDemoPanel, false);
 
-        FState.history.clearUndoStacks();
+        FCore.clearHistory();
         clearDocument(FState.document, FState.intersections.intersections(),
                       [this](TDocumentChange change) { FCore.documentReplaced(change); });
         replaceBackdrops({});

@@ -22,7 +22,6 @@ class TPalletList;
 struct TProjectCommandState {
     TShapeList& document;
     TIntersectionUpkeep& intersections;
-    TUndoHistory& history;
     TShapeIdCounter& ids;
     TBackdropList& backdrops;  // FBackdrops
     QString& fileName;         // FFilename; empty for an untitled project

@@ -583,8 +583,8 @@ void TSelectionCommands::updateSelectionActions() {
     const std::vector<int> selection = getSelectedPaths(false, false);
     const TSelectionActionInputs inputs = FHooks.actionInputs ? FHooks.actionInputs() : [this] {
         TSelectionActionInputs in;
-        in.canUndo = FCore.history().canUndo();
-        in.canRedo = FCore.history().canRedo();
+        in.canUndo = FCore.canUndo();
+        in.canRedo = FCore.canRedo();
         return in;
     }();
     FState.actions =

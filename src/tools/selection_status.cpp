@@ -193,8 +193,8 @@ TSelectionActionStates updateSelectionStates(const TShapeList& doc, const TSelec
                              "actDeleteSelectedShapes"})
         set(name, n > 0);
     set("actPasteFromClipboard", true);
-    set("actUndo", inputs.canUndo || inputs.backdropToolDown);
-    set("actRedo", inputs.canRedo || inputs.backdropToolDown);
+    set("actUndo", inputs.canUndo);
+    set("actRedo", inputs.canRedo);
     set("btnLineSymmetry", n > 0 && doc.count() > 1);
     set("actUngroup", groupCount > 0);
     set("actCreateGroup", createGroup);

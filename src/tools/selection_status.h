@@ -45,7 +45,6 @@ struct TSelectionActionStates {
 struct TSelectionActionInputs {
     bool canUndo = false;                 // the undo list holds more than the current snapshot
     bool canRedo = false;
-    bool backdropToolDown = false;        // the tracing-image tool is pressed
     bool ironPageShown = false;           // the side bar shows the pricking-iron page
     bool layerRowNotLast = false;         // the chosen layer is not the last of the list
     bool shapeOnOtherLayerUnderPointer = false;

@@ -6,17 +6,12 @@
 #include "tools/selection_commands.h"
 
 #include <algorithm>
-
-namespace {
-
-void takeSnapshot(TEditorCore& core) {
-    core.history().takeUndoSnapshot(core.document(), core.intersections().intersections(), core.window().now());
-}
-
-}  // namespace
+#include <set>
+#include <utility>
 
 bool changeSelectionOpacity(TEditorCore& core, bool up) {
-    TShapeList& doc = core.document();
+    auto change = core.change();
+    TShapeList& doc = change.document();
     bool changed = false;
     for (int i : getSelectedPaths(doc, core.selection(), true, true, core.pointer().FSelectionCount)) {
         if (doc.at(i).ShapeType() != shape_kind::Other)
@@ -34,15 +29,14 @@ bool changeSelectionOpacity(TEditorCore& core, bool up) {
         if (doc.at(i).MandalaID() > 0)
             callHook(core.hooks().mandala.updateMandalaCopies, doc.keyAt(i), false);
     }
-    if (changed) {
-        takeSnapshot(core);
-        core.window().refresh();
-    }
+    if (changed)
+        change.commit();
     return changed;
 }
 
 void changeSelectionThickness(TEditorCore& core, float delta) {
-    TShapeList& doc = core.document();
+    auto change = core.change();
+    TShapeList& doc = change.document();
     const float step = delta > 0.0f ? 0.5f : -0.5f;
     for (int i : getSelectedPaths(doc, core.selection(), true, true, core.pointer().FSelectionCount)) {
         const float thickness = doc.at(i).Thickness();
@@ -52,6 +46,71 @@ void changeSelectionThickness(TEditorCore& core, float delta) {
         if (doc.at(i).MandalaID() > 0)
             callHook(core.hooks().mandala.updateMandalaCopies, doc.keyAt(i), false);
     }
-    takeSnapshot(core);
-    core.window().refresh();
+    change.commit();
+}
+
+bool restyleSelection(TEditorCore& core, int paletteIndex) {
+    const TToolKind tool = core.currentTool();
+    if (tool == TToolKind::Stitch || tool == TToolKind::Offset || tool == TToolKind::Backdrop) {
+        core.window().refresh();
+        return false;
+    }
+    auto change = core.change();
+    const TLineStyle style = core.style().FPalletList.styleOf(paletteIndex);
+    TShapeList& doc = change.document();
+    auto restyle = [&](int i) {
+        TVek_Path& shape = doc.edit(i);
+        shape.setPalletIndex(paletteIndex);
+        shape.setColor(style.color);
+        shape.setThickness(style.thickness);
+        shape.setDash(style.dash);
+    };
+    std::set<int> mandalaSets;
+    bool changed = false;
+    for (int i = 0; i < doc.count(); ++i) {
+        const TVek_Path& shape = doc.at(i);
+        if (!core.selection().contains(doc.keyAt(i)) || shape.ShapeType() == shape_kind::Hole)
+            continue;
+        restyle(i);
+        changed = true;
+        if (doc.at(i).MandalaID() != 0)
+            mandalaSets.insert(doc.at(i).MandalaID());
+    }
+    if (!mandalaSets.empty())
+        for (int i = 0; i < doc.count(); ++i)
+            if (!core.selection().contains(doc.keyAt(i)) && doc.at(i).ShapeType() != shape_kind::Hole &&
+                mandalaSets.count(doc.at(i).MandalaID()) != 0)
+                restyle(i);
+    if (!changed) {
+        core.window().refresh();
+        return false;
+    }
+    callHook(core.hooks().selection.deselectAllShapes);
+    change.commit();
+    return true;
+}
+
+bool wheelLeatherScale(TEditorCore& core, int delta, bool horizontal, bool vertical) {
+    const TShapeList& doc = std::as_const(core).document();
+    int only = -1;
+    for (int i = 0; i < doc.count(); ++i) {
+        const TVek_Path& shape = doc.at(i);
+        if (!core.selection().contains(doc.keyAt(i)) || shape.ShapeType() == shape_kind::Dot ||
+            shape.ShapeType() == shape_kind::Hole)
+            continue;
+        if (only >= 0)
+            return false;  // more than one selected
+        only = i;
+    }
+    if (only < 0 || doc.at(only).CatalogGUID().isNull())
+        return false;
+    const TPointF step{horizontal ? 0.01f : 0.0f, vertical ? 0.01f : 0.0f};
+    if (step.x == 0.0f && step.y == 0.0f)
+        return false;
+    auto change = core.change(TChange::Kind::WheelStep);
+    TVek_Path& shape = change.edit(only);
+    const float d = float(delta) / 200.0f;
+    shape.setCatalogScale(shape.CatalogScale() + TPointF(step.x * d, step.y * d));
+    change.commitOwingSnapshot(0, 1);
+    return true;
 }

@@ -281,15 +281,19 @@ bool scaleSelection(TEditorCore& core, float sx, float sy, bool commit) {
 
 void wheelRotateStep(TEditorCore& core, int direction) {
     const int step = direction >= 0 ? 1 : -1;
+    auto change = core.change(TChange::Kind::WheelStep);
+    change.document();
     rotateSelection(core, float(step), false);
-    core.history().oweRotationSnapshot(step);
+    change.commitOwingSnapshot(step, 0);
 }
 
 void wheelScaleStep(TEditorCore& core, int direction) {
     const int step = direction >= 0 ? 1 : -1;
     const float f = step > 0 ? 1.01f : 0.99f;
+    auto change = core.change(TChange::Kind::WheelStep);
+    change.document();
     scaleSelection(core, f, f, false);
-    core.history().oweScalingSnapshot(step);
+    change.commitOwingSnapshot(0, step);
 }
 
 QString getPendingTransformText(const TUndoHistory& history) {
@@ -304,13 +308,7 @@ QString getPendingTransformText(const TUndoHistory& history) {
     return text;
 }
 
-bool settleOwedSnapshot(TEditorCore& core) {
-    if (!core.history().flushPendingTransformSnapshot(core.document(), core.intersections().intersections(),
-                                                      core.window().now()))
-        return false;
-    core.window().historyChanged();
-    return true;
-}
+bool settleOwedSnapshot(TEditorCore& core) { return core.settleOwedSnapshot(); }
 
 bool rotateSelectionByText(TEditorCore& core, const QString& text) {
     const double a = typedNumber(text);

@@ -13,7 +13,6 @@
 #include "model/intersection_upkeep.h"
 #include "model/shape_ids.h"
 #include "model/shape_list.h"
-#include "model/undo_history.h"
 #include "model/vek_path_json.h"
 
 #include <gtest/gtest.h>
@@ -47,19 +46,14 @@ TVek_Path hole(TPointF at, int id, int prev, int next) {
 
 const TShapeStyle kStyle{0, 0xFFFFFFFF, 1.0f, TStrokeDash::Solid};
 
-// One window of the program: its document, intersections, history and counter.
+// One window of the program: its document, selection, intersections and counter.
 struct Window {
     TShapeList doc;
     TIntersections list;
-    TUndoHistory history;
     TShapeIdCounter ids;
     TCopyBuffer buffer;
     TSelection selection;
 
-    Window() {
-        history.trackSelection(&selection);
-        history.takeUndoSnapshot(doc, list);
-    }
     int add(TVek_Path s, bool selected = false) {
         const int i = doc.add(std::move(s), 0);
         selection.set(doc.keyAt(i), selected);
@@ -93,7 +87,7 @@ protected:
         options.mandala = mandala;
         options.addIntersections = true;
         const std::vector<int> got =
-            pasteCopyBuffer(w.doc, w.selection, w.list, w.buffer, options, w.ids, w.history, hooks);
+            pasteShapes(w.doc, w.selection, w.list, w.buffer, options, w.ids, hooks);
         if (ids)
             *ids = got;
     }
@@ -107,11 +101,9 @@ TEST_F(Clipboard, CopyWritesTheSelectionThatAnotherWindowReadsBack) {
     TVek_Path text = outline(QStringLiteral("M0,0 L5,0 L5,5 Z"), first.ids.newShapeID());
     text.setName(QStringLiteral("Gr\u00fc\u00dfe \"quoted\"/"));
     first.add(text, true);
-    const int before = first.history.undoCount();
 
     ASSERT_TRUE(copySelectionToClipboard(first.doc, first.selection, first.buffer, dataFolder()));
     EXPECT_EQ(first.buffer.size(), 3u);
-    EXPECT_EQ(first.history.undoCount(), before) << "copy is no history step";
 
     const QByteArray bytes = readWholeFile(getCopiedShapesFilePath(dataFolder()));
     EXPECT_TRUE(bytes.startsWith("\xEF\xBB\xBF{\"meta\":{\"file_type\":\"TesvanoCAD_Copied_Shapes\",\"version\":\"3.1.3\"},"
@@ -135,7 +127,7 @@ TEST_F(Clipboard, CopyWithNothingSelectedTouchesNeitherBufferNorFile) {
     EXPECT_FALSE(copySelectionToClipboard(w.doc, w.selection, w.buffer, dataFolder()));
     EXPECT_EQ(w.buffer.size(), 1u);
     EXPECT_FALSE(QFile::exists(getCopiedShapesFilePath(dataFolder())));
-    EXPECT_FALSE(cutSelectionToClipboard(w.doc, w.selection, w.list, w.buffer, dataFolder(), w.history));
+    EXPECT_FALSE(cutSelection(w.doc, w.selection, w.list, w.buffer, dataFolder()));
     EXPECT_EQ(w.doc.count(), 1);
 }
 
@@ -170,12 +162,10 @@ TEST_F(Clipboard, PasteIntoASecondDocumentKeepsLinksInsideThePastedSetAndCutsThe
     second.ids.setLastID(5);
     // Crosses the pasted lines once they are moved into place.
     const int existing = second.add(line({105, 0}, {105, 20}, second.ids.newShapeID()), true);
-    const int snapshots = second.history.undoCount();
     std::vector<int> pasted;
     paste(second, {100, 0}, {}, {}, &pasted);
 
     ASSERT_EQ(pasted.size(), 6u);
-    EXPECT_EQ(second.history.undoCount(), snapshots + 1) << "one history step";
     EXPECT_FALSE(second.selection.contains(second.doc.keyAt(existing))) << "only the pasted shapes are selected";
     std::set<int> allIds;
     for (const TVek_Path& s : second.doc)
@@ -217,19 +207,16 @@ TEST_F(Clipboard, CutThatCannotWriteItsFileRemovesNothing) {
     w.add(line({0, 10}, {10, 0}, 2), false);
     const QString docBefore = documentJson(w.doc);
     const int ictBefore = w.list.count();
-    const int steps = w.history.undoCount();
     const QString missingFolder = QDir(dataFolder()).filePath(QStringLiteral("no/such/folder"));
-    EXPECT_THROW(cutSelectionToClipboard(w.doc, w.selection, w.list, w.buffer, missingFolder, w.history), FileError);
+    EXPECT_THROW(cutSelection(w.doc, w.selection, w.list, w.buffer, missingFolder), FileError);
     EXPECT_EQ(documentJson(w.doc), docBefore);
     EXPECT_EQ(w.list.count(), ictBefore);
-    EXPECT_EQ(w.history.undoCount(), steps);
 
     // The same cut with a writable folder removes the shape and its intersections.
-    ASSERT_TRUE(cutSelectionToClipboard(w.doc, w.selection, w.list, w.buffer, dataFolder(), w.history));
+    ASSERT_TRUE(cutSelection(w.doc, w.selection, w.list, w.buffer, dataFolder()));
     ASSERT_EQ(w.doc.count(), 1);
     EXPECT_EQ(w.doc.at(0).ID(), 2);
     EXPECT_TRUE(w.list.isEmpty());
-    EXPECT_EQ(w.history.undoCount(), steps + 1);
     ASSERT_EQ(w.buffer.size(), 1u);
     EXPECT_EQ(w.buffer[0].ID(), 1);
 }
@@ -245,7 +232,7 @@ TEST_F(Clipboard, CutTakesWholeMandalaSetsAndPasteInMandalaModeMakesThemAgain) {
     }
     w.add(line({0, 5}, {100, 5}, w.ids.newShapeID()), false);
     ASSERT_EQ(w.list.count(), 4);
-    ASSERT_TRUE(cutSelectionToClipboard(w.doc, w.selection, w.list, w.buffer, dataFolder(), w.history));
+    ASSERT_TRUE(cutSelection(w.doc, w.selection, w.list, w.buffer, dataFolder()));
     ASSERT_EQ(w.doc.count(), 1) << "the whole set goes";
     EXPECT_TRUE(w.list.isEmpty());
     ASSERT_EQ(w.buffer.size(), 1u);
@@ -323,9 +310,7 @@ TEST_F(Clipboard, UnreadableClipboardContentPastesNothing) {
     }
 
     Window w;
-    const int steps = w.history.undoCount();
-    EXPECT_TRUE(pasteCopyBuffer(w.doc, w.selection, w.list, {}, {}, w.ids, w.history).empty());
-    EXPECT_EQ(w.history.undoCount(), steps) << "an empty buffer takes no history step";
+    EXPECT_TRUE(pasteShapes(w.doc, w.selection, w.list, {}, {}, w.ids).empty());
 }
 
 TEST_F(Clipboard, MousePasteCentresTheBufferOnThePointer) {

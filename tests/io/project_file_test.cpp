@@ -206,7 +206,6 @@ TEST(ProjectFile, SaveLoadSaveGivesTheSameBytes) {
     EXPECT_EQ(doc.printPages(), built.printPages());
     ASSERT_EQ(project.backdrops.size(), 1);
     EXPECT_EQ(project.backdrops[0]->Bitmap().size(), QSize(5, 3));
-    EXPECT_EQ(project.backdrops[0]->getUndoBufferCount(), 1);
     EXPECT_EQ(project.lastID, 20);  // the group identifier counts
     EXPECT_FALSE(doc.IsChanged());
     EXPECT_FALSE(doc.LastChangeTime().isValid());

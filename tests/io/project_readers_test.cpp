@@ -203,14 +203,10 @@ TBackdropList readBackdrops(const QJsonObject& root, const QString& fileName, co
             image = context.loadBackdropImage(fileName, storedPath);
             if (!image)
                 continue;
-            // Its history holds the placement it was added with; the file's
-            // placement follows it.
-            image->performUndo();
             image->loadJson(jo);
         } else {
             continue;
         }
-        image->addCurrentStateToUndo();
         images.append(std::move(image));
     }
     return images;

@@ -45,7 +45,7 @@ protected:
             log << QStringLiteral("recoverAutoSave");
             return false;
         };
-        s.takeUndoSnapshot = [this] { log << QStringLiteral("takeUndoSnapshot"); };
+        s.startHistory = [this] { log << QStringLiteral("takeUndoSnapshot"); };
         s.setProjectChanged = [this](bool changed) {
             log << (changed ? QStringLiteral("changed") : QStringLiteral("unchanged"));
         };

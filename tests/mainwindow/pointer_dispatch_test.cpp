@@ -130,7 +130,7 @@ TEST_F(PointerDispatchTest, ToolSwitchTakesTheOwedSnapshotDropsClicksShowsItsPag
     useRecordingTool();
     click({50, 10});
     ASSERT_EQ(w().toolState().Clicked_Points.size(), 1);
-    w().editorCore().history().oweRotationSnapshot(3);
+    w().editorCore().change(TChange::Kind::WheelStep).commitOwingSnapshot(3, 0);
     const int steps = w().undoHistory().undoCount();
 
     auto* lineButton = w().findChild<QAbstractButton*>(QStringLiteral("sbLine"));

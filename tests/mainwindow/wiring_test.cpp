@@ -223,26 +223,34 @@ TEST_F(WiredWindowTest, CanvasPaintsShapesInTheirEntryColourZoomsAndFits) {
     EXPECT_TRUE(ticks);
 }
 
-TEST_F(WiredWindowTest, TracingImagesLieUnderTheDrawingAndFollowTheirOwnUndo) {
+TEST_F(WiredWindowTest, TracingImagesLieUnderTheDrawingAndFollowTheDocumentsUndo) {
     TfrmTesvano& w = startOwn();
     QImage picture(400, 400, QImage::Format_RGB32);
     picture.fill(Qt::red);
     const QString file = dataDir.filePath(QStringLiteral("trace.png"));
     ASSERT_TRUE(picture.save(file));
-    ASSERT_NE(w.backdropCommands().addBackdropImage(QString(), file), nullptr);
+    prompts.fileNames = {file};
+    w.findChild<QPushButton*>(QStringLiteral("btnAddBackdrop"))->click();
     EXPECT_EQ(w.tracingImageState().FBackdrops.size(), 1);
-    EXPECT_EQ(w.findChild<QComboBox*>(QStringLiteral("cmbBackdrop"))->count(), 1);
+    auto* list = w.findChild<QComboBox*>(QStringLiteral("cmbBackdrop"));
+    EXPECT_EQ(list->count(), 1);
 
     auto reddish = [](QColor c) { return c.red() > 150 && c.green() < 100 && c.blue() < 100; };
     EXPECT_TRUE(reddish(w.renderCanvas({200, 200}).pixelColor(65, 65)));  // off the grid lines and the scale bar
 
     w.findChild<QToolButton*>(QStringLiteral("sbBackdrop"))->setChecked(true);
-    trigger(w, "actUndo");  // the image's own history, not the document's
-    EXPECT_EQ(w.tracingImageState().FBackdrops.size(), 1);
     w.findChild<QPushButton*>(QStringLiteral("btnDeleteBackdrop"))->click();
     EXPECT_TRUE(w.tracingImageState().FBackdrops.isEmpty());
     EXPECT_TRUE(w.document().IsChanged());
     EXPECT_FALSE(reddish(w.renderCanvas({200, 200}).pixelColor(65, 65)));
+
+    trigger(w, "actUndo");  // the document's one history, whatever the tool
+    ASSERT_EQ(w.tracingImageState().FBackdrops.size(), 1);
+    EXPECT_EQ(list->count(), 1);
+    EXPECT_TRUE(reddish(w.renderCanvas({200, 200}).pixelColor(65, 65)));
+    trigger(w, "actUndo");
+    EXPECT_TRUE(w.tracingImageState().FBackdrops.isEmpty());
+    EXPECT_EQ(list->count(), 0);
 }
 
 TEST_F(WiredWindowTest, LayerPanelAddsLayersAndUndoRemovesThem) {

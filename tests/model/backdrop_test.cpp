@@ -123,43 +123,6 @@ TEST(Backdrop, ResolutionOrSizeThatWouldDivideByZeroIsRefused) {
     }
 }
 
-// ---- Own history ---------------------------------------------------------
-
-TEST(Backdrop, UndoAndRedoWalkTheOwnHistory) {
-    TBackdrop b = backdropOf(QImage(600, 300, QImage::Format_RGB32));
-    b.addCurrentStateToUndo();
-    const TBackdropUndoValues created{TPointF(0, 0), 0.0f, 300.0f};
-
-    // Right after creation there is nothing to undo.
-    EXPECT_EQ(b.performUndo().Dpi, -1.0f);
-    EXPECT_EQ(b.performRedo().Dpi, -1.0f);
-    EXPECT_EQ(b.getUndoBufferCount(), 1);
-
-    b.setLeftTop({10, 20});
-    b.setAngle(30);
-    b.setDPI(150);
-    b.addCurrentStateToUndo();
-    const TBackdropUndoValues moved{TPointF(10, 20), 30.0f, 150.0f};
-
-    EXPECT_EQ(b.performUndo(), created);
-    EXPECT_EQ(b.LeftTop(), TPointF(0, 0));
-    EXPECT_FLOAT_EQ(b.Width(), 50.8f);  // the size follows the restored resolution
-
-    EXPECT_EQ(b.performRedo(), moved);
-    EXPECT_EQ(b.LeftTop(), TPointF(10, 20));
-    EXPECT_FLOAT_EQ(b.Angle(), 30.0f);
-    EXPECT_FLOAT_EQ(b.Width(), 101.6f);
-    EXPECT_EQ(b.performRedo().Dpi, -1.0f);
-
-    // A new change after an undo forgets what was undone.
-    b.performUndo();
-    EXPECT_EQ(b.getRedoBufferCount(), 1);
-    b.setLeftTop({5, 5});
-    b.addCurrentStateToUndo();
-    EXPECT_EQ(b.getRedoBufferCount(), 0);
-    EXPECT_EQ(b.performRedo().Dpi, -1.0f);
-}
-
 // ---- Saved form ----------------------------------------------------------
 
 TEST(Backdrop, SavedAndLoadedKeepsPixelsPlaceAngleAndResolution) {

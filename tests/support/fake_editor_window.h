@@ -9,6 +9,8 @@
 #include <QStringList>
 #include <QTimeZone>
 
+#include <functional>
+
 class FakeEditorWindow : public TEditorWindow {
 public:
     explicit FakeEditorWindow(Prompts& prompts, TPointerView pointer = {}) : view(pointer), FPrompts(prompts) {}
@@ -19,6 +21,10 @@ public:
     QDateTime now() const override { return clock; }
     Prompts& prompts() override { return FPrompts; }
     void historyChanged() override { ++historyChanges; }
+    void documentReplaced(TDocumentChange change) override {
+        if (onDocumentReplaced)
+            onDocumentReplaced(change);
+    }
     TPointerView pointerView() const override { return view; }
 
     TPointerView view;  // the identity unless a test zooms or shows the grid
@@ -28,6 +34,7 @@ public:
     int historyChanges = 0;
     int busyCursor = 0;  // on minus off
     QStringList statuses;
+    std::function<void(TDocumentChange)> onDocumentReplaced;
 
 private:
     Prompts& FPrompts;

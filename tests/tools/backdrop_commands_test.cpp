@@ -98,7 +98,6 @@ TEST_F(BackdropCommandsTest, TwoPdfPagesBecomeTwoImagesSideBySide) {
         EXPECT_NEAR(image(i).LeftTop().x, want.left, 0.001f) << i;
         EXPECT_EQ(image(i).LeftTop().y, 0.0f) << i;
         EXPECT_EQ(image(i).RotationCenter(), TPointF(image(i).Width() / 2, image(i).Height() / 2)) << i;
-        EXPECT_EQ(image(i).getUndoBufferCount(), 1) << i;
         // Rendered onto white: the page's blank middle is white.
         EXPECT_EQ(image(i).Bitmap().pixel(want.pixels.width() / 2, want.pixels.height() / 2), 0xFFFFFFFFu) << i;
     }
@@ -209,8 +208,6 @@ TEST_F(BackdropCommandsTest, PictureBesideAMovedProjectIsFound) {
         EXPECT_EQ(image(0).LeftTop(), TPointF(10, 20));
         EXPECT_FLOAT_EQ(image(0).Angle(), 15.0f);
         EXPECT_FLOAT_EQ(image(0).Dpi(), 150.0f);
-        // The placement it was added with, then the stored one.
-        EXPECT_EQ(image(0).getUndoBufferCount(), 2);
         EXPECT_EQ(items, QStringList{QStringLiteral("photo.png")});
         EXPECT_EQ(commands.chosenIndex(), 0);
         EXPECT_EQ(editor.leftTop, TPointF(10, 20));
@@ -244,7 +241,6 @@ TEST_F(BackdropCommandsTest, ProjectImagesWrittenAndReadAgainAreTheSame) {
     EXPECT_EQ(image(0).Dpi(), 96.0f);
     EXPECT_EQ(image(0).Bitmap().size(), QSize(40, 30));
     EXPECT_EQ(image(1).Bitmap().size(), QSize(20, 10));
-    EXPECT_EQ(image(0).getUndoBufferCount(), 1);
 }
 
 // ---- Editing ------------------------------------------------------------
@@ -257,9 +253,11 @@ protected:
         commands.addBackdropImage(QString(), pictureFile(QStringLiteral("a.png"), 300, 300));
         commands.addBackdropImage(QString(), pictureFile(QStringLiteral("b.png"), 300, 300));
         image(1).setLeftTop({15, 7});
-        image(1).addCurrentStateToUndo();
         commands.cmbBackdropChange(0);
+        core.startHistory();
         changed = 0;
+        // As the window does: undo and redo bring the boxes up to date.
+        window.onDocumentReplaced = [this](TDocumentChange) { commands.historyRestored(); };
     }
 };
 
@@ -283,16 +281,16 @@ TEST_F(BackdropEditingTest, TypedValuesPlaceTheChosenImage) {
     };
     for (const Case& c : cases) {
         image(0).setLeftTop(kCanvasTopLeft);
-        const int history = image(0).getUndoBufferCount();
+        const int history = core.history().undoCount();
         commands.applyBackdropEditorValues(c.texts[0], c.texts[1], c.texts[2], c.texts[3], c.unit, true);
         if (c.applied) {
             EXPECT_EQ(image(0).LeftTop(), c.leftTop) << c.name;
             EXPECT_FLOAT_EQ(image(0).Dpi(), c.texts[3].toFloat()) << c.name;
-            EXPECT_EQ(image(0).getUndoBufferCount(), history + 1) << c.name;
+            EXPECT_EQ(core.history().undoCount(), history + 1) << c.name;
         } else {
             EXPECT_EQ(image(0).LeftTop(), kCanvasTopLeft) << c.name;
             EXPECT_FLOAT_EQ(image(0).Dpi(), 300.0f) << c.name;
-            EXPECT_EQ(image(0).getUndoBufferCount(), history) << c.name;
+            EXPECT_EQ(core.history().undoCount(), history) << c.name;
         }
         EXPECT_TRUE(std::isfinite(image(0).Width())) << c.name;
     }
@@ -303,7 +301,7 @@ TEST_F(BackdropEditingTest, TypedValuesPlaceTheChosenImage) {
 TEST_F(BackdropEditingTest, LiveTypingMovesWithoutHistoryAndFillingTheBoxesIsIgnored) {
     commands.applyBackdropEditorValues("1", "2", "0", "300", TUnitMode::umMM, false);
     EXPECT_EQ(image(0).LeftTop(), TPointF(1, 2));
-    EXPECT_EQ(image(0).getUndoBufferCount(), 1);
+    EXPECT_EQ(core.history().undoCount(), 1);
     EXPECT_EQ(changed, 0);
 
     state.FBackdropSelectionChanging = true;
@@ -326,31 +324,31 @@ TEST_F(BackdropEditingTest, PressOnOverlapDragsTheLowestImage) {
     EXPECT_EQ(image(0).LeftTop(), TPointF(8, 11));
     commands.endDrag(true);
     EXPECT_FALSE(commands.isDragging());
-    EXPECT_EQ(image(0).getUndoBufferCount(), 2);
+    EXPECT_EQ(core.history().undoCount(), 2);
     EXPECT_EQ(editor.leftTop, TPointF(8, 11));
     EXPECT_EQ(changed, 1);  // closing now asks to save
 
     // A press and release without moving records nothing.
     ASSERT_TRUE(commands.beginDrag({20, 10}));
     commands.endDrag(false);
-    EXPECT_EQ(image(0).getUndoBufferCount(), 2);
+    EXPECT_EQ(core.history().undoCount(), 2);
     EXPECT_EQ(changed, 1);
     EXPECT_FALSE(commands.beginDrag({100, 100}));
 }
 
-TEST_F(BackdropEditingTest, OwnUndoAndRedoRefillTheBoxes) {
-    EXPECT_FALSE(commands.performBackdropUndo());  // nothing since creation
+TEST_F(BackdropEditingTest, UndoAndRedoRefillTheBoxes) {
+    EXPECT_FALSE(core.undo());  // nothing since the start
     commands.applyBackdropEditorValues("30", "40", "90", "150", TUnitMode::umMM, true);
     editor = {};
-    ASSERT_TRUE(commands.performBackdropUndo());
+    ASSERT_TRUE(core.undo());
     EXPECT_EQ(image(0).LeftTop(), kCanvasTopLeft);
     EXPECT_FLOAT_EQ(image(0).Width(), 25.4f);
     EXPECT_EQ(editor.leftTop, kCanvasTopLeft);
     EXPECT_FALSE(state.FBackdropSelectionChanging);
-    ASSERT_TRUE(commands.performBackdropRedo());
+    ASSERT_TRUE(core.redo());
     EXPECT_EQ(editor.leftTop, TPointF(30, 40));
     EXPECT_EQ(editor.angle, 90.0f);
-    EXPECT_FALSE(commands.performBackdropRedo());
+    EXPECT_FALSE(core.redo());
 }
 
 TEST_F(BackdropEditingTest, DeletingMarksTheDocumentChangedAndChoosesTheFirstLeft) {

@@ -214,7 +214,7 @@ TEST_F(Dimensions, HeldArcThatLeftTheDocumentMakesNothing) {
     core.addShape(doc_shapes::line({20, 20}, {30, 20}, -1));
     click({onArc});
     ASSERT_NE(core.pointer().FDimensionShape, 0u);
-    core.history().performDocumentUndo(core.document(), core.intersections().intersections(), window.now());
+    core.undo();
     EXPECT_EQ(core.pointer().FDimensionShape, 0u);
     EXPECT_TRUE(clicks().isEmpty());
 }

@@ -153,7 +153,7 @@ TEST_F(Marks, TemporaryMarkLeavesWithToolSwitchDeletionAndReplacedDocument) {
     core.selectTool(TToolKind::DistMarkLine);
     releaseOn({5, 0});
     ASSERT_EQ(redMarks(), 1);
-    core.history().performDocumentUndo(core.document(), core.intersections().intersections(), window.now());
+    core.undo();
     EXPECT_EQ(core.pointer().FTempDistMarkLine, 0u);
     const int count = doc().count();
     removeTempDistMarkLine(core);

@@ -73,9 +73,7 @@ protected:
         core.pboxMouseUp(at(to, TPointerButton::Left, shift));
     }
     int steps() const { return core.history().undoCount(); }
-    bool undo() {
-        return core.history().performDocumentUndo(core.document(), core.intersections().intersections());
-    }
+    bool undo() { return core.undo(); }
 };
 
 inline void expectNear(TPointF actual, TPointF expected, float tolerance, const char* what) {

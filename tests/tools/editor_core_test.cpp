@@ -66,10 +66,10 @@ TEST_F(EditorCore, TwoClickToolAddsOneShapeAsOneStepThatUndoAndRedoTakeBackAndGi
     ASSERT_NE(core.history().current(), nullptr);
     EXPECT_EQ(core.history().current()->intersections.count(), 1) << "the snapshot holds the crossing";
 
-    ASSERT_TRUE(core.history().performDocumentUndo(core.document(), core.intersections().intersections()));
+    ASSERT_TRUE(core.undo());
     EXPECT_EQ(shapes(), 1);
     EXPECT_EQ(crossings(), 0);
-    ASSERT_TRUE(core.history().performDocumentRedo(core.document(), core.intersections().intersections()));
+    ASSERT_TRUE(core.redo());
     EXPECT_EQ(shapes(), 2);
     EXPECT_EQ(crossings(), 1);
 }
@@ -87,7 +87,7 @@ TEST_F(EditorCore, ToolChangeAndUndoDropAHalfMadeShape) {
     addLine({0, 5}, {10, 5});
     addLine({0, 6}, {10, 6});
     click({3, 3});  // a first click again, then undo
-    ASSERT_TRUE(core.history().performDocumentUndo(core.document(), core.intersections().intersections()));
+    ASSERT_TRUE(core.undo());
     EXPECT_TRUE(core.pointer().Clicked_Points.isEmpty());
     click({5, 0});
     EXPECT_EQ(shapes(), 1) << "the next click starts a new shape";

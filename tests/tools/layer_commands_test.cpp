@@ -36,7 +36,7 @@ protected:
     TEditorCore core{window};
     TShapeList& doc = core.document();
     TIntersectionUpkeep& upkeep = core.intersections();
-    TUndoHistory& history = core.history();
+    const TUndoHistory& history = core.history();
     TShapeIdCounter& ids = core.ids();
     int& active = core.layers().FActiveLayer;
     int& old = core.layers().FOldActiveLayer;
@@ -53,9 +53,7 @@ protected:
         start();
     }
     void start() {
-        history.clearUndoStacks();
-        history.takeUndoSnapshot(doc, upkeep.intersections(), kNow);
-        doc.setIsChanged(false);
+        core.startHistory();
     }
     // A line on a layer, its intersections added; returns its identifier.
     int addLine(TPointF a, TPointF b, int layer, bool selected = false) {
@@ -89,8 +87,8 @@ protected:
                        .arg(doc.GetIsIndependentLayer(id));
         return out.join(QLatin1Char(' '));
     }
-    bool undo() { return history.performDocumentUndo(doc, upkeep.intersections(), kNow); }
-    bool redo() { return history.performDocumentRedo(doc, upkeep.intersections(), kNow); }
+    bool undo() { return core.undo(); }
+    bool redo() { return core.redo(); }
 };
 
 TEST(LayerActionStates, FollowCountAndPosition) {

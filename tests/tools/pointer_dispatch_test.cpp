@@ -83,7 +83,7 @@ TEST_F(Dispatch, UndoDropsEdgesHandlesAndTheStickyPoint) {
     core.pointer().FIsEdgeDragging = true;
     core.pointer().FBezierEditInfo = {true, 1, true};
     addLine({0, 10}, {10, 10}, false);
-    ASSERT_TRUE(core.history().performDocumentUndo(core.document(), core.intersections().intersections()));
+    ASSERT_TRUE(core.undo());
     EXPECT_TRUE(core.pointer().FDraggingEdges.empty());
     EXPECT_FALSE(core.pointer().FIsEdgeDragging);
     EXPECT_FALSE(core.pointer().FBezierEditInfo.IsBezierEditing);
@@ -93,7 +93,7 @@ TEST_F(Dispatch, UndoDropsEdgesHandlesAndTheStickyPoint) {
 TEST_F(Dispatch, StatusLineShowsScalePositionStickyMarkAndOwedSteps) {
     core.pboxMouseMove(at({0.5f, 0.5f}));
     EXPECT_EQ(window.statuses.last(), QStringLiteral("Scale 1, Pos: (0.00 mm, 0.00 mm)<Sticky>"));
-    core.history().oweRotationSnapshot(2);
+    core.change(TChange::Kind::WheelStep).commitOwingSnapshot(2, 0);
     core.pboxMouseMove(at({30, 30}));
     EXPECT_EQ(window.statuses.last(), QStringLiteral("Scale 1, Pos: (30.00 mm, 30.00 mm);  Rotate: 2"));
 }

@@ -163,7 +163,7 @@ TEST_F(ProjectCommands, IdenticalShapesGoAtOnceAsAStepOfTheirOwn) {
     EXPECT_EQ(s.doc.count(), 1);
     EXPECT_EQ(s.history.undoCount(), 2);
     EXPECT_TRUE(s.doc.IsChanged());
-    ASSERT_TRUE(s.history.performDocumentUndo(s.doc, s.upkeep.intersections(), s.clock));
+    ASSERT_TRUE(s.core.undo());
     EXPECT_EQ(s.doc.count(), 2);
 }
 

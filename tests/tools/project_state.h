@@ -21,7 +21,7 @@ struct ProjectState {
     TEditorCore core{window};
     TShapeList& doc = core.document();
     TIntersectionUpkeep& upkeep = core.intersections();
-    TUndoHistory& history = core.history();
+    const TUndoHistory& history = core.history();
     TShapeIdCounter& ids = core.ids();
     TBackdropList& backdrops = core.tracing().FBackdrops;
     QString& fileName = core.documentState().FFilename;
@@ -43,8 +43,7 @@ struct ProjectState {
 
     ProjectState() {
         addSystemPrickingIrons(irons, false);
-        history.takeUndoSnapshot(doc, upkeep.intersections(), clock);
-        setProjectChanged(doc, false);
+        core.startHistory();
     }
 
     TProjectCommandHooks hooks() {
@@ -67,8 +66,9 @@ struct ProjectState {
     void drawLine(TPointF a, TPointF b) {
         TVek_Path s(0, 0xFF00FF00, 1.0f, TStrokeDash::Solid, ids.newShapeID());
         s.drawLinePath(a, b);
-        const int index = doc.add(s, 0);
-        upkeep.addIntersectionsOfIndex(doc, index);
-        history.takeUndoSnapshot(doc, upkeep.intersections(), clock);
+        auto change = core.change();
+        const int index = change.document().add(s, 0);
+        change.intersections().addIntersectionsOfIndex(change.document(), index);
+        change.commit();
     }
 };

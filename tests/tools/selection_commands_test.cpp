@@ -508,10 +508,10 @@ TEST_F(Selection, UndoSkipsSelectionChangesAndRedoGivesBackTheStoredSelection) {
     sel.pickShapesAt({5, 5}, 0, {5, 5});
     ASSERT_EQ(selectedIds(), (std::set<int>{2}));
 
-    ASSERT_TRUE(core.history().performDocumentUndo(core.document(), core.intersections().intersections()));
+    ASSERT_TRUE(core.undo());
     EXPECT_EQ(core.document().count(), 1) << "the undone step is the added line, not the picks";
     EXPECT_TRUE(selectedIds().empty());
-    ASSERT_TRUE(core.history().performDocumentRedo(core.document(), core.intersections().intersections()));
+    ASSERT_TRUE(core.redo());
     EXPECT_EQ(selectedIds(), (std::set<int>{1})) << "the selection as the step stored it";
 }
 

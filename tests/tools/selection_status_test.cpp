@@ -219,8 +219,8 @@ TEST(SelectionActionStates, EnableTable) {
              return Shapes{s};
          },
          nullptr, {{"actLeatherSim_RotateImage", true}, {"actSim_ResetZoom", true}, {"actConvertArcToBezier", false}}},
-        {"undo, redo and the tracing tool", [] { return Shapes{line({0, 0}, {1, 0}, 1)}; },
-         [](TSelectionActionInputs& in) { in.backdropToolDown = true; }, {{"actUndo", true}, {"actRedo", true}}},
+        {"a step to redo only", [] { return Shapes{line({0, 0}, {1, 0}, 1)}; },
+         [](TSelectionActionInputs& in) { in.canRedo = true; }, {{"actUndo", false}, {"actRedo", true}}},
         {"history steps", [] { return Shapes{line({0, 0}, {1, 0}, 1)}; },
          [](TSelectionActionInputs& in) { in.canUndo = true; }, {{"actUndo", true}, {"actRedo", false}}},
         {"a closed loop under the first selected shape", [] { return Shapes{selected(line({0, 0}, {1, 0}, 1))}; },

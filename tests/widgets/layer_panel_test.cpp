@@ -36,7 +36,7 @@ protected:
     TEditorCore core{window};
     TShapeList& doc = core.document();
     TIntersectionUpkeep& upkeep = core.intersections();
-    TUndoHistory& history = core.history();
+    const TUndoHistory& history = core.history();
     TShapeIdCounter& ids = core.ids();
     int& active = core.layers().FActiveLayer;
     int& old = core.layers().FOldActiveLayer;
@@ -49,13 +49,12 @@ protected:
     void SetUp() override {
         doc.addLayer(-1);
         doc.addLayer(-1);
-        history.takeUndoSnapshot(doc, upkeep.intersections());
-        doc.setIsChanged(false);
+        core.startHistory();
         panel = std::make_unique<TLayerPanel>(cmd, prompts);
         panel->resize(240, 320);
         panel->show();
         // Undo and redo tell the window, which shows the table again.
-        history.hooks.documentReplaced = [this](TDocumentChange) { panel->refreshLayerList(); };
+        window.onDocumentReplaced = [this](TDocumentChange) { panel->refreshLayerList(); };
     }
     void TearDown() override { panel->popupMenu()->hide(); }
 
@@ -104,7 +103,7 @@ protected:
         ASSERT_NE(a, nullptr) << name;
         a->trigger();
     }
-    bool undo() { return history.performDocumentUndo(doc, upkeep.intersections()); }
+    bool undo() { return core.undo(); }
     int addLine(TPointF a, TPointF b, int layer, bool selected) {
         TVek_Path s(0, 0xFF000000, 1, TStrokeDash::Solid, ids.newShapeID());
         s.drawLinePath(a, b);
@@ -250,7 +249,7 @@ TEST_F(LayerPanel, ReorderAndDeleteFollowTheChosenLayer) {
     EXPECT_TRUE(panel->action(QStringLiteral("actLayer_MergeIntoBelow"))->isEnabled());
 
     addLine({0, 0}, {10, 10}, 2, false);
-    history.takeUndoSnapshot(doc, upkeep.intersections());  // as the drawing tool does
+    core.commitChange();  // as the drawing tool does
     prompts.answers.push_back(Prompts::Answer::No);
     panel->deleteButton()->click();
     EXPECT_EQ(texts().size(), 3);
@@ -284,7 +283,7 @@ TEST_F(LayerPanel, ReorderAndDeleteFollowTheChosenLayer) {
 TEST_F(LayerPanel, MoveAndCopyShapesBetweenLayers) {
     const int a = addLine({0, 0}, {10, 10}, 0, true);
     addLine({0, 10}, {10, 0}, 0, false);
-    history.takeUndoSnapshot(doc, upkeep.intersections());
+    core.commitChange();
 
     trigger("actLayer_MoveSelectedShapesToTheLayerBelow");
     EXPECT_EQ(doc.findPathByID(a)->LayerID(), 1);
