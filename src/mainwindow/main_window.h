@@ -138,6 +138,15 @@ public:
     int stitchingCount() const override { return FStitching.FStitchingCount; }
     bool incrementalSelection() const override { return FServices.FOptions.FIncrementalSelectionMode; }
     bool mentoriWithoutCtrl() const override { return FServices.FOptions.FMentoriWithoutCtrl; }
+    bool endNextStitchingHoleMode() override { return std::exchange(FStitching.FSelectNextStitchingHoleMode, false); }
+    void endStitchingRun() override { FStitching.FStitchingCount = 0; }
+    void showOptionsOf(TToolKind kind) override;
+    void pointerPressed() override;
+    void pointerMoving() override;
+    void refreshRulers() override;
+    void showRangeText(const QString& text) override;
+    void showContextMenu(TPointF screen) override;
+    void activateLayerUnderPointer() override;
 
     // The project file name; the document's loader sets it.
     void setProjectFileName(const QString& fileName);
@@ -285,8 +294,6 @@ private:
 
     // main_window_canvas.cpp
     void connectCanvas();
-    // The dispatcher's window steps (number boxes, side bar, rulers, labels).
-    void installPointerHooks();
     TPointerEvent pointerEvent(TPointF position, Qt::MouseButton button, Qt::KeyboardModifiers modifiers) const;
     bool rulerEvent(QWidget* ruler, QEvent* event);
     // The whole picture, overlays included, onto a painter of that size.
@@ -316,7 +323,7 @@ private:
     void installMandalaCanvasHooks(TCanvasState& state);
     // Pasting in the mode: the sections and rotation, and the copies laid.
     void fillMandalaPaste(TPasteOptions& options, TPasteHooks& hooks);
-    std::unique_ptr<TMandalaCommands> FMandalaCommands;
+    TMandalaCommands* FMandalaCommands = nullptr;  // the core's, once its controls are made
 
     // main_window_drag.cpp: the drags of shapes, ends and Bézier handles,
     // and the handle menu's commands.
@@ -410,7 +417,7 @@ private:
     TfrmPDFViewer* FPdfViewer = nullptr;
     std::unique_ptr<TBackdropCommands> FBackdropCommands;
     std::unique_ptr<TLayerCommands> FLayerCommands;
-    std::unique_ptr<TSelectionCommands> FSelection;
+    TSelectionCommands* FSelection = nullptr;  // the core's, once the window has wired it
     QMenu* pmForSelectedItems = nullptr;
     QMenu* pmForBezierControlPoints = nullptr;
     TLayerPanel* FLayerPanel = nullptr;

@@ -286,7 +286,6 @@ void TfrmTesvano::connectCanvas() {
             FCore.pboxDblClick();
         });
     });
-    installPointerHooks();
 }
 
 TPointerView TfrmTesvano::pointerView() const {
@@ -300,41 +299,32 @@ TPointerView TfrmTesvano::pointerView() const {
     return view;
 }
 
-void TfrmTesvano::installPointerHooks() {
-    TEditorHooks& hooks = FCore.hooks();
-    auto fill = [](auto& slot, auto work) {
-        if (!slot)
-            slot = std::move(work);
-    };
+void TfrmTesvano::pointerMoving() {
     // Typed values are committed before the pointer acts on them.
-    fill(hooks.window.commitTypedValues, [this] {
-        QWidget* focus = QApplication::focusWidget();
-        if (!focus)
-            return;
-        for (QWidget* w = focus; w; w = w->parentWidget())
+    if (QWidget* focus = QApplication::focusWidget()) {
+        bool committed = false;
+        for (QWidget* w = focus; w && !committed; w = w->parentWidget())
             if (qobject_cast<TNumberBox*>(w) || w->objectName() == QLatin1String("btnAddLayer") ||
                 w->objectName() == QLatin1String("btnDeleteLayer")) {
                 focus->clearFocus();
-                return;
+                committed = true;
             }
-        if (focus->inherits("TGlobalEditOverlay") || focus == tbOpacity)
+        if (!committed && (focus->inherits("TGlobalEditOverlay") || focus == tbOpacity))
             focus->clearFocus();
-    });
-    fill(hooks.window.defocusMandalaTemplate, [this] {
-        if (auto* edit = findChild<QWidget*>(QStringLiteral("edMandala_circle_template")); edit && edit->hasFocus())
-            edit->clearFocus();
-    });
-    fill(hooks.window.foldSideBar, [this] {
-        foldSideBarOnPointerMove({CalloutPanel1, pnlRight, pnlRight2, pnlRightBase, pbox}, chkPinSideBar->isChecked());
-    });
-    fill(hooks.window.showRangeText, [this](const QString& text) { lblRange->setText(text); });
-    fill(hooks.window.refreshRulers, [this] {
-        pbRulerX->update();
-        pbRulerY->update();
-    });
-    // The window's own selection steps until the selection feature brings its own.
-    fill(hooks.selection.deselectAllShapes, [this] { deselectAllShapes(); });
-    fill(hooks.selection.updateSelectionActions, [this] { updateSelectionActions(); });
+    }
+    foldSideBarOnPointerMove({CalloutPanel1, pnlRight, pnlRight2, pnlRightBase, pbox}, chkPinSideBar->isChecked());
+}
+
+void TfrmTesvano::pointerPressed() {
+    if (auto* edit = findChild<QWidget*>(QStringLiteral("edMandala_circle_template")); edit && edit->hasFocus())
+        edit->clearFocus();
+}
+
+void TfrmTesvano::showRangeText(const QString& text) { lblRange->setText(text); }
+
+void TfrmTesvano::refreshRulers() {
+    pbRulerX->update();
+    pbRulerY->update();
 }
 
 TPointerEvent TfrmTesvano::pointerEvent(TPointF position, Qt::MouseButton button,

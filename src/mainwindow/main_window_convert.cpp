@@ -55,5 +55,4 @@ void TfrmTesvano::actDrawCommonTangentExecute() {
     FKeys->hooks().chooseTool(TToolKind::Circle, false);
     if (chkTangentCircleMode)
         chkTangentCircleMode->setChecked(true);
-    callHook(FCore.hooks().keys.startTangentTool);
 }

@@ -10,7 +10,6 @@
 #include <QMenu>
 
 void TfrmTesvano::createDragCommands() {
-    installDragHooks(FCore);
     makeAction("actBezierCp_makeOpponentFlat",
                tr("Move the control point of the jointed Bezier curve to diagonal position"));
     onAction("actBezierCp_makeOpponentFlat", [this] { actBezierCp_makeOpponentFlatExecute(); });

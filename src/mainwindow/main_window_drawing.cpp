@@ -3,11 +3,12 @@
 // size from the boxes, and the text box's edit of a text shape.
 #include "mainwindow/main_window.h"
 
+#include "tools/mandala_commands.h"
+
 #include "core/expression_parser.h"
 #include "widgets/font_list.h"
 #include "widgets/number_box.h"
 #include "widgets/prompts.h"
-#include "tools/editor_hooks.h"
 #include "tools/property_boxes.h"
 
 #include <QAction>
@@ -182,7 +183,7 @@ void TfrmTesvano::nbLineLength1KeyDown(TNumberBox* box, int key) {
     const TUpdateMandalaCopies layMandalaCopies = [this](int id) {
         const int index = FDocument.PathList.indexOfID(id);
         if (index >= 0)
-            callHook(FCore.hooks().mandala.updateMandalaCopies, FDocument.PathList.keyAt(index), true);
+            FMandalaCommands->updateMandalaCopies(FDocument.PathList.keyAt(index), true);
     };
     if (box == nbLineLength1) {
         setSelectedLinesLength(FCore, float(getNumberBoxValueInMm(*nbLineLength1, unit)), layMandalaCopies);

@@ -184,13 +184,6 @@ void TfrmTesvano::createKeyCommands() {
     };
     FKeys = std::make_unique<TKeyCommands>(FCore, std::move(h));
 
-    // The stitching state the keys end lives in the window.
-    TEditorHooks::Keys& keys = FCore.hooks().keys;
-    if (!keys.endNextStitchingHoleMode)
-        keys.endNextStitchingHoleMode = [this] { return std::exchange(FStitching.FSelectNextStitchingHoleMode, false); };
-    if (!keys.endStitchingRun)
-        keys.endStitchingRun = [this] { FStitching.FStitchingCount = 0; };
-
     // Every box made so far reports the keys it passes on.
     auto* watch = new TEntryKeyWatch(this, &FEntryKey, &FEntryKeyFrom);
     for (QWidget* w : findChildren<QWidget*>())

@@ -38,8 +38,7 @@ const char* const kToolsOffInMandalaMode[] = {"sbStitch", "sbMentori", "sbCenter
 }  // namespace
 
 void TfrmTesvano::createMandalaControls() {
-    FMandalaCommands = std::make_unique<TMandalaCommands>(FCore);
-    FCore.hooks().mandala.enterMandalaTool = [this] { enterMandalaTool(); };
+    FMandalaCommands = &FCore.mandalaCommands();
 
     // The page lives in the side bar, beside the pricking irons, so that it
     // stays in view while another tool draws in the mode.
@@ -198,7 +197,7 @@ void TfrmTesvano::installMandalaCanvasHooks(TCanvasState& state) {
     state.hooks.drawMandalaGuides = [view = state.view, guides](QPainter& painter) {
         drawMandalaGuides(painter, view, guides);
     };
-    TMandalaCommands* m = FMandalaCommands.get();
+    TMandalaCommands* m = FMandalaCommands;
     state.hooks.mandalaStickyImages = [m](TPointF sticky) { return m->sectionImages(sticky); };
 }
 

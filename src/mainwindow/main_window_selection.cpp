@@ -8,6 +8,7 @@
 #include "widgets/prompts.h"
 #include "model/vek_path.h"
 #include "tools/align_commands.h"
+#include "tools/bezier_handles.h"
 #include "tools/hit_testing.h"
 #include "tools/layer_commands.h"
 
@@ -61,27 +62,9 @@ void TfrmTesvano::createSelectionCommands() {
     hooks.showInformation = [this](const QString& text) { FPrompts.showInformation(text); };
     hooks.selectNextStitchingHoleMode = &FStitching.FSelectNextStitchingHoleMode;
     hooks.lastStitch = &FStitching.FLastStitch;
-    FSelection = std::make_unique<TSelectionCommands>(FCore, std::move(hooks));
-    FSelection->installDispatcherHooks();
+    FCore.selectionCommands().hooks() = std::move(hooks);
+    FSelection = &FCore.selectionCommands();
 
-    // The window's part of the dispatcher's selection steps: the menus, and
-    // the layer of the shape under a double click that selected nothing.
-    TEditorHooks::Selection& slots = FCore.hooks().selection;
-    slots.showContextMenu = [this](TPointF screen) {
-        const TBezierEditingInfo handle = callHook(FCore.hooks().bezier.hitBezierHandle, screen);
-        FTool.FBezierEditInfo = handle;
-        if (handle.IsBezierEditing)
-            popupBezierControlPointMenu(screen);
-        else
-            popupSelectedItemsMenu(screen);
-    };
-    slots.activateLayerOfSelectedShape = [this] {
-        if (!FLayerCommands->activateLayerOfShapeUnder(FTool.FLastMousePos))
-            return;
-        FLayerPanel->refreshLayerList();
-        updateSelectionActions();
-        refreshCanvas();
-    };
     // The layer commands find shapes of other layers with the 4-pixel pick.
     if (!FLayerCommands->hooks().findPathsAtScreenPoint)
         FLayerCommands->hooks().findPathsAtScreenPoint = [this](TPointF screen, bool freeOutlinesByBox) {
@@ -90,7 +73,7 @@ void TfrmTesvano::createSelectionCommands() {
 
     auto add = [this](const char* name, const QString& text, const QKeySequence& shortcut, void (TSelectionCommands::*handler)()) {
         makeAction(name, text, shortcut);
-        onAction(name, [this, handler] { (FSelection.get()->*handler)(); });
+        onAction(name, [this, handler] { (FSelection->*handler)(); });
     };
     using S = TSelectionCommands;
     add("actSelectAll", tr("Select All"), QKeySequence(Qt::CTRL | Qt::Key_A), &S::actSelectAllExecute);
@@ -127,6 +110,23 @@ void TfrmTesvano::createSelectionCommands() {
             [this] { guarded(FPrompts, [this] { FSelection->updateSelectionActions(); }); });
     pmForBezierControlPoints = new QMenu(this);
     pmForBezierControlPoints->setObjectName(QStringLiteral("pmForBezierControlPoints"));
+}
+
+void TfrmTesvano::showContextMenu(TPointF screen) {
+    const TBezierEditingInfo handle = hitBezierHandle(FCore, screen);
+    FTool.FBezierEditInfo = handle;
+    if (handle.IsBezierEditing)
+        popupBezierControlPointMenu(screen);
+    else
+        popupSelectedItemsMenu(screen);
+}
+
+void TfrmTesvano::activateLayerUnderPointer() {
+    if (!FLayerCommands->activateLayerOfShapeUnder(FTool.FLastMousePos))
+        return;
+    FLayerPanel->refreshLayerList();
+    updateSelectionActions();
+    refreshCanvas();
 }
 
 void TfrmTesvano::showSelectionState() {

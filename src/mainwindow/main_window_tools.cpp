@@ -64,10 +64,10 @@ void TfrmTesvano::sbToolsClick(QAbstractButton* sender) {
         tabRight->setCurrentWidget(tvPrickingIrons);
         break;
     case TToolKind::Mandala:
-        callHook(FCore.hooks().mandala.enterMandalaTool);
+        enterMandalaTool();
         break;
     case TToolKind::Mentori:
-        callHook(FCore.hooks().selection.setMentoriMode, true);
+        FSelection->setMentoriMode(true);
         break;
     default:
         break;

@@ -5,6 +5,7 @@
 #include "model/vek_path.h"
 #include "tools/edge_drag.h"
 #include "tools/editor_core.h"
+#include "tools/mandala_commands.h"
 
 namespace {
 
@@ -51,7 +52,7 @@ void applyAt(TEditorCore& core, int index, bool isCP1, TPointF point) {
         core.pointer().FBezierEditInfo.IsBezierEditing = false;
         core.intersections().addIntersectionsOfIndex(doc, index);
     } else {
-        callHook(core.hooks().mandala.updateMandalaCopies, key, true);
+        core.mandalaCommands().updateMandalaCopies(key, true);
     }
 }
 
@@ -144,7 +145,7 @@ void mirrorNeighbourControlPoint(TEditorCore& core, const TBezierEditingInfo& ha
     core.intersections().removeIntersectionsOfPath(key);
     setControlPoint(doc.edit(n->index), n->handle.IsCP1, anchor + (anchor - m));
     if (doc.at(n->index).MandalaID() > 0)
-        callHook(core.hooks().mandala.updateMandalaCopies, key, false);
+        core.mandalaCommands().updateMandalaCopies(key, false);
     else
         core.intersections().addIntersectionsOfIndex(doc, n->index);
 }
@@ -203,16 +204,4 @@ bool makeOpponentSymmetric(TEditorCore& core) {
     core.intersections().addIntersectionsOfIndex(doc, n);
     core.commitChange();
     return true;
-}
-
-void installBezierHandleHooks(TEditorCore& core) {
-    TEditorHooks::Bezier& slots = core.hooks().bezier;
-    slots.hitBezierHandle = [&core](TPointF screen) { return hitBezierHandle(core, screen); };
-    slots.applyBezierControlPoint = [&core](const TBezierEditingInfo& handle, TPointF point) {
-        applyBezierControlPoint(core, handle, point);
-    };
-    slots.mirrorNeighbourControlPoint = [&core](const TBezierEditingInfo& handle) {
-        mirrorNeighbourControlPoint(core, handle);
-    };
-    slots.makeOpponentSymmetric = [&core](const TBezierEditingInfo&) { makeOpponentSymmetric(core); };
 }

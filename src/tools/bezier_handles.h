@@ -61,6 +61,3 @@ TPointF symmetricOpponentPoint(TPointF A, TPointF C, TPointF A2);
 bool makeOpponentFlat(TEditorCore& core);
 bool makeOpponentSameLength(TEditorCore& core);
 bool makeOpponentSymmetric(TEditorCore& core);
-
-// Fills the core's Bézier handle slots.
-void installBezierHandleHooks(TEditorCore& core);

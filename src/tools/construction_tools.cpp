@@ -6,6 +6,7 @@
 #include "tools/editor_core.h"
 #include "tools/editor_window.h"
 #include "tools/notch_tool.h"
+#include "tools/selection_commands.h"
 #include "tools/tool_preview.h"
 
 #include <cmath>
@@ -49,7 +50,7 @@ void ringFirstPoint(const TEditorCore& core, TToolPreviewCanvas& canvas) {
 bool TCenterLineTool::click(TEditorCore& core, const TToolClick& click) {
     const bool used =
         addCenterLinesByClick(core, core.toolOptions().get<TMarkingOptions>(), click.point, click.shift, false);
-    callHook(core.hooks().selection.updateSelectionActions);
+    core.selectionCommands().updateSelectionActions();
     core.window().refresh();
     return used;
 }
@@ -89,7 +90,7 @@ bool TDimensionTool::click(TEditorCore& core, const TToolClick& click) {
         return false;
     core.window().showToolOptions();
     const bool used = addDimensionByClick(core, dimensionOptions(core), click.point, click.shift);
-    callHook(core.hooks().selection.updateSelectionActions);
+    core.selectionCommands().updateSelectionActions();
     core.window().refresh();
     return used;
 }
@@ -106,9 +107,9 @@ bool TTrimmingTool::click(TEditorCore& core, const TToolClick& click) {
     bool used = false;
     {
         TBusyCursor busy(core.window());
-        used = core.pointer().FIsNotchMode
-                   ? notchToolStep(core, core.toolOptions().get<TNotchOptions>(), nullptr, click.point)
-                   : callHook(core.hooks().constructions.trimShapeAtPoint, click.point);
+        // Only the notch mode acts on a click; the plain trim has no step yet.
+        used = core.pointer().FIsNotchMode &&
+               notchToolStep(core, core.toolOptions().get<TNotchOptions>(), nullptr, click.point);
     }
     core.window().refresh();
     return used;

@@ -6,7 +6,8 @@
 #include "tools/bezier_tool.h"
 #include "tools/dot_tool.h"
 #include "tools/editor_core.h"
-#include "tools/editor_hooks.h"
+#include "tools/selection_commands.h"
+#include "tools/mandala_commands.h"
 #include "tools/editor_window.h"
 #include "tools/ellipse_tool.h"
 #include "tools/hit_testing.h"
@@ -57,7 +58,7 @@ TDrawingSession drawingSession(TEditorCore& core) {
     h.showShapeInfo = [c](TShapeId id) {
         const int index = c->document().indexOfID(id);
         if (index >= 0)
-            callHook(c->hooks().selection.showShapeInfo, c->document().keyAt(index));
+            c->selectionCommands().showShapeInfo(index);
     };
     h.collectCircleTangentSnapPoints = [c](TPointF from) {
         collectCircleTangentSnapPoints(c->document(), from, c->pointer().FSnapPoints);
@@ -71,7 +72,7 @@ TDrawingSession drawingSession(TEditorCore& core) {
 namespace {
 
 bool inMandalaMode(const TEditorCore& core) {
-    return core.mandala().FIsMandalaMode && bool(core.hooks().mandala.addMandalaShapes);
+    return core.mandala().FIsMandalaMode;
 }
 
 // The completing click of a mandala shape: one new set per shape, then the
@@ -83,7 +84,7 @@ void addMandalaShapes(TEditorCore& core, const std::vector<TVek_Path>& shapes, b
     }
     core.window().setBusyCursor(true);
     try {
-        core.hooks().mandala.addMandalaShapes(shapes, true, takeSnapshot);
+        core.mandalaCommands().addMandalaShapes(shapes, true, takeSnapshot);
     } catch (...) {
         core.window().setBusyCursor(false);
         core.pointer().Clicked_Points.clear();

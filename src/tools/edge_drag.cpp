@@ -4,6 +4,8 @@
 #include "model/shape_list.h"
 #include "model/vek_path.h"
 #include "tools/editor_core.h"
+#include "tools/selection_commands.h"
+#include "tools/mandala_commands.h"
 #include "tools/editor_window.h"
 
 #include <algorithm>
@@ -208,10 +210,10 @@ void finishEdgeDragging(TEditorCore& core) {
     for (std::uint64_t key : meeting)
         upkeep.addIntersectionsOfIndex(doc, doc.indexOfKey(key));
     for (std::uint64_t key : mandalaShapes)
-        callHook(core.hooks().mandala.updateMandalaCopies, key, true);
+        core.mandalaCommands().updateMandalaCopies(key, true);
     for (std::uint64_t key : keys)
-        if (doc.indexOfKey(key) >= 0)
-            callHook(core.hooks().selection.showShapeInfo, key);
+        if (const int i = doc.indexOfKey(key); i >= 0)
+            core.selectionCommands().showShapeInfo(i);
     // One step for the whole drag, after every grabbed shape is rebuilt: a
     // step per candidate would record a joint with one end moved.
     change.commit();

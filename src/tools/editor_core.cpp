@@ -3,12 +3,18 @@
 #include "model/vek_path.h"
 #include "tools/distance_marks.h"
 #include "tools/editor_window.h"
+#include "tools/mandala_commands.h"
+#include "tools/selection_commands.h"
 #include "tools/transform_commands.h"
 
 #include <algorithm>
 #include <cmath>
 
-TEditorCore::TEditorCore(TEditorWindow& window, TToolTable tools) : FWindow(window), FTools(std::move(tools)) {
+TEditorCore::TEditorCore(TEditorWindow& window, TToolTable tools)
+    : FWindow(window),
+      FSelectionCommands(std::make_unique<TSelectionCommands>(*this)),
+      FMandalaCommands(std::make_unique<TMandalaCommands>(*this)),
+      FTools(std::move(tools)) {
     FUndo.FHistory.trackSelection(&FSelection);
     TUndoHooks& hooks = FUndo.FHistory.hooks;
     hooks.beforeReplace = [this](TDocumentChange change) { beforeDocumentReplaced(change); };
@@ -116,7 +122,7 @@ void TEditorCore::selectTool(TToolKind kind, bool byButton) {
     FDocument.FIntersections.setShowIntersections(!(row && row->hidesIntersections));
     FToolState = row && row->makeState ? row->makeState() : nullptr;
     if (row && row->clearsSelection)
-        callHook(FHooks.selection.deselectAllShapes);
+        FSelectionCommands->deselectAllShapes();
     FPointer.FIsOffsetMode = false;
     FPointer.FIsMentoriMode = false;
     FPointer.FIsStitchTool = false;
@@ -156,7 +162,7 @@ TSnapScene TEditorCore::snapScene() const {
     scene.mandalaCenterChangeMode = FMandala.FIsMandalaCenterChangeMode;
     scene.mandalaCenter = FMandala.FLastMandalaCenter;
     if (FMandala.FIsMandalaMode)
-        scene.mandalaGuides = callHook(FHooks.mandala.guidePoints);
+        scene.mandalaGuides = FMandalaCommands->guidePoints();
     return scene;
 }
 

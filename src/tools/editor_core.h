@@ -1,7 +1,6 @@
 #pragma once
 
 #include "tools/editor_change.h"
-#include "tools/editor_hooks.h"
 #include "tools/editor_state.h"
 #include "tools/hit_testing.h"
 #include "tools/snapping.h"
@@ -14,6 +13,8 @@
 #include <vector>
 
 class TEditorWindow;
+class TMandalaCommands;
+class TSelectionCommands;
 class TVek_Path;
 
 // The running state that commands and tools change, the one way to change the
@@ -53,9 +54,12 @@ public:
     const TClipboardState& clipboard() const { return FClipboard; }
     TMandalaState& mandala() { return FMandala; }
     const TMandalaState& mandala() const { return FMandala; }
-    // The steps that features plug into the dispatcher (tools/editor_hooks.h).
-    TEditorHooks& hooks() { return FHooks; }
-    const TEditorHooks& hooks() const { return FHooks; }
+    // The features the dispatcher calls: picking and the selection's
+    // commands, the mandala mode's commands.
+    TSelectionCommands& selectionCommands() { return *FSelectionCommands; }
+    const TSelectionCommands& selectionCommands() const { return *FSelectionCommands; }
+    TMandalaCommands& mandalaCommands() { return *FMandalaCommands; }
+    const TMandalaCommands& mandalaCommands() const { return *FMandalaCommands; }
     // The canvas's view and grid as the window has them now.
     TPointerView view() const;
     // The colour, thickness and dash new shapes are made in.
@@ -175,7 +179,8 @@ private:
     TTracingImageState FTracing;
     TClipboardState FClipboard;
     TMandalaState FMandala;
-    TEditorHooks FHooks;
+    std::unique_ptr<TSelectionCommands> FSelectionCommands;
+    std::unique_ptr<TMandalaCommands> FMandalaCommands;
     TToolTable FTools;
     TToolKind FCurrentTool = TToolKind::Select;
     std::unique_ptr<TTool> FToolState;

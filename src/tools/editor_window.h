@@ -2,8 +2,12 @@
 
 #include "core/geometry_types.h"
 #include "model/shape_ids.h"
+#include "tools/dimension_tool.h"
+#include "tools/distance_marks.h"
 #include "tools/drawing_steps.h"
 #include "tools/editor_state.h"
+#include "tools/notch_tool.h"
+#include "tools/tool_table.h"
 
 #include <QDateTime>
 #include <QString>
@@ -53,4 +57,25 @@ public:
     // The current tool's options come to the front (a tool whose click
     // needs them shown).
     virtual void showToolOptions() {}
+    // Esc: holes were being linked one by one; true when that ended.
+    virtual bool endNextStitchingHoleMode() { return false; }
+    // Esc: the stitch tool's run of presses ends (count 0).
+    virtual void endStitchingRun() {}
+
+    // ---- What the pointer touches of the window ---------------------------
+    // Every press: boxes that should not keep the keyboard across a canvas
+    // click (the mandala template) let go of it.
+    virtual void pointerPressed() {}
+    // Every move: values typed into the number boxes are committed first,
+    // and the side bar follows its pin.
+    virtual void pointerMoving() {}
+    // Repaint the rulers only (a move that changed nothing on the canvas).
+    virtual void refreshRulers() {}
+    // The text of the range label (a drawing tool's release away from its press).
+    virtual void showRangeText(const QString& text) { (void)text; }
+    // A right click that did not move and made nothing: the menus, at a canvas point.
+    virtual void showContextMenu(TPointF screen) { (void)screen; }
+    // A double click that selected nothing: the layer of the shape under the
+    // pointer becomes the active one.
+    virtual void activateLayerUnderPointer() {}
 };

@@ -5,7 +5,6 @@
 #include "tools/align_commands.h"
 #include "tools/editor_core.h"
 #include "tools/style_steps.h"
-#include "tools/editor_hooks.h"
 #include "tools/editor_window.h"
 #include "tools/hit_testing.h"
 #include "tools/selection_commands.h"
@@ -57,11 +56,7 @@ void TKeyCommands::runAction(const QString& name) {
 }
 
 void TKeyCommands::deselectAll() {
-    if (FCore.hooks().selection.deselectAllShapes) {
-        FCore.hooks().selection.deselectAllShapes();
-        return;
-    }
-    FCore.selection().clear();
+    FCore.selectionCommands().deselectAllShapes();
 }
 
 void TKeyCommands::pan(const TKeyEvent& e) {
@@ -165,12 +160,7 @@ bool TKeyCommands::changeSelectionOpacity(bool up) {
 
 bool TKeyCommands::escape() {
     TPointerToolState& ptr = FCore.pointer();
-    TEditorHooks::Keys& keys = FCore.hooks().keys;
-    if (callHook(keys.cancelTangentScene)) {
-        repaint();
-        return true;
-    }
-    if (callHook(keys.endNextStitchingHoleMode)) {
+    if (FCore.window().endNextStitchingHoleMode()) {
         repaint();
         return true;
     }
@@ -222,7 +212,7 @@ bool TKeyCommands::escapeWithoutShapeDrag() {
             }
         }
         repaint();
-        callHook(FCore.hooks().selection.updateSelectionActions);
+        FCore.selectionCommands().updateSelectionActions();
         return true;
     }
 
@@ -236,7 +226,7 @@ bool TKeyCommands::escapeWithoutShapeDrag() {
             ptr.FDraggingEdges.clear();
             ptr.Clicked_Points.clear();
             deselectAll();
-            callHook(FCore.hooks().keys.endStitchingRun);
+            FCore.window().endStitchingRun();
         }
         repaint();
         return true;
@@ -248,7 +238,7 @@ bool TKeyCommands::escapeWithoutShapeDrag() {
         if (!ptr.Clicked_Points.isEmpty()) {
             ptr.Clicked_Points.clear();
         } else if (stitchRun) {
-            callHook(FCore.hooks().keys.endStitchingRun);
+            FCore.window().endStitchingRun();
         } else {
             deselectAll();
         }
@@ -323,12 +313,7 @@ void TKeyCommands::buildRows() {
         {0, QStringLiteral("Ii"), dimensionTool, box("chkDms_TextInside")},
         {0, QStringLiteral("Ss"), dimensionTool, box("chkDms_SingleLine")},
         {0, QStringLiteral("Qq"), always, [this](E) { toggleMandala(); }},
-        {0, QStringLiteral("Uu"), always,
-         [this](E) {
-             chooseTool(TToolKind::LeatherSimulator);
-             callHook(FCore.hooks().keys.leatherSimulatorClick);
-         }},
-        {0, QStringLiteral("Yy"), always, [this](E) { callHook(FCore.hooks().keys.openRepository); }},
+        {0, QStringLiteral("Uu"), always, [this](E) { chooseTool(TToolKind::LeatherSimulator); }},
         {0, QStringLiteral("*"), always, action("actClearAll")},
         {0, QStringLiteral("Ii"), always,
          [this](E) {
@@ -378,7 +363,7 @@ bool TKeyCommands::FormKeyDown(const TKeyEvent& e) {
             FHooks.selectPaletteByDigitKey(e.keyChar, e.shift);
         acted = true;
     } else if (key == vk::Delete || key == vk::Back) {
-        callHook(FCore.hooks().selection.deleteSelectedShapes);
+        FCore.selectionCommands().deleteSelectedShapes();
         acted = true;
     } else if (key == vk::Shift) {
         FCore.pointer().FLastShiftState = e.shift;

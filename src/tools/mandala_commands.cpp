@@ -18,21 +18,11 @@ void layMandalaSetsOf(TEditorCore& core, const std::vector<std::uint64_t>& keys,
     for (std::uint64_t key : keys) {
         const TVek_Path* shape = core.document().findPathByKey(key);
         if (shape && shape->MandalaID() > 0 && laid.insert(shape->MandalaID()).second)
-            callHook(core.hooks().mandala.updateMandalaCopies, key, withIntersections);
+            core.mandalaCommands().updateMandalaCopies(key, withIntersections);
     }
 }
 
-TMandalaCommands::TMandalaCommands(TEditorCore& core) : FCore(core) {
-    TEditorHooks::Mandala& hooks = core.hooks().mandala;
-    hooks.updateMandalaCopies = [this](std::uint64_t key, bool withIntersections) {
-        updateMandalaCopies(key, withIntersections);
-    };
-    hooks.guidePoints = [this] { return guidePoints(); };
-    hooks.addMandalaShapes = [this](const std::vector<TVek_Path>& shapes, bool select, bool takeSnapshot) {
-        addMandalaShapes(shapes, select, takeSnapshot);
-    };
-    hooks.enterMandalaTool = [this] { FCore.mandala().FIsMandalaMode = true; };
-}
+TMandalaCommands::TMandalaCommands(TEditorCore& core) : FCore(core) {}
 
 TMandalaTarget TMandalaCommands::target() {
     return {FCore.document(), FCore.intersections().intersections(), FCore.ids(), FCore.layers().FActiveLayer,

@@ -1,9 +1,8 @@
 #pragma once
 
 // The mandala (symmetric) drawing mode as the editor core runs it: the
-// mode's settings, the hooks it fills (new sets from the click tools, the
-// copies laid again after an edit, the guide points for snapping, the
-// mandala tool), and its commands. The window keeps the settings in step
+// mode's settings and its commands (new sets from the click tools, the
+// copies laid again after an edit, the guide points for snapping). The window keeps the settings in step
 // with its boxes; nothing here touches a widget.
 
 #include "core/geometry_types.h"
@@ -27,13 +26,12 @@ struct TMandalaSettings {
 
 // After a command changed these shapes (runtime keys): the set of each one
 // that belongs to a mandala set is laid again from it, once per set, through
-// the core's updateMandalaCopies hook.
+// TMandalaCommands::updateMandalaCopies.
 void layMandalaSetsOf(TEditorCore& core, const std::vector<std::uint64_t>& keys, bool withIntersections = true);
 
 class TMandalaCommands {
 public:
-    // Installs the core's mandala hooks (all four; the window may put its
-    // own mandala-tool step in place afterwards).
+    // The editor core holds one (TEditorCore::mandalaCommands()).
     explicit TMandalaCommands(TEditorCore& core);
     TMandalaCommands(const TMandalaCommands&) = delete;
     TMandalaCommands& operator=(const TMandalaCommands&) = delete;

@@ -7,7 +7,7 @@
 #include "model/vek_path.h"
 #include "tools/align_commands.h"
 #include "tools/editor_core.h"
-#include "tools/editor_hooks.h"
+#include "tools/mandala_commands.h"
 #include "tools/editor_window.h"
 #include "tools/selection_commands.h"
 
@@ -97,15 +97,11 @@ bool sameStroke(const TVek_Path& a, const TVek_Path& b) {
 bool nearEnds(TPointF a, TPointF b) { return distanceBetween(a, b) < kJoinDistance; }
 
 bool inMandalaMode(const TEditorCore& core) {
-    return core.mandala().FIsMandalaMode && bool(core.hooks().mandala.addMandalaShapes);
+    return core.mandala().FIsMandalaMode;
 }
 
 void deselectAll(TEditorCore& core) {
-    if (core.hooks().selection.deselectAllShapes) {
-        core.hooks().selection.deselectAllShapes();
-        return;
-    }
-    core.selection().clear();
+    core.selectionCommands().deselectAllShapes();
 }
 
 }  // namespace
@@ -314,7 +310,7 @@ std::optional<TShapeId> combine(TEditorCore& core, const std::vector<int>& indic
     path->resetBoundary();
     path->getBoundary(true);
     if (inMandalaMode(core)) {
-        core.hooks().mandala.addMandalaShapes({*path}, false, false);
+        core.mandalaCommands().addMandalaShapes({*path}, false, false);
         return kNoShape;
     }
     const TShapeId id = path->ID();
@@ -357,7 +353,7 @@ bool convertSelectionToPath(TEditorCore& core, bool keepOriginals) {
         core.window().refresh();
         return false;
     }
-    callHook(core.hooks().selection.updateSelectionActions);
+    core.selectionCommands().updateSelectionActions();
     core.commitChange();
     return true;
 }
@@ -428,11 +424,11 @@ int separateSelectedTemplates(TEditorCore& core) {
             core.intersections().addIntersectionsOfIndex(doc, added);
         }
         if (!mandalaItems.empty())
-            core.hooks().mandala.addMandalaShapes(mandalaItems, true, false);
+            core.mandalaCommands().addMandalaShapes(mandalaItems, true, false);
         ++count;
     }
     if (count > 0) {
-        callHook(core.hooks().selection.updateSelectionActions);
+        core.selectionCommands().updateSelectionActions();
         core.commitChange();
     }
     return count;

@@ -1,12 +1,19 @@
 // The canvas's pointer handlers: they keep the pointer state, start and end
 // the drags, and hand a click without movement to the current tool's step.
-// Steps that belong to other features go through the hooks (editor_hooks.h).
+// Steps of the features the core owns (the selection, the drags, the Bézier
+// handles, the mandala) are called directly; the window is asked through
+// TEditorWindow.
 #include "tools/editor_core.h"
 
 #include "geometry/geometry_routines.h"
 #include "model/vek_path.h"
+#include "tools/bezier_handles.h"
+#include "tools/edge_drag.h"
 #include "tools/editor_window.h"
 #include "tools/hit_testing.h"
+#include "tools/mandala_commands.h"
+#include "tools/selection_commands.h"
+#include "tools/shape_drag.h"
 #include "tools/snapping.h"
 #include "tools/transform_commands.h"
 
@@ -19,7 +26,7 @@ namespace {
 
 constexpr std::uint32_t kShift = 1, kAlt = 2, kCtrl = 4;
 
-// A handler that ends by an exception (a tool step or a hook threw) leaves
+// A handler that ends by an exception (a tool or feature step threw) leaves
 // no drag, band or pressed button behind: the next press starts afresh.
 class TPointerRecovery {
 public:
@@ -73,15 +80,13 @@ void TEditorCore::updateCursorStatus(TPointF screen) { FWindow.showStatus(cursor
 void TEditorCore::pboxMouseDown(const TPointerEvent& event) {
     settleOwedSnapshot();
     const bool left = event.button == TPointerButton::Left;
-    if (left)
-        callHook(FHooks.constructions.tangentMouseDown, event.screen);
-    callHook(FHooks.window.defocusMandalaTemplate);
+    FWindow.pointerPressed();
     if (left)
         FPointer.FIsMouseDown = true;
     FPointer.FFirstMousePos = FPointer.FLastMousePos = event.screen;
     FPointer.FCummulativeShiftDistance = {};
     FPointer.FShapeCreated = false;
-    FPointer.FBezierEditInfo = callHook(FHooks.bezier.hitBezierHandle, event.screen);
+    FPointer.FBezierEditInfo = hitBezierHandle(*this, event.screen);
     FPointer.FLastShiftState = event.shift;
     if (event.button == TPointerButton::Right || event.button == TPointerButton::Middle) {
         FPointer.FIsScreenDragging = true;
@@ -100,9 +105,7 @@ void TEditorCore::pboxMouseDown(const TPointerEvent& event) {
 
 void TEditorCore::pboxMouseMove(const TPointerEvent& event) {
     const TPointerRecovery recovery(FPointer);
-    callHook(FHooks.window.commitTypedValues);
-    callHook(FHooks.constructions.tangentMouseMove, event.screen);
-    callHook(FHooks.window.foldSideBar);
+    FWindow.pointerMoving();
     TPointerToolState& p = FPointer;
     bool repaint = false;
 
@@ -119,7 +122,7 @@ void TEditorCore::pboxMouseMove(const TPointerEvent& event) {
         FWindow.dragView(event.screen - p.FFirstMousePos);
         repaint = true;
     } else if (p.FIsShapeDragging) {
-        callHook(FHooks.drag.moveSelectedShapes, event.screen, event.shift);
+        moveSelectedShapes(*this, event.screen, event.shift);
         repaint = true;
     } else if (const TToolRow* row = FTools.find(FCurrentTool);
                p.FIsMouseDown && ((row && row->dragSelects) || (event.shift & kAlt)) &&
@@ -148,7 +151,7 @@ void TEditorCore::pboxMouseMove(const TPointerEvent& event) {
         p.FBezierEditInfo.IsBezierEditing || toolRepaints)
         FWindow.refresh();
     else
-        callHook(FHooks.window.refreshRulers);
+        FWindow.refreshRulers();
     updateCursorStatus(event.screen);
 }
 
@@ -169,7 +172,7 @@ void TEditorCore::dragStart(const TPointerEvent& event) {
                                            first.FDraggingStartPt ? shape->EndPt() : shape->StartPt(),
                                            p.FSnapPoints);
         FDocument.FIntersections.setShowIntersections(true);
-        callHook(FHooks.selection.setMentoriMode, false);
+        FSelectionCommands->setMentoriMode(false);
         return;
     }
     if (busy || (hits.shapes.empty() && !collectGrabHandlesAt(*this, event.screen, true)))
@@ -182,7 +185,7 @@ void TEditorCore::dragStart(const TPointerEvent& event) {
         p.FIsShapeDragging = false;
         p.FIsEdgeDragging = true;
         FDocument.FIntersections.setShowIntersections(true);
-        callHook(FHooks.selection.setMentoriMode, false);
+        FSelectionCommands->setMentoriMode(false);
         return;
     }
     const TShapeList& doc = FDocument.PathList;
@@ -193,7 +196,7 @@ void TEditorCore::dragStart(const TPointerEvent& event) {
         return;
     p.FIsShapeDragging = true;
     FDocument.FIntersections.setShowIntersections(true);
-    callHook(FHooks.selection.setMentoriMode, false);
+    FSelectionCommands->setMentoriMode(false);
     // The dragged shapes meet nothing until the release puts them down.
     FDragStart.clear();
     for (int i = 0; i < doc.count(); ++i)
@@ -207,7 +210,7 @@ void TEditorCore::dragStart(const TPointerEvent& event) {
         std::vector<std::uint64_t> keys;
         for (int i : hits.shapes)
             keys.push_back(doc.keyAt(i));
-        callHook(FHooks.drag.snapRotationCenterToKeyPoint, keys);
+        snapRotationCenterToKeyPoint(*this, keys);
     }
 }
 
@@ -225,8 +228,7 @@ void TEditorCore::pboxMouseUp(const TPointerEvent& event) {
     const bool left = event.button == TPointerButton::Left;
     // A drag released exactly at its press point counts as a click; its
     // shapes still get back what the drag start took from them.
-    const bool dragInPlace =
-        p.FIsShapeDragging && at == p.FFirstMousePos && !callHook(FHooks.selection.pastedShapesFollowPointer);
+    const bool dragInPlace = p.FIsShapeDragging && at == p.FFirstMousePos;
     if (p.FIsRotationCenterSpecified && !p.FIsSnapPointManuallySet)
         p.FIsRotationCenterSpecified = false;
     if (FMandala.FIsMandalaCenterChangeMode && left) {
@@ -249,13 +251,8 @@ void TEditorCore::pboxMouseUp(const TPointerEvent& event) {
     p.FIsScreenDragging = false;
 
     if (event.button == TPointerButton::Middle && !moved) {
-        callHook(FHooks.selection.deleteSelectedShapes);
+        FSelectionCommands->deleteSelectedShapes();
         FWindow.refresh();
-        return;
-    }
-    if (left && callHook(FHooks.constructions.tangentToolActive)) {
-        p.FIsRangeSelecting = false;
-        callHook(FHooks.constructions.tangentToolMouseUp, at, event.shift);
         return;
     }
     if (!(event.shift & kAlt)) {
@@ -268,24 +265,14 @@ void TEditorCore::pboxMouseUp(const TPointerEvent& event) {
                 FWindow.refresh();
             }
         }
-    } else if (event.shift & kCtrl) {
-        // Ctrl+Alt: the palette entry of the shape under the pointer.
-        p.FIsRangeSelecting = false;
-        const TPathHits hits = findPathsAtScreenPoint(hitScene(), false, at, true, true, true);
-        if (!hits.shapes.empty()) {
-            const int index = FDocument.PathList.at(hits.shapes.front()).PalletIndex();
-            if (index >= 0 && index < 40)
-                callHook(FHooks.selection.selectPaletteEntry, index);
-        }
-        return;
     }
 
     if (p.FIsEdgeDragging && moved) {
-        callHook(FHooks.drag.finishEdgeDragging);
+        finishEdgeDragging(*this);
         p.FIsEdgeDragging = false;
         clearDraggingEdges();
         FWindow.refresh();
-        callHook(FHooks.selection.showAngleBetweenLines);
+        FSelectionCommands->showAngleBetweenLines();
         releaseTail();
         return;
     }
@@ -296,9 +283,9 @@ void TEditorCore::pboxMouseUp(const TPointerEvent& event) {
             TBezierEditingInfo handle = p.FBezierEditInfo;
             p.FBezierEditInfo.IsBezierEditing = false;
             handle.IsBezierEditing = false;
-            callHook(FHooks.bezier.applyBezierControlPoint, handle, screenToRealSnapped(p.FLastMousePos));
+            applyBezierControlPoint(*this, handle, screenToRealSnapped(p.FLastMousePos));
             if (event.shift & kShift)
-                callHook(FHooks.bezier.mirrorNeighbourControlPoint, handle);
+                mirrorNeighbourControlPoint(*this, handle);
             p.FBezierEditInfo = {};
             handleChange.commit();
         }
@@ -306,18 +293,18 @@ void TEditorCore::pboxMouseUp(const TPointerEvent& event) {
         return;
     }
     if (p.FIsStitchTool && !p.FIsRangeSelecting && left) {
-        callHook(FHooks.constructions.stitchToolClick, at);
+        // The stitch tool picks nothing with a click.
         FWindow.refresh();
     } else if (p.FIsRangeSelecting && moved) {
         p.FIsRangeSelecting = false;
-        callHook(FHooks.selection.selectShapesInRange, p.FFirstMousePos, at, event.shift);
-        callHook(FHooks.selection.ungroupOrSelectGroups, false);
-        callHook(FHooks.selection.updateSelectionActions);
+        FSelectionCommands->selectShapesInRange(p.FFirstMousePos, at, event.shift);
+        FSelectionCommands->ungroupOrSelectGroups(false);
+        FSelectionCommands->updateSelectionActions();
     } else if (left && !p.FShapeCreated) {
         if (!leftClick(event, moved))
             return;
     } else if (event.button == TPointerButton::Right && !p.FShapeCreated && !moved) {
-        callHook(FHooks.selection.showContextMenu, at);
+        FWindow.showContextMenu(at);
     }
     releaseTail();
 }
@@ -347,11 +334,10 @@ void TEditorCore::endShapeDrag(bool releasedInPlace) {
         const std::uint64_t key = doc.keyAt(i);
         if (FSelection.contains(key)) {
             if (p.FSelectionCount == 1 && doc.at(i).ShapeType() == shape_kind::Ellipse)
-                if (const auto offset = callHook(FHooks.drag.snapCircleTangentToLines, key);
-                    offset && !isSamePoint(*offset, TPointF()))
-                {
+                if (const TCircleTangentSnap snap = snapCircleTangentToLines(doc, FSelection, doc.at(i), view());
+                    snap.snapped && !isSamePoint(snap.modelOffset, TPointF())) {
                     TVek_Path& circle = doc.edit(i);
-                    circle.drawEllipsePath(circle.Center() + *offset, circle.Width(), circle.Height());
+                    circle.drawEllipsePath(circle.Center() + snap.modelOffset, circle.Width(), circle.Height());
                 }
             // The intersections removed at the drag start come back, also
             // for a drag that ended where it began.
@@ -359,7 +345,7 @@ void TEditorCore::endShapeDrag(bool releasedInPlace) {
                 FDocument.FIntersections.removeIntersectionsOfPath(key);
                 FDocument.FIntersections.addIntersectionsOfIndex(doc, i);
             }
-            callHook(FHooks.selection.showShapeInfo, key);
+            FSelectionCommands->showShapeInfo(i);
         }
     }
     // The copies of each set follow the shape the drag moved (the set's
@@ -372,10 +358,10 @@ void TEditorCore::endShapeDrag(bool releasedInPlace) {
         if (doc.at(i).MandalaID() > 0 && mandalaSets.insert(doc.at(i).MandalaID()).second)
             changed.push_back(doc.keyAt(i));
     for (std::uint64_t key : changed)
-        callHook(FHooks.mandala.updateMandalaCopies, key, true);
-    callHook(FHooks.selection.showAngleBetweenLines);
-    callHook(FHooks.selection.invalidateSelectedGroupBoundaries);
-    callHook(FHooks.selection.updateSelectionBoundary);
+        FMandalaCommands->updateMandalaCopies(key, true);
+    FSelectionCommands->showAngleBetweenLines();
+    FDocument.FGroupBoundary.invalidateSelectedGroupBoundaries(doc, FSelection);
+    FSelectionCommands->updateSelectionBoundary();
     FWindow.refresh();
     p.FIsMouseDown = false;
     // A drag released at its press point moved nothing unless snapping did;
@@ -390,31 +376,12 @@ void TEditorCore::endShapeDrag(bool releasedInPlace) {
 bool TEditorCore::leftClick(const TPointerEvent& event, bool moved) {
     TPointerToolState& p = FPointer;
     const TPointF at = event.screen;
-    if (p.FLastShiftState & kAlt) {
-        const TPathHits hits = findPathsAtScreenPoint(hitScene(), false, at, true, false, false);
-        const TPointF point = screenToRealSnapped(at);
-        bool split = false;
-        for (int i : hits.shapes) {
-            const TVek_Path& shape = FDocument.PathList.at(i);
-            if (!FSelection.contains(FDocument.PathList.keyAt(i)) || shape.ShapeType() != shape_kind::Bezier)
-                continue;
-            if (callHook(FHooks.constructions.splitBezierAtPoint, FDocument.PathList.keyAt(i), point)) {
-                split = true;
-                break;
-            }
-        }
-        if (split) {
-            p.FIsRangeSelecting = false;
-            return false;
-        }
-    }
     if (!(event.shift & (kShift | kCtrl)) && !FWindow.incrementalSelection() &&
         !(FToolState && FToolState->keepsSelectionOnClick(*this)))
-        callHook(FHooks.selection.deselectAllShapes);
+        FSelectionCommands->deselectAllShapes();
     if (moved) {
         // A drawing tool's press and release apart make nothing.
-        callHook(FHooks.window.showRangeText,
-                 QStringLiteral("Mouse up pos is not same as the first pos. ") +
+        FWindow.showRangeText(QStringLiteral("Mouse up pos is not same as the first pos. ") +
                      QString::number(double(screenDistance(p.FFirstMousePos, at)), 'g', 15));
         return true;
     }
@@ -426,16 +393,14 @@ bool TEditorCore::leftClick(const TPointerEvent& event, bool moved) {
     if (!(event.shift & kAlt) && FToolState && (!click.again || FToolState->clicksAgain()))
         p.FShapeCreated = FToolState->click(*this, click);
     if (!p.FShapeCreated)
-        callHook(FHooks.selection.pickShapesAt, click);
+        FSelectionCommands->pickShapesAt(click.screen, click.shift, click.point);
     return true;
 }
 
 void TEditorCore::releaseTail() {
     FPointer.FIsRangeSelecting = false;
-    if (FPointer.FIsMentoriMode)
-        callHook(FHooks.constructions.applyMentoriToSelectedLines);
-    callHook(FHooks.selection.updateSelectionBoundary);
-    callHook(FHooks.window.refreshRulers);
+    FSelectionCommands->updateSelectionBoundary();
+    FWindow.refreshRulers();
 }
 
 // ---- Double click ----------------------------------------------------------------
@@ -446,14 +411,14 @@ void TEditorCore::pboxDblClick() {
     p.FDoubleClicked = true;
     if (p.FIsStitchTool)
         return;
-    const TBezierEditingInfo handle = callHook(FHooks.bezier.hitBezierHandle, p.FLastMousePos);
+    const TBezierEditingInfo handle = hitBezierHandle(*this, p.FLastMousePos);
     if (handle.IsBezierEditing) {
         p.FBezierEditInfo = handle;
-        callHook(FHooks.bezier.makeOpponentSymmetric, handle);
+        makeOpponentSymmetric(*this);
         p.FBezierEditInfo.IsBezierEditing = false;
         return;
     }
-    callHook(FHooks.selection.selectConnectedChain, p.FLastMousePos, false);
+    FSelectionCommands->selectConnectedChain(p.FLastMousePos, false);
     const TShapeList& doc = FDocument.PathList;
     bool anySelected = false;
     for (int i = 0; i < doc.count() && !anySelected; ++i) {
@@ -462,14 +427,12 @@ void TEditorCore::pboxDblClick() {
                       shape.ShapeType() != shape_kind::Hole;
     }
     if (!anySelected) {
-        callHook(FHooks.selection.activateLayerOfSelectedShape);
+        FWindow.activateLayerUnderPointer();
         return;
     }
-    callHook(FHooks.selection.selectHolesOnSelectedPaths);
+    FSelectionCommands->selectHolesOnSelectedPaths();
     p.FIsRangeSelecting = false;
-    if (isToolDown(TToolKind::Mentori))
-        callHook(FHooks.constructions.applyMentoriToSelectedLines);
-    callHook(FHooks.selection.updateSelectionBoundary);
-    callHook(FHooks.selection.updateSelectionActions);
+    FSelectionCommands->updateSelectionBoundary();
+    FSelectionCommands->updateSelectionActions();
     FWindow.refresh();
 }

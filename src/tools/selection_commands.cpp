@@ -140,31 +140,6 @@ std::vector<int> linkStitchAfter(TShapeList& doc, int h, int last) {
 TSelectionCommands::TSelectionCommands(TEditorCore& core, TSelectionHooks hooks)
     : FCore(core), FHooks(std::move(hooks)) {}
 
-void TSelectionCommands::installDispatcherHooks() {
-    TEditorHooks::Selection& slots = FCore.hooks().selection;
-    slots.pickShapesAt = [this](const TToolClick& click) { pickShapesAt(click.screen, click.shift, click.point); };
-    slots.selectShapesInRange = [this](TPointF from, TPointF to, TShiftState shift) {
-        selectShapesInRange(from, to, shift);
-    };
-    slots.ungroupOrSelectGroups = [this](bool ungroup) { ungroupOrSelectGroups(ungroup); };
-    slots.selectConnectedChain = [this](TPointF screen, bool allBranches) { selectConnectedChain(screen, allBranches); };
-    slots.selectHolesOnSelectedPaths = [this] { selectHolesOnSelectedPaths(); };
-    slots.deselectAllShapes = [this] { deselectAllShapes(); };
-    slots.deleteSelectedShapes = [this] { deleteSelectedShapes(); };
-    slots.updateSelectionBoundary = [this] { updateSelectionBoundary(); };
-    slots.updateSelectionActions = [this] { updateSelectionActions(); };
-    slots.showShapeInfo = [this](std::uint64_t key) {
-        const int i = FCore.document().indexOfKey(key);
-        if (i >= 0)
-            showShapeInfo(i);
-    };
-    slots.showAngleBetweenLines = [this] { showAngleBetweenLines(); };
-    slots.invalidateSelectedGroupBoundaries = [this] {
-        FCore.documentState().FGroupBoundary.invalidateSelectedGroupBoundaries(FCore.document(), FCore.selection());
-    };
-    slots.setMentoriMode = [this](bool on) { setMentoriMode(on); };
-}
-
 TPointF TSelectionCommands::toModel(TPointF screen) const { return FCore.view().screenToReal(screen); }
 
 std::vector<int> TSelectionCommands::hitsAt(TPointF screen, const THitQuery& query) const {

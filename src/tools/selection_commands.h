@@ -112,14 +112,10 @@ enum class TPickOutcome {
     ReturnNow,  // line symmetry took the click: the release ends at once
 };
 
+// The editor core holds one (TEditorCore::selection()).
 class TSelectionCommands {
 public:
     explicit TSelectionCommands(TEditorCore& core, TSelectionHooks hooks = {});
-
-    // Puts the selection's steps into the pointer dispatcher's slots
-    // (TEditorCore::hooks().selection): picking, the rubber band, chains,
-    // groups, deletion, counting and the status texts.
-    void installDispatcherHooks();
 
     TSelectionHooks& hooks() { return FHooks; }
     TSelectionState& state() { return FState; }

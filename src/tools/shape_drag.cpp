@@ -7,6 +7,7 @@
 #include "tools/bezier_handles.h"
 #include "tools/edge_drag.h"
 #include "tools/editor_core.h"
+#include "tools/selection_commands.h"
 #include "tools/snapping.h"
 #include "tools/transform_commands.h"
 
@@ -160,7 +161,7 @@ void moveSelectedShapes(TEditorCore& core, TPointF screen, TShiftState shift) {
         }
         moveShapeBy(doc.edit(i), offset);
     }
-    callHook(core.hooks().selection.invalidateSelectedGroupBoundaries);
+    core.documentState().FGroupBoundary.invalidateSelectedGroupBoundaries(core.document(), core.selection());
 }
 
 void snapRotationCenterToKeyPoint(TEditorCore& core, const std::vector<std::uint64_t>& shapesUnderPointer) {
@@ -208,24 +209,4 @@ void snapRotationCenterToKeyPoint(TEditorCore& core, const std::vector<std::uint
         p.FIsRotationCenterSpecified = true;
         p.FRotationCenter = *best;
     }
-}
-
-void installDragHooks(TEditorCore& core) {
-    TEditorHooks::Dragging& drag = core.hooks().drag;
-    drag.moveSelectedShapes = [&core](TPointF screen, TShiftState shift) { moveSelectedShapes(core, screen, shift); };
-    drag.snapRotationCenterToKeyPoint = [&core](const std::vector<std::uint64_t>& keys) {
-        snapRotationCenterToKeyPoint(core, keys);
-    };
-    drag.snapCircleTangentToLines = [&core](std::uint64_t key) -> std::optional<TPointF> {
-        const TVek_Path* circle = core.document().findPathByKey(key);
-        if (!circle)
-            return std::nullopt;
-        const TCircleTangentSnap snap =
-            snapCircleTangentToLines(core.document(), core.selection(), *circle, core.view());
-        if (!snap.snapped)
-            return std::nullopt;
-        return snap.modelOffset;
-    };
-    drag.finishEdgeDragging = [&core] { finishEdgeDragging(core); };
-    installBezierHandleHooks(core);
 }

@@ -48,6 +48,3 @@ void moveSelectedShapes(TEditorCore& core, TPointF screen, TShiftState shift);
 // (runtime keys) nearest to the snapped pointer becomes the rotation centre
 // that the drag snaps and carries along.
 void snapRotationCenterToKeyPoint(TEditorCore& core, const std::vector<std::uint64_t>& shapesUnderPointer);
-
-// Fills the core's drag and Bézier handle slots with this feature's steps.
-void installDragHooks(TEditorCore& core);

@@ -2,6 +2,7 @@
 
 #include "model/vek_path.h"
 #include "tools/editor_core.h"
+#include "tools/mandala_commands.h"
 #include "tools/editor_window.h"
 #include "tools/selection_commands.h"
 
@@ -27,7 +28,7 @@ bool changeSelectionOpacity(TEditorCore& core, bool up) {
         doc.edit(i).setOpacity(next);
         changed = true;
         if (doc.at(i).MandalaID() > 0)
-            callHook(core.hooks().mandala.updateMandalaCopies, doc.keyAt(i), false);
+            core.mandalaCommands().updateMandalaCopies(doc.keyAt(i), false);
     }
     if (changed)
         change.commit();
@@ -44,7 +45,7 @@ void changeSelectionThickness(TEditorCore& core, float delta) {
             continue;
         doc.edit(i).setThickness(thickness + step);
         if (doc.at(i).MandalaID() > 0)
-            callHook(core.hooks().mandala.updateMandalaCopies, doc.keyAt(i), false);
+            core.mandalaCommands().updateMandalaCopies(doc.keyAt(i), false);
     }
     change.commit();
 }

@@ -1,4 +1,4 @@
-// An editor core with the drag steps installed, a view the test sets (the
+// An editor core, a view the test sets (the
 // identity unless changed: canvas pixels are millimetres) and shapes made
 // in one line each.
 #pragma once
@@ -21,12 +21,6 @@ protected:
     RecordingPrompts prompts;
     FakeEditorWindow window{prompts};
     TEditorCore core{window};
-    std::vector<std::uint64_t> mandalaUpdates;
-
-    void SetUp() override {
-        installDragHooks(core);
-        core.hooks().mandala.updateMandalaCopies = [this](std::uint64_t key, bool) { mandalaUpdates.push_back(key); };
-    }
 
     // An empty drawing for the next case of a table.
     void reset() {

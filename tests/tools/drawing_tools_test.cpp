@@ -9,9 +9,10 @@
 #include "support/fake_editor_window.h"
 #include "support/recording_prompts.h"
 #include "tools/editor_core.h"
-#include "tools/editor_hooks.h"
 
 #include <gtest/gtest.h>
+
+#include <set>
 
 namespace {
 
@@ -20,20 +21,35 @@ protected:
     RecordingPrompts prompts;
     FakeEditorWindow window{prompts};
     TEditorCore core{window};
-    std::vector<std::vector<TVek_Path>> mandalaSets;
+    std::vector<std::vector<TVek_Path>> mandalaSets;  // section 0 of the sets each completion made
+    std::set<int> seenSets;
 
-    void SetUp() override {
-        core.startHistory();
-        core.hooks().mandala.addMandalaShapes = [this](const std::vector<TVek_Path>& shapes, bool, bool) {
-            mandalaSets.push_back(shapes);
-        };
-    }
+    void SetUp() override { core.startHistory(); }
     void click(TTool& tool, TPointF p) { tool.click(core, TToolClick{p, p, 8, false}); }
+    // The sets made since the last call, by their section-0 shapes.
+    void collectNewSets() {
+        std::vector<TVek_Path> made;
+        std::set<int> ids;
+        for (const TVek_Path& s : core.document())
+            if (s.MandalaID() > 0 && !seenSets.count(s.MandalaID()) && s.MandalaSectionID() == 0) {
+                made.push_back(s);
+                ids.insert(s.MandalaID());
+            }
+        seenSets.insert(ids.begin(), ids.end());
+        if (!made.empty())
+            mandalaSets.push_back(made);
+    }
+    int shapesOutsideSets() const {
+        int n = 0;
+        for (const TVek_Path& s : core.document())
+            n += s.MandalaID() == 0 ? 1 : 0;
+        return n;
+    }
 };
 
 }  // namespace
 
-TEST_F(DrawingTools, MandalaModeMakesTheCompletedShapesThroughItsHook) {
+TEST_F(DrawingTools, MandalaModeMakesTheCompletedShapesIntoNewSets) {
     TLineTool line(false);
     click(line, {0, 0});
     click(line, {10, 0});
@@ -43,13 +59,16 @@ TEST_F(DrawingTools, MandalaModeMakesTheCompletedShapesThroughItsHook) {
     TLineTool rect(true);
     click(rect, {0, 10});
     click(rect, {10, 20});
+    collectNewSets();
     TEllipseTool ellipse;
     click(ellipse, {50, 50});
     click(ellipse, {55, 58});
+    collectNewSets();
     TBezierTool bezier;
     for (TPointF p : {TPointF(0, 30), TPointF(3, 35), TPointF(6, 25), TPointF(9, 30)})
         click(bezier, p);
-    EXPECT_EQ(core.document().count(), 1);
+    collectNewSets();
+    EXPECT_EQ(shapesOutsideSets(), 1);
     ASSERT_EQ(mandalaSets.size(), 3u);
     EXPECT_EQ(mandalaSets[0].size(), 4u) << "a rectangle's four sides";
     EXPECT_EQ(mandalaSets[1].size(), 4u) << "an ellipse's four quarters";

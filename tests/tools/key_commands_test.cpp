@@ -33,7 +33,6 @@ TKeyEvent ch(char c, TShiftState shift = 0) { return {0, QChar::fromLatin1(c), s
 class Keys : public ::testing::Test {
 protected:
     Keys() {
-        selection.installDispatcherHooks();
         TKeyHooks& h = keys.hooks();
         h.options = &options;
         h.entryHasFocus = [this] { return entryFocused; };
@@ -56,7 +55,7 @@ protected:
     RecordingPrompts prompts;
     FakeEditorWindow window{prompts};
     TEditorCore core{window};
-    TSelectionCommands selection{core};
+    TSelectionCommands& selection = core.selectionCommands();
     TVek_Options options;
     TKeyCommands keys{core};
 

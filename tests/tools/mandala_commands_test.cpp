@@ -47,7 +47,7 @@ protected:
     RecordingPrompts prompts;
     FakeEditorWindow window{prompts};
     TEditorCore core{window};
-    TMandalaCommands mandala{core};
+    TMandalaCommands& mandala = core.mandalaCommands();
     const TPointF centre{10, 20};
 
     void SetUp() override {

@@ -59,15 +59,9 @@ TEST_F(Dispatch, DragReleasedAtItsPressPointRestoresIntersectionsAndTakesNoStep)
 }
 
 TEST_F(Dispatch, DragThatMovedAShapeTakesOneStepEvenWhenReleasedAtItsPressPoint) {
-    // A snapping drag: each move shifts the selection by a millimetre.
-    core.hooks().drag.moveSelectedShapes = [this](TPointF, TShiftState) {
-        TShapeList& doc = core.document();
-        for (int i = 0; i < doc.count(); ++i)
-            if (core.selection().contains(doc.keyAt(i))) {
-                TVek_Path& s = doc.edit(i);
-                s.drawLinePath(s.StartPt() + TPointF(0, 1), s.EndPt() + TPointF(0, 1));
-            }
-    };
+    // A snap target 2 mm beside the line's start, the key point the drag
+    // carries: back at its press point the line snaps onto it.
+    core.pointer().FSnapPoints.append(TPointF(0, 2));
     const int steps = core.history().undoCount();
     drag({20, 0}, {25, 0}, {20, 0});
     EXPECT_EQ(core.history().undoCount(), steps + 1);

@@ -54,7 +54,7 @@ protected:
     RecordingPrompts prompts;
     FakeEditorWindow window{prompts};
     TEditorCore core{window};
-    TSelectionCommands sel{core};
+    TSelectionCommands& sel = core.selectionCommands();
     TShapeId editing = kNoShape;
     int released = 0;
     int layer0 = 0;

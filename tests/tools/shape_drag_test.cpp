@@ -10,8 +10,11 @@
 #include "drag_fixture.h"
 
 #include "geometry/geometry_routines.h"
+#include "tools/mandala_commands.h"
 
 #include <cmath>
+#include <map>
+#include <utility>
 
 namespace {
 
@@ -172,10 +175,22 @@ TEST_F(DragTest, KeyPointAtTheDragStartIsTheNearestOfTheSelectedShapesUnderThePo
 TEST_F(DragTest, DraggedShapesMeetTheirNeighboursAgainAndAMandalaSetFollowsItsMovedShape) {
     const int dragged = line({0, 0}, {30, 0}, true);
     line({60, -10}, {60, 10});
+    // A set of six sections about a centre far from the other shapes, so
+    // that its copies offer the drag no snap target and meet nothing.
+    const TPointF centre(0, 200);
+    core.mandala().FLastMandalaCenter = centre;
     TVek_Path member = blank();
     member.drawLinePath({0, 50}, {30, 50});
-    member.setMandalaID(3);
-    const int inSet = add(std::move(member), true);
+    core.mandalaCommands().addMandalaShapes({member}, false, false);
+    const TShapeList& doc = core.document();
+    std::map<int, int> sections;  // section → document index
+    for (int i = 0; i < doc.count(); ++i)
+        if (doc.at(i).MandalaID() > 0)
+            sections[doc.at(i).MandalaSectionID()] = i;
+    ASSERT_EQ(sections.size(), 6u);
+    core.selection().select(doc.keyAt(sections.at(0)));
+    ++core.pointer().FSelectionCount;
+    const TPointF copyWas = shape(sections.at(1)).StartPt();
     const int before = steps();
     // Grabbed at its end, which becomes the key point the drag snaps: it
     // lands on the other line's middle.
@@ -183,8 +198,24 @@ TEST_F(DragTest, DraggedShapesMeetTheirNeighboursAgainAndAMandalaSetFollowsItsMo
     expectNear(shape(dragged).EndPt(), {60, 0}, 1e-4f, "snapped onto the other line's middle point");
     EXPECT_EQ(core.intersections().intersections().count(), 1);
     EXPECT_EQ(steps(), before + 1);
-    ASSERT_EQ(mandalaUpdates.size(), 1u);
-    EXPECT_EQ(mandalaUpdates.front(), core.document().keyAt(inSet));
+    // The copies are laid again from the moved shape of their set.
+    // The copies are what laying the set again from the moved shape gives.
+    EXPECT_GT(distanceBetween(shape(sections.at(1)).StartPt(), copyWas), 1.0f) << "the copies moved";
+    auto ends = [&] {
+        std::map<int, std::pair<TPointF, TPointF>> bySection;
+        for (const TVek_Path& s : doc)
+            if (s.MandalaID() > 0)
+                bySection[s.MandalaSectionID()] = {s.StartPt(), s.EndPt()};
+        return bySection;
+    };
+    const auto laid = ends();
+    core.mandalaCommands().updateMandalaCopies(doc.keyAt(sections.at(0)), true);
+    const auto relaid = ends();
+    ASSERT_EQ(relaid.size(), laid.size());
+    for (const auto& [section, was] : laid) {
+        expectNear(relaid.at(section).first, was.first, 1e-3f, "start");
+        expectNear(relaid.at(section).second, was.second, 1e-3f, "end");
+    }
     ASSERT_TRUE(undo());
     EXPECT_EQ(shape(dragged).EndPt(), TPointF(30, 0));
 }
