@@ -38,7 +38,7 @@ int main(int argc, char* argv[]) {
     WidgetPrompts prompts(nullptr);
     try {
         // The main window first: its start-up runs before any dialog exists.
-        TfrmTesvano window(prompts, TMainWindowServices{}, QApplication::arguments().mid(1));
+        TfrmTesvano window(prompts, nullptr, QApplication::arguments().mid(1));
         window.show();
         mainWindow = &window;
         if (quitRequested)

@@ -35,14 +35,15 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-TfrmTesvano::TfrmTesvano(Prompts& prompts, TMainWindowServices services, QStringList arguments, QWidget* parent)
+TfrmTesvano::TfrmTesvano(Prompts& prompts, std::unique_ptr<TMainWindowServices> services, QStringList arguments,
+                         QWidget* parent)
     : QMainWindow(parent),
       FPrompts(prompts),
-      FHooks(std::move(services)),
+      FServiceSteps(services ? std::move(services) : std::make_unique<TMainWindowServices>()),
       FArguments(std::move(arguments)),
       FLinks(FOpener, server_address::base()) {
     setObjectName(QStringLiteral("frmTesvano"));
-    for (const TMainWindowServices::TAddedTool& added : FHooks.addedTools)
+    for (const TMainWindowServices::TAddedTool& added : FServiceSteps->addedTools)
         FCore.tools().add(added.row);
     // 1280 x 800 where the screen has room, centred, so that a second window
     // opens on the screen too and a small screen shows the whole window.
@@ -63,7 +64,8 @@ TfrmTesvano::TfrmTesvano(Prompts& prompts, TMainWindowServices services, QString
     createViewControls();
     createDrawingToolControls();
     installLanguage();
-    installDefaultHooks();
+    FServiceSteps->FWindow = this;
+    connectCanvasControls();
     connectLinkActions();
     connectSidePanels();
     connectDocumentActions();
@@ -391,8 +393,8 @@ void TfrmTesvano::createTimers() {
     TimerAutoSave->setInterval(1000);
     connect(TimerAutoSave, &QTimer::timeout, this, [this] {
         // Nothing to save before start-up has created the document.
-        if (FCreated && FHooks.autoSaveTick)
-            FHooks.autoSaveTick();
+        if (FCreated)
+            FAutoSave->TimerAutoSaveTimer();
     });
 
     timerPrint = new QTimer(this);

@@ -83,8 +83,9 @@ class TfrmTesvano : public QMainWindow, public TEditorWindow {
 public:
     // arguments: the command line without the program path. The window
     // answers questions through prompts, which must outlive it.
-    explicit TfrmTesvano(Prompts& prompts, TMainWindowServices services = {}, QStringList arguments = {},
-                         QWidget* parent = nullptr);
+    // services: the program's own when null.
+    explicit TfrmTesvano(Prompts& prompts, std::unique_ptr<TMainWindowServices> services = nullptr,
+                         QStringList arguments = {}, QWidget* parent = nullptr);
     ~TfrmTesvano() override;
 
     // "<file> - Tesvano CAD ver3.1.3" with the folders of fileName removed;
@@ -267,9 +268,8 @@ private:
     void applyPinSideBar(bool pinned);
     QString translated(const QString& key, const QString& english) const;
 
-    // main_window_hooks.cpp: the program's own work for every hook the
-    // caller left empty, so the running program needs no hooks at all.
-    void installDefaultHooks();
+    // The canvas's events, the rulers' and the background switches.
+    void connectCanvasControls();
 
     // main_window_document.cpp
     void createDocument();
@@ -369,7 +369,8 @@ private:
     void noteStartedOptions();
 
     Prompts& FPrompts;
-    TMainWindowServices FHooks;
+    friend class TMainWindowServices;
+    std::unique_ptr<TMainWindowServices> FServiceSteps;  // never null
     QStringList FArguments;
     bool FCreated = false;  // the start-up sequence has created the document
 

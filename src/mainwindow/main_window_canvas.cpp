@@ -25,6 +25,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
+#include <QRadioButton>
 #include <QTimer>
 #include <QToolButton>
 
@@ -347,4 +348,18 @@ void TfrmTesvano::dragView(TPointF screenDistance) {
     TViewTransform view = viewTransform();
     view.FOffset = FView.FOriginalOffset + screenDistance;
     setViewTransform(view);
+}
+
+void TfrmTesvano::connectCanvasControls() {
+    connectCanvas();
+    pbRulerX->installEventFilter(this);
+    pbRulerY->installEventFilter(this);
+    auto background = [this](bool dark) {
+        return [this, dark](bool checked) {
+            if (checked)
+                guarded(FPrompts, [this, dark] { applyColourScheme(dark); });
+        };
+    };
+    connect(rbBlackBG, &QRadioButton::toggled, this, background(true));
+    connect(rbWhiteBG, &QRadioButton::toggled, this, background(false));
 }

@@ -3,6 +3,8 @@
 // of a replaced document.
 #include "mainwindow/main_window.h"
 
+#include "widgets/layer_panel.h"
+
 #include "widgets/pallet_panel.h"
 #include "widgets/prompts.h"
 #include "tools/backdrop_commands.h"
@@ -28,8 +30,7 @@
 int TfrmTesvano::addShapeToDocument(TVek_Path shape) { return FCore.addShape(std::move(shape)); }
 
 void TfrmTesvano::setProjectChanged(bool changed) {
-    if (FHooks.setProjectChanged)
-        FHooks.setProjectChanged(changed);
+    ::setProjectChanged(FDocument.PathList, changed);
 }
 
 int TfrmTesvano::countSelectedShapes() const {
@@ -64,8 +65,8 @@ void TfrmTesvano::documentReplaced(TDocumentChange change) {
     FStitching.FSelectNextStitchingHoleMode = false;
     if (FSelection)
         FSelection->documentReplaced();
-    if (FHooks.refreshLayerList)
-        FHooks.refreshLayerList();
+    if (FLayerPanel)
+        FLayerPanel->refreshLayerList();
     updateSelectionActions();
     refreshCanvas();
 }

@@ -274,7 +274,7 @@ void TfrmTesvano::nbFontSizeChange() {
 
 TfrmFontList* TfrmTesvano::frmFontList() {
     if (!FfrmFontList)
-        FfrmFontList = new TfrmFontList(this, FHooks.systemFontFamilies);
+        FfrmFontList = new TfrmFontList(this, [this] { return FServiceSteps->systemFontFamilies(); });
     return FfrmFontList;
 }
 

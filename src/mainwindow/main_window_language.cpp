@@ -81,14 +81,6 @@ void TfrmTesvano::installLanguage() {
     miImportTranslationFile = makeAction("actImportTranslationFile", QStringLiteral("Import Translation TSV File..."));
     connect(miImportTranslationFile, &QAction::triggered, this, &TfrmTesvano::actImportTranslationFileExecute);
     miLanguage->addActions({miSplitter, miBecomeATranslator, miImportTranslationFile});
-
-    // Tests that watch these steps bring their own hooks.
-    if (!FHooks.createTranslations)
-        FHooks.createTranslations = [this] { rebuildLanguageMenu(); };
-    if (!FHooks.setLanguage)
-        FHooks.setLanguage = [this](const QString& langId) { setLanguage(langId); };
-    if (!FHooks.translateForm)
-        FHooks.translateForm = [this](QWidget* form) { translateForm(form); };
 }
 
 void TfrmTesvano::setUrlOpener(UrlOpener* opener) {

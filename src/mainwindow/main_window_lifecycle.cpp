@@ -1,6 +1,8 @@
 // Start-up, first idle, close and shut-down of the main window.
 #include "mainwindow/main_window.h"
 
+#include "widgets/layer_panel.h"
+
 #include "widgets/canvas_widget.h"
 #include "widgets/global_edit.h"
 #include "widgets/number_box.h"
@@ -29,22 +31,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-namespace {
-
-// Calls a hook that may be empty; an empty one gives fallback.
-template <typename R, typename... Args, typename... Given>
-R callOr(const std::function<R(Args...)>& hook, R fallback, Given&&... args) {
-    return hook ? hook(std::forward<Given>(args)...) : fallback;
-}
-
-template <typename... Args, typename... Given>
-void call(const std::function<void(Args...)>& hook, Given&&... args) {
-    if (hook)
-        hook(std::forward<Given>(args)...);
-}
-
-}  // namespace
-
 QString TfrmTesvano::chooseLanguage(const QString& stored, const QString& system,
                                     const std::function<bool(const QString&)>& isSupported) {
     auto supported = [&](const QString& code) { return !code.isEmpty() && isSupported && isSupported(code); };
@@ -65,9 +51,7 @@ QString TfrmTesvano::chooseDefaultFont(const QString& langId, const QStringList&
 
 QString TfrmTesvano::translated(const QString& key, const QString& english) const {
     QString text;
-    if (FHooks.translate)
-        text = FHooks.translate(key);
-    else if (FServices.FMultiLang)
+    if (FServices.FMultiLang)
         text = FServices.FMultiLang->getTranslation(FServices.FLangID, key);
     return text.isEmpty() ? english : text;
 }
@@ -103,7 +87,7 @@ void TfrmTesvano::FormCreate() {
     sbMandala->setVisible(true);
     // 7. Translation tables with the built-in table, and the language menu.
     FServices.FMultiLang = std::make_shared<TMultiLang>();
-    call(FHooks.createTranslations);
+    rebuildLanguageMenu();
     // 8. Groups.
     FDocument.FGroupBoundary.clear();
     // 9. This run's tag for its auto-save file; two windows started together
@@ -141,7 +125,7 @@ void TfrmTesvano::FormCreate() {
     FView.FShowRuler = false;
     FView.FRulerFixed = false;
     // 20. Colours of the dark canvas.
-    call(FHooks.applyBackgroundColorScheme, true);
+    applyColourScheme(true);
     // 22. The view once more.
     FCanvas->resetViewTransform();
     // 23. New shapes take the style of palette entry 0.
@@ -151,9 +135,9 @@ void TfrmTesvano::FormCreate() {
     FStyle.FCurrentDash = first.dash;
     // 24-25. Pricking irons: the file's, or the built-in set when it holds none.
     FStitching.FPrickingIronGroups.clear();
-    const bool builtInIronsAdded = !callOr(FHooks.loadPrickingIronGroups, false);
+    const bool builtInIronsAdded = !loadIronGroups();
     if (builtInIronsAdded)
-        call(FHooks.addSystemPrickingIrons, false);
+        addBuiltInIrons(false);
     // 26. The select tool.
     sbSelect->setChecked(true);
     tabConTop->setCurrentWidget(tabTop_Home);
@@ -161,10 +145,10 @@ void TfrmTesvano::FormCreate() {
     loadOptions();
     // 28. Irons added in later versions, once.
     if (!builtInIronsAdded && !FServices.FOptions.FNewPrickingIronsAdded)
-        call(FHooks.addSystemPrickingIrons, true);
+        addBuiltInIrons(true);
     FServices.FOptions.FNewPrickingIronsAdded = true;
     // 29.
-    call(FHooks.fillPrickingIronTree);
+    fillIronTree();
     // 30.
     if (cmbFontNames->count() == 0)
         fillFontNames();
@@ -172,14 +156,14 @@ void TfrmTesvano::FormCreate() {
     nbNotchDepth1->setValue(FServices.FOptions.FNotchDepth);
     pnlOpenDemoAtStartup->setVisible(FServices.FOptions.FLoadDemoProjectAtStartup);
     // 32. Language.
-    const std::function<bool(const QString&)> isSupported =
-        FHooks.isLanguageSupported ? FHooks.isLanguageSupported
-                                   : [this](const QString& code) { return FServices.FMultiLang->isSupported(code); };
+    const std::function<bool(const QString&)> isSupported = [this](const QString& code) {
+        return FServiceSteps->isLanguageSupported(code).value_or(FServices.FMultiLang->isSupported(code));
+    };
     FServices.FLangID = chooseLanguage(FServices.FOptions.FLangID, getSystemLanguage(), isSupported);
     FServices.FOptions.FLangID = FServices.FLangID;
     // Library code without a window looks its messages up here.
     i18n::setCurrent(FServices.FMultiLang.get(), FServices.FLangID);
-    call(FHooks.setLanguage, FServices.FLangID);
+    setLanguage(FServices.FLangID);
     // 33. Default text font.
     if (FServices.FOptions.FDefaultFont.isEmpty()) {
         QStringList names;
@@ -188,14 +172,10 @@ void TfrmTesvano::FormCreate() {
         FServices.FOptions.FDefaultFont = chooseDefaultFont(FServices.FLangID, names);
     }
     selectFontInCombo(FServices.FOptions.FDefaultFont);
-    // 34. Leather catalogs.
-    call(FHooks.loadShopCatalogs);
     // 35. The empty document.
-    call(FHooks.createDocument);
+    createDocument();
     Expander1->hide();
     FCreated = true;
-    // 36. Parts repository.
-    call(FHooks.loadPartsRepository);
     // 37. A project from the command line, else a restored auto-save, else
     // the empty document as the first history step.
     const bool startedByProgram = std::any_of(FArguments.cbegin(), FArguments.cend(), isInstanceIdArgument);
@@ -205,24 +185,24 @@ void TfrmTesvano::FormCreate() {
         Expander1->setVisible(!FDocument.PathList.Memo().isEmpty());
     bool restored = false;
     if (!opened) {
-        restored = callOr(FHooks.recoverAutoSave, false);
+        restored = FServiceSteps->recoverAutoSave();
         if (!restored)
             startEmptyDocument();
     }
     // 38. After an update: the demo projects and the release notes, once.
     if (FServices.FOptions.FLastVersion != tesvano::kProgramVersion) {
-        call(FHooks.extractDemoProjects);
-        call(FHooks.showReadMe, FServices.FLangID);
+        FServiceSteps->extractDemoProjects();
+        FServiceSteps->showReadMe(FServices.FLangID);
     }
     // 39.
-    call(FHooks.refreshLayerList);
+    FLayerPanel->refreshLayerList();
     // 40. The demo project only for a plain start: it must not replace a
     // project named on the command line or a restored drawing, and a window
     // started by the program opens nothing.
     if (FServices.FOptions.FLoadDemoProjectAtStartup && !opened && !restored && !startedByProgram)
-        call(FHooks.openDemoProject);
-    else if (!callOr(FHooks.documentHasPrintPage, true))
-        call(FHooks.clearPrintPagesInfo);
+        FServiceSteps->openDemoProject();
+    else if (FDocument.PathList.printPages().empty())
+        FDocument.PathList.clearPrintPagesInfo();
     // 41. The auto-save timer runs for the whole run; the first update check
     // comes 3 s from now.
     TimerAutoSave->start();
@@ -232,8 +212,8 @@ void TfrmTesvano::FormCreate() {
 }
 
 void TfrmTesvano::startEmptyDocument() {
-    call(FHooks.startHistory);
-    call(FHooks.setProjectChanged, false);
+    FCore.startHistory();
+    ::setProjectChanged(FDocument.PathList, false);
 }
 
 bool TfrmTesvano::openCommandLineFile() {
@@ -249,14 +229,14 @@ bool TfrmTesvano::openCommandLineFile() {
         // stamp that follows "--instance-id" or something else to ignore.
         const QString& path = FArguments.first();
         try {
-            result = callOr(FHooks.loadProjectFile, false, path);
+            result = FServiceSteps->loadProjectFile(path);
         } catch (const std::exception& e) {
             // A project that cannot be read leaves a usable window: an empty
             // untitled document, so a later save cannot write a partly read
             // project over the file.
             const auto* userError = dynamic_cast<const UserError*>(&e);
             FPrompts.showError(userError ? userError->message() : QString::fromUtf8(e.what()));
-            call(FHooks.createDocument);
+            createDocument();
             setProjectFileName(QString());
             result = false;
         }
@@ -267,7 +247,7 @@ bool TfrmTesvano::openCommandLineFile() {
 }
 
 void TfrmTesvano::fillFontNames() {
-    const QStringList families = FHooks.systemFontFamilies ? FHooks.systemFontFamilies() : QFontDatabase::families();
+    const QStringList families = FServiceSteps->systemFontFamilies();
     cmbFontNames->addItems(families);
     const int yuGothic = cmbFontNames->findText(QStringLiteral("Yu Gothic UI"));
     if (yuGothic >= 0)
@@ -370,7 +350,7 @@ void TfrmTesvano::actResetViewExecute() {
         return;
     }
     FView.FFitViewPending = false;
-    call(FHooks.fitView);
+    FServiceSteps->fitView();
 }
 
 void TfrmTesvano::actCloseExecute() {
@@ -378,7 +358,7 @@ void TfrmTesvano::actCloseExecute() {
 }
 
 bool TfrmTesvano::confirmSaveProject() {
-    if (!callOr(FHooks.isProjectChanged, false))
+    if (!FServiceSteps->isProjectChanged())
         return true;
     const Prompts::Answer answer =
         FPrompts.ask(Prompts::Kind::Warning,
@@ -387,11 +367,11 @@ bool TfrmTesvano::confirmSaveProject() {
                      {Prompts::Answer::Yes, Prompts::Answer::No, Prompts::Answer::Cancel});
     bool result = false;
     if (answer == Prompts::Answer::Yes)
-        result = callOr(FHooks.saveProject, false);
+        result = FServiceSteps->saveProject();
     else if (answer == Prompts::Answer::No)
         result = true;
     if (result)
-        call(FHooks.deleteAutoSaveFile);
+        FServiceSteps->deleteAutoSaveFile();
     return result;
 }
 
@@ -451,13 +431,11 @@ void TfrmTesvano::FormDestroy() {
     // the others are still written.
     const std::function<void()> writers[] = {
         [this] { saveOptions(); },
-        FHooks.saveCatalogShops,
-        FHooks.savePartsRepository,
-        FHooks.savePrickingIronGroups,
+        [this] { saveIronGroups(); },
     };
     for (const auto& write : writers) {
         try {
-            call(write);
+            write();
         } catch (const UserError& e) {
             FPrompts.showError(e.message());
         }

@@ -18,7 +18,7 @@
 #include <QToolButton>
 
 void TfrmTesvano::createLinkServices() {
-    auto translate = [this](const QString& key) { return FHooks.translate ? FHooks.translate(key) : QString(); };
+    const std::function<QString(const QString&)> translate;  // the checker's own English texts
     FUpdateChecker = new UpdateChecker(
         {FPrompts, FCatalogAdapter, translate, [this] { FLinks.actVisitWebsiteExecute(FServices.FLangID); },
          [this](const QString& text) { lblStatus->setText(text); },
@@ -50,8 +50,7 @@ void TfrmTesvano::connectLinkActions() {
              [this] { showDocumentsWindow(this, FPrompts, DocumentPage::License, FServices.FLangID); });
     onAction("actShowDonation", [this] {
         showDocumentsWindow(this, FPrompts, DocumentPage::Donation, FServices.FLangID, [this](TfrmDocuments& w) {
-            if (FHooks.translateForm)
-                FHooks.translateForm(&w);
+            translateForm(&w);
             connect(&w, &TfrmDocuments::giftCardPageRequested, this,
                     [this] { guarded(FPrompts, [this] { FLinks.open(MakerPage::GiftCard, FServices.FLangID); }); });
             connect(&w, &TfrmDocuments::onlineDonationRequested, this, [this] {

@@ -121,8 +121,7 @@ void TfrmTesvano::noteStartedOptions() {
 }
 
 void TfrmTesvano::actOpenOptionsExecute() {
-    if (FHooks.translateForm)
-        FHooks.translateForm(FfrmOptions);
+    translateForm(FfrmOptions);
     FfrmOptions->fillFrom(FServices.FOptions);
     if (FfrmOptions->exec() != QDialog::Accepted)
         return;
@@ -137,8 +136,7 @@ void TfrmTesvano::actOpenOptionsExecute() {
 void TfrmTesvano::applyUnitChange() {
     const bool inch = FServices.FOptions.UnitMode() == TUnitMode::umIN;
     // The window's texts swap "mm" and "in" when it is translated again.
-    if (FHooks.translateForm)
-        FHooks.translateForm(this);
+    translateForm(this);
     switchNumberBoxesUnit(FServices.FNBList, FServices.FOptions.LengthFormatSettings());
     // The boxes now read in the new unit; the tools' options follow them.
     writeToolOptions();

@@ -53,8 +53,7 @@ void TfrmTesvano::createPalettePanel() {
     connect(FPalletPanel, &TPalletPanel::unselectShapesOfOtherEntriesRequested, this,
             [this](int index) { guarded(FPrompts, [&] { selectShapesOfEntry(index, false, true); }); });
     connect(FPalletPanel, &TPalletPanel::editorAboutToOpen, this, [this](TfrmEditPallet* editor) {
-        if (FHooks.translateForm)
-            FHooks.translateForm(editor);
+        translateForm(editor);
     });
     connect(FPalletPanel, &TPalletPanel::paletteEdited, this, [this, takeStyle] {
         guarded(FPrompts, [&] {

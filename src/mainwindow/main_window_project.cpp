@@ -25,10 +25,7 @@ void TfrmTesvano::createProjectCommands() {
     hooks.showDemoPanel = [this](bool shown) { pnlOpenDemoAtStartup->setVisible(shown); };
     hooks.cancelTextEditing = [this] { cancelTextEditing(); };
     hooks.endTextEditing = [this] { endTextEditing(); };
-    hooks.refreshLayerList = [this] {
-        if (FHooks.refreshLayerList)
-            FHooks.refreshLayerList();
-    };
+    hooks.refreshLayerList = [this] { FLayerPanel->refreshLayerList(); };
     // Every entry is shown again: entry 0 becomes the current style.
     hooks.paletteChanged = [this] { FPalletPanel->showAllPaletteEntries(true); };
     hooks.fitView = [this] { actResetViewExecute(); };
@@ -45,14 +42,8 @@ void TfrmTesvano::createProjectCommands() {
     // The window's timer drives the auto-save: its next event comes a full
     // interval after a save.
     hooks.restartAutoSaveTimer = [this] { TimerAutoSave->start(); };
-    hooks.deleteAutoSaveFile = [this] {
-        if (FHooks.deleteAutoSaveFile)
-            FHooks.deleteAutoSaveFile();
-    };
-    hooks.extractDemoProjects = [this] {
-        if (FHooks.extractDemoProjects)
-            FHooks.extractDemoProjects();
-    };
+    hooks.deleteAutoSaveFile = [this] { FServiceSteps->deleteAutoSaveFile(); };
+    hooks.extractDemoProjects = [this] { FServiceSteps->extractDemoProjects(); };
     hooks.dataFolder = [this] { return FServices.FAppDataPath; };
     hooks.languageId = [this] { return FServices.FLangID; };
     hooks.loadBackdropImage = [this](const QString& projectFile, const QString& storedPath) {
@@ -65,22 +56,6 @@ void TfrmTesvano::createProjectCommands() {
     settings.randomStr = FServices.FRandomStr;
     settings.useAutoSave = [this] { return FServices.FOptions.FUseAutoSave; };
     FAutoSave = std::make_unique<TAutoSave>(*FProject, FPrompts, settings);
-
-    auto fill = [](auto& hook, auto work) {
-        if (!hook)
-            hook = std::move(work);
-    };
-    fill(FHooks.loadProjectFile, [this](const QString& path) { return FProject->loadProjectFile(path); });
-    fill(FHooks.saveProject, [this] { return FProject->saveProject(); });
-    // At start-up the demo opens only when it is there or can be unpacked:
-    // a missing demo must not greet every start with a message.
-    fill(FHooks.openDemoProject, [this] {
-        if (QFileInfo::exists(FProject->demoProjectPath()) || FHooks.extractDemoProjects)
-            FProject->actOpenDemoProjectExecute();
-    });
-    fill(FHooks.recoverAutoSave, [this] { return FAutoSave->recoverAutoSave(); });
-    fill(FHooks.deleteAutoSaveFile, [this] { FAutoSave->deleteAutoSaveFile(); });
-    fill(FHooks.autoSaveTick, [this] { FAutoSave->TimerAutoSaveTimer(); });
 }
 
 void TfrmTesvano::connectProjectActions() {

@@ -3,71 +3,47 @@
 #include "tools/tool_table.h"
 #include "widgets/tool_panel.h"
 
-#include <QList>
 #include <QString>
 #include <QStringList>
 
-#include <functional>
+#include <optional>
 #include <vector>
 
-class QWidget;
+class TfrmTesvano;
 
-// What start-up, the first idle and shut-down ask of the other parts of the
-// program (the document, stitching, the library, translations, auto-save,
-// the update check). Every hook may be empty: the window then does what it
-// does without that part (an empty hook returning bool counts as false).
-// Tests fill the hooks they want to watch.
-struct TMainWindowServices {
-    // Translation tables: the window creates the store with the built-in
-    // table; these hooks reach the language menu and the windows' texts.
-    std::function<void()> createTranslations;              // the language menu
-    std::function<bool(const QString& langId)> isLanguageSupported;  // empty: the store's
-    std::function<void(const QString& langId)> setLanguage;  // translate the windows
-    std::function<QString(const QString& key)> translate;    // empty: the store's phrase
-    std::function<void(QWidget* form)> translateForm;         // before a dialog is shown
+// The steps of start-up and shut-down that reach outside the window (project
+// and auto-save files, the demo projects, the release notes, the installed
+// fonts and languages), and the view fit tests watch. The running program
+// uses this class as it is; a test derives from it and puts its own step in
+// place of any of them.
+class TMainWindowServices {
+public:
+    virtual ~TMainWindowServices() = default;
 
-    // Pricking irons.
-    std::function<bool()> loadPrickingIronGroups;            // true when the file held a group
-    std::function<void(bool newerOnly)> addSystemPrickingIrons;
-    std::function<void()> fillPrickingIronTree;              // and select the default iron
-    std::function<void()> savePrickingIronGroups;
-
+    // Whether the program has a table for the language; nullopt: the
+    // window's own tables decide.
+    virtual std::optional<bool> isLanguageSupported(const QString& langId);
     // The installed font families (the system's list for the text tool).
-    std::function<QStringList()> systemFontFamilies;
+    virtual QStringList systemFontFamilies();
 
-    // Leather catalogs and parts repository.
-    std::function<void()> loadShopCatalogs;
-    std::function<void()> saveCatalogShops;
-    std::function<void()> loadPartsRepository;     // unpack the built-in parts, read index and tree
-    std::function<void()> savePartsRepository;     // index and tree
-    std::function<void()> extractDemoProjects;
-    std::function<void(const QString& langId)> showReadMe;
+    // After an update: the demo projects unpacked and the release notes shown, once.
+    virtual void extractDemoProjects();
+    virtual void showReadMe(const QString& langId);
+    // A plain start opens the demo project when the options ask for it.
+    virtual void openDemoProject();
 
-    // The document.
-    std::function<void()> createDocument;          // the empty document and its intersections
     // Replaces the document by the project in the file; false when nothing
     // was opened. May throw UserError.
-    std::function<bool(const QString& path)> loadProjectFile;
-    std::function<bool()> saveProject;             // false when cancelled or failed
-    std::function<bool()> isProjectChanged;
-    std::function<void()> startHistory;            // the document as the only history step
-    std::function<void(bool changed)> setProjectChanged;
-    std::function<void()> refreshLayerList;
-    std::function<void()> openDemoProject;
-    std::function<bool()> documentHasPrintPage;
-    std::function<void()> clearPrintPagesInfo;     // give the document its one default page
+    virtual bool loadProjectFile(const QString& path);
+    // False when cancelled or failed.
+    virtual bool saveProject();
+    virtual bool isProjectChanged();
+    // True when a drawing was restored.
+    virtual bool recoverAutoSave();
+    virtual void deleteAutoSaveFile();
 
-    // Auto-save.
-    std::function<bool()> recoverAutoSave;         // true when a drawing was restored
-    std::function<void()> deleteAutoSaveFile;
-    std::function<void()> autoSaveTick;            // the auto-save timer's event
-
-    // The update check's timer event.
-    std::function<void()> checkForUpdate;
-
-    // The canvas.
-    std::function<void(bool dark)> applyBackgroundColorScheme;
-    std::function<void()> fitView;                 // fit all, on a canvas that has a size
+    // Fit all, on a canvas that has a size.
+    virtual void fitView();
 
     // Tools beyond the program's own: each row gets a button after the
     // others and, with a panel factory and a page name, its page of options.
@@ -77,4 +53,11 @@ struct TMainWindowServices {
     };
     std::vector<TAddedTool> addedTools;
 
+protected:
+    // The window these steps serve; set before start-up runs.
+    TfrmTesvano& window() const { return *FWindow; }
+
+private:
+    friend class TfrmTesvano;
+    TfrmTesvano* FWindow = nullptr;
 };

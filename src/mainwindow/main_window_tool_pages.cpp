@@ -20,7 +20,7 @@ void TfrmTesvano::createToolPages() {
                                             refreshCanvas();
                                     }};
     std::vector<TToolPanelRow> panels = standardToolPanels();
-    for (const TMainWindowServices::TAddedTool& added : FHooks.addedTools)
+    for (const TMainWindowServices::TAddedTool& added : FServiceSteps->addedTools)
         if (added.panel)
             panels.push_back({added.row.kind, added.panel});
     auto plainPage = [this](const char* name) {

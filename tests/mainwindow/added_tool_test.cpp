@@ -62,7 +62,7 @@ private:
 class AddedTool : public MainWindowTest {
 protected:
     TfrmTesvano& startWithTick() {
-        TMainWindowServices services = quietServices();
+        TestServices services = quietServices();
         TToolRow row{kTickTool, "sbTick", "Tick", "tabTop_Tick", [] { return std::make_unique<TTickTool>(); }};
         services.addedTools.push_back(
             {row, [](QWidget* parent, const TToolPanelContext& context) { return new TTickPanel(parent, context); }});

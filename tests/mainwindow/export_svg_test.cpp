@@ -46,7 +46,7 @@ class ExportSvgTest : public MainWindowTest {
 protected:
     TfrmTesvano& startOwn() {
         window.reset();
-        window = std::make_unique<TfrmTesvano>(ask, quietServices());
+        window = std::make_unique<TfrmTesvano>(ask, quietServices().own());
         window->show();
         QApplication::processEvents();
         return *window;

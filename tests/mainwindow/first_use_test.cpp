@@ -17,13 +17,13 @@
 
 class FirstUseTest : public MainWindowTest {
 protected:
-    TMainWindowServices ownServices() {
-        TMainWindowServices s;
-        s.isLanguageSupported = [](const QString& code) { return code == "en" || code == "ja"; };
-        s.systemFontFamilies = [] { return QStringList{QStringLiteral("Arial")}; };
-        s.showReadMe = [](const QString&) {};
-        s.extractDemoProjects = [] {};
-        s.openDemoProject = [] {};
+    TestServices ownServices() {
+        TestServices s;
+        s.steps.isLanguageSupported = [](const QString& code) { return code == "en" || code == "ja"; };
+        s.steps.systemFontFamilies = [] { return QStringList{QStringLiteral("Arial")}; };
+        s.steps.showReadMe = [](const QString&) {};
+        s.steps.extractDemoProjects = [] {};
+        s.steps.openDemoProject = [] {};
         return s;
     }
     TfrmTesvano& startOwn(QStringList arguments = {}) { return start(ownServices(), std::move(arguments)); }

@@ -88,8 +88,8 @@ protected:
     TfrmTesvano& startIn(const char* stored) {
         if (stored)
             writeOptionsText(QStringLiteral("[General]\nLangID=") + QString::fromLatin1(stored) + QLatin1Char('\n'));
-        TMainWindowServices services = recordingServices();
-        services.isLanguageSupported = nullptr;
+        TestServices services = recordingServices();
+        services.steps.isLanguageSupported = nullptr;
         return start(services);
     }
     static QList<QAction*> languageEntries(TfrmTesvano& w) {

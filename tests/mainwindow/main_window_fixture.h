@@ -17,8 +17,57 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
+
+// The program's start-up steps, each replaced by the test's own when set.
+struct TestServices : TMainWindowServices {
+    struct Steps {
+        std::function<bool(const QString&)> isLanguageSupported;
+        std::function<QStringList()> systemFontFamilies;
+        std::function<void()> extractDemoProjects;
+        std::function<void(const QString&)> showReadMe;
+        std::function<void()> openDemoProject;
+        std::function<bool(const QString&)> loadProjectFile;
+        std::function<bool()> saveProject;
+        std::function<bool()> isProjectChanged;
+        std::function<void()> deleteAutoSaveFile;
+        std::function<void()> fitView;
+    } steps;
+
+    std::unique_ptr<TMainWindowServices> own() && { return std::make_unique<TestServices>(std::move(*this)); }
+
+    std::optional<bool> isLanguageSupported(const QString& id) override {
+        if (steps.isLanguageSupported)
+            return steps.isLanguageSupported(id);
+        return TMainWindowServices::isLanguageSupported(id);
+    }
+    QStringList systemFontFamilies() override {
+        return steps.systemFontFamilies ? steps.systemFontFamilies() : TMainWindowServices::systemFontFamilies();
+    }
+    void extractDemoProjects() override {
+        steps.extractDemoProjects ? steps.extractDemoProjects() : TMainWindowServices::extractDemoProjects();
+    }
+    void showReadMe(const QString& id) override {
+        steps.showReadMe ? steps.showReadMe(id) : TMainWindowServices::showReadMe(id);
+    }
+    void openDemoProject() override {
+        steps.openDemoProject ? steps.openDemoProject() : TMainWindowServices::openDemoProject();
+    }
+    bool loadProjectFile(const QString& path) override {
+        return steps.loadProjectFile ? steps.loadProjectFile(path) : TMainWindowServices::loadProjectFile(path);
+    }
+    bool saveProject() override { return steps.saveProject ? steps.saveProject() : TMainWindowServices::saveProject(); }
+    bool isProjectChanged() override {
+        return steps.isProjectChanged ? steps.isProjectChanged() : TMainWindowServices::isProjectChanged();
+    }
+    void deleteAutoSaveFile() override {
+        steps.deleteAutoSaveFile ? steps.deleteAutoSaveFile() : TMainWindowServices::deleteAutoSaveFile();
+    }
+    void fitView() override { steps.fitView ? steps.fitView() : TMainWindowServices::fitView(); }
+};
 
 class MainWindowTest : public ::testing::Test {
 protected:
@@ -31,50 +80,41 @@ protected:
         qunsetenv(kDataFolderVariable);
     }
 
-    // Hooks that log their calls; the tests change single hooks as needed.
-    TMainWindowServices recordingServices() {
-        TMainWindowServices s;
-        s.isLanguageSupported = [](const QString& code) { return code == QLatin1String("en"); };
-        s.systemFontFamilies = [] { return QStringList{QStringLiteral("Arial"), QStringLiteral("Helvetica")}; };
-        s.createDocument = [this] { log << QStringLiteral("createDocument"); };
-        s.loadProjectFile = [this](const QString& path) {
+    // Steps that log their calls; the tests change single steps as needed.
+    TestServices recordingServices() {
+        TestServices s;
+        s.steps.isLanguageSupported = [](const QString& code) { return code == QLatin1String("en"); };
+        s.steps.systemFontFamilies = [] { return QStringList{QStringLiteral("Arial"), QStringLiteral("Helvetica")}; };
+        s.steps.loadProjectFile = [this](const QString& path) {
             log << QStringLiteral("load ") + path;
             return true;
         };
-        s.recoverAutoSave = [this] {
-            log << QStringLiteral("recoverAutoSave");
-            return false;
-        };
-        s.startHistory = [this] { log << QStringLiteral("takeUndoSnapshot"); };
-        s.setProjectChanged = [this](bool changed) {
-            log << (changed ? QStringLiteral("changed") : QStringLiteral("unchanged"));
-        };
-        s.openDemoProject = [this] { log << QStringLiteral("openDemoProject"); };
-        s.extractDemoProjects = [this] { log << QStringLiteral("extractDemoProjects"); };
-        s.showReadMe = [this](const QString& lang) { log << QStringLiteral("showReadMe ") + lang; };
-        s.deleteAutoSaveFile = [this] { log << QStringLiteral("deleteAutoSaveFile"); };
-        s.fitView = [this] { log << QStringLiteral("fitView"); };
+        s.steps.openDemoProject = [this] { log << QStringLiteral("openDemoProject"); };
+        s.steps.extractDemoProjects = [this] { log << QStringLiteral("extractDemoProjects"); };
+        s.steps.showReadMe = [this](const QString& lang) { log << QStringLiteral("showReadMe ") + lang; };
+        s.steps.deleteAutoSaveFile = [this] { log << QStringLiteral("deleteAutoSaveFile"); };
+        s.steps.fitView = [this] { log << QStringLiteral("fitView"); };
         return s;
     }
 
     // Real start-up work, with no read-me, demo projects or system fonts.
-    static TMainWindowServices quietServices() {
-        TMainWindowServices s;
-        s.isLanguageSupported = [](const QString& code) { return code == QLatin1String("en"); };
-        s.systemFontFamilies = [] { return QStringList{QStringLiteral("Arial")}; };
-        s.showReadMe = [](const QString&) {};
-        s.extractDemoProjects = [] {};
-        s.openDemoProject = [] {};
+    static TestServices quietServices() {
+        TestServices s;
+        s.steps.isLanguageSupported = [](const QString& code) { return code == QLatin1String("en"); };
+        s.steps.systemFontFamilies = [] { return QStringList{QStringLiteral("Arial")}; };
+        s.steps.showReadMe = [](const QString&) {};
+        s.steps.extractDemoProjects = [] {};
+        s.steps.openDemoProject = [] {};
         return s;
     }
 
     TfrmTesvano& start(QStringList arguments = {}) {
         return start(recordingServices(), std::move(arguments));
     }
-    TfrmTesvano& start(TMainWindowServices services, QStringList arguments = {}) {
+    TfrmTesvano& start(TestServices services, QStringList arguments = {}) {
         window.reset();
         log.clear();
-        window = std::make_unique<TfrmTesvano>(prompts, std::move(services), std::move(arguments));
+        window = std::make_unique<TfrmTesvano>(prompts, std::move(services).own(), std::move(arguments));
         return *window;
     }
     // Closes and destroys the window, which writes the options file.

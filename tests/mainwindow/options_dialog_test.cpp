@@ -139,8 +139,8 @@ TEST_F(MainWindowTest, EnterInAnOptionsBoxEvaluatesTheExpression) {
 TEST_F(MainWindowTest, TwoWindowsKeepEachOthersOptionsInEitherClosingOrder) {
     for (const bool firstClosesFirst : {true, false}) {
         QFile::remove(optionsPath());
-        auto first = std::make_unique<TfrmTesvano>(prompts, recordingServices());
-        auto second = std::make_unique<TfrmTesvano>(prompts, recordingServices());
+        auto first = std::make_unique<TfrmTesvano>(prompts, recordingServices().own());
+        auto second = std::make_unique<TfrmTesvano>(prompts, recordingServices().own());
         for (TfrmTesvano* w : {first.get(), second.get()}) {
             w->show();
             QApplication::processEvents();
@@ -159,8 +159,8 @@ TEST_F(MainWindowTest, TwoWindowsKeepEachOthersOptionsInEitherClosingOrder) {
         (firstClosesFirst ? first : second).reset();
         (firstClosesFirst ? second : first).reset();
 
-        TMainWindowServices services = recordingServices();
-        services.isLanguageSupported = [](const QString& code) { return code == "en" || code == "de"; };
+        TestServices services = recordingServices();
+        services.steps.isLanguageSupported = [](const QString& code) { return code == "en" || code == "de"; };
         TfrmTesvano& again = start(std::move(services));
         const char* order = firstClosesFirst ? "first closes first" : "second closes first";
         EXPECT_EQ(again.options().UnitMode(), TUnitMode::umIN) << order;
@@ -176,8 +176,8 @@ constexpr int kSmallScreenWidth = 1366 - 8;
 constexpr int kSmallScreenHeight = 768 - 40 - 36;
 
 TEST_F(MainWindowTest, TheOptionsDialogAndTheWindowFitASmallScreenInEveryLanguage) {
-    TMainWindowServices services = recordingServices();
-    services.isLanguageSupported = [](const QString&) { return true; };
+    TestServices services = recordingServices();
+    services.steps.isLanguageSupported = [](const QString&) { return true; };
     TfrmTesvano& w = start(std::move(services));
     const QStringList languages = w.servicesState().FMultiLang->languageIds();
     ASSERT_EQ(languages.size(), 14);
@@ -201,8 +201,8 @@ TEST_F(MainWindowTest, TheOptionsDialogAndTheWindowFitASmallScreenInEveryLanguag
 }
 
 TEST_F(MainWindowTest, QtsStandardButtonsFollowTheLanguage) {
-    TMainWindowServices services = recordingServices();
-    services.isLanguageSupported = [](const QString&) { return true; };
+    TestServices services = recordingServices();
+    services.steps.isLanguageSupported = [](const QString&) { return true; };
     TfrmTesvano& w = start(std::move(services));
     auto* cancel = w.frmOptions()->findChild<QPushButton*>(QStringLiteral("btnCancel"));
     ASSERT_NE(cancel, nullptr);

@@ -48,7 +48,7 @@ void click(QWidget* box, QPointF at, Qt::MouseButton button) {
 class PrintTest : public MainWindowTest {
 protected:
     TfrmTesvano& startWithDrawing() {
-        window = std::make_unique<TfrmTesvano>(prompts, quietServices());
+        window = std::make_unique<TfrmTesvano>(prompts, quietServices().own());
         window->show();
         QApplication::processEvents();
         TVek_Path line(0, 0xFF000000, 1.0f, TStrokeDash::Solid, -1);
@@ -176,7 +176,7 @@ TEST_F(PrintTest, APageSetupWithoutRoomToPrintIsRefused) {
 }
 
 TEST_F(PrintTest, NothingToPrint) {
-    window = std::make_unique<TfrmTesvano>(prompts, quietServices());
+    window = std::make_unique<TfrmTesvano>(prompts, quietServices().own());
     window->findChild<QAction*>(QStringLiteral("actPrint"))->trigger();
     EXPECT_EQ(prompts.messageTexts(), QStringList{QStringLiteral("There is nothing to print.")});
     EXPECT_EQ(prompts.printDialogs, 0);

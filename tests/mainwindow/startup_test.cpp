@@ -2,7 +2,9 @@
 
 #include "widgets/number_box.h"
 #include "core/errors.h"
+#include "model/vek_path.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QLayout>
@@ -33,9 +35,13 @@ TEST_F(MainWindowTest, FirstRunWritesTheDefaultOptionsFileAndTheNextRunKeepsIt) 
 
 TEST_F(MainWindowTest, PlainStartGivesAnUnchangedEmptyDocumentWithOneSnapshot) {
     TfrmTesvano& w = start();
-    EXPECT_EQ(log, QStringList({QStringLiteral("createDocument"), QStringLiteral("recoverAutoSave"),
-                                QStringLiteral("takeUndoSnapshot"), QStringLiteral("unchanged"),
-                                QStringLiteral("extractDemoProjects"), QStringLiteral("showReadMe en"),
+    // No auto-save in a new data folder: the empty document with its one
+    // layer is the first history step and counts as unchanged.
+    EXPECT_EQ(w.document().count(), 0);
+    EXPECT_EQ(w.document().Layers().size(), 1u);
+    EXPECT_EQ(w.undoHistory().undoCount(), 1);
+    EXPECT_FALSE(w.document().IsChanged());
+    EXPECT_EQ(log, QStringList({QStringLiteral("extractDemoProjects"), QStringLiteral("showReadMe en"),
                                 QStringLiteral("openDemoProject")}));
     EXPECT_EQ(w.windowTitle(), QStringLiteral("Tesvano CAD ver3.1.3"));
     EXPECT_TRUE(w.documentState().FFilename.isEmpty());
@@ -44,7 +50,9 @@ TEST_F(MainWindowTest, PlainStartGivesAnUnchangedEmptyDocumentWithOneSnapshot) {
     EXPECT_EQ(w.drawingStyle().FCurrentColor, 0xFF00FFFFu);  // palette entry 0 on the dark canvas
     EXPECT_FLOAT_EQ(w.drawingStyle().FCurrentThickness, 1.5f);
     EXPECT_EQ(w.servicesState().FLangID, QStringLiteral("en"));
-    const int tag = w.servicesState().FRandomStr.toInt();
+    bool isNumber = false;
+    const int tag = w.servicesState().FRandomStr.toInt(&isNumber);
+    EXPECT_TRUE(isNumber) << w.servicesState().FRandomStr.toStdString();
     EXPECT_GE(tag, 0);
     EXPECT_LT(tag, 10000);
     EXPECT_TRUE(w.findChild<QTimer*>(QStringLiteral("TimerAutoSave"))->isActive());
@@ -54,7 +62,8 @@ TEST_F(MainWindowTest, PlainStartGivesAnUnchangedEmptyDocumentWithOneSnapshot) {
 struct CommandLineCase {
     const char* name;
     QStringList arguments;
-    QStringList documentSteps;  // what start-up asks of the document, in order
+    QStringList documentSteps;  // what start-up asks of the project files, in order
+    int historySteps;           // the empty document's first step, or none
 };
 
 void PrintTo(const CommandLineCase& c, std::ostream* os) { *os << c.name; }
@@ -64,39 +73,62 @@ class MainWindowCommandLine : public MainWindowTest, public ::testing::WithParam
 TEST_P(MainWindowCommandLine, OpensTheNamedProjectOrNothing) {
     const CommandLineCase& c = GetParam();
     writeOptionsText(QStringLiteral("[Version]\nAppVersion=3.1.3\n"));  // no update steps
-    start(c.arguments);
-    QStringList steps = log;
-    steps.removeAll(QStringLiteral("createDocument"));
-    EXPECT_EQ(steps, c.documentSteps);
+    TfrmTesvano& w = start(c.arguments);
+    EXPECT_EQ(log, c.documentSteps);
+    EXPECT_EQ(w.undoHistory().undoCount(), c.historySteps);
+    EXPECT_FALSE(w.document().IsChanged());
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Arguments, MainWindowCommandLine,
     ::testing::Values(
-        CommandLineCase{"none", {},
-                        {QStringLiteral("recoverAutoSave"), QStringLiteral("takeUndoSnapshot"),
-                         QStringLiteral("unchanged"), QStringLiteral("openDemoProject")}},
-        // The demo project must not replace the project the user asked for.
-        CommandLineCase{"project", {QStringLiteral("/work/bag.vekc")}, {QStringLiteral("load /work/bag.vekc")}},
+        CommandLineCase{"none", {}, {QStringLiteral("openDemoProject")}, 1},
+        // The demo project must not replace the project the user asked for;
+        // the loader (here a fake that reads nothing) takes the first step.
+        CommandLineCase{"project", {QStringLiteral("/work/bag.vekc")}, {QStringLiteral("load /work/bag.vekc")}, 0},
         CommandLineCase{"projectAndMore", {QStringLiteral("/work/bag.vekc"), QStringLiteral("other")},
-                        {QStringLiteral("load /work/bag.vekc")}},
+                        {QStringLiteral("load /work/bag.vekc")}, 0},
         // A window started by the program opens, restores and snapshots nothing.
-        CommandLineCase{"instanceId", {QStringLiteral("--Instance-ID"), QStringLiteral("120102345")}, {}}),
+        CommandLineCase{"instanceId", {QStringLiteral("--Instance-ID"), QStringLiteral("120102345")}, {}, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(MainWindowTest, AProjectThatFailsToLoadLeavesAnEmptyUntitledDocumentAndAMessage) {
-    TMainWindowServices services = recordingServices();
-    services.loadProjectFile = [this](const QString& path) -> bool {
+    TestServices services = recordingServices();
+    services.steps.loadProjectFile = [this](const QString& path) -> bool {
         log << QStringLiteral("load ") + path;
         throw FormatError(QStringLiteral("Missing key \"nam\"."));
     };
     TfrmTesvano& w = start(services, {QStringLiteral("/work/broken.vekc")});
     EXPECT_EQ(prompts.messageTexts(), QStringList{QStringLiteral("Missing key \"nam\".")});
-    EXPECT_EQ(log.count(QStringLiteral("createDocument")), 2);  // the partly read one is replaced
-    EXPECT_TRUE(log.contains(QStringLiteral("takeUndoSnapshot")));
+    EXPECT_EQ(w.document().count(), 0);
+    EXPECT_EQ(w.undoHistory().undoCount(), 1);
+    EXPECT_FALSE(w.document().IsChanged());
     EXPECT_TRUE(w.documentState().FFilename.isEmpty());
     EXPECT_EQ(w.windowTitle(), QStringLiteral("Tesvano CAD ver3.1.3"));
     EXPECT_TRUE(w.findChild<UpdateChecker*>()->timerCheckUpdate().isActive());
+}
+
+TEST_F(MainWindowTest, ADrawingLeftInAnAutoSaveIsRestoredChangedAndUntitledInsteadOfTheDemo) {
+    writeOptionsText(QStringLiteral("[Version]\nAppVersion=3.1.3\n"));
+    TfrmTesvano& first = start();
+    TVek_Path shape(0, 0xFF00FFFF, 1.5f, TStrokeDash::Solid, -1);
+    shape.drawLinePath({1, 2}, {30, 2});
+    first.addShapeToDocument(shape);
+    const QString saved = dataDir.filePath(QStringLiteral("bag.vekc"));
+    prompts.fileNames = {saved};
+    first.findChild<QAction*>(QStringLiteral("actSaveProjectAs"))->trigger();
+    ASSERT_TRUE(QFile::exists(saved));
+    const QString autoSave = QDir(first.servicesState().FAppDataPath).filePath(QStringLiteral("autosave77.tmp"));
+    shutDown();
+    ASSERT_TRUE(QFile::copy(saved, autoSave));
+
+    TfrmTesvano& w = start();
+    ASSERT_EQ(w.document().count(), 1);
+    EXPECT_EQ(w.document().at(0).EndPt(), TPointF(30, 2));
+    EXPECT_TRUE(w.document().IsChanged());
+    EXPECT_TRUE(w.documentState().FFilename.isEmpty());
+    EXPECT_FALSE(log.contains(QStringLiteral("openDemoProject")));
+    EXPECT_FALSE(QFile::exists(autoSave));
 }
 
 TEST_F(MainWindowTest, UnparsableOptionValuesKeepTheirDefaultsAndStartUpGoesOn) {
@@ -161,9 +193,9 @@ class MainWindowClose : public MainWindowTest, public ::testing::WithParamInterf
 
 TEST_P(MainWindowClose, AsksToSaveUnsavedChanges) {
     const CloseCase& c = GetParam();
-    TMainWindowServices services = recordingServices();
-    services.isProjectChanged = [&c] { return c.changed; };
-    services.saveProject = [this, &c] {
+    TestServices services = recordingServices();
+    services.steps.isProjectChanged = [&c] { return c.changed; };
+    services.steps.saveProject = [this, &c] {
         log << QStringLiteral("saveProject");
         return c.saveSucceeds;
     };
@@ -190,9 +222,9 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(MainWindowTest, ASaveThatThrowsKeepsTheWindowOpenWithTheMessage) {
-    TMainWindowServices services = recordingServices();
-    services.isProjectChanged = [] { return true; };
-    services.saveProject = []() -> bool { throw FileError(QStringLiteral("Disk full.")); };
+    TestServices services = recordingServices();
+    services.steps.isProjectChanged = [] { return true; };
+    services.steps.saveProject = []() -> bool { throw FileError(QStringLiteral("Disk full.")); };
     TfrmTesvano& w = start(services);
     w.show();
     prompts.answers = {Prompts::Answer::Yes};
@@ -203,9 +235,9 @@ TEST_F(MainWindowTest, ASaveThatThrowsKeepsTheWindowOpenWithTheMessage) {
 
 TEST_F(MainWindowTest, StoredLanguageOfTheBuiltInTablesIsKeptAndAsksInIt) {
     writeOptionsText(QStringLiteral("[Version]\nAppVersion=3.1.3\n[General]\nLangID=ja\n"));
-    TMainWindowServices services = recordingServices();
-    services.isLanguageSupported = nullptr;  // the window's own tables decide
-    services.isProjectChanged = [] { return true; };
+    TestServices services = recordingServices();
+    services.steps.isLanguageSupported = nullptr;  // the window's own tables decide
+    services.steps.isProjectChanged = [] { return true; };
     TfrmTesvano& w = start(services);
     EXPECT_EQ(w.servicesState().FLangID, QStringLiteral("ja"));
     EXPECT_EQ(w.options().FDefaultFont, QStringLiteral("メイリオ"));

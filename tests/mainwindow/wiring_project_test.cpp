@@ -8,12 +8,12 @@
 // the program's own project commands.
 class WiredProjectTest : public MainWindowTest {
 protected:
-    TMainWindowServices ownServices() {
-        TMainWindowServices s;
-        s.isLanguageSupported = [](const QString& code) { return code == QLatin1String("en"); };
-        s.systemFontFamilies = [] { return QStringList{QStringLiteral("Arial")}; };
-        s.showReadMe = [](const QString&) {};
-        s.extractDemoProjects = [] {};
+    TestServices ownServices() {
+        TestServices s;
+        s.steps.isLanguageSupported = [](const QString& code) { return code == QLatin1String("en"); };
+        s.steps.systemFontFamilies = [] { return QStringList{QStringLiteral("Arial")}; };
+        s.steps.showReadMe = [](const QString&) {};
+        s.steps.extractDemoProjects = [] {};
         return s;
     }
     void trigger(TfrmTesvano& w, const char* name) {

@@ -26,13 +26,13 @@
 // replaced.
 class WiredWindowTest : public MainWindowTest {
 protected:
-    TMainWindowServices ownServices() {
-        TMainWindowServices s;
-        s.isLanguageSupported = [](const QString& code) { return code == QLatin1String("en"); };
-        s.systemFontFamilies = [] { return QStringList{QStringLiteral("Arial")}; };
-        s.showReadMe = [this](const QString&) { log << QStringLiteral("showReadMe"); };
-        s.extractDemoProjects = [] {};
-        s.openDemoProject = [] {};
+    TestServices ownServices() {
+        TestServices s;
+        s.steps.isLanguageSupported = [](const QString& code) { return code == QLatin1String("en"); };
+        s.steps.systemFontFamilies = [] { return QStringList{QStringLiteral("Arial")}; };
+        s.steps.showReadMe = [this](const QString&) { log << QStringLiteral("showReadMe"); };
+        s.steps.extractDemoProjects = [] {};
+        s.steps.openDemoProject = [] {};
         return s;
     }
     TfrmTesvano& startOwn() { return start(ownServices()); }

@@ -629,7 +629,10 @@ TEST_P(DegenerateShape, EveryQueryAnswersWithoutNaN) {
     EXPECT_TRUE(finite(s.getBoundary(true)));
     s.isOnPath({0, 0}, 0.1f);
     s.inRange({-1, -1}, {1, 1}, true);
-    EXPECT_TRUE(s.isIdentical(s));
+    // Compared with a shape made the same way, not with itself: a NaN in
+    // the comparison would tell two equal shapes apart.
+    EXPECT_TRUE(s.isIdentical(GetParam().make()));
+    EXPECT_FALSE(s.isIdentical(line({50, 50}, {60, 70})));
     if (!s.Data().isEmpty())  // an empty outline is boxed by its start and end as they stand
         EXPECT_TRUE(s.doesItIntersectWith(s));
     TVek_Path r = s;

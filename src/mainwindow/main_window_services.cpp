@@ -1,0 +1,43 @@
+// The program's own work behind the start-up and shut-down steps a test may
+// put its own in place of.
+#include "mainwindow/main_window_services.h"
+
+#include "mainwindow/main_window.h"
+#include "tools/autosave.h"
+#include "tools/project_commands.h"
+#include "widgets/documents_window.h"
+
+#include <QFileInfo>
+#include <QFontDatabase>
+
+std::optional<bool> TMainWindowServices::isLanguageSupported(const QString& langId) {
+    (void)langId;
+    return std::nullopt;
+}
+
+QStringList TMainWindowServices::systemFontFamilies() { return QFontDatabase::families(); }
+
+void TMainWindowServices::extractDemoProjects() {}
+
+void TMainWindowServices::showReadMe(const QString& langId) {
+    showDocumentsWindow(FWindow, FWindow->FPrompts, DocumentPage::ReleaseNotes, langId);
+}
+
+void TMainWindowServices::openDemoProject() {
+    // At start-up the demo opens only when it is there: a missing demo must
+    // not greet every start with a message.
+    if (QFileInfo::exists(FWindow->FProject->demoProjectPath()))
+        FWindow->FProject->actOpenDemoProjectExecute();
+}
+
+bool TMainWindowServices::loadProjectFile(const QString& path) { return FWindow->FProject->loadProjectFile(path); }
+
+bool TMainWindowServices::saveProject() { return FWindow->FProject->saveProject(); }
+
+bool TMainWindowServices::isProjectChanged() { return FWindow->FDocument.PathList.IsChanged(); }
+
+bool TMainWindowServices::recoverAutoSave() { return FWindow->FAutoSave->recoverAutoSave(); }
+
+void TMainWindowServices::deleteAutoSaveFile() { FWindow->FAutoSave->deleteAutoSaveFile(); }
+
+void TMainWindowServices::fitView() { FWindow->fitViewToDocument(); }
