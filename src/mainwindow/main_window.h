@@ -141,7 +141,6 @@ public:
     bool mentoriWithoutCtrl() const override { return FServices.FOptions.FMentoriWithoutCtrl; }
     bool endNextStitchingHoleMode() override { return std::exchange(FStitching.FSelectNextStitchingHoleMode, false); }
     void endStitchingRun() override { FStitching.FStitchingCount = 0; }
-    void showOptionsOf(TToolKind kind) override;
     void pointerPressed() override;
     void pointerMoving() override;
     void refreshRulers() override;

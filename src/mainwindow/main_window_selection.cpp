@@ -20,6 +20,7 @@
 #include <QTabWidget>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <functional>
 
 void TfrmTesvano::createSelectionCommands() {
     TSelectionHooks hooks;
@@ -73,7 +74,7 @@ void TfrmTesvano::createSelectionCommands() {
 
     auto add = [this](const char* name, const QString& text, const QKeySequence& shortcut, void (TSelectionCommands::*handler)()) {
         makeAction(name, text, shortcut);
-        onAction(name, [this, handler] { (FSelection->*handler)(); });
+        onAction(name, [this, handler] { std::invoke(handler, FCore.selectionCommands()); });
     };
     using S = TSelectionCommands;
     add("actSelectAll", tr("Select All"), QKeySequence(Qt::CTRL | Qt::Key_A), &S::actSelectAllExecute);

@@ -86,7 +86,7 @@ bool restyleSelection(TEditorCore& core, int paletteIndex) {
         core.window().refresh();
         return false;
     }
-    callHook(core.hooks().selection.deselectAllShapes);
+    core.selectionCommands().deselectAllShapes();
     change.commit();
     return true;
 }
