@@ -22,6 +22,7 @@
 #include <QTreeWidget>
 #include <functional>
 
+
 void TfrmTesvano::createSelectionCommands() {
     TSelectionHooks hooks;
     hooks.editingText = [this] { return FText.FEditingText; };
