@@ -111,9 +111,9 @@ private:
     void ground() {
         background();
         if (st_.hasBackdrops && st_.showBackdrops)
-            sp_.runOnPainter(st_.hooks.drawBackdrops);
+            sp_.runOnPainter([this](QPainter& p) { st_.layers->drawBackdrops(p); });
         if (st_.showGrid && !st_.printing())
-            sp_.runOnPainter(st_.hooks.paintGrid);
+            sp_.runOnPainter([this](QPainter& p) { st_.layers->paintGrid(p); });
     }
 
     // Print areas, shapes, group frames, mandala guides, intersections.
@@ -121,12 +121,12 @@ private:
         const TRectF visible = st_.view.getVisibleWorldRect(st_.canvasSize);
         sp_.setStroke({kGreen, 1.0f, TStrokeDash::Solid, sp_.stroke().fill});
         if (st_.showPrintAreas && st_.isPrintAreaAvailable)
-            sp_.runOnPainter(st_.hooks.paintPrintAreas);
+            sp_.runOnPainter([this](QPainter& p) { st_.layers->paintPrintAreas(p); });
         if (st_.document && st_.palette)
             shapePass(visible);
-        sp_.runOnPainter(st_.hooks.drawGroupFrames);
-        if (st_.isMandalaMode)
-            sp_.runOnPainter(st_.hooks.drawMandalaGuides);
+        sp_.runOnPainter([this](QPainter& p) { st_.layers->drawGroupFrames(p); });
+        if (st_.isMandalaMode && st_.mandalaGuides)
+            sp_.runOnPainter([this](QPainter& p) { drawMandalaGuides(p, st_.view, *st_.mandalaGuides); });
         if (st_.showIntersections && st_.intersections && st_.document && st_.palette)
             intersections();
     }
@@ -136,29 +136,29 @@ private:
     void live() {
         snapPoints();
         if (st_.isStitchTool && st_.stitchingCount > 0)
-            sp_.runOnPainter(st_.hooks.stitchWithPrickingIron);
+            sp_.runOnPainter([this](QPainter& p) { st_.layers->stitchWithPrickingIron(p); });
         stickyMarker();
         clickedPoints();
-        sp_.runOnPainter(st_.hooks.toolPreviews);
+        sp_.runOnPainter([this](QPainter& p) { st_.layers->toolPreviews(p); });
         if (st_.showRuler)
-            sp_.runOnPainter(st_.hooks.drawMeasureTape);
+            sp_.runOnPainter([this](QPainter& p) { st_.layers->drawMeasureTape(p); });
         sp_.setStrokeColor(st_.scheme.FColor_Drawing);
         if (st_.isOffsetMode)
-            sp_.runOnPainter(st_.hooks.createOffsetShapes);
-        sp_.runOnPainter(st_.hooks.textInsertionMark);
+            sp_.runOnPainter([this](QPainter& p) { st_.layers->createOffsetShapes(p); });
+        sp_.runOnPainter([this](QPainter& p) { st_.layers->textInsertionMark(p); });
         if (!st_.printing() && st_.inLineSymmetryMode)
             symmetryCaption();
         if (st_.showStitchPattern || (st_.document && st_.document->NumAlwaysShowStitchSimulator() > 0))
-            sp_.runOnPainter(st_.hooks.drawStitchSimulation);
+            sp_.runOnPainter([this](QPainter& p) { st_.layers->drawStitchSimulation(p); });
         messageBoxes();
         pointerRing();
-        sp_.runOnPainter(st_.hooks.paintTangentScenes);
-        if (st_.isNotchMode && !st_.clickedPoints.empty() && st_.hooks.notchToolStep) {
-            const TPointF at = screenToRealSnapped(st_.view, mouse_, st_.hooks.findSnapPoint, st_.ctrlHeld);
-            sp_.runOnPainter([&](QPainter& p) { st_.hooks.notchToolStep(p, at); });
+        sp_.runOnPainter([this](QPainter& p) { st_.layers->paintTangentScenes(p); });
+        if (st_.isNotchMode && !st_.clickedPoints.empty()) {
+            const TPointF at = screenToRealSnapped(st_, mouse_);
+            sp_.runOnPainter([&](QPainter& p) { st_.layers->notchToolStep(p, at); });
         }
         if (!st_.printing())
-            sp_.runOnPainter(st_.hooks.drawScaleBar);
+            sp_.runOnPainter([this](QPainter& p) { st_.layers->drawScaleBar(p); });
     }
 
     void background() {
@@ -274,9 +274,9 @@ private:
         sp_.setStrokeColor(st_.scheme.FHandleColor);
         sp_.setFillColor(st_.scheme.FHandleColor);
         sp_.fillEllipse(discAbout(sp_.toScreen(st_.stickyPoint), 4.0), 0.8f);
-        if (!st_.isMandalaMode || !st_.hooks.mandalaStickyImages)
+        if (!st_.isMandalaMode)
             return;
-        for (TPointF q : st_.hooks.mandalaStickyImages(st_.stickyPoint)) {
+        for (TPointF q : st_.layers->mandalaStickyImages(st_.stickyPoint)) {
             sp_.fillEllipse(discAbout(sp_.toScreen(q), 4.0), 0.8f);
             sp_.setFillColor(st_.scheme.FColor_Centerline);
         }
@@ -337,7 +337,7 @@ private:
     }
 
     TPointF snapped(TPointF screen) const {
-        return screenToRealSnapped(st_.view, screen, st_.hooks.findSnapPoint, st_.ctrlHeld);
+        return screenToRealSnapped(st_, screen);
     }
 
     void pointerRing() {
@@ -356,9 +356,9 @@ private:
         const QPointF refScreen = sp_.toScreen(ref);
         if (st_.isShapeDragging)
             sp_.strokeEllipse(discAbout(refScreen, 10.0), 1.0f);
-        if (!st_.highlightSnapTargets || st_.tangentCircleMode || !st_.hooks.getHoverControlPoints)
+        if (!st_.highlightSnapTargets || st_.tangentCircleMode)
             return;
-        const THoverPoints hover = st_.hooks.getHoverControlPoints(ref);
+        const THoverPoints hover = st_.layers->hoverControlPoints(ref);
         bool near = false;
         for (TPointF q : hover.points) {
             const QPointF d = sp_.toScreen(q) - refScreen;

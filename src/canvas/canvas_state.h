@@ -1,6 +1,7 @@
 #pragma once
 
 #include "canvas/colour_scheme.h"
+#include "canvas/mandala_guides.h"
 #include "canvas/view_transform.h"
 #include "core/geometry_types.h"
 #include "model/selection.h"
@@ -11,7 +12,6 @@
 #include <QString>
 
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <vector>
 
@@ -59,48 +59,71 @@ struct THoverPoints {
     bool single = false;
 };
 
-// Drawing that belongs to other parts of the program, called where the
-// paint order puts it. An empty hook draws nothing, so the canvas works
-// before those parts exist. Hooks draw on the painter they get, in canvas
-// pixels, and must leave its state as they found it (save/restore).
-struct TPainterHooks {
-    using Draw = std::function<void(QPainter&)>;
-    Draw drawBackdrops;          // tracing images, under everything
-    Draw paintGrid;
-    Draw paintPrintAreas;
-    Draw drawGroupFrames;
-    Draw drawMandalaGuides;
-    Draw stitchWithPrickingIron; // next-press preview of the pricking iron
-    Draw toolPreviews;           // line, rectangle, ellipse, arc, Bézier, dimension... previews
-    Draw drawMeasureTape;
-    Draw createOffsetShapes;     // offset preview
-    Draw textInsertionMark;
-    Draw drawStitchSimulation;
-    Draw paintTangentScenes;
-    std::function<void(QPainter&, TPointF modelPoint)> notchToolStep;
-    Draw drawScaleBar;
+struct TTapeRoute;
+
+// What the canvas pulls from the rest of the program while it paints: the
+// drawing steps that belong to other parts, called where the paint order
+// puts them, and the questions the painters ask. Every step defaults to
+// drawing nothing and every question to finding nothing, so the canvas
+// paints on its own. Steps draw on the painter they get, in canvas pixels,
+// and leave its state as they found it (save/restore). Nothing here may
+// change the program: painting only reads.
+class TCanvasLayers {
+public:
+    virtual ~TCanvasLayers() = default;
+
+    // ---- Drawing steps, in paint order ----
+    virtual void drawBackdrops(QPainter&) const {}  // tracing images, under everything
+    virtual void paintGrid(QPainter&) const {}
+    virtual void paintPrintAreas(QPainter&) const {}
+    virtual void drawGroupFrames(QPainter&) const {}
+    virtual void stitchWithPrickingIron(QPainter&) const {}  // next-press preview of the pricking iron
+    virtual void toolPreviews(QPainter&) const {}  // line, rectangle, ellipse, arc, Bézier, dimension... previews
+    virtual void drawMeasureTape(QPainter&) const {}
+    virtual void createOffsetShapes(QPainter&) const {}  // offset preview
+    virtual void textInsertionMark(QPainter&) const {}
+    virtual void drawStitchSimulation(QPainter&) const {}
+    virtual void paintTangentScenes(QPainter&) const {}
+    // The notch tool's next step at a model point; asked for only while it has clicked points.
+    virtual void notchToolStep(QPainter&, TPointF /*modelPoint*/) const {}
+    virtual void drawScaleBar(QPainter&) const {}
 
     // Free outlines ("OTHER"): filled with their entry's colour or a leather.
     // Given the stored shape and its outline in canvas pixels, with the
-    // shape's stroke already on the painter. Empty: the outline is stroked.
-    std::function<void(QPainter&, const TVek_Path&, bool selected, const QPainterPath&, float opacity)> paintShapeFill;
+    // shape's stroke already on the painter; false: not filled here, the
+    // outline is stroked.
+    virtual bool paintShapeFill(QPainter&, const TVek_Path&, bool /*selected*/, const QPainterPath&,
+                                float /*opacity*/) const {
+        return false;
+    }
 
+    // ---- Questions ----
     // Snapping: the target within 5 pixels of a canvas point, if any.
-    std::function<std::optional<TPointF>(TPointF screen)> findSnapPoint;
+    virtual std::optional<TPointF> findSnapPoint(TPointF /*screen*/) const { return std::nullopt; }
     // The key points around a model point for the snap-target highlight.
-    std::function<THoverPoints(TPointF model)> getHoverControlPoints;
+    virtual THoverPoints hoverControlPoints(TPointF /*model*/) const { return {}; }
     // The sticky point's images in every mandala section, section 0 first.
-    std::function<std::vector<TPointF>(TPointF sticky)> mandalaStickyImages;
+    virtual std::vector<TPointF> mandalaStickyImages(TPointF /*sticky*/) const { return {}; }
     // Ends (and sweep) of a shape while an edge drag moves it; nothing: at rest.
-    std::function<std::optional<TEdgeDragGeometry>(const TVek_Path&)> calcEdgeDragGeometry;
+    virtual std::optional<TEdgeDragGeometry> edgeDragGeometry(const TVek_Path&) const { return std::nullopt; }
     // The offset that makes a dragged circle touch a nearby line, if any; may draw its guide.
-    std::function<std::optional<TPointF>(const TVek_Path&, QPainter&)> snapCircleTangentToLines;
+    virtual std::optional<TPointF> snapCircleTangentToLines(const TVek_Path&, QPainter&) const {
+        return std::nullopt;
+    }
     // The other Bézier joined to a shape at an anchor point (for the mirror preview).
-    std::function<const TVek_Path*(const TVek_Path&, TPointF anchor)> findJoinedNeighbour;
-    // Status labels of a selected ellipse as it is painted.
-    std::function<void(const TVek_Path&)> showShapeInfo;
+    virtual const TVek_Path* findJoinedNeighbour(const TVek_Path&, TPointF /*anchor*/) const { return nullptr; }
     // The phrase of a translation key in the window's language (empty: keep English).
-    std::function<QString(const QString& key)> translate;
+    virtual QString translate(const QString& /*key*/) const { return {}; }
+    // The measuring tape's route along the shapes from its start to its end
+    // (overlays.h); none by default.
+    virtual TTapeRoute findTapeRoute(TPointF start, TPointF end) const;
+    // Print page i in model millimetres; drawn only where the overlay inputs say pages are known.
+    virtual TRectF printPageRect(int /*page*/) const { return {}; }
+    // The corner marks of tiled print page i.
+    virtual void drawPrintCornerMarks(QPainter&, TPointF /*calibrationScale*/, int /*page*/) const {}
+
+    // Draws nothing and finds nothing: the state's layers until it is given others.
+    static const TCanvasLayers none;
 };
 
 // Everything the painters read. The painter never changes any of it; the
@@ -147,6 +170,7 @@ struct TCanvasState {
     bool selectNextStitchingHoleMode = false;
     bool isNotchMode = false;
     bool isMandalaMode = false;
+    std::optional<TMandalaGuides> mandalaGuides;  // drawn in the mandala mode
     bool tangentCircleMode = false;
     TBezierDrag bezierDrag;
     float bezierOffsetDistMm = 0.0f;  // the offset box's distance, for Bézier offset supports
@@ -173,8 +197,8 @@ struct TCanvasState {
     std::vector<QRectF> coveredAreas;
 
     TPrintState print;
-    TPainterHooks hooks;
-    // Changes whenever anything changes that the hooks of the ground and
+    const TCanvasLayers* layers = &TCanvasLayers::none;  // never null; must outlive the paint
+    // Changes whenever anything changes that the layers of the ground and
     // drawing bands read beyond this state (tracing images, length units,
     // print pages, leathers): the canvas's retained pictures are keyed by it.
     std::uint64_t hookInputs = 0;
@@ -184,6 +208,13 @@ struct TCanvasState {
     bool isSelected(std::uint64_t key) const { return selection && selection->contains(key); }
     bool printOrPreview() const { return print.isPrinting || print.isPreviewing; }
 };
+
+// The snapped model point under a canvas point: the layers' snap target
+// unless Ctrl is held, else the rounded conversion.
+inline TPointF screenToRealSnapped(const TCanvasState& st, TPointF screen) {
+    return screenToRealSnapped(
+        st.view, screen, [&st](TPointF s) { return st.layers->findSnapPoint(s); }, st.ctrlHeld);
+}
 
 // What a paint found that the window must do itself, since the painter
 // changes nothing: give the listed shapes new identifiers, and take over a

@@ -37,11 +37,8 @@ bool overlapsBand(const QRectF& r, double top, double bottom) { return r.top() <
 }  // namespace
 
 QString phrase(const TCanvasState& st, const char* key, const char* english) {
-    if (st.hooks.translate) {
-        const QString t = st.hooks.translate(QString::fromLatin1(key));
-        if (!t.isEmpty())
-            return t;
-    }
+    if (const QString t = st.layers->translate(QString::fromLatin1(key)); !t.isEmpty())
+        return t;
     return QString::fromUtf8(english);
 }
 

@@ -42,39 +42,37 @@ void drawCircleTangentGuides(QPainter& painter, const TCircleTangentSnap& snap) 
     painter.restore();
 }
 
-void installDragPainterHooks(TPainterHooks& hooks, const TEditorCore& core) {
-    const TPointerToolState& pointer = core.pointer();
-    if (pointer.FIsEdgeDragging) {
-        const TEdgeDragPointer at = edgeDragPointer(core);
-        hooks.calcEdgeDragGeometry = [&core, at](const TVek_Path& shape) -> std::optional<TEdgeDragGeometry> {
-            const TShapeList& doc = core.document();
-            for (const TEdgeDraggingInfo& c : core.pointer().FDraggingEdges)
-                if (doc.findPathByKey(c.FVekPath) == &shape) {
-                    const auto g = calcEdgeDragGeometry(core.pointer(), at, shape, c.FVekPath);
-                    if (!g)
-                        return std::nullopt;
-                    return TEdgeDragGeometry{g->modelStart, g->modelEnd, g->sweep};
-                }
-            return std::nullopt;
-        };
-    }
-    if (pointer.FIsShapeDragging)
-        hooks.snapCircleTangentToLines = [&core](const TVek_Path& circle, QPainter& painter) -> std::optional<TPointF> {
-            const TCircleTangentSnap snap =
-                snapCircleTangentToLines(core.document(), core.selection(), circle, core.view());
-            drawCircleTangentGuides(painter, snap);
-            if (!snap.snapped)
+std::optional<TEdgeDragGeometry> edgeDragGeometry(const TEditorCore& core, const TVek_Path& shape) {
+    if (!core.pointer().FIsEdgeDragging)
+        return std::nullopt;
+    const TShapeList& doc = core.document();
+    for (const TEdgeDraggingInfo& c : core.pointer().FDraggingEdges)
+        if (doc.findPathByKey(c.FVekPath) == &shape) {
+            const auto g = calcEdgeDragGeometry(core.pointer(), edgeDragPointer(core), shape, c.FVekPath);
+            if (!g)
                 return std::nullopt;
-            return snap.modelOffset;
-        };
-    if (pointer.FBezierEditInfo.IsBezierEditing)
-        hooks.findJoinedNeighbour = [&core](const TVek_Path& shape, TPointF anchor) -> const TVek_Path* {
-            const TShapeList& doc = core.document();
-            const int index = documentIndexOf(doc, shape);
-            if (index < 0)
-                return nullptr;
-            const auto n =
-                findJoinedNeighbour(doc, core.selection(), index, isSamePoint(shape.StartPt(), anchor), false);
-            return n ? &doc.at(n->index) : nullptr;
-        };
+            return TEdgeDragGeometry{g->modelStart, g->modelEnd, g->sweep};
+        }
+    return std::nullopt;
+}
+
+std::optional<TPointF> snapDraggedCircle(const TEditorCore& core, const TVek_Path& circle, QPainter& painter) {
+    if (!core.pointer().FIsShapeDragging)
+        return std::nullopt;
+    const TCircleTangentSnap snap = snapCircleTangentToLines(core.document(), core.selection(), circle, core.view());
+    drawCircleTangentGuides(painter, snap);
+    if (!snap.snapped)
+        return std::nullopt;
+    return snap.modelOffset;
+}
+
+const TVek_Path* joinedNeighbourOf(const TEditorCore& core, const TVek_Path& shape, TPointF anchor) {
+    if (!core.pointer().FBezierEditInfo.IsBezierEditing)
+        return nullptr;
+    const TShapeList& doc = core.document();
+    const int index = documentIndexOf(doc, shape);
+    if (index < 0)
+        return nullptr;
+    const auto n = findJoinedNeighbour(doc, core.selection(), index, isSamePoint(shape.StartPt(), anchor), false);
+    return n ? &doc.at(n->index) : nullptr;
 }

@@ -123,9 +123,9 @@ std::pair<QPointF, QPointF> getBezierHandlePoints(TShapePainter& sp, const TVek_
         h2 = pointer;
         anchor = shape.EndPt();
     }
-    if (st.shiftHeld && st.hooks.findJoinedNeighbour) {
-        if (const TVek_Path* n = st.hooks.findJoinedNeighbour(shape, anchor)) {
-            const TPointF m = screenToRealSnapped(st.view, st.lastMousePos, st.hooks.findSnapPoint, st.ctrlHeld);
+    if (st.shiftHeld) {
+        if (const TVek_Path* n = st.layers->findJoinedNeighbour(shape, anchor)) {
+            const TPointF m = screenToRealSnapped(st, st.lastMousePos);
             const TPointF mirrored = anchor + (anchor - m);
             TVek_Path preview = n->createCopy();
             preview.setColor(st.scheme.FColor_Centerline);

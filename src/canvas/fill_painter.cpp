@@ -119,11 +119,10 @@ void paintShapeFill(QPainter& p, const TVek_Path& shape, bool selected, const QP
     if (st.printOrPreview() || !selected || shape.GroupID() != 0)
         return;
     TPointF s = shape.StartPt(), e = shape.EndPt();
-    if (st.hooks.calcEdgeDragGeometry)
-        if (auto g = st.hooks.calcEdgeDragGeometry(shape)) {
-            s = g->startPt;
-            e = g->endPt;
-        }
+    if (auto g = st.layers->edgeDragGeometry(shape)) {
+        s = g->startPt;
+        e = g->endPt;
+    }
     const TPointF S = st.view.realToScreen(s), E = st.view.realToScreen(e);
     p.save();
     p.setBrush(Qt::NoBrush);
@@ -140,9 +139,3 @@ void paintShapeFill(QPainter& p, const TVek_Path& shape, bool selected, const QP
     p.restore();
 }
 
-void installShapeFillHook(TPainterHooks& hooks, const TCanvasState& st, const TLeatherSource* leathers) {
-    hooks.paintShapeFill = [&st, leathers](QPainter& p, const TVek_Path& shape, bool selected,
-                                           const QPainterPath& outline, float opacity) {
-        paintShapeFill(p, shape, selected, outline, opacity, st, leathers);
-    };
-}

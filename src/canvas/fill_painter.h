@@ -53,8 +53,3 @@ TAlphaColor shapeFillColour(const TCanvasState& st, const TVek_Path& shape);
 // canvas pixels; the painter carries the shape's stroke.
 void paintShapeFill(QPainter& p, const TVek_Path& shape, bool selected, const QPainterPath& screenOutline,
                     float highlightOpacity, const TCanvasState& st, const TLeatherSource* leathers);
-
-// Puts the fill into the canvas's hooks; the state and the source are held
-// by reference and must outlive every paint (the source may be null: no
-// leathers).
-void installShapeFillHook(TPainterHooks& hooks, const TCanvasState& st, const TLeatherSource* leathers);

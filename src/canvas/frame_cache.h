@@ -26,7 +26,7 @@ class TShapeList;
 // of painting it. Nothing here is state the painters change: a cache can be
 // thrown away at any time, and a fresh one paints the same frame.
 
-// Folds values into one 64-bit key, for what the hooks read outside the
+// Folds values into one 64-bit key, for what the layers read outside the
 // canvas state (TCanvasState::hookInputs).
 class TKeyHash {
 public:

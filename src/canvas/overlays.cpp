@@ -53,11 +53,8 @@ TAlphaColor contrastColour(const TCanvasState& st) { return st.scheme.FIsBlackBa
 int smallTick(const TLengthFormatSettings& f) { return f.SmallTickInterval > 0 ? f.SmallTickInterval : -1; }
 
 QString translated(const TCanvasState& st, const QString& key, const QString& english) {
-    if (st.hooks.translate) {
-        const QString t = st.hooks.translate(key);
-        if (!t.isEmpty())
-            return t;
-    }
+    if (const QString t = st.layers->translate(key); !t.isEmpty())
+        return t;
     return english;
 }
 
@@ -327,7 +324,7 @@ void paintGrid(QPainter& p, const TCanvasState& st, const TOverlayInputs& in) {
 // ---- Print-area frames ------------------------------------------------------------------
 
 void paintPrintAreas(QPainter& p, const TCanvasState& st, const TOverlayInputs& in) {
-    if (!st.isPrintAreaAvailable || st.printOrPreview() || !st.document || !in.printPageRect)
+    if (!st.isPrintAreaAvailable || st.printOrPreview() || !st.document || !in.printPagesKnown)
         return;
     const int pages = int(st.document->printPages().size());
     {
@@ -336,15 +333,15 @@ void paintPrintAreas(QPainter& p, const TCanvasState& st, const TOverlayInputs& 
         sp.setStrokeThickness(1.0f);
         sp.setStrokeDash(TStrokeDash::DashDotDot);
         for (int i = 0; i < pages; ++i) {
-            const TRectF r = in.printPageRect(i);
+            const TRectF r = st.layers->printPageRect(i);
             sp.strokeRect(QRectF(toQ(st.view.realToScreen(r.topLeft())), toQ(st.view.realToScreen(r.bottomRight()))),
                           0.9f);
         }
     }
-    if (in.tilePrint && in.drawPrintCornerMarks)
+    if (in.tilePrint)
         for (int i = 0; i < pages; ++i) {
             p.save();
-            in.drawPrintCornerMarks(p, in.calibrationScale, i);
+            st.layers->drawPrintCornerMarks(p, in.calibrationScale, i);
             p.restore();
         }
 }
@@ -502,7 +499,7 @@ void drawMeasureTape(QPainter& p, const TCanvasState& st, const TOverlayInputs& 
     const TDrawPallet* entry = tapeEntry(st);
     const TAlphaColor colour = entry ? entry->GetColor() : contrastColour(st);
     const TPointF start = in.rulerRealSt;
-    const TPointF snapped = screenToRealSnapped(v, st.lastMousePos, st.hooks.findSnapPoint, st.ctrlHeld);
+    const TPointF snapped = screenToRealSnapped(st, st.lastMousePos);
 
     TPointF end;
     if (st.shiftHeld) {
@@ -529,7 +526,7 @@ void drawMeasureTape(QPainter& p, const TCanvasState& st, const TOverlayInputs& 
         sp.setStrokeColor(colour);
         sp.setFillColor(colour);
         const QString reading = formatLength(len, in.lengthFormat, true, false);
-        const TTapeRoute route = in.findTapeRoute ? in.findTapeRoute(start, end) : TTapeRoute{};
+        const TTapeRoute route = st.layers->findTapeRoute(start, end);
         const QString total = route.hasEndVertex ? "(" + translated(st, "TotalLen", "Total Len=") +
                                                        formatLength(route.minDist, in.lengthFormat, true, false) + ")"
                                                  : QString();
@@ -817,10 +814,6 @@ void paintRuler(QPainter& p, TRulerAxis axis, QSizeF size, const TCanvasState& s
     p.setRenderHint(QPainter::Antialiasing, antialiased);
 }
 
-void installOverlayHooks(TPainterHooks& hooks, const TCanvasState& st, const TOverlayInputs& in) {
-    hooks.paintGrid = [&st, &in](QPainter& p) { paintGrid(p, st, in); };
-    hooks.paintPrintAreas = [&st, &in](QPainter& p) { paintPrintAreas(p, st, in); };
-    hooks.drawGroupFrames = [&st, &in](QPainter& p) { drawGroupFrames(p, st, in); };
-    hooks.drawMeasureTape = [&st, &in](QPainter& p) { drawMeasureTape(p, st, in); };
-    hooks.drawScaleBar = [&st, &in](QPainter& p) { drawScaleBar(p, st, in); };
-}
+// Defined here, where a tape route is a complete type.
+TTapeRoute TCanvasLayers::findTapeRoute(TPointF, TPointF) const { return {}; }
+const TCanvasLayers TCanvasLayers::none{};

@@ -9,7 +9,6 @@
 #include <QSizeF>
 #include <QString>
 
-#include <functional>
 #include <optional>
 #include <vector>
 
@@ -76,14 +75,13 @@ struct TOverlayInputs {
 
     // Measuring tape.
     bool rulerFixed = false;
-    TPointF rulerRealSt;
-    std::function<TTapeRoute(TPointF start, TPointF end)> findTapeRoute;
+    TPointF rulerRealSt;  // the route between its ends comes from the state's layers
 
-    // Print pages: the rectangle of page i in millimetres; nothing drawn without it.
-    std::function<TRectF(int page)> printPageRect;
+    // Print pages: their frames (the layers' printPageRect) are drawn only
+    // once a print run has laid the pages out.
+    bool printPagesKnown = false;
     bool tilePrint = false;
     TPointF calibrationScale{1.0f, 1.0f};
-    std::function<void(QPainter&, TPointF calibrationScale, int page)> drawPrintCornerMarks;
 
     // Group frames read (and fill) the window's boundary cache.
     TGroupBoundaries* groupBoundaries = nullptr;
@@ -96,6 +94,24 @@ void paintPrintAreas(QPainter& p, const TCanvasState& st, const TOverlayInputs& 
 void drawGroupFrames(QPainter& p, const TCanvasState& st, const TOverlayInputs& in);
 void drawMeasureTape(QPainter& p, const TCanvasState& st, const TOverlayInputs& in);
 void drawScaleBar(QPainter& p, const TCanvasState& st, const TOverlayInputs& in);
+
+// Canvas layers that draw the overlays in their places of the paint order.
+// Both the state and the inputs are held by reference: they must outlive
+// every paint through these layers.
+class TOverlayLayers : public TCanvasLayers {
+public:
+    TOverlayLayers(const TCanvasState& st, const TOverlayInputs& in) : st_(st), in_(in) {}
+
+    void paintGrid(QPainter& p) const override { ::paintGrid(p, st_, in_); }
+    void paintPrintAreas(QPainter& p) const override { ::paintPrintAreas(p, st_, in_); }
+    void drawGroupFrames(QPainter& p) const override { ::drawGroupFrames(p, st_, in_); }
+    void drawMeasureTape(QPainter& p) const override { ::drawMeasureTape(p, st_, in_); }
+    void drawScaleBar(QPainter& p) const override { ::drawScaleBar(p, st_, in_); }
+
+protected:
+    const TCanvasState& st_;
+    const TOverlayInputs& in_;
+};
 
 // The scale bar's length in pixels and its label: a round number of grid
 // steps (10, 5, 2.5 ... of them; 8, 4, 2 ... in inches) no longer than a
@@ -175,6 +191,3 @@ struct TRulerLabels {
 TRulerLabels rulerLabels(TRulerAxis axis, QSizeF size, const TCanvasState& st, const TOverlayInputs& in,
                          const QFont& base);
 
-// Puts the overlays into the canvas's hooks. Both the state and the inputs
-// are held by reference: they must outlive every paint that uses the hooks.
-void installOverlayHooks(TPainterHooks& hooks, const TCanvasState& st, const TOverlayInputs& in);

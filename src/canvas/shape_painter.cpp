@@ -346,9 +346,7 @@ void TShapePainter::handleSquare(QPointF p, float opacity) { strokeRect(squareAb
 
 void TShapePainter::handleCircle(QPointF p, float opacity) { strokeEllipse(squareAbout(p, 3.0), opacity); }
 
-void TShapePainter::runOnPainter(const std::function<void(QPainter&)>& draw) {
-    if (!draw)
-        return;
+void TShapePainter::runOnPainter(TFunctionRef<void(QPainter&)> draw) {
     flush();
     p_.save();
     draw(p_);
@@ -412,9 +410,8 @@ void TShapePainter::applyPathStroke(const TVek_Path& shape) {
 // ---- Shape painters ----------------------------------------------------------------
 
 TEdgeDragGeometry TShapePainter::edgeGeometry(const TVek_Path& shape) const {
-    if (st_.hooks.calcEdgeDragGeometry)
-        if (auto g = st_.hooks.calcEdgeDragGeometry(shape))
-            return *g;
+    if (auto g = st_.layers->edgeDragGeometry(shape))
+        return *g;
     return {shape.StartPt(), shape.EndPt(), shape.SweepAngle()};
 }
 
@@ -548,10 +545,9 @@ void TShapePainter::paintBezier(const TVek_Path& shape, bool forceHandles) {
 void TShapePainter::paintEllipse(const TVek_Path& shape) {
     TPointF st = shape.StartPt(), ed = shape.EndPt();
     std::optional<TPointF> snap;
-    if (selected_ && st_.isShapeDragging && st_.selectionCount == 1 && !st_.ctrlHeld &&
-        st_.hooks.snapCircleTangentToLines) {
+    if (selected_ && st_.isShapeDragging && st_.selectionCount == 1 && !st_.ctrlHeld) {
         flush();
-        snap = st_.hooks.snapCircleTangentToLines(shape, p_);
+        snap = st_.layers->snapCircleTangentToLines(shape, p_);
         mode_ = Applied::Unknown;
         opacity_ = -1.0;
     }
@@ -576,8 +572,6 @@ void TShapePainter::paintEllipse(const TVek_Path& shape) {
         handleSquare(c, 1.0f);
     stroke_.dash = TStrokeDash::Dot;
     strokeRect(n, 0.7f);
-    if (st_.hooks.showShapeInfo)
-        st_.hooks.showShapeInfo(shape);
 }
 
 bool TShapePainter::tryBatchTinyHole(const TVek_Path& shape, float outlineOpacity, float discRadius,
@@ -800,15 +794,14 @@ void TShapePainter::paintTextShape(const TVek_Path& shape, const QPainterPath& s
 }
 
 void TShapePainter::paintShapeFill(const TVek_Path& shape, const QPainterPath& screen) {
-    if (st_.hooks.paintShapeFill) {
-        flush();
-        preparePen();
-        st_.hooks.paintShapeFill(p_, shape, selected_, screen, highlightOpacity(shape));
-        mode_ = Applied::Unknown;
-        opacity_ = -1.0;
-        return;
-    }
-    strokePath(screen, highlightOpacity(shape));
+    // The layers may fill it; a pen they set is forgotten either way.
+    flush();
+    preparePen();
+    const bool filled = st_.layers->paintShapeFill(p_, shape, selected_, screen, highlightOpacity(shape));
+    mode_ = Applied::Unknown;
+    opacity_ = -1.0;
+    if (!filled)
+        strokePath(screen, highlightOpacity(shape));
 }
 
 void TShapePainter::paintPathDirection(const TVek_Path& shape) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "canvas/canvas_state.h"
+#include "core/function_ref.h"
 #include "core/geometry_types.h"
 #include "model/stroke_dash.h"
 
@@ -11,7 +12,6 @@
 #include <QPointF>
 #include <QRectF>
 
-#include <functional>
 #include <utility>
 #include <vector>
 
@@ -94,8 +94,8 @@ public:
     void handleCircle(QPointF p, float opacity);   // radius 3 pixels
 
     // Runs drawing of another part on the bare painter, its state saved and
-    // restored around it (an empty function does nothing).
-    void runOnPainter(const std::function<void(QPainter&)>& draw);
+    // restored around it.
+    void runOnPainter(TFunctionRef<void(QPainter&)> draw);
 
     // Draws what tiny holes collected so far; call before drawing anything
     // that must appear above them with other means than this painter.

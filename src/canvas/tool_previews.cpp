@@ -69,7 +69,10 @@ public:
     void label(QPointF at, const QString& text, int sizePx, bool centred, float opacity) override {
         drawTextAt(sp_, at, text, sizePx, centred, opacity, false);
     }
-    void onPainter(const std::function<void(QPainter&)>& draw) override { sp_.runOnPainter(draw); }
+    void onPainter(const std::function<void(QPainter&)>& draw) override {
+        if (draw)
+            sp_.runOnPainter(draw);
+    }
 
 private:
     void syncPen() {
@@ -118,14 +121,3 @@ void drawTextInsertionMark(TShapePainter& sp, const TToolPreviewInputs& in) {
     sp.strokeLine(s - QPointF(10, -10), s + QPointF(10, -10), 1.0f);
 }
 
-void installToolPreviewHooks(TPainterHooks& hooks, const TCanvasState& st, TToolPreviewInputs inputs) {
-    auto in = std::make_shared<const TToolPreviewInputs>(std::move(inputs));
-    hooks.toolPreviews = [&st, in](QPainter& p) {
-        TShapePainter sp(p, st);
-        drawToolPreviews(sp, *in);
-    };
-    hooks.textInsertionMark = [&st, in](QPainter& p) {
-        TShapePainter sp(p, st);
-        drawTextInsertionMark(sp, *in);
-    };
-}

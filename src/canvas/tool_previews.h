@@ -44,6 +44,3 @@ void drawToolPreviews(TShapePainter& sp, const TToolPreviewInputs& in);
 // The cross where a new text starts, while it is not yet a text shape.
 void drawTextInsertionMark(TShapePainter& sp, const TToolPreviewInputs& in);
 
-// Puts the previews into the canvas's hooks. The state is held by reference
-// and must outlive every paint that uses the hooks; the inputs are kept.
-void installToolPreviewHooks(TPainterHooks& hooks, const TCanvasState& st, TToolPreviewInputs inputs);

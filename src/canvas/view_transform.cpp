@@ -87,12 +87,9 @@ void TViewTransform::resetViewTransform() {
 }
 
 TPointF screenToRealSnapped(const TViewTransform& view, TPointF screen,
-                            const std::function<std::optional<TPointF>(TPointF)>& finder, bool ctrlHeld) {
-    if (finder) {
-        const std::optional<TPointF> target = finder(screen);
-        if (target && !ctrlHeld)
-            return *target;
-    }
+                            TFunctionRef<std::optional<TPointF>(TPointF)> finder, bool ctrlHeld) {
+    if (const std::optional<TPointF> target = finder(screen); target && !ctrlHeld)
+        return *target;
     return view.screenToReal(screen);
 }
 

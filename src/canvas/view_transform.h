@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/function_ref.h"
 #include "core/geometry_types.h"
 #include "geometry/path_data.h"
 
@@ -7,7 +8,6 @@
 #include <QSizeF>
 #include <QTransform>
 
-#include <functional>
 #include <optional>
 
 class TShapeList;
@@ -62,7 +62,7 @@ struct TViewTransform {
 // returned unrounded unless Ctrl is held; otherwise the rounded conversion.
 // finder gets the canvas point and answers the target within its tolerance.
 TPointF screenToRealSnapped(const TViewTransform& view, TPointF screen,
-                            const std::function<std::optional<TPointF>(TPointF)>& finder, bool ctrlHeld);
+                            TFunctionRef<std::optional<TPointF>(TPointF)> finder, bool ctrlHeld);
 
 // Fit all. An empty document (or one without a finite box) gets the start
 // view. Otherwise the shapes' box grown by 5 mm on every side (at least

@@ -2,6 +2,9 @@
 
 #include "widgets/number_box.h"
 #include "widgets/options_dialog.h"
+#include "mainwindow/canvas_controller.h"
+#include "mainwindow/print_controller.h"
+#include "mainwindow/view_controls.h"
 #include "widgets/canvas_widget.h"
 #include "widgets/layer_panel.h"
 #include "tools/autosave.h"
@@ -51,6 +54,8 @@ TfrmTesvano::TfrmTesvano(Prompts& prompts, std::unique_ptr<TMainWindowServices> 
         setGeometry(window_fit::centred({1280, 800}, screen->availableGeometry(), window_fit::kTypicalFrame));
     else
         resize(1280, 800);
+    FViewControls = std::make_unique<TViewControls>(*this);
+    FPrint = std::make_unique<TPrintController>(*this);
     createActions();
     createWidgets();
     createMenus();
@@ -61,11 +66,11 @@ TfrmTesvano::TfrmTesvano(Prompts& prompts, std::unique_ptr<TMainWindowServices> 
     createLinkServices();
     createPalettePanel();
     createBackdropControls();
-    createViewControls();
+    FViewControls->create();
     createDrawingToolControls();
     installLanguage();
     FServiceSteps->FWindow = this;
-    connectCanvasControls();
+    FCanvasPart->connectControls();
     connectLinkActions();
     connectSidePanels();
     connectDocumentActions();
@@ -244,19 +249,20 @@ QWidget* TfrmTesvano::createCanvasArea() {
     auto* grid = new QGridLayout(area);
     grid->setContentsMargins(0, 0, 0, 0);
     grid->setSpacing(0);
-    pbRulerX = new QWidget(area);
+    auto* pbRulerX = new QWidget(area);
     pbRulerX->setObjectName(QStringLiteral("pbRulerX"));
     pbRulerX->setFixedHeight(20);
-    pbRulerY = new QWidget(area);
+    auto* pbRulerY = new QWidget(area);
     pbRulerY->setObjectName(QStringLiteral("pbRulerY"));
     pbRulerY->setFixedWidth(20);
     pnlUnderPbox = new QWidget(area);
     pnlUnderPbox->setObjectName(QStringLiteral("pnlUnderPbox"));
     auto* under = new QGridLayout(pnlUnderPbox);
     under->setContentsMargins(0, 0, 0, 0);
-    // The canvas: painted from the window's state (main_window_canvas.cpp).
-    FCanvas = new TCanvasWidget(pnlUnderPbox);
-    pbox = FCanvas;
+    // The canvas: painted from the window's state (canvas_controller.h).
+    auto* canvas = new TCanvasWidget(pnlUnderPbox);
+    FCanvasPart = std::make_unique<TCanvasController>(*this, canvas, pbRulerX, pbRulerY);
+    pbox = canvas;
     pbox->setObjectName(QStringLiteral("pbox"));
     under->addWidget(pbox, 0, 0);
 
@@ -327,10 +333,11 @@ QWidget* TfrmTesvano::createRightSideBar() {
     pnlPallet->setObjectName(QStringLiteral("pnlPallet"));
     pnlPallet->setMinimumHeight(320);
     right2->addWidget(pnlPallet);
-    rbBlackBG = new QRadioButton(tr("Black"), pnlRight2);
+    // The canvas part switches the colours (canvas_controller.h).
+    auto* rbBlackBG = new QRadioButton(tr("Black"), pnlRight2);
     rbBlackBG->setObjectName(QStringLiteral("rbBlackBG"));
     rbBlackBG->setChecked(true);
-    rbWhiteBG = new QRadioButton(tr("White"), pnlRight2);
+    auto* rbWhiteBG = new QRadioButton(tr("White"), pnlRight2);
     rbWhiteBG->setObjectName(QStringLiteral("rbWhiteBG"));
     // One row each: side by side, "Black Background" and "White Background"
     // would not fit the 200-pixel side bar in every language.
@@ -396,9 +403,4 @@ void TfrmTesvano::createTimers() {
         if (FCreated)
             FAutoSave->TimerAutoSaveTimer();
     });
-
-    timerPrint = new QTimer(this);
-    timerPrint->setObjectName(QStringLiteral("timerPrint"));
-    timerPrint->setInterval(100);
-    timerPrint->setSingleShot(true);
 }

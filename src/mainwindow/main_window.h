@@ -1,8 +1,6 @@
 #pragma once
 
 #include "canvas/canvas_state.h"
-#include "canvas/frame_cache.h"
-#include "canvas/overlays.h"
 #include "widgets/form_translation.h"
 #include "mainwindow/action_debounce.h"
 #include "mainwindow/main_window_services.h"
@@ -55,9 +53,9 @@ class TAutoSave;
 class TfrmPDFViewer;
 class QSlider;
 class TfrmAbout;
-class TfrmPreview;
-struct TPrintState;
-struct TToolPreviewInputs;
+class TCanvasController;
+class TPrintController;
+class TViewControls;
 class QLabel;
 class QListWidget;
 class QMenu;
@@ -166,13 +164,15 @@ public:
     int countSelectedShapes() const;
     void deselectAllShapes();
 
-    // ---- The canvas (main_window_canvas.cpp) ----
-    // Everything the painter reads, for a canvas of that size.
-    TCanvasState canvasState(QSizeF size) const;
+    // ---- The canvas (canvas_controller.h, main_window_canvas.cpp) ----
+    TCanvasController& canvasController() { return *FCanvasPart; }
     // The canvas as the window paints it, onto an image of that size.
     QImage renderCanvas(QSize size);
     TViewTransform viewTransform() const;
     void setViewTransform(const TViewTransform& view);
+
+    // ---- Printing (print_controller.h) ----
+    TPrintController& printController() { return *FPrint; }
 
     // ---- Tracing images (main_window_backdrop.cpp) ----
     TBackdropCommands& backdropCommands() { return *FBackdropCommands; }
@@ -267,9 +267,6 @@ private:
     void applyPinSideBar(bool pinned);
     QString translated(const QString& key, const QString& english) const;
 
-    // The canvas's events, the rulers' and the background switches.
-    void connectCanvasControls();
-
     // main_window_document.cpp
     void createDocument();
     void updateSelectionActions();
@@ -291,16 +288,14 @@ private:
     QObject* FEntryKeyFrom = nullptr;   // and that box
     bool FKeyFromEntry = false;         // the key press under way came from a box
 
-    // main_window_canvas.cpp
-    void connectCanvas();
-    TPointerEvent pointerEvent(TPointF position, Qt::MouseButton button, Qt::KeyboardModifiers modifiers) const;
-    bool rulerEvent(QWidget* ruler, QEvent* event);
-    // The whole picture, overlays included, onto a painter of that size.
-    TPaintOutcome paintCanvasOn(QPainter& painter, QSizeF size);
-    TOverlayInputs overlayInputs();
-    void fitViewToDocument();
-    void applyColourScheme(bool dark);
-    void giveIdentifiers(const std::vector<std::uint64_t>& keys);
+    // The canvas, the view switches and printing are parts of their own
+    // that read and write the window's state.
+    friend class TCanvasController;
+    friend class TViewControls;
+    friend class TPrintController;
+    std::unique_ptr<TCanvasController> FCanvasPart;  // made with the canvas area
+    std::unique_ptr<TViewControls> FViewControls;
+    std::unique_ptr<TPrintController> FPrint;
 
     // main_window_selection.cpp: the selection's actions, context menus,
     // labels and action states.
@@ -411,9 +406,6 @@ private:
     InstanceLauncher* FLauncher = nullptr;
     TfrmAbout* FAbout = nullptr;
     TPalletPanel* FPalletPanel = nullptr;
-    TCanvasWidget* FCanvas = nullptr;  // pbox
-    TOverlayInputs FOverlayInputs;     // read by the overlays during a paint of the canvas
-    TRulerFrameCache FRulerFrames;     // the rulers' ticks and labels, kept between paints
     TfrmPDFViewer* FPdfViewer = nullptr;
     std::unique_ptr<TBackdropCommands> FBackdropCommands;
     std::unique_ptr<TLayerCommands> FLayerCommands;
@@ -439,9 +431,7 @@ private:
     QToolButton* sbMandala = nullptr;
     QTabWidget* tabConTop = nullptr;
     QWidget* tabTop_Home = nullptr;
-    QWidget* pbox = nullptr;
-    QWidget* pbRulerX = nullptr;
-    QWidget* pbRulerY = nullptr;
+    QWidget* pbox = nullptr;  // the canvas widget
     QWidget* pnlUnderPbox = nullptr;
     QWidget* pnlRightBase = nullptr;
     QVBoxLayout* pnlRightBaseLayout = nullptr;
@@ -453,8 +443,6 @@ private:
     QTabWidget* tabRight = nullptr;
     QTreeWidget* tvPrickingIrons = nullptr;
     QListWidget* lbLayers = nullptr;
-    QRadioButton* rbBlackBG = nullptr;
-    QRadioButton* rbWhiteBG = nullptr;
     QCheckBox* chkPinSideBar = nullptr;
     QWidget* pnlTutorial = nullptr;
     QWidget* pnlOpenDemoAtStartup = nullptr;
@@ -483,53 +471,6 @@ private:
     QLabel* lblTotalLength = nullptr;
     QMenu* miLanguage = nullptr;
     QTimer* TimerAutoSave = nullptr;
-    QTimer* timerPrint = nullptr;
-
-    // View switches, print areas, fill and wheel rows (main_window_view.cpp).
-public:
-    // The print preview's page geometry after a print run; from then on the
-    // canvas can show the print areas.
-    void setPrintPageGeometry(const TPrintPageGeometry& geometry);
-    // Print page i in model millimetres: the part of the drawing that lands
-    // on the printable area of that page.
-    TRectF getPrintPageRect(int page) const;
-    // (100 / calibration x, 100 / calibration y), the two swapped in landscape.
-    TPointF getPrintCalibrationScale() const;
-
-private:
-    void createViewControls();
-    void actShowHideGridExecute();
-    void actShowHideScaleExecute();
-    void actShowHideTracingsExecute();
-    void actShowHideBeizerOffsetSupportLInesExecute();
-    void drawPrintCornerMarks(QPainter& painter, int page) const;
-    void canvasWheelAction(TWheelAction action, int delta);
-    // Shift/Ctrl wheel on the one selected leather-filled shape scales its
-    // leather picture; true when the step was taken.
-    bool wheelLeatherScale(int delta, Qt::KeyboardModifiers modifiers);
-    void takePaintOutcome(const TPaintOutcome& outcome);
-    void installCanvasHooks(TCanvasState& state, TOverlayInputs& inputs);
-    TToolPreviewInputs toolPreviewInputs();  // main_window_previews.cpp
-    QCheckBox* chkOpacity = nullptr;     // tracing images shown
-    QCheckBox* chkFillOn = nullptr;      // closed outlines filled
-    QCheckBox* chkSimulatorOn = nullptr; // leather pictures used for the fill
-
-    // Printing (main_window_print.cpp): the print command, its preview and run.
-public:
-    void actPrintExecute();
-    // Tells how PDF files are made, then prints.
-    void actExportAsPDFExecute();
-    // The print preview, made at first use.
-    TfrmPreview* printPreview();
-
-private:
-    bool initPageSetupMargins();
-    void timerPrintTimer();
-    void printWithPreview();
-    // The drawing for paper through a view onto a device of that size.
-    void paintForPaper(QPainter& painter, const TViewTransform& view, QSizeF size, const TPrintState& print);
-    TfrmPreview* FfrmPreview = nullptr;
-    TPrinterChoice FPrinterChoice;  // the printer or file and its paper, kept for the run
 
     // Drawing tools' option boxes and the text tool (main_window_drawing.cpp).
 public:
@@ -578,7 +519,6 @@ private:
     // The panels write their options again (after the unit changed).
     void writeToolOptions();
     TToolPanel* panelOf(TToolKind kind) const;
-    void installNotchPreview(TPainterHooks& hooks);
     std::vector<std::pair<TToolKind, TToolPanel*>> FToolPanels;
 
     // Language (main_window_language.cpp): the language menu, switching

@@ -3,6 +3,8 @@
 // menus, shortcuts and translation keys are in place.
 #include "mainwindow/main_window.h"
 
+#include "mainwindow/print_controller.h"
+
 #include "widgets/prompts.h"
 
 #include <QAction>
@@ -43,9 +45,9 @@ void TfrmTesvano::createActions() {
     makeAction("actExportAsDXF", tr("Export As DXF..."));
     onAction("actExportAsDXF", [this] { actExportAsSVGExecute(action("actExportAsDXF")); });
     makeAction("actPrint", tr("Print..."), QKeySequence(Qt::CTRL | Qt::Key_P));
-    onAction("actPrint", [this] { actPrintExecute(); });
+    onAction("actPrint", [this] { FPrint->actPrintExecute(); });
     makeAction("actExportAsPDF", tr("Export As PDF..."));
-    onAction("actExportAsPDF", [this] { actExportAsPDFExecute(); });
+    onAction("actExportAsPDF", [this] { FPrint->actExportAsPDFExecute(); });
     connect(makeAction("actOpenOptions", tr("Options...")), &QAction::triggered, this,
             &TfrmTesvano::actOpenOptionsExecute);
     connect(makeAction("actClose", tr("Exit"), QKeySequence(Qt::ALT | Qt::Key_F4)), &QAction::triggered, this,

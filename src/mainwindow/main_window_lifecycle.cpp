@@ -3,6 +3,7 @@
 
 #include "widgets/layer_panel.h"
 
+#include "mainwindow/canvas_controller.h"
 #include "widgets/canvas_widget.h"
 #include "widgets/global_edit.h"
 #include "widgets/number_box.h"
@@ -59,7 +60,7 @@ QString TfrmTesvano::translated(const QString& key, const QString& english) cons
 void TfrmTesvano::FormCreate() {
     // 1. View and construction state.
     FServices.FBusyMessage.clear();
-    FCanvas->resetViewTransform();
+    FCanvasPart->canvas().resetViewTransform();
     FServices.FDoneOnce = false;
     // 2-3. Number-box list and "mm" texts; the document does not exist yet.
     FServices.FNBList.clear();
@@ -125,9 +126,9 @@ void TfrmTesvano::FormCreate() {
     FView.FShowRuler = false;
     FView.FRulerFixed = false;
     // 20. Colours of the dark canvas.
-    applyColourScheme(true);
+    FCanvasPart->applyColourScheme(true);
     // 22. The view once more.
-    FCanvas->resetViewTransform();
+    FCanvasPart->canvas().resetViewTransform();
     // 23. New shapes take the style of palette entry 0.
     const TLineStyle first = FStyle.FPalletList.styleOf(0);
     FStyle.FCurrentColor = first.color;
@@ -312,8 +313,6 @@ void TfrmTesvano::registerLengthBoxes() {
 }
 
 bool TfrmTesvano::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == pbRulerX || watched == pbRulerY)
-        return rulerEvent(static_cast<QWidget*>(watched), event) || QMainWindow::eventFilter(watched, event);
     if (event->type() == QEvent::Enter) {
         if (watched == CalloutPanel1)
             guarded(FPrompts,

@@ -194,11 +194,7 @@ void TfrmTesvano::installMandalaCanvasHooks(TCanvasState& state) {
     for (float r : guides.radii)
         inputs.add(r);
     state.hookInputs = inputs.value();
-    state.hooks.drawMandalaGuides = [view = state.view, guides](QPainter& painter) {
-        drawMandalaGuides(painter, view, guides);
-    };
-    TMandalaCommands* m = FMandalaCommands;
-    state.hooks.mandalaStickyImages = [m](TPointF sticky) { return m->sectionImages(sticky); };
+    state.mandalaGuides = guides;
 }
 
 void TfrmTesvano::fillMandalaPaste(TPasteOptions& options, TPasteHooks& hooks) {

@@ -2,6 +2,7 @@
 // put its own in place of.
 #include "mainwindow/main_window_services.h"
 
+#include "mainwindow/canvas_controller.h"
 #include "mainwindow/main_window.h"
 #include "tools/autosave.h"
 #include "tools/project_commands.h"
@@ -40,4 +41,4 @@ bool TMainWindowServices::recoverAutoSave() { return FWindow->FAutoSave->recover
 
 void TMainWindowServices::deleteAutoSaveFile() { FWindow->FAutoSave->deleteAutoSaveFile(); }
 
-void TMainWindowServices::fitView() { FWindow->fitViewToDocument(); }
+void TMainWindowServices::fitView() { FWindow->canvasController().fitViewToDocument(); }

@@ -83,8 +83,4 @@ void TfrmTesvano::showToolOptions() {
         tabConTop->setCurrentWidget(page);
 }
 
-void TfrmTesvano::installNotchPreview(TPainterHooks& hooks) {
-    hooks.notchToolStep = [this](QPainter& painter, TPointF point) {
-        paintNotchPreview(FCore, FCore.toolOptions().get<TNotchOptions>(), painter, point);
-    };
-}
+

@@ -63,8 +63,8 @@ void TCanvasWidget::resizeEvent(QResizeEvent* event) {
 
 void TCanvasWidget::paintEvent(QPaintEvent*) {
     TCanvasState st;
-    if (fill_)
-        fill_(st);
+    if (source_)
+        source_->fillCanvasState(st);
     st.view = view_;
     st.canvasSize = QSizeF(size());
     st.lastMousePos = lastMousePos_;
@@ -78,7 +78,7 @@ void TCanvasWidget::paintEvent(QPaintEvent*) {
 
 void TCanvasWidget::wheelStep(int delta, Qt::KeyboardModifiers modifiers) {
     const int d = reverseWheel_ ? -delta : delta;
-    if (preempt_ && preempt_(d, modifiers))
+    if (source_ && source_->preemptWheel(d, modifiers))
         return;
     const TWheelAction action = wheelActionFor(modifiers.testFlag(Qt::ShiftModifier),
                                                modifiers.testFlag(Qt::ControlModifier),

@@ -6,10 +6,23 @@
 
 #include <QWidget>
 
-#include <functional>
 #include <optional>
 
 class TShapeList;
+
+// Where the canvas widget gets what it paints and who may take a wheel step
+// first. It must outlive the widget's use.
+class TCanvasSource {
+public:
+    virtual ~TCanvasSource() = default;
+    // Fills the painter's state (document, palette, scheme, flags, layers)
+    // before each paint; the widget then sets the view, the canvas size and
+    // the pointer position itself.
+    virtual void fillCanvasState(TCanvasState& state) = 0;
+    // Asked first on every wheel step with the step's delta (already
+    // reversed) and modifiers; true ends the step there.
+    virtual bool preemptWheel(int /*delta*/, Qt::KeyboardModifiers) { return false; }
+};
 
 // The drawing canvas as a widget: it paints through the canvas painter from
 // a state the window fills before every paint (keeping the shapes and the
@@ -24,14 +37,8 @@ class TCanvasWidget : public QWidget {
 public:
     explicit TCanvasWidget(QWidget* parent = nullptr);
 
-    // Fills the painter's state (document, palette, scheme, flags, hooks)
-    // before each paint; the widget then sets the view, the canvas size and
-    // the pointer position itself.
-    void setStateSource(std::function<void(TCanvasState&)> fill) { fill_ = std::move(fill); }
-    // Asked first on every wheel step with the step's delta (already
-    // reversed) and modifiers; returning true ends the step there (the
-    // leather picture scale of a single selected leather-filled shape).
-    void setWheelPreempt(std::function<bool(int delta, Qt::KeyboardModifiers)> f) { preempt_ = std::move(f); }
+    // None: an empty canvas whose wheel only zooms and pans.
+    void setSource(TCanvasSource* source) { source_ = source; }
 
     const TViewTransform& view() const { return view_; }
     void setView(const TViewTransform& v);
@@ -74,9 +81,8 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
-    std::function<void(TCanvasState&)> fill_;
+    TCanvasSource* source_ = nullptr;
     TCanvasFrameCache frames_;
-    std::function<bool(int, Qt::KeyboardModifiers)> preempt_;
     TViewTransform view_;
     TPointF lastMousePos_;
     std::optional<std::optional<TRectF>> pendingFit_;  // the box to fit once the canvas has a size

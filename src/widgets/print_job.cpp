@@ -92,7 +92,7 @@ void printCornerRuler(QPainter& painter, const TViewTransform& view, const TPrin
 namespace {
 
 void printOnePage(QPainter& painter, const TPrintJob& job, const TPrintJobPage& page, QSizeF device,
-                  TPointF devicePerMm, const TPaperPainter& paint) {
+                  TPointF devicePerMm, TPaperPainter paint) {
     const TViewTransform view = pageView(job, page, devicePerMm);
     painter.save();
     try {
@@ -191,7 +191,7 @@ void writeExactMediaBoxes(const QString& path, QSizeF points) {
 
 }  // namespace
 
-void printPages(QPrinter& printer, const TPrintJob& job, const TPaperPainter& paint) {
+void printPages(QPrinter& printer, const TPrintJob& job, TPaperPainter paint) {
     QPainter painter;
     if (!painter.begin(&printer))
         throw UserError(QCoreApplication::translate("print", "The printer could not be started."));
@@ -215,7 +215,7 @@ void printPages(QPrinter& printer, const TPrintJob& job, const TPaperPainter& pa
         throw UserError(QCoreApplication::translate("print", "The print job did not finish."));
 }
 
-void runPrintJob(const TPrinterChoice& choice, const TPrintJob& job, const TPaperPainter& paint) {
+void runPrintJob(const TPrinterChoice& choice, const TPrintJob& job, TPaperPainter paint) {
     if (job.pages.empty())
         return;
     if (!choice.toPdf()) {

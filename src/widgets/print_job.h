@@ -5,12 +5,12 @@
 // tile-overlap marks and the 100 mm corner ruler on top.
 
 #include "canvas/view_transform.h"
+#include "core/function_ref.h"
 #include "io/print_layout.h"
 #include "tools/prompts.h"
 
 #include <QSizeF>
 
-#include <functional>
 #include <memory>
 #include <vector>
 
@@ -46,7 +46,7 @@ struct TPrintJob {
 
 // Paints the drawing for paper through a view onto a device of that size
 // (device pixels).
-using TPaperPainter = std::function<void(QPainter&, const TViewTransform&, QSizeF)>;
+using TPaperPainter = TFunctionRef<void(QPainter&, const TViewTransform&, QSizeF)>;
 
 // The view that prints page on a device with devicePerMm pixels per paper millimetre.
 TViewTransform pageView(const TPrintJob& job, const TPrintJobPage& page, TPointF devicePerMm);
@@ -60,9 +60,9 @@ void printCornerRuler(QPainter& painter, const TViewTransform& view, const TPrin
 
 // Prints every page of the job on printer (already set up). A failure
 // while a page is painted aborts the printer and is thrown on.
-void printPages(QPrinter& printer, const TPrintJob& job, const TPaperPainter& paint);
+void printPages(QPrinter& printer, const TPrintJob& job, TPaperPainter paint);
 
 // The whole run to the choice. A PDF is written under a temporary name and
 // takes its own name only when complete, so a failed run leaves no partial
 // file and an earlier file of that name as it was. Throws UserError.
-void runPrintJob(const TPrinterChoice& choice, const TPrintJob& job, const TPaperPainter& paint);
+void runPrintJob(const TPrinterChoice& choice, const TPrintJob& job, TPaperPainter paint);

@@ -150,7 +150,7 @@ TfrmPreview::TfrmPreview(Prompts& prompts, QWidget* parent) : QDialog(parent), F
                                             QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter);
 }
 
-void TfrmPreview::guardedCall(const std::function<void()>& work) {
+void TfrmPreview::guardedCall(TFunctionRef<void()> work) {
     try {
         work();
     } catch (const std::exception& e) {
@@ -244,9 +244,9 @@ void TfrmPreview::pbPreviewResize() {
     // Paper is white: the cache is opaque, so a repaint copies it as it is.
     FCache = QImage(std::max(1, int(std::lround(w))), std::max(1, int(std::lround(h))), QImage::Format_RGB32);
     FCache.fill(Qt::white);
-    if (FPaintEvent) {
+    if (FPaperSource) {
         QPainter painter(&FCache);
-        FPaintEvent(painter, FView, QSizeF(FCache.size()), printState(true));
+        FPaperSource->paintPaper(painter, FView, QSizeF(FCache.size()), printState(true));
     }
     pbPreview->update();
 }

@@ -2,13 +2,13 @@
 
 #include "canvas/canvas_state.h"
 #include "canvas/view_transform.h"
+#include "core/function_ref.h"
 #include "io/print_layout.h"
 #include "tools/prompts.h"
 
 #include <QDialog>
 #include <QImage>
 
-#include <functional>
 
 class QCheckBox;
 class QLabel;
@@ -17,6 +17,15 @@ class QPushButton;
 class QStatusBar;
 class TNumberBox;
 class TShapeList;
+
+// What the preview draws its drawing with: the drawing through a view onto
+// a painter of that size, with the preview's print state.
+class TPaperSource {
+public:
+    virtual ~TPaperSource() = default;
+    virtual void paintPaper(QPainter& painter, const TViewTransform& view, QSizeF size,
+                            const TPrintState& print) = 0;
+};
 
 // The print preview: the whole drawing, painted for paper at a scale that
 // fits the window, with the document's print pages over it as translucent
@@ -28,13 +37,11 @@ class TShapeList;
 class TfrmPreview : public QDialog {
     Q_OBJECT
 public:
-    // Renders the drawing through a view onto a painter of that size, with
-    // the preview's print state.
-    using TPaintEvent = std::function<void(QPainter&, const TViewTransform&, QSizeF, const TPrintState&)>;
-
     explicit TfrmPreview(Prompts& prompts, QWidget* parent = nullptr);
 
-    void SetPaintEvent(TPaintEvent event) { FPaintEvent = std::move(event); }
+    // Where the drawing comes from (none: white paper); it must outlive the
+    // window's use.
+    void setPaperSource(TPaperSource* source) { FPaperSource = source; }
     // The document whose pages are laid out; it must outlive the window's use.
     void setProject(TShapeList* project);
     // The preview boundary (mm) and the calibration ratio of the coming run.
@@ -114,12 +121,12 @@ private:
     void pbPreviewMouseUp(Qt::MouseButton button, QPointF at);
     void markChanged();
     // Runs a handler's work; a failure is reported, never thrown into Qt.
-    void guardedCall(const std::function<void()>& work);
+    void guardedCall(TFunctionRef<void()> work);
     void updatePageButtons();
     std::vector<TPrintPage>* pages() const;
 
     Prompts& FPrompts;
-    TPaintEvent FPaintEvent;
+    TPaperSource* FPaperSource = nullptr;
     float FDPI = 0.0f;         // preview pixels per inch; 0 until the first page setup
     float FLayoutDPI = 0.0f;   // the resolution the page offsets are measured in
     TRectF FBoundary;

@@ -408,18 +408,22 @@ TEST_F(CanvasRender, IntersectionsAreDotsColouredByKind) {
 }
 
 TEST_F(CanvasRender, HooksRunInPaintOrderAndPrintingSkipsScreenOnlyOnes) {
-    std::vector<std::string> calls;
-    auto record = [&](const char* name) { return [&calls, name](QPainter&) { calls.push_back(name); }; };
-    TPainterHooks& h = state.hooks;
-    h.drawBackdrops = record("backdrops");
-    h.paintGrid = record("grid");
-    h.paintPrintAreas = record("print areas");
-    h.drawGroupFrames = record("group frames");
-    h.toolPreviews = record("tool previews");
-    h.drawMeasureTape = record("measuring tape");
-    h.drawStitchSimulation = record("stitch simulation");
-    h.paintTangentScenes = record("tangent scenes");
-    h.drawScaleBar = record("scale bar");
+    // Each step notes its name as it is drawn.
+    struct Recorder : TCanvasLayers {
+        mutable std::vector<std::string> calls;
+        void note(const char* name) const { calls.push_back(name); }
+        void drawBackdrops(QPainter&) const override { note("backdrops"); }
+        void paintGrid(QPainter&) const override { note("grid"); }
+        void paintPrintAreas(QPainter&) const override { note("print areas"); }
+        void drawGroupFrames(QPainter&) const override { note("group frames"); }
+        void toolPreviews(QPainter&) const override { note("tool previews"); }
+        void drawMeasureTape(QPainter&) const override { note("measuring tape"); }
+        void drawStitchSimulation(QPainter&) const override { note("stitch simulation"); }
+        void paintTangentScenes(QPainter&) const override { note("tangent scenes"); }
+        void drawScaleBar(QPainter&) const override { note("scale bar"); }
+    } recorder;
+    std::vector<std::string>& calls = recorder.calls;
+    state.layers = &recorder;
     state.hasBackdrops = true;
     state.showGrid = state.showPrintAreas = state.isPrintAreaAvailable = state.showRuler = true;
     state.showStitchPattern = true;

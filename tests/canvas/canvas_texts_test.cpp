@@ -7,6 +7,7 @@
 #include "canvas/canvas_texts.h"
 #include "canvas/colour_scheme.h"
 #include "canvas/overlays.h"
+#include "scripted_layers.h"
 
 #include "model/draw_pallet.h"
 #include "model/intersections.h"
@@ -28,6 +29,7 @@ namespace {
 struct TextScene {
     TextScene() {
         state.document = &doc;
+        state.layers = &layers;
         state.palette = &palette;
         state.intersections = &intersections;
         state.scheme = applyBackgroundColorScheme(true, palette);
@@ -52,6 +54,7 @@ struct TextScene {
     TIntersections intersections;
     TCanvasState state;
     TOverlayInputs in;
+    ScriptedLayers layers{state, in};
     QFont font;
     int layer = 0;
 };
@@ -97,7 +100,7 @@ protected:
             expected = 11;
         }
         if (c.japanese)
-            state.hooks.translate = [](const QString& key) {
+            layers.phrases = [](const QString& key) {
                 const auto it = kJapanese.find(key);
                 return it == kJapanese.end() ? QString() : it->second;
             };
@@ -170,7 +173,6 @@ TEST(CanvasTextsPainted, MessagesOverTheScaleBarWhichKeepsItsColour) {
     s.state.canvasSize = QSizeF(800, 300);
     s.doc.SetlayerVisible(s.layer, false);
     s.doc.SetIsIndependentLayer(s.layer, true);
-    installOverlayHooks(s.state.hooks, s.state, s.in);
     QImage img(800, 300, QImage::Format_ARGB32);
     QPainter p(&img);
     s.font = p.font();

@@ -1,4 +1,4 @@
-// The painter's drag hooks read the editor core: a line whose end is being
+// What the painters draw of a drag reads the editor core: a line whose end is being
 // dragged is drawn to the pointer while the document keeps it; a copy of
 // the shape (a preview) is not moved; a dragged circle near a line shows
 // its red guide and, touching, the violet foot; a handle dragged with Shift
@@ -24,11 +24,24 @@ namespace {
 
 constexpr QRgb kGround = 0xFF000000;
 
+// The drag answers of the window's layers, straight from the core.
+struct DragLayers : TCanvasLayers {
+    const TEditorCore& core;
+    explicit DragLayers(const TEditorCore& c) : core(c) {}
+    std::optional<TEdgeDragGeometry> edgeDragGeometry(const TVek_Path& shape) const override {
+        return ::edgeDragGeometry(core, shape);
+    }
+    std::optional<TPointF> snapCircleTangentToLines(const TVek_Path& circle, QPainter& p) const override {
+        return snapDraggedCircle(core, circle, p);
+    }
+};
+
 class DragPainting : public ::testing::Test {
 protected:
     RecordingPrompts prompts;
     FakeEditorWindow window{prompts, zoomedView(10)};
     TEditorCore core{window};
+    DragLayers layers{core};
     TPalletList palette;
     TCanvasState state;
     QImage img{200, 200, QImage::Format_ARGB32};
@@ -42,8 +55,7 @@ protected:
     void paint(const TVek_Path& shape) {
         state.palette = &palette;
         state.view.FScale = {10, 10};
-        state.hooks = {};
-        installDragPainterHooks(state.hooks, core);
+        state.layers = &layers;
         img.fill(kGround);
         QPainter p(&img);
         {
@@ -112,9 +124,6 @@ TEST_F(DragPainting, HandleDraggedWithShiftFindsTheJoinedCurve) {
     b.drawBezierPath({10, 0}, {12, -3}, {18, -3}, {20, 0});
     const int next = add(std::move(b), false);
     core.pointer().FBezierEditInfo = {true, core.document().at(edited).ID(), false};
-    TPainterHooks hooks;
-    installDragPainterHooks(hooks, core);
-    ASSERT_TRUE(hooks.findJoinedNeighbour);
-    EXPECT_EQ(hooks.findJoinedNeighbour(core.document().at(edited), {10, 0}), &core.document().at(next));
-    EXPECT_EQ(hooks.findJoinedNeighbour(core.document().at(edited), {0, 0}), nullptr);
+    EXPECT_EQ(joinedNeighbourOf(core, core.document().at(edited), {10, 0}), &core.document().at(next));
+    EXPECT_EQ(joinedNeighbourOf(core, core.document().at(edited), {0, 0}), nullptr);
 }

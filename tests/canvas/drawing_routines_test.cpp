@@ -15,6 +15,8 @@
 #include <cmath>
 #include <functional>
 
+#include "scripted_layers.h"
+
 namespace {
 
 constexpr QRgb kGround = 0xFF000000;
@@ -22,10 +24,12 @@ constexpr QRgb kGround = 0xFF000000;
 struct Canvas {
     TPalletList palette;
     TCanvasState state;
+    ScriptedLayers layers;
     QImage img{200, 200, QImage::Format_ARGB32};
 
     Canvas() {
         state.palette = &palette;
+        state.layers = &layers;
         state.view.FScale = {10.0f, 10.0f};
         state.view.FOffset = {0.5f, 0.5f};
         state.scheme.FHandleColor = 0xFFFFFFFF;
@@ -94,7 +98,7 @@ TEST(ShapeFeedback, BezierControlPointsFollowADraggedEndUnlessShiftIsHeld) {
         Canvas c;
         c.state.shiftHeld = shift;
         // The start is dragged 4 mm to the right.
-        c.state.hooks.calcEdgeDragGeometry = [](const TVek_Path& s) {
+        c.layers.edgeDrag = [](const TVek_Path& s) {
             return std::optional<TEdgeDragGeometry>({s.StartPt() + TPointF(4, 0), s.EndPt(), 0});
         };
         c.draw([&](TShapePainter& sp) { sp.drawShape(b, false, true); });
@@ -119,7 +123,7 @@ TEST(ShapeFeedback, DraggedArcShowsItsSweepNextToThePointer) {
     };
     c.draw([&](TShapePainter& sp) { sp.drawShape(arc, false, true); });
     const int atRest = labelArea();
-    c.state.hooks.calcEdgeDragGeometry = [](const TVek_Path& s) {
+    c.layers.edgeDrag = [](const TVek_Path& s) {
         return std::optional<TEdgeDragGeometry>({s.StartPt(), TPointF(1, 15), 180});
     };
     c.draw([&](TShapePainter& sp) { sp.drawShape(arc, false, true); });

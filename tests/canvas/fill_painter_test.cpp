@@ -296,7 +296,18 @@ TEST_F(ShapeFill, CanvasFillsThroughTheHook) {
     doc.add(s, doc.Layers().front());
     state.activeLayer = doc.Layers().front();
     state.canvasSize = QSizeF(600, 300);
-    installShapeFillHook(state.hooks, state, &leathers);
+    // The window's layers fill free outlines through the fill painter.
+    struct LeatherFill : TCanvasLayers {
+        const TCanvasState& st;
+        const TLeatherSource* leathers;
+        LeatherFill(const TCanvasState& s, const TLeatherSource* l) : st(s), leathers(l) {}
+        bool paintShapeFill(QPainter& p, const TVek_Path& shape, bool selected, const QPainterPath& outline,
+                            float opacity) const override {
+            ::paintShapeFill(p, shape, selected, outline, opacity, st, leathers);
+            return true;
+        }
+    } fill(state, &leathers);
+    state.layers = &fill;
     QImage img(600, 300, QImage::Format_ARGB32);
     QPainter p(&img);
     paintCanvas(p, state);

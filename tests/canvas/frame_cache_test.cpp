@@ -25,6 +25,8 @@
 #include <string>
 #include <vector>
 
+#include "scripted_layers.h"
+
 namespace {
 
 constexpr int kW = 240, kH = 160;
@@ -48,8 +50,8 @@ struct Scene {
         state.lastMousePos = {150.0f, 90.0f};
         state.stickyExists = true;
         state.stickyPoint = {15.0f, 9.0f};
-        installOverlayHooks(state.hooks, state, inputs);
-        state.hooks.toolPreviews = [this](QPainter& p) {
+        state.layers = &layers;
+        layers.previews = [this](QPainter& p) {
             const TPointF a = state.view.realToScreen(state.clickedPoints.front());
             p.setPen(QPen(Qt::yellow, 1.5));
             p.drawLine(QPointF(a.x, a.y), QPointF(state.lastMousePos.x, state.lastMousePos.y));
@@ -101,6 +103,7 @@ struct Scene {
     TIntersections intersections;
     TOverlayInputs inputs;
     TCanvasState state;
+    ScriptedLayers layers{state, inputs};
     int layer = 0, second = 0, line = 0, lastId = 0;
 };
 

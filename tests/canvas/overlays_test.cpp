@@ -4,6 +4,7 @@
 #include "canvas/canvas_painter.h"
 #include "canvas/colour_scheme.h"
 #include "canvas/overlays.h"
+#include "scripted_layers.h"
 
 #include "model/draw_pallet.h"
 #include "model/groups.h"
@@ -32,6 +33,7 @@ constexpr TAlphaColor kWhite = 0xFFFFFFFF;
 struct Scene {
     Scene() {
         state.document = &doc;
+        state.layers = &layers;
         state.selection = &selection;
         state.palette = &palette;
         state.intersections = &intersections;
@@ -71,6 +73,7 @@ struct Scene {
     TIntersections intersections;
     TCanvasState state;
     TOverlayInputs in;
+    ScriptedLayers layers;
     int layer = 0;
 };
 
@@ -514,7 +517,8 @@ protected:
         setScale(2.0f);
         state.isPrintAreaAvailable = true;
         doc.printPages().push_back(TPrintPage{{20.0f, 30.0f}, true, 0});
-        in.printPageRect = [this](int i) {
+        in.printPagesKnown = true;
+        layers.pageRect = [this](int i) {
             const TPointF o = doc.printPages().at(i).offset;
             return TRectF(o, o + TPointF(50.0f, 40.0f));
         };
@@ -549,7 +553,7 @@ TEST_F(Frames, TiledPrintingAddsCornerMarksPerPage) {
     in.tilePrint = true;
     in.calibrationScale = {1.01f, 0.99f};
     std::vector<int> pages;
-    in.drawPrintCornerMarks = [&](QPainter&, TPointF cal, int i) {
+    layers.cornerMarks = [&](QPainter&, TPointF cal, int i) {
         EXPECT_FLOAT_EQ(cal.x, 1.01f);
         pages.push_back(i);
     };
@@ -698,7 +702,7 @@ TEST_F(Tape, FixedTapeTurnsTowardThePointer) {
     in.rulerRealSt = {10.0f, 10.0f};
     state.lastMousePos = {20.0f, 346.0f};  // 163 mm below the start
     TPointF seenEnd;
-    in.findTapeRoute = [&](TPointF, TPointF e) {
+    layers.tapeRoute = [&](TPointF, TPointF e) {
         seenEnd = e;
         return TTapeRoute{};
     };
@@ -718,7 +722,7 @@ TEST_F(Tape, RouteAlongTheShapesIsDrawnWhenItReachesTheEnd) {
     piece.drawLinePath({10.0f, 150.0f}, {10.0f, 200.0f});
     const TAlphaColor route = state.scheme.FStrokeDefs.RulerPathColor;
     for (bool reaches : {false, true}) {
-        in.findTapeRoute = [&](TPointF, TPointF) { return TTapeRoute{true, 50.0f, reaches, {piece}}; };
+        layers.tapeRoute = [&](TPointF, TPointF) { return TTapeRoute{true, 50.0f, reaches, {piece}}; };
         const QImage img = paintWith([&](QPainter& p) { drawMeasureTape(p, state, in); }, {400, 420});
         EXPECT_EQ(anyPixel(img, QRect(18, 330, 5, 40), [&](TAlphaColor c) { return c == route; }), reaches);
         const TAlphaColor entry = palette.at(38).GetColor();
@@ -753,7 +757,8 @@ TEST(ViewActions, DebouncedKeysAndTapeStart) {
 TEST(OverlayHooks, CanvasDrawsGridAndScaleBarThroughTheHooks) {
     Scene s;
     s.state.showGrid = true;
-    installOverlayHooks(s.state.hooks, s.state, s.in);
+    const TOverlayLayers overlays(s.state, s.in);
+    s.state.layers = &overlays;
     const TAlphaColor ground = canvasClearColour(false, true, s.state.whiteBGColor);
     QImage img = s.paintWith([&](QPainter& p) { paintCanvas(p, s.state); });
     EXPECT_GE(litRows(img, 150), kSolid) << "grid line at 15 mm is middle, solid";

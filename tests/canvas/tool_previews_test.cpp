@@ -526,9 +526,12 @@ TEST_F(ToolPreviews, EllipseLabelsGiveBothDiametersAboveTheCentreWithADisc) {
 }
 
 TEST_F(ToolPreviews, LabelsAreTranslatedThroughTheStore) {
-    state.hooks.translate = [](const QString& key) {
-        return key == QLatin1String("Width=") ? QStringLiteral("幅=") : QString();
-    };
+    struct Phrases : TCanvasLayers {
+        QString translate(const QString& key) const override {
+            return key == QLatin1String("Width=") ? QStringLiteral("幅=") : QString();
+        }
+    } phrases;
+    state.layers = &phrases;
     take(TToolKind::Circle, {{30, 30}});
     preview({38, 33});
     EXPECT_EQ(labelsOf(calls, QStringLiteral("幅=") + mm(16)).size(), 1u);
@@ -697,7 +700,21 @@ TEST_F(ToolPreviews, TheCanvasPainterDrawsThePreviewsLiveOverTheFrame) {
     state.stickyPoint = {30, 10};
     state.tool = core.currentTool();
     state.clickedPoints = {{10, 10}};
-    installToolPreviewHooks(state.hooks, state, inputs());
+    // The window's layers draw the previews from the core.
+    struct Previews : TCanvasLayers {
+        const TCanvasState& st;
+        TToolPreviewInputs in;
+        Previews(const TCanvasState& s, TToolPreviewInputs i) : st(s), in(std::move(i)) {}
+        void toolPreviews(QPainter& p) const override {
+            TShapePainter sp(p, st);
+            drawToolPreviews(sp, in);
+        }
+        void textInsertionMark(QPainter& p) const override {
+            TShapePainter sp(p, st);
+            drawTextInsertionMark(sp, in);
+        }
+    } previews(state, inputs());
+    state.layers = &previews;
     PaintRecorder device;
     QPainter painter(&device);
     paintCanvas(painter, state);

@@ -75,7 +75,8 @@ TEST(ViewTransform, SnapTargetIsUnroundedUnlessCtrlHeld) {
     auto finder = [&](TPointF) { return std::optional<TPointF>(target); };
     EXPECT_EQ(screenToRealSnapped(v, {12.3f, 20.0f}, finder, false), target);
     EXPECT_EQ(screenToRealSnapped(v, {12.34567f, 20.0f}, finder, true), TPointF(1.235f, 2.0f));
-    EXPECT_EQ(screenToRealSnapped(v, {12.34567f, 20.0f}, {}, false), TPointF(1.235f, 2.0f));
+    const auto none = [](TPointF) { return std::optional<TPointF>(); };
+    EXPECT_EQ(screenToRealSnapped(v, {12.34567f, 20.0f}, none, false), TPointF(1.235f, 2.0f));
 }
 
 TEST(ViewTransform, ZoomKeepsThePointUnderThePointer) {

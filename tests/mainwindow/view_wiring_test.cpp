@@ -1,4 +1,6 @@
 #include "main_window_fixture.h"
+#include "mainwindow/canvas_controller.h"
+#include "mainwindow/print_controller.h"
 #include "support/editor_shapes.h"
 
 #include "tools/backdrop_commands.h"
@@ -149,8 +151,8 @@ TEST_F(ViewWiringTest, PrintPageFramesStandAtTheirPagesAfterAPrintRun) {
     const QImage none = w.renderCanvas(size);
     EXPECT_FALSE(anyIn(none, leftEdge, blue));
 
-    w.setPrintPageGeometry(geometry);
-    EXPECT_EQ(w.getPrintPageRect(0), TRectF(10, 5, 60, 35));
+    w.printController().setPrintPageGeometry(geometry);
+    EXPECT_EQ(w.printController().getPrintPageRect(0), TRectF(10, 5, 60, 35));
     const QImage framed = w.renderCanvas(size);
     EXPECT_TRUE(anyIn(framed, leftEdge, blue));
     EXPECT_TRUE(anyIn(framed, topEdge, blue));
@@ -161,7 +163,7 @@ TEST_F(ViewWiringTest, PrintPageFramesStandAtTheirPagesAfterAPrintRun) {
     EXPECT_FALSE(anyIn(framed, mark, red));
 
     geometry.FTilePrint = true;
-    w.setPrintPageGeometry(geometry);
+    w.printController().setPrintPageGeometry(geometry);
     EXPECT_TRUE(anyIn(w.renderCanvas(size), mark, red));
 
     trigger(w, "actShowHidePrintAreas");
@@ -212,13 +214,13 @@ TEST_F(ViewWiringTest, WheelRowsKeepThePointerAndOweSelectionSnapshots) {
 TEST_F(ViewWiringTest, LayerHighlightFadesOnlyOnScreenAndEscapeEndsLayerMoveMode) {
     TfrmTesvano& w = startOwn();
     const QSizeF size(100, 100);
-    EXPECT_TRUE(w.canvasState(size).layerHighlighting);
+    EXPECT_TRUE(w.canvasController().canvasState(size).layerHighlighting);
     trigger(w, "actLayer_IgnoreLayer");
     ASSERT_TRUE(w.layerState().FIgnoreLayer);
-    EXPECT_FALSE(w.canvasState(size).layerHighlighting);
+    EXPECT_FALSE(w.canvasController().canvasState(size).layerHighlighting);
     trigger(w, "actLayer_IgnoreLayer");
     child<QCheckBox>(w, "chkHighlightActiveLayer")->setChecked(true);  // "No layer highlight"
-    EXPECT_FALSE(w.canvasState(size).layerHighlighting);
+    EXPECT_FALSE(w.canvasController().canvasState(size).layerHighlighting);
 
     w.addShapeToDocument(TVek_Path(0, 0xFF00FFFF, 1.0f, TStrokeDash::Solid, -1));
     setSelectedAt(w.editorCore(), 0, true);

@@ -58,10 +58,16 @@ TEST(CanvasWidget, FitWaitsForASizeAndPaintsThroughTheState) {
     EXPECT_EQ(w.view().FScale, TPointF(10.0f, 10.0f));
     EXPECT_EQ(w.view().FOffset, TPointF(45.0f, 45.0f));
 
-    w.setStateSource([&](TCanvasState& st) {
-        st.document = &doc;
-        st.palette = &palette;
-    });
+    struct Source : TCanvasSource {
+        const TShapeList& doc;
+        const TPalletList& palette;
+        Source(const TShapeList& d, const TPalletList& p) : doc(d), palette(p) {}
+        void fillCanvasState(TCanvasState& st) override {
+            st.document = &doc;
+            st.palette = &palette;
+        }
+    } source(doc, palette);
+    w.setSource(&source);
     const QImage img = w.grab().toImage();
     EXPECT_EQ(img.pixel(545, 45), 0xFF00FFFFu);  // the middle of the line
     EXPECT_EQ(img.pixel(545, 30), 0xFF000000u);

@@ -46,7 +46,7 @@ struct Paper {
         addLine(p - TPointF(2, 0), p + TPointF(2, 0));
     }
 
-    TPaperPainter painter() {
+    auto painter() {
         return [this](QPainter& p, const TViewTransform& view, QSizeF size) {
             TCanvasState state;
             state.document = &doc;
@@ -217,7 +217,7 @@ TEST_F(PrintJobTest, AFailingPageLeavesNoFileAndTheEarlierOneAsItWas) {
     earlier.close();
     const TPrinterChoice choice = a4Pdf(out, false);
     int painted = 0;
-    const TPaperPainter failing = [&painted](QPainter&, const TViewTransform&, QSizeF) {
+    const auto failing = [&painted](QPainter&, const TViewTransform&, QSizeF) {
         if (++painted == 2)
             throw UserError(QStringLiteral("broken page"));
     };

@@ -1,0 +1,118 @@
+#include "mainwindow/canvas_link.h"
+
+#include "canvas/drag_painting.h"
+#include "canvas/fill_painter.h"
+#include "canvas/shape_painter.h"
+#include "i18n/multi_lang.h"
+#include "model/shape_list.h"
+#include "tools/editor_core.h"
+#include "tools/hit_testing.h"
+#include "tools/mandala_commands.h"
+#include "tools/notch_tool.h"
+
+#include <QPainter>
+#include <QPen>
+
+#include <algorithm>
+
+void TCanvasPainterLink::drawBackdrops(QPainter& p) const {
+    ::drawBackdrops(p, parts_.tracing->FBackdrops, parts_.backdropView, parts_.backdropStyle);
+}
+
+void TCanvasPainterLink::toolPreviews(QPainter& p) const {
+    TShapePainter sp(p, st_);
+    drawToolPreviews(sp, parts_.previews);
+}
+
+void TCanvasPainterLink::textInsertionMark(QPainter& p) const {
+    TShapePainter sp(p, st_);
+    drawTextInsertionMark(sp, parts_.previews);
+}
+
+void TCanvasPainterLink::notchToolStep(QPainter& p, TPointF modelPoint) const {
+    const TEditorCore& core = *parts_.core;
+    paintNotchPreview(core, core.toolOptions().get<TNotchOptions>(), p, modelPoint);
+}
+
+bool TCanvasPainterLink::paintShapeFill(QPainter& p, const TVek_Path& shape, bool selected,
+                                        const QPainterPath& outline, float opacity) const {
+    // No leather catalog yet: closed outlines take their entry's colour.
+    ::paintShapeFill(p, shape, selected, outline, opacity, st_, nullptr);
+    return true;
+}
+
+std::optional<TPointF> TCanvasPainterLink::findSnapPoint(TPointF screen) const {
+    return parts_.core->findSnapPoint(screen, 5.0f, false, false);
+}
+
+THoverPoints TCanvasPainterLink::hoverControlPoints(TPointF model) const {
+    const TEditorCore& core = *parts_.core;
+    const TPointerToolState& pointer = core.pointer();
+    const THoverControlPoints hover =
+        getHoverControlPoints(core.hitScene(), pointer.FIsEdgeDragging || pointer.FIsShapeDragging, model);
+    return THoverPoints{hover.points, hover.singlePoint.value_or(false)};
+}
+
+std::vector<TPointF> TCanvasPainterLink::mandalaStickyImages(TPointF sticky) const {
+    return parts_.core->mandalaCommands().sectionImages(sticky);
+}
+
+std::optional<TEdgeDragGeometry> TCanvasPainterLink::edgeDragGeometry(const TVek_Path& shape) const {
+    return ::edgeDragGeometry(*parts_.core, shape);
+}
+
+std::optional<TPointF> TCanvasPainterLink::snapCircleTangentToLines(const TVek_Path& circle, QPainter& p) const {
+    return snapDraggedCircle(*parts_.core, circle, p);
+}
+
+const TVek_Path* TCanvasPainterLink::findJoinedNeighbour(const TVek_Path& shape, TPointF anchor) const {
+    return joinedNeighbourOf(*parts_.core, shape, anchor);
+}
+
+QString TCanvasPainterLink::translate(const QString& key) const {
+    const TServicesState& services = *parts_.services;
+    return services.FMultiLang ? services.FMultiLang->getTranslation(services.FLangID, key) : QString();
+}
+
+TRectF TCanvasPainterLink::printPageRect(int page) const {
+    return st_.document ? ::printPageRect(parts_.printing->FPageGeometry, *st_.document, page) : TRectF();
+}
+
+void TCanvasPainterLink::drawPrintCornerMarks(QPainter& painter, TPointF, int page) const {
+    // Marks of neighbouring tiles, which overlap by the overlap length, fall
+    // on the same lines.
+    const TRectF r = printPageRect(page);
+    const float v = parts_.printing->FPageGeometry.FTileOverlapLen;
+    const float b = v / 2.0f;
+    const float e = std::clamp(v, 8.0f, 16.0f);
+    const TViewTransform& view = st_.view;
+    painter.save();
+    QPen pen = painter.pen();
+    pen.setColor(QColor(255, 0, 0));
+    pen.setStyle(Qt::SolidLine);
+    painter.setPen(pen);
+    auto stroke = [&](TPointF from, TPointF to) {
+        const TPointF a = view.realToScreen(from);
+        const TPointF z = view.realToScreen(to);
+        painter.drawLine(QPointF(a.x, a.y), QPointF(z.x, z.y));
+    };
+    for (float y : {r.top + b, r.bottom - b})
+        for (float x : {r.left, r.right})
+            stroke({x - e, y}, {x + e, y});
+    for (float x : {r.left + b, r.right - b})
+        for (float y : {r.top, r.bottom})
+            stroke({x, y - e}, {x, y + e});
+    painter.restore();
+}
+
+TRectF printPageRect(const TPrintPageGeometry& g, const TShapeList& document, int page) {
+    const auto& pages = document.printPages();
+    if (g.FDPI <= 0.0f || page < 0 || page >= int(pages.size()))
+        return {};
+    // Offsets are kept in preview pixels; they turn into millimetres with
+    // the preview's current resolution at every use.
+    const float mmPerPixel = 25.4f / g.FDPI;
+    const TPointF tl{pages[std::size_t(page)].offset.x * mmPerPixel + g.FBoundary.left,
+                     pages[std::size_t(page)].offset.y * mmPerPixel + g.FBoundary.top};
+    return TRectF(tl, tl + TPointF(g.FPrintAreaSize.x * mmPerPixel, g.FPrintAreaSize.y * mmPerPixel));
+}

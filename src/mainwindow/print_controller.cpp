@@ -1,0 +1,228 @@
+#include "mainwindow/print_controller.h"
+
+#include "mainwindow/canvas_controller.h"
+#include "mainwindow/canvas_link.h"
+#include "mainwindow/main_window.h"
+#include "model/groups.h"
+#include "widgets/number_box.h"
+#include "widgets/print_job.h"
+#include "widgets/prompts.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QPainter>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolButton>
+
+namespace {
+
+// Runs the given work when the scope is left, however it is left.
+template <class F>
+class ScopeExit {
+public:
+    explicit ScopeExit(F f) : f_(std::move(f)) {}
+    ~ScopeExit() { f_(); }
+    ScopeExit(const ScopeExit&) = delete;
+    ScopeExit& operator=(const ScopeExit&) = delete;
+
+private:
+    F f_;
+};
+
+}  // namespace
+
+TPrintController::TPrintController(TfrmTesvano& window) : FWindow(window), FTimer(new QTimer(&window)) {
+    FTimer->setObjectName(QStringLiteral("timerPrint"));
+    FTimer->setInterval(100);
+    FTimer->setSingleShot(true);
+    connect(FTimer, &QTimer::timeout, this, [this] { guarded(FWindow.FPrompts, [this] { printWithPreview(); }); });
+}
+
+TPrintController::~TPrintController() {
+    if (FfrmPreview)
+        FfrmPreview->setPaperSource(nullptr);
+}
+
+TfrmPreview* TPrintController::printPreview() {
+    if (!FfrmPreview)
+        FfrmPreview = new TfrmPreview(FWindow.FPrompts, &FWindow);
+    return FfrmPreview;
+}
+
+void TPrintController::initPageSetupMargins() {
+    FPrinterChoice.pageLayout.setUnits(QPageLayout::Millimeter);
+    FPrinterChoice.pageLayout.setMode(QPageLayout::FullPageMode);
+    FPrinterChoice.pageLayout.setMargins(QMarginsF(15, 15, 15, 15));
+}
+
+void TPrintController::actExportAsPDFExecute() {
+    FWindow.FPrompts.showError(FWindow.translated(QStringLiteral("NoPDFExport"),
+                                                  QStringLiteral("For PDF export, please use the Print feature.")));
+    actPrintExecute();
+}
+
+void TPrintController::actPrintExecute() {
+    TfrmTesvano& w = FWindow;
+    Prompts& prompts = w.FPrompts;
+    if (w.document().isEmpty()) {
+        prompts.showError(w.translated(QStringLiteral("Nothing2Print"), QStringLiteral("There is nothing to print.")));
+        return;
+    }
+    prompts.showInformation(w.translated(
+        QStringLiteral("MSPrint2PDF"),
+        QStringLiteral("100mm scales will be printed at the right bottom corner for both vertical and horizontal "
+                       "direction. Please measure the actual length of those scales.")));
+    // The select tool ends any tool preview.
+    w.sbSelect->setChecked(true);
+    w.tabConTop->setCurrentWidget(w.tabTop_Home);
+
+    if (FPrinterChoice.pageLayout.pageSize().id() == QPageSize::Custom)
+        FPrinterChoice.pageLayout.setPageSize(QPageSize(QPageSize::A4));
+    initPageSetupMargins();
+    if (!prompts.choosePrinter(FPrinterChoice))
+        return;
+    if (!canPrint(FPrinterChoice)) {
+        prompts.showError(w.translated(QStringLiteral("NoPrinter"),
+                                       QStringLiteral("At least one printer needs to be registered.")));
+        return;
+    }
+    if (!prompts.setUpPage(FPrinterChoice))
+        return;
+    if (!printPreview()->applyPageSetup(FPrinterChoice))
+        return;
+    FTimer->start();
+}
+
+void TPrintController::paintPaper(QPainter& painter, const TViewTransform& view, QSizeF size,
+                                  const TPrintState& print) {
+    TCanvasController& canvas = *FWindow.FCanvasPart;
+    TCanvasState state = canvas.canvasState(size);
+    state.view = view;
+    state.print = print;
+    // Paper shows the drawing, not the pointer.
+    state.stickyExists = false;
+    state.mouseDown = false;
+    state.highlightSnapTargets = false;
+    state.clickedPoints.clear();
+    state.snapPoints.clear();
+    state.busyMessage.clear();
+    state.coveredAreas.clear();
+    state.layerHighlighting = false;
+    // Tracing images through this view, not the canvas's.
+    canvas.paint(painter, state, true);
+}
+
+void TPrintController::printWithPreview() {
+    TfrmTesvano& w = FWindow;
+    TVek_Options& options = w.FServices.FOptions;
+    TPrintingState& printing = w.FPrinting;
+    const TShapeList& doc = w.FDocument.PathList;
+    TfrmPreview& preview = *printPreview();
+    preview.setProject(&w.FDocument.PathList);
+    const TViewTransform savedView = w.viewTransform();
+    w.translateForm(&preview);
+    // The overlap is whole millimetres in either unit mode.
+    preview.lblTilesOverlap->setText(
+        w.translated(QStringLiteral("lblTilesOverlap"), QStringLiteral("Overlap length (mm):")));
+
+    // The drawing's bounds, hidden layers included, a little more to the
+    // right and bottom.
+    TRectF bounds = getBoundaryOfPaths(doc, [&] {
+        std::vector<int> all(std::size_t(doc.count()));
+        for (int i = 0; i < int(all.size()); ++i)
+            all[std::size_t(i)] = i;
+        return all;
+    }());
+    preview.setBoundary(TRectF(bounds.left - 5.0f, bounds.top - 5.0f, bounds.right + 10.0f, bounds.bottom + 10.0f));
+    preview.setCalibrationRatio(
+        calibrationRatio(options.FPrintCalibration, preview.pageSetupValues().landscape()));
+    preview.chkPrintInColor->setChecked(options.FPrintInColor);
+    preview.chkPreview_RulerInside->setChecked(options.FPrintRulerInside);
+
+    printing.FIsPrinting = true;
+    printing.FIsPrintPreviewing = true;
+    preview.setPaperSource(this);
+    bool busy = false;
+    const ScopeExit restore([&w, &printing, savedView, &busy] {
+        printing.FIsPrinting = false;
+        printing.FIsPrintPreviewing = false;
+        printing.FPrintLineFactor = 1.0f;
+        if (w.viewTransform() != savedView)
+            w.setViewTransform(savedView);
+        if (busy)
+            w.setBusyCursor(false);
+        w.refreshCanvas();
+    });
+
+    int result = QDialog::Rejected;
+    {
+        const ScopeExit keepOptions([&options, &printing, &preview] {
+            options.FPrintInColor = preview.chkPrintInColor->isChecked();
+            options.FPrintRulerInside = preview.chkPreview_RulerInside->isChecked();
+            printing.FIsPrintPreviewing = false;
+        });
+        preview.pnlConsole2->setEnabled(true);
+        preview.pbPreviewResize();
+        result = preview.exec();
+    }
+    // The page settings may have changed in the preview.
+    FPrinterChoice = preview.printerChoice();
+    const TPageSetup& page = preview.pageSetupValues();
+    const TPointF ratio = calibrationRatio(options.FPrintCalibration, page.landscape());
+
+    TPrintPageGeometry geometry;
+    geometry.FDPI = preview.dpi();
+    geometry.FBoundary = preview.boundary();
+    geometry.FPrintAreaSize = preview.printAreaSize();
+    geometry.FLandscape = page.landscape();
+    geometry.FTilePrint = preview.chkTilePrint->isChecked();
+    geometry.FTileOverlapLen = float(preview.nbTileOverlapLen->value());
+    setPrintPageGeometry(geometry);
+    if (result != QDialog::Accepted)
+        return;
+
+    TPrintJob job;
+    job.page = page;
+    job.ratio = ratio;
+    const float mmPerPixel = preview.dpi() > 0.0f ? 25.4f / preview.dpi() : 0.0f;
+    job.areaSize = preview.printAreaSize() * mmPerPixel;
+    job.tileMarks = preview.chkTilePrint->isChecked();
+    job.maskMargins = job.tileMarks || !preview.chkPrintIntoMergin->isChecked();
+    job.tileOverlap = float(preview.nbTileOverlapLen->value());
+    job.rulerInside = preview.chkPreview_RulerInside->isChecked();
+    job.thicknessFactor = preview.getPrintThicknessFactor();
+    const std::vector<TPrintPage>& pages = doc.printPages();
+    for (int i = 0; i < int(pages.size()); ++i)
+        if (pages[std::size_t(i)].target)
+            job.pages.push_back({preview.getOffsetRealPt(i), pages[std::size_t(i)].scalePos});
+
+    const TPrintState print = preview.printState(false);
+    printing.FPrintLineFactor = job.thicknessFactor;
+    w.setBusyCursor(true);
+    busy = true;
+    runPrintJob(FPrinterChoice, job, [this, print](QPainter& painter, const TViewTransform& view, QSizeF size) {
+        paintPaper(painter, view, size, print);
+    });
+}
+
+// ---- Print areas ---------------------------------------------------------------
+
+void TPrintController::setPrintPageGeometry(const TPrintPageGeometry& geometry) {
+    FWindow.FPrinting.FPageGeometry = geometry;
+    FWindow.FPrinting.FIsPrintAreaAvailable = true;  // stays for the rest of the run
+    FWindow.refreshCanvas();
+}
+
+TRectF TPrintController::getPrintPageRect(int page) const {
+    return printPageRect(FWindow.FPrinting.FPageGeometry, FWindow.FDocument.PathList, page);
+}
+
+TPointF TPrintController::calibrationScale() const {
+    const TPointF c = FWindow.FServices.FOptions.FPrintCalibration;
+    // A broken options file must not divide by zero.
+    const float x = c.x > 0.0f ? c.x : 100.0f;
+    const float y = c.y > 0.0f ? c.y : 100.0f;
+    return FWindow.FPrinting.FPageGeometry.FLandscape ? TPointF(100.0f / y, 100.0f / x)
+                                                      : TPointF(100.0f / x, 100.0f / y);
+}

@@ -1,0 +1,90 @@
+#include "mainwindow/view_controls.h"
+
+#include "mainwindow/main_window.h"
+#include "canvas/overlays.h"
+#include "model/vek_path.h"
+#include "tools/shape_commands.h"
+#include "widgets/prompts.h"
+
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QSlider>
+#include <QTabWidget>
+
+namespace {
+
+QCheckBox* insertCheckBox(QWidget* page, const char* name, const QString& text, int at) {
+    auto* box = new QCheckBox(text, page);
+    box->setObjectName(QString::fromLatin1(name));
+    box->setChecked(true);
+    static_cast<QHBoxLayout*>(page->layout())->insertWidget(at, box);
+    return box;
+}
+
+}  // namespace
+
+void TViewControls::create() {
+    TfrmTesvano& w = FWindow;
+    Prompts& prompts = w.FPrompts;
+    // Tracing images are drawn only while their box is ticked; it stands
+    // before the opacity slider it goes with.
+    QWidget* backdropPage = w.tabConTop->findChild<QWidget*>(QStringLiteral("tabTop_Backdrop"));
+    chkOpacity = insertCheckBox(backdropPage, "chkOpacity", TfrmTesvano::tr("Opacity:"),
+                                backdropPage->layout()->indexOf(static_cast<QWidget*>(w.tbOpacity)));
+    connect(chkOpacity, &QCheckBox::toggled, this, [&w, &prompts] { guarded(prompts, [&w] { w.refreshCanvas(); }); });
+
+    QWidget* leatherPage = w.tabConTop->findChild<QWidget*>(QStringLiteral("tabTop_Leather"));
+    chkFillOn = insertCheckBox(leatherPage, "chkFillOn", TfrmTesvano::tr("Show filled shapes"), 0);
+    chkSimulatorOn = insertCheckBox(leatherPage, "chkSimulatorOn", TfrmTesvano::tr("Show leather simulation"), 1);
+    connect(chkFillOn, &QCheckBox::toggled, this, [this, &w, &prompts](bool on) {
+        guarded(prompts, [this, &w, on] {
+            chkSimulatorOn->setEnabled(on);
+            w.refreshCanvas();
+        });
+    });
+    connect(chkSimulatorOn, &QCheckBox::toggled, this,
+            [&w, &prompts] { guarded(prompts, [&w] { w.refreshCanvas(); }); });
+
+    w.onAction("actShowHideGrid", [this] { actShowHideGridExecute(); });
+    w.onAction("actShowHideScale", [this] { actShowHideScaleExecute(); });
+    w.onAction("actShowHideTracings", [this] { chkOpacity->toggle(); });  // its change repaints
+    w.onAction("actShowHideBeizerOffsetSupportLInes", [this] { actShowHideBeizerOffsetSupportLInesExecute(); });
+}
+
+bool TViewControls::showBackdrops() const { return !chkOpacity || chkOpacity->isChecked(); }
+bool TViewControls::fillOn() const { return !chkFillOn || chkFillOn->isChecked(); }
+bool TViewControls::simulatorOn() const { return !chkSimulatorOn || chkSimulatorOn->isChecked(); }
+
+void TViewControls::actShowHideGridExecute() {
+    FWindow.FView.FShowGrid = !FWindow.FView.FShowGrid;
+    FWindow.refreshCanvas();
+}
+
+void TViewControls::actShowHideScaleExecute() {
+    TViewState& view = FWindow.FView;
+    const TPointerToolState& tool = FWindow.FTool;
+    TOverlayFlags flags;
+    flags.FShowRuler = view.FShowRuler;
+    flags.FRulerFixed = view.FRulerFixed;
+    flags.FRulerRealSt = view.FRulerRealSt;
+    const TPointF pointer =
+        tool.FStickyExists ? tool.FStickyPoint : FWindow.viewTransform().screenToReal(tool.FLastMousePos);
+    actShowHideScale(flags, pointer);
+    view.FShowRuler = flags.FShowRuler;
+    view.FRulerFixed = flags.FRulerFixed;
+    view.FRulerRealSt = flags.FRulerRealSt;
+    FWindow.refreshCanvas();
+}
+
+void TViewControls::actShowHideBeizerOffsetSupportLInesExecute() {
+    TShapeList& doc = FWindow.FDocument.PathList;
+    std::vector<int> selected;
+    for (int i = 0; i < doc.count(); ++i) {
+        const TVek_Path& shape = doc.at(i);
+        if (FWindow.FCore.selection().contains(doc.keyAt(i)) && shape.ShapeType() != shape_kind::Dot &&
+            shape.ShapeType() != shape_kind::Hole)
+            selected.push_back(i);
+    }
+    if (actShowHideBezierOffsetSupportLines(doc, selected))
+        FWindow.FCore.commitChange();
+}
