@@ -407,7 +407,7 @@ TEST_F(CanvasRender, IntersectionsAreDotsColouredByKind) {
     EXPECT_EQ(at(img, 5, 10), background());
 }
 
-TEST_F(CanvasRender, HooksRunInPaintOrderAndPrintingSkipsScreenOnlyOnes) {
+TEST_F(CanvasRender, LayersRunInPaintOrderAndPrintingSkipsScreenOnlyOnes) {
     // Each step notes its name as it is drawn.
     struct Recorder : TCanvasLayers {
         mutable std::vector<std::string> calls;

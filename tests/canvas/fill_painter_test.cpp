@@ -290,7 +290,7 @@ TEST_F(ShapeFill, SelectedUngroupedOutlineGetsCornerHandles) {
     EXPECT_FALSE(handleNear(paint(s, {150, 150}, true)));
 }
 
-TEST_F(ShapeFill, CanvasFillsThroughTheHook) {
+TEST_F(ShapeFill, CanvasFillsThroughTheLayers) {
     TVek_Path s = leatherOutline(60, 30);
     s.setPalletIndex(0);
     doc.add(s, doc.Layers().front());

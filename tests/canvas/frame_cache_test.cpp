@@ -150,7 +150,7 @@ const std::vector<Change>& changes() {
         {"zoom", [](Scene& s) { s.state.view.FScale = {13.0f, 13.0f}; }, Both},
         {"pan", [](Scene& s) { s.state.view.FOffset = s.state.view.FOffset + TPointF(7.25f, -3.0f); }, Both},
         {"grid off", [](Scene& s) { s.state.showGrid = false; }, Both},
-        {"length unit (hook inputs)", [](Scene& s) {
+        {"length unit (layer inputs)", [](Scene& s) {
              s.inputs.lengthFormat.UnitMode = TUnitMode::umIN;
              s.inputs.lengthFormat.LargeTickInterval = 8;
              s.inputs.lengthFormat.SmallTickInterval = 4;

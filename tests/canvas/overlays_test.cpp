@@ -731,7 +731,7 @@ TEST_F(Tape, RouteAlongTheShapesIsDrawnWhenItReachesTheEnd) {
     }
 }
 
-// ---- Switches and hooks -------------------------------------------------------------------
+// ---- Switches and layers ------------------------------------------------------------------
 
 TEST(ViewActions, DebouncedKeysAndTapeStart) {
     TOverlayFlags f;
@@ -754,7 +754,7 @@ TEST(ViewActions, DebouncedKeysAndTapeStart) {
     EXPECT_EQ(f.FRulerRealSt, TPointF(3.0f, 4.0f)) << "turning off keeps the start";
 }
 
-TEST(OverlayHooks, CanvasDrawsGridAndScaleBarThroughTheHooks) {
+TEST(OverlayLayers, CanvasDrawsGridAndScaleBarThroughTheLayers) {
     Scene s;
     s.state.showGrid = true;
     const TOverlayLayers overlays(s.state, s.in);
