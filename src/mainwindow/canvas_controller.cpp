@@ -242,8 +242,11 @@ bool TCanvasController::eventFilter(QObject* watched, QEvent* event) {
         return false;
     auto* ruler = static_cast<QWidget*>(watched);
     QPainter painter(ruler);
-    const TCanvasState state = canvasState(QSizeF(FCanvas->size()));
+    // The rulers read what the canvas reads, layers included.
+    TCanvasState state = canvasState(QSizeF(FCanvas->size()));
     const TOverlayInputs inputs = overlayInputs();
+    const TCanvasPainterLink link(state, inputs, linkInputs(state, false));
+    state.layers = &link;
     FRulerFrames.paint(painter, ruler == FRulerX ? TRulerAxis::Horizontal : TRulerAxis::Vertical,
                        QSizeF(ruler->size()), state, inputs);
     return true;
