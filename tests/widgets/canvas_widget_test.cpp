@@ -39,6 +39,30 @@ TEST(CanvasWidget, WheelZoomsAboutThePointerAndPassesSelectionRowsOn) {
     EXPECT_EQ(w.view(), before);
 }
 
+TEST(CanvasWidget, ItsSourceIsAskedFirstAndMayTakeAWheelStep) {
+    struct Source : TCanvasSource {
+        std::vector<int> asked;
+        void fillCanvasState(TCanvasState&) override {}
+        bool preemptWheel(int delta, Qt::KeyboardModifiers modifiers) override {
+            asked.push_back(delta);
+            return modifiers.testFlag(Qt::ShiftModifier);
+        }
+    } source;
+    TCanvasWidget w;
+    w.resize(400, 300);
+    w.setSource(&source);
+    w.setReverseWheel(true);
+    int rows = 0;
+    QObject::connect(&w, &TCanvasWidget::wheelAction, [&] { ++rows; });
+    const TViewTransform before = w.view();
+    w.wheelStep(120, Qt::ShiftModifier);
+    EXPECT_EQ(w.view(), before) << "taken: no zoom";
+    EXPECT_EQ(rows, 0) << "taken: no row";
+    w.wheelStep(120, Qt::NoModifier);
+    EXPECT_NE(w.view(), before) << "left: the wheel zooms";
+    EXPECT_EQ(source.asked, (std::vector<int>{-120, -120})) << "asked with the reversed delta";
+}
+
 TEST(CanvasWidget, FitWaitsForASizeAndPaintsThroughTheState) {
     TShapeList doc;
     TVek_Path line(0, 0xFF00FFFF, 3.0f, TStrokeDash::Solid, 1);
