@@ -191,9 +191,6 @@ public Q_SLOTS:
     void actOpenOptionsExecute();
     // Fit all; waits for the canvas to have a size.
     void actResetViewExecute();
-    void actShowHideDimensionLinesExecute();
-    void actShowHideStitchingSimulatorExecute();
-    void actShowHidePrintAreasExecute();
     void actSeparateTemplateIntoShapesExecute();
     void actConvertToPathExecute();
     void actConvertACopyToPathExecute();

@@ -63,15 +63,11 @@ void TfrmTesvano::createActions() {
     // View.
     connect(makeAction("actResetView", tr("Fit All"), QKeySequence(Qt::CTRL | Qt::Key_R)), &QAction::triggered,
             this, [this] { guarded(FPrompts, [this] { actResetViewExecute(); }); });
-    connect(makeAction("actShowHideDimensionLines", tr("Show/Hide Dimension Lines"), QKeySequence(Qt::Key_F5)),
-            &QAction::triggered, this, [this] { guarded(FPrompts, [this] { actShowHideDimensionLinesExecute(); }); });
-    connect(makeAction("actShowHideStitchingSimulator", tr("Show/Hide Stitch Simulation"),
-                       QKeySequence(Qt::Key_F6)),
-            &QAction::triggered, this, [this] { guarded(FPrompts, [this] { actShowHideStitchingSimulatorExecute(); }); });
-    connect(makeAction("actShowHidePrintAreas", tr("Show/Hide Print Areas"), QKeySequence(Qt::Key_F7)),
-            &QAction::triggered, this, [this] { guarded(FPrompts, [this] { actShowHidePrintAreasExecute(); }); });
 
-    // Handlers in main_window_view.cpp.
+    // Handlers in view_controls.cpp.
+    makeAction("actShowHideDimensionLines", tr("Show/Hide Dimension Lines"), QKeySequence(Qt::Key_F5));
+    makeAction("actShowHideStitchingSimulator", tr("Show/Hide Stitch Simulation"), QKeySequence(Qt::Key_F6));
+    makeAction("actShowHidePrintAreas", tr("Show/Hide Print Areas"), QKeySequence(Qt::Key_F7));
     makeAction("actShowHideGrid", tr("Show/Hide Grid"));
     makeAction("actShowHideTracings", tr("Show/Hide Tracing Images"));
     makeAction("actShowHideScale", tr("Show/Hide Measuring Tape"));
@@ -168,26 +164,6 @@ void TfrmTesvano::createMenus() {
 // The function keys repeat while held; each action runs once until its key
 // has been left alone for 400 ms. F10 shares F9's name, so F9 then F10 in
 // quick succession runs only the first (main_window_convert.cpp).
-
-void TfrmTesvano::actShowHideDimensionLinesExecute() {
-    if (isRepeatedWithin(QStringLiteral("F5"), kFunctionKeyDebounceMs))
-        return;
-    FView.FShowDimensionShapes = !FView.FShowDimensionShapes;
-    refreshCanvas();
-}
-
-void TfrmTesvano::actShowHideStitchingSimulatorExecute() {
-    if (isRepeatedWithin(QStringLiteral("F6"), kFunctionKeyDebounceMs))
-        return;
-    // The toggle itself comes with the stitch simulator.
-}
-
-void TfrmTesvano::actShowHidePrintAreasExecute() {
-    if (isRepeatedWithin(QStringLiteral("F7"), kFunctionKeyDebounceMs))
-        return;
-    FView.FShowPrintAreas = !FView.FShowPrintAreas;
-    refreshCanvas();
-}
 
 bool TfrmTesvano::isRepeatedWithin(const QString& key, std::int64_t intervalMs) {
     return FDebounce.isRepeatedWithin(key, intervalMs, FServices.FStopwatch.elapsed());

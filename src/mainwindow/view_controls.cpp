@@ -49,6 +49,9 @@ void TViewControls::create() {
     w.onAction("actShowHideScale", [this] { actShowHideScaleExecute(); });
     w.onAction("actShowHideTracings", [this] { chkOpacity->toggle(); });  // its change repaints
     w.onAction("actShowHideBeizerOffsetSupportLInes", [this] { actShowHideBeizerOffsetSupportLInesExecute(); });
+    w.onAction("actShowHideDimensionLines", [this] { actShowHideDimensionLinesExecute(); });
+    w.onAction("actShowHideStitchingSimulator", [this] { actShowHideStitchingSimulatorExecute(); });
+    w.onAction("actShowHidePrintAreas", [this] { actShowHidePrintAreasExecute(); });
 }
 
 bool TViewControls::showBackdrops() const { return !chkOpacity || chkOpacity->isChecked(); }
@@ -73,6 +76,26 @@ void TViewControls::actShowHideScaleExecute() {
     view.FShowRuler = flags.FShowRuler;
     view.FRulerFixed = flags.FRulerFixed;
     view.FRulerRealSt = flags.FRulerRealSt;
+    FWindow.refreshCanvas();
+}
+
+void TViewControls::actShowHideDimensionLinesExecute() {
+    if (FWindow.isRepeatedWithin(QStringLiteral("F5"), kFunctionKeyDebounceMs))
+        return;
+    FWindow.FView.FShowDimensionShapes = !FWindow.FView.FShowDimensionShapes;
+    FWindow.refreshCanvas();
+}
+
+void TViewControls::actShowHideStitchingSimulatorExecute() {
+    if (FWindow.isRepeatedWithin(QStringLiteral("F6"), kFunctionKeyDebounceMs))
+        return;
+    // The toggle itself comes with the stitch simulator.
+}
+
+void TViewControls::actShowHidePrintAreasExecute() {
+    if (FWindow.isRepeatedWithin(QStringLiteral("F7"), kFunctionKeyDebounceMs))
+        return;
+    FWindow.FView.FShowPrintAreas = !FWindow.FView.FShowPrintAreas;
     FWindow.refreshCanvas();
 }
 

@@ -5,8 +5,9 @@
 class TfrmTesvano;
 class QCheckBox;
 
-// The view switches: grid, measuring tape, tracing images and Bézier offset
-// supports from the menus, and the boxes that show tracing images, fill
+// The view switches: grid, measuring tape, tracing images, Bézier offset
+// supports, dimension lines, stitch simulation and print areas from the
+// menus, and the boxes that show tracing images, fill
 // closed outlines and use leather pictures for the fill.
 class TViewControls : public QObject {
 public:
@@ -23,6 +24,10 @@ private:
     void actShowHideGridExecute();
     void actShowHideScaleExecute();
     void actShowHideBeizerOffsetSupportLInesExecute();
+    // F5, F6 and F7: nothing when the key fired again within 400 ms (held).
+    void actShowHideDimensionLinesExecute();
+    void actShowHideStitchingSimulatorExecute();
+    void actShowHidePrintAreasExecute();
 
     TfrmTesvano& FWindow;
     QCheckBox* chkOpacity = nullptr;      // tracing images shown
