@@ -25,7 +25,6 @@
 #include "model/intersections.h"
 #include "model/shape_list.h"
 #include "model/vek_path.h"
-#include "tools/distance_marks.h"
 #include "tools/editor_core.h"
 
 #include <benchmark/benchmark.h>
@@ -314,12 +313,23 @@ void floorBench(benchmark::State& st, const TShapeList& doc, bool fit) {
     st.counters["paths"] = double(floor.count);
 }
 
+// The overlays, and a tool preview the benchmark sets.
+struct BenchLayers : TOverlayLayers {
+    using TOverlayLayers::TOverlayLayers;
+    std::function<void(QPainter&)> previews;
+    void toolPreviews(QPainter& p) const override {
+        if (previews)
+            previews(p);
+    }
+};
+
 // The window's frame as the user sees it while a line is drawn: the fitted
 // 10,000-shape drawing with grid, scale bar and both 25-pixel rulers, a
 // sticky point and a line preview from the first click to the pointer.
 struct Window {
     Scene scene{mixedDrawing(), true};
     TOverlayInputs inputs;
+    BenchLayers layers{scene.state, inputs};
     TCanvasFrameCache frames;
     TRulerFrameCache rulers;
     QImage rulerX{1920, 25, QImage::Format_ARGB32_Premultiplied};
@@ -330,8 +340,8 @@ struct Window {
         s.showGrid = true;
         s.tool = TCanvasTool::Line;
         s.clickedPoints = {s.view.screenToReal({300.0f, 300.0f})};
-        installOverlayHooks(s.hooks, s, inputs);
-        s.hooks.toolPreviews = [&s](QPainter& p) {
+        s.layers = &layers;
+        layers.previews = [&s](QPainter& p) {
             const TPointF a = s.view.realToScreen(s.clickedPoints.front());
             p.setPen(QPen(Qt::yellow, 1.5));
             p.drawLine(QPointF(a.x, a.y), QPointF(s.lastMousePos.x, s.lastMousePos.y));
@@ -442,25 +452,34 @@ void BM_PointerMovePreview10k(benchmark::State& st) {
     TEditorCore core(window);
     core.style().FCurrentColor = 0xFFFFFFFF;
     core.style().FCurrentThickness = 1.0f;
-    TMarkingOptions marking;
     TToolPreviewInputs in;
+    in.core = &core;
     in.currentColor = core.style().FCurrentColor;
+    // The core's current tool paints its preview from the core's clicked points.
+    const auto previewTool = [&](TToolKind tool) {
+        core.selectTool(tool);
+        core.pointer().Clicked_Points = QList<TPointF>(s.clickedPoints.begin(), s.clickedPoints.end());
+        w.layers.previews = [&s, &in](QPainter& p) {
+            TShapePainter sp(p, s);
+            drawToolPreviews(sp, in);
+        };
+    };
     switch (st.range(0)) {
     case 0:
-        s.hooks.toolPreviews = {};
+        w.layers.previews = {};
         st.SetLabel("no preview");
         break;
     case 1:
         s.tool = TCanvasTool::Line;
-        installToolPreviewHooks(s.hooks, s, in);
+        previewTool(TToolKind::Line);
         st.SetLabel("line");
         break;
     case 2:
         s.tool = TCanvasTool::Arc;
-        in.options.arcMode = TDrawingOptions::TArcMode::Radius;
-        in.options.arcRadius = 30.0f;
+        core.toolOptions().get<TDrawingOptions>().arcMode = TDrawingOptions::TArcMode::Radius;
+        core.toolOptions().get<TDrawingOptions>().arcRadius = 30.0f;
         s.clickedPoints.push_back(s.view.screenToReal({700.0f, 320.0f}));
-        installToolPreviewHooks(s.hooks, s, in);
+        previewTool(TToolKind::Arc);
         st.SetLabel("arc");
         break;
     default: {
@@ -477,14 +496,9 @@ void BM_PointerMovePreview10k(benchmark::State& st) {
                     start = shape.StartPt();
                 }
             }
-        core.selectTool(TToolKind::DistMarkLine);
-        core.pointer().Clicked_Points = {start};
         s.tool = TCanvasTool::DistMarkLine;
         s.clickedPoints = {start};
-        in.placeDistanceMark = [&core, &marking](QPainter& p, TPointF at) {
-            placeDistanceMark(core, marking, at, true, &p);
-        };
-        installToolPreviewHooks(s.hooks, s, in);
+        previewTool(TToolKind::DistMarkLine);
         st.SetLabel("distance mark");
         break;
     }

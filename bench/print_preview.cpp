@@ -95,9 +95,14 @@ void BM_PreviewRepaintWhileDragging(benchmark::State& state) {
     choice.pageLayout = QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(15, 15, 15, 15),
                                     QPageLayout::Millimeter);
     preview.applyPageSetup(choice);
-    preview.SetPaintEvent([&d](QPainter& p, const TViewTransform& v, QSizeF s, const TPrintState& print) {
-        d.paint(p, v, s, print);
-    });
+    struct Paper : TPaperSource {
+        Drawing& d;
+        explicit Paper(Drawing& drawing) : d(drawing) {}
+        void paintPaper(QPainter& p, const TViewTransform& v, QSizeF s, const TPrintState& print) override {
+            d.paint(p, v, s, print);
+        }
+    } paper(d);
+    preview.setPaperSource(&paper);
     preview.resize(1280, 881);
     preview.show();
     QApplication::processEvents();
