@@ -9,6 +9,7 @@
 #include "mainwindow/shell_open.h"
 #include "mainwindow/update_check.h"
 #include "mainwindow/web_links.h"
+#include "mainwindow/window_link.h"
 #include "tools/drawing_steps.h"
 #include "tools/editor_core.h"
 #include "tools/editor_window.h"
@@ -76,7 +77,7 @@ class QVBoxLayout;
 // main_window_actions.cpp the actions and menus, main_window_lifecycle.cpp
 // start-up, first idle and shut-down, main_window_options.cpp the options
 // file and the options dialog.
-class TfrmTesvano : public QMainWindow, public TEditorWindow {
+class TfrmTesvano : public QMainWindow {
     Q_OBJECT
 public:
     // arguments: the command line without the program path. The window
@@ -121,30 +122,16 @@ public:
     TEditorCore& editorCore() { return FCore; }
     TSelectionCommands& selection() { return *FSelection; }
 
-    // ---- What the editor core asks of the window ----
-    void refresh() override { refreshCanvas(); }
-    void showStatus(const QString& text) override;
-    void setBusyCursor(bool busy) override;
-    QDateTime now() const override;
-    Prompts& prompts() override { return FPrompts; }
-    void historyChanged() override { updateSelectionActions(); }
-    void beforeDocumentReplaced(TDocumentChange change) override;
-    void documentReplaced(TDocumentChange change) override;
-    void startViewDrag() override;
-    void dragView(TPointF screenDistance) override;
-    TPointerView pointerView() const override;
-    bool showsMeasuringTape() const override { return FView.FShowRuler; }
-    int stitchingCount() const override { return FStitching.FStitchingCount; }
-    bool incrementalSelection() const override { return FServices.FOptions.FIncrementalSelectionMode; }
-    bool mentoriWithoutCtrl() const override { return FServices.FOptions.FMentoriWithoutCtrl; }
-    bool endNextStitchingHoleMode() override { return std::exchange(FStitching.FSelectNextStitchingHoleMode, false); }
-    void endStitchingRun() override { FStitching.FStitchingCount = 0; }
-    void pointerPressed() override;
-    void pointerMoving() override;
-    void refreshRulers() override;
-    void showRangeText(const QString& text) override;
-    void showContextMenu(TPointF screen) override;
-    void activateLayerUnderPointer() override;
+    // ---- What the editor core asks of the window (window_link.h) ----
+    // The wait cursor on and off, in pairs.
+    void setBusyCursor(bool busy);
+    void startViewDrag();
+    void dragView(TPointF screenDistance);
+    TPointerView pointerView() const;
+    void pointerPressed();
+    void pointerMoving();
+    void refreshRulers();
+    void showRangeText(const QString& text);
 
     // The project file name; the document's loader sets it.
     void setProjectFileName(const QString& fileName);
@@ -297,7 +284,6 @@ private:
     // main_window_selection.cpp: the selection's actions, context menus,
     // labels and action states.
     void createSelectionCommands();
-    void showSelectionState();
     // A right click without movement: the selected-items menu opens when
     // something is selected or a shape of another layer lies under the
     // pointer; true when it opened.
@@ -367,9 +353,12 @@ private:
 
     TServicesState FServices;
     TActionDebounce FDebounce;
+    // What the core asks of the window; made before the core, which keeps it.
+    friend class TWindowLink;
+    TWindowLink FLink{*this};
     // The running state that commands and tools change; the fields below
     // name its parts.
-    TEditorCore FCore{*this};
+    TEditorCore FCore{FLink};
     TDocumentState& FDocument = FCore.documentState();
     TClipboardState& FClipboard = FCore.clipboard();
     TViewState FView;
@@ -472,9 +461,9 @@ private:
     // Drawing tools' option boxes and the text tool (main_window_drawing.cpp).
 public:
     // The text tool's click on no shape: a text starts at the pointer.
-    bool beginTextAtPointer() override;
+    bool beginTextAtPointer();
     // The current tool's page of options comes to the front.
-    void showToolOptions() override;
+    void showToolOptions();
     // Enter in one of the 32 number boxes: the box's text as arithmetic, then
     // the selected lines' length or ellipses' size from the line and ellipse boxes.
     void nbLineLength1KeyDown(TNumberBox* box, int key);

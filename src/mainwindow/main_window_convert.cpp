@@ -52,7 +52,7 @@ void TfrmTesvano::btnDrawOuterOffsetEdgeClick() { drawOuterOffsetEdge(FCore); }
 void TfrmTesvano::actDrawCommonTangentExecute() {
     // The circle tool with its tangent mode; the mode's own handler starts
     // the construction from the selection.
-    FKeys->hooks().chooseTool(TToolKind::Circle, false);
+    FLink.pressToolButton(TToolKind::Circle, false);
     if (chkTangentCircleMode)
         chkTangentCircleMode->setChecked(true);
 }

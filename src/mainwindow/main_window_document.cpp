@@ -48,29 +48,6 @@ void TfrmTesvano::createDocument() {
     FLayers.FActiveLayer = FDocument.PathList.Layers().empty() ? 0 : FDocument.PathList.Layers().front();
 }
 
-void TfrmTesvano::beforeDocumentReplaced(TDocumentChange) {
-    // The edited text may leave with the old document.
-    endTextEditing();
-    FStitching.FStitchingCount = 0;
-}
-
-void TfrmTesvano::documentReplaced(TDocumentChange change) {
-    // Undo and redo bring back the tracing images of their step.
-    if (FBackdropCommands && (change == TDocumentChange::Undo || change == TDocumentChange::Redo))
-        FBackdropCommands->historyRestored();
-    // The core has dropped its own; these name old shapes in the window's.
-    FText.FEditingText = kNoShape;
-    FStitching.FLastStitch = kNoShape;
-    FStitching.FStitchingCount = 0;
-    FStitching.FSelectNextStitchingHoleMode = false;
-    if (FSelection)
-        FSelection->documentReplaced();
-    if (FLayerPanel)
-        FLayerPanel->refreshLayerList();
-    updateSelectionActions();
-    refreshCanvas();
-}
-
 void TfrmTesvano::updateSelectionActions() {
     // The history reports its first steps while the window is still being built.
     if (FSelection)
@@ -162,13 +139,9 @@ void TfrmTesvano::connectDocumentActions() {
     connectToolButtons();
 }
 
-void TfrmTesvano::showStatus(const QString& text) { lblStatus->setText(text); }
-
 void TfrmTesvano::setBusyCursor(bool busy) {
     if (busy)
         QApplication::setOverrideCursor(Qt::WaitCursor);
     else
         QApplication::restoreOverrideCursor();
 }
-
-QDateTime TfrmTesvano::now() const { return QDateTime::currentDateTime(); }

@@ -3,12 +3,4 @@
 
 #include "tools/import_commands.h"
 
-#include <QComboBox>
-
-void TfrmTesvano::actImportSVGExecute() {
-    TImportCommandHooks hooks;
-    hooks.deselectAll = [this] { deselectAllShapes(); };
-    hooks.fitView = [this] { actResetViewExecute(); };
-    hooks.fontFamily = [this] { return cmbFontNames ? cmbFontNames->currentText() : QString(); };
-    ::actImportSVGExecute(FCore, hooks);
-}
+void TfrmTesvano::actImportSVGExecute() { ::actImportSVGExecute(FCore); }

@@ -1,6 +1,6 @@
 // The canvas's keys: the window's key events go to the key commands
 // (tools/key_commands.h), which reach the window's widgets through the
-// hooks set here. A key that a text or number box passed on (a box ignores
+// window link's answers defined here. A key that a text or number box passed on (a box ignores
 // what it cannot type) still counts as the box's own.
 #include "mainwindow/main_window.h"
 
@@ -98,91 +98,7 @@ TKeyEvent keyEvent(const QKeyEvent& e) {
 
 void TfrmTesvano::createKeyCommands() {
     createConvertActions();
-    TKeyHooks h;
-    h.options = &FServices.FOptions;
-    h.entryHasFocus = [this] { return isEntry(QApplication::focusWidget()) || FKeyFromEntry; };
-    h.leaveTextBox = [this] {
-        if (!edText->hasFocus() && !(FKeyFromEntry && FEntryKeyFrom == edText))
-            return false;
-        if (FText.FEditingText != kNoShape)
-            if (const TVek_Path* shape = FDocument.PathList.findPathByID(FText.FEditingText)) {
-                const QSignalBlocker quiet(edText);
-                edText->setText(shape->Text());
-            }
-        edText->clearFocus();
-        return true;
-    };
-    h.chooseTool = [this](TToolKind kind, bool byButton) {
-        const auto& rows = FCore.tools().rows();
-        for (std::size_t row = 0; row < rows.size(); ++row) {
-            if (rows[row].kind != kind)
-                continue;
-            QAbstractButton* button = toolGroup->button(int(row));
-            if (!button)
-                return;
-            if (!button->isChecked())
-                button->setChecked(true);  // which runs the switch without a sender
-            else if (!byButton)
-                sbToolsClick(nullptr);
-            if (byButton)
-                sbToolsClick(button);
-            return;
-        }
-    };
-    h.activateSelectTool = [this] { FSelection->activateSelectTool(); };
-    h.runAction = [this](const QString& name) {
-        if (QAction* a = findChild<QAction*>(name))
-            a->trigger();
-    };
-    h.checkBoxState = [this](const QString& name) -> std::optional<bool> {
-        if (auto* box = findChild<QAbstractButton*>(name); box && box->isCheckable())
-            return box->isChecked();
-        return std::nullopt;
-    };
-    h.setCheckBox = [this](const QString& name, bool checked) {
-        if (auto* box = findChild<QAbstractButton*>(name); box && box->isCheckable())
-            box->setChecked(checked);
-    };
-    h.selectPaletteByDigitKey = [this](QChar digit, TShiftState shift) {
-        if (!FPalletPanel)
-            return;
-        Qt::KeyboardModifiers m;
-        if (shift & shift_bits::Shift)
-            m |= Qt::ShiftModifier;
-        if (shift & shift_bits::Alt)
-            m |= Qt::AltModifier;
-        if (shift & shift_bits::Ctrl)
-            m |= Qt::ControlModifier;
-        FPalletPanel->selectPaletteByDigitKey(digit, m);
-    };
-    h.panView = [this](TPointF d) {
-        TViewTransform view = viewTransform();
-        view.FOffset += d;
-        setViewTransform(view);
-    };
-    h.hideMeasuringTape = [this] { FView.FShowRuler = false; };
-    h.fixMeasuringTape = [this] {
-        if (!FView.FShowRuler)
-            return;
-        FView.FRulerFixed = true;
-        FView.FRulerRealSt =
-            FTool.FStickyExists ? FTool.FStickyPoint : FCore.screenToRealSnapped(FTool.FLastMousePos);
-    };
-    h.togglePathDirections = [this] { FView.FShowPathDirec = !FView.FShowPathDirec; };
-    h.endLayerMoveMode = [this] { FLayerCommands->cancelLayerMoveMode(); };
-    h.editingText = [this] { return FText.FEditingText; };
-    h.releaseEditingText = [this] {
-        endTextEditing();
-        nbTextRotation->setValue(0);
-    };
-    h.setMandalaSwitch = [this](bool on) {
-        for (const char* name : {"swMandalaMode", "chkMandalaMode"})
-            if (auto* box = findChild<QAbstractButton*>(QString::fromLatin1(name)); box && box->isCheckable()) {
-                box->setChecked(on);
-                return;
-            }
-    };
-    FKeys = std::make_unique<TKeyCommands>(FCore, std::move(h));
+    FKeys = std::make_unique<TKeyCommands>(FCore, FServices.FOptions);
 
     // Every box made so far reports the keys it passes on.
     auto* watch = new TEntryKeyWatch(this, &FEntryKey, &FEntryKeyFrom);
@@ -213,4 +129,109 @@ void TfrmTesvano::keyReleaseEvent(QKeyEvent* event) {
     if (FKeys)
         guarded(FPrompts, [&] { FKeys->FormKeyUp(keyEvent(*event)); });
     QMainWindow::keyReleaseEvent(event);
+}
+
+// ---- What the keys ask of the window -----------------------------------------------
+
+bool TWindowLink::entryHasFocus() const { return isEntry(QApplication::focusWidget()) || FWindow.FKeyFromEntry; }
+
+bool TWindowLink::leaveTextBox() {
+    TfrmTesvano& w = FWindow;
+    if (!w.edText->hasFocus() && !(w.FKeyFromEntry && w.FEntryKeyFrom == w.edText))
+        return false;
+    if (w.FText.FEditingText != kNoShape)
+        if (const TVek_Path* shape = w.FDocument.PathList.findPathByID(w.FText.FEditingText)) {
+            const QSignalBlocker quiet(w.edText);
+            w.edText->setText(shape->Text());
+        }
+    w.edText->clearFocus();
+    return true;
+}
+
+void TWindowLink::releaseTextPanel() {
+    FWindow.endTextEditing();
+    FWindow.nbTextRotation->setValue(0);
+}
+
+bool TWindowLink::pressToolButton(TToolKind kind, bool byButton) {
+    TfrmTesvano& w = FWindow;
+    if (!w.toolGroup)
+        return false;
+    const auto& rows = w.FCore.tools().rows();
+    for (std::size_t row = 0; row < rows.size(); ++row) {
+        if (rows[row].kind != kind)
+            continue;
+        QAbstractButton* button = w.toolGroup->button(int(row));
+        if (!button)
+            return true;
+        if (!button->isChecked())
+            button->setChecked(true);  // which runs the switch without a sender
+        else if (!byButton)
+            w.sbToolsClick(nullptr);
+        if (byButton)
+            w.sbToolsClick(button);
+        return true;
+    }
+    return true;
+}
+
+void TWindowLink::runAction(const QString& name) {
+    if (QAction* a = FWindow.findChild<QAction*>(name))
+        a->trigger();
+}
+
+std::optional<bool> TWindowLink::checkBoxState(const QString& name) const {
+    if (auto* box = FWindow.findChild<QAbstractButton*>(name); box && box->isCheckable())
+        return box->isChecked();
+    return std::nullopt;
+}
+
+void TWindowLink::setCheckBox(const QString& name, bool checked) {
+    if (auto* box = FWindow.findChild<QAbstractButton*>(name); box && box->isCheckable())
+        box->setChecked(checked);
+}
+
+void TWindowLink::selectPaletteByDigitKey(QChar digit, TShiftState shift) {
+    if (!FWindow.FPalletPanel)
+        return;
+    Qt::KeyboardModifiers m;
+    if (shift & shift_bits::Shift)
+        m |= Qt::ShiftModifier;
+    if (shift & shift_bits::Alt)
+        m |= Qt::AltModifier;
+    if (shift & shift_bits::Ctrl)
+        m |= Qt::ControlModifier;
+    FWindow.FPalletPanel->selectPaletteByDigitKey(digit, m);
+}
+
+void TWindowLink::panView(TPointF screenDistance) {
+    TViewTransform view = FWindow.viewTransform();
+    view.FOffset += screenDistance;
+    FWindow.setViewTransform(view);
+}
+
+void TWindowLink::hideMeasuringTape() { FWindow.FView.FShowRuler = false; }
+
+void TWindowLink::fixMeasuringTape() {
+    TViewState& view = FWindow.FView;
+    if (!view.FShowRuler)
+        return;
+    const TPointerToolState& tool = FWindow.FTool;
+    view.FRulerFixed = true;
+    view.FRulerRealSt = tool.FStickyExists ? tool.FStickyPoint : FWindow.FCore.screenToRealSnapped(tool.FLastMousePos);
+}
+
+void TWindowLink::togglePathDirections() { FWindow.FView.FShowPathDirec = !FWindow.FView.FShowPathDirec; }
+
+void TWindowLink::endLayerMoveMode() {
+    if (FWindow.FLayerCommands)
+        FWindow.FLayerCommands->cancelLayerMoveMode();
+}
+
+void TWindowLink::setMandalaSwitch(bool on) {
+    for (const char* name : {"swMandalaMode", "chkMandalaMode"})
+        if (auto* box = FWindow.findChild<QAbstractButton*>(QString::fromLatin1(name)); box && box->isCheckable()) {
+            box->setChecked(on);
+            return;
+        }
 }

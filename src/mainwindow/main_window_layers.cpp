@@ -13,9 +13,7 @@
 #include <QVBoxLayout>
 
 void TfrmTesvano::createLayerPanel() {
-    TLayerCommandHooks hooks;
-    hooks.deselectAllShapes = [this] { deselectAllShapes(); };
-    FLayerCommands = std::make_unique<TLayerCommands>(FCore, std::move(hooks));
+    FLayerCommands = std::make_unique<TLayerCommands>(FCore);
 
     // The panel takes the place of the plain layer list.
     auto* layout = static_cast<QVBoxLayout*>(pnlRight2->layout());

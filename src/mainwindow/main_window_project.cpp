@@ -16,45 +16,10 @@
 #include <QPlainTextEdit>
 
 void TfrmTesvano::createProjectCommands() {
-    TProjectCommandHooks hooks;
-    hooks.updateCaption = [this](const QString& fileName) { updateWindowCaption(fileName); };
-    hooks.memoText = [this] { return FProjectMemo->text(); };
-    hooks.setMemoText = [this](const QString& text) { FProjectMemo->setText(text); };
-    hooks.setHighlightActiveLayer = [this](bool checked) { FLayerPanel->setNoLayerHighlight(checked); };
-    hooks.setMemoExpanded = [this](bool expanded) { Expander1->setVisible(expanded); };
-    hooks.showDemoPanel = [this](bool shown) { pnlOpenDemoAtStartup->setVisible(shown); };
-    hooks.cancelTextEditing = [this] { cancelTextEditing(); };
-    hooks.endTextEditing = [this] { endTextEditing(); };
-    hooks.refreshLayerList = [this] { FLayerPanel->refreshLayerList(); };
-    // Every entry is shown again: entry 0 becomes the current style.
-    hooks.paletteChanged = [this] { FPalletPanel->showAllPaletteEntries(true); };
-    hooks.fitView = [this] { actResetViewExecute(); };
-    hooks.resetPointState = [this] {
-        FTool.FIsRotationCenterSpecified = false;
-        FPrinting.FIsPrintAreaAvailable = false;
-    };
-    hooks.backdropsReplaced = [this] {
-        // The list was replaced under the commands; a copy, since adopting
-        // replaces the very list it is given.
-        const TBackdropList images = FTracing.FBackdrops;
-        FBackdropCommands->adoptBackdrops(images);
-    };
-    // The window's timer drives the auto-save: its next event comes a full
-    // interval after a save.
-    hooks.restartAutoSaveTimer = [this] { TimerAutoSave->start(); };
-    hooks.deleteAutoSaveFile = [this] { FServiceSteps->deleteAutoSaveFile(); };
-    hooks.extractDemoProjects = [this] { FServiceSteps->extractDemoProjects(); };
-    hooks.dataFolder = [this] { return FServices.FAppDataPath; };
-    hooks.languageId = [this] { return FServices.FLangID; };
-    hooks.loadBackdropImage = [this](const QString& projectFile, const QString& storedPath) {
-        return FBackdropCommands->loadBackdropImage(projectFile, storedPath);
-    };
-    FProject = std::make_unique<TProjectCommands>(FCore, FStitching.FPrickingIronGroups, std::move(hooks));
-
+    FProject = std::make_unique<TProjectCommands>(FCore, FStitching.FPrickingIronGroups);
     TAutoSave::Settings settings;
     settings.dataFolder = FServices.FAppDataPath;
     settings.randomStr = FServices.FRandomStr;
-    settings.useAutoSave = [this] { return FServices.FOptions.FUseAutoSave; };
     FAutoSave = std::make_unique<TAutoSave>(*FProject, FPrompts, settings);
 }
 
@@ -80,3 +45,67 @@ void TfrmTesvano::connectProjectActions() {
             FProject->actSaveProjectAsExecute();
     });
 }
+
+// ---- What the project commands show on the window ----------------------------------
+
+void TWindowLink::showProjectName(const QString& fileName) { FWindow.updateWindowCaption(fileName); }
+
+std::optional<QString> TWindowLink::typedMemo() const {
+    if (!FWindow.FProjectMemo)
+        return std::nullopt;
+    return FWindow.FProjectMemo->text();
+}
+
+void TWindowLink::setMemoText(const QString& text) {
+    if (FWindow.FProjectMemo)
+        FWindow.FProjectMemo->setText(text);
+}
+
+void TWindowLink::setMemoExpanded(bool expanded) { FWindow.Expander1->setVisible(expanded); }
+
+void TWindowLink::showDemoPanel(bool shown) { FWindow.pnlOpenDemoAtStartup->setVisible(shown); }
+
+void TWindowLink::setHighlightActiveLayer(bool checked) {
+    if (FWindow.FLayerPanel)
+        FWindow.FLayerPanel->setNoLayerHighlight(checked);
+}
+
+void TWindowLink::refreshLayerList() {
+    if (FWindow.FLayerPanel)
+        FWindow.FLayerPanel->refreshLayerList();
+}
+
+// Every entry is shown again: entry 0 becomes the current style.
+void TWindowLink::paletteChanged() {
+    if (FWindow.FPalletPanel)
+        FWindow.FPalletPanel->showAllPaletteEntries(true);
+}
+
+void TWindowLink::fitView() { FWindow.actResetViewExecute(); }
+
+void TWindowLink::forgetPrintAreas() { FWindow.FPrinting.FIsPrintAreaAvailable = false; }
+
+void TWindowLink::backdropsReplaced() {
+    // The list was replaced under the commands; a copy, since adopting
+    // replaces the very list it is given.
+    const TBackdropList images = FWindow.FTracing.FBackdrops;
+    FWindow.FBackdropCommands->adoptBackdrops(images);
+}
+
+std::shared_ptr<TBackdrop> TWindowLink::loadBackdropImage(const QString& projectFile, const QString& storedPath) {
+    return FWindow.FBackdropCommands->loadBackdropImage(projectFile, storedPath);
+}
+
+// The window's timer drives the auto-save: its next event comes a full
+// interval after a save.
+void TWindowLink::restartAutoSaveTimer() { FWindow.TimerAutoSave->start(); }
+
+void TWindowLink::deleteAutoSaveFile() { FWindow.FServiceSteps->deleteAutoSaveFile(); }
+
+bool TWindowLink::autoSavesIntoProject() const { return FWindow.FServices.FOptions.FUseAutoSave; }
+
+void TWindowLink::extractDemoProjects() { FWindow.FServiceSteps->extractDemoProjects(); }
+
+QString TWindowLink::dataFolder() const { return FWindow.FServices.FAppDataPath; }
+
+QString TWindowLink::languageId() const { return FWindow.FServices.FLangID; }

@@ -14,6 +14,7 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QComboBox>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -22,56 +23,9 @@
 #include <QTreeWidget>
 #include <functional>
 
-
 void TfrmTesvano::createSelectionCommands() {
-    TSelectionHooks hooks;
-    hooks.editingText = [this] { return FText.FEditingText; };
-    hooks.releaseEditingText = [this] { FText.FEditingText = kNoShape; };
-    hooks.pressSelectTool = [this](bool showHomeTab) {
-        if (sbSelect->isChecked())
-            sbToolsClick(sbSelect);  // the switch runs again for the pressed button
-        else
-            sbSelect->setChecked(true);  // which runs the switch
-        if (showHomeTab)
-            tabConTop->setCurrentWidget(tabTop_Home);
-    };
-    hooks.showMentoriTab = [this] {
-        if (auto* page = tabConTop->findChild<QWidget*>(QStringLiteral("tabTop_Mentori")))
-            tabConTop->setCurrentWidget(page);
-    };
-    hooks.takeMandalaOf = [this](int index) {
-        const TVek_Path& shape = FDocument.PathList.at(index);
-        if (auto* box = findChild<TNumberBox*>(QStringLiteral("nbMandala_NumSections")))
-            box->setValue(shape.NumMandalaSections());
-        if (auto* box = findChild<TNumberBox*>(QStringLiteral("nbMandala_Rotation")))
-            box->setValue(shape.MandalaRotation());
-    };
-    hooks.applyLineSymmetry = [this](int index) { applyLineSymmetry(FCore, index); };
-    hooks.findShapeOnOtherLayer = [this](TPointF screen) { return FLayerCommands->findShapeOnOtherLayer(screen); };
-    hooks.lengthFormat = [this] { return FServices.FOptions.LengthFormatSettings(); };
-    hooks.actionInputs = [this] {
-        TSelectionActionInputs in;
-        in.canUndo = FCore.canUndo();
-        in.canRedo = FCore.canRedo();
-        in.ironPageShown = tabRight->isVisible() && tabRight->currentWidget() == tvPrickingIrons;
-        const int layers = int(FDocument.PathList.Layers().size());
-        const int position = FLayerCommands->activePosition();
-        in.layerRowNotLast = position >= 0 && position < layers - 1;
-        in.shapeOnOtherLayerUnderPointer = FLayerCommands->findShapeOnOtherLayer(FTool.FLastMousePos).has_value();
-        return in;
-    };
-    hooks.showSelectionState = [this] { showSelectionState(); };
-    hooks.showInformation = [this](const QString& text) { FPrompts.showInformation(text); };
-    hooks.selectNextStitchingHoleMode = &FStitching.FSelectNextStitchingHoleMode;
-    hooks.lastStitch = &FStitching.FLastStitch;
-    FCore.selectionCommands().hooks() = std::move(hooks);
     FSelection = &FCore.selectionCommands();
-
-    // The layer commands find shapes of other layers with the 4-pixel pick.
-    if (!FLayerCommands->hooks().findPathsAtScreenPoint)
-        FLayerCommands->hooks().findPathsAtScreenPoint = [this](TPointF screen, bool freeOutlinesByBox) {
-            return findPathsAtScreenPoint(FCore.hitScene(), false, screen, false, freeOutlinesByBox, true).shapes;
-        };
+    FSelection->setStitchLinking({&FStitching.FSelectNextStitchingHoleMode, &FStitching.FLastStitch});
 
     auto add = [this](const char* name, const QString& text, const QKeySequence& shortcut, void (TSelectionCommands::*handler)()) {
         makeAction(name, text, shortcut);
@@ -114,42 +68,6 @@ void TfrmTesvano::createSelectionCommands() {
     pmForBezierControlPoints->setObjectName(QStringLiteral("pmForBezierControlPoints"));
 }
 
-void TfrmTesvano::showContextMenu(TPointF screen) {
-    const TBezierEditingInfo handle = hitBezierHandle(FCore, screen);
-    FTool.FBezierEditInfo = handle;
-    if (handle.IsBezierEditing)
-        popupBezierControlPointMenu(screen);
-    else
-        popupSelectedItemsMenu(screen);
-}
-
-void TfrmTesvano::activateLayerUnderPointer() {
-    if (!FLayerCommands->activateLayerOfShapeUnder(FTool.FLastMousePos))
-        return;
-    FLayerPanel->refreshLayerList();
-    updateSelectionActions();
-    refreshCanvas();
-}
-
-void TfrmTesvano::showSelectionState() {
-    const TSelectionLabels& labels = FSelection->labels();
-    lblID->setText(labels.lblID);
-    lblRange->setText(labels.lblRange);
-    lblLength->setText(labels.lblLength);
-    lblTotalLength->setText(labels.lblTotalLength);
-    lblNumOfStitches->setText(labels.lblNumOfStitches);
-    // Actions and buttons that exist so far; the rest arrive with their commands.
-    const TSelectionState& state = FSelection->state();
-    for (const TSelectionActionStates* states : {&state.actions, &state.menuActions})
-        for (const TActionState& s : states->states) {
-            const QString name = QString::fromLatin1(s.name);
-            if (auto* a = findChild<QAction*>(name))
-                a->setEnabled(s.enabled);
-            else if (auto* button = findChild<QAbstractButton*>(name))
-                button->setEnabled(s.enabled);
-        }
-}
-
 bool TfrmTesvano::popupSelectedItemsMenu(TPointF screen) {
     if (!FSelection->prepareSelectedItemsMenu(screen))
         return false;
@@ -159,4 +77,92 @@ bool TfrmTesvano::popupSelectedItemsMenu(TPointF screen) {
 
 void TfrmTesvano::popupBezierControlPointMenu(TPointF screen) {
     pmForBezierControlPoints->popup(pbox->mapToGlobal(QPointF(screen.x, screen.y).toPoint()));
+}
+
+// ---- What the selection asks of the window ------------------------------------------
+
+TShapeId TWindowLink::editingText() const { return FWindow.FText.FEditingText; }
+
+void TWindowLink::cancelTextEditing() { FWindow.cancelTextEditing(); }
+
+void TWindowLink::endTextEditing() { FWindow.endTextEditing(); }
+
+void TWindowLink::forgetEditingText() { FWindow.FText.FEditingText = kNoShape; }
+
+std::optional<QString> TWindowLink::textFontFamily() const {
+    return FWindow.cmbFontNames ? FWindow.cmbFontNames->currentText() : QString();
+}
+
+bool TWindowLink::pressSelectTool(bool showHomeTab) {
+    TfrmTesvano& w = FWindow;
+    if (!w.sbSelect)
+        return false;
+    if (w.sbSelect->isChecked())
+        w.sbToolsClick(w.sbSelect);  // the switch runs again for the pressed button
+    else
+        w.sbSelect->setChecked(true);  // which runs the switch
+    if (showHomeTab)
+        w.tabConTop->setCurrentWidget(w.tabTop_Home);
+    return true;
+}
+
+void TWindowLink::showMentoriTab() {
+    if (!FWindow.tabConTop)
+        return;
+    if (auto* page = FWindow.tabConTop->findChild<QWidget*>(QStringLiteral("tabTop_Mentori")))
+        FWindow.tabConTop->setCurrentWidget(page);
+}
+
+void TWindowLink::showMandalaOf(int index) {
+    const TVek_Path& shape = FWindow.FDocument.PathList.at(index);
+    if (auto* box = FWindow.findChild<TNumberBox*>(QStringLiteral("nbMandala_NumSections")))
+        box->setValue(shape.NumMandalaSections());
+    if (auto* box = FWindow.findChild<TNumberBox*>(QStringLiteral("nbMandala_Rotation")))
+        box->setValue(shape.MandalaRotation());
+}
+
+TLengthFormatSettings TWindowLink::lengthFormat() const { return FWindow.FServices.FOptions.LengthFormatSettings(); }
+
+bool TWindowLink::ironPageShown() const {
+    return FWindow.tabRight && FWindow.tabRight->isVisible() && FWindow.tabRight->currentWidget() == FWindow.tvPrickingIrons;
+}
+
+void TWindowLink::showSelectionState() {
+    TfrmTesvano& w = FWindow;
+    // The selection reports while the window is still being built.
+    if (!w.FSelection)
+        return;
+    const TSelectionLabels& labels = w.FSelection->labels();
+    w.lblID->setText(labels.lblID);
+    w.lblRange->setText(labels.lblRange);
+    w.lblLength->setText(labels.lblLength);
+    w.lblTotalLength->setText(labels.lblTotalLength);
+    w.lblNumOfStitches->setText(labels.lblNumOfStitches);
+    // Actions and buttons that exist so far; the rest arrive with their commands.
+    const TSelectionState& state = w.FSelection->state();
+    for (const TSelectionActionStates* states : {&state.actions, &state.menuActions})
+        for (const TActionState& s : states->states) {
+            const QString name = QString::fromLatin1(s.name);
+            if (auto* a = w.findChild<QAction*>(name))
+                a->setEnabled(s.enabled);
+            else if (auto* button = w.findChild<QAbstractButton*>(name))
+                button->setEnabled(s.enabled);
+        }
+}
+
+void TWindowLink::showContextMenu(TPointF screen) {
+    const TBezierEditingInfo handle = hitBezierHandle(FWindow.FCore, screen);
+    FWindow.FTool.FBezierEditInfo = handle;
+    if (handle.IsBezierEditing)
+        FWindow.popupBezierControlPointMenu(screen);
+    else
+        FWindow.popupSelectedItemsMenu(screen);
+}
+
+void TWindowLink::activateLayerUnderPointer() {
+    if (!FWindow.FLayerCommands->activateLayerOfShapeUnder(FWindow.FTool.FLastMousePos))
+        return;
+    FWindow.FLayerPanel->refreshLayerList();
+    FWindow.updateSelectionActions();
+    FWindow.refreshCanvas();
 }

@@ -1,5 +1,6 @@
 #include "tools/autosave.h"
 
+#include "tools/editor_window.h"
 #include "tools/prompts.h"
 #include "tools/project_commands.h"
 #include "core/errors.h"
@@ -74,7 +75,7 @@ void TAutoSave::TimerAutoSaveTimer() {
     FSaving = true;
     const QString kept = FCommands.fileName();
     const bool useAutoSaveFile =
-        !(FSettings.useAutoSave && FSettings.useAutoSave()) || FCommands.fileName().isEmpty();
+        !FCommands.window().autoSavesIntoProject() || FCommands.fileName().isEmpty();
     if (useAutoSaveFile)
         FCommands.setFileName(getAutoSaveFileName());
     QString failure;
@@ -126,8 +127,7 @@ bool TAutoSave::recoverAutoSave() {
             // A file that does not read (a crash while it was written leaves
             // it cut short) throws here and stays for the user.
             FCommands.loadProjectFile(newPath);
-            if (FCommands.hooks().setMemoExpanded)
-                FCommands.hooks().setMemoExpanded(!FCommands.document().Memo().isEmpty());
+            FCommands.window().setMemoExpanded(!FCommands.document().Memo().isEmpty());
             QFile::remove(newPath);
             FCommands.setFileName(QString());
             FCommands.updateCaption();

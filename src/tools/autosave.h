@@ -5,8 +5,6 @@
 #include <QString>
 #include <QTimer>
 
-#include <functional>
-
 class Prompts;
 class TProjectCommands;
 
@@ -29,7 +27,6 @@ public:
     struct Settings {
         QString dataFolder;               // FAppDataPath
         QString randomStr;                // FRandomStr, a number below 10000
-        std::function<bool()> useAutoSave;  // FUseAutoSave: write the named project itself
     };
 
     TAutoSave(TProjectCommands& commands, Prompts& prompts, Settings settings, QObject* parent = nullptr);

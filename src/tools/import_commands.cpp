@@ -7,6 +7,7 @@
 #include "tools/editor_core.h"
 #include "tools/editor_window.h"
 #include "tools/prompts.h"
+#include "tools/selection_commands.h"
 #include "tools/transform_commands.h"
 
 #include <algorithm>
@@ -61,7 +62,7 @@ void scaleImportedShapes(std::vector<TVek_Path>& shapes, float s) {
     }
 }
 
-int importSVGIntoDocument(TEditorCore& core, const QString& fileName, bool split, const TImportCommandHooks& hooks) {
+int importSVGIntoDocument(TEditorCore& core, const QString& fileName, bool split) {
     TEditorWindow& window = core.window();
     Prompts& prompts = window.prompts();
 
@@ -69,8 +70,8 @@ int importSVGIntoDocument(TEditorCore& core, const QString& fileName, bool split
     options.split = split;
     options.style = core.currentStyle();
     options.style.palletIndex = std::max(0, core.style().FPalletList.getSelectedPalletIndex());
-    if (hooks.fontFamily)
-        options.fontFamily = hooks.fontFamily();
+    if (const std::optional<QString> family = window.textFontFamily())
+        options.fontFamily = *family;
     TShapeIdCounter& ids = core.ids();
     // Identifiers are taken from a copy of the counter, so an import that
     // fails or is cancelled leaves the counter as it was.
@@ -120,29 +121,23 @@ int importSVGIntoDocument(TEditorCore& core, const QString& fileName, bool split
         if (!core.intersections().isPaused())
             addIntersectionsOfNewIndex(doc, core.intersections().intersections(), index);
     }
-    if (hooks.fitView)
-        hooks.fitView();
+    window.fitView();
     core.commitChange();
     return int(shapes.size());
 }
 
-void actImportSVGExecute(TEditorCore& core, const TImportCommandHooks& hooks) {
+void actImportSVGExecute(TEditorCore& core) {
     Prompts& prompts = core.window().prompts();
     try {
         const QString fileName =
             prompts.openFileName(QStringLiteral("Import SVG"), QString(), QStringLiteral("SVG File (*.svg *.SVG)"));
         if (fileName.isEmpty())
             return;
-        if (hooks.deselectAll) {
-            hooks.deselectAll();
-        } else {
-            core.selection().clear();
-            core.pointer().FIsRotationCenterSpecified = false;
-        }
+        core.selectionCommands().deselectAllShapes();
         const bool split = prompts.ask(Prompts::Kind::Confirmation, i18n::text(QStringLiteral("ImportSVGAsIs")),
                                        {Prompts::Answer::Yes, Prompts::Answer::No})
                            == Prompts::Answer::Yes;
-        importSVGIntoDocument(core, fileName, split, hooks);
+        importSVGIntoDocument(core, fileName, split);
     } catch (const UserError& e) {
         prompts.showError(e.message());
     }

@@ -4,20 +4,10 @@
 
 #include <QString>
 
-#include <functional>
 #include <vector>
 
 class TEditorCore;
 class TVek_Path;
-
-// What the import asks of the window. Every hook may be empty: the command
-// then clears the selection flags itself, leaves the view as it is and
-// writes texts in the default font.
-struct TImportCommandHooks {
-    std::function<void()> deselectAll;  // deselectAllShapes
-    std::function<void()> fitView;      // actResetView
-    std::function<QString()> fontFamily;  // the font list's choice, for texts
-};
 
 // Scales the new shapes by s about one centre before they join the
 // document (scaleShapes works on the document's): the centre of a single
@@ -28,12 +18,11 @@ void scaleImportedShapes(std::vector<TVek_Path>& shapes, float s);
 // The File menu's "Import SVG...": the file, whether to split the drawing
 // into lines and curves, its width in millimetres (the drawing's true width
 // offered); then the new shapes, selected, on the active layer, as one undo
-// step. Cancelling any question adds nothing. Errors are shown through the
+// step, and the view fitted to the drawing; texts in the text box's font. Cancelling any question adds nothing. Errors are shown through the
 // prompts, with nothing added.
-void actImportSVGExecute(TEditorCore& core, const TImportCommandHooks& hooks = {});
+void actImportSVGExecute(TEditorCore& core);
 
 // The same after the file dialog and the question: reads the file, asks for
 // the width and adds the shapes. Returns how many were added (0 when
 // cancelled). Throws UserError with nothing added.
-int importSVGIntoDocument(TEditorCore& core, const QString& fileName, bool split,
-                          const TImportCommandHooks& hooks = {});
+int importSVGIntoDocument(TEditorCore& core, const QString& fileName, bool split);

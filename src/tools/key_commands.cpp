@@ -28,7 +28,7 @@ bool typesIntoBoxes(const TKeyEvent& e) {
 
 }  // namespace
 
-TKeyCommands::TKeyCommands(TEditorCore& core, TKeyHooks hooks) : FCore(core), FHooks(std::move(hooks)) {
+TKeyCommands::TKeyCommands(TEditorCore& core, TVek_Options& options) : FCore(core), FOptions(options) {
     buildRows();
 }
 
@@ -37,22 +37,17 @@ TKeyCommands::TKeyCommands(TEditorCore& core, TKeyHooks hooks) : FCore(core), FH
 void TKeyCommands::repaint() { FCore.window().refresh(); }
 
 void TKeyCommands::chooseTool(TToolKind kind, bool byButton) {
-    if (FHooks.chooseTool)
-        FHooks.chooseTool(kind, byButton);
-    else
+    if (!FCore.window().pressToolButton(kind, byButton))
         FCore.selectTool(kind, byButton);
 }
 
 void TKeyCommands::activateSelectTool() {
-    if (FHooks.activateSelectTool)
-        FHooks.activateSelectTool();
-    else
+    if (!FCore.selectionCommands().activateSelectTool())
         chooseTool(TToolKind::Select);
 }
 
 void TKeyCommands::runAction(const QString& name) {
-    if (FHooks.runAction)
-        FHooks.runAction(name);
+    FCore.window().runAction(name);
 }
 
 void TKeyCommands::deselectAll() {
@@ -60,7 +55,7 @@ void TKeyCommands::deselectAll() {
 }
 
 void TKeyCommands::pan(const TKeyEvent& e) {
-    const float d = FHooks.options && FHooks.options->FReverseCursorKeyGridAreaMove ? -1.0f : 1.0f;
+    const float d = FOptions.FReverseCursorKeyGridAreaMove ? -1.0f : 1.0f;
     TPointF step;
     switch (e.key) {
     case vk::Right: step = TPointF(50.0f * d, 0.0f); break;
@@ -71,8 +66,7 @@ void TKeyCommands::pan(const TKeyEvent& e) {
     // The pointer's stored position moves with the drawing, so the model
     // point under it stays the same.
     FCore.pointer().FLastMousePos += step;
-    if (FHooks.panView)
-        FHooks.panView(step);
+    FCore.window().panView(step);
     repaint();
 }
 
@@ -85,13 +79,13 @@ void TKeyCommands::nudge(const TKeyEvent& e) {
 }
 
 bool TKeyCommands::stitchThreadKeys() const {
-    return FHooks.options && FHooks.options->FShowStitchPattern &&
+    return FOptions.FShowStitchPattern &&
            (FCore.isToolDown(TToolKind::LeatherSimulator) ||
             countSelectedShapes(FCore.document(), FCore.selection(), false, false) == 0);
 }
 
 void TKeyCommands::stepStitchThickness(int step) {
-    float& t = FHooks.options->FStitchThickness;
+    float& t = FOptions.FStitchThickness;
     if (step > 0 && t < 5.0f)
         t = std::min(5.0f, t + 1.0f);
     else if (step < 0 && t > 1.0f)
@@ -101,39 +95,34 @@ void TKeyCommands::stepStitchThickness(int step) {
 
 void TKeyCommands::cycleStitchBoxes() {
     const QString even = QStringLiteral("chkShowEvenStitches"), odd = QStringLiteral("chkShowOddStitches");
-    if (!FHooks.checkBoxState || !FHooks.setCheckBox)
-        return;
-    const bool e = FHooks.checkBoxState(even).value_or(false);
-    const bool o = FHooks.checkBoxState(odd).value_or(false);
+    TEditorWindow& window = FCore.window();
+    const bool e = window.checkBoxState(even).value_or(false);
+    const bool o = window.checkBoxState(odd).value_or(false);
     // Both -> odd only -> even only -> both; neither (which shows nothing) -> both.
     bool ne = true, no = true;
     if (e && o)
         ne = false;
     else if (!e && o)
         no = false;
-    FHooks.setCheckBox(even, ne);
-    FHooks.setCheckBox(odd, no);
+    window.setCheckBox(even, ne);
+    window.setCheckBox(odd, no);
     repaint();
 }
 
 void TKeyCommands::toggleBox(const QString& box) {
-    if (!FHooks.checkBoxState || !FHooks.setCheckBox)
-        return;
-    if (const std::optional<bool> state = FHooks.checkBoxState(box))
-        FHooks.setCheckBox(box, !*state);
+    if (const std::optional<bool> state = FCore.window().checkBoxState(box))
+        FCore.window().setCheckBox(box, !*state);
 }
 
 void TKeyCommands::toggleMandala() {
     TMandalaState& m = FCore.mandala();
     if (m.FIsMandalaMode) {
         m.FIsMandalaMode = false;
-        if (FHooks.setMandalaSwitch)
-            FHooks.setMandalaSwitch(false);
+        FCore.window().setMandalaSwitch(false);
     } else {
         chooseTool(TToolKind::Mandala);
         m.FIsMandalaMode = true;
-        if (FHooks.setMandalaSwitch)
-            FHooks.setMandalaSwitch(true);
+        FCore.window().setMandalaSwitch(true);
     }
     m.FIsMandalaCenterChangeMode = false;
     repaint();
@@ -172,7 +161,7 @@ bool TKeyCommands::escape() {
         repaint();
         return true;
     }
-    if (FHooks.leaveTextBox && FHooks.leaveTextBox())
+    if (FCore.window().leaveTextBox())
         return true;
     if (ptr.FIsShapeDragging)
         return false;
@@ -182,16 +171,14 @@ bool TKeyCommands::escape() {
 bool TKeyCommands::escapeWithoutShapeDrag() {
     TPointerToolState& ptr = FCore.pointer();
     TShapeList& doc = FCore.document();
-    if (FHooks.hideMeasuringTape)
-        FHooks.hideMeasuringTape();
+    FCore.window().hideMeasuringTape();
     ptr.FSnapPoints.clear();
     if (ptr.FIsRangeSelecting) {
         ptr.FIsRangeSelecting = false;
         ptr.FDraggingEdges.clear();
     }
     if (FCore.layers().FIsLayerMoveMode) {
-        if (FHooks.endLayerMoveMode)
-            FHooks.endLayerMoveMode();
+        FCore.window().endLayerMoveMode();
         FCore.layers().FIsLayerMoveMode = false;
         repaint();
     }
@@ -199,15 +186,15 @@ bool TKeyCommands::escapeWithoutShapeDrag() {
     if (ptr.FInLineSymmetryMode) {
         // The shapes that started the mode come back as the selection.
         ptr.FInLineSymmetryMode = false;
-        const TShapeId editing = FHooks.editingText ? FHooks.editingText() : kNoShape;
+        const TShapeId editing = FCore.window().editingText();
         for (int i = 0; i < doc.count(); ++i) {
             const TVek_Path& s = doc.at(i);
             if (s.IsSymmetryTarget()) {
                 doc.edit(i).setIsSymmetryTarget(false);
                 FCore.selection().select(doc.keyAt(i));
             } else if (FCore.selection().contains(doc.keyAt(i))) {
-                if (s.ID() == editing && FHooks.releaseEditingText)
-                    FHooks.releaseEditingText();
+                if (s.ID() == editing)
+                    FCore.window().releaseTextPanel();
                 FCore.selection().deselect(doc.keyAt(i));
             }
         }
@@ -252,91 +239,98 @@ bool TKeyCommands::escapeWithoutShapeDrag() {
 // ---- The table --------------------------------------------------------------
 
 void TKeyCommands::buildRows() {
+    using K = TKeyCommands&;
+    using CK = const TKeyCommands&;
     using E = const TKeyEvent&;
-    const auto always = std::function<bool(E)>();
-    const auto dimensionTool = [this](E) { return FCore.isToolDown(TToolKind::DimensionLine); };
-    const auto tool = [this](TToolKind kind) { return [this, kind](E) { chooseTool(kind); }; };
-    const auto action = [this](const char* name) {
-        return [this, name](E) { runAction(QString::fromLatin1(name)); };
+    using R = const Row&;
+    using When = bool (*)(CK, E);
+    using Act = void (*)(K, R, E);
+    const When always = nullptr;
+    const When noCtrl = [](CK, E e) { return !ctrlOrCommand(e.shift); };
+    const When ctrl = [](CK, E e) { return has(e.shift, shift_bits::Ctrl); };
+    const When ctrlShift = [](CK, E e) { return has(e.shift, shift_bits::Ctrl) && has(e.shift, shift_bits::Shift); };
+    const When dimensionTool = [](CK k, E) { return k.FCore.isToolDown(TToolKind::DimensionLine); };
+    const When stitchThread = [](CK k, E) { return k.stitchThreadKeys(); };
+    const Act pan = [](K k, R, E e) { k.pan(e); };
+    const Act action = [](K k, R row, E) { k.runAction(QString::fromLatin1(row.name)); };
+    const Act actionAndRepaint = [](K k, R row, E) {
+        k.runAction(QString::fromLatin1(row.name));
+        k.repaint();
     };
-    const auto box = [this](const char* name) { return [this, name](E) { toggleBox(QString::fromLatin1(name)); }; };
+    const Act box = [](K k, R row, E) { k.toggleBox(QString::fromLatin1(row.name)); };
+    const Act tool = [](K k, R row, E) { k.chooseTool(row.tool); };
 
     FRows = {
-        {vk::Right, {}, [](E e) { return !ctrlOrCommand(e.shift); }, [this](E e) { pan(e); }},
-        {vk::Left, {}, [](E e) { return !ctrlOrCommand(e.shift); }, [this](E e) { pan(e); }},
-        {vk::Down, {}, [](E e) { return !ctrlOrCommand(e.shift); }, [this](E e) { pan(e); }},
-        {vk::Up, {}, [](E e) { return !ctrlOrCommand(e.shift); }, [this](E e) { pan(e); }},
-        {0, {}, [](E e) { return isArrow(e.key) && ctrlOrCommand(e.shift); }, [this](E e) { nudge(e); }},
-        {vk::F5, {}, always, action("actShowHideDimensionLines")},
-        {vk::F6, {}, always, [this](E) { runAction(QStringLiteral("actShowHideStitchingSimulator")); repaint(); }},
-        {vk::F7, {}, always, [this](E) { runAction(QStringLiteral("actShowHidePrintAreas")); repaint(); }},
+        {vk::Right, {}, noCtrl, pan},
+        {vk::Left, {}, noCtrl, pan},
+        {vk::Down, {}, noCtrl, pan},
+        {vk::Up, {}, noCtrl, pan},
+        {0, {}, [](CK, E e) { return isArrow(e.key) && ctrlOrCommand(e.shift); }, [](K k, R, E e) { k.nudge(e); }},
+        {vk::F5, {}, always, action, "actShowHideDimensionLines"},
+        {vk::F6, {}, always, actionAndRepaint, "actShowHideStitchingSimulator"},
+        {vk::F7, {}, always, actionAndRepaint, "actShowHidePrintAreas"},
         {vk::F9, {}, always,
-         [this](E) {
-             FCore.pointer().FLastShiftState = 0;
-             runAction(QStringLiteral("actConvertToPath"));
+         [](K k, R, E) {
+             k.FCore.pointer().FLastShiftState = 0;
+             k.runAction(QStringLiteral("actConvertToPath"));
          }},
         {vk::F10, {}, always,
-         [this](E) {
-             FCore.pointer().FLastShiftState = shift_bits::Shift;
-             runAction(QStringLiteral("actConvertACopyToPath"));
-             FCore.pointer().FLastShiftState = 0;
+         [](K k, R, E) {
+             k.FCore.pointer().FLastShiftState = shift_bits::Shift;
+             k.runAction(QStringLiteral("actConvertACopyToPath"));
+             k.FCore.pointer().FLastShiftState = 0;
          }},
-        {vk::F8, {}, always, action("actSeparateTemplateIntoShapes")},
+        {vk::F8, {}, always, action, "actSeparateTemplateIntoShapes"},
         // Ctrl+Shift with a bracket key types a brace on many layouts: the
         // key code is the bracket's either way.
-        {vk::BracketRight, {}, [](E e) { return has(e.shift, shift_bits::Ctrl) && has(e.shift, shift_bits::Shift); },
-         [this](E) { scaleSelection(FCore, 1.05f, 1.05f, true); repaint(); }},
-        {vk::BracketLeft, {}, [](E e) { return has(e.shift, shift_bits::Ctrl) && has(e.shift, shift_bits::Shift); },
-         [this](E) { scaleSelection(FCore, 0.95f, 0.95f, true); repaint(); }},
-        {vk::BracketRight, {}, [](E e) { return has(e.shift, shift_bits::Ctrl); },
-         [this](E) { scaleSelection(FCore, 1.01f, 1.01f, true); repaint(); }},
-        {vk::BracketLeft, {}, [](E e) { return has(e.shift, shift_bits::Ctrl); },
-         [this](E) { scaleSelection(FCore, 0.99f, 0.99f, true); repaint(); }},
-        {0, QStringLiteral("]"), always, [this](E) { rotateSelection(FCore, 1.0f, true); }},
-        {0, QStringLiteral("["), always, [this](E) { rotateSelection(FCore, -1.0f, true); }},
-        {0, QStringLiteral("}"), always, [this](E) { rotateSelection(FCore, 5.0f, true); }},
-        {0, QStringLiteral("{"), always, [this](E) { rotateSelection(FCore, -5.0f, true); }},
-        {0, QStringLiteral("+"), [this](E) { return stitchThreadKeys(); }, [this](E) { stepStitchThickness(1); }},
-        {0, QStringLiteral("+"), always, [this](E) { changeSelectionOpacity(true); }},
-        {0, QStringLiteral("-"), [this](E) { return stitchThreadKeys(); }, [this](E) { stepStitchThickness(-1); }},
-        {0, QStringLiteral("-"), always, [this](E) { changeSelectionOpacity(false); }},
-        {0, QStringLiteral("="), always, [this](E) { cycleStitchBoxes(); }},
+        {vk::BracketRight, {}, ctrlShift, [](K k, R, E) { scaleSelection(k.FCore, 1.05f, 1.05f, true); k.repaint(); }},
+        {vk::BracketLeft, {}, ctrlShift, [](K k, R, E) { scaleSelection(k.FCore, 0.95f, 0.95f, true); k.repaint(); }},
+        {vk::BracketRight, {}, ctrl, [](K k, R, E) { scaleSelection(k.FCore, 1.01f, 1.01f, true); k.repaint(); }},
+        {vk::BracketLeft, {}, ctrl, [](K k, R, E) { scaleSelection(k.FCore, 0.99f, 0.99f, true); k.repaint(); }},
+        {0, QStringLiteral("]"), always, [](K k, R, E) { rotateSelection(k.FCore, 1.0f, true); }},
+        {0, QStringLiteral("["), always, [](K k, R, E) { rotateSelection(k.FCore, -1.0f, true); }},
+        {0, QStringLiteral("}"), always, [](K k, R, E) { rotateSelection(k.FCore, 5.0f, true); }},
+        {0, QStringLiteral("{"), always, [](K k, R, E) { rotateSelection(k.FCore, -5.0f, true); }},
+        {0, QStringLiteral("+"), stitchThread, [](K k, R, E) { k.stepStitchThickness(1); }},
+        {0, QStringLiteral("+"), always, [](K k, R, E) { k.changeSelectionOpacity(true); }},
+        {0, QStringLiteral("-"), stitchThread, [](K k, R, E) { k.stepStitchThickness(-1); }},
+        {0, QStringLiteral("-"), always, [](K k, R, E) { k.changeSelectionOpacity(false); }},
+        {0, QStringLiteral("="), always, [](K k, R, E) { k.cycleStitchBoxes(); }},
         {0, QStringLiteral("<>"), always,
-         [this](E) {
-             if (FHooks.togglePathDirections)
-                 FHooks.togglePathDirections();
-             repaint();
+         [](K k, R, E) {
+             k.FCore.window().togglePathDirections();
+             k.repaint();
          }},
         // The dimension tool's options take their letters from the tools.
-        {0, QStringLiteral("Rr"), dimensionTool, box("chkDms_TextReverse")},
-        {0, QStringLiteral("Ww"), dimensionTool, box("chkDms_ArrowOnly")},
-        {0, QStringLiteral("Ii"), dimensionTool, box("chkDms_TextInside")},
-        {0, QStringLiteral("Ss"), dimensionTool, box("chkDms_SingleLine")},
-        {0, QStringLiteral("Qq"), always, [this](E) { toggleMandala(); }},
-        {0, QStringLiteral("Uu"), always, [this](E) { chooseTool(TToolKind::LeatherSimulator); }},
-        {0, QStringLiteral("*"), always, action("actClearAll")},
+        {0, QStringLiteral("Rr"), dimensionTool, box, "chkDms_TextReverse"},
+        {0, QStringLiteral("Ww"), dimensionTool, box, "chkDms_ArrowOnly"},
+        {0, QStringLiteral("Ii"), dimensionTool, box, "chkDms_TextInside"},
+        {0, QStringLiteral("Ss"), dimensionTool, box, "chkDms_SingleLine"},
+        {0, QStringLiteral("Qq"), always, [](K k, R, E) { k.toggleMandala(); }},
+        {0, QStringLiteral("Uu"), always, tool, nullptr, TToolKind::LeatherSimulator},
+        {0, QStringLiteral("*"), always, action, "actClearAll"},
         {0, QStringLiteral("Ii"), always,
-         [this](E) {
-             TIntersectionUpkeep& x = FCore.intersections();
+         [](K k, R, E) {
+             TIntersectionUpkeep& x = k.FCore.intersections();
              x.setShowIntersections(!x.showIntersections());
-             repaint();
+             k.repaint();
          }},
-        {0, QStringLiteral("Gg"), always, action("actShowHideGrid")},
-        {0, QStringLiteral("Hh"), always, action("actShowHideTracings")},
+        {0, QStringLiteral("Gg"), always, action, "actShowHideGrid"},
+        {0, QStringLiteral("Hh"), always, action, "actShowHideTracings"},
         {0, QStringLiteral("Ff"), always,
-         [this](E) {
-             if (FHooks.fixMeasuringTape)
-                 FHooks.fixMeasuringTape();
-             repaint();
+         [](K k, R, E) {
+             k.FCore.window().fixMeasuringTape();
+             k.repaint();
          }},
-        {0, QStringLiteral("J"), always, [this](E) { hideAllBezierOffsetSupports(); }},
-        {0, QStringLiteral("j"), always, action("actShowHideBeizerOffsetSupportLInes")},
-        {0, QStringLiteral("Ss"), always, action("actShowHideScale")},
-        {0, QStringLiteral("Zz"), always, action("actExtendOrTrimLines")},
-        {vk::Return, {}, [this](E) { return getConnectedLinePair(FCore.document(), FCore.selection()).has_value(); },
-         action("actEditLineAngle")},
-        {vk::Return, {}, [this](E) { return getSizeEditableSelection(FCore.document(), FCore.selection()) >= 0; },
-         action("actEditShapeSize")},
+        {0, QStringLiteral("J"), always, [](K k, R, E) { k.hideAllBezierOffsetSupports(); }},
+        {0, QStringLiteral("j"), always, action, "actShowHideBeizerOffsetSupportLInes"},
+        {0, QStringLiteral("Ss"), always, action, "actShowHideScale"},
+        {0, QStringLiteral("Zz"), always, action, "actExtendOrTrimLines"},
+        {vk::Return, {},
+         [](CK k, E) { return getConnectedLinePair(k.FCore.document(), k.FCore.selection()).has_value(); }, action,
+         "actEditLineAngle"},
+        {vk::Return, {}, [](CK k, E) { return getSizeEditableSelection(k.FCore.document(), k.FCore.selection()) >= 0; },
+         action, "actEditShapeSize"},
     };
     // The tools with a key of their own ("!", "#" and the letters); the
     // mandala and leather tools have rows of their own above.
@@ -347,7 +341,7 @@ void TKeyCommands::buildRows() {
         QString chars(upper);
         if (upper.isLetter())
             chars += upper.toLower();
-        FRows.push_back({0, chars, always, tool(row.kind)});
+        FRows.push_back({0, chars, always, tool, nullptr, row.kind});
     }
 }
 
@@ -356,11 +350,10 @@ bool TKeyCommands::FormKeyDown(const TKeyEvent& e) {
     bool acted = false;
     if (key == vk::Escape) {
         acted = escape();
-    } else if (FHooks.entryHasFocus && typesIntoBoxes(e) && FHooks.entryHasFocus()) {
+    } else if (typesIntoBoxes(e) && FCore.window().entryHasFocus()) {
         acted = false;  // the box's own key
     } else if (e.keyChar.isDigit() && e.keyChar.unicode() < 128) {
-        if (FHooks.selectPaletteByDigitKey)
-            FHooks.selectPaletteByDigitKey(e.keyChar, e.shift);
+        FCore.window().selectPaletteByDigitKey(e.keyChar, e.shift);
         acted = true;
     } else if (key == vk::Delete || key == vk::Back) {
         FCore.selectionCommands().deleteSelectedShapes();
@@ -378,9 +371,9 @@ bool TKeyCommands::FormKeyDown(const TKeyEvent& e) {
             const bool charMatches = row.chars.isEmpty() ? true : !e.keyChar.isNull() && row.chars.contains(e.keyChar);
             if (row.key == 0 && row.chars.isEmpty() && !row.when)
                 continue;
-            if (!keyMatches || !charMatches || (row.when && !row.when(e)))
+            if (!keyMatches || !charMatches || (row.when && !row.when(*this, e)))
                 continue;
-            row.act(e);
+            row.act(*this, row, e);
             acted = true;
             break;
         }

@@ -7,7 +7,7 @@
 // by its virtual code (vk below) or by the typed character.
 //
 // What lives in the window (check boxes, actions, the text box, the view
-// offset) is reached through TKeyHooks; a hook left empty does nothing.
+// offset) is reached through TEditorWindow.
 
 #include "core/geometry_types.h"
 #include "tools/editor_state.h"
@@ -16,7 +16,6 @@
 #include <QChar>
 #include <QString>
 
-#include <functional>
 #include <optional>
 #include <vector>
 
@@ -60,49 +59,10 @@ struct TKeyEvent {
     TShiftState shift = 0;
 };
 
-struct TKeyHooks {
-    // A text or number box has the keyboard focus: characters, Delete,
-    // Backspace and Enter are left to it.
-    std::function<bool()> entryHasFocus;
-    // Esc while the text box has the focus: a text under edit gets its own
-    // text back and the box lets go of the focus; true when it had it.
-    std::function<bool()> leaveTextBox;
-    // The tool's button pressed and the switch run, as by a click of the
-    // button when byButton. Empty: the editor core's switch.
-    std::function<void(TToolKind kind, bool byButton)> chooseTool;
-    // The select tool pressed with its home page (the selection's own command).
-    std::function<void()> activateSelectTool;
-    // Runs the window's action of that object name, when it has one.
-    std::function<void(const QString& action)> runAction;
-    // A check box of the window by object name: its state, nothing when the
-    // window has no such box; and checking it (its handler follows).
-    std::function<std::optional<bool>(const QString& box)> checkBoxState;
-    std::function<void(const QString& box, bool checked)> setCheckBox;
-    std::function<void(QChar digit, TShiftState shift)> selectPaletteByDigitKey;
-    // The drawing moves by canvas pixels on the screen.
-    std::function<void(TPointF screenDistance)> panView;
-    // The measuring tape hidden (Esc), or fixed at the sticky point or the
-    // snapped pointer while it is shown ("F").
-    std::function<void()> hideMeasuringTape;
-    std::function<void()> fixMeasuringTape;
-    std::function<void()> togglePathDirections;
-    // The layer-move mode ends.
-    std::function<void()> endLayerMoveMode;
-    // The text panel lets go of the text under edit (emptied, disabled,
-    // rotation 0); the shape under edit is nothing any more.
-    std::function<TShapeId()> editingText;
-    std::function<void()> releaseEditingText;
-    // The mode switch of the mandala, flipped to the state (its handler follows).
-    std::function<void(bool on)> setMandalaSwitch;
-    // The options the keys read and change (stitch thread, reversed panning).
-    TVek_Options* options = nullptr;
-};
-
 class TKeyCommands {
 public:
-    explicit TKeyCommands(TEditorCore& core, TKeyHooks hooks = {});
-
-    TKeyHooks& hooks() { return FHooks; }
+    // options: what the keys read and change (stitch thread, reversed panning).
+    TKeyCommands(TEditorCore& core, TVek_Options& options);
 
     // A key press; true when a step of the chain or a row of the table
     // acted (the window then lets the key go no further).
@@ -119,12 +79,15 @@ public:
     bool changeSelectionOpacity(bool up);
 
     // One row of the table: a virtual key (0: any) or one of the characters
-    // in chars (empty: any), a condition (empty: always) and the step.
+    // in chars (empty: any), a condition (null: always) and the step, which
+    // may run the action or toggle the box the row names, or choose its tool.
     struct Row {
         int key = 0;
         QString chars;
-        std::function<bool(const TKeyEvent&)> when;
-        std::function<void(const TKeyEvent&)> act;
+        bool (*when)(const TKeyCommands&, const TKeyEvent&) = nullptr;
+        void (*act)(TKeyCommands&, const Row&, const TKeyEvent&) = nullptr;
+        const char* name = nullptr;
+        TToolKind tool{};
     };
     const std::vector<Row>& rows() const { return FRows; }
 
@@ -147,7 +110,7 @@ private:
     void hideAllBezierOffsetSupports();
 
     TEditorCore& FCore;
-    TKeyHooks FHooks;
+    TVek_Options& FOptions;
     std::vector<Row> FRows;
     int FLastKey = 0;
 };

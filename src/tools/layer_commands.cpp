@@ -2,6 +2,8 @@
 
 #include "tools/editor_core.h"
 #include "tools/editor_window.h"
+#include "tools/hit_testing.h"
+#include "tools/selection_commands.h"
 
 #include "model/intersection_upkeep.h"
 #include "model/shape_ids.h"
@@ -65,12 +67,11 @@ std::vector<int> selectedOnePerSet(const TShapeList& doc, const TSelection& sele
 }
 }  // namespace
 
-TLayerCommands::TLayerCommands(TEditorCore& core, TLayerCommandHooks hooks)
+TLayerCommands::TLayerCommands(TEditorCore& core)
     : FCore(core),
       FState{core.document(),           core.intersections(),
              core.ids(),                core.layers().FActiveLayer, core.layers().FOldActiveLayer,
-             core.layers().FIsLayerMoveMode, core.layers().FIgnoreLayer},
-      FHooks(std::move(hooks)) {}
+             core.layers().FIsLayerMoveMode, core.layers().FIgnoreLayer} {}
 
 QDateTime TLayerCommands::now() const { return FCore.window().now(); }
 
@@ -78,13 +79,7 @@ void TLayerCommands::repaint() { FCore.window().refresh(); }
 
 void TLayerCommands::commitChange() { FCore.commitChange(); }
 
-void TLayerCommands::deselectAll() {
-    if (FHooks.deselectAllShapes) {
-        FHooks.deselectAllShapes();
-        return;
-    }
-    FCore.selection().clear();
-}
+void TLayerCommands::deselectAll() { FCore.selectionCommands().deselectAllShapes(); }
 
 int TLayerCommands::positionOf(int layerId) const {
     const std::vector<int>& layers = FState.document.Layers();
@@ -215,13 +210,13 @@ int TLayerCommands::addNewLayer() {
     return id;
 }
 
-bool TLayerCommands::deleteActiveLayer(const std::function<bool()>& confirm) {
+bool TLayerCommands::deleteActiveLayer(TFunctionRef<bool()> confirm) {
     TShapeList& doc = FState.document;
     if (doc.Layers().size() < 2)
         return false;
     fixActiveLayer();
     const int layer = FState.activeLayer;
-    if (countPathsOnLayer(layer) > 0 && confirm && !confirm())
+    if (countPathsOnLayer(layer) > 0 && !confirm())
         return false;
     for (int i = doc.count() - 1; i >= 0; --i) {
         if (doc.at(i).LayerID() != layer)
@@ -445,22 +440,28 @@ bool TLayerCommands::duplicateSelectedShapesOnBelowLayer() {
 
 // ---- The shape under the pointer -------------------------------------------------
 
-std::optional<int> TLayerCommands::findShapeOnOtherLayer(TPointF screenPoint) const {
-    if (!FHooks.findPathsAtScreenPoint)
-        return std::nullopt;
-    const TShapeList& doc = FState.document;
+std::optional<int> shapeOnOtherLayer(const TShapeList& doc, int activeLayer,
+                                     TFunctionRef<std::vector<int>(bool freeOutlinesByBox)> hits) {
     for (bool byBox : {false, true}) {
-        std::vector<int> hits = FHooks.findPathsAtScreenPoint(screenPoint, byBox);
+        std::vector<int> found = hits(byBox);
         // Hidden layers are never searched.
-        std::erase_if(hits, [&](int i) { return i < 0 || i >= doc.count() || !doc.GetlayerVisible(doc.at(i).LayerID()); });
-        if (hits.empty())
+        std::erase_if(found, [&](int i) { return i < 0 || i >= doc.count() || !doc.GetlayerVisible(doc.at(i).LayerID()); });
+        if (found.empty())
             continue;
-        for (int i : hits)
-            if (doc.at(i).LayerID() != FState.activeLayer)
+        for (int i : found)
+            if (doc.at(i).LayerID() != activeLayer)
                 return i;
         return std::nullopt;
     }
     return std::nullopt;
+}
+
+std::optional<int> TLayerCommands::findShapeOnOtherLayer(TPointF screenPoint) const {
+    return shapeOnOtherLayer(FState.document, FState.activeLayer, [&](bool byBox) {
+        if (FHitTest)
+            return FHitTest(screenPoint, byBox);
+        return findPathsAtScreenPoint(FCore.hitScene(), false, screenPoint, false, byBox, true).shapes;
+    });
 }
 
 bool TLayerCommands::activateLayerOfShapeUnder(TPointF screenPoint) {

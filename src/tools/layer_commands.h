@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/function_ref.h"
 #include "core/geometry_types.h"
 
 #include <QDateTime>
@@ -27,17 +28,16 @@ struct TLayerCommandState {
     bool& ignoreLayer;     // FIgnoreLayer
 };
 
-// What the commands ask of the rest of the window. Every hook may be empty.
-struct TLayerCommandHooks {
-    // Deselects every shape (deselectAllShapes). Empty: the commands clear
-    // the selection flags of the document's shapes themselves.
-    std::function<void()> deselectAllShapes;
-    // The document indices of the shapes under a screen point on the visible
-    // layers, top-most first (findPathsAtScreenPoint with the 4-pixel
-    // tolerance); with freeOutlinesByBox a free outline is hit anywhere
-    // inside its bounding box. Empty: nothing is ever found.
-    std::function<std::vector<int>(TPointF screenPoint, bool freeOutlinesByBox)> findPathsAtScreenPoint;
-};
+// The document indices of the shapes under a screen point on the visible
+// layers, top-most first (the 4-pixel pick); with freeOutlinesByBox a free
+// outline is hit anywhere inside its bounding box.
+using TLayerHitTest = std::function<std::vector<int>(TPointF screenPoint, bool freeOutlinesByBox)>;
+
+// The first shape under a point whose layer is not the active one: hits
+// asked first without, then with free outlines by their box; a hit on the
+// active layer alone ends the search; hidden layers are never searched.
+std::optional<int> shapeOnOtherLayer(const TShapeList& doc, int activeLayer,
+                                     TFunctionRef<std::vector<int>(bool freeOutlinesByBox)> hits);
 
 // Which layer actions are enabled, from the number of layers and the
 // position of the active one (−1 for none).
@@ -71,9 +71,10 @@ float getLayerHighlightOpacity(const TVek_Path& path, int activeLayer, bool noLa
 // shapes never land on a layer that does not exist.
 class TLayerCommands {
 public:
-    explicit TLayerCommands(TEditorCore& core, TLayerCommandHooks hooks = {});
+    explicit TLayerCommands(TEditorCore& core);
 
-    TLayerCommandHooks& hooks() { return FHooks; }
+    // Tests put a hit test of their own in place of the core's.
+    void replaceHitTest(TLayerHitTest test) { FHitTest = std::move(test); }
     TShapeList& document() { return FState.document; }
     const TShapeList& document() const { return FState.document; }
     int activeLayer() const { return FState.activeLayer; }
@@ -124,7 +125,7 @@ public:
     // layers. When shapes lie on it, confirm() is asked and false keeps
     // everything. The layer that moves into its place becomes active (the
     // one above when it was the last). Returns whether it was deleted.
-    bool deleteActiveLayer(const std::function<bool()>& confirm);
+    bool deleteActiveLayer(TFunctionRef<bool()> confirm);
     // name: the text the user confirmed, or nullopt when cancelled. A
     // non-empty text becomes the name; a history step in every case.
     void renameActiveLayer(const std::optional<QString>& name);
@@ -187,7 +188,7 @@ private:
 
     TEditorCore& FCore;
     TLayerCommandState FState;
-    TLayerCommandHooks FHooks;
+    TLayerHitTest FHitTest;  // empty: the core's
 };
 
 // Display-order tools over the document's layer table.

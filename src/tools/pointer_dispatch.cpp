@@ -430,7 +430,6 @@ void TEditorCore::pboxDblClick() {
         FWindow.activateLayerUnderPointer();
         return;
     }
-    FSelectionCommands->selectHolesOnSelectedPaths();
     p.FIsRangeSelecting = false;
     FSelectionCommands->updateSelectionBoundary();
     FSelectionCommands->updateSelectionActions();

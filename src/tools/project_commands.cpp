@@ -17,12 +17,6 @@
 
 namespace {
 
-template <typename F, typename... Args>
-void call(const F& hook, Args&&... args) {
-    if (hook)
-        hook(std::forward<Args>(args)...);
-}
-
 // Restores the normal cursor whatever happens.
 class BusyCursor {
 public:
@@ -37,17 +31,18 @@ private:
 
 }  // namespace
 
-TProjectCommands::TProjectCommands(TEditorCore& core, const TPrickingIronGroups& irons, TProjectCommandHooks hooks)
+TProjectCommands::TProjectCommands(TEditorCore& core, const TPrickingIronGroups& irons)
     : FCore(core),
       FState{core.document(),          core.intersections(),
              core.ids(),               core.tracing().FBackdrops, core.documentState().FFilename,
              irons,                    core.style().FPalletList},
-      FPrompts(core.window().prompts()),
-      FHooks(std::move(hooks)) {}
+      FPrompts(core.window().prompts()) {}
+
+TEditorWindow& TProjectCommands::window() const { return FCore.window(); }
 
 QDateTime TProjectCommands::now() const { return FCore.window().now(); }
 
-void TProjectCommands::updateCaption() { call(FHooks.updateCaption, FState.fileName); }
+void TProjectCommands::updateCaption() { window().showProjectName(FState.fileName); }
 
 QString TProjectCommands::fileFilter() { return QStringLiteral("Tesvano CAD (*.vekc)"); }
 
@@ -68,17 +63,14 @@ bool TProjectCommands::saveProject() {
     TShapeList& doc = FState.document;
     // The memo box is where the user types; an edit not yet taken over is
     // saved too.
-    if (FHooks.memoText) {
-        const QString typed = FHooks.memoText();
-        if (typed != doc.Memo())
-            doc.setMemo(typed);
-    }
+    if (const std::optional<QString> typed = window().typedMemo(); typed && *typed != doc.Memo())
+        doc.setMemo(*typed);
     ::saveProject(FState.fileName, doc, FState.backdrops);
     updateCaption();
     setProjectChanged(doc, false);
     FCore.window().showStatus(QStringLiteral("Saved ") + QFileInfo(FState.fileName).fileName());
     doc.setLastSavedTime(now());
-    call(FHooks.restartAutoSaveTimer);
+    window().restartAutoSaveTimer();
     return true;
 }
 
@@ -112,13 +104,22 @@ TProjectReadContext TProjectCommands::readContext() const {
     context.style = FCore.currentStyle();
     context.convertEllipse = [](const TVek_Path& ellipse) { return ellipseToBeziers(ellipse); };
     context.repairStitchLinks = [](TShapeList& doc) { repairStitchLinks(doc); };
-    context.loadBackdropImage = FHooks.loadBackdropImage;
+    TEditorWindow* w = &window();
+    context.loadBackdropImage = [w](const QString& projectFile, const QString& storedPath) {
+        return w->loadBackdropImage(projectFile, storedPath);
+    };
     return context;
 }
 
 void TProjectCommands::replaceBackdrops(TBackdropList images) {
     FState.backdrops = std::move(images);
-    call(FHooks.backdropsReplaced);
+    window().backdropsReplaced();
+}
+
+// A point picked for the old document means nothing in the new one.
+void TProjectCommands::resetPointState() {
+    FCore.pointer().FIsRotationCenterSpecified = false;
+    window().forgetPrintAreas();
 }
 
 // The document as the only history step, unchanged, without change or save time.
@@ -139,16 +140,16 @@ bool TProjectCommands::loadProjectFile(const QString& path) {
     FCore.documentReplaced(TDocumentChange::Reset);
     replaceBackdrops(std::move(project.backdrops));
     FState.ids.setLastID(project.lastID);
-    call(FHooks.setMemoText, doc.Memo());
+    window().setMemoText(doc.Memo());
 
     FState.fileName = path;
     updateCaption();
-    call(FHooks.fitView);
-    call(FHooks.resetPointState);
+    window().fitView();
+    resetPointState();
 
     startHistory();
     FCore.window().refresh();
-    call(FHooks.refreshLayerList);
+    window().refreshLayerList();
     FCore.layers().FActiveLayer = doc.Layers().empty() ? 0 : doc.Layers().front();
 
     // Identical shapes on one layer go at once, as a step of their own that
@@ -177,7 +178,7 @@ bool TProjectCommands::confirmSaveProject() {
     else if (answer == Prompts::Answer::No)
         result = true;
     if (result)
-        call(FHooks.deleteAutoSaveFile);
+        window().deleteAutoSaveFile();
     return result;
 }
 
@@ -185,57 +186,57 @@ bool TProjectCommands::confirmSaveProject() {
 
 void TProjectCommands::actNewProjectExecute() {
     guardedAction([&] {
-        call(FHooks.cancelTextEditing);
+        window().cancelTextEditing();
         if (!confirmSaveProject())
             return;
-        call(FHooks.setMemoText, QString());
-        call(FHooks.endTextEditing);
-        call(FHooks.showDemoPanel, false);
+        window().setMemoText(QString());
+        window().endTextEditing();
+        window().showDemoPanel(false);
 
         FCore.clearHistory();
         clearDocument(FState.document, FState.intersections.intersections(),
                       [this](TDocumentChange change) { FCore.documentReplaced(change); });
         replaceBackdrops({});
-        call(FHooks.resetPointState);
+        resetPointState();
         FState.fileName.clear();
 
         FState.pallet.showAllPaletteEntries(true);
-        call(FHooks.paletteChanged);
+        window().paletteChanged();
         updateCaption();
         FCore.layers().FActiveLayer = 0;
-        call(FHooks.refreshLayerList);
+        window().refreshLayerList();
         startHistory();
-        call(FHooks.fitView);
-        call(FHooks.setHighlightActiveLayer, false);
-        call(FHooks.setMemoExpanded, false);
+        window().fitView();
+        window().setHighlightActiveLayer(false);
+        window().setMemoExpanded(false);
         FCore.window().refresh();
     });
 }
 
 void TProjectCommands::actLoadProjectExecute() {
     guardedAction([&] {
-        call(FHooks.cancelTextEditing);
+        window().cancelTextEditing();
         if (!confirmSaveProject())
             return;
         const QString folder = FState.fileName.isEmpty() ? QString() : QFileInfo(FState.fileName).path();
         const QString chosen = FPrompts.openFileName(QStringLiteral("Open"), folder, fileFilter());
         if (chosen.isEmpty())
             return;
-        call(FHooks.endTextEditing);
-        call(FHooks.showDemoPanel, false);
-        call(FHooks.setHighlightActiveLayer, false);
+        window().endTextEditing();
+        window().showDemoPanel(false);
+        window().setHighlightActiveLayer(false);
         FState.pallet.showAllPaletteEntries(true);
-        call(FHooks.paletteChanged);
+        window().paletteChanged();
         loadProjectFile(chosen);
-        call(FHooks.setMemoExpanded, !FState.document.Memo().isEmpty());
+        window().setMemoExpanded(!FState.document.Memo().isEmpty());
     });
 }
 
 QString TProjectCommands::demoProjectPath() const {
-    const QString lang = FHooks.languageId ? FHooks.languageId() : QString();
+    const QString lang = window().languageId();
     const QString name = lang == QLatin1String("ja") ? QStringLiteral("demo_2.0.8_ja.vekc")
                                                      : QStringLiteral("demo_2.0.8_en.vekc");
-    const QString folder = FHooks.dataFolder ? FHooks.dataFolder() : QString();
+    const QString folder = window().dataFolder();
     return QDir(QDir(folder).filePath(QStringLiteral("demo"))).filePath(name);
 }
 
@@ -245,34 +246,34 @@ void TProjectCommands::actOpenDemoProjectExecute() {
         // A demo that is not there is reported before the drawing is put at
         // stake: the save question comes only when the demo can be opened.
         if (!QFileInfo::exists(path))
-            call(FHooks.extractDemoProjects);
+            window().extractDemoProjects();
         if (!QFileInfo::exists(path)) {
             FPrompts.showError(QStringLiteral("Demo project file not found."));
             return;
         }
-        call(FHooks.cancelTextEditing);
+        window().cancelTextEditing();
         if (!confirmSaveProject())
             return;
-        call(FHooks.endTextEditing);
+        window().endTextEditing();
         FState.pallet.showAllPaletteEntries(true);
-        call(FHooks.paletteChanged);
-        call(FHooks.setHighlightActiveLayer, true);
+        window().paletteChanged();
+        window().setHighlightActiveLayer(true);
         loadProjectFile(path);
-        call(FHooks.showDemoPanel, true);
-        call(FHooks.setMemoExpanded, false);
+        window().showDemoPanel(true);
+        window().setMemoExpanded(false);
     });
 }
 
 void TProjectCommands::actSaveProjectExecute() {
     guardedAction([&] {
         if (saveProject())
-            call(FHooks.deleteAutoSaveFile);
+            window().deleteAutoSaveFile();
     });
 }
 
 void TProjectCommands::actSaveProjectAsExecute() {
     guardedAction([&] {
         if (saveProjectAs())
-            call(FHooks.deleteAutoSaveFile);
+            window().deleteAutoSaveFile();
     });
 }

@@ -11,11 +11,11 @@
 #include <QDateTime>
 #include <QString>
 
-#include <functional>
 #include <memory>
 
 class Prompts;
 class TEditorCore;
+class TEditorWindow;
 class TPalletList;
 
 // The editor core's state the project commands work on, by reference.
@@ -29,40 +29,11 @@ struct TProjectCommandState {
     TPalletList& pallet;
 };
 
-// What the commands ask of the window's widgets and of other parts. Every
-// hook may be empty; the command then leaves that part alone.
-struct TProjectCommandHooks {
-    std::function<void(const QString& fileName)> updateCaption;  // updateWindowCaption
-    std::function<QString()> memoText;                           // memoProject's text
-    std::function<void(const QString& text)> setMemoText;
-    std::function<void(bool expanded)> setMemoExpanded;          // Expander1
-    std::function<void(bool shown)> showDemoPanel;               // pnlOpenDemoAtStartup
-    std::function<void(bool checked)> setHighlightActiveLayer;   // chkHighlightActiveLayer
-    std::function<void()> cancelTextEditing;
-    std::function<void()> endTextEditing;                        // endTextEditing(false)
-    std::function<void()> refreshLayerList;
-    std::function<void()> paletteChanged;                        // after every entry was shown again
-    std::function<void()> fitView;                               // actResetView
-    // FIsRotationCenterSpecified and
-    // FIsPrintAreaAvailable := false.
-    std::function<void()> resetPointState;
-    // FBackdrops was replaced or emptied: refill cmbBackdrop (choosing its
-    // last item) and enable btnDeleteBackdrop when there is an image.
-    std::function<void()> backdropsReplaced;
-    std::function<void()> restartAutoSaveTimer;   // TimerAutoSave off and on
-    std::function<void()> deleteAutoSaveFile;     // TAutoSave::deleteAutoSaveFile
-    std::function<void()> extractDemoProjects;
-    // The per-user data folder and the user-interface language (demo project).
-    std::function<QString()> dataFolder;
-    std::function<QString()> languageId;
-    // addBackdropImage for images stored without their picture.
-    std::function<std::shared_ptr<TBackdrop>(const QString& projectFile, const QString& storedPath)> loadBackdropImage;
-};
-
 // New, open, open demo, save, save as and the save question. The main
 // window owns one and calls the action methods from its actions; the core
 // operations serve the auto-save, the recovery, the command-line opener and
-// the close query.
+// the close query. What they show on the window (caption, memo box, layer
+// list, palette, view, auto-save timer) goes through TEditorWindow.
 //
 // A read goes into a new document that replaces the window's only when the
 // whole file was read: a file that is not a project leaves the document,
@@ -70,9 +41,9 @@ struct TProjectCommandHooks {
 class TProjectCommands {
 public:
     // irons: what stored holes name by blade letter and pitch.
-    TProjectCommands(TEditorCore& core, const TPrickingIronGroups& irons, TProjectCommandHooks hooks = {});
+    TProjectCommands(TEditorCore& core, const TPrickingIronGroups& irons);
 
-    TProjectCommandHooks& hooks() { return FHooks; }
+    TEditorWindow& window() const;
     const QString& fileName() const { return FState.fileName; }
     void setFileName(const QString& fileName) { FState.fileName = fileName; }
     TShapeList& document() { return FState.document; }
@@ -112,6 +83,7 @@ public:
 private:
     TProjectReadContext readContext() const;
     void replaceBackdrops(TBackdropList images);
+    void resetPointState();
     void startHistory();
     template <typename F>
     void guardedAction(F&& work);
@@ -119,5 +91,4 @@ private:
     TEditorCore& FCore;
     TProjectCommandState FState;
     Prompts& FPrompts;
-    TProjectCommandHooks FHooks;
 };

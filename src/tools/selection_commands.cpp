@@ -8,8 +8,11 @@
 #include "model/shape_list.h"
 #include "model/vek_path.h"
 #include "tools/editor_core.h"
+#include "tools/align_commands.h"
 #include "tools/editor_window.h"
 #include "tools/hit_testing.h"
+#include "tools/layer_commands.h"
+#include "tools/prompts.h"
 
 #include <algorithm>
 #include <deque>
@@ -137,14 +140,13 @@ std::vector<int> linkStitchAfter(TShapeList& doc, int h, int last) {
 
 // ---- The commands ------------------------------------------------------------------
 
-TSelectionCommands::TSelectionCommands(TEditorCore& core, TSelectionHooks hooks)
-    : FCore(core), FHooks(std::move(hooks)) {}
+TSelectionCommands::TSelectionCommands(TEditorCore& core) : FCore(core) {}
 
 TPointF TSelectionCommands::toModel(TPointF screen) const { return FCore.view().screenToReal(screen); }
 
 std::vector<int> TSelectionCommands::hitsAt(TPointF screen, const THitQuery& query) const {
-    if (FHooks.findPathsAtScreenPoint)
-        return FHooks.findPathsAtScreenPoint(screen, query);
+    if (FHitTest)
+        return FHitTest(screen, query);
     return findPathsAtScreenPoint(FCore.hitScene(), query.nearHit, screen, query.wide, query.insideOther,
                                   query.anyLayer)
         .shapes;
@@ -152,13 +154,7 @@ std::vector<int> TSelectionCommands::hitsAt(TPointF screen, const THitQuery& que
 
 std::vector<int> TSelectionCommands::pathsEndingAt(TPointF p) const { return getPathsEndingAt(FCore.document(), p); }
 
-TLengthFormatSettings TSelectionCommands::lengthFormat() const {
-    return FHooks.lengthFormat ? FHooks.lengthFormat() : TLengthFormatSettings{};
-}
-
-TShapeId TSelectionCommands::editingText() const {
-    return FHooks.editingText ? FHooks.editingText() : kNoShape;
-}
+TLengthFormatSettings TSelectionCommands::lengthFormat() const { return FCore.window().lengthFormat(); }
 
 bool TSelectionCommands::isSelected(int index) const {
     return FCore.selection().contains(FCore.document().keyAt(index));
@@ -168,10 +164,7 @@ void TSelectionCommands::select(int index, bool selected) {
     FCore.selection().set(FCore.document().keyAt(index), selected);
 }
 
-void TSelectionCommands::showSelectionState() {
-    if (FHooks.showSelectionState)
-        FHooks.showSelectionState();
-}
+void TSelectionCommands::showSelectionState() { FCore.window().showSelectionState(); }
 
 std::vector<int> TSelectionCommands::getSelectedPaths(bool excludeDots, bool excludeHoles) {
     return ::getSelectedPaths(FCore.document(), FCore.selection(), excludeDots, excludeHoles,
@@ -206,7 +199,7 @@ void TSelectionCommands::deselectAllShapes() {
     const TShapeList& doc = FCore.document();
     TSelection& selection = FCore.selection();
     FCore.pointer().FSelectionCount = 0;
-    const TShapeId editing = editingText();
+    const TShapeId editing = FCore.window().editingText();
     bool releaseText = false;
     if (editing != kNoShape) {
         for (std::uint64_t key : selection.keys()) {
@@ -215,18 +208,15 @@ void TSelectionCommands::deselectAllShapes() {
         }
     }
     selection.clear();
-    if (releaseText && FHooks.releaseEditingText)
-        FHooks.releaseEditingText();
-    if (FHooks.removeTempDistMarkLine)
-        FHooks.removeTempDistMarkLine();
+    if (releaseText)
+        FCore.window().forgetEditingText();
     FCore.pointer().FIsRotationCenterSpecified = false;
     FCore.pointer().FIsSnapPointManuallySet = false;
     updateSelectionActions();
 }
 
 void TSelectionCommands::deleteSelectedShapes() {
-    if (FHooks.cancelTextEditing)
-        FHooks.cancelTextEditing();
+    FCore.window().cancelTextEditing();
     FCore.pointer().FFirstSelection = kNoShape;
     TShapeList& doc = FCore.document();
 
@@ -249,7 +239,7 @@ void TSelectionCommands::deleteSelectedShapes() {
 
     // The text under edit goes with the rest; its edit ends, so no later
     // commit of the text box can bring it back.
-    const TShapeId editing = editingText();
+    const TShapeId editing = FCore.window().editingText();
     bool textGone = false;
     TSelectionState& st = FState;
     for (auto it = doomed.rbegin(); it != doomed.rend(); ++it) {
@@ -259,8 +249,8 @@ void TSelectionCommands::deleteSelectedShapes() {
             st.FLastRightClickMousePosItem = kNoShape;
         doc.removeAt(*it);
     }
-    if (textGone && FHooks.releaseEditingText)
-        FHooks.releaseEditingText();
+    if (textGone)
+        FCore.window().forgetEditingText();
 
     if (!doomed.empty()) {
         FCore.documentState().FGroupBoundary.clear();
@@ -405,23 +395,14 @@ void TSelectionCommands::setMentoriMode(bool enter) {
     if (enter) {
         mode = true;
         deselectAllShapes();
-        if (FHooks.showMentoriTab)
-            FHooks.showMentoriTab();
+        FCore.window().showMentoriTab();
         return;
     }
     if (!mode)
         return;
     // Cleared first: the tool switch that follows leaves the mode again.
     mode = false;
-    if (FHooks.pressSelectTool)
-        FHooks.pressSelectTool(false);
-}
-
-void TSelectionCommands::selectHolesOnSelectedPaths() {
-    if (!FHooks.getHolesOnPaths)
-        return;
-    for (int i : FHooks.getHolesOnPaths(getSelectedPaths(true, true)))
-        select(i, true);
+    FCore.window().pressSelectTool(false);
 }
 
 // ---- Picking -----------------------------------------------------------------------
@@ -448,7 +429,7 @@ TPickOutcome TSelectionCommands::pickShapesAt(TPointF screen, TShiftState shift,
     for (int i : hits)
         closedHit = closedHit || isClosedOutline(doc.at(i));
     const bool leatherTool = tool == TToolKind::LeatherSimulator;
-    const bool linking = FHooks.selectNextStitchingHoleMode && *FHooks.selectNextStitchingHoleMode;
+    const bool linking = FLinking.selectNextStitchingHoleMode && *FLinking.selectNextStitchingHoleMode;
     const TPalletList& palette = FCore.style().FPalletList;
     const TLayerState& layers = FCore.layers();
 
@@ -458,7 +439,7 @@ TPickOutcome TSelectionCommands::pickShapesAt(TPointF screen, TShiftState shift,
         if (leatherTool && closedHit && !isClosedOutline(doc.at(i)))
             continue;
         if (linking) {
-            TShapeId* last = FHooks.lastStitch;
+            TShapeId* last = FLinking.lastStitch;
             const int lastIndex = last && *last != kNoShape ? doc.indexOfID(*last) : -1;
             const TVek_Path& hole = doc.at(i);
             if (hole.ShapeType() != shape_kind::Hole || lastIndex < 0 || hole.ID() == *last)
@@ -474,8 +455,7 @@ TPickOutcome TSelectionCommands::pickShapesAt(TPointF screen, TShiftState shift,
         if (ptr.FInLineSymmetryMode) {
             if (doc.at(i).ShapeType() != shape_kind::Line)
                 continue;
-            if (FHooks.applyLineSymmetry)
-                FHooks.applyLineSymmetry(i);
+            applyLineSymmetry(FCore, i);
             return TPickOutcome::ReturnNow;
         }
         const TVek_Path& shape = doc.at(i);
@@ -493,19 +473,16 @@ TPickOutcome TSelectionCommands::pickShapesAt(TPointF screen, TShiftState shift,
         const bool nowSelected = isSelected(i);
         if (nowSelected && doc.at(i).MandalaID() > 0) {
             FCore.mandala().FLastMandalaCenter = doc.at(i).MandalaCenter();
-            if (FHooks.takeMandalaOf)
-                FHooks.takeMandalaOf(i);
+            FCore.window().showMandalaOf(i);
         }
         FCore.selection().markHandPicked(doc.keyAt(i));
         showShapeInfo(i);
         ++counted;
         if (doc.at(i).ShapeType() == shape_kind::Text) {
-            if (nowSelected) {
-                if (FHooks.loadTextPanel)
-                    FHooks.loadTextPanel(i);
-            } else if (doc.at(i).ID() == editingText() && FHooks.releaseEditingText) {
-                FHooks.releaseEditingText();
-            }
+            if (nowSelected)
+                FCore.window().loadTextPanel(i);
+            else if (doc.at(i).ID() == FCore.window().editingText())
+                FCore.window().forgetEditingText();
         }
     }
     showAngleBetweenLines();
@@ -519,12 +496,8 @@ TPickOutcome TSelectionCommands::pickShapesAt(TPointF screen, TShiftState shift,
         FCore.intersections().setShowIntersections(false);
         FCore.window().refresh();
     } else if (ptr.FIsOffsetMode) {
-        if (FHooks.createOffsetShapes)
-            FHooks.createOffsetShapes();
         updateSelectionActions();
     } else if (tool == TToolKind::Text) {
-        if (FHooks.beginTextEditing)
-            FHooks.beginTextEditing();
         FCore.window().refresh();
     } else if (tool == TToolKind::Mentori) {
         deselectAllShapes();
@@ -534,7 +507,7 @@ TPickOutcome TSelectionCommands::pickShapesAt(TPointF screen, TShiftState shift,
 }
 
 bool TSelectionCommands::prepareSelectedItemsMenu(TPointF screen) {
-    const bool other = FHooks.findShapeOnOtherLayer && FHooks.findShapeOnOtherLayer(screen).has_value();
+    const bool other = findShapeOnOtherLayer(screen).has_value();
     if (other)
         updateSelectionActions();
     if (countSelectedShapes(true, false) == 0 && !other)
@@ -556,12 +529,14 @@ bool TSelectionCommands::prepareSelectedItemsMenu(TPointF screen) {
 
 void TSelectionCommands::updateSelectionActions() {
     const std::vector<int> selection = getSelectedPaths(false, false);
-    const TSelectionActionInputs inputs = FHooks.actionInputs ? FHooks.actionInputs() : [this] {
-        TSelectionActionInputs in;
-        in.canUndo = FCore.canUndo();
-        in.canRedo = FCore.canRedo();
-        return in;
-    }();
+    TSelectionActionInputs inputs;
+    inputs.canUndo = FCore.canUndo();
+    inputs.canRedo = FCore.canRedo();
+    inputs.ironPageShown = FCore.window().ironPageShown();
+    const std::vector<int>& layers = FCore.document().Layers();
+    const auto active = std::find(layers.begin(), layers.end(), FCore.layers().FActiveLayer);
+    inputs.layerRowNotLast = active != layers.end() && std::next(active) != layers.end();
+    inputs.shapeOnOtherLayerUnderPointer = findShapeOnOtherLayer(FCore.pointer().FLastMousePos).has_value();
     FState.actions =
         updateSelectionStates(FCore.document(), FCore.selection(), selection, inputs, lengthFormat(), FState.labels);
     showSelectionState();
@@ -622,9 +597,8 @@ void TSelectionCommands::actDeleteDuplicatesExecute() {
         FCore.documentState().FGroupBoundary.clear();
         FCore.commitChange();
     }
-    if (FHooks.showInformation)
-        FHooks.showInformation(i18n::text(QStringLiteral("duplicates_deleted")) + QLatin1Char(' ') +
-                               QString::number(n));
+    FCore.window().prompts().showInformation(i18n::text(QStringLiteral("duplicates_deleted")) + QLatin1Char(' ') +
+                                             QString::number(n));
 }
 
 void TSelectionCommands::actCreateGroupExecute() {
@@ -641,9 +615,12 @@ void TSelectionCommands::actCreateGroupExecute() {
 
 void TSelectionCommands::actUngroupExecute() { ungroupOrSelectGroups(true); }
 
-void TSelectionCommands::activateSelectTool() {
-    if (FHooks.pressSelectTool)
-        FHooks.pressSelectTool(true);
+bool TSelectionCommands::activateSelectTool() { return FCore.window().pressSelectTool(true); }
+
+std::optional<int> TSelectionCommands::findShapeOnOtherLayer(TPointF screen) const {
+    return shapeOnOtherLayer(FCore.document(), FCore.layers().FActiveLayer, [&](bool freeOutlinesByBox) {
+        return hitsAt(screen, THitQuery{.nearHit = false, .wide = false, .insideOther = freeOutlinesByBox, .anyLayer = true});
+    });
 }
 
 void TSelectionCommands::documentReplaced() { FState.FLastRightClickMousePosItem = kNoShape; }

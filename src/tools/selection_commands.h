@@ -43,59 +43,16 @@ struct THitQuery {
     bool anyLayer = false;
 };
 
-// What the selection asks of the rest of the program. Every hook may be
-// empty; an empty hook does nothing (or finds nothing).
-struct TSelectionHooks {
-    // Document indices of the shapes under a canvas point, top-most first.
-    // Empty: the editor core's hit test.
-    std::function<std::vector<int>(TPointF screen, const THitQuery& query)> findPathsAtScreenPoint;
-
-    // Text editing: the shape whose properties the text panel shows (its
-    // identifier, −1 none); the edit under way cancelled; the panel released
-    // (text emptied and disabled, rotation 0, home tab) after its shape left
-    // the selection or the document; a picked text loaded into the panel.
-    std::function<TShapeId()> editingText;
-    std::function<void()> cancelTextEditing;
-    std::function<void()> releaseEditingText;
-    std::function<void(int index)> loadTextPanel;
-    // An empty click with the text tool starts a new text there.
-    std::function<void()> beginTextEditing;
-
-    // The select tool pressed, the home tab shown (when asked) and the tool
-    // switch run for it.
-    std::function<void(bool showHomeTab)> pressSelectTool;
-    // The corner-rounding page shown above the canvas.
-    std::function<void()> showMentoriTab;
-    std::function<void()> removeTempDistMarkLine;
-    // A picked shape of a mandala set: its section count and rotation go
-    // into the mandala tool's boxes (its centre becomes the mode's centre).
-    std::function<void(int index)> takeMandalaOf;
-    // Line symmetry about the picked line; offsets of the selection from an
-    // empty click in offset mode.
-    std::function<void(int index)> applyLineSymmetry;
-    std::function<void()> createOffsetShapes;
-    // Stitching holes lying on the given paths (document indices).
-    std::function<std::vector<int>(const std::vector<int>& paths)> getHolesOnPaths;
-
-    // The first shape of another layer than the active one under a canvas
-    // point (a document index).
-    std::function<std::optional<int>(TPointF screen)> findShapeOnOtherLayer;
-    // How lengths and coordinates are written in the labels. Empty: millimetres.
-    std::function<TLengthFormatSettings()> lengthFormat;
-
-    // The inputs of the action states; the labels and states changed, and
-    // the window shows them.
-    std::function<TSelectionActionInputs()> actionInputs;
-    std::function<void()> showSelectionState;
-    // Answers to the user (the duplicate count).
-    std::function<void(const QString& text)> showInformation;
-
-    // The stitching state picking shares with the stitch tools: clicks link
-    // holes in stitch order while mode is set; lastStitch is the hole linked
-    // last. Null: linking off.
+// The stitching state picking shares with the stitch tools (the window's):
+// clicks link holes in stitch order while the mode is set; lastStitch is
+// the hole linked last. Null: linking off.
+struct TStitchLinking {
     const bool* selectNextStitchingHoleMode = nullptr;
     TShapeId* lastStitch = nullptr;
 };
+
+// Document indices of the shapes under a canvas point, top-most first.
+using THitTest = std::function<std::vector<int>(TPointF screen, const THitQuery& query)>;
 
 // The selection's own running state.
 struct TSelectionState {
@@ -115,9 +72,11 @@ enum class TPickOutcome {
 // The editor core holds one (TEditorCore::selection()).
 class TSelectionCommands {
 public:
-    explicit TSelectionCommands(TEditorCore& core, TSelectionHooks hooks = {});
+    explicit TSelectionCommands(TEditorCore& core);
 
-    TSelectionHooks& hooks() { return FHooks; }
+    void setStitchLinking(TStitchLinking linking) { FLinking = linking; }
+    // Tests put a hit test of their own in place of the core's.
+    void replaceHitTest(THitTest test) { FHitTest = std::move(test); }
     TSelectionState& state() { return FState; }
     const TSelectionState& state() const { return FState; }
     const TSelectionLabels& labels() const { return FState.labels; }
@@ -152,8 +111,6 @@ public:
     void updateSelectionBoundary();
     void setMentoriMode(bool enter);
 
-    // After a double click selected a chain: the holes on the selected paths too.
-    void selectHolesOnSelectedPaths();
     // A left click that no tool step took: the shapes under the canvas
     // point are picked. point: the tool point (sticky or unsnapped model point).
     TPickOutcome pickShapesAt(TPointF screen, TShiftState shift, TPointF point);
@@ -161,6 +118,10 @@ public:
     // selected, or a shape of another layer under the pointer). Remembers the
     // selected shape under the pointer for the menu's commands.
     bool prepareSelectedItemsMenu(TPointF screen);
+    // The first shape of another layer than the active one under a canvas
+    // point (the 4-pixel pick, free outlines by their box when nothing else
+    // is hit; hidden layers never).
+    std::optional<int> findShapeOnOtherLayer(TPointF screen) const;
 
     // ---- Status and action states -----------------------------------------
     void updateSelectionActions();
@@ -174,7 +135,9 @@ public:
     void actDeleteDuplicatesExecute();
     void actCreateGroupExecute();
     void actUngroupExecute();
-    void activateSelectTool();
+    // The select tool's button pressed with its home page; false where the
+    // window has no buttons.
+    bool activateSelectTool();
     void actBackToSelectModeExecute() { activateSelectTool(); }
 
     // After undo, redo or a load replaced the document.
@@ -184,13 +147,13 @@ private:
     TPointF toModel(TPointF screen) const;
     std::vector<int> hitsAt(TPointF screen, const THitQuery& query) const;
     std::vector<int> pathsEndingAt(TPointF p) const;
-    TShapeId editingText() const;
     TLengthFormatSettings lengthFormat() const;
     bool isSelected(int index) const;
     void select(int index, bool selected);
     void showSelectionState();
 
     TEditorCore& FCore;
-    TSelectionHooks FHooks;
+    TStitchLinking FLinking;
+    THitTest FHitTest;  // empty: the core's
     TSelectionState FState;
 };

@@ -33,16 +33,12 @@ class AutoSave : public ::testing::Test {
 protected:
     QTemporaryDir dir;
     ProjectState s;
-    bool useAutoSaveOption = false;
-    TAutoSave autosave{s.commands, s.prompts,
-                       TAutoSave::Settings{dir.path(), QStringLiteral("4711"), [this] { return useAutoSaveOption; }}};
+    bool& useAutoSaveOption = s.window.useAutoSave;
+    TAutoSave autosave{s.commands, s.prompts, TAutoSave::Settings{dir.path(), QStringLiteral("4711")}};
 
     void SetUp() override {
         s.dataFolder = dir.path();
-        s.commands.hooks().restartAutoSaveTimer = [this] {
-            ++s.timerRestarts;
-            autosave.restartTimer();
-        };
+        s.window.onRestartAutoSaveTimer = [this] { autosave.restartTimer(); };
     }
 
     QString file(const char* name) const { return dir.filePath(QLatin1String(name)); }
@@ -103,7 +99,7 @@ TEST_F(AutoSave, WritesTheNamedProjectItselfOnlyWhenTheOptionSaysSo) {
 
 TEST_F(AutoSave, FailedAutoSaveIsReportedOnceAndKeepsNameAndChange) {
     TAutoSave nowhere{s.commands, s.prompts,
-                      TAutoSave::Settings{dir.filePath(QStringLiteral("gone")), QStringLiteral("1"), {}}};
+                      TAutoSave::Settings{dir.filePath(QStringLiteral("gone")), QStringLiteral("1")}};
     s.fileName = QStringLiteral("named.vekc");
     s.drawLine({0, 0}, {10, 0});
     for (int i = 0; i < 3; ++i) {
@@ -173,7 +169,7 @@ TEST_F(AutoSave, OnlyTheFileNameIsRenamedNeverAFolder) {
               folder + QStringLiteral("/delete_anytime_7.tmp"));
 
     writeFileAtomically(folder + QStringLiteral("/autosave_7.tmp"), projectBytes(1));
-    TAutoSave inFolder{s.commands, s.prompts, TAutoSave::Settings{folder, QStringLiteral("9"), {}}};
+    TAutoSave inFolder{s.commands, s.prompts, TAutoSave::Settings{folder, QStringLiteral("9")}};
     EXPECT_TRUE(inFolder.recoverAutoSave());  // the folder named like a file is not listed
     EXPECT_EQ(s.doc.count(), 1);
     EXPECT_TRUE(QDir(folder).exists(QStringLiteral("autosave.tmp")));
@@ -191,7 +187,7 @@ TEST_F(AutoSave, TimerRunsEverySecondAndSavesDeleteThisRunsFile) {
     EXPECT_EQ(s.timerRestarts, 1);
     EXPECT_TRUE(autosave.timer().isActive());
 
-    s.commands.hooks().deleteAutoSaveFile = [this] { autosave.deleteAutoSaveFile(); };
+    s.window.onDeleteAutoSaveFile = [this] { autosave.deleteAutoSaveFile(); };
     s.prompts.fileNames = {file("saved.vekc")};
     s.commands.actSaveProjectExecute();
     EXPECT_FALSE(QFile::exists(autosave.getAutoSaveFileName()));

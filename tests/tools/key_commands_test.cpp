@@ -30,35 +30,28 @@ constexpr TShiftState S = shift_bits::Shift, A = shift_bits::Alt, C = shift_bits
 TKeyEvent key(int code, TShiftState shift = 0) { return {code, QChar(), shift}; }
 TKeyEvent ch(char c, TShiftState shift = 0) { return {0, QChar::fromLatin1(c), shift}; }
 
-class Keys : public ::testing::Test {
-protected:
-    Keys() {
-        TKeyHooks& h = keys.hooks();
-        h.options = &options;
-        h.entryHasFocus = [this] { return entryFocused; };
-        h.runAction = [this](const QString& name) {
-            actions << name;
-            shiftAtAction << core.pointer().FLastShiftState;
-        };
-        h.checkBoxState = [this](const QString& name) -> std::optional<bool> {
-            auto it = boxes.find(name);
-            if (it == boxes.end())
-                return std::nullopt;
-            return it->second;
-        };
-        h.setCheckBox = [this](const QString& name, bool on) { boxes[name] = on; };
-        h.panView = [this](TPointF d) { panned += d; };
-        h.setMandalaSwitch = [this](bool on) { mandalaSwitch = on; };
-        h.selectPaletteByDigitKey = [this](QChar d, TShiftState) { digits += d; };
+// The window's boxes, actions and view as the keys reach them, recorded.
+class KeyWindow : public FakeEditorWindow {
+public:
+    using FakeEditorWindow::FakeEditorWindow;
+
+    bool entryHasFocus() const override { return entryFocused; }
+    void runAction(const QString& name) override {
+        actions << name;
+        shiftAtAction << core->pointer().FLastShiftState;
     }
+    std::optional<bool> checkBoxState(const QString& name) const override {
+        auto it = boxes.find(name);
+        if (it == boxes.end())
+            return std::nullopt;
+        return it->second;
+    }
+    void setCheckBox(const QString& name, bool on) override { boxes[name] = on; }
+    void panView(TPointF d) override { panned += d; }
+    void setMandalaSwitch(bool on) override { mandalaSwitch = on; }
+    void selectPaletteByDigitKey(QChar d, TShiftState) override { digits += d; }
 
-    RecordingPrompts prompts;
-    FakeEditorWindow window{prompts};
-    TEditorCore core{window};
-    TSelectionCommands& selection = core.selectionCommands();
-    TVek_Options options;
-    TKeyCommands keys{core};
-
+    const TEditorCore* core = nullptr;
     bool entryFocused = false;
     QStringList actions;
     QList<TShiftState> shiftAtAction;
@@ -66,6 +59,26 @@ protected:
     TPointF panned;
     std::optional<bool> mandalaSwitch;
     QString digits;
+};
+
+class Keys : public ::testing::Test {
+protected:
+    Keys() { window.core = &core; }
+
+    RecordingPrompts prompts;
+    KeyWindow window{prompts};
+    TEditorCore core{window};
+    TSelectionCommands& selection = core.selectionCommands();
+    TVek_Options options;
+    TKeyCommands keys{core, options};
+
+    bool& entryFocused = window.entryFocused;
+    QStringList& actions = window.actions;
+    QList<TShiftState>& shiftAtAction = window.shiftAtAction;
+    std::map<QString, bool>& boxes = window.boxes;
+    TPointF& panned = window.panned;
+    std::optional<bool>& mandalaSwitch = window.mandalaSwitch;
+    QString& digits = window.digits;
 
     TShapeList& doc() { return core.document(); }
     int add(TVek_Path s, bool selected = true) { return addDrawnShape(core, std::move(s), selected); }

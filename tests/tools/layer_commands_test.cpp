@@ -172,10 +172,10 @@ TEST_F(LayerCommands, DeletingTheLastOrTheOnlyLayer) {
         return false;
     }));
     EXPECT_EQ(active, 1) << "the layer above the deleted last one";
-    EXPECT_TRUE(cmd.deleteActiveLayer({}));
+    EXPECT_TRUE(cmd.deleteActiveLayer([] { return true; }));
     EXPECT_EQ(layers(), std::vector<int>{0});
     const int steps = history.undoCount();
-    EXPECT_FALSE(cmd.deleteActiveLayer({}));
+    EXPECT_FALSE(cmd.deleteActiveLayer([] { return true; }));
     EXPECT_EQ(layers(), std::vector<int>{0});
     EXPECT_EQ(history.undoCount(), steps);
 }
@@ -240,7 +240,7 @@ TEST_F(LayerCommands, TickingAVisibilityBoxIsAStepAndKeepsTheActiveLayer) {
 // went onto a layer that no longer existed.
 TEST_F(LayerCommands, RememberedLayerNeverNamesADeletedLayer) {
     cmd.chooseLayer(1, true);
-    ASSERT_TRUE(cmd.deleteActiveLayer({}));
+    ASSERT_TRUE(cmd.deleteActiveLayer([] { return true; }));
     cmd.setLayerVisibleFromList(0, false);
     EXPECT_TRUE(doc.hasLayer(active));
     EXPECT_TRUE(doc.hasLayer(old));
@@ -483,7 +483,7 @@ TEST_F(LayerCommands, ShapeUnderThePointerOnAnotherVisibleLayer) {
     addLine({0, 0}, {10, 1}, 1);      // index 1
     addLine({0, 0}, {10, 2}, 2);      // index 2
     std::vector<int> direct = {0, 2, 1}, byBox = {1};
-    cmd.hooks().findPathsAtScreenPoint = [&](TPointF, bool box) { return box ? byBox : direct; };
+    cmd.replaceHitTest([&](TPointF, bool box) { return box ? byBox : direct; });
     active = 0;
     EXPECT_EQ(cmd.findShapeOnOtherLayer({5, 5}), 2);
     doc.SetlayerVisible(2, false);

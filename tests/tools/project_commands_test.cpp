@@ -250,7 +250,7 @@ TEST_F(ProjectCommands, CancelledQuestionMakesNewAndOpenDoNothing) {
 TEST_F(ProjectCommands, DemoProjectOpensFromTheDataFolderOrSaysItIsMissing) {
     s.dataFolder = dir.path();
     int extracted = 0;
-    s.commands.hooks().extractDemoProjects = [&] { ++extracted; };
+    s.window.onExtractDemoProjects = [&] { ++extracted; };
     s.commands.actOpenDemoProjectExecute();
     EXPECT_EQ(extracted, 1);
     EXPECT_EQ(s.prompts.messageTexts(), QStringList{QStringLiteral("Demo project file not found.")});
@@ -266,7 +266,7 @@ TEST_F(ProjectCommands, DemoProjectOpensFromTheDataFolderOrSaysItIsMissing) {
     EXPECT_EQ(s.highlightActiveLayer, true);
     EXPECT_EQ(s.memoExpanded, false);
 
-    s.commands.hooks().languageId = [] { return QStringLiteral("ja"); };
+    s.window.language = QStringLiteral("ja");
     EXPECT_TRUE(s.commands.demoProjectPath().endsWith(QStringLiteral("demo/demo_2.0.8_ja.vekc")));
 }
 

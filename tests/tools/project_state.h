@@ -1,5 +1,5 @@
 // The editor core the project commands and the auto-save work on, with a
-// window and hooks that record what they were asked to show, and a clock the
+// window that records what it was asked to show, and a clock the
 // test sets.
 #pragma once
 
@@ -13,11 +13,57 @@
 #include <QStringList>
 #include <QTimeZone>
 
+#include <functional>
 #include <optional>
+
+// Records what the project commands show on the window; the auto-save and
+// demo steps can be replaced by a test.
+class ProjectWindow : public FakeEditorWindow {
+public:
+    using FakeEditorWindow::FakeEditorWindow;
+
+    void showProjectName(const QString& name) override { captions << name; }
+    std::optional<QString> typedMemo() const override { return memoBox; }
+    void setMemoText(const QString& text) override { memoBox = text; }
+    void setMemoExpanded(bool v) override { memoExpanded = v; }
+    void showDemoPanel(bool v) override { demoPanelShown = v; }
+    void setHighlightActiveLayer(bool v) override { highlightActiveLayer = v; }
+    void restartAutoSaveTimer() override {
+        ++timerRestarts;
+        if (onRestartAutoSaveTimer)
+            onRestartAutoSaveTimer();
+    }
+    void deleteAutoSaveFile() override {
+        ++autoSaveDeletes;
+        if (onDeleteAutoSaveFile)
+            onDeleteAutoSaveFile();
+    }
+    bool autoSavesIntoProject() const override { return useAutoSave; }
+    void extractDemoProjects() override {
+        if (onExtractDemoProjects)
+            onExtractDemoProjects();
+    }
+    QString dataFolder() const override { return folder; }
+    QString languageId() const override { return language; }
+
+    QStringList captions;
+    int timerRestarts = 0;
+    int autoSaveDeletes = 0;
+    std::optional<bool> memoExpanded;
+    std::optional<bool> demoPanelShown;
+    std::optional<bool> highlightActiveLayer;
+    QString memoBox;
+    QString folder;
+    QString language;
+    bool useAutoSave = false;
+    std::function<void()> onRestartAutoSaveTimer;
+    std::function<void()> onDeleteAutoSaveFile;
+    std::function<void()> onExtractDemoProjects;
+};
 
 struct ProjectState {
     RecordingPrompts prompts;
-    FakeEditorWindow window{prompts};
+    ProjectWindow window{prompts};
     TEditorCore core{window};
     TShapeList& doc = core.document();
     TIntersectionUpkeep& upkeep = core.intersections();
@@ -29,35 +75,21 @@ struct ProjectState {
     TPalletList& pallet = core.style().FPalletList;
 
     QDateTime& clock = window.clock;
-    QStringList captions;
+    QStringList& captions = window.captions;
     QStringList& statuses = window.statuses;
-    int timerRestarts = 0;
-    int autoSaveDeletes = 0;
-    std::optional<bool> memoExpanded;
-    std::optional<bool> demoPanelShown;
-    std::optional<bool> highlightActiveLayer;
-    QString memoBox;
-    QString dataFolder;
+    int& timerRestarts = window.timerRestarts;
+    int& autoSaveDeletes = window.autoSaveDeletes;
+    std::optional<bool>& memoExpanded = window.memoExpanded;
+    std::optional<bool>& demoPanelShown = window.demoPanelShown;
+    std::optional<bool>& highlightActiveLayer = window.highlightActiveLayer;
+    QString& memoBox = window.memoBox;
+    QString& dataFolder = window.folder;
 
-    TProjectCommands commands{core, irons, hooks()};
+    TProjectCommands commands{core, irons};
 
     ProjectState() {
         addSystemPrickingIrons(irons, false);
         core.startHistory();
-    }
-
-    TProjectCommandHooks hooks() {
-        TProjectCommandHooks h;
-        h.updateCaption = [this](const QString& name) { captions << name; };
-        h.memoText = [this] { return memoBox; };
-        h.setMemoText = [this](const QString& text) { memoBox = text; };
-        h.setMemoExpanded = [this](bool v) { memoExpanded = v; };
-        h.showDemoPanel = [this](bool v) { demoPanelShown = v; };
-        h.setHighlightActiveLayer = [this](bool v) { highlightActiveLayer = v; };
-        h.restartAutoSaveTimer = [this] { ++timerRestarts; };
-        h.deleteAutoSaveFile = [this] { ++autoSaveDeletes; };
-        h.dataFolder = [this] { return dataFolder; };
-        return h;
     }
 
     void advance(double seconds) { clock = clock.addMSecs(qint64(seconds * 1000)); }

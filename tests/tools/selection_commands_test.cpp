@@ -48,28 +48,46 @@ float distanceToSegment(TPointF p, TPointF a, TPointF b) {
     return std::hypot(p.x - f.x, p.y - f.y);
 }
 
+// The text box of a window: the text under edit, how often it was let go,
+// and what a test wants done when a text is loaded or an edit cancelled.
+class TextBoxWindow : public FakeEditorWindow {
+public:
+    using FakeEditorWindow::FakeEditorWindow;
+    TShapeId editingText() const override { return editing; }
+    void forgetEditingText() override {
+        editing = kNoShape;
+        ++released;
+    }
+    void loadTextPanel(int index) override {
+        if (onLoadTextPanel)
+            onLoadTextPanel(index);
+    }
+    void cancelTextEditing() override {
+        if (onCancelTextEditing)
+            onCancelTextEditing();
+    }
+
+    TShapeId editing = kNoShape;
+    int released = 0;
+    std::function<void(int)> onLoadTextPanel;
+    std::function<void()> onCancelTextEditing;
+};
+
 // The view is the identity here: canvas pixels and millimetres agree.
 class Selection : public ::testing::Test {
 protected:
     RecordingPrompts prompts;
-    FakeEditorWindow window{prompts};
+    TextBoxWindow window{prompts};
     TEditorCore core{window};
     TSelectionCommands& sel = core.selectionCommands();
-    TShapeId editing = kNoShape;
-    int released = 0;
+    TShapeId& editing = window.editing;
+    int& released = window.released;
     int layer0 = 0;
 
     void SetUp() override {
         layer0 = core.document().Layers().front();
         core.layers().FActiveLayer = layer0;
-        TSelectionHooks& h = sel.hooks();
-        h.findPathsAtScreenPoint = [this](TPointF p, const THitQuery& q) { return hitTest(p, q); };
-        h.editingText = [this] { return editing; };
-        h.releaseEditingText = [this] {
-            editing = kNoShape;
-            ++released;
-        };
-        h.showInformation = [this](const QString& text) { prompts.showInformation(text); };
+        sel.replaceHitTest([this](TPointF p, const THitQuery& q) { return hitTest(p, q); });
         core.startHistory();
     }
 
@@ -260,8 +278,7 @@ TEST_F(Selection, StitchLinksStayInPairs) {
 TEST_F(Selection, LinkingModeLinksTheClickedHoleAsOneHistoryStep) {
     bool linking = true;
     TShapeId last = 2;
-    sel.hooks().selectNextStitchingHoleMode = &linking;
-    sel.hooks().lastStitch = &last;
+    sel.setStitchLinking({&linking, &last});
     add(hole({0, 0}, 1));
     add(hole({5, 0}, 2));
     add(line({0, 20}, {10, 20}, 3));
@@ -331,7 +348,7 @@ TEST_F(Selection, PickedTextLoadsThePanelAndDeselectedTextReleasesIt) {
     text.setShapeType(shape_kind::Text);
     add(text);
     std::vector<int> loaded;
-    sel.hooks().loadTextPanel = [&](int index) {
+    window.onLoadTextPanel = [&](int index) {
         loaded.push_back(index);
         editing = core.document().at(index).ID();
     };
@@ -377,7 +394,7 @@ TEST_F(Selection, DeletingTheTextUnderEditEndsTheEdit) {
     core.selection().select(core.document().keyAt(add(text)));
     editing = 1;
     int cancelled = 0;
-    sel.hooks().cancelTextEditing = [&] { ++cancelled; };
+    window.onCancelTextEditing = [&] { ++cancelled; };
     sel.deleteSelectedShapes();
     EXPECT_EQ(core.document().count(), 0);
     EXPECT_EQ(cancelled, 1);

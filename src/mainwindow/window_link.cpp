@@ -1,0 +1,79 @@
+// The window's answers to the editor core that are not about one concern:
+// painting, the status bar, the clock, prompts, history and the pointer.
+// The answers of the project, the selection and the keys sit beside the
+// window's code for them (main_window_project.cpp, _selection.cpp, _keys.cpp).
+#include "mainwindow/window_link.h"
+
+#include "mainwindow/main_window.h"
+#include "tools/backdrop_commands.h"
+#include "widgets/layer_panel.h"
+
+#include <QLabel>
+
+void TWindowLink::refresh() { FWindow.refreshCanvas(); }
+
+void TWindowLink::showStatus(const QString& text) { FWindow.lblStatus->setText(text); }
+
+void TWindowLink::setBusyCursor(bool busy) { FWindow.setBusyCursor(busy); }
+
+QDateTime TWindowLink::now() const { return QDateTime::currentDateTime(); }
+
+Prompts& TWindowLink::prompts() { return FWindow.FPrompts; }
+
+void TWindowLink::historyChanged() { FWindow.updateSelectionActions(); }
+
+void TWindowLink::beforeDocumentReplaced(TDocumentChange) {
+    // The edited text may leave with the old document.
+    FWindow.endTextEditing();
+    FWindow.FStitching.FStitchingCount = 0;
+}
+
+void TWindowLink::documentReplaced(TDocumentChange change) {
+    TfrmTesvano& w = FWindow;
+    // Undo and redo bring back the tracing images of their step.
+    if (w.FBackdropCommands && (change == TDocumentChange::Undo || change == TDocumentChange::Redo))
+        w.FBackdropCommands->historyRestored();
+    // The core has dropped its own; these name old shapes in the window's.
+    w.FText.FEditingText = kNoShape;
+    w.FStitching.FLastStitch = kNoShape;
+    w.FStitching.FStitchingCount = 0;
+    w.FStitching.FSelectNextStitchingHoleMode = false;
+    if (w.FSelection)
+        w.FSelection->documentReplaced();
+    if (w.FLayerPanel)
+        w.FLayerPanel->refreshLayerList();
+    w.updateSelectionActions();
+    w.refreshCanvas();
+}
+
+void TWindowLink::startViewDrag() { FWindow.startViewDrag(); }
+
+void TWindowLink::dragView(TPointF screenDistance) { FWindow.dragView(screenDistance); }
+
+TPointerView TWindowLink::pointerView() const { return FWindow.pointerView(); }
+
+bool TWindowLink::showsMeasuringTape() const { return FWindow.FView.FShowRuler; }
+
+int TWindowLink::stitchingCount() const { return FWindow.FStitching.FStitchingCount; }
+
+bool TWindowLink::incrementalSelection() const { return FWindow.FServices.FOptions.FIncrementalSelectionMode; }
+
+bool TWindowLink::mentoriWithoutCtrl() const { return FWindow.FServices.FOptions.FMentoriWithoutCtrl; }
+
+bool TWindowLink::beginTextAtPointer() { return FWindow.beginTextAtPointer(); }
+
+void TWindowLink::showToolOptions() { FWindow.showToolOptions(); }
+
+bool TWindowLink::endNextStitchingHoleMode() {
+    return std::exchange(FWindow.FStitching.FSelectNextStitchingHoleMode, false);
+}
+
+void TWindowLink::endStitchingRun() { FWindow.FStitching.FStitchingCount = 0; }
+
+void TWindowLink::pointerPressed() { FWindow.pointerPressed(); }
+
+void TWindowLink::pointerMoving() { FWindow.pointerMoving(); }
+
+void TWindowLink::refreshRulers() { FWindow.refreshRulers(); }
+
+void TWindowLink::showRangeText(const QString& text) { FWindow.showRangeText(text); }
