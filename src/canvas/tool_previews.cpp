@@ -69,10 +69,7 @@ public:
     void label(QPointF at, const QString& text, int sizePx, bool centred, float opacity) override {
         drawTextAt(sp_, at, text, sizePx, centred, opacity, false);
     }
-    void onPainter(const std::function<void(QPainter&)>& draw) override {
-        if (draw)
-            sp_.runOnPainter(draw);
-    }
+    void onPainter(TFunctionRef<void(QPainter&)> draw) override { sp_.runOnPainter(draw); }
 
 private:
     void syncPen() {

@@ -180,7 +180,7 @@ void TfrmTesvano::nbLineLength1KeyDown(TNumberBox* box, int key) {
     box->setValue(TExpressionParser(QLatin1Char('.'), 2).ParseExpressionToFloat(box->text()));
     const TUnitMode unit = FServices.FOptions.UnitMode();
     // A changed shape's mandala set is laid again (the master holds the identifier first).
-    const TUpdateMandalaCopies layMandalaCopies = [this](int id) {
+    const auto layMandalaCopies = [this](int id) {
         const int index = FDocument.PathList.indexOfID(id);
         if (index >= 0)
             FMandalaCommands->updateMandalaCopies(FDocument.PathList.keyAt(index), true);

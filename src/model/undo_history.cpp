@@ -58,15 +58,15 @@ bool TUndoHistory::performDocumentUndo(TShapeList& doc, TIntersections& intersec
     flushPendingTransformSnapshot(doc, intersections, now, backdrops);
     if (FUndoList.size() < 2)
         return false;
-    if (hooks.beforeReplace)
-        hooks.beforeReplace(TDocumentChange::Undo);
+    if (FListener)
+        FListener->beforeDocumentReplaced(TDocumentChange::Undo);
     FRedoList.push_back(std::move(FUndoList.back()));
     FUndoList.pop_back();
     replaceDocument(doc, intersections, backdrops, FUndoList.back(), true, now);
-    if (hooks.documentReplaced)
-        hooks.documentReplaced(TDocumentChange::Undo);
-    if (hooks.historyChanged)
-        hooks.historyChanged();
+    if (FListener) {
+        FListener->documentReplaced(TDocumentChange::Undo);
+        FListener->historyChanged();
+    }
     return true;
 }
 
@@ -75,26 +75,26 @@ bool TUndoHistory::performDocumentRedo(TShapeList& doc, TIntersections& intersec
     flushPendingTransformSnapshot(doc, intersections, now, backdrops);
     if (FRedoList.empty())
         return false;
-    if (hooks.beforeReplace)
-        hooks.beforeReplace(TDocumentChange::Redo);
+    if (FListener)
+        FListener->beforeDocumentReplaced(TDocumentChange::Redo);
     FUndoList.push_back(std::move(FRedoList.back()));
     FRedoList.pop_back();
     replaceDocument(doc, intersections, backdrops, FUndoList.back(), false, now);
-    if (hooks.documentReplaced)
-        hooks.documentReplaced(TDocumentChange::Redo);
-    if (hooks.historyChanged)
-        hooks.historyChanged();
+    if (FListener) {
+        FListener->documentReplaced(TDocumentChange::Redo);
+        FListener->historyChanged();
+    }
     return true;
 }
 
 void TUndoHistory::clearUndoStacks() {
     FUndoList.clear();
-    if (hooks.historyChanged)
-        hooks.historyChanged();
+    if (FListener)
+        FListener->historyChanged();
 }
 
 void TUndoHistory::clearRedoStacks() {
     FRedoList.clear();
-    if (hooks.historyChanged)
-        hooks.historyChanged();
+    if (FListener)
+        FListener->historyChanged();
 }

@@ -9,7 +9,6 @@
 #include <QDateTime>
 
 #include <deque>
-#include <functional>
 
 // One step of the document's history: the shapes with their layer table, the
 // intersection list, the selection and the tracing images, as they were after
@@ -30,19 +29,23 @@ struct TUndoSnapshot {
     std::vector<TBackdrop> backdrops;
 };
 
-// What the history asks of the running state around a wholesale replacement.
-struct TUndoHooks {
+// Who hears of the history's wholesale replacements (the editor core).
+class TUndoListener {
+public:
     // Before the document is replaced by undo or redo: cancel a text edit,
     // reset a stitching operation in progress, and for undo only empty
     // Clicked_Points.
-    std::function<void(TDocumentChange)> beforeReplace;
+    virtual void beforeDocumentReplaced(TDocumentChange change) = 0;
     // After it was replaced: drop every identifier, index or selection anchor
     // that named the old shapes (FFirstSelection and the like), refresh the
     // layer list, request a repaint, update the actions.
-    TDocumentReplacedHook documentReplaced;
+    virtual void documentReplaced(TDocumentChange change) = 0;
     // After a snapshot was taken or the stacks were cleared: update the
     // enabled state of undo and redo.
-    std::function<void()> historyChanged;
+    virtual void historyChanged() = 0;
+
+protected:
+    ~TUndoListener() = default;
 };
 
 // The undo and redo stacks and the snapshot the mouse wheel owes.
@@ -56,7 +59,8 @@ struct TUndoHooks {
 // them over: one order of steps covers shapes and images.
 class TUndoHistory {
 public:
-    TUndoHooks hooks;
+    // None: the history tells no one.
+    void setListener(TUndoListener* listener) { FListener = listener; }
 
     // The selection the steps keep (the editor core's): each snapshot stores
     // it, undo empties it, redo puts back the one its step stored. None: the
@@ -119,4 +123,5 @@ private:
     int FRequireSnapshotRotate = 0;
     int FRequireSnapshotScale = 0;
     TSelection* FSelection = nullptr;
+    TUndoListener* FListener = nullptr;
 };

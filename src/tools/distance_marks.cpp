@@ -11,7 +11,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
 namespace {
 
@@ -48,20 +47,18 @@ std::optional<TPointF> directionAt(const TVek_Path& shape, TPointF pt) {
 }
 
 // The mark line across the straight piece of the shape through pt: its
-// ends, the piece's direction and the part placed instead, if any.
+// ends and the piece's direction.
 struct TMarkLine {
     TPointF from, to, direction;
-    std::optional<TVek_Path> part;
 };
 
 std::optional<TMarkLine> markLineAt(const TMarkingOptions& options, const TVek_Path& shape, TPointF pt) {
-    std::optional<TVek_Path> part = options.selectedTemplate ? options.selectedTemplate() : std::nullopt;
-    const float len = part ? 0.1f : options.markLenMm;
+    const float len = options.markLenMm;
     const std::optional<TPointF> d = directionAt(shape, pt);
     if (!d)
         return std::nullopt;
     const TPointF n = rotatedUnitVector(*d, 90.0f);
-    return TMarkLine{pt + n * (len / 2.0f), pt - n * (len / 2.0f), *d, std::move(part)};
+    return TMarkLine{pt + n * (len / 2.0f), pt - n * (len / 2.0f), *d};
 }
 
 void paintMarkLine(const TEditorCore& core, const TMarkingOptions& options, const TVek_Path& shape, TPointF pt,
@@ -71,18 +68,7 @@ void paintMarkLine(const TEditorCore& core, const TMarkingOptions& options, cons
         return;
     TPreviewStrokes pen(canvas, core.view());
     pen.setPen(core.style().FCurrentColor, core.style().FCurrentThickness, core.style().FCurrentDash);
-    if (mark->part) {
-        // The part turned so that its x axis runs along the path.
-        TVek_Path copy = mark->part->createCopy();
-        copy.flattenAndClean(0.3f);
-        copy.calcCenter();
-        const float a = getDirectionAndAngle(TPointF(), mark->direction).angle;
-        copy.mutableData().applyMatrix(TMatrix::rotation((a + 90.0) * std::numbers::pi / 180.0) *
-                                       TMatrix::translation(pt.x, pt.y));
-        pen.outline(copy.Data());
-    } else {
-        pen.line(mark->from, mark->to);
-    }
+    pen.line(mark->from, mark->to);
 }
 
 // The index of the mark line added, or -1.
@@ -96,10 +82,7 @@ int addMarkLine(TEditorCore& core, const TMarkingOptions& options, const TVek_Pa
     const std::optional<TMarkLine> mark = markLineAt(options, shape, pt);
     if (!mark)
         return -1;
-    const int index = addLine(core, mark->from, mark->to, false);
-    if (mark->part && options.placeTemplateCopy)
-        options.placeTemplateCopy(*mark->part, pt, mark->direction);
-    return index;
+    return addLine(core, mark->from, mark->to, false);
 }
 
 // The next mark of a held run with the pointer at modelPt: where the circle

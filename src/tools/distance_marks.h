@@ -15,7 +15,6 @@
 #include "tools/editor_state.h"
 
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <vector>
 
@@ -33,13 +32,6 @@ struct TMarkingOptions {
     float centerLineLengthMm = 40.0f; // nbCenterLineLength1
     double numDividing = 2.0;         // nbNumDividingCenter: number of equal parts
     bool drawEdges = false;           // chkDrawEdges: lines at the two picked points too
-
-    // The parts repository's part that marks place instead of a plain mark:
-    // the part selected while the repository is shown (none while it is
-    // not built), and the placement of a copy centred on a point and turned
-    // along a unit direction.
-    std::function<std::optional<TVek_Path>()> selectedTemplate;
-    std::function<void(const TVek_Path& part, TPointF pt, TPointF direction)> placeTemplateCopy;
 };
 
 // The shapes that meet the shape (by runtime key) in the intersection list,
@@ -51,8 +43,7 @@ void collectIntersectingPaths(const TIntersections& intersections, std::uint64_t
 // One mark line across the straight piece of the shape's outline through pt
 // (within 0.01), the mark length long and centred on pt. previewOnly: drawn
 // on the canvas (when given), nothing changes. Otherwise a LINE in the
-// current style with its intersections on the active layer (and a copy of
-// the selected part, the mark then 0.1 mm). Returns the line's identifier,
+// current style with its intersections on the active layer. Returns the line's identifier,
 // kNoShape when none was added (a preview, or no straight piece through pt).
 TShapeId addMarkLineAtPoint(TEditorCore& core, const TMarkingOptions& options, const TVek_Path& shape, TPointF pt,
                             bool previewOnly, QPainter* canvas);

@@ -16,10 +16,7 @@ TEditorCore::TEditorCore(TEditorWindow& window, TToolTable tools)
       FMandalaCommands(std::make_unique<TMandalaCommands>(*this)),
       FTools(std::move(tools)) {
     FUndo.FHistory.trackSelection(&FSelection);
-    TUndoHooks& hooks = FUndo.FHistory.hooks;
-    hooks.beforeReplace = [this](TDocumentChange change) { beforeDocumentReplaced(change); };
-    hooks.documentReplaced = [this](TDocumentChange change) { documentReplaced(change); };
-    hooks.historyChanged = [this] { FWindow.historyChanged(); };
+    FUndo.FHistory.setListener(this);
 }
 
 TEditorCore::~TEditorCore() = default;
@@ -210,6 +207,8 @@ void TEditorCore::beforeDocumentReplaced(TDocumentChange change) {
         FPointer.Clicked_Points.clear();
     FWindow.beforeDocumentReplaced(change);
 }
+
+void TEditorCore::historyChanged() { FWindow.historyChanged(); }
 
 void TEditorCore::documentReplaced(TDocumentChange change) {
     // Identifiers and indices of the old shapes may name other shapes now,

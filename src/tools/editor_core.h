@@ -20,7 +20,7 @@ class TVek_Path;
 // The running state that commands and tools change, the one way to change the
 // document (change(), tools/editor_change.h) and its history. The main window
 // holds one and feeds it the canvas's pointer events; views only read it.
-class TEditorCore {
+class TEditorCore : private TUndoListener {
 public:
     explicit TEditorCore(TEditorWindow& window, TToolTable tools = TToolTable::standard());
     ~TEditorCore();
@@ -152,10 +152,12 @@ public:
     // Around a wholesale replacement of the document (undo, redo, new, load):
     // drops every identifier, index and half-made shape that named the old
     // shapes, then lets the window drop its own.
-    void beforeDocumentReplaced(TDocumentChange change);
-    void documentReplaced(TDocumentChange change);
+    void beforeDocumentReplaced(TDocumentChange change) override;
+    void documentReplaced(TDocumentChange change) override;
 
 private:
+    // The history's steps change what the window enables.
+    void historyChanged() override;
     friend class TChange;
     TChange* FOpenChange = nullptr;  // the outermost change under way
 

@@ -26,19 +26,18 @@ namespace {
 
 // Lays the mandala copies of the changed shapes, then renews every changed
 // place's intersections (copies share their master's identifier) as one step.
-bool finish(TEditorCore& core, const std::vector<int>& changedIds, const TUpdateMandalaCopies& updateMandalaCopies) {
+bool finish(TEditorCore& core, const std::vector<int>& changedIds, TUpdateMandalaCopies updateMandalaCopies) {
     if (changedIds.empty())
         return false;
-    if (updateMandalaCopies)
-        for (int id : changedIds)
-            updateMandalaCopies(id);
+    for (int id : changedIds)
+        updateMandalaCopies(id);
     core.commitChange(changedIds);
     return true;
 }
 
 }  // namespace
 
-bool setSelectedLinesLength(TEditorCore& core, float length, const TUpdateMandalaCopies& updateMandalaCopies) {
+bool setSelectedLinesLength(TEditorCore& core, float length, TUpdateMandalaCopies updateMandalaCopies) {
     if (roundTo2Decimals(length) == 0.0f)
         return false;
     TShapeList& doc = core.document();
@@ -55,7 +54,7 @@ bool setSelectedLinesLength(TEditorCore& core, float length, const TUpdateMandal
 }
 
 bool setSelectedEllipsesSize(TEditorCore& core, float width, float height,
-                             const TUpdateMandalaCopies& updateMandalaCopies) {
+                             TUpdateMandalaCopies updateMandalaCopies) {
     if (roundTo2Decimals(width) == 0.0f || roundTo2Decimals(height) == 0.0f)
         return false;
     TShapeList& doc = core.document();

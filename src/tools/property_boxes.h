@@ -2,10 +2,11 @@
 
 // What Enter in the line-length and ellipse-size boxes does to the selected
 // shapes. Each command works on one shape per mandala set, lays that set's
-// copies again through the hook, renews the intersections of every changed
+// copies again through the caller, renews the intersections of every changed
 // shape and ends as one history step when anything changed.
 
-#include <functional>
+#include "core/function_ref.h"
+
 #include <optional>
 #include <vector>
 
@@ -14,8 +15,10 @@ class TSelection;
 class TShapeList;
 
 // Lays the copies of a mandala set again after its shape with that
-// identifier changed; empty while there is no mandala mode.
-using TUpdateMandalaCopies = std::function<void(int shapeId)>;
+// identifier changed, during the command.
+using TUpdateMandalaCopies = TFunctionRef<void(int shapeId)>;
+// Outside the mandala mode: no copies to lay.
+inline constexpr auto kNoMandalaCopies = [](int) {};
 
 // Document indices of the selected shapes, the first of each mandala set only.
 std::vector<int> selectedShapesOnePerMandalaSet(const TShapeList& doc, const TSelection& selection);
@@ -23,13 +26,13 @@ std::vector<int> selectedShapesOnePerMandalaSet(const TShapeList& doc, const TSe
 // Every selected LINE gets that length from its start point along its
 // direction. A length of 0 on the 0.01 mm grid changes nothing (the line
 // would vanish). True when a line changed.
-bool setSelectedLinesLength(TEditorCore& core, float length, const TUpdateMandalaCopies& updateMandalaCopies = {});
+bool setSelectedLinesLength(TEditorCore& core, float length, TUpdateMandalaCopies updateMandalaCopies = kNoMandalaCopies);
 
 // Every selected ELLIPSE is drawn again about its centre with that width and
 // height; a size of 0 on the grid changes nothing. True when an ellipse
 // changed.
 bool setSelectedEllipsesSize(TEditorCore& core, float width, float height,
-                             const TUpdateMandalaCopies& updateMandalaCopies = {});
+                             TUpdateMandalaCopies updateMandalaCopies = kNoMandalaCopies);
 
 struct TEllipseSize {
     float width = 0.0f;

@@ -50,7 +50,7 @@ struct TSelectionActionInputs {
     bool shapeOnOtherLayerUnderPointer = false;
     // Whether the shape at a document index lies on a closed loop of
     // connected paths (the leather simulation needs one). Empty: never.
-    std::function<bool(int index)> hasClosedLoop;
+    bool (*hasClosedLoop)(int index) = nullptr;
 };
 
 // Each selected shape of a given kind counts, mandala sets not merged.

@@ -6,6 +6,7 @@
 // canvas supplies the strokes and the texts (colours of its scheme, the
 // user's unit, the translation store). Nothing here changes the document.
 
+#include "core/function_ref.h"
 #include "core/geometry_types.h"
 #include "model/stroke_dash.h"
 
@@ -13,7 +14,6 @@
 #include <QRectF>
 #include <QString>
 
-#include <functional>
 
 class QPainter;
 class TVek_Path;
@@ -61,5 +61,5 @@ public:
     virtual void label(QPointF at, const QString& text, int sizePx, bool centred, float opacity) = 0;
     // The painter itself, canvas pixels, for previews drawn through the
     // core's view; its state is as the canvas left it.
-    virtual void onPainter(const std::function<void(QPainter&)>& draw) = 0;
+    virtual void onPainter(TFunctionRef<void(QPainter&)> draw) = 0;
 };

@@ -333,10 +333,14 @@ TEST(UndoHistory, MemoPrintPagesAndSaveTimeStayOutOfTheHistory) {
 
 TEST(UndoHistory, HooksRunAroundEveryReplacement) {
     Session s(10);
-    QStringList calls;
-    s.history.hooks.beforeReplace = [&](TDocumentChange c) { calls << QStringLiteral("before %1").arg(int(c)); };
-    s.history.hooks.documentReplaced = [&](TDocumentChange c) { calls << QStringLiteral("after %1").arg(int(c)); };
-    s.history.hooks.historyChanged = [&] { calls << QStringLiteral("actions"); };
+    struct Listener final : TUndoListener {
+        QStringList calls;
+        void beforeDocumentReplaced(TDocumentChange c) override { calls << QStringLiteral("before %1").arg(int(c)); }
+        void documentReplaced(TDocumentChange c) override { calls << QStringLiteral("after %1").arg(int(c)); }
+        void historyChanged() override { calls << QStringLiteral("actions"); }
+    } listener;
+    QStringList& calls = listener.calls;
+    s.history.setListener(&listener);
     s.doc.add(line({0, 0}, {10, 0}, 1), 0);
     s.history.takeUndoSnapshot(s.doc, s.list());
     s.undo();
