@@ -3,6 +3,7 @@
 #include "model/vek_path.h"
 #include "tools/editor_core.h"
 #include "tools/editor_window.h"
+#include "tools/selection_commands.h"
 
 namespace drawing_steps {
 
@@ -20,13 +21,13 @@ TShapeId addNewShape(const TDrawingContext& context, TVek_Path shape, bool selec
         core.selection().select(core.document().keyAt(index));
     if (withIntersections)
         core.intersections().addIntersectionsOfIndex(core.document(), index);
-    if (context.hooks.showShapeInfo)
-        context.hooks.showShapeInfo(id);
+    core.selectionCommands().showShapeInfo(index);
     return id;
 }
 
 bool skipsIntersections(const TDrawingContext& context) {
-    return context.hooks.skipNewIntersections && context.hooks.skipNewIntersections();
+    const TMandalaState& mandala = context.core.mandala();
+    return mandala.FIsMandalaMode && mandala.FSkipMandalaIntersections;
 }
 
 }  // namespace drawing_steps

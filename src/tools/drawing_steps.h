@@ -16,10 +16,9 @@
 class TEditorCore;
 class TVek_Path;
 
-// Every hook may be empty: the step then goes without it.
+// What a step asks of the constraints and the window; every hook may be
+// empty: the step then goes without it.
 struct TDrawingHooks {
-    // The status labels of a shape just made.
-    std::function<void(TShapeId)> showShapeInfo;
     // The Shift constraint of a second point (axis or 45 degrees).
     std::function<TPointF(TPointF first, TPointF pt)> constrainPoint;
     // Offers the tangent points from the line tool's first point to the
@@ -27,8 +26,6 @@ struct TDrawingHooks {
     std::function<void(TPointF)> collectCircleTangentSnapPoints;
     // The LINE shapes that end or cross at a point, for the relative angle.
     std::function<std::vector<TLineAtPoint>(TPointF)> linesAtPoint;
-    // Mandala mode with intersections switched off: new lines and Béziers get none.
-    std::function<bool()> skipNewIntersections;
     // The dot tool's template placement: true when a template copy was
     // placed (and its snapshot taken) instead of a dot.
     std::function<bool(TPointF)> placeTemplateCopy;
@@ -49,7 +46,8 @@ namespace drawing_steps {
 // colour, thickness and dash, and a new identifier.
 TVek_Path newShapeInCurrentStyle(TEditorCore& core);
 // Adds a shape a step made on the active layer: selected when asked, its
-// intersections unless withIntersections is false, its status labels.
+// intersections unless withIntersections is false, its status labels
+// (TSelectionCommands::showShapeInfo).
 // Returns its identifier.
 TShapeId addNewShape(const TDrawingContext& context, TVek_Path shape, bool select, bool withIntersections);
 // The intersections of lines and Béziers are skipped in mandala mode with

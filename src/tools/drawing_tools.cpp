@@ -55,16 +55,8 @@ TDrawingSession drawingSession(TEditorCore& core) {
     TDrawingSession session{core.toolOptions().get<TDrawingOptions>(), previewHooks(core)};
     TDrawingHooks& h = session.hooks;
     TEditorCore* c = &core;
-    h.showShapeInfo = [c](TShapeId id) {
-        const int index = c->document().indexOfID(id);
-        if (index >= 0)
-            c->selectionCommands().showShapeInfo(index);
-    };
     h.collectCircleTangentSnapPoints = [c](TPointF from) {
         collectCircleTangentSnapPoints(c->document(), from, c->pointer().FSnapPoints);
-    };
-    h.skipNewIntersections = [c] {
-        return c->mandala().FIsMandalaMode && c->mandala().FSkipMandalaIntersections;
     };
     return session;
 }

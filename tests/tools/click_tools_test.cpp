@@ -325,7 +325,8 @@ TEST_F(ClickTools, DotsAndBeziers) {
     EXPECT_TRUE(clicks().isEmpty());
 
     // Mandala mode with intersections off: lines and curves get none.
-    hooks.skipNewIntersections = [] { return true; };
+    core.mandala().FIsMandalaMode = true;
+    core.mandala().FSkipMandalaIntersections = true;
     const int entries = crossings();
     for (TPointF p : pts)
         addBezierClickPoint(context, p + TPointF(0, 1), true, true, true);
