@@ -10,7 +10,7 @@
 #include "tools/tool_table.h"
 
 // The options and hooks of one click: the core's drawing options, the hooks
-// from the core's snapping, hit testing, selection and mandala.
+// from the core's snapping and hit testing.
 struct TDrawingSession {
     TDrawingOptions options;
     TDrawingHooks hooks;
