@@ -8,6 +8,7 @@
 #include "quiet_editor.h"
 
 #include "model/intersection_upkeep.h"
+#include "model/undo_history.h"
 #include "tools/editor_core.h"
 #include "tools/line_tool.h"
 
@@ -73,10 +74,12 @@ void BM_IntersectionsOfOneLine(benchmark::State& state) {
 }
 BENCHMARK(BM_IntersectionsOfOneLine)->Unit(benchmark::kMillisecond);
 
+// Into a history of its own: the core's history is written only by its changes.
 void BM_UndoSnapshot(benchmark::State& state) {
     Editor& e = editor();
+    TUndoHistory history;
     for (auto _ : state)
-        e.core.history().takeUndoSnapshot(e.core.document(), e.core.intersections().intersections());
+        history.takeUndoSnapshot(e.core.document(), e.core.intersections().intersections());
 }
 BENCHMARK(BM_UndoSnapshot)->Unit(benchmark::kMillisecond);
 

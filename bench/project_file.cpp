@@ -130,19 +130,15 @@ void BM_OpenProject(benchmark::State& state) {
     } window(prompts);
     int shapes = 0, intersections = 0;
     for (auto _ : state) {
-        TEditorCore core(window);
-        TShapeList& doc = core.document();
-        TIntersectionUpkeep& upkeep = core.intersections();
-        TUndoHistory& history = core.history();
-        TProjectCommands commands(core, irons());
-        commands.loadProjectFile(p.path);
-        shapes = doc.count();
-        intersections = upkeep.intersections().count();
-        state.PauseTiming();  // freeing the document is not part of opening
+        auto core = std::make_unique<TEditorCore>(window);
         {
-            TShapeList gone = std::move(doc);
-            TUndoHistory goneHistory = std::move(history);
+            TProjectCommands commands(*core, irons());
+            commands.loadProjectFile(p.path);
         }
+        shapes = core->document().count();
+        intersections = core->intersections().intersections().count();
+        state.PauseTiming();  // freeing the document is not part of opening
+        core.reset();
         state.ResumeTiming();
     }
     state.counters["shapes"] = shapes;

@@ -1,8 +1,10 @@
-// Selecting in a 10,000-shape drawing: Ctrl+A, and a rubber band over half
-// of the drawing, each with the label and action-state update that follows
-// (goal: under 5 ms each), beside writing the same keys into the selection
-// alone. Every iteration starts from a drawing whose shapes a history step
-// still shares, as after any command: selecting must not copy them.
+// Selecting in a 10,000-shape drawing the way a user does: Ctrl+A (the
+// command its key runs) and a rubber band dragged over half of the drawing
+// (hover, press, moves, release into the editing core), each with the
+// labels, action states and selection boundary that follow (goal: under
+// 5 ms each), beside writing the same keys into the selection alone. Every
+// iteration starts from a drawing whose shapes a history step still shares,
+// as after any command: selecting must not copy them.
 #include "bench_main.h"
 #include "quiet_editor.h"
 
@@ -40,26 +42,40 @@ TVek_Path makeShape(int i) {
     return s;
 }
 
+// The core's pointer events; a press carries the left button's bit.
+TPointerEvent at(TPointF p, TPointerButton button = TPointerButton::None) {
+    return {p, p, button, button == TPointerButton::Left ? 8u : 0u};
+}
+
 struct Drawing {
     QuietWindow window;
     TEditorCore core{window};
-    TSelectionCommands selection{core};
 
+    // The view is the identity: canvas pixels are model millimetres.
     Drawing() {
+        auto change = core.change();
         for (int i = 0; i < kShapes; ++i)
-            core.document().add(makeShape(i), core.layers().FActiveLayer);
+            change.add(makeShape(i));
         for (int i = 0; i < kShapes; ++i)
-            core.intersections().addIntersectionsOfIndex(core.document(), i);
+            change.intersections().addIntersectionsOfIndex(change.document(), i);
+        change.commit();
         core.startHistory();
     }
 
-    // Nothing selected, every shape shared with the newest history step.
+    // Nothing selected; the shapes stay shared with the history's newest step.
     void reset() {
-        TShapeList& doc = core.document();
         core.selection().clear();
-        if (core.history().undoCount() > 20)
-            core.history().clearUndoStacks();
-        core.history().takeUndoSnapshot(doc, core.intersections().intersections());
+        core.pointer().FSelectionCount = 0;
+    }
+
+    // A band from an empty spot above and left of the drawing over its upper half.
+    void band() {
+        const TPointF from(-5, -5), to(705, 347);
+        core.pboxMouseMove(at(from));
+        core.pboxMouseDown(at(from, TPointerButton::Left));
+        core.pboxMouseMove(at(from + (to - from) * 0.02f));
+        core.pboxMouseMove(at(to));
+        core.pboxMouseUp(at(to, TPointerButton::Left));
     }
 };
 
@@ -74,7 +90,7 @@ void BM_SelectAll(benchmark::State& state) {
         state.PauseTiming();
         d.reset();
         state.ResumeTiming();
-        d.selection.actSelectAllExecute();
+        d.core.selectionCommands().actSelectAllExecute();
     }
     state.counters["selected"] = d.core.pointer().FSelectionCount;
 }
@@ -92,18 +108,13 @@ void BM_SelectAllFlagsOnly(benchmark::State& state) {
     }
 }
 
-// The band spans the upper half of the drawing (in model millimetres: the
-// view is the identity here).
 void BM_RubberBand(benchmark::State& state) {
     Drawing& d = drawing();
     for (auto _ : state) {
         state.PauseTiming();
         d.reset();
         state.ResumeTiming();
-        d.selection.selectShapesInRange({-5, -5}, {705, 347}, 0);
-        d.selection.ungroupOrSelectGroups(false);
-        d.selection.updateSelectionActions();
-        d.selection.updateSelectionBoundary();
+        d.band();
     }
     state.counters["selected"] = d.core.pointer().FSelectionCount;
 }

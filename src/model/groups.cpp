@@ -44,34 +44,46 @@ std::vector<int> getPathsOfGroup(const TShapeList& shapes, int groupId) {
     return idx;
 }
 
-TRectF getBoundaryOfPaths(std::span<const TVek_Path* const> paths) {
-    TPointF mn, mx;
-    bool seen = false;
-    for (const TVek_Path* s : paths) {
-        TPointFArray pts = s->getControlPoints(false, false, false);
-        if (pts.empty())
-            continue;
-        if (!seen) {
-            mn = mx = pts.front();
-            seen = true;
+namespace {
+
+// Joins the boxes in turn; (0, 0, 0, 0) when there is none.
+class TBoxJoin {
+public:
+    void add(const std::optional<TRectF>& box) {
+        if (!box)
+            return;
+        if (!FSeen) {
+            FBox = *box;
+            FSeen = true;
+            return;
         }
-        if (s->ShapeType() != shape_kind::Line)
-            for (const TPathPoint& p : s->Data().points())
-                if (p.kind == TPathPointKind::LineTo || p.kind == TPathPointKind::CurveTo)
-                    pts.push_back(p.point);
-        for (TPointF p : pts) {
-            mn.x = std::min(mn.x, p.x);
-            mx.x = std::max(mx.x, p.x);
-            mn.y = std::min(mn.y, p.y);
-            mx.y = std::max(mx.y, p.y);
-        }
+        FBox.left = std::min(FBox.left, box->left);
+        FBox.top = std::min(FBox.top, box->top);
+        FBox.right = std::max(FBox.right, box->right);
+        FBox.bottom = std::max(FBox.bottom, box->bottom);
     }
-    return TRectF(mn, mx);
+    TRectF box() const { return FBox; }
+
+private:
+    TRectF FBox;
+    bool FSeen = false;
+};
+
+}  // namespace
+
+TRectF getBoundaryOfPaths(std::span<const TVek_Path* const> paths) {
+    TBoxJoin join;
+    for (const TVek_Path* s : paths)
+        join.add(keyPointExtentOf(*s));
+    return join.box();
 }
 
+// The list keeps each shape's box, so a large selection joins stored boxes.
 TRectF getBoundaryOfPaths(const TShapeList& shapes, const std::vector<int>& indices) {
-    const auto v = pointersOf(shapes, indices);
-    return getBoundaryOfPaths(std::span<const TVek_Path* const>(v));
+    TBoxJoin join;
+    for (int i : indices)
+        join.add(shapes.extentAt(i));
+    return join.box();
 }
 
 TRectF getBoundaryOfPaths(const std::vector<TVek_Path>& paths) {

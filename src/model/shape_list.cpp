@@ -211,7 +211,37 @@ TVek_Path& TShapeList::edit(int index) {
         slot.shape = std::make_shared<TVek_Path>(*slot.shape);  // a snapshot keeps the old one
     touch();
     markDirty(slot.key);
+    slot.shape->FIsExtentCached = false;
+    slot.shape->FIsLengthCached = false;
     return *slot.shape;
+}
+
+// A shape's measures are filled only here, so one that comes from outside
+// starts without them, whatever was done to it since it was last measured.
+std::shared_ptr<TVek_Path> TShapeList::unmeasured(TVek_Path shape) {
+    shape.FIsExtentCached = false;
+    shape.FIsLengthCached = false;
+    return std::make_shared<TVek_Path>(std::move(shape));
+}
+
+std::optional<TRectF> TShapeList::extentAt(int index) const {
+    const TVek_Path& shape = *shapes_.at(index).shape;
+    if (!shape.FIsExtentCached) {
+        const std::optional<TRectF> box = keyPointExtentOf(shape);
+        shape.FExtentCache = box.value_or(TRectF());
+        shape.FIsExtentEmpty = !box;
+        shape.FIsExtentCached = true;
+    }
+    return shape.FIsExtentEmpty ? std::nullopt : std::optional<TRectF>(shape.FExtentCache);
+}
+
+float TShapeList::totalLengthAt(int index) const {
+    const TVek_Path& shape = *shapes_.at(index).shape;
+    if (!shape.FIsLengthCached) {
+        shape.FLengthCache = shape.calcTotalLength();
+        shape.FIsLengthCached = true;
+    }
+    return shape.FLengthCache;
 }
 
 TVek_Path* TShapeList::editById(int id) {
@@ -227,7 +257,7 @@ int TShapeList::add(TVek_Path shape, int layer) {
 int TShapeList::append(TVek_Path shape) {
     ensureKeys();
     const std::uint64_t key = nextShapeKey();
-    shapes_.push_back(TShapeSlot{std::make_shared<TVek_Path>(std::move(shape)), key});
+    shapes_.push_back(TShapeSlot{unmeasured(std::move(shape)), key});
     const int index = count() - 1;
     lookup_.keyToIndex_.emplace(key, index);
     touch();
@@ -243,7 +273,7 @@ void TShapeList::insert(int index, TVek_Path shape) {
         return;
     }
     const std::uint64_t key = nextShapeKey();
-    shapes_.insert(shapes_.begin() + index, TShapeSlot{std::make_shared<TVek_Path>(std::move(shape)), key});
+    shapes_.insert(shapes_.begin() + index, TShapeSlot{unmeasured(std::move(shape)), key});
     orderChanged();
     touch();
     markDirty(key);

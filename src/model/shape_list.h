@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -124,6 +125,12 @@ public:
     int indexOfKey(std::uint64_t key) const;
     const TVek_Path* findPathByKey(std::uint64_t key) const;
 
+    // Measures a selection sums, kept with each shape until the list next
+    // hands it out for a change (so a snapshot keeps them too): its key-point
+    // box (keyPointExtentOf) and its length (calcTotalLength).
+    std::optional<TRectF> extentAt(int index) const;
+    float totalLengthAt(int index) const;
+
     // Indices, in document order, of the shapes whose search box overlaps
     // rect enlarged by margin on every side.
     std::vector<int> indicesNear(const TRectF& rect, float margin) const;
@@ -213,6 +220,7 @@ private:
     void orderChanged();
     void ensureKeys() const;
     void ensureGrid() const;
+    static std::shared_ptr<TVek_Path> unmeasured(TVek_Path shape);
 
     std::vector<TShapeSlot> shapes_;
 

@@ -82,6 +82,8 @@ void TVek_Path::copyPalletValuesFrom(const TVek_Path& src) {
 void TVek_Path::resetBoundary() {
     FIsBoundaryCalculated = false;
     FControlPointsCache.reset();
+    FIsExtentCached = false;
+    FIsLengthCached = false;
 }
 
 // ---- Builders ---------------------------------------------------------------

@@ -386,6 +386,12 @@ private:
     // resetBoundary().
     mutable std::shared_ptr<const std::array<TPointF, 5>> FControlPointsCache;
     mutable TRectF FBoundaryCache;
+    // What a selection sums over many shapes (TShapeList::extentAt and
+    // totalLengthAt). Only a shape list fills them, and it drops them each
+    // time it hands the shape out for a change, so they hold while the shape
+    // sits unchanged in a list or a snapshot.
+    mutable TRectF FExtentCache;
+    mutable float FLengthCache = 0.0f;
 
     TAlphaColor FColor = 0;
     TAlphaColor FThreadColor = 0xFFFFFFFF;  // all bits set: no thread colour
@@ -414,6 +420,11 @@ private:
     bool FExportStrokeDashToSVG = false;
     bool FAlwaysShowStitchSimulator = false;
     mutable bool FIsBoundaryCalculated = false;
+    mutable bool FIsExtentCached = false;
+    mutable bool FIsExtentEmpty = false;
+    mutable bool FIsLengthCached = false;
+
+    friend class TShapeList;
 };
 
 // Foot of the perpendicular from pt on the straight shape `line` (its start
@@ -426,3 +437,8 @@ struct TPerpendicularFoot {
     explicit operator bool() const { return onLine; }
 };
 TPerpendicularFoot calcPerpendicularFoot(TPointF pt, const TVek_Path& line);
+
+// The box a selection's boundary is made of: the shape's key points
+// (getControlPoints without extras) and, unless it is a LINE, every line and
+// curve point of its outline. Empty for a shape without key points.
+std::optional<TRectF> keyPointExtentOf(const TVek_Path& shape);

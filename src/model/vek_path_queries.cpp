@@ -556,3 +556,21 @@ TPerpendicularFoot calcPerpendicularFoot(TPointF pt, const TVek_Path& line) {
     r.onLine = line.isOnPath(r.foot, 0.1f).has_value();
     return r;
 }
+
+std::optional<TRectF> keyPointExtentOf(const TVek_Path& shape) {
+    TPointFArray pts = shape.getControlPoints(false, false, false);
+    if (pts.empty())
+        return std::nullopt;
+    if (shape.ShapeType() != shape_kind::Line)
+        for (const TPathPoint& p : shape.Data().points())
+            if (p.kind == TPathPointKind::LineTo || p.kind == TPathPointKind::CurveTo)
+                pts.push_back(p.point);
+    TPointF mn = pts.front(), mx = pts.front();
+    for (TPointF p : pts) {
+        mn.x = std::min(mn.x, p.x);
+        mx.x = std::max(mx.x, p.x);
+        mn.y = std::min(mn.y, p.y);
+        mx.y = std::max(mx.y, p.y);
+    }
+    return TRectF(mn, mx);
+}

@@ -168,7 +168,7 @@ TSelectionActionStates updateSelectionStates(const TShapeList& doc, const TSelec
         lines += kind == shape_kind::Line;
         if (isPathKind(kind)) {
             ++paths;
-            totalLength += shape.calcTotalLength();
+            totalLength += doc.totalLengthAt(i);
         }
     }
     const int groupCount = int(groups.size());

@@ -1,7 +1,8 @@
 // Invariants under test: the layer tables stay in step (a refused layer leaves
 // them as they were); a snapshot copy shares shapes but never sees a later
 // edit, addition or removal of the document, nor the document the snapshot's;
-// the neighbourhood query answers exactly what a walk over every shape would.
+// the neighbourhood query answers exactly what a walk over every shape would;
+// the measures the list keeps equal the ones the shape gives afresh.
 #include "model/shape_list.h"
 
 #include "support/doc_shapes.h"
@@ -271,3 +272,44 @@ TEST(ShapeListNeighbours, QueryMatchesFullWalkThroughEditsRemovalsAndUndo) {
             ASSERT_EQ(doc.indexOfKey(doc.keyAt(i)), i);
     }
 }
+
+// ---- Stored measures -----------------------------------------------------------------
+
+// The measures a selection sums are read from the list long after they were
+// taken: after every kind of change they must equal what the shape gives
+// when measured afresh, and a snapshot keeps its own.
+TEST(ShapeListMeasures, StoredMeasuresEqualFreshOnesThroughChanges) {
+    auto expectFresh = [](const TShapeList& doc, const char* step) {
+        for (int i = 0; i < doc.count(); ++i) {
+            EXPECT_EQ(doc.extentAt(i), keyPointExtentOf(doc.at(i))) << step << ", shape " << i;
+            EXPECT_EQ(doc.totalLengthAt(i), doc.at(i).calcTotalLength()) << step << ", shape " << i;
+        }
+    };
+    TShapeList doc;
+    doc.add(line({0, 0}, {10, 0}, 1), 0);
+    doc.add(arc({20, 0}, 5, 0, 90, 2), 0);
+    doc.add(bezier({0, 10}, {2, 14}, {6, 6}, {8, 10}, 3), 0);
+    doc.add(blank(4), 0);  // no outline yet
+    expectFresh(doc, "added");
+    EXPECT_EQ(doc.extentAt(0), TRectF(0, 0, 10, 0));
+
+    const TShapeList snap = doc.snapshot();
+    doc.edit(0).setStartPt({-4, -3});  // moves the key points without touching the outline
+    doc.edit(1).drawLinePath({0, 0}, {3, 4});
+    expectFresh(doc, "edited");
+    EXPECT_EQ(doc.extentAt(0), TRectF(-4, -3, 10, 0));
+    EXPECT_EQ(snap.extentAt(0), TRectF(0, 0, 10, 0));
+    EXPECT_EQ(doc.totalLengthAt(1), 5.0f);
+    expectFresh(snap, "snapshot after the edits");
+
+    // A measured shape taken out, changed in place and put back is measured again.
+    TVek_Path moved = doc.at(2);
+    moved.setEndPt({50, 50});
+    doc.insert(0, moved);
+    doc.append(moved);
+    expectFresh(doc, "put back");
+
+    doc = snap;  // undo
+    expectFresh(doc, "restored");
+}
+
