@@ -227,7 +227,7 @@ void writeFileAtomically(const QString& path, const QByteArray& bytes) {
     writeFileAtomicallyInPieces(path, [&](const FilePieceWriter& write) { write(bytes); });
 }
 
-void writeFileAtomicallyInPieces(const QString& path, const std::function<void(const FilePieceWriter&)>& produce) {
+void writeFileAtomicallyInPieces(const QString& path, TFunctionRef<void(const FilePieceWriter&)> produce) {
     if (QFileInfo(path).isDir())
         throwWriteError(path, QStringLiteral("it is a folder"));
     // The temporary file is deleted again when produce or a write throws.

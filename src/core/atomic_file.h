@@ -4,7 +4,7 @@
 #include <QByteArrayView>
 #include <QString>
 
-#include <functional>
+#include "core/function_ref.h"
 
 // Every file the program writes goes through writeFileAtomically: the bytes
 // go to a temporary file beside the target, which replaces the target only
@@ -35,8 +35,8 @@ int removeStaleTemporaryFiles(const QString& folder);
 // never held whole in memory. An exception from produce abandons the write
 // (the previous file stays) and is passed on; a failed write throws
 // FileError as above.
-using FilePieceWriter = std::function<void(QByteArrayView piece)>;
-void writeFileAtomicallyInPieces(const QString& path, const std::function<void(const FilePieceWriter&)>& produce);
+using FilePieceWriter = TFunctionRef<void(QByteArrayView piece)>;
+void writeFileAtomicallyInPieces(const QString& path, TFunctionRef<void(const FilePieceWriter&)> produce);
 
 // The whole content of the file. Throws FileError naming the path when it
 // cannot be read (missing, a folder, no permission).

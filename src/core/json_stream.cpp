@@ -228,7 +228,7 @@ ObjectText objectText(od::value object) {
     return {json, std::size_t(tReadableEnd - (json.data() + json.size()))};
 }
 
-void readObjectText(const ObjectText& text, const std::function<void(od::value object)>& read) {
+void readObjectText(const ObjectText& text, TFunctionRef<void(od::value object)> read) {
     thread_local std::unique_ptr<od::parser> parser;
     if (!parser)
         parser = std::make_unique<od::parser>();
@@ -255,7 +255,7 @@ namespace {
 // Streams text (with room for the padding after it); false when the
 // stream parser cannot read it.
 bool stream(const char* data, std::size_t size, std::size_t allocated,
-            const std::function<void(od::value root)>& read) {
+            TFunctionRef<void(od::value root)> read) {
     struct ReadableEnd {
         const char* before = tReadableEnd;
         explicit ReadableEnd(const char* end) { tReadableEnd = end; }
@@ -294,7 +294,7 @@ std::size_t spareOf(const QByteArray& text, std::size_t readableAfter = 0) {
     return std::max(readableAfter, std::size_t(std::max<qsizetype>(0, text.capacity() - text.size())));
 }
 
-bool streamBytes(const QByteArray& text, qsizetype offset, const std::function<void(od::value root)>& read,
+bool streamBytes(const QByteArray& text, qsizetype offset, TFunctionRef<void(od::value root)> read,
                  std::size_t spare) {
     const char* data = text.constData() + offset;
     const std::size_t size = std::size_t(text.size() - offset);
@@ -306,11 +306,11 @@ bool streamBytes(const QByteArray& text, qsizetype offset, const std::function<v
 
 }  // namespace
 
-void readDocument(const QByteArray& bytes, const std::function<void(od::value root)>& read, QtDecides qtDecides) {
+void readDocument(const QByteArray& bytes, TFunctionRef<void(od::value root)> read, QtDecides qtDecides) {
     readDocument(bytes, 0, read, qtDecides);
 }
 
-void readDocument(const QByteArray& bytes, std::size_t readableAfter, const std::function<void(od::value root)>& read,
+void readDocument(const QByteArray& bytes, std::size_t readableAfter, TFunctionRef<void(od::value root)> read,
                   QtDecides qtDecides) {
     const bool utf16 = bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF");
     QByteArray decoded;

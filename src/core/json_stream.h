@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/function_ref.h"
 #include "core/errors.h"
 #include "core/json_read.h"
 
@@ -68,7 +69,7 @@ ObjectText objectText(od::value object);
 // object's depth in the document. Throws NotJson where the stream parser
 // cannot follow the text, as the document's stream would have there.
 // Escaped strings read from it live until readObjectText returns.
-void readObjectText(const ObjectText& text, const std::function<void(od::value object)>& read);
+void readObjectText(const ObjectText& text, TFunctionRef<void(od::value object)> read);
 
 // The field's key unescaped; a key that cannot be one of the program's
 // (a lone surrogate in it) reads as "\xFF". Valid until the next key.
@@ -118,11 +119,11 @@ enum class QtDecides { Yes, No };
 // SIMDJSON_PADDING after their end are not copied.
 // With QtDecides::No the stream parser stopping throws NotStreamable
 // instead, for a caller that no longer has all of the bytes.
-void readDocument(const QByteArray& bytes, const std::function<void(od::value root)>& read,
+void readDocument(const QByteArray& bytes, TFunctionRef<void(od::value root)> read,
                   QtDecides qtDecides = QtDecides::Yes);
 // The same for bytes followed by readableAfter more bytes that may be read
 // (not changed), such as a mapped file's zero padding: then they need no copy.
 void readDocument(const QByteArray& bytes, std::size_t readableAfter,
-                  const std::function<void(od::value root)>& read, QtDecides qtDecides = QtDecides::Yes);
+                  TFunctionRef<void(od::value root)> read, QtDecides qtDecides = QtDecides::Yes);
 
 }  // namespace jsonstream

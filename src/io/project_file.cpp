@@ -106,7 +106,7 @@ constexpr int kShapesPerPiece = 1024;
 // several threads while earlier ones are handed on, so no more than a few
 // pieces are held at a time. An error of any piece (a value without JSON
 // form) is thrown before put sees that piece.
-void writeShapesText(const TShapeList& doc, const std::function<void(QByteArrayView)>& put) {
+void writeShapesText(const TShapeList& doc, TFunctionRef<void(QByteArrayView)> put) {
     const int n = doc.count();
     auto writeRange = [&doc](int from, int to) {
         JsonTextBlocks text;
@@ -186,7 +186,7 @@ void writeShapesText(const TShapeList& doc, const std::function<void(QByteArrayV
 // The file's bytes in order: the file around an empty shape array, which
 // receives the shapes' text. The key cannot occur earlier: quotation marks
 // inside texts are written with a backslash.
-void writeProjectText(const TShapeList& doc, const TBackdropList& backdrops, const std::function<void(QByteArrayView)>& put) {
+void writeProjectText(const TShapeList& doc, const TBackdropList& backdrops, TFunctionRef<void(QByteArrayView)> put) {
     TShapeList frame;
     frame.copyLayersFrom(doc);
     frame.setMemo(doc.Memo());

@@ -371,7 +371,7 @@ bool isDefinitionElement(QStringView name) {
 
 class TSvgReader {
 public:
-    TSvgReader(const TSvgImportOptions& options, const std::function<int()>& newShapeID)
+    TSvgReader(const TSvgImportOptions& options, TFunctionRef<int()> newShapeID)
         : FOptions(options), FNewID(newShapeID) {}
 
     TSvgImportResult read(const QByteArray& svg);
@@ -406,7 +406,7 @@ private:
     }
 
     const TSvgImportOptions& FOptions;
-    const std::function<int()>& FNewID;
+    TFunctionRef<int()> FNewID;
     TSvgImportResult FResult;
     std::vector<std::pair<TPathData, int>> FPaths;  // with their groups
     std::vector<Frame> FStack;
@@ -710,7 +710,7 @@ void TSvgReader::warn(const QString& text) {
 }  // namespace
 
 TSvgImportResult importSVGData(const QByteArray& svg, const TSvgImportOptions& options,
-                               const std::function<int()>& newShapeID) {
+                               TFunctionRef<int()> newShapeID) {
     if (svg.size() > kSvgMaxFileBytes)
         throw FormatError(QStringLiteral("The SVG file is larger than %1 MB; it is not imported.")
                               .arg(kSvgMaxFileBytes / (1024 * 1024)));
@@ -719,7 +719,7 @@ TSvgImportResult importSVGData(const QByteArray& svg, const TSvgImportOptions& o
 }
 
 TSvgImportResult importSVGFile(const QString& fileName, const TSvgImportOptions& options,
-                               const std::function<int()>& newShapeID) {
+                               TFunctionRef<int()> newShapeID) {
     const QFileInfo info(fileName);
     if (info.isFile() && info.size() > kSvgMaxFileBytes)
         throw FormatError(QStringLiteral("The SVG file is larger than %1 MB; it is not imported.")

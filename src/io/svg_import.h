@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/function_ref.h"
 #include "geometry/path_data.h"
 #include "model/groups.h"
 #include "model/vek_path.h"
@@ -79,10 +80,10 @@ struct TSvgImportResult {
 // finite, a coordinate beyond 10^6 mm, nesting or a size beyond what is
 // read) with nothing made.
 TSvgImportResult importSVGData(const QByteArray& svg, const TSvgImportOptions& options,
-                               const std::function<int()>& newShapeID);
+                               TFunctionRef<int()> newShapeID);
 // The same from a file; FileError when it cannot be read.
 TSvgImportResult importSVGFile(const QString& fileName, const TSvgImportOptions& options,
-                               const std::function<int()>& newShapeID);
+                               TFunctionRef<int()> newShapeID);
 
 // The largest coordinate, file size and nesting depth an import accepts.
 inline constexpr double kSvgMaxCoordinateMm = 1.0e6;

@@ -29,7 +29,7 @@ void turnFrame(DVec& u, DVec& v, double a) {
 }  // namespace
 
 std::vector<TVek_Path> arcToBeziers(TPointF centre, TPointF p1, TPointF p2, float startAngle, float sweep,
-                                    const TShapeStyle& style, const std::function<int()>& newShapeID) {
+                                    const TShapeStyle& style, TFunctionRef<int()> newShapeID) {
     std::vector<TVek_Path> pieces;
     if (sweep == 0.0f)
         return pieces;
@@ -62,7 +62,7 @@ std::vector<TVek_Path> arcToBeziers(TPointF centre, TPointF p1, TPointF p2, floa
         turnFrame(u, v, theta);
         const DVec p3 = c + u;
         const DVec cp2 = p3 - v * k;
-        TVek_Path piece(style.palletIndex, style.color, style.thickness, style.dash, newShapeID ? newShapeID() : -1);
+        TVek_Path piece(style.palletIndex, style.color, style.thickness, style.dash, newShapeID());
         piece.drawBezierPath(fp(p0), fp(cp1), fp(cp2), fp(p3));
         pieces.push_back(std::move(piece));
         p0 = p3;
@@ -79,7 +79,7 @@ std::vector<TVek_Path> ellipseToBeziers(const TVek_Path& ellipse) {
     const TPointF horizontal = rotatePointAroundCenter(centre + TPointF(ellipse.Width() / 2.0f, 0.0f), rotation, centre);
     const TShapeStyle style{ellipse.PalletIndex(), ellipse.Color(), ellipse.Thickness(), ellipse.Dash()};
     std::vector<TVek_Path> pieces =
-        arcToBeziers(centre, vertical, horizontal, 0.0f, float(2.0 * std::numbers::pi), style, {});
+        arcToBeziers(centre, vertical, horizontal, 0.0f, float(2.0 * std::numbers::pi), style, [] { return -1; });
     for (TVek_Path& piece : pieces) {
         piece.setLayerID(ellipse.LayerID());
         piece.setGroupID(ellipse.GroupID());

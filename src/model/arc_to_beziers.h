@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/function_ref.h"
 #include "core/geometry_types.h"
 #include "model/groups.h"
 #include "model/vek_path.h"
@@ -16,7 +17,7 @@
 // identifier from newShapeID, in order from the start; the shapes are on no
 // layer and in no document. A sweep of exactly 0 gives none.
 std::vector<TVek_Path> arcToBeziers(TPointF centre, TPointF p1, TPointF p2, float startAngle, float sweep,
-                                    const TShapeStyle& style, const std::function<int()>& newShapeID);
+                                    const TShapeStyle& style, TFunctionRef<int()> newShapeID);
 
 // The four Bézier quarters of an ELLIPSE shape, of the ellipse's own size
 // (its Width and Height are the full axes, as the ellipse builder reads them),

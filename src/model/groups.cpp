@@ -94,7 +94,7 @@ TRectF getBoundaryOfPaths(const std::vector<TVek_Path>& paths) {
 }
 
 void pathDataToShapes(const TPathData& pathData, std::vector<TVek_Path>& shapes, int groupID, float scale,
-                      const TShapeStyle& style, const std::function<int()>& newShapeID) {
+                      const TShapeStyle& style, TFunctionRef<int()> newShapeID) {
     auto make = [&] {
         TVek_Path s(style.palletIndex, style.color, style.thickness, style.dash, newShapeID());
         s.setGroupID(groupID);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/function_ref.h"
 #include "core/geometry_types.h"
 #include "geometry/path_data.h"
 #include "model/stroke_dash.h"
@@ -44,7 +45,7 @@ struct TShapeStyle {
 // and GroupID groupID. A close adds no line; a line before any move starts at
 // the origin. The shapes are not added to any document.
 void pathDataToShapes(const TPathData& pathData, std::vector<TVek_Path>& shapes, int groupID, float scale,
-                      const TShapeStyle& style, const std::function<int()>& newShapeID);
+                      const TShapeStyle& style, TFunctionRef<int()> newShapeID);
 
 // The cache of group rectangles the window keeps for group frames and
 // aligning. An entry remembers the document revision it was computed from,

@@ -113,7 +113,7 @@ bool WidgetPrompts::inputText(const QString& caption, const QString& label, QStr
     return accepted;
 }
 
-void guarded(Prompts& prompts, const std::function<void()>& work) {
+void guarded(Prompts& prompts, TFunctionRef<void()> work) {
     // An override already in place belongs to an outer handler (a nested
     // event loop); it restores its own.
     const bool cursorWasOverridden = QGuiApplication::overrideCursor() != nullptr;

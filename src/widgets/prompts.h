@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/function_ref.h"
 #include "tools/prompts.h"
 
 #include <functional>
@@ -29,4 +30,4 @@ private:
 // Runs one event handler's work; a UserError (or any std::exception) thrown
 // by it is shown through the prompts and never crosses Qt's event loop.
 // Also restores the normal cursor when the work set the busy one.
-void guarded(Prompts& prompts, const std::function<void()>& work);
+void guarded(Prompts& prompts, TFunctionRef<void()> work);

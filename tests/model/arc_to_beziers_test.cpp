@@ -63,7 +63,7 @@ TEST(ArcToBeziers, PiecesFollowTheCircle) {
             EXPECT_EQ(pieces[i].Dash(), TStrokeDash::Dash);
         }
     }
-    EXPECT_TRUE(arcToBeziers(c, p1, p2, 0, 0, style, {}).empty());
+    EXPECT_TRUE(arcToBeziers(c, p1, p2, 0, 0, style, [] { return -1; }).empty());
     EXPECT_EQ(nextId, 115);  // one identifier per piece, in order
 }
 
