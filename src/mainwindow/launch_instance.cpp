@@ -35,9 +35,9 @@ void bringWindowToFront(QWidget* window) {
     window->activateWindow();
 }
 
-InstanceLauncher::InstanceLauncher(QWidget* window, ProcessStarter& starter,
-                                   std::function<QString(const QString&)> translate, QObject* parent)
-    : QObject(parent), window_(window), starter_(starter), translate_(std::move(translate)) {}
+InstanceLauncher::InstanceLauncher(QWidget* window, ProcessStarter& starter, const PhraseBook* phrases,
+                                   QObject* parent)
+    : QObject(parent), window_(window), starter_(starter), phrases_(phrases) {}
 
 InstanceLauncher::~InstanceLauncher() {
     // Launches still waiting for their overlay to go give the cursor back now.
@@ -50,7 +50,7 @@ InstanceLauncher::~InstanceLauncher() {
 void InstanceLauncher::actOpenNewWindowExecute() {
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     ++pending_;
-    QString message = translate_ ? translate_(QStringLiteral("OpeningNewWindow")) : QString();
+    QString message = phrases_ ? phrases_->phrase(QStringLiteral("OpeningNewWindow")) : QString();
     if (message.isEmpty())
         message = QStringLiteral("Opening a new window…");
     TLaunchHUD::Show(window_, message);

@@ -7,7 +7,7 @@
 #include <QStringList>
 #include <QTime>
 
-#include <functional>
+#include "mainwindow/phrase_book.h"
 
 class QWidget;
 
@@ -52,10 +52,10 @@ class InstanceLauncher : public QObject {
 public:
     static constexpr int kMinimumOverlayMs = 500;
 
-    // translate: text of a translation key in the current language; empty
-    // keeps the English text.
-    InstanceLauncher(QWidget* window, ProcessStarter& starter,
-                     std::function<QString(const QString& key)> translate, QObject* parent = nullptr);
+    // phrases: the overlay's text in the current language; null keeps the
+    // English text. It must outlive the launcher.
+    InstanceLauncher(QWidget* window, ProcessStarter& starter, const PhraseBook* phrases,
+                     QObject* parent = nullptr);
     ~InstanceLauncher() override;
 
     void actOpenNewWindowExecute();
@@ -73,6 +73,6 @@ private:
 
     QPointer<QWidget> window_;
     ProcessStarter& starter_;
-    std::function<QString(const QString&)> translate_;
+    const PhraseBook* phrases_;
     int pending_ = 0;
 };

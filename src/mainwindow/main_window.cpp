@@ -11,7 +11,12 @@
 #include "tools/backdrop_commands.h"
 #include "tools/project_commands.h"
 #include "tools/layer_commands.h"
-#include "mainwindow/server_address.h"
+#include "mainwindow/external_links.h"
+#include "mainwindow/language_menu.h"
+#include "mainwindow/options_store.h"
+#include "mainwindow/pricking_iron_tree.h"
+#include "mainwindow/side_panels.h"
+#include "mainwindow/transform_menu.h"
 #include "core/version.h"
 #include "core/window_fit.h"
 
@@ -25,6 +30,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -38,13 +45,235 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+namespace {
+
+// Each builder makes one region of the window and fills the window's
+// pointers to the widgets that its code reaches by role.
+struct TToolButtonSlots {
+    QButtonGroup*& group;
+    QToolButton*& select;
+    QToolButton*& mandala;
+};
+
+struct TCanvasAreaSlots {
+    QWidget*& rulerX;
+    QWidget*& rulerY;
+    TCanvasWidget*& canvas;
+    QWidget*& pbox;
+    QWidget*& tutorial;
+    QWidget*& demo;
+    QWidget*& expander;
+    QPlainTextEdit*& memo;
+    QWidget*& tangentLayout;
+};
+
+struct TSideBarSlots {
+    QWidget*& base;
+    QWidget*& right;
+    QWidget*& right2;
+    QListWidget*& layers;
+    QCheckBox*& pin;
+    QWidget*& callout;
+    QTabWidget*& pages;
+    QTreeWidget*& irons;
+};
+
+struct TStatusLabelSlots {
+    QLabel*& status;
+    QLabel*& id;
+    QLabel*& range;
+    QLabel*& length;
+    QLabel*& totalLength;
+    QLabel*& stitches;
+};
+
+QWidget* buildToolButtons(QWidget* window, const TToolTable& tools, TToolButtonSlots out) {
+    auto* pnlLeft = new QWidget(window);
+    pnlLeft->setObjectName(QStringLiteral("pnlLeft"));
+    auto* layout = new QVBoxLayout(pnlLeft);
+    layout->setContentsMargins(2, 2, 2, 2);
+    layout->setSpacing(2);
+    QButtonGroup*& toolGroup = out.group;
+    toolGroup = new QButtonGroup(pnlLeft);
+    toolGroup->setObjectName(QStringLiteral("ToolGroup"));
+    toolGroup->setExclusive(true);
+    // One button per row of the tool table; its id in the group is the row.
+    const std::vector<TToolRow>& rows = tools.rows();
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        auto* button = new QToolButton(pnlLeft);
+        button->setObjectName(QString::fromLatin1(rows[i].button));
+        button->setText(QString::fromLatin1(rows[i].caption));
+        button->setCheckable(true);
+        button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        button->setMinimumWidth(72);
+        toolGroup->addButton(button, int(i));
+        layout->addWidget(button);
+    }
+    layout->addStretch(1);
+    auto buttonOf = [&](TToolKind kind) {
+        return static_cast<QToolButton*>(toolGroup->button(int(tools.find(kind) - tools.rows().data())));
+    };
+    out.select = buttonOf(TToolKind::Select);
+    out.mandala = buttonOf(TToolKind::Mandala);
+    return pnlLeft;
+}
+
+QWidget* buildCanvasArea(QWidget* window, TCanvasAreaSlots out) {
+    auto* area = new QWidget(window);
+    area->setObjectName(QStringLiteral("pnlCanvasArea"));
+    auto* grid = new QGridLayout(area);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setSpacing(0);
+    out.rulerX = new QWidget(area);
+    out.rulerX->setObjectName(QStringLiteral("pbRulerX"));
+    out.rulerX->setFixedHeight(20);
+    out.rulerY = new QWidget(area);
+    out.rulerY->setObjectName(QStringLiteral("pbRulerY"));
+    out.rulerY->setFixedWidth(20);
+    auto* pnlUnderPbox = new QWidget(area);
+    pnlUnderPbox->setObjectName(QStringLiteral("pnlUnderPbox"));
+    auto* under = new QGridLayout(pnlUnderPbox);
+    under->setContentsMargins(0, 0, 0, 0);
+    out.canvas = new TCanvasWidget(pnlUnderPbox);
+    out.pbox = out.canvas;
+    out.pbox->setObjectName(QStringLiteral("pbox"));
+    under->addWidget(out.pbox, 0, 0);
+
+    // Panels over the canvas.
+    out.tutorial = new QWidget(pnlUnderPbox);
+    out.tutorial->setObjectName(QStringLiteral("pnlTutorial"));
+    out.tutorial->hide();
+    out.demo = new QWidget(pnlUnderPbox);
+    out.demo->setObjectName(QStringLiteral("pnlOpenDemoAtStartup"));
+    // Its own light background keeps the check box readable on the dark canvas.
+    out.demo->setAutoFillBackground(true);
+    out.demo->setPalette(QApplication::palette());
+    auto* demoLayout = new QHBoxLayout(out.demo);
+    auto* chkOpenDemoAtStartup = new QCheckBox(TfrmTesvano::tr("Open the demo project at start-up"), out.demo);
+    chkOpenDemoAtStartup->setObjectName(QStringLiteral("chkOpenDemoAtStartup"));
+    chkOpenDemoAtStartup->setChecked(true);
+    demoLayout->addWidget(chkOpenDemoAtStartup);
+    out.demo->hide();
+    under->addWidget(out.demo, 0, 0, Qt::AlignTop | Qt::AlignRight);
+    out.expander = new QWidget(pnlUnderPbox);
+    out.expander->setObjectName(QStringLiteral("Expander1"));
+    auto* memoLayout = new QVBoxLayout(out.expander);
+    out.memo = new QPlainTextEdit(out.expander);
+    out.memo->setObjectName(QStringLiteral("memoProject"));
+    memoLayout->addWidget(out.memo);
+    out.expander->hide();
+    under->addWidget(out.expander, 0, 0, Qt::AlignBottom | Qt::AlignLeft);
+    out.tangentLayout = new QWidget(pnlUnderPbox);
+    out.tangentLayout->setObjectName(QStringLiteral("LayoutTangent"));
+    out.tangentLayout->hide();
+
+    grid->addWidget(out.rulerX, 0, 1);
+    grid->addWidget(out.rulerY, 1, 0);
+    grid->addWidget(pnlUnderPbox, 1, 1);
+    grid->setRowStretch(1, 1);
+    grid->setColumnStretch(1, 1);
+    return area;
+}
+
+QWidget* buildRightSideBar(QWidget* window, TSideBarSlots out) {
+    auto* side = new QWidget(window);
+    side->setObjectName(QStringLiteral("pnlSide"));
+    auto* row = new QHBoxLayout(side);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+
+    out.base = new QWidget(side);
+    out.base->setObjectName(QStringLiteral("pnlRightBase"));
+    out.base->setFixedWidth(200);
+    auto* pnlRightBaseLayout = new QVBoxLayout(out.base);
+    pnlRightBaseLayout->setContentsMargins(2, 2, 2, 2);
+
+    out.right = new QWidget(out.base);
+    out.right->setObjectName(QStringLiteral("pnlRight"));
+    auto* rightLayout = new QVBoxLayout(out.right);
+    rightLayout->setContentsMargins(0, 0, 0, 0);
+    auto* pnlRightButtons = new QWidget(out.right);
+    pnlRightButtons->setObjectName(QStringLiteral("pnlRightButtons"));
+    auto* buttons = new QVBoxLayout(pnlRightButtons);
+    buttons->setContentsMargins(0, 0, 0, 0);
+    rightLayout->addWidget(pnlRightButtons);
+
+    out.right2 = new QWidget(out.base);
+    out.right2->setObjectName(QStringLiteral("pnlRight2"));
+    auto* right2 = new QVBoxLayout(out.right2);
+    right2->setContentsMargins(0, 0, 0, 0);
+    auto* pnlPallet = new QWidget(out.right2);
+    pnlPallet->setObjectName(QStringLiteral("pnlPallet"));
+    pnlPallet->setMinimumHeight(320);
+    right2->addWidget(pnlPallet);
+    // The canvas part switches the colours (canvas_controller.h).
+    auto* rbBlackBG = new QRadioButton(TfrmTesvano::tr("Black"), out.right2);
+    rbBlackBG->setObjectName(QStringLiteral("rbBlackBG"));
+    rbBlackBG->setChecked(true);
+    auto* rbWhiteBG = new QRadioButton(TfrmTesvano::tr("White"), out.right2);
+    rbWhiteBG->setObjectName(QStringLiteral("rbWhiteBG"));
+    // One row each: side by side, "Black Background" and "White Background"
+    // would not fit the 200-pixel side bar in every language.
+    right2->addWidget(rbBlackBG);
+    right2->addWidget(rbWhiteBG);
+    out.layers = new QListWidget(out.right2);
+    out.layers->setObjectName(QStringLiteral("lbLayers"));
+    right2->addWidget(out.layers, 1);
+    out.pin = new QCheckBox(TfrmTesvano::tr("Pin"), out.right2);
+    out.pin->setObjectName(QStringLiteral("chkPinSideBar"));
+    out.pin->setChecked(true);
+    right2->addWidget(out.pin);
+
+    pnlRightBaseLayout->addWidget(out.right);
+    pnlRightBaseLayout->addWidget(out.right2, 1);
+    row->addWidget(out.base);
+
+    // The strip that brings an unpinned side bar back.
+    out.callout = new QWidget(side);
+    out.callout->setObjectName(QStringLiteral("CalloutPanel1"));
+    out.callout->setFixedWidth(8);
+    out.callout->hide();
+    row->addWidget(out.callout);
+
+    out.pages = new QTabWidget(side);
+    out.pages->setObjectName(QStringLiteral("tabRight"));
+    out.pages->setFixedWidth(180);
+    out.irons = new QTreeWidget(out.pages);
+    out.irons->setObjectName(QStringLiteral("tvPrickingIrons"));
+    out.irons->setHeaderHidden(true);
+    out.pages->addTab(out.irons, TfrmTesvano::tr("Pricking Irons"));
+    // The pages follow the tool: the stitching tool shows the irons, the
+    // mandala tool its settings. There is no row of tabs to pick one.
+    out.pages->tabBar()->hide();
+    out.pages->hide();
+    row->addWidget(out.pages);
+    return side;
+}
+
+void buildStatusBar(QStatusBar* bar, TStatusLabelSlots out) {
+    bar->setObjectName(QStringLiteral("StatusBar1"));
+    auto label = [bar](QLabel*& field, const char* name, int stretch) {
+        field = new QLabel(bar);
+        field->setObjectName(QString::fromLatin1(name));
+        field->setMinimumWidth(60);
+        bar->addWidget(field, stretch);
+    };
+    label(out.status, "lblStatus", 4);
+    label(out.id, "lblID", 0);
+    label(out.range, "lblRange", 1);
+    label(out.length, "lblLength", 1);
+    label(out.totalLength, "lblTotalLength", 1);
+    label(out.stitches, "lblNumOfStitches", 1);
+}
+
+}  // namespace
+
 TfrmTesvano::TfrmTesvano(Prompts& prompts, std::unique_ptr<TMainWindowServices> services, QStringList arguments,
                          QWidget* parent)
     : QMainWindow(parent),
       FPrompts(prompts),
       FServiceSteps(services ? std::move(services) : std::make_unique<TMainWindowServices>()),
-      FArguments(std::move(arguments)),
-      FLinks(FOpener, server_address::base()) {
+      FArguments(std::move(arguments)) {
     setObjectName(QStringLiteral("frmTesvano"));
     for (const TMainWindowServices::TAddedTool& added : FServiceSteps->addedTools)
         FCore.tools().add(added.row);
@@ -60,19 +289,43 @@ TfrmTesvano::TfrmTesvano(Prompts& prompts, std::unique_ptr<TMainWindowServices> 
     createWidgets();
     createMenus();
     createLayerPanel();
-    createStatusBar();
-    createTimers();
-    FfrmOptions = new TfrmOptions(FPrompts, this);
-    createLinkServices();
+    buildStatusBar(statusBar(), {lblStatus, lblID, lblRange, lblLength, lblTotalLength, lblNumOfStitches});
+
+    TimerAutoSave = new QTimer(this);
+    TimerAutoSave->setObjectName(QStringLiteral("TimerAutoSave"));
+    TimerAutoSave->setInterval(1000);
+    connect(TimerAutoSave, &QTimer::timeout, this, [this] {
+        // Nothing to save before start-up has created the document.
+        if (FCreated)
+            FAutoSave->TimerAutoSaveTimer();
+    });
+
+    FLinks = std::make_unique<TExternalLinks>(*this, FPrompts, FActions, FServices, lblStatus);
+    FIrons = std::make_unique<TPrickingIronTree>(FStitching, FServices, FPrompts, tvPrickingIrons);
     createPalettePanel();
     createBackdropControls();
     FViewControls->create();
     createDrawingToolControls();
-    installLanguage();
+    FLanguage = std::make_unique<TLanguageMenu>(
+        *this, FPrompts, FActions, FServices,
+        TLanguageMenu::Controls{miLanguage, pbox, pnlTutorial, pnlOpenDemoAtStartup,
+                                findChild<QCheckBox*>(QStringLiteral("chkOpenDemoAtStartup")), tvPrickingIrons});
+    FOptionsStore = std::make_unique<TOptionsStore>(
+        *this, FPrompts, *FLanguage, FServices, FStyle,
+        TOptionsStore::Controls{cmbDim_Pallet, nbDim_Gap1, nbDMS_FontSize, nbDMS_Precision, cmbFontNames, nbFontSize,
+                                chkShowStitchPattern, findChild<QRadioButton*>(QStringLiteral("rbFixedPitch")),
+                                findChild<QRadioButton*>(QStringLiteral("rbAutoPitchAdjust")),
+                                findChild<QCheckBox*>(QStringLiteral("chkOpenDemoAtStartup")), chkPinSideBar, pnlRight,
+                                pnlRight2, CalloutPanel1});
+    FTransforms = std::make_unique<TTransformMenu>(*this, FCore, FPrompts, *FLanguage, FActions,
+                                                   TTransformMenu::Controls{tabConTop, tabTop_Home});
+    FTransforms->createActions();
+    FTransforms->createMenus(menuBar()->findChild<QMenu*>(QStringLiteral("miTools")));
     FServiceSteps->FWindow = this;
     FCanvasPart->connectControls();
-    connectLinkActions();
-    connectSidePanels();
+    FLinks->connectActions();
+    connectSideBarControls(*this, FPrompts, {CalloutPanel1, pnlRight, pnlRight2, pnlRightBase, pbox}, chkPinSideBar,
+                           pnlTutorial, pnlOpenDemoAtStartup);
     connectDocumentActions();
     connectProjectActions();
     connectDrawingToolControls();
@@ -81,14 +334,20 @@ TfrmTesvano::TfrmTesvano(Prompts& prompts, std::unique_ptr<TMainWindowServices> 
     FormCreate();
 }
 
-TfrmTesvano::~TfrmTesvano() {
-    FormDestroy();
-    // They hold the opener, the starter and the catalog adapter, which go
-    // with the members, before the QObject children are deleted.
-    delete FUpdateChecker;
-    FUpdateChecker = nullptr;
-    delete FLauncher;
-    FLauncher = nullptr;
+void TfrmTesvano::translateForm(QWidget* form) {
+    FLanguage->translateForm(form);
+}
+
+TfrmOptions* TfrmTesvano::frmOptions() const {
+    return FOptionsStore->dialog();
+}
+
+int TfrmTesvano::execDialog(QDialog* dialog) {
+    return FLanguage->execDialog(dialog);
+}
+
+QString TfrmTesvano::translated(const QString& key, const QString& english) const {
+    return FLanguage->text(key, english);
 }
 
 QString TfrmTesvano::captionFor(const QString& fileName) {
@@ -119,48 +378,26 @@ void TfrmTesvano::createWidgets() {
     auto* row = new QHBoxLayout(central);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
-    row->addWidget(createToolButtons());
+    row->addWidget(buildToolButtons(this, FCore.tools(), {toolGroup, sbSelect, sbMandala}));
 
     auto* middle = new QWidget(central);
     auto* column = new QVBoxLayout(middle);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     column->addWidget(createToolTabs());
-    column->addWidget(createCanvasArea(), 1);
+    TCanvasWidget* canvas = nullptr;
+    QWidget* rulerX = nullptr;
+    QWidget* rulerY = nullptr;
+    column->addWidget(buildCanvasArea(this, {rulerX, rulerY, canvas, pbox, pnlTutorial, pnlOpenDemoAtStartup,
+                                             Expander1, memoProject, LayoutTangent}),
+                      1);
+    // The canvas is painted from the window's state (canvas_controller.h).
+    FCanvasPart = std::make_unique<TCanvasController>(*this, canvas, rulerX, rulerY);
     row->addWidget(middle, 1);
 
-    row->addWidget(createRightSideBar());
+    row->addWidget(buildRightSideBar(this, {pnlRightBase, pnlRight, pnlRight2, lbLayers, chkPinSideBar, CalloutPanel1,
+                                            tabRight, tvPrickingIrons}));
     setCentralWidget(central);
-}
-
-QWidget* TfrmTesvano::createToolButtons() {
-    pnlLeft = new QWidget(this);
-    pnlLeft->setObjectName(QStringLiteral("pnlLeft"));
-    auto* layout = new QVBoxLayout(pnlLeft);
-    layout->setContentsMargins(2, 2, 2, 2);
-    layout->setSpacing(2);
-    toolGroup = new QButtonGroup(pnlLeft);
-    toolGroup->setObjectName(QStringLiteral("ToolGroup"));
-    toolGroup->setExclusive(true);
-    // One button per row of the tool table; its id in the group is the row.
-    const std::vector<TToolRow>& rows = FCore.tools().rows();
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        auto* button = new QToolButton(pnlLeft);
-        button->setObjectName(QString::fromLatin1(rows[i].button));
-        button->setText(QString::fromLatin1(rows[i].caption));
-        button->setCheckable(true);
-        button->setToolButtonStyle(Qt::ToolButtonTextOnly);
-        button->setMinimumWidth(72);
-        toolGroup->addButton(button, int(i));
-        layout->addWidget(button);
-    }
-    layout->addStretch(1);
-    auto buttonOf = [this](TToolKind kind) {
-        return static_cast<QToolButton*>(toolGroup->button(int(FCore.tools().find(kind) - FCore.tools().rows().data())));
-    };
-    sbSelect = buttonOf(TToolKind::Select);
-    sbMandala = buttonOf(TToolKind::Mandala);
-    return pnlLeft;
 }
 
 QWidget* TfrmTesvano::createToolTabs() {
@@ -175,8 +412,10 @@ QWidget* TfrmTesvano::createToolTabs() {
         static_cast<QHBoxLayout*>(pageWidget->layout())->addWidget(w);
     };
     tabTop_Home = page("tabTop_Home");
-    btnRecalcIntersections = new QPushButton(tr("Recalculate Intersections"), tabTop_Home);
+    // Shown by the commands that leave intersections to recalculate.
+    auto* btnRecalcIntersections = new QPushButton(tr("Recalculate Intersections"), tabTop_Home);
     btnRecalcIntersections->setObjectName(QStringLiteral("btnRecalcIntersections"));
+    btnRecalcIntersections->hide();
     add(tabTop_Home, btnRecalcIntersections);
     chkTangentCircleMode = new QCheckBox(tr("Tangent Circle"), tabTop_Home);
     chkTangentCircleMode->setObjectName(QStringLiteral("chkTangentCircleMode"));
@@ -201,10 +440,10 @@ QWidget* TfrmTesvano::createToolTabs() {
 
 
     QWidget* pricking = page("tabTop_Pricking");
-    rbFixedPitch = new QRadioButton(tr("Fixed Pitch"), pricking);
+    auto* rbFixedPitch = new QRadioButton(tr("Fixed Pitch"), pricking);
     rbFixedPitch->setObjectName(QStringLiteral("rbFixedPitch"));
     add(pricking, rbFixedPitch);
-    rbAutoPitchAdjust = new QRadioButton(tr("Auto Pitch Adjust"), pricking);
+    auto* rbAutoPitchAdjust = new QRadioButton(tr("Auto Pitch Adjust"), pricking);
     rbAutoPitchAdjust->setObjectName(QStringLiteral("rbAutoPitchAdjust"));
     add(pricking, rbAutoPitchAdjust);
     chkShowStitchPattern = new QCheckBox(tr("Stitch Simulation"), pricking);
@@ -243,164 +482,3 @@ QWidget* TfrmTesvano::createToolTabs() {
     return strip;
 }
 
-QWidget* TfrmTesvano::createCanvasArea() {
-    auto* area = new QWidget(this);
-    area->setObjectName(QStringLiteral("pnlCanvasArea"));
-    auto* grid = new QGridLayout(area);
-    grid->setContentsMargins(0, 0, 0, 0);
-    grid->setSpacing(0);
-    auto* pbRulerX = new QWidget(area);
-    pbRulerX->setObjectName(QStringLiteral("pbRulerX"));
-    pbRulerX->setFixedHeight(20);
-    auto* pbRulerY = new QWidget(area);
-    pbRulerY->setObjectName(QStringLiteral("pbRulerY"));
-    pbRulerY->setFixedWidth(20);
-    pnlUnderPbox = new QWidget(area);
-    pnlUnderPbox->setObjectName(QStringLiteral("pnlUnderPbox"));
-    auto* under = new QGridLayout(pnlUnderPbox);
-    under->setContentsMargins(0, 0, 0, 0);
-    // The canvas: painted from the window's state (canvas_controller.h).
-    auto* canvas = new TCanvasWidget(pnlUnderPbox);
-    FCanvasPart = std::make_unique<TCanvasController>(*this, canvas, pbRulerX, pbRulerY);
-    pbox = canvas;
-    pbox->setObjectName(QStringLiteral("pbox"));
-    under->addWidget(pbox, 0, 0);
-
-    // Panels over the canvas.
-    pnlTutorial = new QWidget(pnlUnderPbox);
-    pnlTutorial->setObjectName(QStringLiteral("pnlTutorial"));
-    pnlTutorial->hide();
-    pnlOpenDemoAtStartup = new QWidget(pnlUnderPbox);
-    pnlOpenDemoAtStartup->setObjectName(QStringLiteral("pnlOpenDemoAtStartup"));
-    // Its own light background keeps the check box readable on the dark canvas.
-    pnlOpenDemoAtStartup->setAutoFillBackground(true);
-    pnlOpenDemoAtStartup->setPalette(QApplication::palette());
-    auto* demoLayout = new QHBoxLayout(pnlOpenDemoAtStartup);
-    chkOpenDemoAtStartup = new QCheckBox(tr("Open the demo project at start-up"), pnlOpenDemoAtStartup);
-    chkOpenDemoAtStartup->setObjectName(QStringLiteral("chkOpenDemoAtStartup"));
-    chkOpenDemoAtStartup->setChecked(true);
-    demoLayout->addWidget(chkOpenDemoAtStartup);
-    pnlOpenDemoAtStartup->hide();
-    under->addWidget(pnlOpenDemoAtStartup, 0, 0, Qt::AlignTop | Qt::AlignRight);
-    Expander1 = new QWidget(pnlUnderPbox);
-    Expander1->setObjectName(QStringLiteral("Expander1"));
-    auto* memoLayout = new QVBoxLayout(Expander1);
-    memoProject = new QPlainTextEdit(Expander1);
-    memoProject->setObjectName(QStringLiteral("memoProject"));
-    memoLayout->addWidget(memoProject);
-    Expander1->hide();
-    under->addWidget(Expander1, 0, 0, Qt::AlignBottom | Qt::AlignLeft);
-    LayoutTangent = new QWidget(pnlUnderPbox);
-    LayoutTangent->setObjectName(QStringLiteral("LayoutTangent"));
-    LayoutTangent->hide();
-
-    grid->addWidget(pbRulerX, 0, 1);
-    grid->addWidget(pbRulerY, 1, 0);
-    grid->addWidget(pnlUnderPbox, 1, 1);
-    grid->setRowStretch(1, 1);
-    grid->setColumnStretch(1, 1);
-    return area;
-}
-
-QWidget* TfrmTesvano::createRightSideBar() {
-    auto* side = new QWidget(this);
-    side->setObjectName(QStringLiteral("pnlSide"));
-    auto* row = new QHBoxLayout(side);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(0);
-
-    pnlRightBase = new QWidget(side);
-    pnlRightBase->setObjectName(QStringLiteral("pnlRightBase"));
-    pnlRightBase->setFixedWidth(200);
-    pnlRightBaseLayout = new QVBoxLayout(pnlRightBase);
-    pnlRightBaseLayout->setContentsMargins(2, 2, 2, 2);
-
-    pnlRight = new QWidget(pnlRightBase);
-    pnlRight->setObjectName(QStringLiteral("pnlRight"));
-    auto* rightLayout = new QVBoxLayout(pnlRight);
-    rightLayout->setContentsMargins(0, 0, 0, 0);
-    pnlRightButtons = new QWidget(pnlRight);
-    pnlRightButtons->setObjectName(QStringLiteral("pnlRightButtons"));
-    auto* buttons = new QVBoxLayout(pnlRightButtons);
-    buttons->setContentsMargins(0, 0, 0, 0);
-    rightLayout->addWidget(pnlRightButtons);
-
-    pnlRight2 = new QWidget(pnlRightBase);
-    pnlRight2->setObjectName(QStringLiteral("pnlRight2"));
-    auto* right2 = new QVBoxLayout(pnlRight2);
-    right2->setContentsMargins(0, 0, 0, 0);
-    pnlPallet = new QWidget(pnlRight2);
-    pnlPallet->setObjectName(QStringLiteral("pnlPallet"));
-    pnlPallet->setMinimumHeight(320);
-    right2->addWidget(pnlPallet);
-    // The canvas part switches the colours (canvas_controller.h).
-    auto* rbBlackBG = new QRadioButton(tr("Black"), pnlRight2);
-    rbBlackBG->setObjectName(QStringLiteral("rbBlackBG"));
-    rbBlackBG->setChecked(true);
-    auto* rbWhiteBG = new QRadioButton(tr("White"), pnlRight2);
-    rbWhiteBG->setObjectName(QStringLiteral("rbWhiteBG"));
-    // One row each: side by side, "Black Background" and "White Background"
-    // would not fit the 200-pixel side bar in every language.
-    right2->addWidget(rbBlackBG);
-    right2->addWidget(rbWhiteBG);
-    lbLayers = new QListWidget(pnlRight2);
-    lbLayers->setObjectName(QStringLiteral("lbLayers"));
-    right2->addWidget(lbLayers, 1);
-    chkPinSideBar = new QCheckBox(tr("Pin"), pnlRight2);
-    chkPinSideBar->setObjectName(QStringLiteral("chkPinSideBar"));
-    chkPinSideBar->setChecked(true);
-    right2->addWidget(chkPinSideBar);
-
-    pnlRightBaseLayout->addWidget(pnlRight);
-    pnlRightBaseLayout->addWidget(pnlRight2, 1);
-    row->addWidget(pnlRightBase);
-
-    // The strip that brings an unpinned side bar back.
-    CalloutPanel1 = new QWidget(side);
-    CalloutPanel1->setObjectName(QStringLiteral("CalloutPanel1"));
-    CalloutPanel1->setFixedWidth(8);
-    CalloutPanel1->hide();
-    row->addWidget(CalloutPanel1);
-
-    tabRight = new QTabWidget(side);
-    tabRight->setObjectName(QStringLiteral("tabRight"));
-    tabRight->setFixedWidth(180);
-    tvPrickingIrons = new QTreeWidget(tabRight);
-    tvPrickingIrons->setObjectName(QStringLiteral("tvPrickingIrons"));
-    tvPrickingIrons->setHeaderHidden(true);
-    tabRight->addTab(tvPrickingIrons, tr("Pricking Irons"));
-    // The pages follow the tool: the stitching tool shows the irons, the
-    // mandala tool its settings. There is no row of tabs to pick one.
-    tabRight->tabBar()->hide();
-    tabRight->hide();
-    row->addWidget(tabRight);
-    return side;
-}
-
-void TfrmTesvano::createStatusBar() {
-    QStatusBar* bar = statusBar();
-    bar->setObjectName(QStringLiteral("StatusBar1"));
-    auto label = [bar](QLabel*& field, const char* name, int stretch) {
-        field = new QLabel(bar);
-        field->setObjectName(QString::fromLatin1(name));
-        field->setMinimumWidth(60);
-        bar->addWidget(field, stretch);
-    };
-    label(lblStatus, "lblStatus", 4);
-    label(lblID, "lblID", 0);
-    label(lblRange, "lblRange", 1);
-    label(lblLength, "lblLength", 1);
-    label(lblTotalLength, "lblTotalLength", 1);
-    label(lblNumOfStitches, "lblNumOfStitches", 1);
-}
-
-void TfrmTesvano::createTimers() {
-    TimerAutoSave = new QTimer(this);
-    TimerAutoSave->setObjectName(QStringLiteral("TimerAutoSave"));
-    TimerAutoSave->setInterval(1000);
-    connect(TimerAutoSave, &QTimer::timeout, this, [this] {
-        // Nothing to save before start-up has created the document.
-        if (FCreated)
-            FAutoSave->TimerAutoSaveTimer();
-    });
-}

@@ -2,13 +2,9 @@
 
 #include "canvas/canvas_state.h"
 #include "widgets/form_translation.h"
-#include "mainwindow/action_debounce.h"
+#include "mainwindow/window_actions.h"
 #include "mainwindow/main_window_services.h"
 #include "mainwindow/main_window_state.h"
-#include "mainwindow/launch_instance.h"
-#include "mainwindow/shell_open.h"
-#include "mainwindow/update_check.h"
-#include "mainwindow/web_links.h"
 #include "mainwindow/window_link.h"
 #include "tools/drawing_steps.h"
 #include "tools/editor_core.h"
@@ -27,14 +23,14 @@
 
 class Prompts;
 class TfrmOptions;
-class TfrmChangeShapeSize;
-class TfrmMoveOrCopy;
-enum class TScaleAxes;
+class TExternalLinks;
+class TLanguageMenu;
+class TOptionsStore;
+class TPrickingIronTree;
+class TTransformMenu;
 class QAbstractButton;
 class QAction;
 class QDialog;
-class QLocale;
-class UrlOpener;
 class QKeyEvent;
 class QLineEdit;
 class TfrmFontList;
@@ -53,7 +49,6 @@ class TProjectMemo;
 class TAutoSave;
 class TfrmPDFViewer;
 class QSlider;
-class TfrmAbout;
 class TCanvasController;
 class TPrintController;
 class TViewControls;
@@ -75,8 +70,9 @@ class QVBoxLayout;
 //
 // Code is split by concern: main_window.cpp builds the widgets,
 // main_window_actions.cpp the actions and menus, main_window_lifecycle.cpp
-// start-up, first idle and shut-down, main_window_options.cpp the options
-// file and the options dialog.
+// start-up, first idle and shut-down. The language, the options file, the
+// links to the outside, the transforms and the iron tree are parts of their
+// own that the window holds and wires.
 class TfrmTesvano : public QMainWindow {
     Q_OBJECT
 public:
@@ -91,18 +87,6 @@ public:
     // without the file part when there is none.
     static QString captionFor(const QString& fileName);
     void updateWindowCaption(const QString& fileName);
-
-    // The language chosen at start-up: the stored one when supported, else
-    // the system's when supported, else English.
-    static QString chooseLanguage(const QString& stored, const QString& system,
-                                  const std::function<bool(const QString&)>& isSupported);
-    // The default text font when the options name none.
-    static QString chooseDefaultFont(const QString& langId, const QStringList& fontNames);
-    // The platform's current language code, "en" when it reports none.
-    static QString getSystemLanguage();
-
-    // Debounce of the function-key actions (400 ms by key name).
-    bool isRepeatedWithin(const QString& key, std::int64_t intervalMs);
 
     // The running state, by group.
     const TServicesState& servicesState() const { return FServices; }
@@ -136,7 +120,7 @@ public:
     // The project file name; the document's loader sets it.
     void setProjectFileName(const QString& fileName);
 
-    TfrmOptions* frmOptions() const { return FfrmOptions; }
+    TfrmOptions* frmOptions() const;
     TPalletPanel* palletPanel() const { return FPalletPanel; }
 
     // ---- The document (main_window_document.cpp) ----
@@ -164,9 +148,7 @@ public:
     // ---- Tracing images (main_window_backdrop.cpp) ----
     TBackdropCommands& backdropCommands() { return *FBackdropCommands; }
 
-    // Start-up and shut-down steps that other parts call again.
-    void loadOptions();
-    void saveOptions();
+    // The start-up step that waits for the first idle moment.
     void onFirstIdle();
     // The question before the document is discarded: true when the caller
     // may go on (saved, or not wanted). Asked only while the document is
@@ -174,13 +156,9 @@ public:
     bool confirmSaveProject();
 
 public Q_SLOTS:
-    void actCloseExecute();
     void actOpenOptionsExecute();
     // Fit all; waits for the canvas to have a size.
     void actResetViewExecute();
-    void actSeparateTemplateIntoShapesExecute();
-    void actConvertToPathExecute();
-    void actConvertACopyToPathExecute();
     void actUndoExecute();
     void actRedoExecute();
     void actCopyToClipboardExecute();
@@ -190,12 +168,6 @@ public Q_SLOTS:
     void actExportAsSVGExecute(const QAction* Sender);
     // Import SVG (main_window_import.cpp).
     void actImportSVGExecute();
-    // Transforms and the size dialogs (main_window_transform.cpp).
-    void actFlipSelectedPathsExecute(const QAction* Sender);
-    void actAlignLeftExecute(const QAction* Sender);
-    void actMoveOrCopyWithSetDistanceExecute();
-    void actEditShapeSizeExecute();
-    void actEditLineAngleExecute();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -209,46 +181,34 @@ protected:
 private:
     // main_window.cpp
     void createWidgets();
-    QWidget* createToolButtons();
     QWidget* createToolTabs();
-    QWidget* createCanvasArea();
-    QWidget* createRightSideBar();
-    void createStatusBar();
-    void createTimers();
     TNumberBox* makeNumberBox(QWidget* parent, const char* name, int decimals, double min, double max,
                               double value);
 
-    // main_window_actions.cpp
+public:
+    // Debounce of the function-key actions by key name (window_actions.h).
+    bool isRepeatedWithin(const QString& key, std::int64_t intervalMs) {
+        return FActions.isRepeatedWithin(key, intervalMs);
+    }
+
+private:
+    // main_window_actions.cpp: the actions and menus (window_actions.h).
     void createActions();
     void createMenus();
-    QAction* makeAction(const char* name, const QString& text, const QKeySequence& shortcut = {});
-    QAction* action(const char* name) const;
+    QAction* makeAction(const char* name, const QString& text, const QKeySequence& shortcut = {}) {
+        return FActions.make(name, text, shortcut);
+    }
+    QAction* action(const char* name) const { return FActions.find(name); }
     // Connects the action to a handler that runs inside guarded().
-    void onAction(const char* name, std::function<void()> work);
-
-    // main_window_transform.cpp
-    void createTransformActions();
-    void createTransformMenu(QMenu* shape);
-    void actSpecifyRotationAngleExecute();
-    void actSpecifyScaleRatioExecute(TScaleAxes axes);
-    void actLineSymmetryExecute();
-    void actMakeSelectedLineLevelExecute(bool horizontal);
-    void actSetAsRotationCenterExecute();
-    TfrmMoveOrCopy* frmMoveOrCopy();
-    TfrmChangeShapeSize* frmChangeShapeSize();
+    template <typename Work>
+    void onAction(const char* name, Work work) {
+        FActions.on(name, std::move(work));
+    }
 
     // main_window_lifecycle.cpp
     void FormCreate();
     void FormActivate();
-    void FormResize();
-    bool FormCloseQuery();
-    void FormDestroy();
-    void registerLengthBoxes();
     bool openCommandLineFile();
-    void startEmptyDocument();
-    void fillFontNames();
-    void selectFontInCombo(const QString& fontName);
-    void applyPinSideBar(bool pinned);
     QString translated(const QString& key, const QString& english) const;
 
     // main_window_document.cpp
@@ -264,9 +224,6 @@ private:
     // conversion, the outer edge and the tangent command.
     void createKeyCommands();
     void createConvertActions();
-    void btnDrawOuterOffsetEdgeClick();
-    void actDrawCommonTangentExecute();
-    void actConvertArcToBezierExecute();
     std::unique_ptr<TKeyCommands> FKeys;
     const QEvent* FEntryKey = nullptr;  // the last key press a text or number box saw
     QObject* FEntryKeyFrom = nullptr;   // and that box
@@ -305,9 +262,6 @@ private:
     // main_window_drag.cpp: the drags of shapes, ends and Bézier handles,
     // and the handle menu's commands.
     void createDragCommands();
-    void actBezierCp_makeOpponentFlatExecute();
-    void actBezierCp_makeOpponentSameLengthExecute();
-    void actBezierCp_makeOpponentSymmetricExecute();
 
     // main_window_backdrop.cpp
     void createBackdropControls();
@@ -320,30 +274,10 @@ private:
     // main_window_layers.cpp
     void createLayerPanel();
 
-    // main_window_irons.cpp
-    bool loadIronGroups();
-    void addBuiltInIrons(bool newerOnly);
-    void fillIronTree();
-    void saveIronGroups();
-
     // main_window_palette.cpp
     void createPalettePanel();
-    void restyleSelectedShapes(int paletteIndex);
-    void selectShapesOfEntry(int paletteIndex, bool select, bool otherEntries);
 
-    // main_window_links.cpp
-    void createLinkServices();
-    void connectLinkActions();
-    void connectSidePanels();
 
-    // main_window_options.cpp
-    TOptionsFileControls optionsFileControls() const;
-    TOptionsFileReadControls optionsReadDefaults() const;
-    void applyReadControls(const TOptionsFileReadControls& controls);
-    void selectPitchModeButtons();
-    void applyUnitChange();
-    // From here on a differing option is this window's change (see TOptionsFileBaseline).
-    void noteStartedOptions();
 
     Prompts& FPrompts;
     friend class TMainWindowServices;
@@ -352,7 +286,7 @@ private:
     bool FCreated = false;  // the start-up sequence has created the document
 
     TServicesState FServices;
-    TActionDebounce FDebounce;
+    TWindowActions FActions{*this, FPrompts, FServices.FStopwatch};
     // What the core asks of the window; made before the core, which keeps it.
     friend class TWindowLink;
     TWindowLink FLink{*this};
@@ -371,26 +305,12 @@ private:
     TLayerState& FLayers = FCore.layers();
     TPrintingState FPrinting;
 
-    // Dialogs the window owns for the whole run.
-    TfrmOptions* FfrmOptions = nullptr;
-    // What this window read from the shared options file and held once started.
-    TOptionsFileBaseline FOptionsBaseline;
-
-    // Web pages, new windows, the update check and the about box. The
-    // checker and launcher hold the opener, starter and catalog by
-    // reference; the destructor deletes them first.
-    class CatalogAdapter : public CatalogUpdateTarget {
-    public:
-        std::optional<InstalledShop> findShopByGUID(const QUuid&) const override { return std::nullopt; }
-        void importShopCatalog(const QString&) override {}
-    };
-    DesktopUrlOpener FOpener;
-    DetachedProcessStarter FStarter;
-    WebLinks FLinks;
-    CatalogAdapter FCatalogAdapter;
-    UpdateChecker* FUpdateChecker = nullptr;
-    InstanceLauncher* FLauncher = nullptr;
-    TfrmAbout* FAbout = nullptr;
+    // The window's parts, made once the widgets they use exist.
+    std::unique_ptr<TLanguageMenu> FLanguage;
+    std::unique_ptr<TOptionsStore> FOptionsStore;
+    std::unique_ptr<TExternalLinks> FLinks;
+    std::unique_ptr<TTransformMenu> FTransforms;
+    std::unique_ptr<TPrickingIronTree> FIrons;
     TPalletPanel* FPalletPanel = nullptr;
     TfrmPDFViewer* FPdfViewer = nullptr;
     std::unique_ptr<TBackdropCommands> FBackdropCommands;
@@ -411,20 +331,15 @@ private:
 
     // Widgets that the window's code reaches by role; all carry their
     // object names as well.
-    QWidget* pnlLeft = nullptr;
     QButtonGroup* toolGroup = nullptr;
     QToolButton* sbSelect = nullptr;
     QToolButton* sbMandala = nullptr;
     QTabWidget* tabConTop = nullptr;
     QWidget* tabTop_Home = nullptr;
     QWidget* pbox = nullptr;  // the canvas widget
-    QWidget* pnlUnderPbox = nullptr;
     QWidget* pnlRightBase = nullptr;
-    QVBoxLayout* pnlRightBaseLayout = nullptr;
     QWidget* pnlRight = nullptr;
-    QWidget* pnlRightButtons = nullptr;
     QWidget* pnlRight2 = nullptr;
-    QWidget* pnlPallet = nullptr;
     QWidget* CalloutPanel1 = nullptr;
     QTabWidget* tabRight = nullptr;
     QTreeWidget* tvPrickingIrons = nullptr;
@@ -432,15 +347,11 @@ private:
     QCheckBox* chkPinSideBar = nullptr;
     QWidget* pnlTutorial = nullptr;
     QWidget* pnlOpenDemoAtStartup = nullptr;
-    QCheckBox* chkOpenDemoAtStartup = nullptr;
     QWidget* Expander1 = nullptr;
     QPlainTextEdit* memoProject = nullptr;
-    QWidget* btnRecalcIntersections = nullptr;
     QCheckBox* chkTangentCircleMode = nullptr;
     QWidget* LayoutTangent = nullptr;
     QRadioButton* rbArc_3_points = nullptr;
-    QRadioButton* rbFixedPitch = nullptr;
-    QRadioButton* rbAutoPitchAdjust = nullptr;
     QCheckBox* chkShowStitchPattern = nullptr;
     QComboBox* cmbDim_Pallet = nullptr;
     TNumberBox* nbDim_Gap1 = nullptr;
@@ -507,40 +418,12 @@ private:
     TToolPanel* panelOf(TToolKind kind) const;
     std::vector<std::pair<TToolKind, TToolPanel*>> FToolPanels;
 
-    // Language (main_window_language.cpp): the language menu, switching
+    // The language (language_menu.h): the language menu, switching
     // languages, and translating the window and the dialogs it shows.
 public:
-    // Makes the language current: the menu's tick, the options' and the
-    // document's code, the texts of the main window and of its open dialogs.
-    void setLanguage(const QString& langId);
-    void rebuildLanguageMenu();
+    TLanguageMenu& language() { return *FLanguage; }
     // Puts the current language's texts into a window (widgets/form_translation.h).
     void translateForm(QWidget* form);
-    void translateMainWindow();
-    // Every dialog is shown through these, translated first.
+    // Every dialog is shown through this, translated first.
     int execDialog(QDialog* dialog);
-    void showWindow(QWidget* window);
-    // Replaces the languages by a translation file's and rebuilds the menu.
-    void importTranslationFile(const QString& fileName);
-    QMenu* languageMenu() const { return miLanguage; }
-    // A locale's language as one of the program's codes.
-    static QString programLanguageCode(const QLocale& locale);
-    // Where web pages open (tests record them) and how captions are measured.
-    void setUrlOpener(UrlOpener* opener);
-    void setTextMeasurer(const TextMeasurer* measurer);
-
-private:
-    void installLanguage();
-    void miSelectLangClick(QAction* entry);
-    void miBecomeATranslatorClick();
-    void actImportTranslationFileExecute();
-    std::optional<QString> languageEntryCode(const QAction* entry) const;
-    QString phrase(const QString& key) const;
-    void layoutCanvasPanels();
-    QAction* miSplitter = nullptr;
-    QAction* miBecomeATranslator = nullptr;
-    QAction* miImportTranslationFile = nullptr;  // actImportTranslationFile
-    TMmInchDict FMmInchTexts;                    // texts before "mm" became "in"
-    const TextMeasurer* FTextMeasurer = nullptr;
-    UrlOpener* FUrlOpener = nullptr;
 };

@@ -6,29 +6,11 @@
 #include "mainwindow/print_controller.h"
 
 #include "widgets/prompts.h"
+#include "tools/path_convert.h"
 
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
-
-QAction* TfrmTesvano::makeAction(const char* name, const QString& text, const QKeySequence& shortcut) {
-    auto* action = new QAction(text, this);
-    action->setObjectName(QString::fromLatin1(name));
-    if (!shortcut.isEmpty())
-        action->setShortcut(shortcut);
-    addAction(action);  // shortcuts work while the menus are closed
-    return action;
-}
-
-QAction* TfrmTesvano::action(const char* name) const {
-    return findChild<QAction*>(QString::fromLatin1(name), Qt::FindDirectChildrenOnly);
-}
-
-void TfrmTesvano::onAction(const char* name, std::function<void()> work) {
-    QAction* a = action(name);
-    Q_ASSERT(a);
-    connect(a, &QAction::triggered, this, [this, work = std::move(work)] { guarded(FPrompts, work); });
-}
 
 void TfrmTesvano::createActions() {
     // Project.
@@ -51,7 +33,7 @@ void TfrmTesvano::createActions() {
     connect(makeAction("actOpenOptions", tr("Options...")), &QAction::triggered, this,
             &TfrmTesvano::actOpenOptionsExecute);
     connect(makeAction("actClose", tr("Exit"), QKeySequence(Qt::ALT | Qt::Key_F4)), &QAction::triggered, this,
-            &TfrmTesvano::actCloseExecute);
+            &TfrmTesvano::close);
 
     // Edit.
     makeAction("actUndo", tr("Undo"), QKeySequence(Qt::CTRL | Qt::Key_Z));
@@ -61,8 +43,8 @@ void TfrmTesvano::createActions() {
     makeAction("actPasteFromClipboard", tr("Paste"), QKeySequence(Qt::CTRL | Qt::Key_V));
 
     // View.
-    connect(makeAction("actResetView", tr("Fit All"), QKeySequence(Qt::CTRL | Qt::Key_R)), &QAction::triggered,
-            this, [this] { guarded(FPrompts, [this] { actResetViewExecute(); }); });
+    FActions.makeOn("actResetView", tr("Fit All"), [this] { actResetViewExecute(); },
+                    QKeySequence(Qt::CTRL | Qt::Key_R));
 
     // Handlers in view_controls.cpp.
     makeAction("actShowHideDimensionLines", tr("Show/Hide Dimension Lines"), QKeySequence(Qt::Key_F5));
@@ -74,15 +56,24 @@ void TfrmTesvano::createActions() {
     makeAction("actShowHideBeizerOffsetSupportLInes", tr("Show/Hide Bezier Offset Support Lines"));
 
     // Shapes.
-    connect(makeAction("actSeparateTemplateIntoShapes", tr("Separate Template into Shapes"),
-                       QKeySequence(Qt::Key_F8)),
-            &QAction::triggered, this, [this] { guarded(FPrompts, [this] { actSeparateTemplateIntoShapesExecute(); }); });
-    connect(makeAction("actConvertToPath", tr("Convert to Path"), QKeySequence(Qt::Key_F9)), &QAction::triggered,
-            this, [this] { guarded(FPrompts, [this] { actConvertToPathExecute(); }); });
-    connect(makeAction("actConvertACopyToPath", tr("Convert a Copy to Path"), QKeySequence(Qt::Key_F10)),
-            &QAction::triggered, this, [this] { guarded(FPrompts, [this] { actConvertACopyToPathExecute(); }); });
-
-    createTransformActions();
+    FActions.makeOn("actSeparateTemplateIntoShapes", tr("Separate Template into Shapes"), [this] {
+        if (FActions.isRepeated(QStringLiteral("F8")))
+            return;
+        separateSelectedTemplates(FCore);
+        updateSelectionActions();
+    }, QKeySequence(Qt::Key_F8));
+    // F9, the menu and the context menu replace the sources: a Shift left
+    // over from an earlier click or key never turns the command into a copy.
+    // F10 makes a converted copy and shares F9's debounce, so F9 then F10 in
+    // quick succession runs only the first.
+    for (const bool copy : {false, true})
+        FActions.makeOn(copy ? "actConvertACopyToPath" : "actConvertToPath",
+                        copy ? tr("Convert a Copy to Path") : tr("Convert to Path"), [this, copy] {
+            if (FActions.isRepeated(QStringLiteral("F9")))
+                return;
+            convertSelectionToPath(FCore, copy);
+            updateSelectionActions();
+        }, QKeySequence(copy ? Qt::Key_F10 : Qt::Key_F9));
 
     // Help and links.
     makeAction("actShowAbout", tr("About..."));
@@ -144,7 +135,7 @@ void TfrmTesvano::createMenus() {
     for (const char* name : {"actShowHideScale", "actShowHideBeizerOffsetSupportLInes"})
         shape->addAction(action(name));
     shape->addSeparator();
-    createTransformMenu(shape);
+    // The transform part adds its menus here.
 
     // Filled from the translation tables at start-up.
     miLanguage = menu("miLanguage", tr("Language"));
@@ -159,12 +150,4 @@ void TfrmTesvano::createMenus() {
         help->addAction(action(name));
     help->addSeparator();
     help->addAction(action("actShowAbout"));
-}
-
-// The function keys repeat while held; each action runs once until its key
-// has been left alone for 400 ms. F10 shares F9's name, so F9 then F10 in
-// quick succession runs only the first (main_window_convert.cpp).
-
-bool TfrmTesvano::isRepeatedWithin(const QString& key, std::int64_t intervalMs) {
-    return FDebounce.isRepeatedWithin(key, intervalMs, FServices.FStopwatch.elapsed());
 }

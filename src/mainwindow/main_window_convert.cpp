@@ -1,5 +1,5 @@
-// Path conversion (F8, F9, F10 and arcs to curves), the outer edge round the
-// work and the common tangent command.
+// Arcs to curves, the outer edge round the work and the common tangent
+// command; F8, F9 and F10 are made with the other menu actions.
 #include "mainwindow/main_window.h"
 
 #include "widgets/prompts.h"
@@ -10,49 +10,16 @@
 #include <QCheckBox>
 
 void TfrmTesvano::createConvertActions() {
-    makeAction("actConvertArcToBezier", tr("Convert an arc (180 degree or less) to a Bezier curve"));
-    onAction("actConvertArcToBezier", [this] { actConvertArcToBezierExecute(); });
-    makeAction("actDrawBoundary", tr("Draw Boundary"));
-    onAction("actDrawBoundary", [this] { btnDrawOuterOffsetEdgeClick(); });
-    makeAction("actDrawCommonTangent", tr("Draw Common Tangent Circle / Line"), QKeySequence(Qt::CTRL | Qt::Key_E));
-    onAction("actDrawCommonTangent", [this] { actDrawCommonTangentExecute(); });
-}
-
-void TfrmTesvano::actSeparateTemplateIntoShapesExecute() {
-    if (isRepeatedWithin(QStringLiteral("F8"), kFunctionKeyDebounceMs))
-        return;
-    separateSelectedTemplates(FCore);
-    updateSelectionActions();
-}
-
-// F9, the menu and the context menu replace the sources: a Shift left over
-// from an earlier click or key never turns the command into a copy.
-void TfrmTesvano::actConvertToPathExecute() {
-    if (isRepeatedWithin(QStringLiteral("F9"), kFunctionKeyDebounceMs))
-        return;
-    convertSelectionToPath(FCore, false);
-    updateSelectionActions();
-}
-
-// F10: a converted copy; the sources stay. It shares F9's debounce.
-void TfrmTesvano::actConvertACopyToPathExecute() {
-    if (isRepeatedWithin(QStringLiteral("F9"), kFunctionKeyDebounceMs))
-        return;
-    convertSelectionToPath(FCore, true);
-    updateSelectionActions();
-}
-
-void TfrmTesvano::actConvertArcToBezierExecute() {
-    convertSelectedArcsToBezier(FCore);
-    updateSelectionActions();
-}
-
-void TfrmTesvano::btnDrawOuterOffsetEdgeClick() { drawOuterOffsetEdge(FCore); }
-
-void TfrmTesvano::actDrawCommonTangentExecute() {
-    // The circle tool with its tangent mode; the mode's own handler starts
-    // the construction from the selection.
-    FLink.pressToolButton(TToolKind::Circle, false);
-    if (chkTangentCircleMode)
-        chkTangentCircleMode->setChecked(true);
+    FActions.makeOn("actConvertArcToBezier", tr("Convert an arc (180 degree or less) to a Bezier curve"), [this] {
+        convertSelectedArcsToBezier(FCore);
+        updateSelectionActions();
+    });
+    FActions.makeOn("actDrawBoundary", tr("Draw Boundary"), [this] { drawOuterOffsetEdge(FCore); });
+    FActions.makeOn("actDrawCommonTangent", tr("Draw Common Tangent Circle / Line"), [this] {
+        // The circle tool with its tangent mode; the mode's own handler starts
+        // the construction from the selection.
+        FLink.pressToolButton(TToolKind::Circle, false);
+        if (chkTangentCircleMode)
+            chkTangentCircleMode->setChecked(true);
+    }, QKeySequence(Qt::CTRL | Qt::Key_E));
 }

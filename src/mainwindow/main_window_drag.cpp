@@ -10,15 +10,22 @@
 #include <QMenu>
 
 void TfrmTesvano::createDragCommands() {
-    makeAction("actBezierCp_makeOpponentFlat",
-               tr("Move the control point of the jointed Bezier curve to diagonal position"));
-    onAction("actBezierCp_makeOpponentFlat", [this] { actBezierCp_makeOpponentFlatExecute(); });
-    makeAction("actBezierCp_makeOpponentSameLength",
-               tr("Make the length of the control line of the jointed Bezier curve the same"));
-    onAction("actBezierCp_makeOpponentSameLength", [this] { actBezierCp_makeOpponentSameLengthExecute(); });
-    makeAction("actBezierCp_makeOpponentSymmetric",
-               tr("Make the control point of the jointed Bezier curve symmetrical"));
-    onAction("actBezierCp_makeOpponentSymmetric", [this] { actBezierCp_makeOpponentSymmetricExecute(); });
+    // Each repaints only when it moved a handle.
+    FActions.makeOn("actBezierCp_makeOpponentFlat",
+                    tr("Move the control point of the jointed Bezier curve to diagonal position"), [this] {
+        if (makeOpponentFlat(FCore))
+            refreshCanvas();
+    });
+    FActions.makeOn("actBezierCp_makeOpponentSameLength",
+                    tr("Make the length of the control line of the jointed Bezier curve the same"), [this] {
+        if (makeOpponentSameLength(FCore))
+            refreshCanvas();
+    });
+    FActions.makeOn("actBezierCp_makeOpponentSymmetric",
+                    tr("Make the control point of the jointed Bezier curve symmetrical"), [this] {
+        if (makeOpponentSymmetric(FCore))
+            refreshCanvas();
+    });
 
     // The handle menu: "Bezier curve" holds the three commands.
     auto* bezier = new QMenu(tr("Bezier curve"), pmForBezierControlPoints);
@@ -27,19 +34,4 @@ void TfrmTesvano::createDragCommands() {
                              "actBezierCp_makeOpponentSymmetric"})
         bezier->addAction(action(name));
     pmForBezierControlPoints->addMenu(bezier);
-}
-
-void TfrmTesvano::actBezierCp_makeOpponentFlatExecute() {
-    if (makeOpponentFlat(FCore))
-        refreshCanvas();
-}
-
-void TfrmTesvano::actBezierCp_makeOpponentSameLengthExecute() {
-    if (makeOpponentSameLength(FCore))
-        refreshCanvas();
-}
-
-void TfrmTesvano::actBezierCp_makeOpponentSymmetricExecute() {
-    if (makeOpponentSymmetric(FCore))
-        refreshCanvas();
 }

@@ -7,12 +7,24 @@
 #include "widgets/canvas_widget.h"
 #include "widgets/global_edit.h"
 #include "widgets/number_box.h"
+#include "widgets/pallet_panel.h"
 #include "widgets/prompts.h"
 #include "i18n/messages.h"
 #include "i18n/multi_lang.h"
 #include "core/atomic_file.h"
 #include "mainwindow/data_folder.h"
+#include "mainwindow/external_links.h"
+#include "mainwindow/language_menu.h"
+#include "mainwindow/options_store.h"
+#include "mainwindow/pricking_iron_tree.h"
+#include "mainwindow/print_controller.h"
 #include "mainwindow/side_panels.h"
+#include "mainwindow/transform_menu.h"
+#include "mainwindow/view_controls.h"
+#include "tools/autosave.h"
+#include "tools/backdrop_commands.h"
+#include "tools/layer_commands.h"
+#include "tools/project_commands.h"
 #include "core/errors.h"
 #include "core/version.h"
 
@@ -32,31 +44,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-QString TfrmTesvano::chooseLanguage(const QString& stored, const QString& system,
-                                    const std::function<bool(const QString&)>& isSupported) {
-    auto supported = [&](const QString& code) { return !code.isEmpty() && isSupported && isSupported(code); };
-    if (supported(stored))
-        return stored;
-    if (supported(system))
-        return system;
-    return QStringLiteral("en");
-}
-
-QString TfrmTesvano::chooseDefaultFont(const QString& langId, const QStringList& fontNames) {
-    if (langId == QLatin1String("ja"))
-        return QStringLiteral("メイリオ");
-    if (fontNames.contains(QStringLiteral("Helvetica")))
-        return QStringLiteral("Helvetica");
-    return QStringLiteral("Arial");
-}
-
-QString TfrmTesvano::translated(const QString& key, const QString& english) const {
-    QString text;
-    if (FServices.FMultiLang)
-        text = FServices.FMultiLang->getTranslation(FServices.FLangID, key);
-    return text.isEmpty() ? english : text;
-}
-
 void TfrmTesvano::FormCreate() {
     // 1. View and construction state.
     FServices.FBusyMessage.clear();
@@ -72,7 +59,6 @@ void TfrmTesvano::FormCreate() {
     // 4. The clock of the function-key debounce.
     FServices.FStopwatch.start();
     // 5. Controls.
-    btnRecalcIntersections->hide();
     chkTangentCircleMode->setChecked(false);
     LayoutTangent->hide();
     rbArc_3_points->setChecked(true);
@@ -88,7 +74,7 @@ void TfrmTesvano::FormCreate() {
     sbMandala->setVisible(true);
     // 7. Translation tables with the built-in table, and the language menu.
     FServices.FMultiLang = std::make_shared<TMultiLang>();
-    rebuildLanguageMenu();
+    FLanguage->rebuildMenu();
     // 8. Groups.
     FDocument.FGroupBoundary.clear();
     // 9. This run's tag for its auto-save file; two windows started together
@@ -136,43 +122,46 @@ void TfrmTesvano::FormCreate() {
     FStyle.FCurrentDash = first.dash;
     // 24-25. Pricking irons: the file's, or the built-in set when it holds none.
     FStitching.FPrickingIronGroups.clear();
-    const bool builtInIronsAdded = !loadIronGroups();
+    const bool builtInIronsAdded = !FIrons->load();
     if (builtInIronsAdded)
-        addBuiltInIrons(false);
+        FIrons->addBuiltIn(false);
     // 26. The select tool.
     sbSelect->setChecked(true);
     tabConTop->setCurrentWidget(tabTop_Home);
     // 27.
-    loadOptions();
+    // The palette entries may differ from the built-in ones after a read.
+    if (FOptionsStore->load([this] { return FServiceSteps->systemFontFamilies(); }))
+        FPalletPanel->repaintPalettePanels();
     // 28. Irons added in later versions, once.
     if (!builtInIronsAdded && !FServices.FOptions.FNewPrickingIronsAdded)
-        addBuiltInIrons(true);
+        FIrons->addBuiltIn(true);
     FServices.FOptions.FNewPrickingIronsAdded = true;
     // 29.
-    fillIronTree();
+    FIrons->fill();
     // 30.
     if (cmbFontNames->count() == 0)
-        fillFontNames();
+        FOptionsStore->fillFontNames(FServiceSteps->systemFontFamilies());
     // 31.
     nbNotchDepth1->setValue(FServices.FOptions.FNotchDepth);
     pnlOpenDemoAtStartup->setVisible(FServices.FOptions.FLoadDemoProjectAtStartup);
     // 32. Language.
-    const std::function<bool(const QString&)> isSupported = [this](const QString& code) {
+    const auto isSupported = [this](const QString& code) {
         return FServiceSteps->isLanguageSupported(code).value_or(FServices.FMultiLang->isSupported(code));
     };
-    FServices.FLangID = chooseLanguage(FServices.FOptions.FLangID, getSystemLanguage(), isSupported);
+    FServices.FLangID =
+        TLanguageMenu::chooseLanguage(FServices.FOptions.FLangID, TLanguageMenu::getSystemLanguage(), isSupported);
     FServices.FOptions.FLangID = FServices.FLangID;
     // Library code without a window looks its messages up here.
     i18n::setCurrent(FServices.FMultiLang.get(), FServices.FLangID);
-    setLanguage(FServices.FLangID);
+    FLanguage->setLanguage(FServices.FLangID);
     // 33. Default text font.
     if (FServices.FOptions.FDefaultFont.isEmpty()) {
         QStringList names;
         for (int i = 0; i < cmbFontNames->count(); ++i)
             names.append(cmbFontNames->itemText(i));
-        FServices.FOptions.FDefaultFont = chooseDefaultFont(FServices.FLangID, names);
+        FServices.FOptions.FDefaultFont = TLanguageMenu::chooseDefaultFont(FServices.FLangID, names);
     }
-    selectFontInCombo(FServices.FOptions.FDefaultFont);
+    FOptionsStore->selectFont(FServices.FOptions.FDefaultFont);
     // 35. The empty document.
     createDocument();
     Expander1->hide();
@@ -187,8 +176,11 @@ void TfrmTesvano::FormCreate() {
     bool restored = false;
     if (!opened) {
         restored = FServiceSteps->recoverAutoSave();
-        if (!restored)
-            startEmptyDocument();
+        if (!restored) {
+            // The empty document as the first history step.
+            FCore.startHistory();
+            ::setProjectChanged(FDocument.PathList, false);
+        }
     }
     // 38. After an update: the demo projects and the release notes, once.
     if (FServices.FOptions.FLastVersion != tesvano::kProgramVersion) {
@@ -207,14 +199,9 @@ void TfrmTesvano::FormCreate() {
     // 41. The auto-save timer runs for the whole run; the first update check
     // comes 3 s from now.
     TimerAutoSave->start();
-    FUpdateChecker->start();
+    FLinks->startUpdateChecks();
     updateSelectionActions();
-    noteStartedOptions();
-}
-
-void TfrmTesvano::startEmptyDocument() {
-    FCore.startHistory();
-    ::setProjectChanged(FDocument.PathList, false);
+    FOptionsStore->noteStarted();
 }
 
 bool TfrmTesvano::openCommandLineFile() {
@@ -247,28 +234,6 @@ bool TfrmTesvano::openCommandLineFile() {
     return result;
 }
 
-void TfrmTesvano::fillFontNames() {
-    const QStringList families = FServiceSteps->systemFontFamilies();
-    cmbFontNames->addItems(families);
-    const int yuGothic = cmbFontNames->findText(QStringLiteral("Yu Gothic UI"));
-    if (yuGothic >= 0)
-        cmbFontNames->setCurrentIndex(yuGothic);
-}
-
-void TfrmTesvano::selectFontInCombo(const QString& fontName) {
-    const int index = cmbFontNames->findText(fontName);
-    cmbFontNames->setCurrentIndex(index >= 0 ? index : (cmbFontNames->count() > 0 ? 0 : -1));
-}
-
-void TfrmTesvano::applyPinSideBar(bool pinned) {
-    chkPinSideBar->setChecked(pinned);
-    if (pinned) {
-        pnlRight2->show();
-        pnlRight->show();
-    }
-    CalloutPanel1->setVisible(!pinned);
-}
-
 void TfrmTesvano::FormActivate() {
     if (!FServices.FDoneOnce)
         QTimer::singleShot(0, this, &TfrmTesvano::onFirstIdle);
@@ -278,22 +243,6 @@ void TfrmTesvano::onFirstIdle() {
     if (FServices.FDoneOnce)
         return;
     FServices.FDoneOnce = true;
-    registerLengthBoxes();
-    TGlobalEdit::instance().setPrompts(&FPrompts);
-    attachGlobalEditToNumberBoxes(FServices.FNBList);
-    if (FServices.FOptions.UnitMode() == TUnitMode::umIN) {
-        switchNumberBoxesUnit(FServices.FNBList, FServices.FOptions.LengthFormatSettings());
-        writeToolOptions();
-        nbDMS_Precision->setValue(4);
-        QApplication::processEvents();
-    } else {
-        nbDMS_Precision->setValue(2);
-    }
-    // The precision just set is start-up's, not the user's.
-    noteStartedOptions();
-}
-
-void TfrmTesvano::registerLengthBoxes() {
     // The boxes whose values are lengths, in this order; they follow the unit.
     static const char* const names[] = {
         "nbOffsetDist1",      "nbLineLength1",    "nbEllipseXlen1", "nbEllipseYlen1", "nbBackdropX1",
@@ -310,6 +259,18 @@ void TfrmTesvano::registerLengthBoxes() {
         box->installEventFilter(this);
         box->setAttribute(Qt::WA_AlwaysShowToolTips);
     }
+    TGlobalEdit::instance().setPrompts(&FPrompts);
+    attachGlobalEditToNumberBoxes(FServices.FNBList);
+    if (FServices.FOptions.UnitMode() == TUnitMode::umIN) {
+        switchNumberBoxesUnit(FServices.FNBList, FServices.FOptions.LengthFormatSettings());
+        writeToolOptions();
+        nbDMS_Precision->setValue(4);
+        QApplication::processEvents();
+    } else {
+        nbDMS_Precision->setValue(2);
+    }
+    // The precision just set is start-up's, not the user's.
+    FOptionsStore->noteStarted();
 }
 
 bool TfrmTesvano::eventFilter(QObject* watched, QEvent* event) {
@@ -325,22 +286,6 @@ bool TfrmTesvano::eventFilter(QObject* watched, QEvent* event) {
     return QMainWindow::eventFilter(watched, event);
 }
 
-void TfrmTesvano::FormResize() {
-    if (!FCreated)
-        return;
-    // Up to 1080 pixels the palette and layers sit under the project buttons;
-    // on taller screens the buttons go to the bottom.
-    pnlRightBaseLayout->removeWidget(pnlRight);
-    pnlRightBaseLayout->removeWidget(pnlRight2);
-    if (height() <= 1080) {
-        pnlRightBaseLayout->addWidget(pnlRight);
-        pnlRightBaseLayout->addWidget(pnlRight2, 1);
-    } else {
-        pnlRightBaseLayout->addWidget(pnlRight2, 1);
-        pnlRightBaseLayout->addWidget(pnlRight);
-    }
-}
-
 void TfrmTesvano::actResetViewExecute() {
     // Fitting needs the canvas's size; before the window is laid out the
     // computed scale would be zero, so the fit waits for the first resize.
@@ -350,10 +295,6 @@ void TfrmTesvano::actResetViewExecute() {
     }
     FView.FFitViewPending = false;
     FServiceSteps->fitView();
-}
-
-void TfrmTesvano::actCloseExecute() {
-    close();
 }
 
 bool TfrmTesvano::confirmSaveProject() {
@@ -374,14 +315,10 @@ bool TfrmTesvano::confirmSaveProject() {
     return result;
 }
 
-bool TfrmTesvano::FormCloseQuery() {
-    return confirmSaveProject();
-}
-
 void TfrmTesvano::closeEvent(QCloseEvent* event) {
     bool canClose = false;
     try {
-        canClose = FormCloseQuery();
+        canClose = confirmSaveProject();
     } catch (const UserError& e) {
         // A save that failed keeps the window open with the message.
         FPrompts.showError(e.message());
@@ -407,7 +344,8 @@ void TfrmTesvano::changeEvent(QEvent* event) {
 
 void TfrmTesvano::resizeEvent(QResizeEvent* event) {
     QMainWindow::resizeEvent(event);
-    FormResize();
+    if (FCreated)
+        arrangeSideBar({CalloutPanel1, pnlRight, pnlRight2, pnlRightBase, pbox}, height());
     if (FView.FFitViewPending)
         // The layout gives the canvas its size after this event.
         QTimer::singleShot(0, this, [this] {
@@ -416,7 +354,7 @@ void TfrmTesvano::resizeEvent(QResizeEvent* event) {
         });
 }
 
-void TfrmTesvano::FormDestroy() {
+TfrmTesvano::~TfrmTesvano() {
     // 1.
     for (TNumberBox* box : std::as_const(FServices.FNBList))
         box->removeEventFilter(this);
@@ -428,18 +366,30 @@ void TfrmTesvano::FormDestroy() {
     TimerAutoSave->stop();
     // 2-3. The per-user files. One that cannot be written is reported and
     // the others are still written.
-    const std::function<void()> writers[] = {
-        [this] { saveOptions(); },
-        [this] { saveIronGroups(); },
-    };
-    for (const auto& write : writers) {
+    const auto write = [this](auto step) {
         try {
-            write();
+            step();
         } catch (const UserError& e) {
             FPrompts.showError(e.message());
         }
-    }
+    };
+    write([this] { FOptionsStore->save(); });
+    write([this] { FIrons->save(); });
     // 4-8. Everything the window owns goes with its members; the message
     // lookup must not keep the tables.
     i18n::setCurrent(nullptr, QString());
+}
+
+void TfrmTesvano::actOpenOptionsExecute() {
+    FOptionsStore->openDialog([this] {
+        const bool inch = FServices.FOptions.UnitMode() == TUnitMode::umIN;
+        // The window's texts swap "mm" and "in" when it is translated again.
+        translateForm(this);
+        switchNumberBoxesUnit(FServices.FNBList, FServices.FOptions.LengthFormatSettings());
+        // The boxes now read in the new unit; the tools' options follow them.
+        writeToolOptions();
+        nbDMS_Precision->setValue(inch ? 4 : 2);
+        QApplication::processEvents();
+        refreshCanvas();  // the rulers too: their labels are in the unit
+    });
 }

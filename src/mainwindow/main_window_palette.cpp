@@ -13,6 +13,8 @@
 
 
 void TfrmTesvano::createPalettePanel() {
+    // The side bar's place for it.
+    auto* pnlPallet = findChild<QWidget*>(QStringLiteral("pnlPallet"));
     FPalletPanel = new TPalletPanel(FStyle.FPalletList, FPrompts, pnlPallet);
     FPalletPanel->setObjectName(QStringLiteral("PalletPanel"));
     auto* layout = new QVBoxLayout(pnlPallet);
@@ -29,7 +31,7 @@ void TfrmTesvano::createPalettePanel() {
     connect(FPalletPanel, &TPalletPanel::paletteEntrySelected, this,
             [this, takeStyle](int index) { guarded(FPrompts, [&] { takeStyle(index); }); });
     connect(FPalletPanel, &TPalletPanel::paletteEntryClicked, this,
-            [this](int index) { guarded(FPrompts, [&] { restyleSelectedShapes(index); }); });
+            [this](int index) { guarded(FPrompts, [&] { restyleSelection(FCore, index); }); });
     connect(FPalletPanel, &TPalletPanel::paletteVisibilityToggled, this, [this](int index, bool visible) {
         guarded(FPrompts, [&] {
             if (!visible) {
@@ -46,12 +48,23 @@ void TfrmTesvano::createPalettePanel() {
         FView.FShowDblClickLilneTypeChangeWarning = show;
         refreshCanvas();
     });
+    // The shapes of an entry, or of every other entry, become (un)selected.
+    auto selectShapesOfEntry = [this](int paletteIndex, bool select, bool otherEntries) {
+        const TShapeList& doc = FDocument.PathList;
+        for (int i = 0; i < doc.count(); ++i) {
+            const bool ofEntry = doc.at(i).PalletIndex() == paletteIndex;
+            if (ofEntry != otherEntries)
+                FCore.selection().set(doc.keyAt(i), select);
+        }
+        updateSelectionActions();
+        refreshCanvas();
+    };
     connect(FPalletPanel, &TPalletPanel::selectShapesOfEntryRequested, this,
-            [this](int index) { guarded(FPrompts, [&] { selectShapesOfEntry(index, true, false); }); });
+            [this, selectShapesOfEntry](int index) { guarded(FPrompts, [&] { selectShapesOfEntry(index, true, false); }); });
     connect(FPalletPanel, &TPalletPanel::unselectShapesOfEntryRequested, this,
-            [this](int index) { guarded(FPrompts, [&] { selectShapesOfEntry(index, false, false); }); });
+            [this, selectShapesOfEntry](int index) { guarded(FPrompts, [&] { selectShapesOfEntry(index, false, false); }); });
     connect(FPalletPanel, &TPalletPanel::unselectShapesOfOtherEntriesRequested, this,
-            [this](int index) { guarded(FPrompts, [&] { selectShapesOfEntry(index, false, true); }); });
+            [this, selectShapesOfEntry](int index) { guarded(FPrompts, [&] { selectShapesOfEntry(index, false, true); }); });
     connect(FPalletPanel, &TPalletPanel::editorAboutToOpen, this, [this](TfrmEditPallet* editor) {
         translateForm(editor);
     });
@@ -63,17 +76,4 @@ void TfrmTesvano::createPalettePanel() {
             refreshCanvas();
         });
     });
-}
-
-void TfrmTesvano::restyleSelectedShapes(int paletteIndex) { restyleSelection(FCore, paletteIndex); }
-
-void TfrmTesvano::selectShapesOfEntry(int paletteIndex, bool select, bool otherEntries) {
-    const TShapeList& doc = FDocument.PathList;
-    for (int i = 0; i < doc.count(); ++i) {
-        const bool ofEntry = doc.at(i).PalletIndex() == paletteIndex;
-        if (ofEntry != otherEntries)
-            FCore.selection().set(doc.keyAt(i), select);
-    }
-    updateSelectionActions();
-    refreshCanvas();
 }

@@ -1,6 +1,11 @@
 #include "mainwindow/side_panels.h"
 
+#include "widgets/prompts.h"
+
 #include <QAbstractButton>
+#include <QLayout>
+#include <QToolButton>
+#include <QVBoxLayout>
 #include <QApplication>
 #include <QGraphicsOpacityEffect>
 #include <QPropertyAnimation>
@@ -97,4 +102,39 @@ void sbCloseTutorialPanelClick(QWidget* pnlTutorial) {
 
 void sbCloseDemoPanelClick(QWidget* pnlOpenDemoAtStartup) {
     setShown(pnlOpenDemoAtStartup, false);
+}
+
+void connectSideBarControls(QObject& filter, Prompts& prompts, const SideBar& bar, QAbstractButton* pin,
+                            QWidget* pnlTutorial, QWidget* pnlOpenDemoAtStartup) {
+    // The memo expander and the close buttons are plain clicks.
+    bar.callout->installEventFilter(&filter);
+    pin->installEventFilter(&filter);
+    auto addCloseButton = [&filter, &prompts](QWidget* panel, const char* name, void (*close)(QWidget*)) {
+        auto* button = new QToolButton(panel);
+        button->setObjectName(QString::fromLatin1(name));
+        button->setText(QStringLiteral("x"));
+        button->setAutoRaise(true);
+        if (panel->layout())
+            panel->layout()->addWidget(button);
+        QObject::connect(button, &QToolButton::clicked, &filter,
+                         [&prompts, panel, close] { guarded(prompts, [panel, close] { close(panel); }); });
+    };
+    addCloseButton(pnlOpenDemoAtStartup, "sbCloseDemoPanel", sbCloseDemoPanelClick);
+    addCloseButton(pnlTutorial, "sbCloseTutorialPanel", sbCloseTutorialPanelClick);
+    QObject::connect(pin, &QAbstractButton::toggled, &filter, [&prompts, bar](bool pinned) {
+        guarded(prompts, [&bar, pinned] { foldSideBarOnPointerMove(bar, pinned); });
+    });
+}
+
+void arrangeSideBar(const SideBar& bar, int windowHeight) {
+    auto* layout = static_cast<QVBoxLayout*>(bar.base->layout());
+    layout->removeWidget(bar.right);
+    layout->removeWidget(bar.right2);
+    if (windowHeight <= 1080) {
+        layout->addWidget(bar.right);
+        layout->addWidget(bar.right2, 1);
+    } else {
+        layout->addWidget(bar.right2, 1);
+        layout->addWidget(bar.right);
+    }
 }

@@ -1,6 +1,8 @@
 #pragma once
 
+class Prompts;
 class QAbstractButton;
+class QObject;
 class QWidget;
 
 // The right side bar and the panels that lie over the canvas. The side bar is
@@ -37,3 +39,13 @@ void Expander1Click(QWidget* memoBody);
 // canvas close until the next start.
 void sbCloseTutorialPanelClick(QWidget* pnlTutorial);
 void sbCloseDemoPanelClick(QWidget* pnlOpenDemoAtStartup);
+
+// The side bar's controls and the panels over the canvas: the Enter events of
+// the callout strip and the pin box go to filter, the panels get their close
+// buttons, and the pin folds the bar at once. Every handler runs guarded.
+void connectSideBarControls(QObject& filter, Prompts& prompts, const SideBar& bar, QAbstractButton* pin,
+                            QWidget* pnlTutorial, QWidget* pnlOpenDemoAtStartup);
+
+// Up to 1080 pixels of window height the palette and layers (right2) sit under
+// the project buttons (right); on taller screens the buttons go to the bottom.
+void arrangeSideBar(const SideBar& bar, int windowHeight);

@@ -12,6 +12,7 @@
 #include <QStringDecoder>
 
 #include <exception>
+#include <utility>
 
 namespace {
 
@@ -119,9 +120,9 @@ QString decodeResponseBody(const QByteArray& body, const QByteArray& contentType
     return utf8(body);
 }
 
-UpdateChecker::UpdateChecker(Services services, Settings settings, QObject* parent)
+UpdateChecker::UpdateChecker(Host& host, Settings settings, QObject* parent)
     : QObject(parent),
-      services_(std::move(services)),
+      host_(host),
       settings_(std::move(settings)),
       network_(new QNetworkAccessManager(this)) {
     timer_.setInterval(settings_.firstDelayMs);
@@ -150,23 +151,25 @@ void UpdateChecker::timerCheckUpdateTimer() {
         return;
     timer_.stop();   // no second check while this one runs
     checking_ = true;
-    fetchUrlContent(settings_.pageUrl, settings_.maxPageBytes, [this](const FetchResult& result) {
-        if (result.ok)
-            handlePage(result.body);
-        else
-            endCheck(false);
-    });
+    fetchUrlContent(settings_.pageUrl, settings_.maxPageBytes, &UpdateChecker::pageFetched);
+}
+
+void UpdateChecker::pageFetched(const FetchResult& result) {
+    if (result.ok)
+        handlePage(result.body);
+    else
+        endCheck(false);
 }
 
 QString UpdateChecker::translated(const char* key, const char* english) const {
-    const QString text = services_.translate ? services_.translate(QLatin1String(key)) : QString();
+    const QString text = host_.translate(QLatin1String(key));
     return text.isEmpty() ? QString::fromUtf8(english) : text;
 }
 
 void UpdateChecker::fetchUrlContent(const QUrl& url, qint64 maxBytes, FetchDone done) {
     // Only web addresses: the access manager would also read local files.
     if (!isWebAddress(url)) {
-        done({false, QStringLiteral("Not a web address")});
+        (this->*done)({false, QStringLiteral("Not a web address")});
         return;
     }
     QNetworkRequest request(url);
@@ -177,7 +180,7 @@ void UpdateChecker::fetchUrlContent(const QUrl& url, qint64 maxBytes, FetchDone 
     received_.clear();
     maxBytes_ = maxBytes;
     tooLarge_ = false;
-    done_ = std::move(done);
+    done_ = done;
     QNetworkReply* reply = network_->get(request);
     reply_ = reply;
 
@@ -233,10 +236,9 @@ void UpdateChecker::finishFetch(QNetworkReply* reply) {
         }
     }
     received_.clear();
-    FetchDone done = std::move(done_);
-    done_ = nullptr;
+    const FetchDone done = std::exchange(done_, nullptr);
     if (done)
-        done(result);
+        (this->*done)(result);
 }
 
 void UpdateChecker::cancelFetch() {
@@ -268,12 +270,12 @@ void UpdateChecker::handlePage(const QString& page) {
                              " is available. Do you want to open the download page?");
             // The question runs its own event loop; the owner may go meanwhile.
             const QPointer<UpdateChecker> alive(this);
-            const Prompts::Answer answer = services_.prompts.ask(
+            const Prompts::Answer answer = host_.prompts().ask(
                 Prompts::Kind::Information, text, {Prompts::Answer::Yes, Prompts::Answer::No});
             if (!alive)
                 return;
-            if (answer == Prompts::Answer::Yes && services_.visitWebsite)
-                services_.visitWebsite();
+            if (answer == Prompts::Answer::Yes)
+                host_.visitWebsite();
         }
     }
     importCatalogUpdates(page);
@@ -304,49 +306,48 @@ void UpdateChecker::importNextCatalog() {
         int version = fields[2].toInt(&ok);
         if (!ok)
             version = 0;
-        const auto shop = services_.catalog.findShopByGUID(*guid);
+        const auto shop = host_.catalog().findShopByGUID(*guid);
         if (shop && shop->version >= version)
             continue;
 
         const QString status = shop ? QStringLiteral("Updating a shop catalog: ") + shop->name
                                     : QStringLiteral("Importing a shop catalog: ") + fields[1];
-        if (services_.showStatus)
-            services_.showStatus(status);
-        if (services_.showBusyMessage)
-            services_.showBusyMessage(busyText_ + status);
+        host_.showStatus(status);
+        host_.showBusyMessage(busyText_ + status);
 
-        fetchUrlContent(QUrl(fields[3]), settings_.maxCatalogBytes, [this](const FetchResult& result) {
-            if (!result.ok) {
-                endCheck(false);
-                return;
-            }
-            // A refusal message runs its own event loop; the owner may go meanwhile.
-            const QPointer<UpdateChecker> alive(this);
-            try {
-                services_.catalog.importShopCatalog(result.body);
-            } catch (const std::exception&) {
-                if (alive)
-                    endCheck(false);
-                return;
-            }
-            if (!alive)
-                return;
-            ++importCount_;
-            importNextCatalog();
-        });
+        fetchUrlContent(QUrl(fields[3]), settings_.maxCatalogBytes, &UpdateChecker::catalogFetched);
         return;
     }
     endCheck(true);
+}
+
+void UpdateChecker::catalogFetched(const FetchResult& result) {
+    if (!result.ok) {
+        endCheck(false);
+        return;
+    }
+    // A refusal message runs its own event loop; the owner may go meanwhile.
+    const QPointer<UpdateChecker> alive(this);
+    try {
+        host_.catalog().importShopCatalog(result.body);
+    } catch (const std::exception&) {
+        if (alive)
+            endCheck(false);
+        return;
+    }
+    if (!alive)
+        return;
+    ++importCount_;
+    importNextCatalog();
 }
 
 void UpdateChecker::endCheck(bool completed) {
     if (busyCursor_) {
         QGuiApplication::restoreOverrideCursor();
         busyCursor_ = false;
-        if (services_.showBusyMessage)
-            services_.showBusyMessage(QString());
-        if (completed && importCount_ > 0 && services_.showStatus)
-            services_.showStatus(QStringLiteral("Imported shop catalog count: %1").arg(importCount_));
+        host_.showBusyMessage(QString());
+        if (completed && importCount_ > 0)
+            host_.showStatus(QStringLiteral("Imported shop catalog count: %1").arg(importCount_));
     }
     lines_.clear();
     nextLine_ = 0;

@@ -9,7 +9,6 @@
 #include <QUrl>
 #include <QUuid>
 
-#include <functional>
 #include <optional>
 
 class Prompts;
@@ -68,18 +67,21 @@ QString decodeResponseBody(const QByteArray& body, const QByteArray& contentType
 class UpdateChecker : public QObject {
     Q_OBJECT
 public:
-    struct Services {
-        Prompts& prompts;
-        CatalogUpdateTarget& catalog;
+    // What the check asks of its owner.
+    class Host {
+    public:
+        virtual ~Host() = default;
+        virtual Prompts& prompts() = 0;
+        virtual CatalogUpdateTarget& catalog() = 0;
         // Text of a translation key in the current language; empty keeps the
         // English text.
-        std::function<QString(const QString& key)> translate;
+        virtual QString translate(const QString& key) const = 0;
         // Opens the maker's web site in the current language.
-        std::function<void()> visitWebsite;
+        virtual void visitWebsite() = 0;
         // The status label of the main window.
-        std::function<void(const QString& text)> showStatus;
+        virtual void showStatus(const QString& text) = 0;
         // The message painted over the canvas (empty: none); the owner repaints.
-        std::function<void(const QString& text)> showBusyMessage;
+        virtual void showBusyMessage(const QString& text) = 0;
     };
 
     struct Settings {
@@ -93,7 +95,7 @@ public:
         int maxRedirects = 5;
     };
 
-    UpdateChecker(Services services, Settings settings, QObject* parent = nullptr);
+    UpdateChecker(Host& host, Settings settings, QObject* parent = nullptr);
     ~UpdateChecker() override;
 
     // End of start-up: the first check comes after Settings::firstDelayMs.
@@ -114,8 +116,11 @@ private:
         bool ok = false;
         QString body;   // the text when ok, else why not (never shown)
     };
-    using FetchDone = std::function<void(const FetchResult&)>;
+    // Where a fetch's result goes: one request is under way at a time.
+    using FetchDone = void (UpdateChecker::*)(const FetchResult&);
 
+    void pageFetched(const FetchResult& result);
+    void catalogFetched(const FetchResult& result);
     void fetchUrlContent(const QUrl& url, qint64 maxBytes, FetchDone done);
     void finishFetch(QNetworkReply* reply);
     void cancelFetch();
@@ -125,7 +130,7 @@ private:
     void endCheck(bool completed);
     QString translated(const char* key, const char* english) const;
 
-    Services services_;
+    Host& host_;
     Settings settings_;
     QTimer timer_;
     QNetworkAccessManager* network_;
@@ -138,7 +143,7 @@ private:
     QByteArray received_;
     qint64 maxBytes_ = 0;
     bool tooLarge_ = false;
-    FetchDone done_;
+    FetchDone done_ = nullptr;
 
     // Catalog downloads of the current check.
     QStringList lines_;

@@ -1,3 +1,4 @@
+#include "mainwindow/language_menu.h"
 #include "mainwindow/main_window.h"
 
 #include <gtest/gtest.h>
@@ -28,7 +29,7 @@ TEST_P(StartupLanguage, StoredThenSystemThenEnglish) {
     const auto supported = [](const QString& code) {
         return code == QLatin1String("en") || code == QLatin1String("ja") || code == QLatin1String("de");
     };
-    EXPECT_EQ(TfrmTesvano::chooseLanguage(QString::fromLatin1(c.stored), QString::fromLatin1(c.system), supported),
+    EXPECT_EQ(TLanguageMenu::chooseLanguage(QString::fromLatin1(c.stored), QString::fromLatin1(c.system), supported),
               QString::fromLatin1(c.chosen));
 }
 
@@ -41,7 +42,7 @@ INSTANTIATE_TEST_SUITE_P(Codes, StartupLanguage,
 
 TEST(StartupFont, JapaneseThenHelveticaThenArial) {
     const QStringList withHelvetica{QStringLiteral("Arial"), QStringLiteral("Helvetica")};
-    EXPECT_EQ(TfrmTesvano::chooseDefaultFont(QStringLiteral("ja"), withHelvetica), QStringLiteral("メイリオ"));
-    EXPECT_EQ(TfrmTesvano::chooseDefaultFont(QStringLiteral("en"), withHelvetica), QStringLiteral("Helvetica"));
-    EXPECT_EQ(TfrmTesvano::chooseDefaultFont(QStringLiteral("en"), {QStringLiteral("Times")}), QStringLiteral("Arial"));
+    EXPECT_EQ(TLanguageMenu::chooseDefaultFont(QStringLiteral("ja"), withHelvetica), QStringLiteral("メイリオ"));
+    EXPECT_EQ(TLanguageMenu::chooseDefaultFont(QStringLiteral("en"), withHelvetica), QStringLiteral("Helvetica"));
+    EXPECT_EQ(TLanguageMenu::chooseDefaultFont(QStringLiteral("en"), {QStringLiteral("Times")}), QStringLiteral("Arial"));
 }

@@ -97,7 +97,7 @@ TEST_F(FirstUseTest, PasteWithNothingCopiedDoesNothingAndADamagedFileIsReported)
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(text);
     };
-    w.setLanguage(QStringLiteral("ja"));
+    w.language().setLanguage(QStringLiteral("ja"));
     const struct {
         const char* name;
         QByteArray text;
@@ -136,7 +136,7 @@ TEST_F(FirstUseTest, EditPaletteKeepsTheWidthOfTheSideBarAfterALanguageSwitch) {
     // Also a translation that leaves the text as it was (the options
     // dialog translates the window again after a unit change).
     for (const char* lang : {"en", "ja", "en", "en"}) {
-        w.setLanguage(QString::fromLatin1(lang));
+        w.language().setLanguage(QString::fromLatin1(lang));
         QApplication::processEvents();
         EXPECT_EQ(button->width(), across) << lang;
     }

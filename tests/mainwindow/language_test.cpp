@@ -35,7 +35,7 @@ class StartupChoice : public ::testing::TestWithParam<ChoiceCase> {};
 TEST_P(StartupChoice, StoredThenSystemThenEnglishAgainstTheBuiltInTables) {
     static const TMultiLang store;
     const ChoiceCase& c = GetParam();
-    EXPECT_EQ(TfrmTesvano::chooseLanguage(QString::fromLatin1(c.stored), QString::fromLatin1(c.system),
+    EXPECT_EQ(TLanguageMenu::chooseLanguage(QString::fromLatin1(c.stored), QString::fromLatin1(c.system),
                                           [](const QString& code) { return store.isSupported(code); }),
               QString::fromLatin1(c.chosen));
 }
@@ -58,7 +58,7 @@ class SystemLanguage : public ::testing::TestWithParam<LocaleCase> {};
 
 TEST_P(SystemLanguage, MapsOntoTheProgramsOwnCodes) {
     const LocaleCase& c = GetParam();
-    EXPECT_EQ(TfrmTesvano::programLanguageCode(QLocale(QString::fromLatin1(c.locale))), QString::fromLatin1(c.code));
+    EXPECT_EQ(TLanguageMenu::programLanguageCode(QLocale(QString::fromLatin1(c.locale))), QString::fromLatin1(c.code));
 }
 
 INSTANTIATE_TEST_SUITE_P(Locales, SystemLanguage,
@@ -94,7 +94,7 @@ protected:
     }
     static QList<QAction*> languageEntries(TfrmTesvano& w) {
         QList<QAction*> entries;
-        for (QAction* a : w.languageMenu()->actions())
+        for (QAction* a : w.language().menu()->actions())
             if (a->data().isValid())
                 entries << a;
         return entries;
@@ -139,7 +139,7 @@ protected:
 TEST_F(LanguageWindow, StoredLanguageIsChosenAndKeptForTheNextStart) {
     TfrmTesvano& w = startIn("de");
     EXPECT_EQ(w.servicesState().FLangID, QStringLiteral("de"));
-    w.setLanguage(QStringLiteral("fr"));
+    w.language().setLanguage(QStringLiteral("fr"));
     shutDown();
     EXPECT_TRUE(optionsText().contains(QStringLiteral("LangID=fr"))) << optionsText().toStdString();
     TfrmTesvano& again = startIn(nullptr);
@@ -148,13 +148,13 @@ TEST_F(LanguageWindow, StoredLanguageIsChosenAndKeptForTheNextStart) {
 
 TEST_F(LanguageWindow, MenuListsTheLanguagesByCodeThenTheFixedEntries) {
     TfrmTesvano& w = startIn("en");
-    EXPECT_EQ(w.languageMenu()->title(), QStringLiteral("言語(Language)"));
+    EXPECT_EQ(w.language().menu()->title(), QStringLiteral("言語(Language)"));
     QStringList expected = kBuiltInMenu;
     expected << QStringLiteral("-")
              << QStringLiteral("Would like to contribute to translate Tesvano CAD to your own language?")
              << QStringLiteral("Import Translation TSV File...");
-    EXPECT_EQ(texts(w.languageMenu()->actions()), expected);
-    EXPECT_EQ(w.languageMenu()->actions().last()->objectName(), QStringLiteral("actImportTranslationFile"));
+    EXPECT_EQ(texts(w.language().menu()->actions()), expected);
+    EXPECT_EQ(w.language().menu()->actions().last()->objectName(), QStringLiteral("actImportTranslationFile"));
 }
 
 TEST_F(LanguageWindow, ChoosingDeutschTicksItAloneAndSetsEveryCode) {
@@ -192,9 +192,9 @@ TEST_F(LanguageWindow, ButtonWidthsFollowTheLanguage) {
             out.push_back(b->width());
         return out;
     };
-    w.setLanguage(QStringLiteral("ja"));
+    w.language().setLanguage(QStringLiteral("ja"));
     EXPECT_EQ(widths(), (std::vector<int>{65, 65, 57, 50, 91}));
-    w.setLanguage(QStringLiteral("de"));
+    w.language().setLanguage(QStringLiteral("de"));
     EXPECT_EQ(widths(), (std::vector<int>{65, 65, 80, 65, 105}));
 }
 
@@ -203,7 +203,7 @@ TEST_F(LanguageWindow, SwitchingShowsTheTablesPhrasesEverywhere) {
     const TMultiLang& store = *w.servicesState().FMultiLang;
     for (const char* lang : {"ja", "en", "ja"}) {
         const QString code = QString::fromLatin1(lang);
-        w.setLanguage(code);
+        w.language().setLanguage(code);
         EXPECT_GT(expectPhrasesShown(w, store, code), 10) << lang;
         // Named spot checks on a menu, an action, a tool button and a check box.
         EXPECT_EQ(w.findChild<QMenu*>(QStringLiteral("miFile"))->title(),
@@ -223,13 +223,13 @@ TEST_F(LanguageWindow, DialogsShowTheLanguageOfTheMomentTheyAppear) {
     auto* unit = options->findChild<QGroupBox*>(QStringLiteral("gbOP_Unit"));
     ASSERT_NE(unit, nullptr);
     // Hidden while the language changes: translated when shown.
-    w.setLanguage(QStringLiteral("ja"));
+    w.language().setLanguage(QStringLiteral("ja"));
     QTimer::singleShot(0, options, &QDialog::reject);
     w.execDialog(options);
     EXPECT_EQ(unit->title(), QStringLiteral("単位"));
     // Open while the language changes: translated at once.
-    w.showWindow(options);
-    w.setLanguage(QStringLiteral("de"));
+    w.language().showWindow(options);
+    w.language().setLanguage(QStringLiteral("de"));
     EXPECT_EQ(unit->title(), QStringLiteral("Einheit"));
     options->hide();
 }
@@ -251,7 +251,7 @@ TEST_F(LanguageWindow, ImportReplacesTheMenuAndLeavesTheTextsUntilAChoice) {
     EXPECT_EQ(texts(entries), (QStringList{QStringLiteral("Deutsch"), QStringLiteral("English")}));
     for (QAction* entry : entries)
         EXPECT_FALSE(entry->isChecked());
-    EXPECT_EQ(w.languageMenu()->actions().size(), 5);
+    EXPECT_EQ(w.language().menu()->actions().size(), 5);
     EXPECT_EQ(w.findChild<QAction*>(QStringLiteral("actNewProject"))->text(), before);
     EXPECT_EQ(w.servicesState().FLangID, QStringLiteral("en"));
 
@@ -268,7 +268,7 @@ TEST_F(LanguageWindow, AFailedImportLeavesAUsableMenu) {
                "x\tLanguageName\tEnglish\tDeutsch\n"
                "x\tLanguageName\tEnglish again\tDeutsch\n");
     file.close();
-    w.importTranslationFile(path);
+    w.language().importTranslationFile(path);
     EXPECT_FALSE(prompts.messages.empty());  // the duplicate key is reported
     EXPECT_EQ(texts(languageEntries(w)), kBuiltInMenu);
     entryNamed(w, QStringLiteral("Deutsch"))->trigger();
@@ -279,7 +279,7 @@ TEST_F(LanguageWindow, TranslatorEntryOpensTheSheetOnTheMakersServer) {
     qputenv("TESVANO_SERVER_URL", "https://maker.example");
     TfrmTesvano& w = startIn("en");
     RecordingOpener opener;
-    w.setUrlOpener(&opener);
+    w.language().setUrlOpener(&opener);
     w.findChild<QAction*>(QStringLiteral("miBecomeATranslator"))->trigger();
     qputenv("TESVANO_SERVER_URL", "");
     w.findChild<QAction*>(QStringLiteral("miBecomeATranslator"))->trigger();

@@ -49,9 +49,12 @@ TEST_P(OpenNewWindow, OverlayOutlastsTheStartByHalfASecond) {
     window.resize(800, 600);
     window.show();
     RecordingStarter starter(GetParam());
-    InstanceLauncher launcher(&window, starter, [](const QString& key) {
-        return key == QLatin1String("OpeningNewWindow") ? QStringLiteral("新しいウィンドウを開いています…") : QString();
-    });
+    struct Japanese : PhraseBook {
+        QString phrase(const QString& key) const override {
+            return key == QLatin1String("OpeningNewWindow") ? QStringLiteral("新しいウィンドウを開いています…") : QString();
+        }
+    } japanese;
+    InstanceLauncher launcher(&window, starter, &japanese);
     QList<bool> finished;
     QObject::connect(&launcher, &InstanceLauncher::launchFinished, [&](bool started) { finished << started; });
 
@@ -147,7 +150,7 @@ TEST(InstanceLauncher, DestroyedBeforeTheOverlayGoesGivesTheCursorBack) {
     QWidget window;
     RecordingStarter starter(true);
     {
-        InstanceLauncher launcher(&window, starter, {});
+        InstanceLauncher launcher(&window, starter, nullptr);
         launcher.actOpenNewWindowExecute();
         EXPECT_EQ(TLaunchHUD::instance()->message(), QStringLiteral("Opening a new window…"));
     }

@@ -5,7 +5,9 @@
 
 #include "widgets/canvas_widget.h"
 #include "mainwindow/data_folder.h"
+#include "mainwindow/language_menu.h"
 #include "mainwindow/main_window.h"
+#include "mainwindow/update_check.h"
 #include "support/recording_prompts.h"
 
 #include <QCoreApplication>

@@ -154,7 +154,7 @@ TEST_F(MainWindowTest, TwoWindowsKeepEachOthersOptionsInEitherClosingOrder) {
             true);
         answerOptionsDialog(
             *second, [](TfrmOptions& d) { d.chkOP_ReverseZoomDirection->setChecked(true); }, true);
-        second->setLanguage(QStringLiteral("de"));
+        second->language().setLanguage(QStringLiteral("de"));
 
         (firstClosesFirst ? first : second).reset();
         (firstClosesFirst ? second : first).reset();
@@ -183,7 +183,7 @@ TEST_F(MainWindowTest, TheOptionsDialogAndTheWindowFitASmallScreenInEveryLanguag
     ASSERT_EQ(languages.size(), 14);
     for (const QString& lang : languages) {
         for (const TUnitMode unit : {TUnitMode::umMM, TUnitMode::umIN}) {
-            w.setLanguage(lang);
+            w.language().setLanguage(lang);
             TVek_Options options = w.options();
             options.SetUnitMode(unit);
             w.frmOptions()->fillFrom(options);
@@ -211,7 +211,7 @@ TEST_F(MainWindowTest, QtsStandardButtonsFollowTheLanguage) {
         const char* cancel;
     } cases[] = {{"ja", "キャンセル"}, {"de", "Abbrechen"}, {"en", "&Cancel"}, {"ja", "キャンセル"}, {"ro", "&Cancel"}};
     for (const auto& c : cases) {
-        w.setLanguage(QString::fromLatin1(c.lang));
+        w.language().setLanguage(QString::fromLatin1(c.lang));
         QApplication::processEvents();
         w.translateForm(w.frmOptions());
         EXPECT_EQ(cancel->text().remove(QLatin1Char('&')), QString::fromUtf8(c.cancel).remove(QLatin1Char('&')))

@@ -79,14 +79,21 @@ protected:
             QGuiApplication::restoreOverrideCursor();
     }
 
+    // The owner's side, recorded in the fixture's members.
+    struct Host : UpdateChecker::Host {
+        explicit Host(UpdateCheckTest& test) : t(test) {}
+        Prompts& prompts() override { return t.prompts; }
+        CatalogUpdateTarget& catalog() override { return t.catalog; }
+        QString translate(const QString& key) const override { return t.translate ? t.translate(key) : QString(); }
+        void visitWebsite() override { t.links.actVisitWebsiteExecute(t.websiteLanguage); }
+        void showStatus(const QString& text) override { t.statuses << text; }
+        void showBusyMessage(const QString& text) override { t.busyMessages << text; }
+        UpdateCheckTest& t;
+    };
+
     UpdateChecker& makeChecker(const QString& langId = QStringLiteral("en")) {
-        checker = std::make_unique<UpdateChecker>(
-            UpdateChecker::Services{
-                prompts, catalog, translate,
-                [this, langId] { links.actVisitWebsiteExecute(langId); },
-                [this](const QString& t) { statuses << t; },
-                [this](const QString& t) { busyMessages << t; }},
-            settings);
+        websiteLanguage = langId;
+        checker = std::make_unique<UpdateChecker>(host, settings);
         checker->network().setProxy(QNetworkProxy::NoProxy);
         return *checker;
     }
@@ -122,6 +129,8 @@ protected:
     RecordingOpener opener;
     WebLinks links{opener, QStringLiteral("https://maker.example.invalid")};
     std::function<QString(const QString&)> translate;
+    QString websiteLanguage;
+    Host host{*this};
     UpdateChecker::Settings settings;
     std::unique_ptr<UpdateChecker> checker;
     QStringList statuses;

@@ -244,7 +244,7 @@ TEST_F(ViewWiringTest, RulersLineUpWithTheCanvasAndBackgroundChoicesFitTheSideBa
     auto* black = child<QRadioButton>(w, "rbBlackBG");
     auto* white = child<QRadioButton>(w, "rbWhiteBG");
     for (const QString& lang : w.servicesState().FMultiLang->languageIds()) {
-        w.setLanguage(lang);
+        w.language().setLanguage(lang);
         QApplication::processEvents();
         const std::string code = lang.toStdString();
         EXPECT_FALSE(black->geometry().intersects(white->geometry())) << code;

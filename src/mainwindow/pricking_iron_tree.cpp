@@ -1,6 +1,7 @@
-// The pricking-iron set of the window: its file in the data folder, the
-// built-in irons and the iron tree of the side bar.
-#include "mainwindow/main_window.h"
+#include "mainwindow/pricking_iron_tree.h"
+
+#include "mainwindow/language_menu.h"
+#include "mainwindow/main_window_state.h"
 
 #include "widgets/prompts.h"
 #include "core/number_format.h"
@@ -8,7 +9,7 @@
 #include <QTreeWidget>
 #include <QTreeWidgetItem>
 
-bool TfrmTesvano::loadIronGroups() {
+bool TPrickingIronTree::load() {
     const TPrickingIronLoadReport report =
         loadPrickingIronGroups(FStitching.FPrickingIronGroups, FServices.FAppDataPath);
     if (!report.message.isEmpty())
@@ -16,21 +17,21 @@ bool TfrmTesvano::loadIronGroups() {
     return !FStitching.FPrickingIronGroups.empty();
 }
 
-void TfrmTesvano::addBuiltInIrons(bool newerOnly) {
+void TPrickingIronTree::addBuiltIn(bool newerOnly) {
     // The language may not be chosen yet when the first set is made; the
     // system's then names the irons.
-    const QString langId = FServices.FLangID.isEmpty() ? getSystemLanguage() : FServices.FLangID;
+    const QString langId = FServices.FLangID.isEmpty() ? TLanguageMenu::getSystemLanguage() : FServices.FLangID;
     addSystemPrickingIrons(FStitching.FPrickingIronGroups, newerOnly, langId);
 }
 
-void TfrmTesvano::fillIronTree() {
-    tvPrickingIrons->clear();
+void TPrickingIronTree::fill() {
+    FTree->clear();
     const TPrickingIronGroupRef chosen = findPrickingIronGroup(FStitching.FPrickingIronGroups, QStringLiteral("D"),
                                                                4.0f, false);
     FStitching.FSelectedPrickingIron = chosen ? chosen->ironRef() : nullptr;
     for (const TPrickingIronGroupRef& group : FStitching.FPrickingIronGroups) {
         const TPrickingIron& iron = group->PrickingIron();
-        auto* item = new QTreeWidgetItem(tvPrickingIrons);
+        auto* item = new QTreeWidgetItem(FTree);
         item->setText(0, iron.Name());
         for (int blades : group->AvailableBlades()) {
             auto* child = new QTreeWidgetItem(item);
@@ -38,10 +39,10 @@ void TfrmTesvano::fillIronTree() {
                                   numfmt::general(iron.Pitch()) + QStringLiteral(" mm"));
         }
         if (group == chosen)
-            tvPrickingIrons->setCurrentItem(item);
+            FTree->setCurrentItem(item);
     }
 }
 
-void TfrmTesvano::saveIronGroups() {
+void TPrickingIronTree::save() {
     savePrickingIronGroups(FStitching.FPrickingIronGroups, FServices.FAppDataPath);
 }

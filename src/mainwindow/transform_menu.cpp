@@ -1,8 +1,8 @@
-// The commands that turn, scale, flip, mirror, align, reorder and move the
-// selection as a whole, and the size and angle dialogs. The work is done by
-// the transform commands of the tools; this file asks for the numbers and
-// wires the actions.
+#include "mainwindow/transform_menu.h"
+
+#include "mainwindow/language_menu.h"
 #include "mainwindow/main_window.h"
+#include "mainwindow/window_actions.h"
 
 #include "widgets/change_shape_size.h"
 #include "widgets/move_or_copy.h"
@@ -18,12 +18,15 @@
 #include <QMenuBar>
 #include <QTabWidget>
 
-void TfrmTesvano::createTransformActions() {
-    auto step = [this](const char* name, const QString& text, std::function<void()> work,
-                       const QKeySequence& key = {}) {
-        makeAction(name, text, key);
-        onAction(name, std::move(work));
+TTransformMenu::TTransformMenu(TfrmTesvano& window, TEditorCore& core, Prompts& prompts, TLanguageMenu& language,
+                               TWindowActions& actions, Controls controls)
+    : FWindow(window), FCore(core), FPrompts(prompts), FLanguage(language), FActions(actions), FControls(controls) {}
+
+void TTransformMenu::createActions() {
+    auto step = [this](const char* name, const QString& text, auto work, const QKeySequence& key = {}) {
+        FActions.makeOn(name, text, std::move(work), key);
     };
+    const auto tr = [](const char* text) { return TfrmTesvano::tr(text); };
     step("actRotateCW1Deg", tr("Rotate 1° Clockwise"), [this] { rotateSelection(FCore, 1.0f, true); });
     step("actRotateCW5Deg", tr("Rotate 5° Clockwise"), [this] { rotateSelection(FCore, 5.0f, true); });
     step("actRotateCCW1Deg", tr("Rotate 1° Counterclockwise"), [this] { rotateSelection(FCore, -1.0f, true); });
@@ -32,50 +35,57 @@ void TfrmTesvano::createTransformActions() {
     step("actScaleUp5", tr("Scale Up 5%"), [this] { scaleSelection(FCore, 1.05f, 1.05f, true); });
     step("actScaleDown1", tr("Scale Down 1%"), [this] { scaleSelection(FCore, 0.99f, 0.99f, true); });
     step("actScaleDown5", tr("Scale Down 5%"), [this] { scaleSelection(FCore, 0.95f, 0.95f, true); });
-    step("actSpecifyRotationAngle", tr("Specify Rotation Angle..."), [this] { actSpecifyRotationAngleExecute(); });
+    step("actSpecifyRotationAngle", tr("Specify Rotation Angle..."), [this] { specifyRotationAngle(); });
     step("actSpecifyScaleRatio", tr("Specify Scaling Ratio..."),
-         [this] { actSpecifyScaleRatioExecute(TScaleAxes::Both); });
+         [this] { specifyScaleRatio(TScaleAxes::Both); });
     step("actSpecifyScaleRatioHorizontally", tr("Specify Horizontal Scaling Ratio..."),
-         [this] { actSpecifyScaleRatioExecute(TScaleAxes::Horizontal); });
+         [this] { specifyScaleRatio(TScaleAxes::Horizontal); });
     step("actSpecifyScaleRatioVertically", tr("Specify Vertical Scaling Ratio..."),
-         [this] { actSpecifyScaleRatioExecute(TScaleAxes::Vertical); });
+         [this] { specifyScaleRatio(TScaleAxes::Vertical); });
     step("actFlipHorizontally", tr("Flip Horizontally"),
-         [this] { actFlipSelectedPathsExecute(action("actFlipHorizontally")); }, QKeySequence(Qt::CTRL | Qt::Key_I));
+         [this] { flipSelection(FCore, true); }, QKeySequence(Qt::CTRL | Qt::Key_I));
     step("actFlipVertically", tr("Flip Vertically"),
-         [this] { actFlipSelectedPathsExecute(action("actFlipVertically")); }, QKeySequence(Qt::CTRL | Qt::Key_J));
-    step("actLineSymmetry", tr("Line Symmetry"), [this] { actLineSymmetryExecute(); },
+         [this] { flipSelection(FCore, false); }, QKeySequence(Qt::CTRL | Qt::Key_J));
+    step("actLineSymmetry", tr("Line Symmetry"), [this] { lineSymmetry(); },
          QKeySequence(Qt::CTRL | Qt::Key_L));
     step("actMakeSelectedLineHorizontal", tr("Make This Line Horizontal"),
-         [this] { actMakeSelectedLineLevelExecute(true); });
+         [this] { makeSelectedLineLevel(true); });
     step("actMakeSelectedLineVertical", tr("Make This Line Vertical"),
-         [this] { actMakeSelectedLineLevelExecute(false); });
-    const std::pair<const char*, QKeySequence> aligns[] = {
-        {"actAlignLeft", QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_L)},
-        {"actAlignRight", QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_R)},
-        {"actAlignTop", QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_T)},
-        {"actAlignBottom", QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_B)},
+         [this] { makeSelectedLineLevel(false); });
+    struct Align {
+        const char* name;
+        TAlignment kind;
+        QKeySequence key;
+    };
+    const Align aligns[] = {
+        {"actAlignLeft", TAlignment::Left, QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_L)},
+        {"actAlignRight", TAlignment::Right, QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_R)},
+        {"actAlignTop", TAlignment::Top, QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_T)},
+        {"actAlignBottom", TAlignment::Bottom, QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_B)},
         // Ctrl+Alt+H hides the other layers; two actions on one key would both stay silent.
-        {"actAlignMiddleH", QKeySequence()},
-        {"actAlignMiddleV", QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_V)}};
+        {"actAlignMiddleH", TAlignment::MiddleH, QKeySequence()},
+        {"actAlignMiddleV", TAlignment::MiddleV, QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_V)}};
     const QString alignTexts[] = {tr("Align Left"),   tr("Align Right"),           tr("Align Top"),
                                   tr("Align Bottom"), tr("Align Centres (Horizontal)"), tr("Align Centres (Vertical)")};
     for (int i = 0; i < 6; ++i) {
-        const char* name = aligns[i].first;
-        step(name, alignTexts[i], [this, name] { actAlignLeftExecute(action(name)); }, aligns[i].second);
+        const TAlignment kind = aligns[i].kind;
+        step(aligns[i].name, alignTexts[i], [this, kind] { alignSelectedShapes(FCore, kind); }, aligns[i].key);
     }
     step("actOrder_BringToFront", tr("Bring to Front"), [this] { bringSelectionToFront(FCore); });
     step("actOrder_SendToBack", tr("Send to Back"), [this] { sendSelectionToBack(FCore); });
     step("actReversePath", tr("Reverse Path Direction"), [this] { reverseSelectedPaths(FCore); },
          QKeySequence(Qt::CTRL | Qt::Key_F));
-    step("actSetAsRotationCenter", tr("Set as Rotation Centre"), [this] { actSetAsRotationCenterExecute(); });
-    step("actSetAsSnapPoint", tr("Set as Snap Point"), [this] { actSetAsRotationCenterExecute(); });
+    step("actSetAsRotationCenter", tr("Set as Rotation Centre"), [this] { setAsRotationCenter(); });
+    step("actSetAsSnapPoint", tr("Set as Snap Point"), [this] { setAsRotationCenter(); });
     step("actMoveOrCopyWithSetDistance", tr("Move or Copy by Distance..."),
-         [this] { actMoveOrCopyWithSetDistanceExecute(); }, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
-    step("actEditShapeSize", tr("Edit size or angle of shape"), [this] { actEditShapeSizeExecute(); });
-    step("actEditLineAngle", tr("Edit Angle Between Lines"), [this] { actEditLineAngleExecute(); });
+         [this] { moveOrCopyWithSetDistance(); }, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
+    step("actEditShapeSize", tr("Edit size or angle of shape"), [this] { editShapeSize(); });
+    step("actEditLineAngle", tr("Edit Angle Between Lines"), [this] { editLineAngle(); });
 }
 
-void TfrmTesvano::createTransformMenu(QMenu* shape) {
+void TTransformMenu::createMenus(QMenu* shape) {
+    const auto tr = [](const char* text) { return TfrmTesvano::tr(text); };
+    const auto action = [this](const char* name) { return FActions.find(name); };
     QMenu* transform = shape->addMenu(tr("Transform"));
     transform->setObjectName(QStringLiteral("miTransform"));
     for (const char* name :
@@ -96,85 +106,71 @@ void TfrmTesvano::createTransformMenu(QMenu* shape) {
         order->addAction(action(name));
 }
 
-void TfrmTesvano::actSpecifyRotationAngleExecute() {
+void TTransformMenu::specifyRotationAngle() {
     QString text;
-    if (!FPrompts.inputText(translated(QStringLiteral("askRotationAngle"), QStringLiteral("Specify rotation angle")),
-                            translated(QStringLiteral("askRotationAngleBody"),
+    if (!FPrompts.inputText(FLanguage.text(QStringLiteral("askRotationAngle"), QStringLiteral("Specify rotation angle")),
+                            FLanguage.text(QStringLiteral("askRotationAngleBody"),
                                        QStringLiteral("Please specify the rotation angle:")),
                             text))
         return;
     rotateSelectionByText(FCore, text);
 }
 
-void TfrmTesvano::actSpecifyScaleRatioExecute(TScaleAxes axes) {
+void TTransformMenu::specifyScaleRatio(TScaleAxes axes) {
     QString text;
-    if (!FPrompts.inputText(translated(QStringLiteral("askScalingRatio"), QStringLiteral("Scaling Ratio")),
-                            translated(QStringLiteral("askScalingRatioBody"),
+    if (!FPrompts.inputText(FLanguage.text(QStringLiteral("askScalingRatio"), QStringLiteral("Scaling Ratio")),
+                            FLanguage.text(QStringLiteral("askScalingRatioBody"),
                                        QStringLiteral("Please specify the ratio for scaling (0.1x - 10x):")),
                             text))
         return;
     scaleSelectionByText(FCore, text, axes);
 }
 
-void TfrmTesvano::actFlipSelectedPathsExecute(const QAction* Sender) {
-    flipSelection(FCore, Sender == action("actFlipHorizontally"));
-}
-
-void TfrmTesvano::actLineSymmetryExecute() {
-    if (tabConTop && tabTop_Home)
-        tabConTop->setCurrentWidget(tabTop_Home);
+void TTransformMenu::lineSymmetry() {
+    if (FControls.toolPages && FControls.homePage)
+        FControls.toolPages->setCurrentWidget(FControls.homePage);
     enterLineSymmetryMode(FCore);
 }
 
-void TfrmTesvano::actMakeSelectedLineLevelExecute(bool horizontal) {
-    const int index = FDocument.PathList.indexOfID(FSelection->state().FLastRightClickMousePosItem);
+void TTransformMenu::makeSelectedLineLevel(bool horizontal) {
+    const int index = FCore.document().indexOfID(FCore.selectionCommands().state().FLastRightClickMousePosItem);
     if (index >= 0)
         makeLineLevel(FCore, index, horizontal);
 }
 
-void TfrmTesvano::actAlignLeftExecute(const QAction* Sender) {
-    static const std::pair<const char*, TAlignment> kinds[] = {
-        {"actAlignLeft", TAlignment::Left},     {"actAlignRight", TAlignment::Right},
-        {"actAlignTop", TAlignment::Top},       {"actAlignBottom", TAlignment::Bottom},
-        {"actAlignMiddleH", TAlignment::MiddleH}, {"actAlignMiddleV", TAlignment::MiddleV}};
-    for (const auto& [name, kind] : kinds)
-        if (Sender == action(name)) {
-            alignSelectedShapes(FCore, kind);
-            return;
-        }
+void TTransformMenu::setAsRotationCenter() {
+    const TPointerToolState& tool = FCore.pointer();
+    setRotationCentre(FCore,
+                      tool.FStickyExists ? tool.FStickyPoint : FWindow.viewTransform().screenToReal(tool.FLastMousePos));
 }
 
-void TfrmTesvano::actSetAsRotationCenterExecute() {
-    setRotationCentre(FCore, FTool.FStickyExists ? FTool.FStickyPoint : viewTransform().screenToReal(FTool.FLastMousePos));
+TfrmMoveOrCopy* TTransformMenu::moveOrCopyDialog() {
+    auto* dialog = FWindow.findChild<TfrmMoveOrCopy*>(QString(), Qt::FindDirectChildrenOnly);
+    return dialog ? dialog : new TfrmMoveOrCopy(FPrompts, &FWindow);
 }
 
-TfrmMoveOrCopy* TfrmTesvano::frmMoveOrCopy() {
-    auto* dialog = findChild<TfrmMoveOrCopy*>(QString(), Qt::FindDirectChildrenOnly);
-    return dialog ? dialog : new TfrmMoveOrCopy(FPrompts, this);
+TfrmChangeShapeSize* TTransformMenu::shapeSizeDialog() {
+    auto* dialog = FWindow.findChild<TfrmChangeShapeSize*>(QString(), Qt::FindDirectChildrenOnly);
+    return dialog ? dialog : new TfrmChangeShapeSize(&FWindow);
 }
 
-TfrmChangeShapeSize* TfrmTesvano::frmChangeShapeSize() {
-    auto* dialog = findChild<TfrmChangeShapeSize*>(QString(), Qt::FindDirectChildrenOnly);
-    return dialog ? dialog : new TfrmChangeShapeSize(this);
-}
-
-void TfrmTesvano::actMoveOrCopyWithSetDistanceExecute() {
-    TfrmMoveOrCopy* dialog = frmMoveOrCopy();
-    dialog->setUnitMode(FServices.FOptions);
-    if (execDialog(dialog) != QDialog::Accepted)
+void TTransformMenu::moveOrCopyWithSetDistance() {
+    TfrmMoveOrCopy* dialog = moveOrCopyDialog();
+    dialog->setUnitMode(FWindow.options());
+    if (FLanguage.execDialog(dialog) != QDialog::Accepted)
         return;
     moveOrCopySelectionBy(FCore, TPointF(float(dialog->distanceXInMm()), float(dialog->distanceYInMm())),
                           dialog->copyInsteadOfMove());
 }
 
-void TfrmTesvano::actEditShapeSizeExecute() {
-    TfrmChangeShapeSize* dialog = frmChangeShapeSize();
-    dialog->setUnitMode(FServices.FOptions);
-    const std::optional<int> ref = sizeEditableShape(FDocument.PathList, FCore.selection());
+void TTransformMenu::editShapeSize() {
+    TfrmChangeShapeSize* dialog = shapeSizeDialog();
+    dialog->setUnitMode(FWindow.options());
+    const std::optional<int> ref = sizeEditableShape(FCore.document(), FCore.selection());
     if (!ref)
         return;
-    const TVek_Path& shape = FDocument.PathList.at(*ref);
-    TLengthFormatSettings settings = FServices.FOptions.LengthFormatSettings();
+    const TVek_Path& shape = FCore.document().at(*ref);
+    TLengthFormatSettings settings = FWindow.options().LengthFormatSettings();
     settings.UnitMode = dialog->currentUnitMode();
     TNumberBox* first = nullptr;
     if (shape.ShapeType() == shape_kind::Line) {
@@ -193,7 +189,7 @@ void TfrmTesvano::actEditShapeSizeExecute() {
     }
     first->setFocus();
     first->selectAll();
-    if (execDialog(dialog) != QDialog::Accepted)
+    if (FLanguage.execDialog(dialog) != QDialog::Accepted)
         return;
     const TUnitMode unit = dialog->currentUnitMode();
     TShapeSizeValues values;
@@ -204,25 +200,25 @@ void TfrmTesvano::actEditShapeSizeExecute() {
     applyShapeSize(FCore, *ref, values);
 }
 
-void TfrmTesvano::actEditLineAngleExecute() {
-    TfrmChangeShapeSize* dialog = frmChangeShapeSize();
-    dialog->setUnitMode(FServices.FOptions);
-    const auto pair = getConnectedLinePair(FDocument.PathList, FCore.selection());
+void TTransformMenu::editLineAngle() {
+    TfrmChangeShapeSize* dialog = shapeSizeDialog();
+    dialog->setUnitMode(FWindow.options());
+    const auto pair = getConnectedLinePair(FCore.document(), FCore.selection());
     if (!pair) {
         FPrompts.ask(Prompts::Kind::Error,
-                     translated(QStringLiteral("specifyAngleNeedsTwoLines"),
+                     FLanguage.text(QStringLiteral("specifyAngleNeedsTwoLines"),
                                 QStringLiteral("To specify angle, please select two lines jointed at an end.")),
                      {Prompts::Answer::Ok});
         return;
     }
-    const std::optional<TLineAngleEdit> edit = lineAngleEdit(FDocument.PathList, pair->first, pair->second);
+    const std::optional<TLineAngleEdit> edit = lineAngleEdit(FCore.document(), pair->first, pair->second);
     if (!edit)
         return;
     dialog->showPage(TfrmChangeShapeSize::TPage::LineAngle);
     dialog->nbLineAngle->setValue(edit->angle);
     dialog->nbLineAngle->setFocus();
     dialog->nbLineAngle->selectAll();
-    if (execDialog(dialog) != QDialog::Accepted)
+    if (FLanguage.execDialog(dialog) != QDialog::Accepted)
         return;
     applyLineAngle(FCore, *edit, float(dialog->nbLineAngle->value()));
 }

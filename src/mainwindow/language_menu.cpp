@@ -1,6 +1,9 @@
 // The user-interface language: the language menu, switching languages and
 // putting the current language's texts into the main window and its dialogs.
-#include "mainwindow/main_window.h"
+#include "mainwindow/language_menu.h"
+
+#include "mainwindow/main_window_state.h"
+#include "mainwindow/window_actions.h"
 
 #include "widgets/form_translation.h"
 #include "widgets/prompts.h"
@@ -16,6 +19,7 @@
 #include <QDialog>
 #include <QLocale>
 #include <QMenu>
+#include <QMainWindow>
 #include <QMenuBar>
 #include <QTreeWidget>
 
@@ -36,7 +40,44 @@ bool ownedBy(const QWidget* window, const QWidget* owner) {
 
 }  // namespace
 
-QString TfrmTesvano::programLanguageCode(const QLocale& locale) {
+TLanguageMenu::TLanguageMenu(QMainWindow& window, Prompts& prompts, TWindowActions& actions, TServicesState& services,
+                             Controls controls)
+    : FWindow(window), FPrompts(prompts), FServices(services), FControls(controls) {
+    QMenu* menu = FControls.menu;
+    menu->setTitle(QStringLiteral("言語(Language)"));
+    FSplitter = new QAction(menu);
+    FSplitter->setObjectName(QStringLiteral("miSplitter"));
+    FSplitter->setSeparator(true);
+    FBecomeATranslator =
+        new QAction(QStringLiteral("Would like to contribute to translate Tesvano CAD to your own language?"), menu);
+    FBecomeATranslator->setObjectName(QStringLiteral("miBecomeATranslator"));
+    QObject::connect(FBecomeATranslator, &QAction::triggered, &window, [this] { becomeATranslator(); });
+    // Without a server there is no sheet to open.
+    FBecomeATranslator->setEnabled(!server_address::base().isEmpty());
+    FImportTranslationFile = actions.make("actImportTranslationFile", QStringLiteral("Import Translation TSV File..."));
+    QObject::connect(FImportTranslationFile, &QAction::triggered, &window, [this] { importTranslationFileAsked(); });
+    menu->addActions({FSplitter, FBecomeATranslator, FImportTranslationFile});
+}
+
+QString TLanguageMenu::chooseLanguage(const QString& stored, const QString& system,
+                                      TFunctionRef<bool(const QString&)> isSupported) {
+    auto supported = [&](const QString& code) { return !code.isEmpty() && isSupported(code); };
+    if (supported(stored))
+        return stored;
+    if (supported(system))
+        return system;
+    return QStringLiteral("en");
+}
+
+QString TLanguageMenu::chooseDefaultFont(const QString& langId, const QStringList& fontNames) {
+    if (langId == QLatin1String("ja"))
+        return QStringLiteral("メイリオ");
+    if (fontNames.contains(QStringLiteral("Helvetica")))
+        return QStringLiteral("Helvetica");
+    return QStringLiteral("Arial");
+}
+
+QString TLanguageMenu::programLanguageCode(const QLocale& locale) {
     // The program's codes are its own: "am" is Armenian and "pb" Brazilian
     // Portuguese. A system language is mapped onto them, and a language whose
     // ISO code is one of them by chance (Amharic is "am") gets an identifier
@@ -59,43 +100,26 @@ QString TfrmTesvano::programLanguageCode(const QLocale& locale) {
     }
 }
 
-QString TfrmTesvano::getSystemLanguage() {
+QString TLanguageMenu::getSystemLanguage() {
     return programLanguageCode(QLocale::system());
 }
 
-QString TfrmTesvano::phrase(const QString& key) const {
+QString TLanguageMenu::phrase(const QString& key) const {
     if (!FServices.FMultiLang)
         return {};
     return FServices.FMultiLang->getTranslation(FServices.FLangID, key);
 }
 
-void TfrmTesvano::installLanguage() {
-    miLanguage->setTitle(QStringLiteral("言語(Language)"));
-    miSplitter = new QAction(miLanguage);
-    miSplitter->setObjectName(QStringLiteral("miSplitter"));
-    miSplitter->setSeparator(true);
-    miBecomeATranslator =
-        new QAction(QStringLiteral("Would like to contribute to translate Tesvano CAD to your own language?"), miLanguage);
-    miBecomeATranslator->setObjectName(QStringLiteral("miBecomeATranslator"));
-    connect(miBecomeATranslator, &QAction::triggered, this, &TfrmTesvano::miBecomeATranslatorClick);
-    miImportTranslationFile = makeAction("actImportTranslationFile", QStringLiteral("Import Translation TSV File..."));
-    connect(miImportTranslationFile, &QAction::triggered, this, &TfrmTesvano::actImportTranslationFileExecute);
-    miLanguage->addActions({miSplitter, miBecomeATranslator, miImportTranslationFile});
+QString TLanguageMenu::text(const QString& key, const QString& english) const {
+    const QString text = phrase(key);
+    return text.isEmpty() ? english : text;
 }
 
-void TfrmTesvano::setUrlOpener(UrlOpener* opener) {
-    FUrlOpener = opener;
-}
-
-void TfrmTesvano::setTextMeasurer(const TextMeasurer* measurer) {
-    FTextMeasurer = measurer;
-}
-
-void TfrmTesvano::rebuildLanguageMenu() {
-    const QList<QAction*> entries = miLanguage->actions();
+void TLanguageMenu::rebuildMenu() {
+    const QList<QAction*> entries = FControls.menu->actions();
     for (QAction* entry : entries) {
-        miLanguage->removeAction(entry);
-        if (entry != miSplitter && entry != miBecomeATranslator && entry != miImportTranslationFile)
+        FControls.menu->removeAction(entry);
+        if (isLanguageEntry(entry))
             delete entry;
     }
     if (FServices.FMultiLang) {
@@ -106,35 +130,37 @@ void TfrmTesvano::rebuildLanguageMenu() {
                 continue;
             // The entry names its language by code: an import that replaces
             // the tables leaves it nothing to point at.
-            auto* entry = new QAction(*name, miLanguage);
+            auto* entry = new QAction(*name, FControls.menu);
             entry->setCheckable(true);
             entry->setData(code);
-            connect(entry, &QAction::triggered, this, [this, entry] { miSelectLangClick(entry); });
-            miLanguage->addAction(entry);
+            QObject::connect(entry, &QAction::triggered, &FWindow, [this, entry] {
+                if (const std::optional<QString> code = languageEntryCode(entry))
+                    setLanguage(*code);
+            });
+            FControls.menu->addAction(entry);
         }
     }
-    miLanguage->addActions({miSplitter, miBecomeATranslator, miImportTranslationFile});
+    FControls.menu->addActions({FSplitter, FBecomeATranslator, FImportTranslationFile});
 }
 
-std::optional<QString> TfrmTesvano::languageEntryCode(const QAction* entry) const {
+bool TLanguageMenu::isLanguageEntry(const QAction* entry) const {
+    return entry != FSplitter && entry != FBecomeATranslator && entry != FImportTranslationFile;
+}
+
+std::optional<QString> TLanguageMenu::languageEntryCode(const QAction* entry) const {
     if (!FServices.FMultiLang || !entry->data().isValid())
         return std::nullopt;
     const TIndividualLang* table = FServices.FMultiLang->language(entry->data().toString());
     return table ? table->find(kCodesKey) : std::nullopt;
 }
 
-void TfrmTesvano::miSelectLangClick(QAction* entry) {
-    if (const std::optional<QString> code = languageEntryCode(entry))
-        setLanguage(*code);
-}
-
-void TfrmTesvano::miBecomeATranslatorClick() {
+void TLanguageMenu::becomeATranslator() {
     DesktopUrlOpener desktop;
     const QUrl url = server_address::urlFor(server_address::base(), QLatin1String(kTranslationSheetPath));
     shellOpen(FUrlOpener ? *FUrlOpener : desktop, url.toString());
 }
 
-void TfrmTesvano::actImportTranslationFileExecute() {
+void TLanguageMenu::importTranslationFileAsked() {
     const QString fileName = FPrompts.openFileName(QString(), QString(),
                                                    QStringLiteral("Tesvano CAD Translation TSV File (*.tsv)"));
     if (fileName.isEmpty())
@@ -142,15 +168,15 @@ void TfrmTesvano::actImportTranslationFileExecute() {
     importTranslationFile(fileName);
 }
 
-void TfrmTesvano::importTranslationFile(const QString& fileName) {
+void TLanguageMenu::importTranslationFile(const QString& fileName) {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     guarded(FPrompts, [this, &fileName] { FServices.FMultiLang->importTSV(fileName); });
     // Also after a failed import: the menu then shows what is loaded.
-    rebuildLanguageMenu();
+    rebuildMenu();
     QApplication::restoreOverrideCursor();
 }
 
-void TfrmTesvano::setLanguage(const QString& langId) {
+void TLanguageMenu::setLanguage(const QString& langId) {
     FServices.FLangID = langId;
     FServices.FOptions.FLangID = langId;
     // The document names its new layers through the process-wide lookup.
@@ -158,8 +184,8 @@ void TfrmTesvano::setLanguage(const QString& langId) {
     // Qt's standard buttons (Yes, No, OK, Cancel) speak the language too.
     qt_translations::install(langId);
 
-    for (QAction* entry : miLanguage->actions()) {
-        if (entry == miSplitter || entry == miBecomeATranslator || entry == miImportTranslationFile)
+    for (QAction* entry : FControls.menu->actions()) {
+        if (!isLanguageEntry(entry))
             continue;
         if (const std::optional<QString> code = languageEntryCode(entry))
             entry->setChecked(*code == langId);
@@ -175,7 +201,7 @@ void TfrmTesvano::setLanguage(const QString& langId) {
         {"btnUndo", 65, 0}, {"BtnRedo", 65, 0}, {"btnLineSymmetry", 57, 80}, {"btnDelete", 50, 65}, {"btnResetView", 91, 105}};
     for (const ButtonWidth& w : widths) {
         const int width = ja ? w.japanese : w.other;
-        auto* button = findChild<QWidget*>(QString::fromLatin1(w.name));
+        auto* button = FWindow.findChild<QWidget*>(QString::fromLatin1(w.name));
         if (button && width > 0) {
             button->setMinimumWidth(width);
             button->resize(width, button->height());
@@ -183,7 +209,7 @@ void TfrmTesvano::setLanguage(const QString& langId) {
     }
 
     translateMainWindow();
-    translateForm(this);
+    translateForm(&FWindow);
 
     struct Hint {
         const char* control;
@@ -193,7 +219,7 @@ void TfrmTesvano::setLanguage(const QString& langId) {
                                  {"btnAddLayer", "actLayer_AddNewLayer"},
                                  {"btnDeleteLayer", "actLayer_DeleteLayer"}};
     for (const Hint& h : hints)
-        if (auto* control = findChild<QWidget*>(QString::fromLatin1(h.control)))
+        if (auto* control = FWindow.findChild<QWidget*>(QString::fromLatin1(h.control)))
             control->setToolTip(phrase(QString::fromLatin1(h.key)));
 
     layoutCanvasPanels();
@@ -201,28 +227,28 @@ void TfrmTesvano::setLanguage(const QString& langId) {
     // Dialogs open at this moment show the new language at once; hidden ones
     // are translated when they are shown next.
     for (QWidget* window : QApplication::topLevelWidgets())
-        if (window != this && window->isVisible() && !qobject_cast<QMenu*>(window) && ownedBy(window, this))
+        if (window != &FWindow && window->isVisible() && !qobject_cast<QMenu*>(window) && ownedBy(window, &FWindow))
             translateForm(window);
 }
 
-void TfrmTesvano::layoutCanvasPanels() {
+void TLanguageMenu::layoutCanvasPanels() {
     const auto place = [this](QWidget* panel, int width) {
         panel->setFixedWidth(width);
-        panel->move(pbox->width() - width - 5, panel->y());
+        panel->move(FControls.canvas->width() - width - 5, panel->y());
     };
     const auto widthOf = [this](const char* name) {
-        const auto* w = findChild<QWidget*>(QString::fromLatin1(name));
+        const auto* w = FWindow.findChild<QWidget*>(QString::fromLatin1(name));
         return w ? w->width() : -1;
     };
     const int youTube = widthOf("lblYouTube");
     const int donation = widthOf("lblDonation");
     const int close = widthOf("sbCloseTutorialPanel");
     if (youTube >= 0 && donation >= 0 && close >= 0)
-        place(pnlTutorial, youTube + donation + close + 48);
-    place(pnlOpenDemoAtStartup, chkOpenDemoAtStartup->width() + 48);
+        place(FControls.tutorialPanel, youTube + donation + close + 48);
+    place(FControls.demoPanel, FControls.demoCheck->width() + 48);
 }
 
-void TfrmTesvano::translateForm(QWidget* form) {
+void TLanguageMenu::translateForm(QWidget* form) {
     if (!form || !FServices.FMultiLang)
         return;
     const TMultiLang& store = *FServices.FMultiLang;
@@ -232,19 +258,19 @@ void TfrmTesvano::translateForm(QWidget* form) {
                             FTextMeasurer ? FTextMeasurer : &defaultTextMeasurer()});
 }
 
-int TfrmTesvano::execDialog(QDialog* dialog) {
+int TLanguageMenu::execDialog(QDialog* dialog) {
     translateForm(dialog);
     return dialog->exec();
 }
 
-void TfrmTesvano::showWindow(QWidget* window) {
+void TLanguageMenu::showWindow(QWidget* window) {
     translateForm(window);
     window->show();
 }
 
-void TfrmTesvano::translateMainWindow() {
+void TLanguageMenu::translateMainWindow() {
     // Actions: their menu entries and buttons show the action's text.
-    const QList<QAction*> actionList = actions();
+    const QList<QAction*> actionList = FWindow.actions();
     for (QAction* action : actionList) {
         const QString text = phrase(action->objectName());
         if (!text.isEmpty())
@@ -263,9 +289,9 @@ void TfrmTesvano::translateMainWindow() {
             }
         }
     };
-    translateEntries(menuBar()->actions());
-    if (auto* popup = findChild<QMenu*>(QStringLiteral("pmForSelectedItems")))
+    translateEntries(FWindow.menuBar()->actions());
+    if (auto* popup = FWindow.findChild<QMenu*>(QStringLiteral("pmForSelectedItems")))
         translateEntries(popup->actions());
     // Iron names are shown in the language's words; the stored names stay.
-    relabelPrickingIronTree(*tvPrickingIrons, FServices.FLangID);
+    relabelPrickingIronTree(*FControls.ironTree, FServices.FLangID);
 }

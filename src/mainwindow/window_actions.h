@@ -1,0 +1,53 @@
+#pragma once
+
+#include "mainwindow/action_debounce.h"
+#include "widgets/prompts.h"
+
+#include <QAction>
+#include <QElapsedTimer>
+#include <QKeySequence>
+#include <QWidget>
+
+#include <utility>
+
+// The main window's named actions: made on the window, so their shortcuts work
+// while the menus are closed, found again by object name, and run inside
+// guarded() so a command's error is shown instead of crossing the event loop.
+class TWindowActions {
+public:
+    // clock: the window's, started at start-up; times the function keys.
+    TWindowActions(QWidget& window, Prompts& prompts, const QElapsedTimer& clock)
+        : FWindow(window), FPrompts(prompts), FClock(clock) {}
+
+    QAction* make(const char* name, const QString& text, const QKeySequence& shortcut = {});
+    QAction* find(const char* name) const;
+
+    // Connects the action to work, which runs inside guarded().
+    template <typename Work>
+    void on(const char* name, Work work) {
+        QAction* a = find(name);
+        Q_ASSERT(a);
+        Prompts* prompts = &FPrompts;
+        QObject::connect(a, &QAction::triggered, &FWindow, [prompts, work = std::move(work)] { guarded(*prompts, work); });
+    }
+    // make() and on() in one.
+    template <typename Work>
+    QAction* makeOn(const char* name, const QString& text, Work work, const QKeySequence& shortcut = {}) {
+        QAction* a = make(name, text, shortcut);
+        on(name, std::move(work));
+        return a;
+    }
+
+    // The function keys repeat while held; each action runs once until its
+    // key has been left alone for 400 ms: true for a repeat to ignore.
+    bool isRepeated(const QString& key) { return isRepeatedWithin(key, kFunctionKeyDebounceMs); }
+    bool isRepeatedWithin(const QString& key, std::int64_t intervalMs) {
+        return FDebounce.isRepeatedWithin(key, intervalMs, FClock.elapsed());
+    }
+
+private:
+    QWidget& FWindow;
+    Prompts& FPrompts;
+    const QElapsedTimer& FClock;
+    TActionDebounce FDebounce;
+};
