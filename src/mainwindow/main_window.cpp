@@ -287,7 +287,7 @@ TfrmTesvano::TfrmTesvano(Prompts& prompts, std::unique_ptr<TMainWindowServices> 
     FPrint = std::make_unique<TPrintController>(*this);
     createActions();
     createWidgets();
-    createMenus();
+    miLanguage = buildMenus(menuBar(), FActions);
     createLayerPanel();
     buildStatusBar(statusBar(), {lblStatus, lblID, lblRange, lblLength, lblTotalLength, lblNumOfStitches});
 

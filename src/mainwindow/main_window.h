@@ -194,7 +194,6 @@ public:
 private:
     // main_window_actions.cpp: the actions and menus (window_actions.h).
     void createActions();
-    void createMenus();
     QAction* makeAction(const char* name, const QString& text, const QKeySequence& shortcut = {}) {
         return FActions.make(name, text, shortcut);
     }
@@ -207,7 +206,6 @@ private:
 
     // main_window_lifecycle.cpp
     void FormCreate();
-    void FormActivate();
     bool openCommandLineFile();
     QString translated(const QString& key, const QString& english) const;
 

@@ -12,6 +12,70 @@
 #include <QMenu>
 #include <QMenuBar>
 
+QMenu* buildMenus(QMenuBar* bar, const TWindowActions& actions) {
+    const auto tr = [](const char* text) { return TfrmTesvano::tr(text); };
+    const auto action = [&actions](const char* name) { return actions.find(name); };
+    bar->setObjectName(QStringLiteral("MainMenu1"));
+    auto menu = [bar](const char* name, const QString& title) {
+        QMenu* m = bar->addMenu(title);
+        m->setObjectName(QString::fromLatin1(name));
+        return m;
+    };
+
+    QMenu* file = menu("miFile", tr("File"));
+    for (const char* name : {"actNewProject", "actLoadProject", "actOpenDemoProject", "actSaveProject",
+                             "actSaveProjectAs"})
+        file->addAction(action(name));
+    file->addSeparator();
+    file->addAction(action("actImportSVG"));
+    file->addAction(action("actExportAsSVG"));
+    file->addAction(action("actExportAsDXF"));
+    file->addAction(action("actExportAsPDF"));
+    file->addAction(action("actPrint"));
+    file->addSeparator();
+    file->addAction(action("actOpenNewWindow"));
+    file->addAction(action("actOpenOptions"));
+    file->addSeparator();
+    file->addAction(action("actClose"));
+
+    QMenu* edit = menu("miEdit", tr("Edit"));
+    for (const char* name : {"actUndo", "actRedo"})
+        edit->addAction(action(name));
+    edit->addSeparator();
+    for (const char* name : {"actCutToClipboard", "actCopyToClipboard", "actPasteFromClipboard"})
+        edit->addAction(action(name));
+
+    QMenu* view = menu("miView", tr("View"));
+    for (const char* name : {"actResetView", "actShowHideGrid", "actShowHideTracings", "actShowHideDimensionLines",
+                             "actShowHideStitchingSimulator", "actShowHidePrintAreas"})
+        view->addAction(action(name));
+
+    // The measuring tape and the offset supports act on the selection; they
+    // stand here until the selection's pop-up menu exists.
+    QMenu* shape = menu("miTools", tr("Tools"));
+    for (const char* name : {"actSeparateTemplateIntoShapes", "actConvertToPath", "actConvertACopyToPath"})
+        shape->addAction(action(name));
+    shape->addSeparator();
+    for (const char* name : {"actShowHideScale", "actShowHideBeizerOffsetSupportLInes"})
+        shape->addAction(action(name));
+    shape->addSeparator();
+    // The transform part adds its menus here.
+
+    QMenu* language = menu("miLanguage", tr("Language"));
+
+    QMenu* help = menu("miHelp", tr("Help"));
+    for (const char* name : {"actViewHotKeyList", "actHowToUseMandala", "actShowReleaseNote", "actViewReleaseNotes",
+                             "actShowLicenseAgreement"})
+        help->addAction(action(name));
+    help->addSeparator();
+    for (const char* name : {"actVisitWebsite", "actVisitFAQ", "actVisitYouTube", "actVisitTwitter",
+                             "actShowDonation"})
+        help->addAction(action(name));
+    help->addSeparator();
+    help->addAction(action("actShowAbout"));
+    return language;
+}
+
 void TfrmTesvano::createActions() {
     // Project.
     makeAction("actNewProject", tr("New Project"), QKeySequence(Qt::CTRL | Qt::Key_N));
@@ -87,67 +151,4 @@ void TfrmTesvano::createActions() {
     makeAction("actVisitYouTube", tr("Videos"));
     makeAction("actVisitTwitter", tr("News"));
     makeAction("actShowDonation", tr("Support the Project"));
-}
-
-void TfrmTesvano::createMenus() {
-    QMenuBar* bar = menuBar();
-    bar->setObjectName(QStringLiteral("MainMenu1"));
-    auto menu = [bar](const char* name, const QString& title) {
-        QMenu* m = bar->addMenu(title);
-        m->setObjectName(QString::fromLatin1(name));
-        return m;
-    };
-
-    QMenu* file = menu("miFile", tr("File"));
-    for (const char* name : {"actNewProject", "actLoadProject", "actOpenDemoProject", "actSaveProject",
-                             "actSaveProjectAs"})
-        file->addAction(action(name));
-    file->addSeparator();
-    file->addAction(action("actImportSVG"));
-    file->addAction(action("actExportAsSVG"));
-    file->addAction(action("actExportAsDXF"));
-    file->addAction(action("actExportAsPDF"));
-    file->addAction(action("actPrint"));
-    file->addSeparator();
-    file->addAction(action("actOpenNewWindow"));
-    file->addAction(action("actOpenOptions"));
-    file->addSeparator();
-    file->addAction(action("actClose"));
-
-    QMenu* edit = menu("miEdit", tr("Edit"));
-    for (const char* name : {"actUndo", "actRedo"})
-        edit->addAction(action(name));
-    edit->addSeparator();
-    for (const char* name : {"actCutToClipboard", "actCopyToClipboard", "actPasteFromClipboard"})
-        edit->addAction(action(name));
-
-    QMenu* view = menu("miView", tr("View"));
-    for (const char* name : {"actResetView", "actShowHideGrid", "actShowHideTracings", "actShowHideDimensionLines",
-                             "actShowHideStitchingSimulator", "actShowHidePrintAreas"})
-        view->addAction(action(name));
-
-    // The measuring tape and the offset supports act on the selection; they
-    // stand here until the selection's pop-up menu exists.
-    QMenu* shape = menu("miTools", tr("Tools"));
-    for (const char* name : {"actSeparateTemplateIntoShapes", "actConvertToPath", "actConvertACopyToPath"})
-        shape->addAction(action(name));
-    shape->addSeparator();
-    for (const char* name : {"actShowHideScale", "actShowHideBeizerOffsetSupportLInes"})
-        shape->addAction(action(name));
-    shape->addSeparator();
-    // The transform part adds its menus here.
-
-    // Filled from the translation tables at start-up.
-    miLanguage = menu("miLanguage", tr("Language"));
-
-    QMenu* help = menu("miHelp", tr("Help"));
-    for (const char* name : {"actViewHotKeyList", "actHowToUseMandala", "actShowReleaseNote", "actViewReleaseNotes",
-                             "actShowLicenseAgreement"})
-        help->addAction(action(name));
-    help->addSeparator();
-    for (const char* name : {"actVisitWebsite", "actVisitFAQ", "actVisitYouTube", "actVisitTwitter",
-                             "actShowDonation"})
-        help->addAction(action(name));
-    help->addSeparator();
-    help->addAction(action("actShowAbout"));
 }

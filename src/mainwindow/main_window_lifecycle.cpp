@@ -234,11 +234,6 @@ bool TfrmTesvano::openCommandLineFile() {
     return result;
 }
 
-void TfrmTesvano::FormActivate() {
-    if (!FServices.FDoneOnce)
-        QTimer::singleShot(0, this, &TfrmTesvano::onFirstIdle);
-}
-
 void TfrmTesvano::onFirstIdle() {
     if (FServices.FDoneOnce)
         return;
@@ -333,13 +328,14 @@ void TfrmTesvano::closeEvent(QCloseEvent* event) {
 void TfrmTesvano::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
     bringWindowToFront(this);
-    FormActivate();
+    if (!FServices.FDoneOnce)
+        QTimer::singleShot(0, this, &TfrmTesvano::onFirstIdle);
 }
 
 void TfrmTesvano::changeEvent(QEvent* event) {
     QMainWindow::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange && isActiveWindow())
-        FormActivate();
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && !FServices.FDoneOnce)
+        QTimer::singleShot(0, this, &TfrmTesvano::onFirstIdle);
 }
 
 void TfrmTesvano::resizeEvent(QResizeEvent* event) {

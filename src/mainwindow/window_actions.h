@@ -10,6 +10,9 @@
 
 #include <utility>
 
+class QMenu;
+class QMenuBar;
+
 // The main window's named actions: made on the window, so their shortcuts work
 // while the menus are closed, found again by object name, and run inside
 // guarded() so a command's error is shown instead of crossing the event loop.
@@ -51,3 +54,7 @@ private:
     const QElapsedTimer& FClock;
     TActionDebounce FDebounce;
 };
+
+// The menu bar's menus from the window's actions; returns the language menu,
+// which is filled from the translation tables at start-up.
+QMenu* buildMenus(QMenuBar* bar, const TWindowActions& actions);
