@@ -303,9 +303,7 @@ TfrmTesvano::TfrmTesvano(Prompts& prompts, std::unique_ptr<TMainWindowServices> 
     FLinks = std::make_unique<TExternalLinks>(*this, FPrompts, FActions, FServices, lblStatus);
     FIrons = std::make_unique<TPrickingIronTree>(FStitching, FServices, FPrompts, tvPrickingIrons);
     createPalettePanel();
-    createBackdropControls();
     FViewControls->create();
-    createDrawingToolControls();
     FLanguage = std::make_unique<TLanguageMenu>(
         *this, FPrompts, FActions, FServices,
         TLanguageMenu::Controls{miLanguage, pbox, pnlTutorial, pnlOpenDemoAtStartup,
@@ -407,11 +405,10 @@ QWidget* TfrmTesvano::createToolTabs() {
     tabConTop->tabBar()->hide();
     tabConTop->setMaximumHeight(72);
     createToolPages();
-    auto page = [this](const char* name) { return tabConTop->findChild<QWidget*>(QString::fromLatin1(name)); };
+    auto page = [this](TToolKind kind) { return toolPage(kind)->page; };
     auto add = [](QWidget* pageWidget, QWidget* w) {
         static_cast<QHBoxLayout*>(pageWidget->layout())->addWidget(w);
     };
-    tabTop_Home = page("tabTop_Home");
     // Shown by the commands that leave intersections to recalculate.
     auto* btnRecalcIntersections = new QPushButton(tr("Recalculate Intersections"), tabTop_Home);
     btnRecalcIntersections->setObjectName(QStringLiteral("btnRecalcIntersections"));
@@ -421,25 +418,12 @@ QWidget* TfrmTesvano::createToolTabs() {
     chkTangentCircleMode->setObjectName(QStringLiteral("chkTangentCircleMode"));
     add(tabTop_Home, chkTangentCircleMode);
 
-    QWidget* offset = page("tabTop_Offset");
+    QWidget* offset = page(TToolKind::Offset);
     add(offset, makeNumberBox(offset, "nbOffsetDist1", 2, 0, 1000, 3));
-    QWidget* backdrop = page("tabTop_Backdrop");
-    add(backdrop, makeNumberBox(backdrop, "nbBackdropX1", 2, -100000, 100000, 0));
-    add(backdrop, makeNumberBox(backdrop, "nbBackdropY1", 2, -100000, 100000, 0));
-    QWidget* corner = page("tabTop_Mentori");
+    QWidget* corner = page(TToolKind::Mentori);
     add(corner, makeNumberBox(corner, "nbR", 1, 0, 20, 2));
 
-    QWidget* text = page("tabTop_Text");
-    cmbFontNames = new QComboBox(text);
-    cmbFontNames->setObjectName(QStringLiteral("cmbFontNames"));
-    cmbFontNames->setMaxVisibleItems(20);
-    add(text, cmbFontNames);
-    nbFontSize = makeNumberBox(text, "nbFontSize", 1, 1, 10000, 10);
-    add(text, nbFontSize);
-    add(text, makeNumberBox(text, "nbTextRadius1", 2, 0, 10000, 0));
-
-
-    QWidget* pricking = page("tabTop_Pricking");
+    QWidget* pricking = page(TToolKind::Stitch);
     auto* rbFixedPitch = new QRadioButton(tr("Fixed Pitch"), pricking);
     rbFixedPitch->setObjectName(QStringLiteral("rbFixedPitch"));
     add(pricking, rbFixedPitch);

@@ -40,6 +40,9 @@ class QCheckBox;
 class QComboBox;
 class TNumberBox;
 class TPalletPanel;
+class TBackdropPanel;
+class TMandalaPanel;
+class TTextPanel;
 class TCanvasWidget;
 class TBackdropCommands;
 class TProjectCommands;
@@ -47,7 +50,6 @@ class TLayerCommands;
 class TLayerPanel;
 class TProjectMemo;
 class TAutoSave;
-class TfrmPDFViewer;
 class QSlider;
 class TCanvasController;
 class TPrintController;
@@ -249,20 +251,17 @@ private:
     void createMandalaControls();
     void enterMandalaTool();
     void chkMandalaModeChange();
-    void edMandala_circle_templateChange();
-    void actMirrorMandalaItemExecute();
     void centerViewOnMandala();
     void installMandalaCanvasHooks(TCanvasState& state);
     // Pasting in the mode: the sections and rotation, and the copies laid.
     void fillMandalaPaste(TPasteOptions& options, TPasteHooks& hooks);
-    TMandalaCommands* FMandalaCommands = nullptr;  // the core's, once its controls are made
+    TMandalaPanel* FMandalaPanel = nullptr;  // in the side bar
 
     // main_window_drag.cpp: the drags of shapes, ends and Bézier handles,
     // and the handle menu's commands.
     void createDragCommands();
 
     // main_window_backdrop.cpp
-    void createBackdropControls();
     bool backdropToolDown() const;
 
     // main_window_project.cpp: made once the data folder is known.
@@ -310,7 +309,6 @@ private:
     std::unique_ptr<TTransformMenu> FTransforms;
     std::unique_ptr<TPrickingIronTree> FIrons;
     TPalletPanel* FPalletPanel = nullptr;
-    TfrmPDFViewer* FPdfViewer = nullptr;
     std::unique_ptr<TBackdropCommands> FBackdropCommands;
     std::unique_ptr<TLayerCommands> FLayerCommands;
     TSelectionCommands* FSelection = nullptr;  // the core's, once the window has wired it
@@ -321,10 +319,6 @@ private:
     // The auto-save works through the project commands: it goes first.
     std::unique_ptr<TProjectCommands> FProject;
     std::unique_ptr<TAutoSave> FAutoSave;
-    QComboBox* cmbBackdrop = nullptr;
-    QWidget* btnDeleteBackdrop = nullptr;
-    TNumberBox* nbBackdropAngle = nullptr;
-    TNumberBox* nbBackdropDpi = nullptr;
     QSlider* tbOpacity = nullptr;
 
     // Widgets that the window's code reaches by role; all carry their
@@ -373,37 +367,19 @@ public:
     bool beginTextAtPointer();
     // The current tool's page of options comes to the front.
     void showToolOptions();
-    // Enter in one of the 32 number boxes: the box's text as arithmetic, then
-    // the selected lines' length or ellipses' size from the line and ellipse boxes.
-    void nbLineLength1KeyDown(TNumberBox* box, int key);
     // A text starts at the sticky point, else the snapped pointer.
     void beginTextEditing();
     void endTextEditing();
     void cancelTextEditing();
-    void btnCancelTextEditingClick();
-    void edTextChange();
-    void nbFontSizeChange();
-    void actEditFontListExecute();
     TfrmFontList* frmFontList();
 
 private:
-    void createDrawingToolControls();
     void connectDrawingToolControls();
-    TTextSettings textSettings() const;
     TfrmFontList* FfrmFontList = nullptr;
+    TTextPanel* FTextPanel = nullptr;
+    // The text panel's boxes that other parts of the window read.
     QLineEdit* edText = nullptr;
-    QWidget* btnCancelTextEditing = nullptr;
     TNumberBox* nbTextRotation = nullptr;
-    TNumberBox* nbTextTracking = nullptr;
-    TNumberBox* nbTextRadius1 = nullptr;
-    QCheckBox* chkTextFill = nullptr;
-    // Boxes of the tools' panels that the window's own commands use (the
-    // selected lines' length and ellipses' size on Enter).
-    TNumberBox* nbLineLength1 = nullptr;
-    QCheckBox* chkEllipseXlen = nullptr;
-    QCheckBox* chkEllipseYlen = nullptr;
-    TNumberBox* nbEllipseXlen1 = nullptr;
-    TNumberBox* nbEllipseYlen1 = nullptr;
 
     // The tools' pages of options (main_window_tool_pages.cpp): one panel
     // per tool that has one, built from the tool table, each writing its
@@ -413,8 +389,16 @@ private:
     void createToolPages();
     // The panels write their options again (after the unit changed).
     void writeToolOptions();
-    TToolPanel* panelOf(TToolKind kind) const;
-    std::vector<std::pair<TToolKind, TToolPanel*>> FToolPanels;
+    // A tool's page in the strip and its panel (null: a page the window
+    // fills); null for a tool without a page there.
+    struct TToolPage {
+        TToolKind kind;
+        QWidget* page;
+        TToolPanel* panel;
+    };
+    const TToolPage* toolPage(TToolKind kind) const;
+    std::vector<TToolPage> FToolPages;
+    TBackdropPanel* FBackdropPanel = nullptr;
 
     // The language (language_menu.h): the language menu, switching
     // languages, and translating the window and the dialogs it shows.

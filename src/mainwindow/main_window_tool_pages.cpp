@@ -1,24 +1,24 @@
 // The tools' pages of options above the canvas: the Home page, then one page
 // per row of the tool table that names one, a panel where the tool has one
 // (it writes its options into the core), else an empty row the window fills.
+// A page the tool row also names as its side bar page lives in the side bar.
 #include "mainwindow/main_window.h"
 
-#include "widgets/number_box.h"
+#include "tools/backdrop_commands.h"
+#include "widgets/arc_panel.h"
+#include "widgets/backdrop_panel.h"
+#include "widgets/dimension_panel.h"
+#include "widgets/pdf_viewer.h"
+#include "widgets/text_panel.h"
+#include "widgets/trimming_panel.h"
 
-#include <QCheckBox>
-#include <QComboBox>
 #include <QHBoxLayout>
-#include <QRadioButton>
 #include <QTabWidget>
 
 #include <algorithm>
+#include <cstring>
 
 void TfrmTesvano::createToolPages() {
-    const TToolPanelContext context{FCore, [this] { return FServices.FOptions.UnitMode(); },
-                                    [this] {
-                                        if (pbox)
-                                            refreshCanvas();
-                                    }};
     std::vector<TToolPanelRow> panels = standardToolPanels();
     for (const TMainWindowServices::TAddedTool& added : FServiceSteps->addedTools)
         if (added.panel)
@@ -28,59 +28,73 @@ void TfrmTesvano::createToolPages() {
         page->setObjectName(QString::fromLatin1(name));
         auto* layout = new QHBoxLayout(page);
         layout->setContentsMargins(4, 2, 4, 2);
-        tabConTop->addTab(page, QString::fromLatin1(name));
+        return page;
     };
-    plainPage("tabTop_Home");
+    tabTop_Home = plainPage("tabTop_Home");
+    tabConTop->addTab(tabTop_Home, tabTop_Home->objectName());
+
+    // The text and tracing tools' panels work with more than the core. The
+    // window owns the PDF page picker as its child.
+    FBackdropCommands = std::make_unique<TBackdropCommands>(FCore, *new TfrmPDFViewer(FPrompts, this));
+    QAction* editFontList = makeAction("actEditFontList", tr("Edit Font List"));
     for (const TToolRow& row : FCore.tools().rows()) {
-        if (!row.page || tabConTop->findChild<QWidget*>(QString::fromLatin1(row.page)))
+        const bool made = std::any_of(FToolPages.begin(), FToolPages.end(), [&](const TToolPage& p) {
+            return p.page->objectName() == QLatin1String(row.page);
+        });
+        if (!row.page || made)
             continue;
-        const auto panel = std::find_if(panels.begin(), panels.end(),
-                                        [&](const TToolPanelRow& p) { return p.kind == row.kind; });
-        if (panel == panels.end()) {
-            plainPage(row.page);
-            continue;
+        if (row.sidePage && std::strcmp(row.page, row.sidePage) == 0)
+            continue;  // made with the side bar
+        TToolPanel* panel = nullptr;
+        if (row.kind == TToolKind::Text) {
+            panel = FTextPanel = new TTextPanel(tabConTop, FCore, FText, editFontList);
+        } else if (row.kind == TToolKind::Backdrop) {
+            panel = FBackdropPanel = new TBackdropPanel(tabConTop, FCore, *FBackdropCommands);
+        } else {
+            const auto made = std::find_if(panels.begin(), panels.end(),
+                                           [&](const TToolPanelRow& p) { return p.kind == row.kind; });
+            if (made != panels.end())
+                panel = made->make(tabConTop, FCore);
         }
-        TToolPanel* page = panel->make(tabConTop, context);
+        QWidget* page = panel ? panel : plainPage(row.page);
         page->setObjectName(QString::fromLatin1(row.page));
-        tabConTop->addTab(page, QString::fromLatin1(row.page));
-        FToolPanels.emplace_back(row.kind, page);
+        tabConTop->addTab(page, page->objectName());
+        FToolPages.push_back({row.kind, page, panel});
     }
 
-    auto box = [this](const char* name) { return findChild<TNumberBox*>(QString::fromLatin1(name)); };
-    nbLineLength1 = box("nbLineLength1");
-    nbEllipseXlen1 = box("nbEllipseXlen1");
-    nbEllipseYlen1 = box("nbEllipseYlen1");
-    chkEllipseXlen = findChild<QCheckBox*>(QStringLiteral("chkEllipseXlen"));
-    chkEllipseYlen = findChild<QCheckBox*>(QStringLiteral("chkEllipseYlen"));
-    rbArc_3_points = findChild<QRadioButton*>(QStringLiteral("rbArc_3_points"));
-    cmbDim_Pallet = findChild<QComboBox*>(QStringLiteral("cmbDim_Pallet"));
-    nbDim_Gap1 = box("nbDim_Gap1");
-    nbDMS_FontSize = box("nbDMS_FontSize");
-    nbDMS_Precision = box("nbDMS_Precision");
-    nbNotchDepth1 = box("nbNotchDepth1");
+    // The boxes that other parts of the window read and write.
+    edText = FTextPanel->textBox();
+    cmbFontNames = FTextPanel->fontNames();
+    nbFontSize = FTextPanel->fontSize();
+    nbTextRotation = FTextPanel->rotation();
+    tbOpacity = FBackdropPanel->opacity();
+    const auto* arc = static_cast<const TArcPanel*>(toolPage(TToolKind::Arc)->panel);
+    rbArc_3_points = arc->threePoints();
+    const auto* dimension = static_cast<const TDimensionPanel*>(toolPage(TToolKind::DimensionLine)->panel);
+    cmbDim_Pallet = dimension->entry();
+    nbDim_Gap1 = dimension->gap();
+    nbDMS_FontSize = dimension->fontSize();
+    nbDMS_Precision = dimension->precision();
+    nbNotchDepth1 = static_cast<const TTrimmingPanel*>(toolPage(TToolKind::Trimming)->panel)->depth();
     // Dots take the radius of the colour scheme's strokes.
     FCore.toolOptions().get<TDrawingOptions>().dotRadius = FView.FScheme.FStrokeDefs.DotRadius;
 }
 
 void TfrmTesvano::writeToolOptions() {
-    for (const auto& [kind, panel] : FToolPanels)
-        panel->writeOptions();
+    for (const TToolPage& page : FToolPages)
+        if (page.panel)
+            page.panel->writeOptions();
 }
 
-TToolPanel* TfrmTesvano::panelOf(TToolKind kind) const {
-    for (const auto& [k, panel] : FToolPanels)
-        if (k == kind)
-            return panel;
-    return nullptr;
+const TfrmTesvano::TToolPage* TfrmTesvano::toolPage(TToolKind kind) const {
+    const auto it =
+        std::find_if(FToolPages.begin(), FToolPages.end(), [kind](const TToolPage& p) { return p.kind == kind; });
+    return it == FToolPages.end() ? nullptr : &*it;
 }
 
 void TfrmTesvano::showToolOptions() {
-    const TToolRow* row = FCore.tools().find(FCore.currentTool());
-    if (!row || !row->page)
-        return;
-    if (QWidget* page = tabConTop->findChild<QWidget*>(QString::fromLatin1(row->page));
-        page && tabConTop->currentWidget() != page)
-        tabConTop->setCurrentWidget(page);
+    if (const TToolPage* page = toolPage(FCore.currentTool()); page && tabConTop->currentWidget() != page->page)
+        tabConTop->setCurrentWidget(page->page);
 }
 
 

@@ -48,34 +48,24 @@ void TfrmTesvano::sbToolsClick(QAbstractButton* sender) {
     if (chkTangentCircleMode)
         chkTangentCircleMode->setChecked(false);
     FView.FShowDblClickLilneTypeChangeWarning = false;
-    if (tool.kind != TToolKind::Mandala && !FMandala.FIsMandalaMode && tabRight->isVisible())
+    if (!tool.sidePage && !FMandala.FIsMandalaMode && tabRight->isVisible())
         tabRight->hide();
     FBackdropCommands->toolChanged(tool.kind == TToolKind::Backdrop);
 
     tabConTop->setCurrentWidget(tabTop_Home);
-    if (tool.page)
-        if (auto* page = tabConTop->findChild<QWidget*>(QString::fromLatin1(tool.page)))
-            tabConTop->setCurrentWidget(page);
-    if (TToolPanel* panel = panelOf(tool.kind))
-        panel->toolChosen();
-    switch (tool.kind) {
-    case TToolKind::Stitch:
-        FStitching.FStitchingCount = 0;
-        tabRight->setCurrentWidget(tvPrickingIrons);
-        break;
-    case TToolKind::Mandala:
-        enterMandalaTool();
-        break;
-    case TToolKind::Mentori:
-        FSelection->setMentoriMode(true);
-        break;
-    default:
-        break;
+    if (const TToolPage* page = toolPage(tool.kind)) {
+        tabConTop->setCurrentWidget(page->page);
+        if (page->panel)
+            page->panel->toolChosen();
     }
+    if (tool.kind == TToolKind::Mandala)
+        enterMandalaTool();
+    if (tool.sidePage)
+        for (int i = 0; i < tabRight->count(); ++i)
+            if (tabRight->widget(i)->objectName() == QLatin1String(tool.sidePage))
+                tabRight->setCurrentIndex(i);
     FStitching.FIsStitchTool = FTool.FIsStitchTool;
-    const bool sideTabs =
-        tool.kind == TToolKind::Stitch || tool.kind == TToolKind::Mandala || FMandala.FIsMandalaMode;
-    tabRight->setVisible(sideTabs);
+    tabRight->setVisible(tool.sidePage || FMandala.FIsMandalaMode);
     updateSelectionActions();
     refreshCanvas();
 }

@@ -75,6 +75,12 @@ public:
     void showContextMenu(TPointF screen) override;
     void activateLayerUnderPointer() override;
 
+    // main_window_backdrop.cpp: the panels' unit, the tracing tool's panel.
+    TUnitMode unitMode() const override;
+    void tracingImagesEdited() override;
+    void tracingImagesListed() override;
+    void showTracingImageValues(const TBackdropEditorValues& values) override;
+
     // main_window_keys.cpp
     bool entryHasFocus() const override;
     bool leaveTextBox() override;

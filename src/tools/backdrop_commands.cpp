@@ -79,23 +79,16 @@ QString bareFileName(const QString& path) {
     return path.mid(cut + 1);
 }
 
-TBackdropCommands::TBackdropCommands(TEditorCore& core, TPdfPagePicker& pdfPicker, Hooks hooks)
-    : FCore(core), FState(core.tracing()), FPrompts(core.window().prompts()), FPdfPicker(pdfPicker),
-      FHooks(std::move(hooks)) {}
+TBackdropCommands::TBackdropCommands(TEditorCore& core, TPdfPagePicker& pdfPicker)
+    : FCore(core), FState(core.tracing()), FPrompts(core.window().prompts()), FPdfPicker(pdfPicker) {}
 
-void TBackdropCommands::markChanged() {
-    if (FHooks.documentChanged)
-        FHooks.documentChanged();
-}
+void TBackdropCommands::markChanged() { FCore.window().tracingImagesEdited(); }
 
 void TBackdropCommands::repaint() {
     FCore.window().refresh();
 }
 
-void TBackdropCommands::itemsChanged() {
-    if (FHooks.itemsChanged)
-        FHooks.itemsChanged();
-}
+void TBackdropCommands::itemsChanged() { FCore.window().tracingImagesListed(); }
 
 std::shared_ptr<TBackdrop> TBackdropCommands::chosen() const {
     return FChosen >= 0 && FChosen < FState.FBackdrops.size() ? FState.FBackdrops[FChosen] : nullptr;
@@ -162,7 +155,8 @@ std::shared_ptr<TBackdrop> TBackdropCommands::pictureBackdrop(const QString& nam
     backdrop->setDPI(TBackdrop::kDefaultDpi);
     backdrop->setAngle(0.0f);
     backdrop->setFullPath(name);
-    backdrop->setLeftTop(FHooks.canvasTopLeft ? FHooks.canvasTopLeft() : TPointF());
+    // A new picture lies at the canvas's top-left corner.
+    backdrop->setLeftTop(FCore.window().pointerView().screenToReal({0.0f, 0.0f}));
     return backdrop;
 }
 
@@ -256,8 +250,7 @@ void TBackdropCommands::showChosenValues(const TBackdropEditorValues& values) {
     const bool wasChanging = FState.FBackdropSelectionChanging;
     FState.FBackdropSelectionChanging = true;
     try {
-        if (FHooks.showEditorValues)
-            FHooks.showEditorValues(values);
+        FCore.window().showTracingImageValues(values);
     } catch (...) {
         FState.FBackdropSelectionChanging = wasChanging;
         throw;

@@ -9,7 +9,6 @@
 #include <QString>
 #include <QStringList>
 
-#include <functional>
 #include <memory>
 
 class Prompts;
@@ -32,34 +31,17 @@ struct TBackdropEditorValues {
 // their part of reading and saving a project. Adding, deleting, a drag that
 // moved and a box's final change are each one step of the document's
 // history (the editor core's change), which shapes and images share.
-// The window owns one, gives it its tracing-image state, and mirrors what it
-// reports into the image list and the editor boxes.
+// The window owns one and mirrors what it reports (TEditorWindow's
+// tracing-image calls) into the image list and the editor boxes; a new
+// picture lies at the canvas's top-left corner.
 class TBackdropCommands {
 public:
-    struct Hooks {
-        // The saved project differs now (deleting, moving, turning, a new
-        // resolution): the window marks its document changed so that closing
-        // asks to save.
-        std::function<void()> documentChanged;
-        // The images or the chosen one changed: refill the image list from
-        // itemNames(), choose chosenIndex() (without re-entering
-        // cmbBackdropChange) and enable the delete button when there is one.
-        std::function<void()> itemsChanged;
-        // Fill the four editor boxes, the lengths from millimetres into the
-        // current unit, and enable or disable them. FBackdropSelectionChanging
-        // is set meanwhile, so their change events do nothing.
-        std::function<void(const TBackdropEditorValues&)> showEditorValues;
-        // The model point at the canvas's top-left corner, unsnapped: where a
-        // new picture is placed.
-        std::function<TPointF()> canvasTopLeft;
-    };
-
     // A page is rendered at 300 dots per inch unless that needs more pixels
     // than this; it is then rendered at the highest resolution that fits
     // (600 MB at 32 bits per pixel).
     static constexpr qint64 kDefaultMaxPagePixels = 150'000'000;
 
-    TBackdropCommands(TEditorCore& core, TPdfPagePicker& pdfPicker, Hooks hooks);
+    TBackdropCommands(TEditorCore& core, TPdfPagePicker& pdfPicker);
 
     // ---- Adding ---------------------------------------------------------
     // actAddBackdropExecute: the open dialog, then addBackdropImage; the
@@ -150,7 +132,6 @@ private:
     TTracingImageState& FState;
     Prompts& FPrompts;
     TPdfPagePicker& FPdfPicker;
-    Hooks FHooks;
     int FChosen = -1;
     qint64 FMaxPagePixels = kDefaultMaxPagePixels;
 };

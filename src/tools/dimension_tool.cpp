@@ -1,5 +1,6 @@
 #include "tools/dimension_tool.h"
 
+#include "core/function_ref.h"
 #include "geometry/geometry_routines.h"
 #include "model/construction.h"
 #include "model/vek_path.h"
@@ -11,7 +12,6 @@
 #include "tools/text_tool.h"
 
 #include <algorithm>
-#include <functional>
 #include <cmath>
 #include <numbers>
 #include <optional>
@@ -145,14 +145,19 @@ std::optional<TLinearFigure> linearFigure(const TEditorCore& core, const TDimens
     return TLinearFigure{twoPoints, e1, e2, ext1, ext2, g1, g2, u, std::move(text)};
 }
 
-void paintLinear(const TEditorCore& core, const TDimensionOptions& options, QPainter& canvas, TPointF q) {
+// The pen of the dimension's palette entry, with the clicked points ringed.
+void ringClicks(TPreviewStrokes& pen, const TEditorCore& core, const TDimensionOptions& options) {
     const QList<TPointF>& clicks = core.pointer().Clicked_Points;
     const TDrawPallet& entry = entryOf(core, options);
-    TPreviewStrokes pen(canvas, core.view());
     pen.setPen(entry.GetColor(), entry.FThickness, entry.FDash);
     pen.circleAround(clicks.at(0), 3.0f);
     if (clicks.size() >= 2)
         pen.circleAround(clicks.at(1), 3.0f);
+}
+
+void paintLinear(const TEditorCore& core, const TDimensionOptions& options, QPainter& canvas, TPointF q) {
+    TPreviewStrokes pen(canvas, core.view());
+    ringClicks(pen, core, options);
     const std::optional<TLinearFigure> f = linearFigure(core, options, q);
     if (!f)
         return;
@@ -245,13 +250,8 @@ std::optional<TRadiusFigure> radiusFigure(const TEditorCore& core, const TDimens
 }
 
 void paintRadius(const TEditorCore& core, const TDimensionOptions& options, QPainter& canvas, TPointF modelPt) {
-    const QList<TPointF>& clicks = core.pointer().Clicked_Points;
-    const TDrawPallet& entry = entryOf(core, options);
     TPreviewStrokes pen(canvas, core.view());
-    pen.setPen(entry.GetColor(), entry.FThickness, entry.FDash);
-    pen.circleAround(clicks.at(0), 3.0f);
-    if (clicks.size() >= 2)
-        pen.circleAround(clicks.at(1), 3.0f);
+    ringClicks(pen, core, options);
     const std::optional<TRadiusFigure> f = radiusFigure(core, options, modelPt);
     if (!f)
         return;
@@ -276,7 +276,7 @@ std::vector<TVek_Path> radiusShapes(TRadiusFigure f, const TDimensionOptions& op
 
 // Adds the shapes in one change (their intersections are not renewed, as
 // dimension shapes stay out of them), one undo step.
-void commitShapes(TEditorCore& core, const std::function<std::vector<TVek_Path>(TShapeIdCounter&)>& make) {
+void commitShapes(TEditorCore& core, TFunctionRef<std::vector<TVek_Path>(TShapeIdCounter&)> make) {
     TChange change = core.change();
     for (TVek_Path& shape : make(change.ids()))
         change.add(std::move(shape));

@@ -19,6 +19,7 @@
 
 class Prompts;
 class TBackdrop;
+struct TBackdropEditorValues;
 
 // What the editor core and its commands ask of the window that shows them.
 // The main window implements it; tests use one fake
@@ -200,4 +201,18 @@ public:
     virtual bool ironPageShown() const { return false; }
     // The labels and action states changed (TSelectionCommands::state()).
     virtual void showSelectionState() {}
+
+    // ---- Tool panels and tracing images -----------------------------------
+    // The user's unit: the panels' length boxes show their values in it.
+    virtual TUnitMode unitMode() const { return TUnitMode::umMM; }
+    // A tracing image was added, deleted, moved, turned or given a new
+    // resolution: the saved project differs now, so closing asks to save.
+    virtual void tracingImagesEdited() {}
+    // The images or the chosen one changed: the image list is filled again
+    // from TBackdropCommands::itemNames() and chosenIndex().
+    virtual void tracingImagesListed() {}
+    // The chosen image's placement for the editor boxes, or disabled boxes.
+    // FBackdropSelectionChanging is set meanwhile: the boxes' change events
+    // do nothing.
+    virtual void showTracingImageValues(const TBackdropEditorValues& values) { (void)values; }
 };

@@ -2,8 +2,13 @@
 
 #include "tools/editor_core.h"
 #include "tools/editor_window.h"
+#include "tools/selection_commands.h"
 
-void TStitchTool::chosen(TEditorCore& core) { core.pointer().FIsStitchTool = true; }
+void TStitchTool::chosen(TEditorCore& core) {
+    core.pointer().FIsStitchTool = true;
+    // A new run of presses starts.
+    core.window().endStitchingRun();
+}
 
 bool TStitchTool::repaintsOnMove(const TEditorCore& core) const {
     return core.pointer().FIsStitchTool && core.window().stitchingCount() > 0;
@@ -15,7 +20,7 @@ bool TOffsetTool::repaintsOnMove(const TEditorCore& core) const { return core.po
 
 bool TOffsetTool::keepsSelectionOnClick(const TEditorCore&) const { return true; }
 
-void TCornerTool::chosen(TEditorCore& core) { core.pointer().FIsMentoriMode = true; }
+void TCornerTool::chosen(TEditorCore& core) { core.selectionCommands().setMentoriMode(true); }
 
 bool TCornerTool::keepsSelectionOnClick(const TEditorCore& core) const {
     return core.window().mentoriWithoutCtrl();

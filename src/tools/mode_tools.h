@@ -7,7 +7,7 @@
 #include "tools/tool_table.h"
 
 // Presses the pricking iron along the shapes; a run of presses follows the
-// pointer.
+// pointer, and choosing the tool starts a new run.
 class TStitchTool : public TTool {
 public:
     void chosen(TEditorCore& core) override;
@@ -23,8 +23,9 @@ public:
     bool keepsSelectionOnClick(const TEditorCore& core) const override;
 };
 
-// Rounds or cuts the corners of the selected lines; a click keeps the
-// selection when the window's option says so.
+// Rounds or cuts the corners of the selected lines; choosing the tool enters
+// the corner mode (the selection is cleared, the corner page shown), and a
+// click keeps the selection when the window's option says so.
 class TCornerTool : public TTool {
 public:
     void chosen(TEditorCore& core) override;

@@ -9,7 +9,8 @@
 TToolTable TToolTable::standard() {
     TToolTable table;
     // kind, button, caption, options page, state, clears the selection,
-    // hides intersection markers, key, a drag selects.
+    // hides intersection markers, key, a drag selects, off in the mandala mode,
+    // side bar page.
     table.FRows = {
         {TToolKind::Select, "sbSelect", "Select", "tabTop_Home", {}, false, true, 'A', true},
         {TToolKind::Dot, "sbDot", "Dot", nullptr, [] { return std::make_unique<TDotTool>(); }, false, false, 'D'},
@@ -17,17 +18,17 @@ TToolTable TToolTable::standard() {
         {TToolKind::Bezier, "sbBezier", "Bezier", nullptr, [] { return std::make_unique<TBezierTool>(); }, false, false, 'B'},
         {TToolKind::Circle, "sbCircle", "Ellipse", "tabTop_Ellipse", [] { return std::make_unique<TEllipseTool>(); }, false, false, 'E'},
         {TToolKind::Rect, "sbRect", "Rectangle", "tabTop_Rect", [] { return std::make_unique<TLineTool>(true); }, false, false, 'R'},
-        {TToolKind::Stitch, "sbStitch", "Stitch", "tabTop_Pricking", [] { return std::make_unique<TStitchTool>(); }, true, false, 'P'},
-        {TToolKind::Mentori, "sbMentori", "Corner", "tabTop_Mentori", [] { return std::make_unique<TCornerTool>(); }, false, false, 'X', true},
+        {TToolKind::Stitch, "sbStitch", "Stitch", "tabTop_Pricking", [] { return std::make_unique<TStitchTool>(); }, true, false, 'P', false, true, "tvPrickingIrons"},
+        {TToolKind::Mentori, "sbMentori", "Corner", "tabTop_Mentori", [] { return std::make_unique<TCornerTool>(); }, false, false, 'X', true, true},
         {TToolKind::Offset, "sbOffset", "Offset", "tabTop_Offset", [] { return std::make_unique<TOffsetTool>(); }, true, false, 'O'},
         {TToolKind::Backdrop, "sbBackdrop", "Backdrop", "tabTop_Backdrop", {}, true, true, 'W'},
-        {TToolKind::CenterLine, "sbCenterLine", "Center Line", "tabTop_CenterLine", [] { return std::make_unique<TCenterLineTool>(); }, true, false, 'C'},
-        {TToolKind::DistMarkLine, "sbDistMarkLine", "Marking", "tabTop_DistMarking", [] { return std::make_unique<TDistanceMarkTool>(); }, true, false, 'M'},
-        {TToolKind::Text, "sbText", "Text", "tabTop_Text", [] { return std::make_unique<TTextTool>(); }, true, true, 'T'},
+        {TToolKind::CenterLine, "sbCenterLine", "Center Line", "tabTop_CenterLine", [] { return std::make_unique<TCenterLineTool>(); }, true, false, 'C', false, true},
+        {TToolKind::DistMarkLine, "sbDistMarkLine", "Marking", "tabTop_DistMarking", [] { return std::make_unique<TDistanceMarkTool>(); }, true, false, 'M', false, true},
+        {TToolKind::Text, "sbText", "Text", "tabTop_Text", [] { return std::make_unique<TTextTool>(); }, true, true, 'T', false, true},
         {TToolKind::Arc, "sbArc", "Arc", "tabTop_Arc", [] { return std::make_unique<TArcTool>(); }, false, false, 'V'},
         {TToolKind::Trimming, "sbTrimming", "Trim", "tabTop_Trimming", [] { return std::make_unique<TTrimmingTool>(); }, true, false, '!'},
-        {TToolKind::DimensionLine, "sbDimensionLine", "Dimension", "tabTop_Dimension", [] { return std::make_unique<TDimensionTool>(); }, true, false, '#'},
-        {TToolKind::Mandala, "sbMandala", "Mandala", "tabTop_Mandara", {}, true, false, 'Q'},
+        {TToolKind::DimensionLine, "sbDimensionLine", "Dimension", "tabTop_Dimension", [] { return std::make_unique<TDimensionTool>(); }, true, false, '#', false, true},
+        {TToolKind::Mandala, "sbMandala", "Mandala", "tabTop_Mandara", {}, true, false, 'Q', false, false, "tabTop_Mandara"},
         {TToolKind::LeatherSimulator, "sbLeatherSimulator", "Leather", "tabTop_Leather", {}, false, true, 'U', true},
     };
     return table;

@@ -110,7 +110,10 @@ public:
 // set, and the canvas shows intersection markers unless hidesIntersections.
 // key is the letter that chooses the tool from the keyboard (0: none). A
 // drag with the left button opens the selection's rubber band under the
-// tools with dragSelects (under the others only with Alt).
+// tools with dragSelects (under the others only with Alt). The mandala mode
+// disables the buttons of the tools with offInMandalaMode. A tool with a
+// sidePage shows the right-hand side bar with that page in front (the other
+// tools hide the side bar outside the mandala mode).
 struct TToolRow {
     TToolKind kind;
     const char* button;
@@ -121,6 +124,8 @@ struct TToolRow {
     bool hidesIntersections = false;
     char key = 0;
     bool dragSelects = false;
+    bool offInMandalaMode = false;
+    const char* sidePage = nullptr;
 };
 
 // The one table of tools; the window builds its buttons and pages from it and

@@ -6,16 +6,16 @@
 
 #include <QRadioButton>
 
-TArcPanel::TArcPanel(QWidget* parent, const TToolPanelContext& context)
-    : TToolPanel(parent, "tabTop_Arc", context) {
-    QRadioButton* threePoints = addRadio("rbArc_3_points", QStringLiteral("3 Points"));
+TArcPanel::TArcPanel(QWidget* parent, TEditorCore& editor)
+    : TToolPanel(parent, "tabTop_Arc", editor) {
+    FThreePoints = addRadio("rbArc_3_points", QStringLiteral("3 Points"));
     FRadiusMode = addRadio("rbArc_R", QStringLiteral("Arc Radius:"));
     FRadius = addNumberBox("nbRforArc1", 2, 0, 10000, 20);
     FHalfMoonMode = addRadio("rbArc_HalfMoonRatio", QStringLiteral("Semicircle:"));
     FRatio = addNumberBox("nbArc_HalfMoonRatio", 1, 0, 100, 100);
     addLabel(QStringLiteral("%"));
     finishRow();
-    for (QRadioButton* mode : {threePoints, FRadiusMode, FHalfMoonMode})
+    for (QRadioButton* mode : {FThreePoints, FRadiusMode, FHalfMoonMode})
         writeOnChange(mode);
     writeOnChange(FRadius);
     writeOnChange(FRatio);

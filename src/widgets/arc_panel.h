@@ -6,10 +6,12 @@
 // ratio (percent), as one radio group.
 class TArcPanel : public TToolPanel {
 public:
-    TArcPanel(QWidget* parent, const TToolPanelContext& context);
+    TArcPanel(QWidget* parent, TEditorCore& core);
     void writeOptions() override;
+    QRadioButton* threePoints() const { return FThreePoints; }
 
 private:
+    QRadioButton* FThreePoints;
     QRadioButton* FRadiusMode;
     QRadioButton* FHalfMoonMode;
     TNumberBox* FRadius;

@@ -6,8 +6,8 @@
 
 #include <QCheckBox>
 
-TCentreLinePanel::TCentreLinePanel(QWidget* parent, const TToolPanelContext& context)
-    : TToolPanel(parent, "tabTop_CenterLine", context) {
+TCentreLinePanel::TCentreLinePanel(QWidget* parent, TEditorCore& editor)
+    : TToolPanel(parent, "tabTop_CenterLine", editor) {
     addLabel(QStringLiteral("Line Length:"), "lblCenterLineLen");
     FLength = addNumberBox("nbCenterLineLength1", 2, 1, 1000, 40);
     addLabel(QStringLiteral("Divisions:"), "lblCenterLineDivisions");

@@ -6,7 +6,7 @@
 // equal parts, and lines at the two picked points too.
 class TCentreLinePanel : public TToolPanel {
 public:
-    TCentreLinePanel(QWidget* parent, const TToolPanelContext& context);
+    TCentreLinePanel(QWidget* parent, TEditorCore& core);
     void writeOptions() override;
 
 private:

@@ -9,8 +9,8 @@
 
 #include <cmath>
 
-TDimensionPanel::TDimensionPanel(QWidget* parent, const TToolPanelContext& context)
-    : TToolPanel(parent, "tabTop_Dimension", context) {
+TDimensionPanel::TDimensionPanel(QWidget* parent, TEditorCore& editor)
+    : TToolPanel(parent, "tabTop_Dimension", editor) {
     FEntry = new QComboBox(this);
     FEntry->setObjectName(QStringLiteral("cmbDim_Pallet"));
     for (int i = 1; i <= 39; ++i)
@@ -52,5 +52,4 @@ void TDimensionPanel::writeOptions() {
     o.textInside = FInside->isChecked();
     o.arrowOnly = FArrowOnly->isChecked();
     o.textReverse = FReverse->isChecked();
-    refresh();
 }

@@ -7,8 +7,12 @@
 // and text are laid out ("inside" counts only for a single line).
 class TDimensionPanel : public TToolPanel {
 public:
-    TDimensionPanel(QWidget* parent, const TToolPanelContext& context);
+    TDimensionPanel(QWidget* parent, TEditorCore& core);
     void writeOptions() override;
+    QComboBox* entry() const { return FEntry; }
+    TNumberBox* gap() const { return FGap; }
+    TNumberBox* fontSize() const { return FFontSize; }
+    TNumberBox* precision() const { return FPrecision; }
 
 private:
     QComboBox* FEntry;

@@ -6,8 +6,8 @@
 
 #include <QCheckBox>
 
-TEllipsePanel::TEllipsePanel(QWidget* parent, const TToolPanelContext& context)
-    : TToolPanel(parent, "tabTop_Ellipse", context) {
+TEllipsePanel::TEllipsePanel(QWidget* parent, TEditorCore& editor)
+    : TToolPanel(parent, "tabTop_Ellipse", editor) {
     FWidthFixed = addCheck("chkEllipseXlen", QStringLiteral("Width:"));
     FWidth = addNumberBox("nbEllipseXlen1", 2, 0, 1000, 10);
     FHeightFixed = addCheck("chkEllipseYlen", QStringLiteral("Height:"));

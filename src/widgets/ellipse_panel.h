@@ -6,8 +6,13 @@
 // fixed height; each ticked by a typed value.
 class TEllipsePanel : public TToolPanel {
 public:
-    TEllipsePanel(QWidget* parent, const TToolPanelContext& context);
+    TEllipsePanel(QWidget* parent, TEditorCore& core);
     void writeOptions() override;
+    // The size boxes, which Enter also gives the selected ellipses.
+    QCheckBox* widthFixed() const { return FWidthFixed; }
+    TNumberBox* width() const { return FWidth; }
+    QCheckBox* heightFixed() const { return FHeightFixed; }
+    TNumberBox* height() const { return FHeight; }
 
 private:
     QCheckBox* FWidthFixed;

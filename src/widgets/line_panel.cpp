@@ -20,23 +20,23 @@ void tickOnChange(TNumberBox* box, QAbstractButton* option) {
 
 }  // namespace
 
-TLinePanel::TLinePanel(QWidget* parent, const TToolPanelContext& context)
-    : TToolPanel(parent, "tabTop_Line", context) {
+TLinePanel::TLinePanel(QWidget* parent, TEditorCore& editor)
+    : TToolPanel(parent, "tabTop_Line", editor) {
     QRadioButton* none = addRadio("rbLineAngleNone", QStringLiteral("None"));
     none->setChecked(true);
     QRadioButton* relative = addRadio("rbLineRelativeAngle", QStringLiteral("Relative Angle:"));
     TNumberBox* angle = addNumberBox("nbLineAngle", 1, -360, 360, 45);
     QRadioButton* horizontal = addRadio("rbLineHorizontal", QStringLiteral("Horizontal/Vertical"));
     QCheckBox* fixedLength = addCheck("chkLineLength", QStringLiteral("Length:"));
-    TNumberBox* length = addNumberBox("nbLineLength1", 2, 0, 100000, 10);
+    FLength = addNumberBox("nbLineLength1", 2, 0, 100000, 10);
     finishRow();
-    tickOnChange(length, fixedLength);
+    tickOnChange(FLength, fixedLength);
     tickOnChange(angle, relative);
     for (QAbstractButton* b : {static_cast<QAbstractButton*>(none), static_cast<QAbstractButton*>(relative),
                                static_cast<QAbstractButton*>(horizontal), static_cast<QAbstractButton*>(fixedLength)})
         writeOnChange(b);
     writeOnChange(angle);
-    writeOnChange(length);
+    writeOnChange(FLength);
     writeOptions();
 }
 
@@ -49,5 +49,5 @@ void TLinePanel::writeOptions() {
                                                 : TDrawingOptions::TLineAngle::None;
     o.lineAngle = float(findChild<TNumberBox*>(QStringLiteral("nbLineAngle"))->value());
     o.lineLengthFixed = findChild<QCheckBox*>(QStringLiteral("chkLineLength"))->isChecked();
-    o.lineLength = mm(*findChild<TNumberBox*>(QStringLiteral("nbLineLength1")));
+    o.lineLength = mm(*FLength);
 }

@@ -7,6 +7,11 @@
 // A typed angle or length ticks its option.
 class TLinePanel : public TToolPanel {
 public:
-    TLinePanel(QWidget* parent, const TToolPanelContext& context);
+    TLinePanel(QWidget* parent, TEditorCore& core);
     void writeOptions() override;
+    // The fixed length, which Enter also gives the selected lines.
+    TNumberBox* length() const { return FLength; }
+
+private:
+    TNumberBox* FLength;
 };

@@ -6,8 +6,8 @@
 
 #include <QCheckBox>
 
-TMarkingPanel::TMarkingPanel(QWidget* parent, const TToolPanelContext& context)
-    : TToolPanel(parent, "tabTop_DistMarking", context) {
+TMarkingPanel::TMarkingPanel(QWidget* parent, TEditorCore& editor)
+    : TToolPanel(parent, "tabTop_DistMarking", editor) {
     addLabel(QStringLiteral("Put a mark at"), "lblMarkingPos1");
     FDistance = addNumberBox("nbMarkingDistance1", 2, 0, 1000, 3);
     addLabel(QStringLiteral("mm from the clicked Point"), "lblMarkingPos2");

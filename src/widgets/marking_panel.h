@@ -7,7 +7,7 @@
 // starts the next run.
 class TMarkingPanel : public TToolPanel {
 public:
-    TMarkingPanel(QWidget* parent, const TToolPanelContext& context);
+    TMarkingPanel(QWidget* parent, TEditorCore& core);
     void writeOptions() override;
 
 private:

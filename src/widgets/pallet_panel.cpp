@@ -58,7 +58,7 @@ namespace {
 
 // One column of boxes; labels stand beside the boxes that have one.
 QWidget* makeColumn(TPalletPanel& panel, const char* name, const QList<int>& entries,
-                    const std::function<QString(int)>& labelOf,
+                    QString (*labelOf)(int),
                     std::array<TPalletBox*, TPalletList::kCount>& boxes) {
     auto* column = new QWidget(&panel);
     column->setObjectName(QLatin1String(name));

@@ -6,8 +6,8 @@
 
 #include <QCheckBox>
 
-TRectPanel::TRectPanel(QWidget* parent, const TToolPanelContext& context)
-    : TToolPanel(parent, "tabTop_Rect", context) {
+TRectPanel::TRectPanel(QWidget* parent, TEditorCore& editor)
+    : TToolPanel(parent, "tabTop_Rect", editor) {
     FWidthFixed = addCheck("chkRectWidth", QStringLiteral("Width:"));
     FWidth = addNumberBox("nbRectWidth1", 2, 0, 1000, 30);
     FHeightFixed = addCheck("chkRectHeight", QStringLiteral("Height:"));

@@ -6,7 +6,7 @@
 // typed value.
 class TRectPanel : public TToolPanel {
 public:
-    TRectPanel(QWidget* parent, const TToolPanelContext& context);
+    TRectPanel(QWidget* parent, TEditorCore& core);
     void writeOptions() override;
 
 private:

@@ -1,5 +1,7 @@
 #include "widgets/tool_panel.h"
 
+#include "tools/editor_core.h"
+#include "tools/editor_window.h"
 #include "widgets/number_box.h"
 
 #include <QAbstractButton>
@@ -9,20 +11,17 @@
 #include <QLabel>
 #include <QRadioButton>
 
-TToolPanel::TToolPanel(QWidget* parent, const char* pageName, TToolPanelContext context)
-    : QWidget(parent), FContext(std::move(context)), FRow(new QHBoxLayout(this)) {
+TToolPanel::TToolPanel(QWidget* parent, const char* pageName, TEditorCore& core)
+    : QWidget(parent), FCore(core), FRow(new QHBoxLayout(this)) {
     setObjectName(QString::fromLatin1(pageName));
     FRow->setContentsMargins(4, 2, 4, 2);
 }
 
 float TToolPanel::mm(const TNumberBox& box) const {
-    return float(getNumberBoxValueInMm(box, FContext.unitMode ? FContext.unitMode() : TUnitMode::umMM));
+    return float(getNumberBoxValueInMm(box, FCore.window().unitMode()));
 }
 
-void TToolPanel::refresh() const {
-    if (FContext.refresh)
-        FContext.refresh();
-}
+void TToolPanel::refresh() const { FCore.window().refresh(); }
 
 TNumberBox* TToolPanel::addNumberBox(const char* name, int decimals, double min, double max, double value) {
     TNumberBox* box = TNumberBox::create(this, name, decimals, min, max, value);
@@ -59,15 +58,20 @@ void TToolPanel::finishRow() { FRow->addStretch(1); }
 
 void TToolPanel::writeOnChange(TNumberBox* box) {
     // A typed text counts while the box has the focus, as a committed value does.
-    connect(box, &TNumberBox::valueChanged, this, [this] { writeOptions(); });
-    connect(box, &QLineEdit::textChanged, this, [this] { writeOptions(); });
-    connect(box, &QLineEdit::editingFinished, this, [this] { writeOptions(); });
+    connect(box, &TNumberBox::valueChanged, this, &TToolPanel::changed);
+    connect(box, &QLineEdit::textChanged, this, &TToolPanel::changed);
+    connect(box, &QLineEdit::editingFinished, this, &TToolPanel::changed);
 }
 
 void TToolPanel::writeOnChange(QAbstractButton* button) {
-    connect(button, &QAbstractButton::toggled, this, [this] { writeOptions(); });
+    connect(button, &QAbstractButton::toggled, this, &TToolPanel::changed);
 }
 
 void TToolPanel::writeOnChange(QComboBox* combo) {
-    connect(combo, &QComboBox::currentIndexChanged, this, [this] { writeOptions(); });
+    connect(combo, &QComboBox::currentIndexChanged, this, &TToolPanel::changed);
+}
+
+void TToolPanel::changed() {
+    writeOptions();
+    refresh();
 }

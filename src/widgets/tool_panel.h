@@ -2,15 +2,16 @@
 
 // A tool's page of options above the canvas: a panel that builds its boxes
 // and writes what they hold into the editor core's tool options whenever
-// the user edits one (and when the window asks, after a unit switch). The
-// tools read their options from the core, never from the panel.
+// the user edits one (and when the window asks, after a unit switch), then
+// has the canvas repainted, as the preview shows the options. The tools
+// read their options from the core, never from the panel. Length boxes show
+// their values in the window's unit (TEditorWindow::unitMode).
 
 #include "core/length_format.h"
 #include "tools/tool_table.h"
 
 #include <QWidget>
 
-#include <functional>
 #include <vector>
 
 class QAbstractButton;
@@ -22,19 +23,10 @@ class QRadioButton;
 class TEditorCore;
 class TNumberBox;
 
-// What a panel writes into and asks of the window.
-struct TToolPanelContext {
-    TEditorCore& core;
-    // The user's unit: length boxes show their values in it.
-    std::function<TUnitMode()> unitMode;
-    // Repaint the canvas (an option the preview shows changed).
-    std::function<void()> refresh;
-};
-
 class TToolPanel : public QWidget {
 public:
     // pageName: the page's object name (the tool table's row names it).
-    TToolPanel(QWidget* parent, const char* pageName, TToolPanelContext context);
+    TToolPanel(QWidget* parent, const char* pageName, TEditorCore& core);
 
     // Reads every box of the panel into the core's options.
     virtual void writeOptions() = 0;
@@ -42,7 +34,7 @@ public:
     virtual void toolChosen() {}
 
 protected:
-    TEditorCore& core() const { return FContext.core; }
+    TEditorCore& core() const { return FCore; }
     // A length box's value in millimetres (its typed text while it has the focus).
     float mm(const TNumberBox& box) const;
     void refresh() const;
@@ -62,12 +54,15 @@ protected:
     void writeOnChange(QComboBox* combo);
 
 private:
-    TToolPanelContext FContext;
+    // A control changed: the options are written and the preview repainted.
+    void changed();
+
+    TEditorCore& FCore;
     QHBoxLayout* FRow;
 };
 
 // Makes a tool's panel as a child of the page strip.
-using TToolPanelFactory = std::function<TToolPanel*(QWidget* parent, const TToolPanelContext& context)>;
+using TToolPanelFactory = TToolPanel* (*)(QWidget* parent, TEditorCore& core);
 
 // A tool's panel: the kind of the tool-table row whose page it is.
 struct TToolPanelRow {
@@ -75,5 +70,6 @@ struct TToolPanelRow {
     TToolPanelFactory make;
 };
 
-// The panels of the program's own tools.
+// The panels of the program's own tools that need nothing but the core (the
+// window makes the text and tracing tools' panels).
 std::vector<TToolPanelRow> standardToolPanels();

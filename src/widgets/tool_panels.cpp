@@ -13,7 +13,7 @@ namespace {
 
 template <class Panel>
 TToolPanelRow row(TToolKind kind) {
-    return {kind, [](QWidget* parent, const TToolPanelContext& context) { return new Panel(parent, context); }};
+    return {kind, [](QWidget* parent, TEditorCore& core) -> TToolPanel* { return new Panel(parent, core); }};
 }
 
 }  // namespace

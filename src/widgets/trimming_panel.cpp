@@ -6,8 +6,8 @@
 
 #include <QCheckBox>
 
-TTrimmingPanel::TTrimmingPanel(QWidget* parent, const TToolPanelContext& context)
-    : TToolPanel(parent, "tabTop_Trimming", context) {
+TTrimmingPanel::TTrimmingPanel(QWidget* parent, TEditorCore& editor)
+    : TToolPanel(parent, "tabTop_Trimming", editor) {
     FNotchMode = addCheck("chkTrim_NotchMode", QStringLiteral("Notch Mode"));
     addLabel(QStringLiteral("Depth:"));
     FDepth = addNumberBox("nbNotchDepth1", 2, 0, 1000, 2);

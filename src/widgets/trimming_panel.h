@@ -7,9 +7,10 @@
 // notch mode.
 class TTrimmingPanel : public TToolPanel {
 public:
-    TTrimmingPanel(QWidget* parent, const TToolPanelContext& context);
+    TTrimmingPanel(QWidget* parent, TEditorCore& core);
     void writeOptions() override;
     void toolChosen() override;
+    TNumberBox* depth() const { return FDepth; }
 
 private:
     QCheckBox* FNotchMode;

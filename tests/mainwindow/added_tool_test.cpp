@@ -47,7 +47,7 @@ public:
 
 class TTickPanel : public TToolPanel {
 public:
-    TTickPanel(QWidget* parent, const TToolPanelContext& context) : TToolPanel(parent, "tabTop_Tick", context) {
+    TTickPanel(QWidget* parent, TEditorCore& core) : TToolPanel(parent, "tabTop_Tick", core) {
         FLength = addNumberBox("nbTickLength", 2, 0, 1000, 10);
         finishRow();
         writeOnChange(FLength);
@@ -65,7 +65,7 @@ protected:
         TestServices services = quietServices();
         TToolRow row{kTickTool, "sbTick", "Tick", "tabTop_Tick", [] { return std::make_unique<TTickTool>(); }};
         services.addedTools.push_back(
-            {row, [](QWidget* parent, const TToolPanelContext& context) { return new TTickPanel(parent, context); }});
+            {row, [](QWidget* parent, TEditorCore& core) -> TToolPanel* { return new TTickPanel(parent, core); }});
         TfrmTesvano& w = start(std::move(services));
         w.show();
         QApplication::processEvents();

@@ -2,9 +2,11 @@
 #include "support/editor_shapes.h"
 
 #include "widgets/about_box.h"
+#include "widgets/number_box.h"
 #include "widgets/pallet_panel.h"
 #include "tools/backdrop_commands.h"
 #include "io/clipboard.h"
+#include "model/backdrop.h"
 #include "model/intersections.h"
 #include "model/pricking_iron_group.h"
 #include "model/vek_path.h"
@@ -251,6 +253,33 @@ TEST_F(WiredWindowTest, TracingImagesLieUnderTheDrawingAndFollowTheDocumentsUndo
     trigger(w, "actUndo");
     EXPECT_TRUE(w.tracingImageState().FBackdrops.isEmpty());
     EXPECT_EQ(list->count(), 0);
+}
+
+// The tracing tool's panel shows the chosen image's place and turns a typed
+// place into the image's, and its boxes go dead with the last image.
+TEST_F(WiredWindowTest, TracingPanelBoxesFollowAndPlaceTheChosenImage) {
+    TfrmTesvano& w = startOwn();
+    QImage picture(40, 40, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    const QString file = dataDir.filePath(QStringLiteral("trace.png"));
+    ASSERT_TRUE(picture.save(file));
+    prompts.fileNames = {file};
+    w.findChild<QPushButton*>(QStringLiteral("btnAddBackdrop"))->click();
+    ASSERT_EQ(w.tracingImageState().FBackdrops.size(), 1);
+    const TBackdrop& image = *w.tracingImageState().FBackdrops.front();
+    auto* x = w.findChild<TNumberBox*>(QStringLiteral("nbBackdropX1"));
+    auto* y = w.findChild<TNumberBox*>(QStringLiteral("nbBackdropY1"));
+    EXPECT_TRUE(x->isEnabled());
+    EXPECT_DOUBLE_EQ(x->value(), image.LeftTop().x);
+    EXPECT_DOUBLE_EQ(y->value(), image.LeftTop().y);
+
+    x->setValue(12.5);
+    EXPECT_FLOAT_EQ(image.LeftTop().x, 12.5f);
+    EXPECT_TRUE(w.document().IsChanged());
+
+    w.findChild<QPushButton*>(QStringLiteral("btnDeleteBackdrop"))->click();
+    EXPECT_FALSE(x->isEnabled());
+    EXPECT_FALSE(w.findChild<QPushButton*>(QStringLiteral("btnDeleteBackdrop"))->isEnabled());
 }
 
 TEST_F(WiredWindowTest, LayerPanelAddsLayersAndUndoRemovesThem) {

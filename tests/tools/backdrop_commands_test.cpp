@@ -25,20 +25,28 @@ namespace {
 
 const TPointF kCanvasTopLeft(5.0f, 7.0f);
 
-class BackdropCommandsTest : public ::testing::Test {
-protected:
-    TBackdropCommands::Hooks makeHooks() {
-        TBackdropCommands::Hooks hooks;
-        hooks.documentChanged = [this] { ++changed; };
-        hooks.itemsChanged = [this] { items = commands.itemNames(); };
-        hooks.showEditorValues = [this](const TBackdropEditorValues& v) {
-            EXPECT_TRUE(state.FBackdropSelectionChanging);
-            editor = v;
-        };
-        hooks.canvasTopLeft = [] { return kCanvasTopLeft; };
-        return hooks;
+// The window's side: counts the marks of a changed project, keeps the image
+// list and the editor boxes as shown, and its canvas's top-left corner lies
+// at kCanvasTopLeft.
+class BackdropWindow : public FakeEditorWindow {
+public:
+    explicit BackdropWindow(Prompts& prompts) : FakeEditorWindow(prompts, zoomedView(1.0f, -kCanvasTopLeft)) {}
+    void tracingImagesEdited() override { ++changed; }
+    void tracingImagesListed() override { items = commands->itemNames(); }
+    void showTracingImageValues(const TBackdropEditorValues& v) override {
+        EXPECT_TRUE(tracing->FBackdropSelectionChanging);
+        editor = v;
     }
 
+    TBackdropCommands* commands = nullptr;
+    const TTracingImageState* tracing = nullptr;
+    int changed = 0;
+    QStringList items;
+    TBackdropEditorValues editor;
+};
+
+class BackdropCommandsTest : public ::testing::Test {
+protected:
     // A picture of w × h pixels, saved as PNG in the temporary folder.
     QString pictureFile(const QString& name, int w, int h) {
         QImage image(w, h, QImage::Format_RGB32);
@@ -61,15 +69,16 @@ protected:
 
     QTemporaryDir dir;
     RecordingPrompts prompts;
-    FakeEditorWindow window{prompts};
+    BackdropWindow window{prompts};
     TEditorCore core{window};
     TTracingImageState& state = core.tracing();
     TfrmPDFViewer picker{prompts};
-    int changed = 0;
+    int& changed = window.changed;
     int& snapshots = window.historyChanges;  // each document snapshot tells the window once
-    QStringList items;
-    TBackdropEditorValues editor;
-    TBackdropCommands commands{core, picker, makeHooks()};
+    QStringList& items = window.items;
+    TBackdropEditorValues& editor = window.editor;
+    TBackdropCommands commands{core, picker};
+    bool wired = (window.commands = &commands, window.tracing = &state, true);
 };
 
 }  // namespace

@@ -2,10 +2,13 @@
 // pointer events through the core's dispatcher; the shape it makes ends
 // through commitChange as one history step with its intersections, which
 // undo and redo take back and give again; a tool change drops a half-made
-// shape; commitChange renews the intersections of the shapes it is given.
+// shape; commitChange renews the intersections of the shapes it is given;
+// choosing a mode tool enters its mode.
 #include "tools/editor_core.h"
 
 #include "model/vek_path.h"
+#include "support/doc_shapes.h"
+#include "support/editor_shapes.h"
 #include "support/fake_editor_window.h"
 #include "support/recording_prompts.h"
 #include "support/two_click_tool.h"
@@ -107,4 +110,29 @@ TEST_F(EditorCore, CommitChangeRenewsTheIntersectionsOfTheChangedShapes) {
     core.document().edit(1).drawLinePath({5, 0}, {5, 10});
     core.commitChange(std::vector<int>{id});
     EXPECT_EQ(crossings(), 1);
+}
+
+// The corner tool clears the selection and enters the corner mode; the
+// stitch tool starts a new run of presses in the window.
+TEST(ModeTools, ChoosingTheToolEntersItsMode) {
+    struct StitchWindow : FakeEditorWindow {
+        using FakeEditorWindow::FakeEditorWindow;
+        void endStitchingRun() override { ++runsEnded; }
+        int runsEnded = 0;
+    };
+    RecordingPrompts prompts;
+    StitchWindow window{prompts};
+    TEditorCore core{window};
+    core.startHistory();
+    addDrawnShape(core, doc_shapes::line({0, 0}, {10, 0}), true);
+
+    core.selectTool(TToolKind::Mentori);
+    EXPECT_TRUE(core.pointer().FIsMentoriMode);
+    EXPECT_FALSE(isSelectedAt(core, 0));
+    EXPECT_EQ(window.runsEnded, 0);
+
+    core.selectTool(TToolKind::Stitch);
+    EXPECT_FALSE(core.pointer().FIsMentoriMode);
+    EXPECT_TRUE(core.pointer().FIsStitchTool);
+    EXPECT_EQ(window.runsEnded, 1);
 }

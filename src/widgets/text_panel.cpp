@@ -1,0 +1,122 @@
+#include "widgets/text_panel.h"
+
+#include "tools/editor_core.h"
+#include "tools/editor_window.h"
+#include "tools/selection_commands.h"
+#include "tools/text_tool.h"
+#include "widgets/number_box.h"
+#include "widgets/prompts.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QToolButton>
+
+TTextPanel::TTextPanel(QWidget* parent, TEditorCore& editor, TTextEditing& editing, QAction* editFontList)
+    : TToolPanel(parent, "tabTop_Text", editor), FEditing(editing) {
+    FText = new QLineEdit(this);
+    FText->setObjectName(QStringLiteral("edText"));
+    FText->setMinimumWidth(200);
+    FText->setEnabled(false);
+    add(FText);
+    FCancel = new QPushButton(QStringLiteral("Cancel"), this);
+    FCancel->setObjectName(QStringLiteral("btnCancelTextEditing"));
+    FCancel->setEnabled(false);
+    add(FCancel);
+    FFonts = new QComboBox(this);
+    FFonts->setObjectName(QStringLiteral("cmbFontNames"));
+    FFonts->setMaxVisibleItems(20);
+    add(FFonts);
+    auto* editFonts = new QToolButton(this);
+    editFonts->setObjectName(QStringLiteral("btnEditFontList"));
+    editFonts->setDefaultAction(editFontList);
+    editFonts->setText(QStringLiteral("..."));
+    add(editFonts);
+    FSize = addNumberBox("nbFontSize", 1, 1, 10000, 10);
+    FRotation = addNumberBox("nbTextRotation", 1, -180, 180, 0);
+    FTracking = addNumberBox("nbTextTracking", 2, 0.8, 100, 1);
+    FTracking->setStep(0.05);
+    FTracking->setToolTip(QStringLiteral("Text Stretch"));
+    FRadius = addNumberBox("nbTextRadius1", 2, 0, 10000, 0);
+    FRadius->setToolTip(QStringLiteral("Text Radius"));
+    FFill = addCheck("chkTextFill", QStringLiteral("Fill"));
+    FFill->setChecked(true);
+    finishRow();
+
+    Prompts& prompts = editor.window().prompts();
+    connect(FText, &QLineEdit::editingFinished, this, [this, &prompts] { guarded(prompts, [this] { commitText(); }); });
+    connect(FCancel, &QPushButton::clicked, this, [this, &prompts] {
+        guarded(prompts, [this] {
+            cancelEditing();
+            refresh();
+        });
+    });
+    auto settingsChanged = [this, &prompts] {
+        guarded(prompts, [this] { applyTextSettings(core(), FEditing, settings()); });
+    };
+    for (TNumberBox* box : {FSize, FRotation, FTracking, FRadius})
+        connect(box, &TNumberBox::valueChanged, this, settingsChanged);
+    connect(FFonts, &QComboBox::currentIndexChanged, this, settingsChanged);
+    connect(FFill, &QCheckBox::toggled, this, settingsChanged);
+}
+
+TTextSettings TTextPanel::settings() const {
+    TTextSettings s;
+    s.fontSize = float(FSize->value());
+    s.rotation = float(FRotation->value());
+    s.fontFamily = FFonts->currentText();
+    s.stretch = float(FTracking->value());
+    s.radius = mm(*FRadius);
+    s.fill = FFill->isChecked();
+    return s;
+}
+
+void TTextPanel::beginEditing(TPointF pos) {
+    ::beginTextEditing(core(), FEditing, pos, FFill->isChecked());
+    {
+        const QSignalBlocker quiet(FText);
+        FText->clear();
+    }
+    FTracking->setValue(1);
+    FRadius->setValue(0);
+    FText->setEnabled(true);
+    FCancel->setEnabled(true);
+}
+
+void TTextPanel::endEditing() {
+    ::endTextEditing(FEditing);
+    const QSignalBlocker quiet(FText);
+    FText->clear();
+    if (FText->hasFocus())
+        FText->clearFocus();
+    FText->setEnabled(false);
+    FCancel->setEnabled(false);
+}
+
+void TTextPanel::cancelEditing() {
+    const std::optional<QString> own = ::cancelTextEditing(core(), FEditing);
+    if (!FEditing.isEditing()) {
+        endEditing();
+        return;
+    }
+    const QSignalBlocker quiet(FText);
+    if (own)
+        FText->setText(*own);
+    FText->clearFocus();
+}
+
+void TTextPanel::commitText() {
+    if (!FEditing.isEditing())
+        return;
+    {
+        const QSignalBlocker quiet(FText);
+        FText->clearFocus();
+    }
+    commitEditedText(core(), FEditing, FText->text(), settings());
+    if (!FEditing.isEditing())
+        endEditing();
+    core().selectionCommands().updateSelectionActions();
+    refresh();
+}
