@@ -361,9 +361,8 @@ void TCanvasController::connectControls() {
                 guarded(prompts, [this, dark] { applyColourScheme(dark); });
         };
     };
-    connect(w.findChild<QRadioButton*>(QStringLiteral("rbBlackBG")), &QRadioButton::toggled, this, background(true));
-    connect(w.findChild<QRadioButton*>(QStringLiteral("rbWhiteBG")), &QRadioButton::toggled, this,
-            background(false));
+    connect(w.FBuilt.blackBackground, &QRadioButton::toggled, this, background(true));
+    connect(w.FBuilt.whiteBackground, &QRadioButton::toggled, this, background(false));
 }
 
 TPointerView TCanvasController::pointerView() const {

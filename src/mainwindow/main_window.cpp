@@ -65,6 +65,7 @@ struct TCanvasAreaSlots {
     QWidget*& expander;
     QPlainTextEdit*& memo;
     QWidget*& tangentLayout;
+    QCheckBox*& openDemo;
 };
 
 struct TSideBarSlots {
@@ -76,6 +77,9 @@ struct TSideBarSlots {
     QWidget*& callout;
     QTabWidget*& pages;
     QTreeWidget*& irons;
+    QWidget*& palletPlace;
+    QRadioButton*& blackBackground;
+    QRadioButton*& whiteBackground;
 };
 
 struct TStatusLabelSlots {
@@ -152,6 +156,7 @@ QWidget* buildCanvasArea(QWidget* window, TCanvasAreaSlots out) {
     auto* chkOpenDemoAtStartup = new QCheckBox(TfrmTesvano::tr("Open the demo project at start-up"), out.demo);
     chkOpenDemoAtStartup->setObjectName(QStringLiteral("chkOpenDemoAtStartup"));
     chkOpenDemoAtStartup->setChecked(true);
+    out.openDemo = chkOpenDemoAtStartup;
     demoLayout->addWidget(chkOpenDemoAtStartup);
     out.demo->hide();
     under->addWidget(out.demo, 0, 0, Qt::AlignTop | Qt::AlignRight);
@@ -205,6 +210,7 @@ QWidget* buildRightSideBar(QWidget* window, TSideBarSlots out) {
     auto* pnlPallet = new QWidget(out.right2);
     pnlPallet->setObjectName(QStringLiteral("pnlPallet"));
     pnlPallet->setMinimumHeight(320);
+    out.palletPlace = pnlPallet;
     right2->addWidget(pnlPallet);
     // The canvas part switches the colours (canvas_controller.h).
     auto* rbBlackBG = new QRadioButton(TfrmTesvano::tr("Black"), out.right2);
@@ -212,6 +218,8 @@ QWidget* buildRightSideBar(QWidget* window, TSideBarSlots out) {
     rbBlackBG->setChecked(true);
     auto* rbWhiteBG = new QRadioButton(TfrmTesvano::tr("White"), out.right2);
     rbWhiteBG->setObjectName(QStringLiteral("rbWhiteBG"));
+    out.blackBackground = rbBlackBG;
+    out.whiteBackground = rbWhiteBG;
     // One row each: side by side, "Black Background" and "White Background"
     // would not fit the 200-pixel side bar in every language.
     right2->addWidget(rbBlackBG);
@@ -287,7 +295,9 @@ TfrmTesvano::TfrmTesvano(Prompts& prompts, std::unique_ptr<TMainWindowServices> 
     FPrint = std::make_unique<TPrintController>(*this);
     createActions();
     createWidgets();
-    miLanguage = buildMenus(menuBar(), FActions);
+    const TMainMenus menus = buildMenus(menuBar(), FActions);
+    miLanguage = menus.language;
+    FBuilt.editMenu = menus.edit;
     createLayerPanel();
     buildStatusBar(statusBar(), {lblStatus, lblID, lblRange, lblLength, lblTotalLength, lblNumOfStitches});
 
@@ -307,18 +317,17 @@ TfrmTesvano::TfrmTesvano(Prompts& prompts, std::unique_ptr<TMainWindowServices> 
     FLanguage = std::make_unique<TLanguageMenu>(
         *this, FPrompts, FActions, FServices,
         TLanguageMenu::Controls{miLanguage, pbox, pnlTutorial, pnlOpenDemoAtStartup,
-                                findChild<QCheckBox*>(QStringLiteral("chkOpenDemoAtStartup")), tvPrickingIrons});
+                                FBuilt.openDemo, tvPrickingIrons});
     FOptionsStore = std::make_unique<TOptionsStore>(
         *this, FPrompts, *FLanguage, FServices, FStyle,
         TOptionsStore::Controls{cmbDim_Pallet, nbDim_Gap1, nbDMS_FontSize, nbDMS_Precision, cmbFontNames, nbFontSize,
-                                chkShowStitchPattern, findChild<QRadioButton*>(QStringLiteral("rbFixedPitch")),
-                                findChild<QRadioButton*>(QStringLiteral("rbAutoPitchAdjust")),
-                                findChild<QCheckBox*>(QStringLiteral("chkOpenDemoAtStartup")), chkPinSideBar, pnlRight,
+                                chkShowStitchPattern, FBuilt.fixedPitch, FBuilt.autoPitch, FBuilt.openDemo,
+                                chkPinSideBar, pnlRight,
                                 pnlRight2, CalloutPanel1});
     FTransforms = std::make_unique<TTransformMenu>(*this, FCore, FPrompts, *FLanguage, FActions,
                                                    TTransformMenu::Controls{tabConTop, tabTop_Home});
     FTransforms->createActions();
-    FTransforms->createMenus(menuBar()->findChild<QMenu*>(QStringLiteral("miTools")));
+    FTransforms->createMenus(menus.tools);
     FServiceSteps->FWindow = this;
     FCanvasPart->connectControls();
     FLinks->connectActions();
@@ -387,14 +396,15 @@ void TfrmTesvano::createWidgets() {
     QWidget* rulerX = nullptr;
     QWidget* rulerY = nullptr;
     column->addWidget(buildCanvasArea(this, {rulerX, rulerY, canvas, pbox, pnlTutorial, pnlOpenDemoAtStartup,
-                                             Expander1, memoProject, LayoutTangent}),
+                                             Expander1, memoProject, LayoutTangent, FBuilt.openDemo}),
                       1);
     // The canvas is painted from the window's state (canvas_controller.h).
     FCanvasPart = std::make_unique<TCanvasController>(*this, canvas, rulerX, rulerY);
     row->addWidget(middle, 1);
 
     row->addWidget(buildRightSideBar(this, {pnlRightBase, pnlRight, pnlRight2, lbLayers, chkPinSideBar, CalloutPanel1,
-                                            tabRight, tvPrickingIrons}));
+                                            tabRight, tvPrickingIrons, FBuilt.palletPlace, FBuilt.blackBackground,
+                                            FBuilt.whiteBackground}));
     setCentralWidget(central);
 }
 
@@ -429,6 +439,8 @@ QWidget* TfrmTesvano::createToolTabs() {
     add(pricking, rbFixedPitch);
     auto* rbAutoPitchAdjust = new QRadioButton(tr("Auto Pitch Adjust"), pricking);
     rbAutoPitchAdjust->setObjectName(QStringLiteral("rbAutoPitchAdjust"));
+    FBuilt.fixedPitch = rbFixedPitch;
+    FBuilt.autoPitch = rbAutoPitchAdjust;
     add(pricking, rbAutoPitchAdjust);
     chkShowStitchPattern = new QCheckBox(tr("Stitch Simulation"), pricking);
     chkShowStitchPattern->setObjectName(QStringLiteral("chkShowStitchPattern"));

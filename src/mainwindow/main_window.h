@@ -360,6 +360,16 @@ private:
     QLabel* lblTotalLength = nullptr;
     QMenu* miLanguage = nullptr;
     QTimer* TimerAutoSave = nullptr;
+    // Widgets the builders made that later steps of start-up wire to their parts.
+    struct TBuiltWidgets {
+        QCheckBox* openDemo = nullptr;
+        QRadioButton* fixedPitch = nullptr;
+        QRadioButton* autoPitch = nullptr;
+        QWidget* palletPlace = nullptr;
+        QRadioButton* blackBackground = nullptr;
+        QRadioButton* whiteBackground = nullptr;
+        QMenu* editMenu = nullptr;
+    } FBuilt;
 
     // Drawing tools' option boxes and the text tool (main_window_drawing.cpp).
 public:

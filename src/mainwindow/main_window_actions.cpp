@@ -12,7 +12,7 @@
 #include <QMenu>
 #include <QMenuBar>
 
-QMenu* buildMenus(QMenuBar* bar, const TWindowActions& actions) {
+TMainMenus buildMenus(QMenuBar* bar, const TWindowActions& actions) {
     const auto tr = [](const char* text) { return TfrmTesvano::tr(text); };
     const auto action = [&actions](const char* name) { return actions.find(name); };
     bar->setObjectName(QStringLiteral("MainMenu1"));
@@ -73,7 +73,7 @@ QMenu* buildMenus(QMenuBar* bar, const TWindowActions& actions) {
         help->addAction(action(name));
     help->addSeparator();
     help->addAction(action("actShowAbout"));
-    return language;
+    return {edit, shape, language};
 }
 
 void TfrmTesvano::createActions() {

@@ -5,11 +5,13 @@
 
 #include "mainwindow/canvas_controller.h"
 #include "mainwindow/side_panels.h"
+#include "widgets/mandala_panel.h"
 #include "widgets/number_box.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QImage>
+#include <QLineEdit>
 #include <QLabel>
 #include <QSlider>
 
@@ -48,8 +50,8 @@ void TfrmTesvano::pointerMoving() {
 }
 
 void TfrmTesvano::pointerPressed() {
-    if (auto* edit = findChild<QWidget*>(QStringLiteral("edMandala_circle_template")); edit && edit->hasFocus())
-        edit->clearFocus();
+    if (FMandalaPanel && FMandalaPanel->guideTemplate()->hasFocus())
+        FMandalaPanel->guideTemplate()->clearFocus();
 }
 
 void TfrmTesvano::showRangeText(const QString& text) { lblRange->setText(text); }

@@ -3,6 +3,7 @@
 // window link's answers defined here. A key that a text or number box passed on (a box ignores
 // what it cannot type) still counts as the box's own.
 #include "mainwindow/main_window.h"
+#include "widgets/mandala_panel.h"
 
 #include "widgets/layer_panel.h"
 #include "widgets/number_box.h"
@@ -16,6 +17,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QButtonGroup>
+#include <QCheckBox>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -176,18 +178,18 @@ bool TWindowLink::pressToolButton(TToolKind kind, bool byButton) {
 }
 
 void TWindowLink::runAction(const QString& name) {
-    if (QAction* a = FWindow.findChild<QAction*>(name))
+    if (QAction* a = FWindow.FActions.find(name))
         a->trigger();
 }
 
 std::optional<bool> TWindowLink::checkBoxState(const QString& name) const {
-    if (auto* box = FWindow.findChild<QAbstractButton*>(name); box && box->isCheckable())
+    if (QAbstractButton* box = FWindow.FActions.findButton(name); box && box->isCheckable())
         return box->isChecked();
     return std::nullopt;
 }
 
 void TWindowLink::setCheckBox(const QString& name, bool checked) {
-    if (auto* box = FWindow.findChild<QAbstractButton*>(name); box && box->isCheckable())
+    if (QAbstractButton* box = FWindow.FActions.findButton(name); box && box->isCheckable())
         box->setChecked(checked);
 }
 
@@ -229,9 +231,6 @@ void TWindowLink::endLayerMoveMode() {
 }
 
 void TWindowLink::setMandalaSwitch(bool on) {
-    for (const char* name : {"swMandalaMode", "chkMandalaMode"})
-        if (auto* box = FWindow.findChild<QAbstractButton*>(QString::fromLatin1(name)); box && box->isCheckable()) {
-            box->setChecked(on);
-            return;
-        }
+    if (FWindow.FMandalaPanel)
+        FWindow.FMandalaPanel->modeSwitch()->setChecked(on);
 }

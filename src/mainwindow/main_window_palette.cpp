@@ -14,7 +14,7 @@
 
 void TfrmTesvano::createPalettePanel() {
     // The side bar's place for it.
-    auto* pnlPallet = findChild<QWidget*>(QStringLiteral("pnlPallet"));
+    QWidget* pnlPallet = FBuilt.palletPlace;
     FPalletPanel = new TPalletPanel(FStyle.FPalletList, FPrompts, pnlPallet);
     FPalletPanel->setObjectName(QStringLiteral("PalletPanel"));
     auto* layout = new QVBoxLayout(pnlPallet);

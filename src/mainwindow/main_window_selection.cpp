@@ -2,6 +2,7 @@
 // context menus of the canvas, and the status labels and action states that
 // the selection commands compute.
 #include "mainwindow/main_window.h"
+#include "widgets/mandala_panel.h"
 
 #include "widgets/layer_panel.h"
 #include "widgets/number_box.h"
@@ -41,7 +42,7 @@ void TfrmTesvano::createSelectionCommands() {
     add("actBackToSelectMode", tr("Back to Select Mode"), QKeySequence(Qt::CTRL | Qt::Key_B),
         &S::actBackToSelectModeExecute);
 
-    if (auto* edit = menuBar()->findChild<QMenu*>(QStringLiteral("miEdit"))) {
+    if (QMenu* edit = FBuilt.editMenu) {
         edit->addSeparator();
         for (const char* name : {"actSelectAll", "actDeselectAll", "actDeleteSelectedShapes", "actDeleteDuplicates"})
             edit->addAction(action(name));
@@ -109,16 +110,14 @@ bool TWindowLink::pressSelectTool(bool showHomeTab) {
 void TWindowLink::showMentoriTab() {
     if (!FWindow.tabConTop)
         return;
-    if (auto* page = FWindow.tabConTop->findChild<QWidget*>(QStringLiteral("tabTop_Mentori")))
-        FWindow.tabConTop->setCurrentWidget(page);
+    if (const auto* page = FWindow.toolPage(TToolKind::Mentori))
+        FWindow.tabConTop->setCurrentWidget(page->page);
 }
 
 void TWindowLink::showMandalaOf(int index) {
     const TVek_Path& shape = FWindow.FDocument.PathList.at(index);
-    if (auto* box = FWindow.findChild<TNumberBox*>(QStringLiteral("nbMandala_NumSections")))
-        box->setValue(shape.NumMandalaSections());
-    if (auto* box = FWindow.findChild<TNumberBox*>(QStringLiteral("nbMandala_Rotation")))
-        box->setValue(shape.MandalaRotation());
+    if (FWindow.FMandalaPanel)
+        FWindow.FMandalaPanel->showSections(shape.NumMandalaSections(), shape.MandalaRotation());
 }
 
 TLengthFormatSettings TWindowLink::lengthFormat() const { return FWindow.FServices.FOptions.LengthFormatSettings(); }
@@ -143,9 +142,9 @@ void TWindowLink::showSelectionState() {
     for (const TSelectionActionStates* states : {&state.actions, &state.menuActions})
         for (const TActionState& s : states->states) {
             const QString name = QString::fromLatin1(s.name);
-            if (auto* a = w.findChild<QAction*>(name))
+            if (QAction* a = w.FActions.find(name))
                 a->setEnabled(s.enabled);
-            else if (auto* button = w.findChild<QAbstractButton*>(name))
+            else if (QAbstractButton* button = w.FActions.findButton(name))
                 button->setEnabled(s.enabled);
         }
 }

@@ -28,12 +28,12 @@ void TViewControls::create() {
     Prompts& prompts = w.FPrompts;
     // Tracing images are drawn only while their box is ticked; it stands
     // before the opacity slider it goes with.
-    QWidget* backdropPage = w.tabConTop->findChild<QWidget*>(QStringLiteral("tabTop_Backdrop"));
+    QWidget* backdropPage = w.toolPage(TToolKind::Backdrop)->page;
     chkOpacity = insertCheckBox(backdropPage, "chkOpacity", TfrmTesvano::tr("Opacity:"),
                                 backdropPage->layout()->indexOf(static_cast<QWidget*>(w.tbOpacity)));
     connect(chkOpacity, &QCheckBox::toggled, this, [&w, &prompts] { guarded(prompts, [&w] { w.refreshCanvas(); }); });
 
-    QWidget* leatherPage = w.tabConTop->findChild<QWidget*>(QStringLiteral("tabTop_Leather"));
+    QWidget* leatherPage = w.toolPage(TToolKind::LeatherSimulator)->page;
     chkFillOn = insertCheckBox(leatherPage, "chkFillOn", TfrmTesvano::tr("Show filled shapes"), 0);
     chkSimulatorOn = insertCheckBox(leatherPage, "chkSimulatorOn", TfrmTesvano::tr("Show leather simulation"), 1);
     connect(chkFillOn, &QCheckBox::toggled, this, [this, &w, &prompts](bool on) {

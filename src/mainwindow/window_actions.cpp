@@ -1,5 +1,7 @@
 #include "mainwindow/window_actions.h"
 
+#include <QAbstractButton>
+
 QAction* TWindowActions::make(const char* name, const QString& text, const QKeySequence& shortcut) {
     auto* action = new QAction(text, &FWindow);
     action->setObjectName(QString::fromLatin1(name));
@@ -9,6 +11,10 @@ QAction* TWindowActions::make(const char* name, const QString& text, const QKeyS
     return action;
 }
 
-QAction* TWindowActions::find(const char* name) const {
-    return FWindow.findChild<QAction*>(QString::fromLatin1(name), Qt::FindDirectChildrenOnly);
+QAction* TWindowActions::find(const QString& name) const {
+    return FWindow.findChild<QAction*>(name, Qt::FindDirectChildrenOnly);
+}
+
+QAbstractButton* TWindowActions::findButton(const QString& name) const {
+    return FWindow.findChild<QAbstractButton*>(name);
 }

@@ -10,6 +10,7 @@
 
 #include <utility>
 
+class QAbstractButton;
 class QMenu;
 class QMenuBar;
 
@@ -23,7 +24,11 @@ public:
         : FWindow(window), FPrompts(prompts), FClock(clock) {}
 
     QAction* make(const char* name, const QString& text, const QKeySequence& shortcut = {});
-    QAction* find(const char* name) const;
+    QAction* find(const char* name) const { return find(QString::fromLatin1(name)); }
+    QAction* find(const QString& name) const;
+    // A button or box of the window by object name: the key table and the
+    // selection's action states name buttons as they name actions.
+    QAbstractButton* findButton(const QString& name) const;
 
     // Connects the action to work, which runs inside guarded().
     template <typename Work>
@@ -55,6 +60,12 @@ private:
     TActionDebounce FDebounce;
 };
 
-// The menu bar's menus from the window's actions; returns the language menu,
-// which is filled from the translation tables at start-up.
-QMenu* buildMenus(QMenuBar* bar, const TWindowActions& actions);
+// The menus other parts add to: the selection's commands join Edit, the
+// transforms Tools, and the translation tables fill Language at start-up.
+struct TMainMenus {
+    QMenu* edit = nullptr;
+    QMenu* tools = nullptr;
+    QMenu* language = nullptr;
+};
+// The menu bar's menus from the window's actions.
+TMainMenus buildMenus(QMenuBar* bar, const TWindowActions& actions);

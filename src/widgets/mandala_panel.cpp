@@ -44,9 +44,9 @@ TMandalaPanel::TMandalaPanel(QWidget* parent, TEditorCore& core) : QWidget(paren
     FSwitch = named<QCheckBox>(this, "swMandalaMode");
     column->addWidget(FSwitch);
     label("lblMandala_Num_Sections", QStringLiteral("Sections:"));
-    TNumberBox* sections = numberBox("nbMandala_NumSections", 0, kMinMandalaSections, kMaxMandalaSections, 6);
+    TNumberBox* sections = FSections = numberBox("nbMandala_NumSections", 0, kMinMandalaSections, kMaxMandalaSections, 6);
     label("lblMandala_rotation", QStringLiteral("Rotation:"));
-    TNumberBox* rotation = numberBox("nbMandala_Rotation", 1, -180, 180, 0);
+    TNumberBox* rotation = FRotation = numberBox("nbMandala_Rotation", 1, -180, 180, 0);
     label("lblMandala_ratio", QStringLiteral("Guide Circles:"));
     FTemplate = named<QLineEdit>(this, "edMandala_circle_template");
     FTemplate->setText(QStringLiteral("5 10 10 15 20 30"));
@@ -94,6 +94,11 @@ TMandalaPanel::TMandalaPanel(QWidget* parent, TEditorCore& core) : QWidget(paren
     connect(centre, &QPushButton::clicked, this, refreshing([&m] { m.btnSetNewMandalaCenterClick(); }));
     connect(calc, &QPushButton::clicked, this, refreshing([&m] { m.btnMandala_CalcIntersectionsClick(); }));
     connect(clear, &QPushButton::clicked, this, refreshing([&m] { m.btnMandala_ClearIntersectionsClick(); }));
+}
+
+void TMandalaPanel::showSections(int sections, double rotation) {
+    FSections->setValue(sections);
+    FRotation->setValue(rotation);
 }
 
 void TMandalaPanel::writeGuides() {

@@ -17,6 +17,9 @@ public:
     TMandalaPanel(QWidget* parent, TEditorCore& core);
 
     QCheckBox* modeSwitch() const { return FSwitch; }
+    QLineEdit* guideTemplate() const { return FTemplate; }
+    // The section count and rotation of a mandala set shown again (a copy picked on the canvas).
+    void showSections(int sections, double rotation);
     // The guide circles of the template, the tick and the factor into the commands.
     void writeGuides();
 
@@ -24,6 +27,8 @@ private:
     TEditorCore& FCore;
     QCheckBox* FSwitch;
     QLineEdit* FTemplate;
+    TNumberBox* FSections;
+    TNumberBox* FRotation;
     QCheckBox* FRelative;
     TNumberBox* FFactor;
 };
