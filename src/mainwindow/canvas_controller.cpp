@@ -42,16 +42,16 @@ void TCanvasController::refreshRulers() {
 
 TCanvasState TCanvasController::canvasState(QSizeF size) const {
     const TfrmTesvano& w = FWindow;
-    const TPointerToolState& tool = w.FTool;
+    const TPointerToolState& tool = w.FCore.pointer();
     const TViewState& viewState = w.FView;
     const TVek_Options& options = w.FServices.FOptions;
     const TPrintingState& printing = w.FPrinting;
     const TViewControls& controls = *w.FViewControls;
     TCanvasState s;
-    s.document = &w.FDocument.PathList;
-    s.intersections = &w.FDocument.FIntersections.intersections();
+    s.document = &w.FCore.documentState().PathList;
+    s.intersections = &w.FCore.documentState().FIntersections.intersections();
     s.selection = &w.FCore.selection();
-    s.palette = &w.FStyle.FPalletList;
+    s.palette = &w.FCore.style().FPalletList;
     s.scheme = viewState.FScheme;
     s.view = FCanvas->view();
     s.canvasSize = size;
@@ -63,11 +63,11 @@ TCanvasState TCanvasController::canvasState(QSizeF size) const {
     s.mouseDown = tool.FIsMouseDown;
     s.stickyExists = tool.FStickyExists;
     s.stickyPoint = tool.FStickyPoint;
-    s.activeLayer = w.FLayers.FActiveLayer;
-    s.ignoreLayer = w.FLayers.FIgnoreLayer;
-    s.isLayerMoveMode = w.FLayers.FIsLayerMoveMode;
+    s.activeLayer = w.FCore.layers().FActiveLayer;
+    s.ignoreLayer = w.FCore.layers().FIgnoreLayer;
+    s.isLayerMoveMode = w.FCore.layers().FIsLayerMoveMode;
     // The other layers fade while the active one is highlighted, never on paper.
-    s.layerHighlighting = w.FLayerPanel && !w.FLayerPanel->noLayerHighlight() && !w.FLayers.FIgnoreLayer &&
+    s.layerHighlighting = w.FLayerPanel && !w.FLayerPanel->noLayerHighlight() && !w.FCore.layers().FIgnoreLayer &&
                           !printing.FIsPrinting && !printing.FIsPrintPreviewing;
     s.clickedPoints.assign(tool.Clicked_Points.cbegin(), tool.Clicked_Points.cend());
     s.snapPoints.assign(tool.FSnapPoints.cbegin(), tool.FSnapPoints.cend());
@@ -89,8 +89,8 @@ TCanvasState TCanvasController::canvasState(QSizeF size) const {
                                tool.FBezierEditInfo.IsCP1};
     if (const auto* offset = w.findChild<TNumberBox*>(QStringLiteral("nbOffsetDist1")))
         s.bezierOffsetDistMm = float(getNumberBoxValueInMm(*offset, options.UnitMode()));
-    s.isMandalaMode = w.FMandala.FIsMandalaMode;
-    s.hasBackdrops = !w.FTracing.FBackdrops.isEmpty();
+    s.isMandalaMode = w.FCore.mandala().FIsMandalaMode;
+    s.hasBackdrops = !w.FCore.tracing().FBackdrops.isEmpty();
     s.showBackdrops = controls.showBackdrops();
     s.fillOn = controls.fillOn();
     s.simulatorOn = controls.simulatorOn();
@@ -98,7 +98,7 @@ TCanvasState TCanvasController::canvasState(QSizeF size) const {
     s.showGrid = viewState.FShowGrid;
     s.showPrintAreas = viewState.FShowPrintAreas;
     s.isPrintAreaAvailable = printing.FIsPrintAreaAvailable;
-    s.showIntersections = w.FDocument.FIntersections.showIntersections();
+    s.showIntersections = w.FCore.documentState().FIntersections.showIntersections();
     s.showDimensionShapes = viewState.FShowDimensionShapes;
     s.showPathDirec = viewState.FShowPathDirec;
     s.showStitchPattern = w.chkShowStitchPattern->isChecked();
@@ -116,8 +116,8 @@ TCanvasState TCanvasController::canvasState(QSizeF size) const {
     // What the layers of the ground and drawing bands draw from: the canvas
     // keeps its pictures while this stays the same.
     TKeyHash inputs;
-    inputs.add(w.FTracing.FBackdropAlpha).add(w.backdropToolDown());
-    for (const auto& backdrop : w.FTracing.FBackdrops)
+    inputs.add(w.FCore.tracing().FBackdropAlpha).add(w.backdropToolDown());
+    for (const auto& backdrop : w.FCore.tracing().FBackdrops)
         inputs.add(backdrop->Bitmap().cacheKey())
             .add(backdrop->LeftTop())
             .add(backdrop->Angle())
@@ -130,7 +130,7 @@ TCanvasState TCanvasController::canvasState(QSizeF size) const {
     const TPrintPageGeometry& pages = printing.FPageGeometry;
     inputs.add(pages.FDPI).add(pages.FBoundary).add(pages.FPrintAreaSize).add(pages.FLandscape);
     inputs.add(pages.FTilePrint).add(pages.FTileOverlapLen).add(options.FPrintCalibration);
-    for (const TPrintPage& page : w.FDocument.PathList.printPages())
+    for (const TPrintPage& page : w.FCore.documentState().PathList.printPages())
         inputs.add(page.offset).add(page.target).add(page.scalePos);
     s.hookInputs = inputs.value();
     // The mandala mode's guides, and their part of the key.
@@ -140,7 +140,7 @@ TCanvasState TCanvasController::canvasState(QSizeF size) const {
 
 TOverlayInputs TCanvasController::overlayInputs() const {
     const TfrmTesvano& w = FWindow;
-    const TShapeList& doc = w.FDocument.PathList;
+    const TShapeList& doc = w.FCore.documentState().PathList;
     TOverlayInputs in;
     in.lengthFormat = w.FServices.FOptions.LengthFormatSettings();
     std::vector<int> selected;
@@ -151,7 +151,7 @@ TOverlayInputs TCanvasController::overlayInputs() const {
         in.selectedBoundary = getBoundaryOfPaths(doc, selected);
     in.rulerFixed = w.FView.FRulerFixed;
     in.rulerRealSt = w.FView.FRulerRealSt;
-    in.groupBoundaries = &FWindow.FDocument.FGroupBoundary;
+    in.groupBoundaries = &FWindow.FCore.documentState().FGroupBoundary;
     // Print-area frames: only after a print run has set the page geometry.
     if (w.FPrinting.FPageGeometry.FDPI > 0.0f) {
         in.printPagesKnown = true;
@@ -167,12 +167,13 @@ TToolPreviewInputs TCanvasController::toolPreviewInputs() const {
     const TfrmTesvano& w = FWindow;
     TToolPreviewInputs in;
     in.core = &w.FCore;
-    in.currentColor = w.FStyle.FCurrentColor;
-    in.currentThickness = w.FStyle.FCurrentThickness;
-    in.currentDash = w.FStyle.FCurrentDash;
+    in.currentColor = w.FCore.style().FCurrentColor;
+    in.currentThickness = w.FCore.style().FCurrentThickness;
+    in.currentDash = w.FCore.style().FCurrentDash;
     in.lengthFormat = w.FServices.FOptions.LengthFormatSettings();
-    in.rangeSelecting = w.FTool.FIsRangeSelecting;
-    in.editingText = w.FText.FNewText ? &*w.FText.FNewText : w.FDocument.PathList.findPathByID(w.FText.FEditingText);
+    in.rangeSelecting = w.FCore.pointer().FIsRangeSelecting;
+    in.editingText =
+        w.FText.FNewText ? &*w.FText.FNewText : w.FCore.document().findPathByID(w.FText.FEditingText);
     return in;
 }
 
@@ -181,13 +182,13 @@ TCanvasLinkInputs TCanvasController::linkInputs(const TCanvasState& state, bool 
     TCanvasLinkInputs parts;
     parts.core = &w.FCore;
     parts.services = &w.FServices;
-    parts.tracing = &w.FTracing;
+    parts.tracing = &w.FCore.tracing();
     parts.printing = &w.FPrinting;
     // Tracing images lie under the drawing; the selected one shows its
     // frame while the tracing tool is down, never on paper.
     const TViewTransform& view = state.view;
     parts.backdropView = TBackdropView{view.FScale.x, view.FScale.y, view.FOffset.x, view.FOffset.y};
-    parts.backdropStyle.opacity = w.FTracing.FBackdropAlpha;
+    parts.backdropStyle.opacity = w.FCore.tracing().FBackdropAlpha;
     parts.backdropStyle.showSelectionFrame = !paper && w.backdropToolDown();
     parts.previews = toolPreviewInputs();
     return parts;
@@ -219,7 +220,7 @@ bool TCanvasController::preemptWheel(int delta, Qt::KeyboardModifiers modifiers)
     // picture.
     bool taken = false;
     guarded(FWindow.FPrompts, [&] {
-        FWindow.FTool.FLastMousePos = FCanvas->lastMousePos();
+        FWindow.FCore.pointer().FLastMousePos = FCanvas->lastMousePos();
         FCanvas->setArcToolDown(FWindow.FCore.currentTool() == TToolKind::Arc);
         taken = ::wheelLeatherScale(FWindow.FCore, delta, modifiers.testFlag(Qt::ShiftModifier),
                                     modifiers.testFlag(Qt::ControlModifier));
@@ -255,7 +256,7 @@ bool TCanvasController::eventFilter(QObject* watched, QEvent* event) {
 void TCanvasController::giveIdentifiers(const std::vector<std::uint64_t>& keys) {
     // The painter found shapes without an identifier; they get one here,
     // outside the paint, since painting changes nothing.
-    TDocumentState& doc = FWindow.FDocument;
+    TDocumentState& doc = FWindow.FCore.documentState();
     for (std::uint64_t key : keys) {
         const int index = doc.PathList.indexOfKey(key);
         if (index >= 0 && doc.PathList.at(index).ID() < 0)
@@ -266,7 +267,7 @@ void TCanvasController::giveIdentifiers(const std::vector<std::uint64_t>& keys) 
 void TCanvasController::takePaintOutcome(const TPaintOutcome& outcome) {
     // The snap-target highlight moved the sticky point onto a key point.
     if (outcome.stickyMoved) {
-        TPointerToolState& tool = FWindow.FTool;
+        TPointerToolState& tool = FWindow.FCore.pointer();
         tool.FStickyExists = true;
         tool.FStickyPoint = outcome.stickyPoint;
         tool.FLastMousePos = outcome.lastMousePos;
@@ -275,13 +276,13 @@ void TCanvasController::takePaintOutcome(const TPaintOutcome& outcome) {
 
 void TCanvasController::fitViewToDocument() {
     // A canvas without a size yet fits once it has one.
-    FCanvas->fitAll(FWindow.FDocument.PathList);
+    FCanvas->fitAll(FWindow.FCore.documentState().PathList);
     refresh();
 }
 
 void TCanvasController::applyColourScheme(bool dark) {
     TfrmTesvano& w = FWindow;
-    w.FView.FScheme = applyBackgroundColorScheme(dark, w.FStyle.FPalletList);
+    w.FView.FScheme = applyBackgroundColorScheme(dark, w.FCore.style().FPalletList);
     w.FCore.toolOptions().get<TDrawingOptions>().dotRadius = w.FView.FScheme.FStrokeDefs.DotRadius;
     w.FView.FIsBlackBackgroundMode = dark;
     if (w.FPalletPanel)
@@ -348,7 +349,7 @@ void TCanvasController::connectControls() {
             });
     connect(FCanvas, &TCanvasWidget::pointerDoubleClicked, this, [this, &prompts, &core](TPointF position) {
         guarded(prompts, [&] {
-            FWindow.FTool.FLastMousePos = position;
+            FWindow.FCore.pointer().FLastMousePos = position;
             core.pboxDblClick();
         });
     });

@@ -299,7 +299,9 @@ TfrmTesvano::TfrmTesvano(Prompts& prompts, std::unique_ptr<TMainWindowServices> 
     miLanguage = menus.language;
     FBuilt.editMenu = menus.edit;
     createLayerPanel();
-    buildStatusBar(statusBar(), {lblStatus, lblID, lblRange, lblLength, lblTotalLength, lblNumOfStitches});
+    TStatusLabels& labels = FStatusBar;
+    buildStatusBar(statusBar(), {labels.lblStatus, labels.lblID, labels.lblRange, labels.lblLength,
+                                 labels.lblTotalLength, labels.lblNumOfStitches});
 
     TimerAutoSave = new QTimer(this);
     TimerAutoSave->setObjectName(QStringLiteral("TimerAutoSave"));
@@ -310,7 +312,7 @@ TfrmTesvano::TfrmTesvano(Prompts& prompts, std::unique_ptr<TMainWindowServices> 
             FAutoSave->TimerAutoSaveTimer();
     });
 
-    FLinks = std::make_unique<TExternalLinks>(*this, FPrompts, FActions, FServices, lblStatus);
+    FLinks = std::make_unique<TExternalLinks>(*this, FPrompts, FActions, FServices, FStatusBar.lblStatus);
     FIrons = std::make_unique<TPrickingIronTree>(FStitching, FServices, FPrompts, tvPrickingIrons);
     createPalettePanel();
     FViewControls->create();
@@ -319,7 +321,7 @@ TfrmTesvano::TfrmTesvano(Prompts& prompts, std::unique_ptr<TMainWindowServices> 
         TLanguageMenu::Controls{miLanguage, pbox, pnlTutorial, pnlOpenDemoAtStartup,
                                 FBuilt.openDemo, tvPrickingIrons});
     FOptionsStore = std::make_unique<TOptionsStore>(
-        *this, FPrompts, *FLanguage, FServices, FStyle,
+        *this, FPrompts, *FLanguage, FServices, FCore.style(),
         TOptionsStore::Controls{cmbDim_Pallet, nbDim_Gap1, nbDMS_FontSize, nbDMS_Precision, cmbFontNames, nbFontSize,
                                 chkShowStitchPattern, FBuilt.fixedPitch, FBuilt.autoPitch, FBuilt.openDemo,
                                 chkPinSideBar, pnlRight,
@@ -368,7 +370,7 @@ void TfrmTesvano::updateWindowCaption(const QString& fileName) {
 }
 
 void TfrmTesvano::setProjectFileName(const QString& fileName) {
-    FDocument.FFilename = fileName;
+    FCore.documentState().FFilename = fileName;
     updateWindowCaption(fileName);
 }
 

@@ -92,17 +92,17 @@ public:
 
     // The running state, by group.
     const TServicesState& servicesState() const { return FServices; }
-    const TDocumentState& documentState() const { return FDocument; }
-    const TClipboardState& clipboardState() const { return FClipboard; }
+    const TDocumentState& documentState() const { return FCore.documentState(); }
+    const TClipboardState& clipboardState() const { return FCore.clipboard(); }
     const TUndoHistory& undoHistory() const { return FCore.history(); }
     const TViewState& viewState() const { return FView; }
-    const TPointerToolState& toolState() const { return FTool; }
-    const TDrawingStyle& drawingStyle() const { return FStyle; }
+    const TPointerToolState& toolState() const { return FCore.pointer(); }
+    const TDrawingStyle& drawingStyle() const { return FCore.style(); }
     const TStitchingState& stitchingState() const { return FStitching; }
     const TTextEditingState& textEditingState() const { return FText; }
-    const TTracingImageState& tracingImageState() const { return FTracing; }
-    const TMandalaState& mandalaState() const { return FMandala; }
-    const TLayerState& layerState() const { return FLayers; }
+    const TTracingImageState& tracingImageState() const { return FCore.tracing(); }
+    const TMandalaState& mandalaState() const { return FCore.mandala(); }
+    const TLayerState& layerState() const { return FCore.layers(); }
     const TPrintingState& printingState() const { return FPrinting; }
     const TVek_Options& options() const { return FServices.FOptions; }
     TEditorCore& editorCore() { return FCore; }
@@ -128,7 +128,7 @@ public:
     // ---- The document (main_window_document.cpp) ----
     // Read access for commands and tests; a change ends with the editor
     // core's commitChange.
-    TShapeList& document() { return FDocument.PathList; }
+    TShapeList& document() { return FCore.documentState().PathList; }
     // A shape a tool made (TEditorCore::addShape). Returns its index.
     int addShapeToDocument(TVek_Path shape);
     void setProjectChanged(bool changed);
@@ -225,9 +225,12 @@ private:
     void createKeyCommands();
     void createConvertActions();
     std::unique_ptr<TKeyCommands> FKeys;
-    const QEvent* FEntryKey = nullptr;  // the last key press a text or number box saw
-    QObject* FEntryKeyFrom = nullptr;   // and that box
-    bool FKeyFromEntry = false;         // the key press under way came from a box
+    // Key presses seen by the text and number boxes before the window.
+    struct TEntryKey {
+        const QEvent* event = nullptr;  // the last key press a text or number box saw
+        QObject* from = nullptr;        // and that box
+        bool underWay = false;          // the key press under way came from a box
+    } FEntryKey;
 
     // The canvas, the view switches and printing are parts of their own
     // that read and write the window's state.
@@ -287,19 +290,11 @@ private:
     // What the core asks of the window; made before the core, which keeps it.
     friend class TWindowLink;
     TWindowLink FLink{*this};
-    // The running state that commands and tools change; the fields below
-    // name its parts.
+    // The running state that commands and tools change.
     TEditorCore FCore{FLink};
-    TDocumentState& FDocument = FCore.documentState();
-    TClipboardState& FClipboard = FCore.clipboard();
     TViewState FView;
-    TPointerToolState& FTool = FCore.pointer();
-    TDrawingStyle& FStyle = FCore.style();
     TStitchingState FStitching;
     TTextEditingState FText;
-    TTracingImageState& FTracing = FCore.tracing();
-    TMandalaState& FMandala = FCore.mandala();
-    TLayerState& FLayers = FCore.layers();
     TPrintingState FPrinting;
 
     // The window's parts, made once the widgets they use exist.
@@ -352,12 +347,15 @@ private:
     QComboBox* cmbFontNames = nullptr;
     TNumberBox* nbFontSize = nullptr;
     TNumberBox* nbNotchDepth1 = nullptr;
-    QLabel* lblStatus = nullptr;
-    QLabel* lblRange = nullptr;
-    QLabel* lblNumOfStitches = nullptr;
-    QLabel* lblLength = nullptr;
-    QLabel* lblID = nullptr;
-    QLabel* lblTotalLength = nullptr;
+    // The status bar's labels.
+    struct TStatusLabels {
+        QLabel* lblStatus = nullptr;
+        QLabel* lblRange = nullptr;
+        QLabel* lblNumOfStitches = nullptr;
+        QLabel* lblLength = nullptr;
+        QLabel* lblID = nullptr;
+        QLabel* lblTotalLength = nullptr;
+    } FStatusBar;
     QMenu* miLanguage = nullptr;
     QTimer* TimerAutoSave = nullptr;
     // Widgets the builders made that later steps of start-up wire to their parts.

@@ -54,4 +54,4 @@ void TfrmTesvano::pointerPressed() {
         FMandalaPanel->guideTemplate()->clearFocus();
 }
 
-void TfrmTesvano::showRangeText(const QString& text) { lblRange->setText(text); }
+void TfrmTesvano::showRangeText(const QString& text) { FStatusBar.lblRange->setText(text); }

@@ -30,11 +30,11 @@
 int TfrmTesvano::addShapeToDocument(TVek_Path shape) { return FCore.addShape(std::move(shape)); }
 
 void TfrmTesvano::setProjectChanged(bool changed) {
-    ::setProjectChanged(FDocument.PathList, changed);
+    ::setProjectChanged(FCore.documentState().PathList, changed);
 }
 
 int TfrmTesvano::countSelectedShapes() const {
-    return ::countSelectedShapes(FDocument.PathList, FCore.selection(), false, false);
+    return ::countSelectedShapes(FCore.documentState().PathList, FCore.selection(), false, false);
 }
 
 void TfrmTesvano::deselectAllShapes() { FSelection->deselectAllShapes(); }
@@ -42,10 +42,11 @@ void TfrmTesvano::deselectAllShapes() { FSelection->deselectAllShapes(); }
 void TfrmTesvano::createDocument() {
     // The history and the caches belong to the document being replaced.
     FCore.clearHistory();
-    FDocument.FGroupBoundary.clear();
-    clearDocument(FDocument.PathList, FDocument.FIntersections.intersections(),
+    FCore.documentState().FGroupBoundary.clear();
+    clearDocument(FCore.documentState().PathList, FCore.documentState().FIntersections.intersections(),
                   [this](TDocumentChange change) { FCore.documentReplaced(change); });
-    FLayers.FActiveLayer = FDocument.PathList.Layers().empty() ? 0 : FDocument.PathList.Layers().front();
+    const auto& layers = FCore.document().Layers();
+    FCore.layers().FActiveLayer = layers.empty() ? 0 : layers.front();
 }
 
 void TfrmTesvano::updateSelectionActions() {
@@ -67,7 +68,8 @@ void TfrmTesvano::actRedoExecute() {
 }
 
 void TfrmTesvano::actCopyToClipboardExecute() {
-    copySelectionToClipboard(FDocument.PathList, FCore.selection(), FClipboard.FCopyBuffer, FServices.FAppDataPath);
+    copySelectionToClipboard(FCore.document(), FCore.selection(), FCore.clipboard().FCopyBuffer,
+                             FServices.FAppDataPath);
     updateSelectionActions();
 }
 
@@ -103,23 +105,24 @@ void TfrmTesvano::actPasteFromClipboardExecute() {
                            QLatin1Char('\n') + QDir::toNativeSeparators(path));
     };
     try {
-        loadCopyBufferFile(FClipboard.FCopyBuffer, FServices.FAppDataPath, irons, FCore.currentStyle());
+        loadCopyBufferFile(FCore.clipboard().FCopyBuffer, FServices.FAppDataPath, irons, FCore.currentStyle());
     } catch (const FormatError&) {
         reportDamaged();
         return;
     }
-    if (FClipboard.FCopyBuffer.empty()) {
+    if (FCore.clipboard().FCopyBuffer.empty()) {
         if (!holdsShapeList(path))
             reportDamaged();
         return;
     }
     TPasteOptions options;
     // The pasted group is centred where the pointer was last over the canvas.
-    if (FClipboard.FUseMousePasteMode)
-        options.offset = mousePasteOffset(FClipboard.FCopyBuffer, viewTransform().screenToReal(FTool.FLastMousePos));
-    options.activeLayer = FLayers.FActiveLayer;
-    options.mandala.active = FMandala.FIsMandalaMode;
-    options.mandala.center = FMandala.FLastMandalaCenter;
+    if (FCore.clipboard().FUseMousePasteMode)
+        options.offset = mousePasteOffset(FCore.clipboard().FCopyBuffer,
+                                          viewTransform().screenToReal(FCore.pointer().FLastMousePos));
+    options.activeLayer = FCore.layers().FActiveLayer;
+    options.mandala.active = FCore.mandala().FIsMandalaMode;
+    options.mandala.center = FCore.mandala().FLastMandalaCenter;
     TPasteHooks hooks;
     fillMandalaPaste(options, hooks);
     sbSelect->setChecked(true);

@@ -87,9 +87,9 @@ void TfrmTesvano::connectDrawingToolControls() {
             const TUnitMode unit = FServices.FOptions.UnitMode();
             // A changed shape's mandala set is laid again (the master holds the identifier first).
             const auto layMandalaCopies = [this](int id) {
-                const int index = FDocument.PathList.indexOfID(id);
+                const int index = FCore.documentState().PathList.indexOfID(id);
                 if (index >= 0)
-                    FCore.mandalaCommands().updateMandalaCopies(FDocument.PathList.keyAt(index), true);
+                    FCore.mandalaCommands().updateMandalaCopies(FCore.documentState().PathList.keyAt(index), true);
             };
             // The line and ellipse boxes give the selected lines their length and ellipses their size.
             const auto* line = static_cast<const TLinePanel*>(toolPage(TToolKind::Line)->panel);
@@ -171,8 +171,9 @@ bool TfrmTesvano::beginTextAtPointer() {
 // ---- Text -----------------------------------------------------------------
 
 void TfrmTesvano::beginTextEditing() {
+    const TPointerToolState& pointer = FCore.pointer();
     const TPointF pos =
-        FTool.FStickyExists ? FTool.FStickyPoint : viewTransform().screenToReal(FTool.FLastMousePos);
+        pointer.FStickyExists ? pointer.FStickyPoint : viewTransform().screenToReal(pointer.FLastMousePos);
     FTextPanel->beginEditing(pos);
     tabConTop->setCurrentWidget(FTextPanel);
     edText->setFocus();

@@ -41,8 +41,8 @@ void TfrmTesvano::actExportAsSVGExecute(const QAction* Sender) {
     dialog->storeTo(options);
 
     QString proposed;
-    if (!FDocument.FFilename.isEmpty()) {
-        const QFileInfo project(FDocument.FFilename);
+    if (!FCore.documentState().FFilename.isEmpty()) {
+        const QFileInfo project(FCore.documentState().FFilename);
         proposed = QDir(project.absolutePath()).filePath(project.completeBaseName());
     }
     QString fileName = FPrompts.saveFileName(format + QStringLiteral(" Export"), proposed,
@@ -76,7 +76,7 @@ void TfrmTesvano::actExportAsSVGExecute(const QAction* Sender) {
     exportOptions.holeColour = FView.FScheme.FColor_StitchingHole;
     exportOptions.useDXFR14 = options.FUseDXFR14;
     exportOptions.dxfInvertY = options.FDXFExportInvertY;
-    const int count = exportAsSVGorDXF(document(), FStyle.FPalletList, exportOptions, fileName, false, format);
+    const int count = exportAsSVGorDXF(document(), FCore.style().FPalletList, exportOptions, fileName, false, format);
     if (count == 0) {
         nothingToExport();
         return;

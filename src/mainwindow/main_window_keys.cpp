@@ -103,7 +103,7 @@ void TfrmTesvano::createKeyCommands() {
     FKeys = std::make_unique<TKeyCommands>(FCore, FServices.FOptions);
 
     // Every box made so far reports the keys it passes on.
-    auto* watch = new TEntryKeyWatch(this, &FEntryKey, &FEntryKeyFrom);
+    auto* watch = new TEntryKeyWatch(this, &FEntryKey.event, &FEntryKey.from);
     for (QWidget* w : findChildren<QWidget*>())
         if (isEntry(w))
             w->installEventFilter(watch);
@@ -115,12 +115,10 @@ void TfrmTesvano::keyPressEvent(QKeyEvent* event) {
         return;
     }
     // A box passed the key on: it is still the box's.
-    FKeyFromEntry = FEntryKey == event;
+    FEntryKey.underWay = FEntryKey.event == event;
     bool acted = false;
     guarded(FPrompts, [&] { acted = FKeys->FormKeyDown(keyEvent(*event)); });
-    FKeyFromEntry = false;
-    FEntryKey = nullptr;
-    FEntryKeyFrom = nullptr;
+    FEntryKey = {};
     if (acted)
         event->accept();
     else
@@ -135,14 +133,14 @@ void TfrmTesvano::keyReleaseEvent(QKeyEvent* event) {
 
 // ---- What the keys ask of the window -----------------------------------------------
 
-bool TWindowLink::entryHasFocus() const { return isEntry(QApplication::focusWidget()) || FWindow.FKeyFromEntry; }
+bool TWindowLink::entryHasFocus() const { return isEntry(QApplication::focusWidget()) || FWindow.FEntryKey.underWay; }
 
 bool TWindowLink::leaveTextBox() {
     TfrmTesvano& w = FWindow;
-    if (!w.edText->hasFocus() && !(w.FKeyFromEntry && w.FEntryKeyFrom == w.edText))
+    if (!w.edText->hasFocus() && !(w.FEntryKey.underWay && w.FEntryKey.from == w.edText))
         return false;
     if (w.FText.FEditingText != kNoShape)
-        if (const TVek_Path* shape = w.FDocument.PathList.findPathByID(w.FText.FEditingText)) {
+        if (const TVek_Path* shape = w.FCore.documentState().PathList.findPathByID(w.FText.FEditingText)) {
             const QSignalBlocker quiet(w.edText);
             w.edText->setText(shape->Text());
         }
@@ -218,7 +216,7 @@ void TWindowLink::fixMeasuringTape() {
     TViewState& view = FWindow.FView;
     if (!view.FShowRuler)
         return;
-    const TPointerToolState& tool = FWindow.FTool;
+    const TPointerToolState& tool = FWindow.FCore.pointer();
     view.FRulerFixed = true;
     view.FRulerRealSt = tool.FStickyExists ? tool.FStickyPoint : FWindow.FCore.screenToRealSnapped(tool.FLastMousePos);
 }

@@ -23,7 +23,7 @@ void TfrmTesvano::createLayerPanel() {
     FLayerPanel = new TLayerPanel(*FLayerCommands, FPrompts, pnlRight2);
     layout->insertWidget(at, FLayerPanel, 1);
     lbLayers = FLayerPanel->list();
-    FLayerPanel->lastMousePosition = [this] { return FTool.FLastMousePos; };
+    FLayerPanel->lastMousePosition = [this] { return FCore.pointer().FLastMousePos; };
     connect(FLayerPanel, &TLayerPanel::highlightChanged, this, [this] { refreshCanvas(); });
     connect(FLayerPanel, &TLayerPanel::layersChanged, this, [this] {
         updateSelectionActions();

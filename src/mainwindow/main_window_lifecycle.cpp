@@ -52,10 +52,10 @@ void TfrmTesvano::FormCreate() {
     // 2-3. Number-box list and "mm" texts; the document does not exist yet.
     FServices.FNBList.clear();
     FServices.FMmInchDict.clear();
-    FDocument.PathList.clearAll();
-    FDocument.FIntersections.clear();
+    FCore.documentState().PathList.clearAll();
+    FCore.documentState().FIntersections.clear();
     FView.FShowDblClickLilneTypeChangeWarning = false;
-    FTool.FIsNotchMode = false;
+    FCore.pointer().FIsNotchMode = false;
     // 4. The clock of the function-key debounce.
     FServices.FStopwatch.start();
     // 5. Controls.
@@ -63,9 +63,9 @@ void TfrmTesvano::FormCreate() {
     LayoutTangent->hide();
     rbArc_3_points->setChecked(true);
     // 6. Pointer, selection, layer, mandala, rotation-centre and stitch-order state.
-    FTool = {};
-    FLayers = {};
-    FMandala = {};
+    FCore.pointer() = {};
+    FCore.layers() = {};
+    FCore.mandala() = {};
     FStitching.FLastStitch = kNoShape;
     FStitching.FSelectNextStitchingHoleMode = false;
     FView.FIsBlackBackgroundMode = true;
@@ -76,12 +76,12 @@ void TfrmTesvano::FormCreate() {
     FServices.FMultiLang = std::make_shared<TMultiLang>();
     FLanguage->rebuildMenu();
     // 8. Groups.
-    FDocument.FGroupBoundary.clear();
+    FCore.documentState().FGroupBoundary.clear();
     // 9. This run's tag for its auto-save file; two windows started together
     // are unlikely to draw the same number below 10000.
     FServices.FRandomStr = QString::number(QRandomGenerator::global()->bounded(10000));
     // 10.
-    FClipboard.FUseMousePasteMode = true;
+    FCore.clipboard().FUseMousePasteMode = true;
     FView.FShowPathDirec = false;
     FPrinting.FPrintLineFactor = 1.0f;
     // 11. Options with their defaults.
@@ -98,17 +98,17 @@ void TfrmTesvano::FormCreate() {
     createProjectCommands();
     // 17. Text editing and tracing images.
     FText = {};
-    FTracing = {};
+    FCore.tracing() = {};
     FPrinting.FIsPrinting = false;
     FPrinting.FIsPrintPreviewing = false;
     // 18. The palette with its 40 built-in entries, entry 0 selected.
-    FStyle.FPalletList = TPalletList();
+    FCore.style().FPalletList = TPalletList();
     // 19.
-    FDocument.FFilename.clear();
-    FClipboard.FCopyBuffer.clear();
-    FDocument.FIds.setLastID(0);
+    FCore.documentState().FFilename.clear();
+    FCore.clipboard().FCopyBuffer.clear();
+    FCore.documentState().FIds.setLastID(0);
     FView.FShowGrid = true;
-    FTool.FIsScreenDragging = false;
+    FCore.pointer().FIsScreenDragging = false;
     FView.FShowRuler = false;
     FView.FRulerFixed = false;
     // 20. Colours of the dark canvas.
@@ -116,10 +116,10 @@ void TfrmTesvano::FormCreate() {
     // 22. The view once more.
     FCanvasPart->canvas().resetViewTransform();
     // 23. New shapes take the style of palette entry 0.
-    const TLineStyle first = FStyle.FPalletList.styleOf(0);
-    FStyle.FCurrentColor = first.color;
-    FStyle.FCurrentThickness = first.thickness;
-    FStyle.FCurrentDash = first.dash;
+    const TLineStyle first = FCore.style().FPalletList.styleOf(0);
+    FCore.style().FCurrentColor = first.color;
+    FCore.style().FCurrentThickness = first.thickness;
+    FCore.style().FCurrentDash = first.dash;
     // 24-25. Pricking irons: the file's, or the built-in set when it holds none.
     FStitching.FPrickingIronGroups.clear();
     const bool builtInIronsAdded = !FIrons->load();
@@ -172,14 +172,14 @@ void TfrmTesvano::FormCreate() {
     const bool opened = openCommandLineFile();
     // A project named on the command line shows its memo as File > Open does.
     if (opened && !startedByProgram)
-        Expander1->setVisible(!FDocument.PathList.Memo().isEmpty());
+        Expander1->setVisible(!FCore.documentState().PathList.Memo().isEmpty());
     bool restored = false;
     if (!opened) {
         restored = FServiceSteps->recoverAutoSave();
         if (!restored) {
             // The empty document as the first history step.
             FCore.startHistory();
-            ::setProjectChanged(FDocument.PathList, false);
+            ::setProjectChanged(FCore.documentState().PathList, false);
         }
     }
     // 38. After an update: the demo projects and the release notes, once.
@@ -194,8 +194,8 @@ void TfrmTesvano::FormCreate() {
     // started by the program opens nothing.
     if (FServices.FOptions.FLoadDemoProjectAtStartup && !opened && !restored && !startedByProgram)
         FServiceSteps->openDemoProject();
-    else if (FDocument.PathList.printPages().empty())
-        FDocument.PathList.clearPrintPagesInfo();
+    else if (FCore.documentState().PathList.printPages().empty())
+        FCore.documentState().PathList.clearPrintPagesInfo();
     // 41. The auto-save timer runs for the whole run; the first update check
     // comes 3 s from now.
     TimerAutoSave->start();

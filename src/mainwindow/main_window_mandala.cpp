@@ -41,7 +41,7 @@ void TfrmTesvano::enterMandalaTool() {
     if (!sw->isChecked())
         sw->setChecked(true);
     else
-        FMandala.FIsMandalaMode = true;
+        FCore.mandala().FIsMandalaMode = true;
     // The first press of the tool looks at the centre.
     if (sbMandala->property("Tag").toInt() == 0)
         centerViewOnMandala();
@@ -51,11 +51,11 @@ void TfrmTesvano::enterMandalaTool() {
 
 void TfrmTesvano::chkMandalaModeChange() {
     const bool on = FMandalaPanel->modeSwitch()->isChecked();
-    FMandala.FIsMandalaMode = on;
+    FCore.mandala().FIsMandalaMode = on;
     if (on) {
         const TViewTransform view = viewTransform();
         const TRectF visible = view.getVisibleWorldRect(QSizeF(pbox->size()));
-        const TPointF c = FMandala.FLastMandalaCenter;
+        const TPointF c = FCore.mandala().FLastMandalaCenter;
         if (c.x < visible.left || c.x > visible.right || c.y < visible.top || c.y > visible.bottom)
             centerViewOnMandala();
     }
@@ -75,7 +75,7 @@ void TfrmTesvano::chkMandalaModeChange() {
 void TfrmTesvano::centerViewOnMandala() {
     TViewTransform view = viewTransform();
     const TMandalaView placed =
-        ::centerViewOnMandala({float(pbox->width()), float(pbox->height())}, FMandala.FLastMandalaCenter);
+        ::centerViewOnMandala({float(pbox->width()), float(pbox->height())}, FCore.mandala().FLastMandalaCenter);
     view.FScale = placed.scale;
     view.FOffset = placed.offset;
     setViewTransform(view);
@@ -84,7 +84,7 @@ void TfrmTesvano::centerViewOnMandala() {
 void TfrmTesvano::installMandalaCanvasHooks(TCanvasState& state) {
     const TMandalaSettings& s = FCore.mandalaCommands().settings();
     TMandalaGuides guides;
-    guides.centre = FMandala.FLastMandalaCenter;
+    guides.centre = FCore.mandala().FLastMandalaCenter;
     guides.sections = s.sections;
     guides.rotation = s.rotation;
     guides.rayLength = s.sectionLength;
@@ -106,8 +106,8 @@ void TfrmTesvano::fillMandalaPaste(TPasteOptions& options, TPasteHooks& hooks) {
     options.mandala.rotation = FCore.mandalaCommands().settings().rotation;
     hooks.updateMandalaCopies = [this](TShapeList& doc, TIntersections& intersections, int index,
                                        bool withIntersections) {
-        TMandalaTarget target{doc, intersections, FDocument.FIds, FLayers.FActiveLayer,
-                              FMandala.FSkipMandalaIntersections};
+        TMandalaTarget target{doc, intersections, FCore.documentState().FIds, FCore.layers().FActiveLayer,
+                              FCore.mandala().FSkipMandalaIntersections};
         ::updateMandalaCopies(target, index, withIntersections);
     };
 }

@@ -15,18 +15,18 @@
 void TfrmTesvano::createPalettePanel() {
     // The side bar's place for it.
     QWidget* pnlPallet = FBuilt.palletPlace;
-    FPalletPanel = new TPalletPanel(FStyle.FPalletList, FPrompts, pnlPallet);
+    FPalletPanel = new TPalletPanel(FCore.style().FPalletList, FPrompts, pnlPallet);
     FPalletPanel->setObjectName(QStringLiteral("PalletPanel"));
     auto* layout = new QVBoxLayout(pnlPallet);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(FPalletPanel);
 
     auto takeStyle = [this](int index) {
-        const TLineStyle style = FStyle.FPalletList.styleOf(index);
-        FStyle.FCurrentColor = style.color;
-        FStyle.FCurrentThickness = style.thickness;
-        FStyle.FCurrentDash = style.dash;
-        FStyle.FSelectedPalette = index;
+        const TLineStyle style = FCore.style().FPalletList.styleOf(index);
+        FCore.style().FCurrentColor = style.color;
+        FCore.style().FCurrentThickness = style.thickness;
+        FCore.style().FCurrentDash = style.dash;
+        FCore.style().FSelectedPalette = index;
     };
     connect(FPalletPanel, &TPalletPanel::paletteEntrySelected, this,
             [this, takeStyle](int index) { guarded(FPrompts, [&] { takeStyle(index); }); });
@@ -35,7 +35,7 @@ void TfrmTesvano::createPalettePanel() {
     connect(FPalletPanel, &TPalletPanel::paletteVisibilityToggled, this, [this](int index, bool visible) {
         guarded(FPrompts, [&] {
             if (!visible) {
-                const TShapeList& doc = FDocument.PathList;
+                const TShapeList& doc = FCore.documentState().PathList;
                 for (int i = 0; i < doc.count(); ++i)
                     if (doc.at(i).PalletIndex() == index)
                         FCore.selection().deselect(doc.keyAt(i));
@@ -50,7 +50,7 @@ void TfrmTesvano::createPalettePanel() {
     });
     // The shapes of an entry, or of every other entry, become (un)selected.
     auto selectShapesOfEntry = [this](int paletteIndex, bool select, bool otherEntries) {
-        const TShapeList& doc = FDocument.PathList;
+        const TShapeList& doc = FCore.documentState().PathList;
         for (int i = 0; i < doc.count(); ++i) {
             const bool ofEntry = doc.at(i).PalletIndex() == paletteIndex;
             if (ofEntry != otherEntries)
@@ -70,7 +70,7 @@ void TfrmTesvano::createPalettePanel() {
     });
     connect(FPalletPanel, &TPalletPanel::paletteEdited, this, [this, takeStyle] {
         guarded(FPrompts, [&] {
-            const int selected = FStyle.FPalletList.getSelectedPalletIndex();
+            const int selected = FCore.style().FPalletList.getSelectedPalletIndex();
             if (TPalletList::isValidIndex(selected))
                 takeStyle(selected);
             refreshCanvas();

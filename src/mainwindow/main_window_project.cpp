@@ -88,7 +88,7 @@ void TWindowLink::forgetPrintAreas() { FWindow.FPrinting.FIsPrintAreaAvailable =
 void TWindowLink::backdropsReplaced() {
     // The list was replaced under the commands; a copy, since adopting
     // replaces the very list it is given.
-    const TBackdropList images = FWindow.FTracing.FBackdrops;
+    const TBackdropList images = FWindow.FCore.tracing().FBackdrops;
     FWindow.FBackdropCommands->adoptBackdrops(images);
 }
 

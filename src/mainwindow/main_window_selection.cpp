@@ -115,7 +115,7 @@ void TWindowLink::showMentoriTab() {
 }
 
 void TWindowLink::showMandalaOf(int index) {
-    const TVek_Path& shape = FWindow.FDocument.PathList.at(index);
+    const TVek_Path& shape = FWindow.FCore.documentState().PathList.at(index);
     if (FWindow.FMandalaPanel)
         FWindow.FMandalaPanel->showSections(shape.NumMandalaSections(), shape.MandalaRotation());
 }
@@ -132,11 +132,11 @@ void TWindowLink::showSelectionState() {
     if (!w.FSelection)
         return;
     const TSelectionLabels& labels = w.FSelection->labels();
-    w.lblID->setText(labels.lblID);
-    w.lblRange->setText(labels.lblRange);
-    w.lblLength->setText(labels.lblLength);
-    w.lblTotalLength->setText(labels.lblTotalLength);
-    w.lblNumOfStitches->setText(labels.lblNumOfStitches);
+    w.FStatusBar.lblID->setText(labels.lblID);
+    w.FStatusBar.lblRange->setText(labels.lblRange);
+    w.FStatusBar.lblLength->setText(labels.lblLength);
+    w.FStatusBar.lblTotalLength->setText(labels.lblTotalLength);
+    w.FStatusBar.lblNumOfStitches->setText(labels.lblNumOfStitches);
     // Actions and buttons that exist so far; the rest arrive with their commands.
     const TSelectionState& state = w.FSelection->state();
     for (const TSelectionActionStates* states : {&state.actions, &state.menuActions})
@@ -151,7 +151,7 @@ void TWindowLink::showSelectionState() {
 
 void TWindowLink::showContextMenu(TPointF screen) {
     const TBezierEditingInfo handle = hitBezierHandle(FWindow.FCore, screen);
-    FWindow.FTool.FBezierEditInfo = handle;
+    FWindow.FCore.pointer().FBezierEditInfo = handle;
     if (handle.IsBezierEditing)
         FWindow.popupBezierControlPointMenu(screen);
     else
@@ -159,7 +159,7 @@ void TWindowLink::showContextMenu(TPointF screen) {
 }
 
 void TWindowLink::activateLayerUnderPointer() {
-    if (!FWindow.FLayerCommands->activateLayerOfShapeUnder(FWindow.FTool.FLastMousePos))
+    if (!FWindow.FLayerCommands->activateLayerOfShapeUnder(FWindow.FCore.pointer().FLastMousePos))
         return;
     FWindow.FLayerPanel->refreshLayerList();
     FWindow.updateSelectionActions();

@@ -35,7 +35,7 @@ bool TMainWindowServices::loadProjectFile(const QString& path) { return FWindow-
 
 bool TMainWindowServices::saveProject() { return FWindow->FProject->saveProject(); }
 
-bool TMainWindowServices::isProjectChanged() { return FWindow->FDocument.PathList.IsChanged(); }
+bool TMainWindowServices::isProjectChanged() { return FWindow->FCore.documentState().PathList.IsChanged(); }
 
 bool TMainWindowServices::recoverAutoSave() { return FWindow->FAutoSave->recoverAutoSave(); }
 

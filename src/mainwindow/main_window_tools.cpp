@@ -48,7 +48,7 @@ void TfrmTesvano::sbToolsClick(QAbstractButton* sender) {
     if (chkTangentCircleMode)
         chkTangentCircleMode->setChecked(false);
     FView.FShowDblClickLilneTypeChangeWarning = false;
-    if (!tool.sidePage && !FMandala.FIsMandalaMode && tabRight->isVisible())
+    if (!tool.sidePage && !FCore.mandala().FIsMandalaMode && tabRight->isVisible())
         tabRight->hide();
     FBackdropCommands->toolChanged(tool.kind == TToolKind::Backdrop);
 
@@ -64,8 +64,8 @@ void TfrmTesvano::sbToolsClick(QAbstractButton* sender) {
         for (int i = 0; i < tabRight->count(); ++i)
             if (tabRight->widget(i)->objectName() == QLatin1String(tool.sidePage))
                 tabRight->setCurrentIndex(i);
-    FStitching.FIsStitchTool = FTool.FIsStitchTool;
-    tabRight->setVisible(tool.sidePage || FMandala.FIsMandalaMode);
+    FStitching.FIsStitchTool = FCore.pointer().FIsStitchTool;
+    tabRight->setVisible(tool.sidePage || FCore.mandala().FIsMandalaMode);
     updateSelectionActions();
     refreshCanvas();
 }

@@ -117,9 +117,9 @@ void TPrintController::printWithPreview() {
     TfrmTesvano& w = FWindow;
     TVek_Options& options = w.FServices.FOptions;
     TPrintingState& printing = w.FPrinting;
-    const TShapeList& doc = w.FDocument.PathList;
+    const TShapeList& doc = w.FCore.documentState().PathList;
     TfrmPreview& preview = *printPreview();
-    preview.setProject(&w.FDocument.PathList);
+    preview.setProject(&w.FCore.documentState().PathList);
     const TViewTransform savedView = w.viewTransform();
     w.translateForm(&preview);
     // The overlap is whole millimetres in either unit mode.
@@ -215,7 +215,7 @@ void TPrintController::setPrintPageGeometry(const TPrintPageGeometry& geometry) 
 }
 
 TRectF TPrintController::getPrintPageRect(int page) const {
-    return printPageRect(FWindow.FPrinting.FPageGeometry, FWindow.FDocument.PathList, page);
+    return printPageRect(FWindow.FPrinting.FPageGeometry, FWindow.FCore.documentState().PathList, page);
 }
 
 TPointF TPrintController::calibrationScale() const {

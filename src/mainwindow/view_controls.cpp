@@ -65,7 +65,7 @@ void TViewControls::actShowHideGridExecute() {
 
 void TViewControls::actShowHideScaleExecute() {
     TViewState& view = FWindow.FView;
-    const TPointerToolState& tool = FWindow.FTool;
+    const TPointerToolState& tool = FWindow.FCore.pointer();
     TOverlayFlags flags;
     flags.FShowRuler = view.FShowRuler;
     flags.FRulerFixed = view.FRulerFixed;
@@ -100,7 +100,7 @@ void TViewControls::actShowHidePrintAreasExecute() {
 }
 
 void TViewControls::actShowHideBeizerOffsetSupportLInesExecute() {
-    TShapeList& doc = FWindow.FDocument.PathList;
+    TShapeList& doc = FWindow.FCore.documentState().PathList;
     std::vector<int> selected;
     for (int i = 0; i < doc.count(); ++i) {
         const TVek_Path& shape = doc.at(i);

@@ -12,7 +12,7 @@
 
 void TWindowLink::refresh() { FWindow.refreshCanvas(); }
 
-void TWindowLink::showStatus(const QString& text) { FWindow.lblStatus->setText(text); }
+void TWindowLink::showStatus(const QString& text) { FWindow.FStatusBar.lblStatus->setText(text); }
 
 void TWindowLink::setBusyCursor(bool busy) { FWindow.setBusyCursor(busy); }
 
