@@ -111,13 +111,6 @@ public:
     // ---- What the editor core asks of the window (window_link.h) ----
     // The wait cursor on and off, in pairs.
     void setBusyCursor(bool busy);
-    void startViewDrag();
-    void dragView(TPointF screenDistance);
-    TPointerView pointerView() const;
-    void pointerPressed();
-    void pointerMoving();
-    void refreshRulers();
-    void showRangeText(const QString& text);
 
     // The project file name; the document's loader sets it.
     void setProjectFileName(const QString& fileName);

@@ -5,14 +5,15 @@
 
 #include "mainwindow/canvas_controller.h"
 #include "mainwindow/side_panels.h"
+#include "mainwindow/window_link.h"
 #include "widgets/mandala_panel.h"
 #include "widgets/number_box.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QImage>
-#include <QLineEdit>
 #include <QLabel>
+#include <QLineEdit>
 #include <QSlider>
 
 TViewTransform TfrmTesvano::viewTransform() const { return FCanvasPart->canvas().view(); }
@@ -25,15 +26,16 @@ void TfrmTesvano::refreshCanvas() { FCanvasPart->refresh(); }
 
 QImage TfrmTesvano::renderCanvas(QSize size) { return FCanvasPart->renderCanvas(size); }
 
-void TfrmTesvano::refreshRulers() { FCanvasPart->refreshRulers(); }
+void TWindowLink::refreshRulers() { FWindow.FCanvasPart->refreshRulers(); }
 
-void TfrmTesvano::startViewDrag() { FCanvasPart->startViewDrag(); }
+void TWindowLink::startViewDrag() { FWindow.FCanvasPart->startViewDrag(); }
 
-void TfrmTesvano::dragView(TPointF screenDistance) { FCanvasPart->dragView(screenDistance); }
+void TWindowLink::dragView(TPointF screenDistance) { FWindow.FCanvasPart->dragView(screenDistance); }
 
-TPointerView TfrmTesvano::pointerView() const { return FCanvasPart->pointerView(); }
+TPointerView TWindowLink::pointerView() const { return FWindow.FCanvasPart->pointerView(); }
 
-void TfrmTesvano::pointerMoving() {
+void TWindowLink::pointerMoving() {
+    TfrmTesvano& w = FWindow;
     // Typed values are committed before the pointer acts on them.
     if (QWidget* focus = QApplication::focusWidget()) {
         bool committed = false;
@@ -43,15 +45,16 @@ void TfrmTesvano::pointerMoving() {
                 focus->clearFocus();
                 committed = true;
             }
-        if (!committed && (focus->inherits("TGlobalEditOverlay") || focus == tbOpacity))
+        if (!committed && (focus->inherits("TGlobalEditOverlay") || focus == w.tbOpacity))
             focus->clearFocus();
     }
-    foldSideBarOnPointerMove({CalloutPanel1, pnlRight, pnlRight2, pnlRightBase, pbox}, chkPinSideBar->isChecked());
+    foldSideBarOnPointerMove({w.CalloutPanel1, w.pnlRight, w.pnlRight2, w.pnlRightBase, w.pbox},
+                             w.chkPinSideBar->isChecked());
 }
 
-void TfrmTesvano::pointerPressed() {
-    if (FMandalaPanel && FMandalaPanel->guideTemplate()->hasFocus())
-        FMandalaPanel->guideTemplate()->clearFocus();
+void TWindowLink::pointerPressed() {
+    if (FWindow.FMandalaPanel && FWindow.FMandalaPanel->guideTemplate()->hasFocus())
+        FWindow.FMandalaPanel->guideTemplate()->clearFocus();
 }
 
-void TfrmTesvano::showRangeText(const QString& text) { FStatusBar.lblRange->setText(text); }
+void TWindowLink::showRangeText(const QString& text) { FWindow.FStatusBar.lblRange->setText(text); }

@@ -46,12 +46,6 @@ void TWindowLink::documentReplaced(TDocumentChange change) {
     w.refreshCanvas();
 }
 
-void TWindowLink::startViewDrag() { FWindow.startViewDrag(); }
-
-void TWindowLink::dragView(TPointF screenDistance) { FWindow.dragView(screenDistance); }
-
-TPointerView TWindowLink::pointerView() const { return FWindow.pointerView(); }
-
 bool TWindowLink::showsMeasuringTape() const { return FWindow.FView.FShowRuler; }
 
 int TWindowLink::stitchingCount() const { return FWindow.FStitching.FStitchingCount; }
@@ -70,10 +64,3 @@ bool TWindowLink::endNextStitchingHoleMode() {
 
 void TWindowLink::endStitchingRun() { FWindow.FStitching.FStitchingCount = 0; }
 
-void TWindowLink::pointerPressed() { FWindow.pointerPressed(); }
-
-void TWindowLink::pointerMoving() { FWindow.pointerMoving(); }
-
-void TWindowLink::refreshRulers() { FWindow.refreshRulers(); }
-
-void TWindowLink::showRangeText(const QString& text) { FWindow.showRangeText(text); }
