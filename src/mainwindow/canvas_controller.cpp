@@ -87,7 +87,7 @@ TCanvasState TCanvasController::canvasState(QSizeF size) const {
     s.tangentCircleMode = w.chkTangentCircleMode && w.chkTangentCircleMode->isChecked();
     s.bezierDrag = TBezierDrag{tool.FBezierEditInfo.IsBezierEditing, tool.FBezierEditInfo.p,
                                tool.FBezierEditInfo.IsCP1};
-    if (const auto* offset = w.findChild<TNumberBox*>(QStringLiteral("nbOffsetDist1")))
+    if (const TNumberBox* offset = w.FBuilt.offsetDistance)
         s.bezierOffsetDistMm = float(getNumberBoxValueInMm(*offset, options.UnitMode()));
     s.isMandalaMode = w.FCore.mandala().FIsMandalaMode;
     s.hasBackdrops = !w.FCore.tracing().FBackdrops.isEmpty();

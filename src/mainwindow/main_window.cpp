@@ -431,7 +431,8 @@ QWidget* TfrmTesvano::createToolTabs() {
     add(tabTop_Home, chkTangentCircleMode);
 
     QWidget* offset = page(TToolKind::Offset);
-    add(offset, makeNumberBox(offset, "nbOffsetDist1", 2, 0, 1000, 3));
+    FBuilt.offsetDistance = makeNumberBox(offset, "nbOffsetDist1", 2, 0, 1000, 3);
+    add(offset, FBuilt.offsetDistance);
     QWidget* corner = page(TToolKind::Mentori);
     add(corner, makeNumberBox(corner, "nbR", 1, 0, 20, 2));
 

@@ -360,6 +360,7 @@ private:
         QRadioButton* blackBackground = nullptr;
         QRadioButton* whiteBackground = nullptr;
         QMenu* editMenu = nullptr;
+        TNumberBox* offsetDistance = nullptr;  // the Bezier offset supports' distance
     } FBuilt;
 
     // Drawing tools' option boxes and the text tool (main_window_drawing.cpp).

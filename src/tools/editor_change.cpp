@@ -162,12 +162,10 @@ void TChange::commit(std::span<const int> changedShapeIds) {
     std::sort(ids.begin(), ids.end());
     ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
     renewIntersections(ids);
-    TDocumentState& state = FCore.FDocument;
     // Shapes the change removed leave the selection with it.
     if (!FCore.FSelection.isEmpty())
-        FCore.FSelection.prune(state.PathList);
-    FCore.FUndo.FHistory.takeUndoSnapshot(state.PathList, state.FIntersections.intersections(), FCore.now(),
-                                          &FCore.FTracing.FBackdrops);
+        FCore.FSelection.prune(FCore.FDocument.PathList);
+    FCore.takeSnapshot();
     FCommitted = true;
     FCore.FWindow.refresh();
 }

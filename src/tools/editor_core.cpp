@@ -31,6 +31,11 @@ TShapeStyle TEditorCore::currentStyle() const {
 
 QDateTime TEditorCore::now() const { return FWindow.now(); }
 
+void TEditorCore::takeSnapshot() {
+    FUndo.FHistory.takeUndoSnapshot(FDocument.PathList, FDocument.FIntersections.intersections(), now(),
+                                    &FTracing.FBackdrops);
+}
+
 void TEditorCore::commitChange(std::span<const int> changedShapeIds) {
     TChange change(*this);
     change.document();
@@ -48,8 +53,7 @@ void TEditorCore::startHistory() {
     TShapeList& doc = FDocument.PathList;
     FUndo.FHistory.clearUndoStacks();
     FUndo.FHistory.forgetOwedSnapshot();
-    FUndo.FHistory.takeUndoSnapshot(doc, FDocument.FIntersections.intersections(), FWindow.now(),
-                                    &FTracing.FBackdrops);
+    takeSnapshot();
     setProjectChanged(doc, false);
     doc.setLastChangeTime(QDateTime());
     doc.setLastSavedTime(QDateTime());

@@ -160,6 +160,9 @@ private:
     void historyChanged() override;
     friend class TChange;
     TChange* FOpenChange = nullptr;  // the outermost change under way
+    // The document, intersections and tracing images as a new history step:
+    // the end of a change, and the first step of a new document.
+    void takeSnapshot();
 
     // Steps of the dispatcher (pointer_dispatch.cpp).
     void dragStart(const TPointerEvent& event);

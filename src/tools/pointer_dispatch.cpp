@@ -393,7 +393,7 @@ bool TEditorCore::leftClick(const TPointerEvent& event, bool moved) {
     if (!(event.shift & kAlt) && FToolState && (!click.again || FToolState->clicksAgain()))
         p.FShapeCreated = FToolState->click(*this, click);
     if (!p.FShapeCreated)
-        FSelectionCommands->pickShapesAt(click.screen, click.shift, click.point);
+        FSelectionCommands->pickShapesAt(click.screen, click.shift);
     return true;
 }
 

@@ -407,7 +407,7 @@ void TSelectionCommands::setMentoriMode(bool enter) {
 
 // ---- Picking -----------------------------------------------------------------------
 
-TPickOutcome TSelectionCommands::pickShapesAt(TPointF screen, TShiftState shift, TPointF point) {
+TPickOutcome TSelectionCommands::pickShapesAt(TPointF screen, TShiftState shift) {
     TShapeList& doc = FCore.document();
     const bool ctrl = (shift & kCtrl) != 0;
     const bool alt = (shift & kAlt) != 0;

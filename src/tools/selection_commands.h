@@ -111,9 +111,8 @@ public:
     void updateSelectionBoundary();
     void setMentoriMode(bool enter);
 
-    // A left click that no tool step took: the shapes under the canvas
-    // point are picked. point: the tool point (sticky or unsnapped model point).
-    TPickOutcome pickShapesAt(TPointF screen, TShiftState shift, TPointF point);
+    // A left click that no tool step took: the shapes under the canvas point are picked.
+    TPickOutcome pickShapesAt(TPointF screen, TShiftState shift);
     // A right click: whether the selected-items menu opens there (something
     // selected, or a shape of another layer under the pointer). Remembers the
     // selected shape under the pointer for the menu's commands.

@@ -24,30 +24,28 @@ TLinePanel::TLinePanel(QWidget* parent, TEditorCore& editor)
     : TToolPanel(parent, "tabTop_Line", editor) {
     QRadioButton* none = addRadio("rbLineAngleNone", QStringLiteral("None"));
     none->setChecked(true);
-    QRadioButton* relative = addRadio("rbLineRelativeAngle", QStringLiteral("Relative Angle:"));
-    TNumberBox* angle = addNumberBox("nbLineAngle", 1, -360, 360, 45);
-    QRadioButton* horizontal = addRadio("rbLineHorizontal", QStringLiteral("Horizontal/Vertical"));
-    QCheckBox* fixedLength = addCheck("chkLineLength", QStringLiteral("Length:"));
+    FRelative = addRadio("rbLineRelativeAngle", QStringLiteral("Relative Angle:"));
+    FAngle = addNumberBox("nbLineAngle", 1, -360, 360, 45);
+    FHorizontal = addRadio("rbLineHorizontal", QStringLiteral("Horizontal/Vertical"));
+    FFixedLength = addCheck("chkLineLength", QStringLiteral("Length:"));
     FLength = addNumberBox("nbLineLength1", 2, 0, 100000, 10);
     finishRow();
-    tickOnChange(FLength, fixedLength);
-    tickOnChange(angle, relative);
-    for (QAbstractButton* b : {static_cast<QAbstractButton*>(none), static_cast<QAbstractButton*>(relative),
-                               static_cast<QAbstractButton*>(horizontal), static_cast<QAbstractButton*>(fixedLength)})
+    tickOnChange(FLength, FFixedLength);
+    tickOnChange(FAngle, FRelative);
+    for (QAbstractButton* b : {static_cast<QAbstractButton*>(none), static_cast<QAbstractButton*>(FRelative),
+                               static_cast<QAbstractButton*>(FHorizontal), static_cast<QAbstractButton*>(FFixedLength)})
         writeOnChange(b);
-    writeOnChange(angle);
+    writeOnChange(FAngle);
     writeOnChange(FLength);
     writeOptions();
 }
 
 void TLinePanel::writeOptions() {
     TDrawingOptions& o = core().toolOptions().get<TDrawingOptions>();
-    const auto* relative = findChild<QRadioButton*>(QStringLiteral("rbLineRelativeAngle"));
-    const auto* horizontal = findChild<QRadioButton*>(QStringLiteral("rbLineHorizontal"));
-    o.lineAngleMode = relative->isChecked()     ? TDrawingOptions::TLineAngle::RelativeAngle
-                      : horizontal->isChecked() ? TDrawingOptions::TLineAngle::Horizontal
-                                                : TDrawingOptions::TLineAngle::None;
-    o.lineAngle = float(findChild<TNumberBox*>(QStringLiteral("nbLineAngle"))->value());
-    o.lineLengthFixed = findChild<QCheckBox*>(QStringLiteral("chkLineLength"))->isChecked();
+    o.lineAngleMode = FRelative->isChecked()     ? TDrawingOptions::TLineAngle::RelativeAngle
+                      : FHorizontal->isChecked() ? TDrawingOptions::TLineAngle::Horizontal
+                                                 : TDrawingOptions::TLineAngle::None;
+    o.lineAngle = float(FAngle->value());
+    o.lineLengthFixed = FFixedLength->isChecked();
     o.lineLength = mm(*FLength);
 }

@@ -2,6 +2,9 @@
 
 #include "widgets/tool_panel.h"
 
+class QCheckBox;
+class QRadioButton;
+
 // The line tool's options: the angle mode (none, relative to the lines at
 // the start, horizontal or vertical), the relative angle and a fixed length.
 // A typed angle or length ticks its option.
@@ -13,5 +16,9 @@ public:
     TNumberBox* length() const { return FLength; }
 
 private:
+    QRadioButton* FRelative;
+    QRadioButton* FHorizontal;
+    TNumberBox* FAngle;
+    QCheckBox* FFixedLength;
     TNumberBox* FLength;
 };

@@ -283,13 +283,13 @@ TEST_F(Selection, LinkingModeLinksTheClickedHoleAsOneHistoryStep) {
     add(hole({5, 0}, 2));
     add(line({0, 20}, {10, 20}, 3));
     const int before = steps();
-    sel.pickShapesAt({0, 0}, 0, {0, 0});
+    sel.pickShapesAt({0, 0}, 0);
     EXPECT_EQ(last, 1);
     EXPECT_EQ(core.document().at(0).PrevStitchID(), 2);
     EXPECT_EQ(selectedIds(), (std::set<int>{1}));
     EXPECT_EQ(steps(), before + 1);
 
-    sel.pickShapesAt({5, 20}, 0, {5, 20});
+    sel.pickShapesAt({5, 20}, 0);
     EXPECT_EQ(selectedIds(), std::set<int>{}) << "anything else counts as a click on empty canvas";
     EXPECT_EQ(steps(), before + 1);
 }
@@ -305,24 +305,24 @@ TEST_F(Selection, PickingAndCtrlToggling) {
     leather.setCatalogGUID(QUuid::createUuid());
     add(leather);
 
-    sel.pickShapesAt({5, 0}, 0, {5, 0});
+    sel.pickShapesAt({5, 0}, 0);
     EXPECT_EQ(selectedIds(), (std::set<int>{1}));
     EXPECT_EQ(core.pointer().FFirstSelection, 1);
     EXPECT_TRUE(core.selection().isHandPicked(core.document().keyAt(0)));
-    sel.pickShapesAt({5, 5}, kCtrl, {5, 5});
+    sel.pickShapesAt({5, 5}, kCtrl);
     EXPECT_EQ(selectedIds(), (std::set<int>{1, 2}));
     EXPECT_EQ(core.pointer().FFirstSelection, 1) << "the first plain pick stays first";
-    sel.pickShapesAt({5, 5}, kCtrl, {5, 5});
+    sel.pickShapesAt({5, 5}, kCtrl);
     EXPECT_EQ(selectedIds(), (std::set<int>{1})) << "Ctrl toggles";
-    sel.pickShapesAt({5, 15}, kCtrl, {5, 15});
+    sel.pickShapesAt({5, 15}, kCtrl);
     EXPECT_EQ(selectedIds(), (std::set<int>{1})) << "a hidden palette entry is never toggled";
-    sel.pickShapesAt({5, 10}, kCtrl | kAlt, {5, 10});
+    sel.pickShapesAt({5, 10}, kCtrl | kAlt);
     EXPECT_EQ(selectedIds(), (std::set<int>{1, 3})) << "Alt reaches another layer";
 
-    sel.pickShapesAt({50, 50}, kCtrl, {50, 50});
+    sel.pickShapesAt({50, 50}, kCtrl);
     EXPECT_EQ(selectedIds(), (std::set<int>{1, 3})) << "an empty Ctrl click keeps the selection";
     core.intersections().setShowIntersections(true);
-    sel.pickShapesAt({50, 50}, 0, {50, 50});
+    sel.pickShapesAt({50, 50}, 0);
     EXPECT_EQ(selectedIds(), std::set<int>{});
     EXPECT_FALSE(core.intersections().showIntersections());
 }
@@ -336,9 +336,9 @@ TEST_F(Selection, PickingOneShapeOfAGroupSelectsTheGroupAsAHistoryStep) {
     add(b);
     add(line({0, 10}, {10, 10}, 3));
     int before = steps();
-    sel.pickShapesAt({5, 10}, 0, {5, 10});
+    sel.pickShapesAt({5, 10}, 0);
     EXPECT_EQ(steps(), before) << "a shape without a group takes no step";
-    sel.pickShapesAt({5, 0}, kCtrl, {5, 0});
+    sel.pickShapesAt({5, 0}, kCtrl);
     EXPECT_EQ(selectedIds(), (std::set<int>{1, 2, 3}));
     EXPECT_EQ(steps(), before + 1);
 }
@@ -352,9 +352,9 @@ TEST_F(Selection, PickedTextLoadsThePanelAndDeselectedTextReleasesIt) {
         loaded.push_back(index);
         editing = core.document().at(index).ID();
     };
-    sel.pickShapesAt({5, 2}, 0, {5, 2});
+    sel.pickShapesAt({5, 2}, 0);
     EXPECT_EQ(loaded, std::vector<int>{0});
-    sel.pickShapesAt({5, 2}, kCtrl, {5, 2});
+    sel.pickShapesAt({5, 2}, kCtrl);
     EXPECT_EQ(editing, kNoShape);
     EXPECT_EQ(released, 1);
 }
@@ -497,7 +497,7 @@ TEST_F(Selection, SelectingNeverWritesAShape) {
     } cases[] = {
         {"select all", [this] { sel.actSelectAllExecute(); }, {1, 2, 3}},
         {"rubber band", [this] { sel.selectShapesInRange({-1, -1}, {11, 6}, 0); }, {1, 2}},
-        {"pick", [this] { sel.pickShapesAt({5, 5}, 0, {5, 5}); }, {2}},
+        {"pick", [this] { sel.pickShapesAt({5, 5}, 0); }, {2}},
     };
     for (const auto& c : cases) {
         sel.deselectAllShapes();
@@ -522,7 +522,7 @@ TEST_F(Selection, UndoSkipsSelectionChangesAndRedoGivesBackTheStoredSelection) {
     change.add(line({0, 5}, {10, 5}, 2));
     change.commit(std::vector<int>{2});
     sel.deselectAllShapes();
-    sel.pickShapesAt({5, 5}, 0, {5, 5});
+    sel.pickShapesAt({5, 5}, 0);
     ASSERT_EQ(selectedIds(), (std::set<int>{2}));
 
     ASSERT_TRUE(core.undo());
@@ -536,7 +536,7 @@ TEST_F(Selection, AChangeThatThrowsPutsTheSelectionBack) {
     add(line({0, 0}, {10, 0}, 1));
     add(line({0, 5}, {10, 5}, 2));
     core.startHistory();
-    sel.pickShapesAt({5, 0}, 0, {5, 0});
+    sel.pickShapesAt({5, 0}, 0);
     const TSelection before = core.selection();
     try {
         TChange change = core.change();
