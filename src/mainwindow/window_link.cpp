@@ -7,6 +7,7 @@
 #include "mainwindow/main_window.h"
 #include "tools/backdrop_commands.h"
 #include "widgets/layer_panel.h"
+#include "widgets/tool_panel.h"
 
 #include <QLabel>
 
@@ -57,6 +58,11 @@ bool TWindowLink::mentoriWithoutCtrl() const { return FWindow.FServices.FOptions
 bool TWindowLink::beginTextAtPointer() { return FWindow.beginTextAtPointer(); }
 
 void TWindowLink::showToolOptions() { FWindow.showToolOptions(); }
+
+void TWindowLink::toolOptionsChanged(TToolKind kind) {
+    if (const TfrmTesvano::TToolPage* page = FWindow.toolPage(kind); page && page->panel)
+        page->panel->showOptions();
+}
 
 bool TWindowLink::endNextStitchingHoleMode() {
     return std::exchange(FWindow.FStitching.FSelectNextStitchingHoleMode, false);

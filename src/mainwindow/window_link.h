@@ -32,6 +32,7 @@ public:
     bool mentoriWithoutCtrl() const override;
     bool beginTextAtPointer() override;
     void showToolOptions() override;
+    void toolOptionsChanged(TToolKind kind) override;
     bool endNextStitchingHoleMode() override;
     void endStitchingRun() override;
     void pointerPressed() override;

@@ -1,7 +1,6 @@
 #include "tools/construction_tools.h"
 
 #include "geometry/geometry_routines.h"
-#include "tools/dimension_tool.h"
 #include "tools/distance_marks.h"
 #include "tools/editor_core.h"
 #include "tools/editor_window.h"
@@ -23,14 +22,6 @@ public:
 private:
     TEditorWindow& FWindow;
 };
-
-// The dimension panel's options in the unit and format the pointer's view
-// writes lengths in.
-TDimensionOptions dimensionOptions(const TEditorCore& core) {
-    TDimensionOptions options = core.toolOptions().get<TDimensionOptions>();
-    options.lengthFormat = core.view().FLengthFormat;
-    return options;
-}
 
 bool finite(QPointF p) { return std::isfinite(p.x()) && std::isfinite(p.y()); }
 
@@ -82,25 +73,6 @@ void TCenterLineTool::paintPreview(const TEditorCore& core, TToolPreviewCanvas& 
         const TPointF c = pointer + step * float(i);
         line(canvas.toScreen(c + d * half), canvas.toScreen(c - d * half));
     }
-}
-
-bool TDimensionTool::click(TEditorCore& core, const TToolClick& click) {
-    // Only the left-button flag may be set.
-    if ((click.shift & ~8u) != 0)
-        return false;
-    core.window().showToolOptions();
-    const bool used = addDimensionByClick(core, dimensionOptions(core), click.point, click.shift);
-    core.selectionCommands().updateSelectionActions();
-    core.window().refresh();
-    return used;
-}
-
-void TDimensionTool::paintPreview(const TEditorCore& core, TToolPreviewCanvas& canvas) const {
-    if (core.pointer().Clicked_Points.isEmpty())
-        return;
-    const TDimensionOptions options = dimensionOptions(core);
-    const TPointF pointer = canvas.pointer();
-    canvas.onPainter([&](QPainter& painter) { paintDimensionPreview(core, options, painter, pointer); });
 }
 
 bool TTrimmingTool::click(TEditorCore& core, const TToolClick& click) {

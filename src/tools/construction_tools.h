@@ -15,14 +15,6 @@ public:
     void paintPreview(const TEditorCore& core, TToolPreviewCanvas& canvas) const override;
 };
 
-// A click with Shift, Ctrl or Alt held makes no dimension.
-class TDimensionTool : public TTool {
-public:
-    bool click(TEditorCore& core, const TToolClick& click) override;
-    bool repaintsOnMove(const TEditorCore&) const override { return true; }
-    void paintPreview(const TEditorCore& core, TToolPreviewCanvas& canvas) const override;
-};
-
 // Trims (or, in notch mode, notches) at every click, a repeated one too.
 // The notch preview follows the pointer once the notch's mouth is held.
 class TTrimmingTool : public TTool {

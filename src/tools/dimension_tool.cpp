@@ -8,8 +8,11 @@
 #include "tools/editor_core.h"
 #include "tools/editor_window.h"
 #include "tools/hit_testing.h"
+#include "tools/key_commands.h"
 #include "tools/preview_strokes.h"
+#include "tools/selection_commands.h"
 #include "tools/text_tool.h"
+#include "tools/tool_preview.h"
 
 #include <algorithm>
 #include <cmath>
@@ -364,4 +367,63 @@ bool addDimensionByClick(TEditorCore& core, const TDimensionOptions& options, TP
     }
     finish(drawOrAddDimensionLine(core, options, nullptr, modelPt));
     return true;
+}
+
+namespace {
+
+// The dimension panel's options in the unit and format the pointer's view
+// writes lengths in.
+TDimensionOptions dimensionOptions(const TEditorCore& core) {
+    TDimensionOptions options = core.toolOptions().get<TDimensionOptions>();
+    options.lengthFormat = core.view().FLengthFormat;
+    return options;
+}
+
+// The layout switches and the letters that flip them (the panel's tooltips
+// name them).
+struct TLayoutKey {
+    char letter;
+    bool TDimensionOptions::*flag;
+};
+constexpr TLayoutKey kLayoutKeys[] = {
+    {'S', &TDimensionOptions::singleLine},
+    {'I', &TDimensionOptions::textInside},
+    {'W', &TDimensionOptions::arrowOnly},
+    {'R', &TDimensionOptions::textReverse},
+};
+
+}  // namespace
+
+bool TDimensionTool::click(TEditorCore& core, const TToolClick& click) {
+    // Only the left-button flag may be set.
+    if ((click.shift & ~8u) != 0)
+        return false;
+    core.window().showToolOptions();
+    const bool used = addDimensionByClick(core, dimensionOptions(core), click.point, click.shift);
+    core.selectionCommands().updateSelectionActions();
+    core.window().refresh();
+    return used;
+}
+
+void TDimensionTool::paintPreview(const TEditorCore& core, TToolPreviewCanvas& canvas) const {
+    if (core.pointer().Clicked_Points.isEmpty())
+        return;
+    const TDimensionOptions options = dimensionOptions(core);
+    const TPointF pointer = canvas.pointer();
+    canvas.onPainter([&](QPainter& painter) { paintDimensionPreview(core, options, painter, pointer); });
+}
+
+bool TDimensionTool::keyPress(TEditorCore& core, const TKeyEvent& event) {
+    // By the typed character, whatever the modifiers, as the key table's rows.
+    const char typed = event.keyChar.toLatin1();
+    for (const TLayoutKey& key : kLayoutKeys) {
+        if (typed != key.letter && typed != key.letter - 'A' + 'a')
+            continue;
+        TDimensionOptions& options = core.toolOptions().get<TDimensionOptions>();
+        options.*key.flag = !(options.*key.flag);
+        core.window().toolOptionsChanged(TToolKind::DimensionLine);
+        core.window().refresh();
+        return true;
+    }
+    return false;
 }

@@ -8,11 +8,13 @@
 // One routine works out the dimension from the clicks so far
 // (Clicked_Points and, for the radius, the arc held in FDimensionShape) and
 // the pointer; the preview paints it (canvas pixels, through the core's
-// view) and the click commits its shapes as one change.
+// view) and the click commits its shapes as one change. The tool's letter
+// keys flip its layout options.
 
 #include "core/geometry_types.h"
 #include "core/length_format.h"
 #include "tools/editor_state.h"
+#include "tools/tool_table.h"
 
 #include <QString>
 
@@ -30,6 +32,17 @@ struct TDimensionOptions {
     bool arrowOnly = false;   // chkDms_ArrowOnly: no extension lines
     bool textReverse = false; // chkDms_TextReverse
     TLengthFormatSettings lengthFormat;  // the options' unit and inch settings
+};
+
+// The tool. A click with Shift, Ctrl or Alt held makes no dimension. The
+// keys S, I, W and R (either case) flip singleLine, textInside, arrowOnly and
+// textReverse in the core's options while the tool is current.
+class TDimensionTool : public TTool {
+public:
+    bool click(TEditorCore& core, const TToolClick& click) override;
+    bool repaintsOnMove(const TEditorCore&) const override { return true; }
+    void paintPreview(const TEditorCore& core, TToolPreviewCanvas& canvas) const override;
+    bool keyPress(TEditorCore& core, const TKeyEvent& event) override;
 };
 
 // The value text: the length in the current unit at the tab's precision;

@@ -6,10 +6,6 @@
 
 TShapeId addDotByClick(const TDrawingContext& context, TPointF modelPt, bool select) {
     TEditorCore& core = context.core;
-    if (context.hooks.placeTemplateCopy && context.hooks.placeTemplateCopy(modelPt)) {
-        core.window().refresh();
-        return kNoShape;
-    }
     TChange change = core.change();
     change.document();
     TVek_Path dot = drawing_steps::newShapeInCurrentStyle(core);

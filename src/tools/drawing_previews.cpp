@@ -43,9 +43,8 @@ public:
     TPointF linePoint() {
         const TPointF c0 = FPoints.front();
         const TShiftState shift = FCanvas.shiftHeld() ? kShiftBit : 0;
-        const TDrawingHooks hooks = previewHooks(FCore);
-        const TPointF p = constrainedLinePoint(FOptions, hooks, c0, FPointer, shift);
-        const TConstrainedLineEnd end = lineEndWithFixedAngleLength(FOptions, hooks, c0, p);
+        const TPointF p = constrainedLinePoint(FCore, FOptions, c0, FPointer, shift);
+        const TConstrainedLineEnd end = lineEndWithFixedAngleLength(FCore, FOptions, c0, p);
         if (end.direction.relative) {
             const TPointF a = c0 + end.direction.dir * 3.0f;
             const TPointF b = c0 + end.direction.baseDir * 3.0f;

@@ -14,54 +14,10 @@
 #include "tools/line_tool.h"
 #include "tools/snapping.h"
 
-std::vector<TLineAtPoint> linesAtPoint(const TEditorCore& core, TPointF pt) {
-    const TShapeList& doc = core.document();
-    const auto isLine = [&doc](std::uint64_t key) -> const TVek_Path* {
-        const TVek_Path* shape = key ? doc.findPathByKey(key) : nullptr;
-        return shape && shape->ShapeType() == shape_kind::Line ? shape : nullptr;
-    };
-    std::vector<TLineAtPoint> lines;
-    for (const TEdgeDraggingInfo& edge : collectEdgesAtPoint(doc, core.documentState().FIntersections.intersections(), pt)) {
-        TLineAtPoint entry;
-        if (edge.FIntersection) {
-            for (std::uint64_t key : {edge.FIntersection->Key1, edge.FIntersection->Key2})
-                if (const TVek_Path* line = isLine(key)) {
-                    entry.directions.push_back(unitVector(pt, line->StartPt()));
-                    entry.directions.push_back(unitVector(pt, line->EndPt()));
-                }
-        } else if (const TVek_Path* line = isLine(edge.FVekPath)) {
-            if (edge.FDraggingStartPt)
-                entry.directions.push_back(unitVector(line->StartPt(), line->EndPt()));
-            else if (edge.FDraggingEndPt)
-                entry.directions.push_back(unitVector(line->EndPt(), line->StartPt()));
-        }
-        if (!entry.directions.empty())
-            lines.push_back(std::move(entry));
-    }
-    return lines;
-}
-
-TDrawingHooks previewHooks(const TEditorCore& core) {
-    TDrawingHooks h;
-    const TEditorCore* c = &core;
-    h.constrainPoint = [c](TPointF first, TPointF pt) {
-        return constrainPoint(first, pt, c->currentTool() == TToolKind::Line);
-    };
-    h.linesAtPoint = [c](TPointF pt) { return linesAtPoint(*c, pt); };
-    return h;
-}
-
-TDrawingSession drawingSession(TEditorCore& core) {
-    TDrawingSession session{core.toolOptions().get<TDrawingOptions>(), previewHooks(core)};
-    TDrawingHooks& h = session.hooks;
-    TEditorCore* c = &core;
-    h.collectCircleTangentSnapPoints = [c](TPointF from) {
-        collectCircleTangentSnapPoints(c->document(), from, c->pointer().FSnapPoints);
-    };
-    return session;
-}
-
 namespace {
+
+// The options a click reads, as the tool's panel last wrote them.
+TDrawingOptions drawingOptions(const TEditorCore& core) { return core.toolOptions().get<TDrawingOptions>(); }
 
 bool inMandalaMode(const TEditorCore& core) {
     return core.mandala().FIsMandalaMode;
@@ -96,8 +52,8 @@ TVek_Path styledLine(TEditorCore& core, TPointF a, TPointF b) {
 }  // namespace
 
 bool TLineTool::click(TEditorCore& core, const TToolClick& click) {
-    const TDrawingSession s = drawingSession(core);
-    const TDrawingContext context{core, s.options, s.hooks};
+    const TDrawingOptions options = drawingOptions(core);
+    const TDrawingContext context{core, options};
     QList<TPointF>& points = core.pointer().Clicked_Points;
     if (inMandalaMode(core) && points.size() == 1) {
         const TPointF first = points.front();
@@ -114,8 +70,8 @@ bool TLineTool::click(TEditorCore& core, const TToolClick& click) {
             }
         } else {
             TPointF p = click.point;
-            if (hasShift(click.shift) || s.options.lineAngleMode == TDrawingOptions::TLineAngle::Horizontal)
-                p = s.hooks.constrainPoint(first, p);
+            if (hasShift(click.shift) || options.lineAngleMode == TDrawingOptions::TLineAngle::Horizontal)
+                p = constrainPoint(first, p, core.isToolDown(TToolKind::Line));
             if (!isSamePoint(first, p))
                 shapes = {styledLine(core, first, p)};
         }
@@ -127,8 +83,8 @@ bool TLineTool::click(TEditorCore& core, const TToolClick& click) {
 }
 
 bool TEllipseTool::click(TEditorCore& core, const TToolClick& click) {
-    const TDrawingSession s = drawingSession(core);
-    const TDrawingContext context{core, s.options, s.hooks};
+    const TDrawingOptions options = drawingOptions(core);
+    const TDrawingContext context{core, options};
     if (inMandalaMode(core) && core.pointer().Clicked_Points.size() == 1) {
         const std::vector<TVek_Path> shapes = addEllipseByClick(context, click.point, click.shift, true, false, true);
         addMandalaShapes(core, shapes, true);
@@ -146,11 +102,11 @@ bool TEllipseTool::click(TEditorCore& core, const TToolClick& click) {
 }
 
 bool TArcTool::click(TEditorCore& core, const TToolClick& click) {
-    const TDrawingSession s = drawingSession(core);
-    const TDrawingContext context{core, s.options, s.hooks};
-    const bool fixedRadius = s.options.arcMode == TDrawingOptions::TArcMode::Radius;
-    const bool halfMoon = s.options.arcMode == TDrawingOptions::TArcMode::HalfMoon;
-    const bool threePoints = s.options.arcMode == TDrawingOptions::TArcMode::ThreePoints;
+    const TDrawingOptions options = drawingOptions(core);
+    const TDrawingContext context{core, options};
+    const bool fixedRadius = options.arcMode == TDrawingOptions::TArcMode::Radius;
+    const bool halfMoon = options.arcMode == TDrawingOptions::TArcMode::HalfMoon;
+    const bool threePoints = options.arcMode == TDrawingOptions::TArcMode::ThreePoints;
     if (inMandalaMode(core) && core.pointer().Clicked_Points.size() == 2) {
         if (std::optional<TVek_Path> arc =
                 addArcByClick(context, click.point, true, true, fixedRadius, halfMoon, threePoints))
@@ -162,13 +118,13 @@ bool TArcTool::click(TEditorCore& core, const TToolClick& click) {
 }
 
 bool TDotTool::click(TEditorCore& core, const TToolClick& click) {
-    const TDrawingSession s = drawingSession(core);
-    addDotByClick({core, s.options, s.hooks}, click.point, true);
+    const TDrawingOptions options = drawingOptions(core);
+    addDotByClick({core, options}, click.point, true);
     return true;
 }
 
 bool TBezierTool::click(TEditorCore& core, const TToolClick& click) {
-    const TDrawingSession s = drawingSession(core);
+    const TDrawingOptions options = drawingOptions(core);
     QList<TPointF>& points = core.pointer().Clicked_Points;
     if (inMandalaMode(core) && points.size() == 3) {
         TVek_Path curve = drawing_steps::newShapeInCurrentStyle(core);
@@ -176,7 +132,7 @@ bool TBezierTool::click(TEditorCore& core, const TToolClick& click) {
         addMandalaShapes(core, {curve}, true);
         return true;
     }
-    addBezierClickPoint({core, s.options, s.hooks}, click.point, true, true, true);
+    addBezierClickPoint({core, options}, click.point, true, true, true);
     return true;
 }
 

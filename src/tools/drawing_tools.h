@@ -9,19 +9,6 @@
 #include "tools/drawing_steps.h"
 #include "tools/tool_table.h"
 
-// The options and hooks of one click: the core's drawing options, the hooks
-// from the core's snapping and hit testing.
-struct TDrawingSession {
-    TDrawingOptions options;
-    TDrawingHooks hooks;
-};
-TDrawingSession drawingSession(TEditorCore& core);
-// The hooks a preview reads (the Shift constraint, the lines at a point).
-TDrawingHooks previewHooks(const TEditorCore& core);
-
-// The LINE shapes that end or cross at pt, as directions away from it.
-std::vector<TLineAtPoint> linesAtPoint(const TEditorCore& core, TPointF pt);
-
 class TLineTool : public TTool {
 public:
     explicit TLineTool(bool rectMode) : FRectMode(rectMode) {}

@@ -64,6 +64,9 @@ public:
     // The current tool's options come to the front (a tool whose click
     // needs them shown).
     virtual void showToolOptions() {}
+    // A tool changed its own options in the core (its keys): its page shows
+    // them.
+    virtual void toolOptionsChanged(TToolKind kind) { (void)kind; }
     // Esc: holes were being linked one by one; true when that ended.
     virtual bool endNextStitchingHoleMode() { return false; }
     // Esc: the stitch tool's run of presses ends (count 0).

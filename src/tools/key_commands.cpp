@@ -109,11 +109,6 @@ void TKeyCommands::cycleStitchBoxes() {
     repaint();
 }
 
-void TKeyCommands::toggleBox(const QString& box) {
-    if (const std::optional<bool> state = FCore.window().checkBoxState(box))
-        FCore.window().setCheckBox(box, !*state);
-}
-
 void TKeyCommands::toggleMandala() {
     TMandalaState& m = FCore.mandala();
     if (m.FIsMandalaMode) {
@@ -249,7 +244,6 @@ void TKeyCommands::buildRows() {
     const When noCtrl = [](CK, E e) { return !ctrlOrCommand(e.shift); };
     const When ctrl = [](CK, E e) { return has(e.shift, shift_bits::Ctrl); };
     const When ctrlShift = [](CK, E e) { return has(e.shift, shift_bits::Ctrl) && has(e.shift, shift_bits::Shift); };
-    const When dimensionTool = [](CK k, E) { return k.FCore.isToolDown(TToolKind::DimensionLine); };
     const When stitchThread = [](CK k, E) { return k.stitchThreadKeys(); };
     const Act pan = [](K k, R, E e) { k.pan(e); };
     const Act action = [](K k, R row, E) { k.runAction(QString::fromLatin1(row.name)); };
@@ -257,7 +251,6 @@ void TKeyCommands::buildRows() {
         k.runAction(QString::fromLatin1(row.name));
         k.repaint();
     };
-    const Act box = [](K k, R row, E) { k.toggleBox(QString::fromLatin1(row.name)); };
     const Act tool = [](K k, R row, E) { k.chooseTool(row.tool); };
 
     FRows = {
@@ -301,11 +294,6 @@ void TKeyCommands::buildRows() {
              k.FCore.window().togglePathDirections();
              k.repaint();
          }},
-        // The dimension tool's options take their letters from the tools.
-        {0, QStringLiteral("Rr"), dimensionTool, box, "chkDms_TextReverse"},
-        {0, QStringLiteral("Ww"), dimensionTool, box, "chkDms_ArrowOnly"},
-        {0, QStringLiteral("Ii"), dimensionTool, box, "chkDms_TextInside"},
-        {0, QStringLiteral("Ss"), dimensionTool, box, "chkDms_SingleLine"},
         {0, QStringLiteral("Qq"), always, [](K k, R, E) { k.toggleMandala(); }},
         {0, QStringLiteral("Uu"), always, tool, nullptr, TToolKind::LeatherSimulator},
         {0, QStringLiteral("*"), always, action, "actClearAll"},
@@ -364,6 +352,10 @@ bool TKeyCommands::FormKeyDown(const TKeyEvent& e) {
         acted = true;
     } else if (has(e.shift, shift_bits::Shift) && FCore.pointer().FIsStitchTool) {
         repaint();
+        acted = true;
+    } else if (TTool* tool = FCore.currentToolState(); tool && tool->keyPress(FCore, e)) {
+        // The current tool's own keys (the dimension tool's letters) win over
+        // the rows: no row before them takes a letter.
         acted = true;
     } else {
         for (const Row& row : FRows) {

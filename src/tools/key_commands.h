@@ -1,10 +1,11 @@
 #pragma once
 
 // The canvas's keys: FormKeyDown and FormKeyUp. A press runs the Esc chain,
-// or else the first row of one ordered table of keys whose key and
-// condition match: tools, panning, nudges, turns and scalings of the
-// selection, display switches and commands. Rows of the table name the key
-// by its virtual code (vk below) or by the typed character.
+// or else the current tool's own keys (TTool::keyPress), or else the first
+// row of one ordered table of keys whose key and condition match: tools,
+// panning, nudges, turns and scalings of the selection, display switches
+// and commands. Rows of the table name the key by its virtual code (vk
+// below) or by the typed character.
 //
 // What lives in the window (check boxes, actions, the text box, the view
 // offset) is reached through TEditorWindow.
@@ -80,7 +81,7 @@ public:
 
     // One row of the table: a virtual key (0: any) or one of the characters
     // in chars (empty: any), a condition (null: always) and the step, which
-    // may run the action or toggle the box the row names, or choose its tool.
+    // may run the action the row names, or choose its tool.
     struct Row {
         int key = 0;
         QString chars;
@@ -105,7 +106,6 @@ private:
     void stepStitchThickness(int step);
     bool stitchThreadKeys() const;
     void cycleStitchBoxes();
-    void toggleBox(const QString& box);
     void toggleMandala();
     void hideAllBezierOffsetSupports();
 

@@ -4,6 +4,8 @@
 #include "model/vek_path.h"
 #include "tools/editor_core.h"
 #include "tools/editor_window.h"
+#include "tools/hit_testing.h"
+#include "tools/snapping.h"
 
 #include <optional>
 #include <utility>
@@ -17,20 +19,46 @@ bool differOnGrid(float a, float b) {
 
 }  // namespace
 
-TPointF constrainedLinePoint(const TDrawingOptions& options, const TDrawingHooks& hooks, TPointF p0, TPointF pt,
+TPointF constrainedLinePoint(const TEditorCore& core, const TDrawingOptions& options, TPointF p0, TPointF pt,
                              TShiftState shiftState) {
     const bool constrained =
         hasShift(shiftState) || options.lineAngleMode == TDrawingOptions::TLineAngle::Horizontal;
-    return constrained && hooks.constrainPoint ? hooks.constrainPoint(p0, pt) : pt;
+    return constrained ? constrainPoint(p0, pt, core.isToolDown(TToolKind::Line)) : pt;
 }
 
-TConstrainedLineEnd lineEndWithFixedAngleLength(const TDrawingOptions& options, const TDrawingHooks& hooks,
-                                                TPointF p0, TPointF pt) {
-    const std::vector<TLineAtPoint> lines =
-        options.lineAngleMode == TDrawingOptions::TLineAngle::RelativeAngle && hooks.linesAtPoint
-            ? hooks.linesAtPoint(p0)
-            : std::vector<TLineAtPoint>{};
+TConstrainedLineEnd lineEndWithFixedAngleLength(const TEditorCore& core, const TDrawingOptions& options, TPointF p0,
+                                                TPointF pt) {
+    const std::vector<TLineAtPoint> lines = options.lineAngleMode == TDrawingOptions::TLineAngle::RelativeAngle
+                                                ? linesAtPoint(core, p0)
+                                                : std::vector<TLineAtPoint>{};
     return applyLineFixedAngleLength(options, p0, pt, lines);
+}
+
+std::vector<TLineAtPoint> linesAtPoint(const TEditorCore& core, TPointF pt) {
+    const TShapeList& doc = core.document();
+    const auto isLine = [&doc](std::uint64_t key) -> const TVek_Path* {
+        const TVek_Path* shape = key ? doc.findPathByKey(key) : nullptr;
+        return shape && shape->ShapeType() == shape_kind::Line ? shape : nullptr;
+    };
+    std::vector<TLineAtPoint> lines;
+    for (const TEdgeDraggingInfo& edge : collectEdgesAtPoint(doc, core.documentState().FIntersections.intersections(), pt)) {
+        TLineAtPoint entry;
+        if (edge.FIntersection) {
+            for (std::uint64_t key : {edge.FIntersection->Key1, edge.FIntersection->Key2})
+                if (const TVek_Path* line = isLine(key)) {
+                    entry.directions.push_back(unitVector(pt, line->StartPt()));
+                    entry.directions.push_back(unitVector(pt, line->EndPt()));
+                }
+        } else if (const TVek_Path* line = isLine(edge.FVekPath)) {
+            if (edge.FDraggingStartPt)
+                entry.directions.push_back(unitVector(line->StartPt(), line->EndPt()));
+            else if (edge.FDraggingEndPt)
+                entry.directions.push_back(unitVector(line->EndPt(), line->StartPt()));
+        }
+        if (!entry.directions.empty())
+            lines.push_back(std::move(entry));
+    }
+    return lines;
 }
 
 TShapeId addLineByClick(const TDrawingContext& context, TPointF modelPt, bool rectMode, TShiftState shiftState,
@@ -40,8 +68,8 @@ TShapeId addLineByClick(const TDrawingContext& context, TPointF modelPt, bool re
     TPointerToolState& pointer = core.pointer();
     pointer.Clicked_Points.append(modelPt);
     if (pointer.Clicked_Points.size() == 1) {
-        if (!rectMode && context.hooks.collectCircleTangentSnapPoints)
-            context.hooks.collectCircleTangentSnapPoints(modelPt);
+        if (!rectMode)
+            collectCircleTangentSnapPoints(core.document(), modelPt, pointer.FSnapPoints);
         return kNoShape;
     }
     if (pointer.Clicked_Points.size() < 2)
@@ -53,7 +81,7 @@ TShapeId addLineByClick(const TDrawingContext& context, TPointF modelPt, bool re
     if (rectMode)
         p1 = applyRectFixedSize(options, {pointer.Clicked_Points.constData(), 1}, second);
     else if (!raw)
-        p1 = constrainedLinePoint(options, context.hooks, p0, second, shiftState);
+        p1 = constrainedLinePoint(core, options, p0, second, shiftState);
 
     std::vector<std::pair<TPointF, TPointF>> sides;
     if (rectMode && differOnGrid(p0.x, p1.x) && differOnGrid(p0.y, p1.y)) {
@@ -62,7 +90,7 @@ TShapeId addLineByClick(const TDrawingContext& context, TPointF modelPt, bool re
         sides = {{p0, c1}, {c1, p1}, {p1, c3}, {c3, p0}};
     } else {
         if (!raw)
-            p1 = lineEndWithFixedAngleLength(options, context.hooks, p0, p1).endPt;
+            p1 = lineEndWithFixedAngleLength(core, options, p0, p1).endPt;
         // The project reader drops a line whose ends meet on the grid.
         if (!isSamePoint(p0, p1))
             sides = {{p0, p1}};

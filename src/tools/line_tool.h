@@ -2,9 +2,11 @@
 
 #include "tools/drawing_steps.h"
 
+#include <vector>
+
 // The line and rectangle tools' click step. The first click keeps its point
-// (the line tool also offers the tangent points to the visible circles as
-// snap targets); the second makes the shape: one line from the first point,
+// (the line tool also adds the tangent points to the visible circles to the
+// core's snap targets); the second makes the shape: one line from the first point,
 // or in rectMode the four sides of the rectangle from the first corner,
 // starting with the horizontal side from it. The second point is constrained
 // by Shift or the horizontal option and, unless raw, by the fixed angle and
@@ -15,10 +17,13 @@ TShapeId addLineByClick(const TDrawingContext& context, TPointF modelPt, bool re
                         bool raw, bool takeSnapshot, bool select, bool repaint);
 
 // The steps of the line tool's second point, shared with the canvas preview:
-// Shift or the horizontal option puts it on an axis (or a diagonal) from p0
-// through the hooks' constraint; then the fixed angle and length, measured
-// from the lines the hooks find at p0.
-TPointF constrainedLinePoint(const TDrawingOptions& options, const TDrawingHooks& hooks, TPointF p0, TPointF pt,
+// Shift or the horizontal option puts it on an axis (or, with a tool other
+// than the line tool current, a diagonal) from p0 (constrainPoint); then the
+// fixed angle and length, the relative angle measured from the lines at p0.
+TPointF constrainedLinePoint(const TEditorCore& core, const TDrawingOptions& options, TPointF p0, TPointF pt,
                              TShiftState shiftState);
-TConstrainedLineEnd lineEndWithFixedAngleLength(const TDrawingOptions& options, const TDrawingHooks& hooks,
-                                                TPointF p0, TPointF pt);
+TConstrainedLineEnd lineEndWithFixedAngleLength(const TEditorCore& core, const TDrawingOptions& options, TPointF p0,
+                                                TPointF pt);
+
+// The LINE shapes that end or cross at pt, as directions away from it.
+std::vector<TLineAtPoint> linesAtPoint(const TEditorCore& core, TPointF pt);

@@ -1,6 +1,7 @@
 #include "tools/tool_table.h"
 
 #include "tools/construction_tools.h"
+#include "tools/dimension_tool.h"
 #include "tools/drawing_tools.h"
 #include "tools/mode_tools.h"
 

@@ -12,6 +12,7 @@
 
 class TEditorCore;
 class TToolPreviewCanvas;
+struct TKeyEvent;
 
 // The pointer tools, one per tool button. A tool added to the table beyond
 // the program's own takes a kind past the last of them
@@ -51,7 +52,8 @@ struct TToolClick {
 // one whenever the tool is chosen, and drops it when undo, new or load
 // replaces the document under it. A tool never sees raw pointer events
 // beyond the steps below. Its preview is pulled by the canvas: paintPreview
-// reads the core and paints, and changes nothing.
+// reads the core and paints, and changes nothing. Its keys come before the
+// key table's own rows (keyPress).
 class TTool {
 public:
     virtual ~TTool() = default;
@@ -68,6 +70,11 @@ public:
     virtual void paintPreview(const TEditorCore& core, TToolPreviewCanvas& canvas) const {
         (void)core, (void)canvas;
     }
+    // A key press on the canvas (tools/key_commands.h) that no box and no
+    // fixed key (Esc, digits, Delete, Shift) took: true when the tool took it,
+    // and the key table's rows then let it be. A tool that changes its own
+    // options here tells the window (TEditorWindow::toolOptionsChanged).
+    virtual bool keyPress(TEditorCore& core, const TKeyEvent& event) { return (void)core, (void)event, false; }
 
     // The left click: a release within 1 pixel of its press, without Alt,
     // after the selection was cleared as the click asks. The step appends to

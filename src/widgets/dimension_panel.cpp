@@ -6,8 +6,10 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QSignalBlocker>
 
 #include <cmath>
+#include <utility>
 
 TDimensionPanel::TDimensionPanel(QWidget* parent, TEditorCore& editor)
     : TToolPanel(parent, "tabTop_Dimension", editor) {
@@ -52,4 +54,17 @@ void TDimensionPanel::writeOptions() {
     o.textInside = FInside->isChecked();
     o.arrowOnly = FArrowOnly->isChecked();
     o.textReverse = FReverse->isChecked();
+}
+
+void TDimensionPanel::showOptions() {
+    const TDimensionOptions& o = core().toolOptions().get<TDimensionOptions>();
+    const std::pair<QCheckBox*, bool> boxes[] = {
+        {FSingleLine, o.singleLine}, {FInside, o.textInside}, {FArrowOnly, o.arrowOnly}, {FReverse, o.textReverse}};
+    for (const auto& [box, checked] : boxes) {
+        // Blocked: a box written back one by one would read its neighbours
+        // before they are shown.
+        const QSignalBlocker blocker(box);
+        box->setChecked(checked);
+    }
+    FInside->setEnabled(FSingleLine->isChecked());
 }

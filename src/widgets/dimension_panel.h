@@ -9,6 +9,8 @@ class TDimensionPanel : public TToolPanel {
 public:
     TDimensionPanel(QWidget* parent, TEditorCore& core);
     void writeOptions() override;
+    // The layout switches, the options the tool's keys flip.
+    void showOptions() override;
     QComboBox* entry() const { return FEntry; }
     TNumberBox* gap() const { return FGap; }
     TNumberBox* fontSize() const { return FFontSize; }

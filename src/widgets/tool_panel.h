@@ -30,6 +30,9 @@ public:
 
     // Reads every box of the panel into the core's options.
     virtual void writeOptions() = 0;
+    // The tool changed its options in the core (by its keys): the boxes
+    // show them again, writing nothing back.
+    virtual void showOptions() {}
     // The panel's tool was chosen.
     virtual void toolChosen() {}
 

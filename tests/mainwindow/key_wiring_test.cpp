@@ -1,15 +1,18 @@
 // Invariants under test: key presses that reach the main window choose
-// tools, end what is under way one Esc at a time, nudge the selection and
-// convert it; keys typed into the text box or a number box stay theirs even
-// when the box passes them on; every shortcut belongs to one action.
+// tools, end what is under way one Esc at a time, flip the current tool's
+// boxes with its own letters, nudge the selection and convert it; keys typed
+// into the text box or a number box stay theirs even when the box passes
+// them on; every shortcut belongs to one action.
 #include "main_window_fixture.h"
 #include "support/editor_shapes.h"
 
 #include "widgets/number_box.h"
 #include "model/vek_path.h"
+#include "tools/dimension_tool.h"
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QCheckBox>
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -68,6 +71,46 @@ TEST_F(KeyWiringTest, LettersChooseToolsAndEscEndsOneThingAtATime) {
     EXPECT_EQ(tool(), TToolKind::Select);
     press(&w(), Qt::Key_Escape);
     EXPECT_EQ(tool(), TToolKind::Arc);
+}
+
+TEST_F(KeyWiringTest, DimensionLettersFlipItsBoxesOnlyWhileItIsTheTool) {
+    const auto box = [this](const char* name) { return w().findChild<QCheckBox*>(QString::fromLatin1(name)); };
+    QCheckBox* single = box("chkDms_SingleLine");
+    QCheckBox* inside = box("chkDms_TextInside");
+    QCheckBox* arrowOnly = box("chkDms_ArrowOnly");
+    QCheckBox* reverse = box("chkDms_TextReverse");
+    ASSERT_TRUE(single && inside && arrowOnly && reverse);
+    const TDimensionOptions& options = w().editorCore().toolOptions().get<TDimensionOptions>();
+    auto expectShown = [&](const std::string& when) {
+        EXPECT_EQ(single->isChecked(), options.singleLine) << when;
+        EXPECT_EQ(inside->isChecked(), options.textInside) << when;
+        EXPECT_EQ(arrowOnly->isChecked(), options.arrowOnly) << when;
+        EXPECT_EQ(reverse->isChecked(), options.textReverse) << when;
+        EXPECT_EQ(inside->isEnabled(), single->isChecked()) << when << ": inside counts for a single line only";
+    };
+
+    type(&w(), '#');
+    ASSERT_EQ(tool(), TToolKind::DimensionLine);
+    const bool intersections = w().editorCore().intersections().showIntersections();
+    for (char c : {'s', 'I', 'w', 'R'})
+        type(&w(), c);
+    EXPECT_TRUE(single->isChecked() && inside->isChecked() && arrowOnly->isChecked() && reverse->isChecked());
+    expectShown("after S, I, W, R");
+    EXPECT_EQ(w().editorCore().intersections().showIntersections(), intersections) << "I belongs to the tool";
+    type(&w(), 'S');
+    EXPECT_FALSE(single->isChecked());
+    expectShown("after S again");
+
+    // A click on a box still writes the options.
+    arrowOnly->click();
+    EXPECT_FALSE(options.arrowOnly);
+    expectShown("after a click on Arrow Only");
+
+    type(&w(), 'L');
+    type(&w(), 'r');
+    EXPECT_EQ(tool(), TToolKind::Rect) << "elsewhere R chooses the rectangle";
+    EXPECT_TRUE(reverse->isChecked());
+    expectShown("under another tool");
 }
 
 TEST_F(KeyWiringTest, CtrlArrowsNudgeAndF9ConvertsOnceWithinItsInterval) {

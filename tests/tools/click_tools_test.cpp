@@ -34,8 +34,7 @@ protected:
     FakeEditorWindow window{prompts};
     TEditorCore core{window};
     TDrawingOptions options;
-    TDrawingHooks hooks;
-    TDrawingContext context{core, options, hooks};
+    TDrawingContext context{core, options};
 
     void SetUp() override {
         core.style().FCurrentColor = 0xFF00FF00;
@@ -75,18 +74,23 @@ void expectNear(TPointF actual, TPointF expected, const std::string& name, float
 
 TEST_F(ClickTools, LineWaitsForItsSecondPointThenMakesOneStyledLineAsOneStep) {
     addCrossingLine({5, -5}, {5, 5});
-    std::vector<TPointF> tangentFrom;
-    hooks.collectCircleTangentSnapPoints = [&](TPointF p) { tangentFrom.push_back(p); };
+    // A circle away from the new line: the lines from (0, 0) touch it at
+    // (+-r sin a, 20 - r cos a), cos a = r / 20.
+    core.addShape(doc_shapes::circle({0, 20}, 5, -1));
     core.pointer().FSnapPoints = {{1, 1}};
     const int before = steps();
 
     EXPECT_EQ(addLineByClick(context, {0, 0}, false, 0, false, true, true, true), kNoShape);
-    EXPECT_EQ(shapes(), 1);
-    EXPECT_EQ(tangentFrom, std::vector<TPointF>{TPointF(0, 0)}) << "the first click offers tangent snap points";
+    EXPECT_EQ(shapes(), 2);
+    const QList<TPointF>& snapPoints = core.pointer().FSnapPoints;
+    ASSERT_EQ(snapPoints.size(), 3) << "the first click offers tangent snap points";
+    const float touchX = 5.0f * std::sqrt(15.0f) / 4.0f;
+    expectNear(snapPoints[1] + snapPoints[2], {0, 37.5f}, "tangent points, symmetric");
+    expectNear(TPointF(std::abs(snapPoints[1].x), snapPoints[1].y), {touchX, 18.75f}, "tangent point");
 
     const TShapeId id = addLineByClick(context, {10, 0}, false, 0, false, true, true, true);
-    ASSERT_EQ(shapes(), 2);
-    const TVek_Path& made = shape(1);
+    ASSERT_EQ(shapes(), 3);
+    const TVek_Path& made = shape(2);
     EXPECT_EQ(made.ID(), id);
     EXPECT_EQ(made.ShapeType(), shape_kind::Line);
     EXPECT_EQ(made.StartPt(), TPointF(0, 0));
@@ -101,7 +105,8 @@ TEST_F(ClickTools, LineWaitsForItsSecondPointThenMakesOneStyledLineAsOneStep) {
 }
 
 TEST_F(ClickTools, LineConstraintsAndLinesThatWouldVanish) {
-    hooks.constrainPoint = [](TPointF first, TPointF pt) { return TPointF(pt.x, first.y); };
+    // The line tool keeps Shift to the axes.
+    core.selectTool(TToolKind::Line);
     line({0, 0}, {10, 3}, false, kShift);
     ASSERT_EQ(shapes(), 1);
     EXPECT_EQ(shape(0).EndPt(), TPointF(10, 0)) << "Shift constrains";
@@ -123,13 +128,13 @@ TEST_F(ClickTools, LineConstraintsAndLinesThatWouldVanish) {
     EXPECT_EQ(steps(), before);
     EXPECT_TRUE(clicks().isEmpty());
 
-    // The relative angle is measured from the line the hook reports at the start.
+    // The relative angle is measured from the line that starts where the
+    // new one does: the first one, along (1, 0).
     options.lineAngleMode = TDrawingOptions::TLineAngle::RelativeAngle;
     options.lineAngle = 90;
-    hooks.linesAtPoint = [](TPointF) { return std::vector<TLineAtPoint>{{{{1, 0}}}}; };
-    line({0, 40}, {2, 45});
+    line({0, 0}, {2, 5});
     ASSERT_EQ(shapes(), 3);
-    expectNear(shape(2).EndPt(), {0, 45.3852f}, "90 degrees from the line at the start");
+    expectNear(shape(2).EndPt(), {0, 5.3852f}, "90 degrees from the line at the start");
 }
 
 TEST_F(ClickTools, RectangleIsFourSidesInOrderOrOneLineWhenFlat) {
@@ -299,12 +304,6 @@ TEST_F(ClickTools, DotsAndBeziers) {
     EXPECT_EQ(shape(1).ShapeType(), shape_kind::Dot);
     EXPECT_EQ(crossings(), 0) << "dots get no intersections";
     EXPECT_EQ(steps(), before + 1);
-
-    // A template placed by the window stands instead of a dot.
-    hooks.placeTemplateCopy = [](TPointF) { return true; };
-    EXPECT_EQ(addDotByClick(context, {5, 5}, true), kNoShape);
-    EXPECT_EQ(shapes(), 2);
-    hooks.placeTemplateCopy = {};
 
     before = steps();
     const std::vector<TPointF> pts = {{-5, -3}, {-2, 8}, {2, -8}, {5, 3}};

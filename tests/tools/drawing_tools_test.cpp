@@ -9,6 +9,7 @@
 #include "support/fake_editor_window.h"
 #include "support/recording_prompts.h"
 #include "tools/editor_core.h"
+#include "tools/line_tool.h"
 
 #include <gtest/gtest.h>
 

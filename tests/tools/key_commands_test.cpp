@@ -11,6 +11,7 @@
 #include "support/editor_shapes.h"
 #include "support/fake_editor_window.h"
 #include "support/recording_prompts.h"
+#include "tools/dimension_tool.h"
 #include "tools/editor_core.h"
 #include "tools/selection_commands.h"
 #include "tools/transform_commands.h"
@@ -50,6 +51,7 @@ public:
     void panView(TPointF d) override { panned += d; }
     void setMandalaSwitch(bool on) override { mandalaSwitch = on; }
     void selectPaletteByDigitKey(QChar d, TShiftState) override { digits += d; }
+    void toolOptionsChanged(TToolKind kind) override { optionsShown.push_back(kind); }
 
     const TEditorCore* core = nullptr;
     bool entryFocused = false;
@@ -59,6 +61,7 @@ public:
     TPointF panned;
     std::optional<bool> mandalaSwitch;
     QString digits;
+    std::vector<TToolKind> optionsShown;
 };
 
 class Keys : public ::testing::Test {
@@ -178,14 +181,21 @@ TEST_F(Keys, LettersChooseToolsAndDimensionLettersToggleItsOptions) {
         EXPECT_FALSE(core.pointer().FLastUsedTool) << c << ": a tool chosen by key is not the last used one";
     }
 
-    boxes = {{"chkDms_TextReverse", false}, {"chkDms_ArrowOnly", false}, {"chkDms_TextInside", true},
-             {"chkDms_SingleLine", false}};
+    // The dimension tool flips its own options and tells the window.
+    TDimensionOptions& dims = core.toolOptions().get<TDimensionOptions>();
+    dims = TDimensionOptions{};
+    dims.textInside = true;
     core.selectTool(TToolKind::DimensionLine);
     for (char c : {'R', 'w', 'i', 's'})
-        down(ch(c));
+        EXPECT_TRUE(down(ch(c))) << c;
     EXPECT_EQ(core.currentTool(), TToolKind::DimensionLine);
-    EXPECT_EQ(boxes, (std::map<QString, bool>{{"chkDms_TextReverse", true}, {"chkDms_ArrowOnly", true},
-                                              {"chkDms_TextInside", false}, {"chkDms_SingleLine", true}}));
+    const auto layout = [](const TDimensionOptions& o) {
+        return std::map<QString, bool>{{"chkDms_TextReverse", o.textReverse}, {"chkDms_ArrowOnly", o.arrowOnly},
+                                       {"chkDms_TextInside", o.textInside}, {"chkDms_SingleLine", o.singleLine}};
+    };
+    EXPECT_EQ(layout(dims), (std::map<QString, bool>{{"chkDms_TextReverse", true}, {"chkDms_ArrowOnly", true},
+                                                     {"chkDms_TextInside", false}, {"chkDms_SingleLine", true}}));
+    EXPECT_EQ(window.optionsShown, (std::vector<TToolKind>(4, TToolKind::DimensionLine)));
     EXPECT_TRUE(actions.isEmpty());
 
     // Elsewhere "I" shows the intersections and "S" the measuring tape.
