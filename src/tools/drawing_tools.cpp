@@ -12,7 +12,6 @@
 #include "tools/ellipse_tool.h"
 #include "tools/hit_testing.h"
 #include "tools/line_tool.h"
-#include "tools/snapping.h"
 
 namespace {
 
@@ -69,9 +68,7 @@ bool TLineTool::click(TEditorCore& core, const TToolClick& click) {
                 shapes = {styledLine(core, first, p)};
             }
         } else {
-            TPointF p = click.point;
-            if (hasShift(click.shift) || options.lineAngleMode == TDrawingOptions::TLineAngle::Horizontal)
-                p = constrainPoint(first, p, core.isToolDown(TToolKind::Line));
+            const TPointF p = constrainedLinePoint(core, options, first, click.point, click.shift);
             if (!isSamePoint(first, p))
                 shapes = {styledLine(core, first, p)};
         }
