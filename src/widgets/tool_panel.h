@@ -4,8 +4,9 @@
 // and writes what they hold into the editor core's tool options whenever
 // the user edits one (and when the window asks, after a unit switch), then
 // has the canvas repainted, as the preview shows the options. The tools
-// read their options from the core, never from the panel. Length boxes show
-// their values in the window's unit (TEditorWindow::unitMode).
+// read their options from the core, never from the panel; a tool that
+// changes them itself has the window show them in its panel again. Length
+// boxes show their values in the window's unit (TEditorWindow::unitMode).
 
 #include "core/length_format.h"
 #include "tools/tool_table.h"
