@@ -47,7 +47,7 @@ protected:
     QImage img{200, 200, QImage::Format_ARGB32};
 
     int add(TVek_Path shape, bool selected) {
-        const int i = core.addShape(std::move(shape));
+        const int i = addCommittedShape(core, std::move(shape));
         core.selection().set(core.document().keyAt(i), selected);
         return i;
     }

@@ -13,6 +13,7 @@
 #include "model/draw_pallet.h"
 #include "model/vek_path.h"
 #include "support/doc_shapes.h"
+#include "support/editor_shapes.h"
 #include "support/fake_editor_window.h"
 #include "support/paint_recorder.h"
 #include "support/recording_prompts.h"
@@ -300,7 +301,7 @@ void expectPreviewIsMade(const Case& c, const std::vector<PaintCall>& calls, con
 
 TEST_F(ToolPreviews, EachToolAndOptionPreviewsTheShapeTheNextClickMakes) {
     // A line ending at (10, 10), for the relative angle.
-    core.addShape(doc_shapes::line({0, 10}, {10, 10}, -1));
+    addCommittedShape(core, doc_shapes::line({0, 10}, {10, 10}, -1));
     const std::vector<Case> cases = {
         {"line", TToolKind::Line, {}, {{10, 10}}, {23.4f, 17.7f}},
         {"line with Shift", TToolKind::Line, {}, {{10, 10}}, {23.4f, 17.7f}, kShift},
@@ -568,7 +569,7 @@ TEST_F(ToolPreviews, WithCtrlHeldThePreviewMeasuresToTheUnsnappedPointer) {
 }
 
 TEST_F(ToolPreviews, TheRelativeAngleIsMarkedByASmallArcAtTheStart) {
-    core.addShape(doc_shapes::line({0, 10}, {10, 10}, -1));
+    addCommittedShape(core, doc_shapes::line({0, 10}, {10, 10}, -1));
     options().lineAngleMode = TDrawingOptions::TLineAngle::RelativeAngle;
     options().lineAngle = 30.0f;
     take(TToolKind::Line, {{10, 10}});
@@ -596,8 +597,8 @@ TEST_F(ToolPreviews, ASemicircleRatioOfZeroDrawsNoCandidateNorLabel) {
 }
 
 TEST_F(ToolPreviews, CentreLinesPreviewTheCrossLinesTheClickMakesWithTheEdgesWhenAsked) {
-    core.addShape(doc_shapes::line({10, 0}, {10, 10}, -1));
-    core.addShape(doc_shapes::line({60, 10}, {60, 20}, -1));
+    addCommittedShape(core, doc_shapes::line({10, 0}, {10, 10}, -1));
+    addCommittedShape(core, doc_shapes::line({60, 10}, {60, 20}, -1));
     marking.numDividing = 5;
     marking.centerLineLengthMm = 8.0f;
     for (bool edges : {false, true}) {
@@ -626,7 +627,7 @@ TEST_F(ToolPreviews, CentreLinesPreviewTheCrossLinesTheClickMakesWithTheEdgesWhe
 }
 
 TEST_F(ToolPreviews, TheDistanceMarkPreviewDrawsTheNextMarkAndAddsNothing) {
-    core.addShape(doc_shapes::line({0, 10}, {50, 10}, -1));
+    addCommittedShape(core, doc_shapes::line({0, 10}, {50, 10}, -1));
     core.selectTool(TToolKind::DistMarkLine);
     core.pointer().Clicked_Points = {{0, 10}};
     preview({20, 12});
@@ -644,7 +645,7 @@ TEST_F(ToolPreviews, TheDistanceMarkPreviewDrawsTheNextMarkAndAddsNothing) {
 }
 
 TEST_F(ToolPreviews, TheRadiusDimensionPreviewDrawsNothingOnceItsArcHasLeftTheDocument) {
-    core.addShape(doc_shapes::arc({30, 30}, 10, 0, 90, -1));
+    addCommittedShape(core, doc_shapes::arc({30, 30}, 10, 0, 90, -1));
     core.selectTool(TToolKind::DimensionLine);
     TDimensionOptions& options = core.toolOptions().get<TDimensionOptions>();
     addDimensionByClick(core, options, {5, 5}, 0);
@@ -656,7 +657,7 @@ TEST_F(ToolPreviews, TheRadiusDimensionPreviewDrawsNothingOnceItsArcHasLeftTheDo
     ASSERT_NE(core.pointer().FDimensionShape, 0u) << "the arc is held";
     preview({50, 50});
     EXPECT_FALSE(calls.empty()) << "its radius dimension";
-    core.document().removeAt(0);
+    removeShape(core, 0);
     preview({50, 50});
     EXPECT_TRUE(calls.empty());
 }

@@ -1,15 +1,19 @@
 // Puts a shape into the editor's drawing as a finished tool leaves it: a
-// fresh identifier, the active layer and its intersections; no undo step.
+// fresh identifier, the active layer and its intersections, as one change
+// (one history step: a test that counts steps starts the history after it).
 #pragma once
 
 #include "model/vek_path.h"
 #include "tools/editor_core.h"
 
+#include <vector>
+
 inline int addDrawnShape(TEditorCore& core, TVek_Path s, bool selected) {
-    s.updateId(core.ids().newShapeID());
-    const int i = core.document().add(std::move(s), core.layers().FActiveLayer);
-    core.selection().set(core.document().keyAt(i), selected);
-    core.intersections().addIntersectionsOfIndex(core.document(), i);
+    TChange change = core.change();
+    s.updateId(change.ids().newShapeID());
+    const int i = change.add(std::move(s));
+    core.selection().set(change.document().keyAt(i), selected);
+    change.commit(std::vector<int>{change.document().at(i).ID()});
     return i;
 }
 
@@ -31,12 +35,76 @@ inline bool isSelected(const TEditorCore& core, const TVek_Path& shape) {
     return false;
 }
 
-// A shape a tool made, as TEditorCore::addShape adds it, selected or not
-// before the change is committed (so its history step holds the selection).
-inline int addCommittedShape(TEditorCore& core, TVek_Path shape, bool selected) {
+// A shape a tool made, as a tool's change adds it (a new identifier unless
+// it has one, the active layer, its intersections, one history step),
+// selected or not before the change is committed (so its history step holds
+// the selection).
+inline int addCommittedShape(TEditorCore& core, TVek_Path shape, bool selected = false) {
     TChange change = core.change();
     const int i = change.add(std::move(shape));
     core.selection().set(change.document().keyAt(i), selected);
     change.commit(std::vector<int>{change.document().at(i).ID()});
     return i;
+}
+
+// Shapes a test starts from: added in one change as addCommittedShape adds
+// them, then that drawing is the only history step and counts as unchanged.
+inline void seedShapes(TEditorCore& core, std::vector<TVek_Path> shapes, bool selected = false) {
+    TChange change = core.change();
+    std::vector<int> ids;
+    for (TVek_Path& shape : shapes) {
+        const int i = change.add(std::move(shape));
+        core.selection().set(change.document().keyAt(i), selected);
+        ids.push_back(change.document().at(i).ID());
+    }
+    change.commit(ids);
+    core.startHistory();
+}
+
+// Writes one shape of the drawing (a scratch field a tool keeps on it, a
+// point moved by hand) in a change of its own: one history step.
+template <typename Write>
+void editShape(TEditorCore& core, int index, Write&& write) {
+    TChange change = core.change();
+    write(change.edit(index));
+    change.commit();
+}
+
+// Takes one shape out of the drawing, with its intersections, in a change of
+// its own: one history step.
+inline void removeShape(TEditorCore& core, int index) {
+    TChange change = core.change();
+    change.remove(index);
+    change.commit();
+}
+
+// Empties the drawing in one change; its intersections, layers and print
+// pages stay.
+inline void clearShapes(TEditorCore& core) {
+    TChange change = core.change();
+    change.document().clearShapes();
+    change.commit();
+}
+
+// Empties the drawing and its intersections in one change (its layers and
+// print pages stay).
+inline void clearDrawing(TEditorCore& core) {
+    TChange change = core.change();
+    change.document().clearShapes();
+    change.intersections().clear();
+    change.commit();
+}
+
+// Takes every shape from the index on out of the drawing, with their
+// intersections, in one change.
+inline void removeShapesFrom(TEditorCore& core, int first) {
+    TChange change = core.change();
+    while (change.document().count() > first)
+        change.remove(first);
+    change.commit();
+}
+
+// The intersections of the drawing, as the core keeps them.
+inline const TIntersections& intersectionsOf(const TEditorCore& core) {
+    return core.documentState().FIntersections.intersections();
 }

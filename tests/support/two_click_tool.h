@@ -1,6 +1,6 @@
 // A pointer tool that exists only in tests: two clicks make a line in the
-// current style through TEditorCore::addShape; the first keeps its point
-// among the clicks. Every click it is handed is recorded.
+// current style, added in one change as a drawing tool adds it; the first
+// keeps its point among the clicks. Every click it is handed is recorded.
 #pragma once
 
 #include "model/vek_path.h"
@@ -35,7 +35,9 @@ public:
         TVek_Path line(0, style.FCurrentColor, style.FCurrentThickness, style.FCurrentDash, -1);
         line.drawLinePath(clicks.at(0), clicks.at(1));
         clicks.clear();
-        core.addShape(std::move(line));
+        TChange change = core.change();
+        const int i = change.add(std::move(line));
+        change.commit(std::vector<int>{change.document().at(i).ID()});
         return true;
     }
 };

@@ -84,7 +84,7 @@ TEST_F(AutoSave, WritesTheNamedProjectItselfOnlyWhenTheOptionSaysSo) {
     const QString project = file("bag.vekc");
     for (const bool option : {false, true}) {
         useAutoSaveOption = option;
-        s.fileName = project;
+        s.commands.setFileName(project);
         s.advance(1);
         s.drawLine({0, 0}, {float(option) + 1, 5});
         s.advance(3);
@@ -100,7 +100,7 @@ TEST_F(AutoSave, WritesTheNamedProjectItselfOnlyWhenTheOptionSaysSo) {
 TEST_F(AutoSave, FailedAutoSaveIsReportedOnceAndKeepsNameAndChange) {
     TAutoSave nowhere{s.commands, s.prompts,
                       TAutoSave::Settings{dir.filePath(QStringLiteral("gone")), QStringLiteral("1")}};
-    s.fileName = QStringLiteral("named.vekc");
+    s.commands.setFileName(QStringLiteral("named.vekc"));
     s.drawLine({0, 0}, {10, 0});
     for (int i = 0; i < 3; ++i) {
         s.advance(3);
@@ -120,7 +120,7 @@ TEST_F(AutoSave, RecoveryRestoresTheFirstReadableFileAsAChangedUntitledDrawing) 
     put("autosave_12.tmp", projectBytes(2));
     put("autosave_34.tmp", projectBytes(3));
     put("delete_anytime_12.tmp", "an older one the user kept");
-    s.fileName = QStringLiteral("whatever.vekc");
+    s.commands.setFileName(QStringLiteral("whatever.vekc"));
 
     EXPECT_TRUE(autosave.recoverAutoSave());
     EXPECT_EQ(s.doc.count(), 2);

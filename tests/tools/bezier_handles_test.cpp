@@ -36,7 +36,7 @@ TEST_F(DragTest, HandleHitPrefersTheEarlierCurveAndItsFirstControlPointAndSkipsG
     EXPECT_TRUE(hit.IsBezierEditing);
     EXPECT_EQ(hit.p, shape(a).ID());
     EXPECT_TRUE(hit.IsCP1) << "control point 1 before 2";
-    core.document().edit(a).setGroupID(5);
+    editShape(core, a, [](TVek_Path& s) { s.setGroupID(5); });
     hit = hitBezierHandle(core, {22, 20});
     EXPECT_EQ(hit.p, shape(b).ID()) << "a grouped curve's handles cannot be grabbed";
     EXPECT_FALSE(hitBezierHandle(core, {22, 30}).IsBezierEditing);
@@ -88,13 +88,13 @@ TEST_F(DragTest, SymmetricCommandTurnsAJoinedLineIntoTheTangentContinuation) {
 TEST_F(DragTest, HandleCommandsDoNothingWithoutAnEditOrOnACurveThatLeft) {
     const int edited = bezier({0, 0}, {20, 30}, {80, 30}, {100, 0}, true);
     bezier({100, 0}, {120, -30}, {180, -30}, {200, 0});
-    const int before = steps();
+    const int before = steps() + 1;  // the removal below is a step of its own
     core.pointer().FBezierEditInfo = {false, shape(edited).ID(), false};
     EXPECT_FALSE(makeOpponentFlat(core));
     EXPECT_FALSE(makeOpponentSameLength(core));
     EXPECT_FALSE(makeOpponentSymmetric(core));
     core.pointer().FBezierEditInfo = {true, shape(edited).ID(), false};
-    core.document().removeAt(edited);
+    removeShape(core, edited);
     EXPECT_FALSE(makeOpponentFlat(core));
     EXPECT_FALSE(core.pointer().FBezierEditInfo.IsBezierEditing) << "the handle of a removed curve is dropped";
     EXPECT_EQ(steps(), before);

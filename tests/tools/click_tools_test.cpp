@@ -45,10 +45,10 @@ protected:
     int shapes() const { return core.document().count(); }
     const TVek_Path& shape(int i) const { return core.document().at(i); }
     const QList<TPointF>& clicks() const { return core.pointer().Clicked_Points; }
-    int crossings() { return core.intersections().intersections().count(); }
+    int crossings() const { return intersectionsOf(core).count(); }
     // A line across the drawing that the new shapes meet.
     void addCrossingLine(TPointF a, TPointF b) {
-        core.addShape(doc_shapes::line(a, b, -1));
+        addCommittedShape(core, doc_shapes::line(a, b, -1));
     }
     TShapeId line(TPointF a, TPointF b, bool rect = false, TShiftState shift = 0) {
         addLineByClick(context, a, rect, shift, false, true, true, true);
@@ -150,7 +150,7 @@ TEST_F(ClickTools, RectangleIsFourSidesInOrderOrOneLineWhenFlat) {
         {"upright", {3, 0}, {3, 7}, {{{3, 0}, {3, 7}}}},
     };
     for (const Case& c : cases) {
-        core.document().clearShapes();
+        clearShapes(core);
         const int before = steps();
         line(c.a, c.b, true);
         ASSERT_EQ(shapes(), int(c.sides.size())) << c.name;
@@ -164,7 +164,7 @@ TEST_F(ClickTools, RectangleIsFourSidesInOrderOrOneLineWhenFlat) {
         EXPECT_EQ(steps(), before + 1) << c.name;
     }
     // A fixed width reaches right of the first corner with the pointer left of it.
-    core.document().clearShapes();
+    clearShapes(core);
     options.rectWidthFixed = true;
     options.rectWidth = 30;
     line({0, 0}, {-5, 5}, true);

@@ -5,6 +5,7 @@
 
 #include "core/errors.h"
 #include "support/doc_shapes.h"
+#include "support/editor_shapes.h"
 #include "support/fake_editor_window.h"
 #include "support/recording_prompts.h"
 #include "tools/editor_core.h"
@@ -25,9 +26,9 @@ protected:
 
     // Two crossing lines, the first selected.
     void SetUp() override {
-        const int first = core.addShape(doc_shapes::line({0, 0}, {10, 10}, -1));
+        const int first = addCommittedShape(core, doc_shapes::line({0, 0}, {10, 10}, -1));
         core.selection().select(core.document().keyAt(first));
-        core.addShape(doc_shapes::line({0, 10}, {10, 0}, -1));
+        addCommittedShape(core, doc_shapes::line({0, 10}, {10, 0}, -1));
         core.startHistory();
     }
     int shapes() const { return core.document().count(); }

@@ -9,6 +9,7 @@
 #include "geometry/geometry_routines.h"
 #include "model/vek_path.h"
 #include "support/doc_shapes.h"
+#include "support/editor_shapes.h"
 #include "support/fake_editor_window.h"
 #include "support/recording_prompts.h"
 #include "tools/editor_core.h"
@@ -91,7 +92,7 @@ TEST_F(Dimensions, LinearDimensionIsATextAndFourGroupedLinesAsOneStep) {
     }
     EXPECT_EQ(halves, 2);
     EXPECT_TRUE(ext1 && ext2);
-    EXPECT_EQ(core.intersections().intersections().count(), 0) << "dimension shapes meet nothing";
+    EXPECT_EQ(intersectionsOf(core).count(), 0) << "dimension shapes meet nothing";
 }
 
 TEST_F(Dimensions, OptionsShapeTheLines) {
@@ -137,7 +138,7 @@ TEST_F(Dimensions, InchModeTextsOfWholeDimensions) {
 }
 
 TEST_F(Dimensions, ArcClickedAwayFromItsEndsGetsItsRadius) {
-    core.addShape(doc_shapes::arc({0, 0}, 5, 0, 90, -1));
+    addCommittedShape(core, doc_shapes::arc({0, 0}, 5, 0, 90, -1));
     const int before = steps();
     const TPointF onArc(float(5 * std::cos(M_PI / 4)), float(5 * std::sin(M_PI / 4)));
     click({onArc, {10, 10}});
@@ -156,7 +157,7 @@ TEST_F(Dimensions, ArcClickedAwayFromItsEndsGetsItsRadius) {
 }
 
 TEST_F(Dimensions, FirstClickOnAnArcEndOrAShapeOverTheArcStartsALinearDimension) {
-    core.addShape(doc_shapes::arc({0, 0}, 5, 0, 90, -1));
+    addCommittedShape(core, doc_shapes::arc({0, 0}, 5, 0, 90, -1));
     click({{5, 0}, {20, 0}});
     EXPECT_EQ(doc().count(), 1) << "an arc end: waits for the third click";
     click({{10, 5}});
@@ -165,7 +166,7 @@ TEST_F(Dimensions, FirstClickOnAnArcEndOrAShapeOverTheArcStartsALinearDimension)
 
     // A line lying over the arc at the click is the top-most shape there.
     const TPointF onArc(float(5 * std::cos(M_PI / 4)), float(5 * std::sin(M_PI / 4)));
-    core.addShape(doc_shapes::line(onArc - TPointF(3, -3), onArc + TPointF(3, -3), -1));
+    addCommittedShape(core, doc_shapes::line(onArc - TPointF(3, -3), onArc + TPointF(3, -3), -1));
     const int shapes = doc().count();
     click({onArc, {10, 10}});
     EXPECT_EQ(doc().count(), shapes);
@@ -198,11 +199,11 @@ TEST_F(Dimensions, CoincidingPointsAreRefusedAndDropped) {
 }
 
 TEST_F(Dimensions, HeldArcThatLeftTheDocumentMakesNothing) {
-    core.addShape(doc_shapes::arc({0, 0}, 5, 0, 90, -1));
+    addCommittedShape(core, doc_shapes::arc({0, 0}, 5, 0, 90, -1));
     const TPointF onArc(float(5 * std::cos(M_PI / 4)), float(5 * std::sin(M_PI / 4)));
     click({onArc});
     ASSERT_NE(core.pointer().FDimensionShape, 0u);
-    core.document().removeAt(0);
+    removeShape(core, 0);
     const int before = steps();
     click({{10, 10}});
     EXPECT_EQ(doc().count(), 0);
@@ -210,8 +211,8 @@ TEST_F(Dimensions, HeldArcThatLeftTheDocumentMakesNothing) {
     EXPECT_TRUE(clicks().isEmpty());
 
     // Undo replaces the document: the held arc and its click go.
-    core.addShape(doc_shapes::arc({0, 0}, 5, 0, 90, -1));
-    core.addShape(doc_shapes::line({20, 20}, {30, 20}, -1));
+    addCommittedShape(core, doc_shapes::arc({0, 0}, 5, 0, 90, -1));
+    addCommittedShape(core, doc_shapes::line({20, 20}, {30, 20}, -1));
     click({onArc});
     ASSERT_NE(core.pointer().FDimensionShape, 0u);
     core.undo();

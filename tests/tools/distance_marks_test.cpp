@@ -10,6 +10,7 @@
 #include "geometry/geometry_routines.h"
 #include "model/vek_path.h"
 #include "support/doc_shapes.h"
+#include "support/editor_shapes.h"
 #include "support/fake_editor_window.h"
 #include "support/recording_prompts.h"
 #include "tools/editor_core.h"
@@ -35,7 +36,7 @@ protected:
         core.style().FCurrentColor = 0xFF00FF00;
         core.style().FCurrentThickness = 1.0f;
         core.startHistory();
-        core.addShape(doc_shapes::line({0, 0}, {20, 0}, -1));
+        addCommittedShape(core, doc_shapes::line({0, 0}, {20, 0}, -1));
     }
     int steps() const { return core.history().undoCount(); }
     const TShapeList& doc() const { return core.document(); }
@@ -126,7 +127,7 @@ TEST_F(Marks, RunsThatMakeNoMark) {
 }
 
 TEST_F(Marks, FirstPositionMarkCrossesThePathAndOnlyOneRedMarkIsMade) {
-    core.addShape(doc_shapes::line({0, 0}, {20, 0}, -1));  // lying on the first
+    addCommittedShape(core, doc_shapes::line({0, 0}, {20, 0}, -1));  // lying on the first
     options.drawFirstPos = true;
     const int before = steps();
     const TShapeId first = releaseOn({5, 0});
@@ -141,12 +142,16 @@ TEST_F(Marks, TemporaryMarkLeavesWithToolSwitchDeletionAndReplacedDocument) {
     releaseOn({5, 0});
     core.selectTool(TToolKind::Line);
     EXPECT_EQ(doc().count(), 1);
-    EXPECT_EQ(core.intersections().intersections().count(), 0);
+    EXPECT_EQ(intersectionsOf(core).count(), 0);
 
     releaseOn({5, 0});
-    core.document().removeAt(1);  // deleted with the selection
-    core.intersections().removeIntersectionsOfPath(core.pointer().FTempDistMarkLine);
-    core.addShape(doc_shapes::line({30, 0}, {40, 0}, -1));
+    {
+        TChange change = core.change();  // deleted with the selection
+        change.document().removeAt(1);
+        change.intersections().removeIntersectionsOfPath(core.pointer().FTempDistMarkLine);
+        change.commit();
+    }
+    addCommittedShape(core, doc_shapes::line({30, 0}, {40, 0}, -1));
     removeTempDistMarkLine(core);
     EXPECT_EQ(doc().count(), 2) << "nothing else is removed in its place";
 
@@ -195,9 +200,6 @@ TEST_F(Marks, CentreLinesDivideTheDistanceOneStepPerLine) {
             EXPECT_TRUE(near(line.StartPt(), {c.xs[i], 20}) && near(line.EndPt(), {c.xs[i], -20})) << c.name;
         }
         EXPECT_TRUE(clicks().isEmpty());
-        while (doc().count() > 1) {
-            core.intersections().removeIntersectionsOfPath(doc().keyAt(1));
-            core.document().removeAt(1);
-        }
+        removeShapesFrom(core, 1);
     }
 }

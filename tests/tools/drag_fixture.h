@@ -5,6 +5,7 @@
 
 #include "model/vek_path.h"
 #include "support/fake_editor_window.h"
+#include "support/editor_shapes.h"
 #include "support/recording_prompts.h"
 #include "tools/editor_core.h"
 #include "tools/shape_drag.h"
@@ -24,14 +25,16 @@ protected:
 
     // An empty drawing for the next case of a table.
     void reset() {
-        core.document() = TShapeList();
+        TChange change = core.change();
+        change.document() = TShapeList();
         core.selection().clear();
-        core.intersections().clear();
+        change.intersections().clear();
+        change.commit();
         core.pointer().FSelectionCount = 0;
     }
     static TVek_Path blank() { return blankShape(); }
     int add(TVek_Path shape, bool selected) {
-        const int i = core.addShape(std::move(shape));
+        const int i = addCommittedShape(core, std::move(shape));
         core.selection().set(core.document().keyAt(i), selected);
         if (selected)
             ++core.pointer().FSelectionCount;

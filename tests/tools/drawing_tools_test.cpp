@@ -6,6 +6,7 @@
 
 #include "model/vek_path.h"
 #include "support/doc_shapes.h"
+#include "support/editor_shapes.h"
 #include "support/fake_editor_window.h"
 #include "support/recording_prompts.h"
 #include "tools/editor_core.h"
@@ -78,9 +79,9 @@ TEST_F(DrawingTools, MandalaModeMakesTheCompletedShapesIntoNewSets) {
 }
 
 TEST_F(DrawingTools, LinesAtPointSeeEndsAndCrossings) {
-    core.addShape(doc_shapes::line({0, 0}, {10, 0}, -1));
-    core.addShape(doc_shapes::line({5, -5}, {5, 5}, -1));
-    core.addShape(doc_shapes::circle({30, 30}, 5, -1));
+    addCommittedShape(core, doc_shapes::line({0, 0}, {10, 0}, -1));
+    addCommittedShape(core, doc_shapes::line({5, -5}, {5, 5}, -1));
+    addCommittedShape(core, doc_shapes::circle({30, 30}, 5, -1));
     std::vector<TLineAtPoint> lines = linesAtPoint(core, {10, 0});
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0].directions, std::vector<TPointF>{TPointF(-1, 0)});

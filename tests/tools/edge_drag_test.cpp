@@ -114,7 +114,7 @@ TEST_F(DragTest, JoinedLinesDraggedAtTheirJointMoveTogetherInOneSnapshot) {
     EXPECT_EQ(shape(b).StartPt(), TPointF(52, 13));
     EXPECT_EQ(shape(a).StartPt(), TPointF(0, 0));
     EXPECT_EQ(steps(), before + 1) << "one step for the whole drag";
-    EXPECT_EQ(core.intersections().intersections().count(), 1) << "the joint is met again, and nothing where the old lines lay";
+    EXPECT_EQ(intersectionsOf(core).count(), 1) << "the joint is met again, and nothing where the old lines lay";
 
     ASSERT_TRUE(undo());
     EXPECT_EQ(shape(a).EndPt(), TPointF(40, 0));
@@ -158,7 +158,7 @@ TEST_F(DragTest, ShapesThatLeftTheDocumentAreDroppedFromTheDrag) {
     core.pointer().FIsEdgeDragging = true;
     core.pointer().FDraggingEdges.push_back({false, true, std::nullopt, core.document().keyAt(a), 0});
     core.pointer().FBezierEditInfo = {true, shape(a).ID(), true};
-    core.document().removeAt(a);
+    removeShape(core, a);
     const int before = steps();
     finishEdgeDragging(core);
     EXPECT_TRUE(core.pointer().FDraggingEdges.empty());

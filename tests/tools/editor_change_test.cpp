@@ -10,6 +10,7 @@
 #include "core/errors.h"
 #include "model/vek_path_json.h"
 #include "support/doc_shapes.h"
+#include "support/editor_shapes.h"
 #include "support/fake_editor_window.h"
 #include "support/recording_prompts.h"
 #include "tools/editor_core.h"
@@ -62,9 +63,9 @@ protected:
     // Two crossing lines, the first selected, and one image, as the only
     // history step.
     void SetUp() override {
-        const int first = core.addShape(doc_shapes::line({0, 0}, {10, 10}, -1));
+        const int first = addCommittedShape(core, doc_shapes::line({0, 0}, {10, 10}, -1));
         core.selection().select(core.document().keyAt(first));
-        core.addShape(doc_shapes::line({0, 10}, {10, 0}, -1));
+        addCommittedShape(core, doc_shapes::line({0, 10}, {10, 0}, -1));
         core.tracing().FBackdrops.append(image());
         core.startHistory();
     }
@@ -110,7 +111,7 @@ TEST_F(EditorChange, AChangeOpenedInsideAnotherIsOneStepWithIt) {
     {
         auto outer = core.change();
         const int index = outer.add(doc_shapes::line({20, 0}, {20, 20}, -1));
-        core.addShape(doc_shapes::line({15, 5}, {30, 5}, -1));  // a feature the command calls
+        addCommittedShape(core, doc_shapes::line({15, 5}, {30, 5}, -1));  // a feature the command calls
         EXPECT_EQ(core.history().undoCount(), steps) << "the inner commit waits for the outer change";
         outer.commit({outer.document().at(index).ID()});
     }
@@ -126,9 +127,9 @@ TEST_F(EditorChange, ShapesAndTracingImagesShareOneOrderOfUndoAndRedo) {
         change.backdrops().front()->setLeftTop(to);
         change.commit();
     };
-    core.addShape(doc_shapes::line({20, 0}, {20, 20}, -1));
+    addCommittedShape(core, doc_shapes::line({20, 0}, {20, 20}, -1));
     moveImage({10, 10});
-    core.addShape(doc_shapes::line({30, 0}, {30, 20}, -1));
+    addCommittedShape(core, doc_shapes::line({30, 0}, {30, 20}, -1));
     // A step shares the picture with the image it was taken from.
     EXPECT_EQ(core.history().current()->backdrops.at(0).Bitmap().constBits(),
               core.tracing().FBackdrops.at(0)->Bitmap().constBits());

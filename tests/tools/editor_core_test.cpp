@@ -1,8 +1,8 @@
 // Invariants under test: a tool that only the test registers is driven by
 // pointer events through the core's dispatcher; the shape it makes ends
-// through commitChange as one history step with its intersections, which
-// undo and redo take back and give again; a tool change drops a half-made
-// shape; commitChange renews the intersections of the shapes it is given;
+// as one change, one history step with its intersections, which undo and
+// redo take back and give again; a tool change drops a half-made shape; a
+// committed change renews the intersections of the shapes it names;
 // choosing a mode tool enters its mode.
 #include "tools/editor_core.h"
 
@@ -39,10 +39,10 @@ protected:
     void addLine(TPointF a, TPointF b) {
         TVek_Path line(0, 0xFFFFFFFF, 1.0f, TStrokeDash::Solid, -1);
         line.drawLinePath(a, b);
-        core.addShape(std::move(line));
+        addCommittedShape(core, std::move(line));
     }
     int shapes() const { return core.document().count(); }
-    int crossings() { return core.intersections().intersections().count(); }
+    int crossings() const { return intersectionsOf(core).count(); }
 };
 
 }  // namespace
@@ -96,19 +96,26 @@ TEST_F(EditorCore, ToolChangeAndUndoDropAHalfMadeShape) {
     EXPECT_EQ(shapes(), 1) << "the next click starts a new shape";
 }
 
-TEST_F(EditorCore, CommitChangeRenewsTheIntersectionsOfTheChangedShapes) {
+TEST_F(EditorCore, ACommittedChangeRenewsTheIntersectionsOfTheShapesItNames) {
     addLine({0, 5}, {10, 5});
     addLine({5, 0}, {5, 10});
     ASSERT_EQ(crossings(), 1);
-    // The second line moves away from the first without its entries renewed.
+    // The second line moves away from the first; moving a shape does not
+    // renew its entries, the commit does.
     const int id = core.document().at(1).ID();
-    core.document().edit(1).drawLinePath({20, 0}, {20, 10});
     const int steps = core.history().undoCount();
-    core.commitChange(std::vector<int>{id});
+    {
+        TChange change = core.change();
+        change.edit(1).drawLinePath({20, 0}, {20, 10});
+        change.commit(std::vector<int>{id});
+    }
     EXPECT_EQ(crossings(), 0);
     EXPECT_EQ(core.history().undoCount(), steps + 1);
-    core.document().edit(1).drawLinePath({5, 0}, {5, 10});
-    core.commitChange(std::vector<int>{id});
+    {
+        TChange change = core.change();
+        change.edit(1).drawLinePath({5, 0}, {5, 10});
+        change.commit(std::vector<int>{id});
+    }
     EXPECT_EQ(crossings(), 1);
 }
 

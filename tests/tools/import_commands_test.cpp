@@ -49,7 +49,11 @@ protected:
     QTemporaryDir dir;
 
     void SetUp() override {
-        core.layers().FActiveLayer = core.document().addLayer(-1);
+        {
+            TChange change = core.change();
+            core.layers().FActiveLayer = change.document().addLayer(-1);
+            change.commit();
+        }
         core.startHistory();
     }
     QString file(const QByteArray& svg) {
@@ -146,7 +150,7 @@ TEST_F(ImportCommand, WidthIsAskedAgainUntilUsableAndTheShapesArriveSelectedAsOn
         EXPECT_EQ(s.ShapeType(), shape_kind::Line);
     }
     EXPECT_EQ(core.history().undoCount(), steps + 1);
-    EXPECT_GT(core.intersections().intersections().count(), 0) << "the sides meet at the corners";
+    EXPECT_GT(intersectionsOf(core).count(), 0) << "the sides meet at the corners";
     EXPECT_EQ(window.busyCursor, 0);
 }
 

@@ -83,7 +83,7 @@ protected:
     std::optional<bool>& mandalaSwitch = window.mandalaSwitch;
     QString& digits = window.digits;
 
-    TShapeList& doc() { return core.document(); }
+    const TShapeList& doc() const { return core.document(); }
     int add(TVek_Path s, bool selected = true) { return addDrawnShape(core, std::move(s), selected); }
     int steps() const { return core.history().undoCount(); }
     bool down(const TKeyEvent& e) { return keys.FormKeyDown(e); }
@@ -112,8 +112,7 @@ TEST_F(Keys, ArrowsWithCtrlNudgeTheSelectionOneStepEach) {
         {"Ctrl+Shift+Left", key(vk::Left, C | S), {-0.1f, 0}},
     };
     for (const Case& c : cases) {
-        doc().clearShapes();
-        core.intersections().clear();
+        clearDrawing(core);
         add(line({1, 1}, {5, 1}));
         core.startHistory();
         ASSERT_TRUE(down(c.event)) << c.name;
@@ -200,9 +199,9 @@ TEST_F(Keys, LettersChooseToolsAndDimensionLettersToggleItsOptions) {
 
     // Elsewhere "I" shows the intersections and "S" the measuring tape.
     core.selectTool(TToolKind::Line);
-    const bool shown = core.intersections().showIntersections();
+    const bool shown = core.documentState().FIntersections.showIntersections();
     down(ch('I'));
-    EXPECT_NE(core.intersections().showIntersections(), shown);
+    EXPECT_NE(core.documentState().FIntersections.showIntersections(), shown);
     down(ch('S'));
     EXPECT_EQ(actions, QStringList{"actShowHideScale"});
 }
@@ -250,8 +249,7 @@ TEST_F(Keys, BracketsTurnAndScaleTheSelection) {
         {"{", {vk::BracketLeft, QChar('{'), S}, 10, -5},
     };
     for (const Case& c : cases) {
-        doc().clearShapes();
-        core.intersections().clear();
+        clearDrawing(core);
         core.pointer().FIsRotationCenterSpecified = false;
         add(line({0, 0}, {10, 0}));
         core.startHistory();
@@ -308,7 +306,7 @@ TEST_F(Keys, EscWithSelectClearsThenReturnsOnlyToAPointerChosenTool) {
 TEST_F(Keys, EscInLineSymmetryRestoresTheSelection) {
     const int a = add(line({0, 0}, {5, 0}), false);
     const int b = add(line({0, 5}, {5, 5}), true);
-    doc().edit(a).setIsSymmetryTarget(true);
+    editShape(core, a, [](TVek_Path& s) { s.setIsSymmetryTarget(true); });
     core.pointer().FInLineSymmetryMode = true;
     down(key(vk::Escape));
     EXPECT_FALSE(core.pointer().FInLineSymmetryMode);

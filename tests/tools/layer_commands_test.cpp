@@ -34,10 +34,9 @@ protected:
     RecordingPrompts prompts;
     FakeEditorWindow window{prompts};
     TEditorCore core{window};
-    TShapeList& doc = core.document();
-    TIntersectionUpkeep& upkeep = core.intersections();
+    const TShapeList& doc = core.document();
+    const TIntersectionUpkeep& upkeep = core.documentState().FIntersections;
     const TUndoHistory& history = core.history();
-    TShapeIdCounter& ids = core.ids();
     int& active = core.layers().FActiveLayer;
     int& old = core.layers().FOldActiveLayer;
     bool& moveMode = core.layers().FIsLayerMoveMode;
@@ -48,19 +47,39 @@ protected:
     // the document unchanged, as after opening a project.
     void SetUp() override {
         window.clock = kNow;
-        doc.addLayer(-1);
-        doc.addLayer(-1);
+        {
+            TChange change = core.change();
+            change.document().addLayer(-1);
+            change.document().addLayer(-1);
+            change.commit();
+        }
         start();
     }
     void start() {
         core.startHistory();
     }
     // A line on a layer, its intersections added; returns its identifier.
+    // One change, one history step.
     int addLine(TPointF a, TPointF b, int layer, bool selected = false) {
-        const int index = doc.add(line(a, b, ids.newShapeID()), layer);
-        core.selection().set(doc.keyAt(index), selected);
-        upkeep.addIntersectionsOfIndex(doc, index);
-        return doc.at(index).ID();
+        TChange change = core.change();
+        const int index = change.add(line(a, b, change.ids().newShapeID()), layer);
+        core.selection().set(change.document().keyAt(index), selected);
+        const int id = change.document().at(index).ID();
+        change.commit(std::vector<int>{id});
+        return id;
+    }
+    // A layer shown or hidden by hand, as one change.
+    void setVisible(int layer, bool visible) {
+        TChange change = core.change();
+        change.document().SetlayerVisible(layer, visible);
+        change.commit();
+    }
+    // A new identifier for a group or a set, taken in a change of its own.
+    int newId() {
+        TChange change = core.change();
+        const int id = change.ids().newShapeID();
+        change.commit();
+        return id;
     }
     std::vector<int> layers() const { return doc.Layers(); }
     QStringList names() const {
@@ -259,14 +278,14 @@ TEST_F(LayerCommands, RememberedLayerNeverNamesADeletedLayer) {
 }
 
 TEST_F(LayerCommands, RepairPrefersTheFirstVisibleLayer) {
-    doc.SetlayerVisible(0, false);
+    setVisible(0, false);
     active = 7;
     old = 8;
     cmd.fixActiveLayer();
     EXPECT_EQ(active, 1);
     EXPECT_EQ(old, 1);
     for (int id : layers())
-        doc.SetlayerVisible(id, false);
+        setVisible(id, false);
     active = 7;
     cmd.fixActiveLayer();
     EXPECT_EQ(active, 0) << "no visible layer: the first";
@@ -341,13 +360,17 @@ TEST_F(LayerCommands, MovingTheSelectionTakesMandalaSectionsAlong) {
     const int a = addLine({0, 0}, {10, 10}, 0, true);
     const int plain = addLine({0, 10}, {10, 0}, 0);
     // A mandala set: a master and a section sharing its identifier.
-    TVek_Path master = line({30, 0}, {40, 0}, ids.newShapeID());
-    master.setMandalaID(ids.newShapeID());
+    TVek_Path master = line({30, 0}, {40, 0}, newId());
+    master.setMandalaID(newId());
     TVek_Path section = line({30, 5}, {40, 5}, master.ID());
     section.setMandalaID(master.MandalaID());
     const int masterId = master.ID();
-    core.selection().select(doc.keyAt(doc.add(std::move(master), 0)));
-    doc.add(std::move(section), 0);
+    {
+        TChange change = core.change();
+        core.selection().select(change.document().keyAt(change.add(std::move(master), 0)));
+        change.add(std::move(section), 0);
+        change.commit();
+    }
     start();
     const QString before = state();
 
@@ -381,12 +404,14 @@ TEST_F(LayerCommands, MoveModeSendsTheSelectionToTheNextChosenLayer) {
 }
 
 TEST_F(LayerCommands, DuplicateGivesNewIdentifiersAndGroupsOnAnIndependentLayer) {
-    const int groupA = ids.newShapeID();
-    const int groupB = ids.newShapeID();
+    const int groupA = newId();
+    const int groupB = newId();
     std::vector<int> sources;
     for (int g : {groupA, groupA, groupB, 0}) {
+        TChange change = core.change();
         sources.push_back(addLine({0, float(sources.size())}, {10, 10}, 0, true));
-        doc.editById(sources.back())->setGroupID(g);
+        change.document().editById(sources.back())->setGroupID(g);
+        change.commit();
     }
     addLine({0, 10}, {10, 0}, 0);  // not selected, crosses the others
     start();
@@ -421,13 +446,17 @@ TEST_F(LayerCommands, DuplicateGivesNewIdentifiersAndGroupsOnAnIndependentLayer)
 // Fault: a mandala set duplicated with its source's identifier made undo and
 // the identifier look-ups attach the copy's intersections to the source.
 TEST_F(LayerCommands, DuplicatedMandalaSetGetsNewIdentifiers) {
-    const int set = ids.newShapeID();
-    const int masterId = ids.newShapeID();
-    for (int k = 0; k < 3; ++k) {
-        TVek_Path s = line({float(k * 10), 0}, {float(k * 10 + 5), 20}, masterId);
-        s.setMandalaID(set);
-        s.setMandalaSectionID(k);
-        core.selection().set(doc.keyAt(doc.add(std::move(s), 0)), k == 1);
+    const int set = newId();
+    const int masterId = newId();
+    {
+        TChange change = core.change();
+        for (int k = 0; k < 3; ++k) {
+            TVek_Path s = line({float(k * 10), 0}, {float(k * 10 + 5), 20}, masterId);
+            s.setMandalaID(set);
+            s.setMandalaSectionID(k);
+            core.selection().set(change.document().keyAt(change.add(std::move(s), 0)), k == 1);
+        }
+        change.commit();
     }
     addLine({-5, 10}, {40, 10}, 1);  // crosses every copy on the target layer
     start();
@@ -462,10 +491,14 @@ TEST_F(LayerCommands, DuplicatedStitchLinksStayAmongTheCopies) {
     std::vector<int> chain;
     for (int k = 0; k < 3; ++k)
         chain.push_back(addLine({float(k), 0}, {float(k), 1}, 0, k < 2));
-    for (int k = 0; k < 3; ++k) {
-        TVek_Path& s = *doc.editById(chain[k]);
-        s.setPrevStitchID(k > 0 ? chain[k - 1] : -1);
-        s.setNextStitchID(k < 2 ? chain[k + 1] : -1);
+    {
+        TChange change = core.change();
+        for (int k = 0; k < 3; ++k) {
+            TVek_Path& s = *change.document().editById(chain[k]);
+            s.setPrevStitchID(k > 0 ? chain[k - 1] : -1);
+            s.setNextStitchID(k < 2 ? chain[k + 1] : -1);
+        }
+        change.commit();
     }
     const std::vector<int> copies = cmd.duplicateSelectedToLayer(1);
     ASSERT_EQ(copies.size(), 2u);
@@ -486,7 +519,7 @@ TEST_F(LayerCommands, ShapeUnderThePointerOnAnotherVisibleLayer) {
     cmd.replaceHitTest([&](TPointF, bool box) { return box ? byBox : direct; });
     active = 0;
     EXPECT_EQ(cmd.findShapeOnOtherLayer({5, 5}), 2);
-    doc.SetlayerVisible(2, false);
+    setVisible(2, false);
     EXPECT_EQ(cmd.findShapeOnOtherLayer({5, 5}), 1) << "hidden layers are not searched";
     direct = {0};
     EXPECT_EQ(cmd.findShapeOnOtherLayer({5, 5}), std::nullopt) << "a direct hit ends the search";
@@ -503,7 +536,7 @@ TEST_F(LayerCommands, MemoMarksTheProjectChangedButIsNoHistoryStep) {
     EXPECT_EQ(doc.Memo(), QString()) << "typing does not take the text over";
     cmd.commitMemo(QStringLiteral("notes"));
     EXPECT_EQ(doc.Memo(), QStringLiteral("notes"));
-    doc.setIsChanged(false);
+    core.startHistory();  // unchanged again, the memo kept
     cmd.commitMemo(QStringLiteral("notes"));
     EXPECT_FALSE(doc.IsChanged()) << "the same text changes nothing";
     EXPECT_EQ(history.undoCount(), 1);

@@ -55,7 +55,15 @@ protected:
         core.mandala().FIsMandalaMode = true;
         core.mandala().FLastMandalaCenter = centre;
     }
-    TShapeList& doc() { return core.document(); }
+    const TShapeList& doc() const { return core.document(); }
+    // A shape appended as it is (no new identifier, no intersections) in a
+    // change of its own; returns its index.
+    int append(const TVek_Path& shape) {
+        TChange change = core.change();
+        const int i = change.document().append(shape);
+        change.commit();
+        return i;
+    }
     int steps() const { return core.history().undoCount(); }
     template <typename Tool>
     void clicks(Tool&& tool, std::vector<TPointF> points) {
@@ -117,7 +125,7 @@ TEST_F(MandalaMode, ACircleOnTheCentreBecomesOneArcPerSection) {
         TPointF offCentre;
     };
     for (const Case& c : {Case{"on the centre", {0, 0}}, Case{"0.05 mm off", {0.05f, 0}}}) {
-        doc().clearShapes();
+        clearShapes(core);
         TEllipseTool tool;
         clicks(tool, {centre + c.offCentre, centre + c.offCentre + TPointF(8, 8)});
         ASSERT_EQ(doc().count(), 6) << c.name;
@@ -133,7 +141,7 @@ TEST_F(MandalaMode, ACircleOnTheCentreBecomesOneArcPerSection) {
         }
     }
     // Off the centre a circle stays a circle in each section.
-    doc().clearShapes();
+    clearShapes(core);
     TEllipseTool tool;
     clicks(tool, {at(90, 30, centre), at(90, 30, centre) + TPointF(4, 4)});
     ASSERT_EQ(doc().count(), 6);
@@ -158,8 +166,12 @@ TEST_F(MandalaMode, AnEditedSectionLaysTheOthersAndAMissingOneReturns) {
     const int set = doc().at(0).MandalaID();
     // Section 3 is moved by hand, section 1 deleted.
     const int three = sections(set).at(3);
-    doc().edit(three).drawLinePath(at(190, 12, centre), at(220, 25, centre));
-    doc().removeAt(sections(set).at(1));
+    {
+        TChange change = core.change();
+        change.edit(three).drawLinePath(at(190, 12, centre), at(220, 25, centre));
+        change.document().removeAt(sections(set).at(1));
+        change.commit();
+    }
     const int before = steps();
     mandala.updateMandalaCopies(doc().keyAt(sections(set).at(3)), true);
 
@@ -180,10 +192,10 @@ TEST_F(MandalaMode, AnEditedSectionLaysTheOthersAndAMissingOneReturns) {
         odd.setMandalaID(901);
         odd.setNumMandalaSections(n);
         odd.setMandalaSectionID(k);
-        const int count = doc().append(odd) + 1;
+        const int count = append(odd) + 1;
         mandala.updateMandalaCopies(doc().keyAt(count - 1), true);
         EXPECT_EQ(doc().count(), count) << n << " sections, section " << k;
-        doc().removeAt(count - 1);
+        removeShape(core, count - 1);
     }
 }
 
@@ -195,13 +207,12 @@ TEST_F(MandalaMode, AFreeOutlineIsTurnedIntoItsSectionOnce) {
     ASSERT_EQ(sections(set).size(), 6u);
     // The user turns section 0 by 15 degrees about its centre, and section
     // 3 has gone missing.
-    doc().removeAt(sections(set).at(3));
+    removeShape(core, sections(set).at(3));
     const int zero = sections(set).at(0);
-    {
-        TVek_Path& s = doc().edit(zero);
+    editShape(core, zero, [](TVek_Path& s) {
         rotatePathDataAbout(s, 15.0f, s.GetCenter());
         s.setRotation(15.0f);
-    }
+    });
     mandala.updateMandalaCopies(doc().keyAt(zero), false);
     mandala.updateMandalaCopies(doc().keyAt(sections(set).at(0)), false);  // a second edit turns nothing
 
@@ -229,7 +240,7 @@ TEST_F(MandalaMode, MirroringAddsTheSetMirroredAcrossTheBisector) {
     EXPECT_TRUE(isSelected(core, image));
 
     // Two sections: no bisector, nothing added, no step.
-    doc().clearShapes();
+    clearShapes(core);
     mandala.settings().sections = 2;
     clicks(line, {at(5, 10, centre), at(20, 20, centre)});
     ASSERT_EQ(doc().count(), 2);
@@ -260,7 +271,7 @@ TEST_F(MandalaMode, StyleStepsTreatASetAsOne) {
         float to;
     };
     for (const Case& c : {Case{19.8f, 1, 20.3f}, Case{1.2f, -1, 0.7f}, Case{20.0f, 1, 20.0f}, Case{1.0f, -1, 1.0f}}) {
-        doc().clearShapes();
+        clearShapes(core);
         TVek_Path l = doc_shapes::line(at(10, 5, centre), at(20, 9, centre), -1);
         l.setThickness(c.from);
         mandala.addMandalaShapes({l}, true, false);
@@ -271,7 +282,7 @@ TEST_F(MandalaMode, StyleStepsTreatASetAsOne) {
             EXPECT_NEAR(s.Thickness(), c.to, 1e-5f) << c.from;
     }
     for (const Case& c : {Case{0.95f, 1, 1.0f}, Case{0.25f, -1, 0.2f}}) {
-        doc().clearShapes();
+        clearShapes(core);
         TVek_Path o = doc_shapes::blank(-1);
         o.setPathText(QStringLiteral("M30,20 L36,20 L33,26 Z "));
         o.setOpacity(c.from);
@@ -282,7 +293,7 @@ TEST_F(MandalaMode, StyleStepsTreatASetAsOne) {
         EXPECT_FALSE(changeSelectionOpacity(core, c.delta > 0)) << "at the bound";
     }
     // Lines have no opacity step.
-    doc().clearShapes();
+    clearShapes(core);
     mandala.addMandalaShapes({doc_shapes::line(at(10, 5, centre), at(20, 9, centre), -1)}, true, false);
     EXPECT_FALSE(changeSelectionOpacity(core, true));
 }
@@ -311,7 +322,7 @@ TEST_F(MandalaMode, TransformsOfASetsShapeLayItsOtherSections) {
     for (const Shape& sh : shapes)
         for (const Op& op : ops) {
             const std::string where = std::string(sh.name) + " " + op.name;
-            doc().clearShapes();
+            clearShapes(core);
             // Turns and scales about a point off the shape, so that every kind moves.
             setRotationCentre(core, centre + TPointF(1, 2));
             mandala.addMandalaShapes({sh.shape}, true, false);
@@ -351,7 +362,7 @@ TEST_F(MandalaMode, TransformsOfASetsShapeLayItsOtherSections) {
         }
 
     // The size dialog: a set's line takes the new length in every section.
-    doc().clearShapes();
+    clearShapes(core);
     mandala.addMandalaShapes({doc_shapes::line(at(10, 10, centre), at(10, 20, centre), -1)}, true, false);
     const int set = doc().at(0).MandalaID();
     TShapeSizeValues size;

@@ -7,6 +7,7 @@
 #include "geometry/geometry_routines.h"
 #include "model/vek_path.h"
 #include "support/doc_shapes.h"
+#include "support/editor_shapes.h"
 #include "support/fake_editor_window.h"
 #include "support/recording_prompts.h"
 #include "tools/editor_core.h"
@@ -35,7 +36,7 @@ protected:
         TVek_Path edge = doc_shapes::line({0, 0}, {20, 0}, -1);
         edge.setPalletIndex(5);
         edge.setColor(0xFF112233);
-        core.addShape(edge);
+        addCommittedShape(core, edge);
     }
     int steps() const { return core.history().undoCount(); }
     const TShapeList& doc() const { return core.document(); }
@@ -79,8 +80,7 @@ TEST_F(Notches, ClicksThatMakeNoNotch) {
     EXPECT_TRUE(core.pointer().Clicked_Points.isEmpty());
 
     ASSERT_TRUE(click({10, 0}));
-    core.intersections().removeIntersectionsOfPath(doc().keyAt(0));
-    core.document().removeAt(0);
+    removeShape(core, 0);
     const int before = steps();
     EXPECT_FALSE(click({10, 5})) << "the edge has gone";
     EXPECT_EQ(doc().count(), 0);
@@ -107,10 +107,7 @@ TEST_F(Notches, LegsThatReachNoEdgeStayWhole) {
             EXPECT_TRUE(near(doc().at(i).StartPt(), c.apex)) << c.name;
             EXPECT_NEAR(distanceBetween(doc().at(i).StartPt(), doc().at(i).EndPt()), 7.5f, 1e-3f) << c.name;
         }
-        while (doc().count() > 1) {
-            core.intersections().removeIntersectionsOfPath(doc().keyAt(1));
-            core.document().removeAt(1);
-        }
+        removeShapesFrom(core, 1);
     }
 }
 

@@ -29,7 +29,7 @@ protected:
     FakeEditorWindow window{prompts};
     TEditorCore core{window};
 
-    TShapeList& doc() { return core.document(); }
+    const TShapeList& doc() const { return core.document(); }
     int add(TVek_Path s, bool selected = false) { return addDrawnShape(core, std::move(s), selected); }
     int steps() const { return core.history().undoCount(); }
     // The corners of the four lines added last, in drawing order.
@@ -62,12 +62,11 @@ TEST_F(OuterEdge, FourLinesRoundTheDrawingAtTheTypedMargin) {
         TRectF box;
     } cases[] = {{"5", {-5, -5, 35, 25}}, {"abc", {0, 0, 30, 20}}, {"-2", {2, 2, 28, 18}}};
     for (const Case& c : cases) {
-        doc().clearShapes();
-        core.intersections().clear();
+        clearDrawing(core);
         add(line({0, 0}, {10, 0}));
         add(line({0, 20}, {30, 20}));
         core.startHistory();
-        const int crossings = core.intersections().intersections().count();
+        const int crossings = intersectionsOf(core).count();
         prompts.texts.push_back(QString::fromLatin1(c.answer));
 
         ASSERT_TRUE(drawOuterOffsetEdge(core)) << c.answer;
@@ -85,7 +84,7 @@ TEST_F(OuterEdge, FourLinesRoundTheDrawingAtTheTypedMargin) {
             EXPECT_FALSE(isSelected(core, s));
             expectNear(s.EndPt(), doc().at(i == 5 ? 2 : i + 1).StartPt(), "the lines run round the rectangle");
         }
-        EXPECT_EQ(core.intersections().intersections().count(), crossings) << "the edge has no intersections";
+        EXPECT_EQ(intersectionsOf(core).count(), crossings) << "the edge has no intersections";
         EXPECT_EQ(steps(), 2) << c.answer;
     }
     EXPECT_EQ(prompts.dialogCaptions.front(), "Mergin");

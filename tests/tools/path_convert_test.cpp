@@ -31,7 +31,7 @@ protected:
     FakeEditorWindow window{prompts};
     TEditorCore core{window};
 
-    TShapeList& doc() { return core.document(); }
+    const TShapeList& doc() const { return core.document(); }
     int add(TVek_Path s, bool selected = true) { return addDrawnShape(core, std::move(s), selected); }
     int steps() const { return core.history().undoCount(); }
     std::vector<const TVek_Path*> ofKind(const QString& kind) {
@@ -126,7 +126,7 @@ TEST_F(PathConvert, ChainsFollowGroupsStrokesAndTheJoinDistance) {
          [] { return std::vector{arc({0, 0}, 10, 0, 180), line({-10, 0}, {10, 0})}; }, 1, true},
     };
     for (const Case& c : cases) {
-        doc().clearShapes();
+        clearShapes(core);
         std::vector<TVek_Path> shapes = c.shapes();
         for (const TVek_Path& s : shapes)
             if (s.GroupID() > 0)
@@ -168,8 +168,7 @@ TEST_F(PathConvert, MergedShapesKeepOneSubPathEachAndMoveToTheOrigin) {
 
 TEST_F(PathConvert, ConvertingReplacesOrKeepsTheSourcesAsOneStep) {
     for (bool keep : {false, true}) {
-        doc().clearShapes();
-        core.intersections().clear();
+        clearDrawing(core);
         add(line({0, 0}, {10, 0}));
         add(line({10, 0}, {10, 10}));
         TVek_Path dim = line({0, 20}, {10, 20});
@@ -196,13 +195,17 @@ TEST_F(PathConvert, ConvertingReplacesOrKeepsTheSourcesAsOneStep) {
 
 TEST_F(PathConvert, AMandalaMemberConvertedOutsideTheModeTakesEverySection) {
     // Three sections of one set (the copies share the identifier), one picked.
-    const int id = core.ids().newShapeID();
-    for (int k = 0; k < 3; ++k) {
-        TVek_Path s = line({float(k * 20), 0}, {float(k * 20 + 10), 0});
-        s.updateId(id);
-        s.setMandalaID(99);
-        s.setMandalaSectionID(k);
-        setSelectedAt(core, doc().add(std::move(s), core.layers().FActiveLayer), k == 0);
+    {
+        TChange change = core.change();
+        const int id = change.ids().newShapeID();
+        for (int k = 0; k < 3; ++k) {
+            TVek_Path s = line({float(k * 20), 0}, {float(k * 20 + 10), 0});
+            s.updateId(id);
+            s.setMandalaID(99);
+            s.setMandalaSectionID(k);
+            setSelectedAt(core, change.document().add(std::move(s), core.layers().FActiveLayer), k == 0);
+        }
+        change.commit();
     }
     core.startHistory();
     ASSERT_TRUE(convertSelectionToPath(core, false));

@@ -5,6 +5,7 @@
 #include "tools/editor_core.h"
 
 #include "model/vek_path.h"
+#include "support/editor_shapes.h"
 #include "support/fake_editor_window.h"
 #include "support/recording_prompts.h"
 
@@ -26,7 +27,7 @@ protected:
     void addLine(TPointF a, TPointF b, bool selected) {
         TVek_Path line(0, 0xFFFFFFFF, 1.0f, TStrokeDash::Solid, -1);
         line.drawLinePath(a, b);
-        const int i = core.addShape(std::move(line));
+        const int i = addCommittedShape(core, std::move(line));
         core.selection().set(core.document().keyAt(i), selected);
     }
     // The view is the identity: canvas pixels are millimetres.
@@ -39,7 +40,7 @@ protected:
         core.pboxMouseMove(at(to));
         core.pboxMouseUp(at(to, TPointerButton::Left));
     }
-    int crossings() { return core.intersections().intersections().count(); }
+    int crossings() { return intersectionsOf(core).count(); }
 };
 
 }  // namespace

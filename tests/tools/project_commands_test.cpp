@@ -79,7 +79,7 @@ TEST_F(ProjectCommands, SavingUntitledAsksForANameAndCancelKeepsEverything) {
 
 TEST_F(ProjectCommands, FailedSaveLeavesTheDocumentChangedAndTheNameAsItWas) {
     s.drawLine({0, 0}, {10, 0});
-    s.fileName = dir.filePath(QStringLiteral("no such folder/a.vekc"));
+    s.commands.setFileName(dir.filePath(QStringLiteral("no such folder/a.vekc")));
     EXPECT_THROW(s.commands.saveProject(), FileError);
     EXPECT_TRUE(s.doc.IsChanged());
     EXPECT_TRUE(s.statuses.isEmpty());
@@ -211,7 +211,7 @@ TEST_F(ProjectCommands, SaveQuestionLetsTheCallerGoOnOnlyAfterSaveOrNo) {
     for (const Case& c : cases) {
         ProjectState t;
         t.drawLine({0, 0}, {3, 4});
-        t.fileName = c.named ? dir.filePath(QStringLiteral("q.vekc")) : QString();
+        t.commands.setFileName(c.named ? dir.filePath(QStringLiteral("q.vekc")) : QString());
         t.prompts.answers = {c.answer};
         for (const QString& f : c.dialog)
             t.prompts.fileNames.push_back(f);
@@ -229,7 +229,7 @@ TEST_F(ProjectCommands, SaveQuestionLetsTheCallerGoOnOnlyAfterSaveOrNo) {
 }
 
 TEST_F(ProjectCommands, CancelledQuestionMakesNewAndOpenDoNothing) {
-    s.fileName = QStringLiteral("kept.vekc");
+    s.commands.setFileName(QStringLiteral("kept.vekc"));
     s.drawLine({0, 0}, {3, 4});
     s.prompts.answers = {Answer::Cancel, Answer::Cancel};
     s.commands.actNewProjectExecute();

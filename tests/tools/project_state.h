@@ -65,12 +65,13 @@ struct ProjectState {
     RecordingPrompts prompts;
     ProjectWindow window{prompts};
     TEditorCore core{window};
-    TShapeList& doc = core.document();
-    TIntersectionUpkeep& upkeep = core.intersections();
+    const TShapeList& doc = core.document();
+    const TIntersectionUpkeep& upkeep = core.documentState().FIntersections;
     const TUndoHistory& history = core.history();
-    TShapeIdCounter& ids = core.ids();
+    const TShapeIdCounter& ids = core.ids();
     TBackdropList& backdrops = core.tracing().FBackdrops;
-    QString& fileName = core.documentState().FFilename;
+    // Read here; a test names the project through commands.setFileName.
+    const QString& fileName = core.documentState().FFilename;
     TPrickingIronGroups irons;
     TPalletList& pallet = core.style().FPalletList;
 
@@ -96,9 +97,9 @@ struct ProjectState {
 
     // One edit of the document, as a command ends: a shape and a snapshot.
     void drawLine(TPointF a, TPointF b) {
-        TVek_Path s(0, 0xFF00FF00, 1.0f, TStrokeDash::Solid, ids.newShapeID());
-        s.drawLinePath(a, b);
         auto change = core.change();
+        TVek_Path s(0, 0xFF00FF00, 1.0f, TStrokeDash::Solid, change.ids().newShapeID());
+        s.drawLinePath(a, b);
         const int index = change.document().add(s, 0);
         change.intersections().addIntersectionsOfIndex(change.document(), index);
         change.commit();

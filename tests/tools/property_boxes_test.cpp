@@ -8,6 +8,7 @@
 
 #include "model/vek_path.h"
 #include "support/doc_shapes.h"
+#include "support/editor_shapes.h"
 #include "support/fake_editor_window.h"
 #include "support/recording_prompts.h"
 #include "tools/editor_core.h"
@@ -28,13 +29,13 @@ protected:
     void SetUp() override { core.startHistory(); }
     int add(TVek_Path shape, bool selected, int mandalaId = 0) {
         shape.setMandalaID(mandalaId);
-        const int i = core.addShape(std::move(shape));
+        const int i = addCommittedShape(core, std::move(shape));
         core.selection().set(core.document().keyAt(i), selected);
         return i;
     }
     const TVek_Path& at(int i) const { return core.document().at(i); }
     int steps() const { return core.history().undoCount(); }
-    int crossings() { return core.intersections().intersections().count(); }
+    int crossings() { return intersectionsOf(core).count(); }
 };
 
 }  // namespace

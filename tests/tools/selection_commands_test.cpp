@@ -10,6 +10,7 @@
 #include "model/intersection_upkeep.h"
 #include "model/vek_path.h"
 #include "support/doc_shapes.h"
+#include "support/editor_shapes.h"
 #include "support/fake_editor_window.h"
 #include "support/recording_prompts.h"
 #include "tools/editor_core.h"
@@ -110,9 +111,24 @@ protected:
         return hits;
     }
 
+    // A shape as it is (its identifier kept, no intersections) in a change
+    // of its own; returns its index.
     int add(TVek_Path s, std::optional<int> layer = std::nullopt) {
-        TShapeList& doc = core.document();
-        return doc.add(std::move(s), layer.value_or(layer0));
+        TChange change = core.change();
+        const int i = change.document().add(std::move(s), layer.value_or(layer0));
+        change.commit();
+        return i;
+    }
+    int addLayer() {
+        TChange change = core.change();
+        const int layer = change.document().addLayer(-1);
+        change.commit();
+        return layer;
+    }
+    void hideLayer(int layer) {
+        TChange change = core.change();
+        change.document().SetlayerVisible(layer, false);
+        change.commit();
     }
     void selectIds(std::initializer_list<int> ids) {
         for (int id : ids)
@@ -168,9 +184,9 @@ TEST_F(Selection, SelectedPathsGiveOneShapePerMandalaSetAndCountEveryShape) {
 TEST_F(Selection, RubberBandCases) {
     TPalletList& palette = core.style().FPalletList;
     palette.at(5).FIsVisible = false;
-    const int layer1 = core.document().addLayer(-1);
-    const int hiddenLayer = core.document().addLayer(-1);
-    core.document().SetlayerVisible(hiddenLayer, false);
+    const int layer1 = addLayer();
+    const int hiddenLayer = addLayer();
+    hideLayer(hiddenLayer);
 
     add(line({0, 0}, {10, 10}, 1));
     add(hole({5, 5}, 2));
@@ -219,7 +235,7 @@ TEST_F(Selection, DoubleClickFollowsTheChainRoundAnOutlineAndAlongOneBranch) {
     EXPECT_EQ(selectedIds(), (std::set<int>{2, 3, 4})) << "the clicked line is the click's own";
 
     // A branch at (30, 0): one way only, the first in document order.
-    core.document().clearShapes();
+    clearShapes(core);
     add(line({20, 0}, {30, 0}, 10));
     add(line({30, 0}, {40, 0}, 11));
     add(line({30, 0}, {30, 10}, 12));
@@ -296,7 +312,7 @@ TEST_F(Selection, LinkingModeLinksTheClickedHoleAsOneHistoryStep) {
 
 TEST_F(Selection, PickingAndCtrlToggling) {
     core.style().FPalletList.at(5).FIsVisible = false;
-    const int layer1 = core.document().addLayer(-1);
+    const int layer1 = addLayer();
     add(line({0, 0}, {10, 0}, 1));
     add(line({0, 5}, {10, 5}, 2));
     add(line({0, 10}, {10, 10}, 3), layer1);
@@ -321,10 +337,14 @@ TEST_F(Selection, PickingAndCtrlToggling) {
 
     sel.pickShapesAt({50, 50}, kCtrl);
     EXPECT_EQ(selectedIds(), (std::set<int>{1, 3})) << "an empty Ctrl click keeps the selection";
-    core.intersections().setShowIntersections(true);
+    {
+        TChange change = core.change();
+        change.intersections().setShowIntersections(true);
+        change.commit();
+    }
     sel.pickShapesAt({50, 50}, 0);
     EXPECT_EQ(selectedIds(), std::set<int>{});
-    EXPECT_FALSE(core.intersections().showIntersections());
+    EXPECT_FALSE(core.documentState().FIntersections.showIntersections());
 }
 
 TEST_F(Selection, PickingOneShapeOfAGroupSelectsTheGroupAsAHistoryStep) {
@@ -360,7 +380,7 @@ TEST_F(Selection, PickedTextLoadsThePanelAndDeselectedTextReleasesIt) {
 }
 
 TEST_F(Selection, DeletionEdgeCases) {
-    const int layer1 = core.document().addLayer(-1);
+    const int layer1 = addLayer();
     for (int id : {1, 2, 3}) {
         TVek_Path s = line({0, float(id)}, {10, float(id)}, id);
         s.setMandalaID(70);
@@ -409,7 +429,11 @@ TEST_F(Selection, GroupingAndUngrouping) {
         s.setGroupID(groups[id]);
         add(s);
     }
-    core.ids().setLastID(100);
+    {
+        TChange change = core.change();
+        change.ids().setLastID(100);
+        change.commit();
+    }
     auto groupOf = [&](int id) { return core.document().findPathByID(id)->GroupID(); };
 
     selectIds({5});
@@ -437,7 +461,7 @@ TEST_F(Selection, GroupingAndUngrouping) {
 
 TEST_F(Selection, SelectAllTakesTheVisibleShapesOfTheActiveLayer) {
     core.style().FPalletList.at(5).FIsVisible = false;
-    const int layer1 = core.document().addLayer(-1);
+    const int layer1 = addLayer();
     add(line({0, 0}, {10, 0}, 1));
     TVek_Path hidden = line({0, 1}, {10, 1}, 2);
     hidden.setPalletIndex(5);
@@ -453,7 +477,7 @@ TEST_F(Selection, SelectAllTakesTheVisibleShapesOfTheActiveLayer) {
     EXPECT_EQ(sel.labels().lblID, "ID=3; ");
     EXPECT_EQ(sel.labels().lblTotalLength, "Total Length=20.00 mm  ");
 
-    core.document().SetlayerVisible(layer0, false);
+    hideLayer(layer0);
     sel.actDeselectAllExecute();
     sel.actSelectAllExecute();
     EXPECT_EQ(selectedIds(), std::set<int>{}) << "a hidden layer gives nothing";

@@ -196,7 +196,7 @@ TEST_F(DragTest, DraggedShapesMeetTheirNeighboursAgainAndAMandalaSetFollowsItsMo
     // lands on the other line's middle.
     drag({30, 0}, {59.5f, 0.4f});
     expectNear(shape(dragged).EndPt(), {60, 0}, 1e-4f, "snapped onto the other line's middle point");
-    EXPECT_EQ(core.intersections().intersections().count(), 1);
+    EXPECT_EQ(intersectionsOf(core).count(), 1);
     EXPECT_EQ(steps(), before + 1);
     // The copies are laid again from the moved shape of their set.
     // The copies are what laying the set again from the moved shape gives.

@@ -57,14 +57,13 @@ protected:
     FakeEditorWindow window{prompts};
     TEditorCore core{window};
 
-    TShapeList& doc() { return core.document(); }
+    const TShapeList& doc() const { return core.document(); }
     // Adds a shape with its intersections; identifiers follow the order.
     int add(TVek_Path s, bool selected = true) { return addDrawnShape(core, std::move(s), selected); }
     void start() { core.startHistory(); }
     // An empty drawing with no fixed centre.
     void reset() {
-        doc().clearShapes();
-        core.intersections().clear();
+        clearDrawing(core);
         core.pointer().FIsRotationCenterSpecified = false;
     }
     int steps() const { return core.history().undoCount(); }
@@ -90,9 +89,7 @@ TEST_F(Transforms, TwoOneDegreeStepsEqualOneTwoDegreeStepAboutTheSameCentre) {
             RecordingPrompts p;
             FakeEditorWindow w{p};
             TEditorCore e{w};
-            for (TVek_Path s : c.shapes())
-                e.selection().select(e.document().keyAt(e.document().add(std::move(s), e.layers().FActiveLayer)));
-            e.startHistory();
+            seedShapes(e, c.shapes(), true);
             if (run == 0) {
                 rotateSelection(e, 1.0f, false);
                 rotateSelection(e, 1.0f, false);
@@ -374,7 +371,7 @@ TEST_F(Transforms, MoveByDistanceKeepsTheShapesAndCopyAddsNewOnes) {
     const int hi = add(h);
     const int d = add(dot({5, 5}, 1.0f));
     const int t = add(text("M0,10 L4,10 L4,13 Z", 10));
-    doc().edit(t).setCenter({2, 11.5f});
+    editShape(core, t, [](TVek_Path& s) { s.setCenter({2, 11.5f}); });
     add(line({0, 20}, {5, 20}), false);
     start();
     const int holeId = at(hi).ID();

@@ -9,7 +9,7 @@
 
 TEST_F(DragTest, LineTrimRangeRunsBetweenTheCutsNearestTheClick) {
     const int cut = line({0, 0}, {100, 0});
-    const TIntersections& x = core.intersections().intersections();
+    const TIntersections& x = intersectionsOf(core);
     const std::uint64_t key = core.document().keyAt(cut);
     struct Case {
         const char* name;
@@ -23,9 +23,13 @@ TEST_F(DragTest, LineTrimRangeRunsBetweenTheCutsNearestTheClick) {
         {"one on each side, more beyond", {10, 30, 70, 90}, 50, {30, 0}, {70, 0}},
     };
     for (const Case& c : cases) {
-        while (core.document().count() > 1)
-            core.document().removeAt(1);
-        core.intersections().clear();
+        {
+            TChange change = core.change();
+            while (change.document().count() > 1)
+                change.document().removeAt(1);
+            change.intersections().clear();
+            change.commit();
+        }
         for (float at : c.crossings)
             line({at, -10}, {at, 10});
         const auto [a, b] = getLineTrimRange(x, shape(cut), key, {c.click, 0});
@@ -39,9 +43,9 @@ TEST_F(DragTest, CurveTrimRangeRunsToTheNearestCutsAlongTheOutline) {
     arc.drawArcPath({0, 0}, {10, 10}, {10, 0}, {-10, 0}, 180);
     const int a = add(std::move(arc), false);
     const std::uint64_t key = core.document().keyAt(a);
-    const TIntersections& x = core.intersections().intersections();
+    const TIntersections& x = intersectionsOf(core);
     const int middle = shape(a).Data().points().size() / 2;
-    core.document().edit(a).setClickedPathIndex(middle);
+    editShape(core, a, [&](TVek_Path& s) { s.setClickedPathIndex(middle); });
     auto range = getCurveTrimRange(x, shape(a), key);
     ASSERT_TRUE(range);
     EXPECT_EQ(range->first, shape(a).StartPt()) << "no intersections: start to end";

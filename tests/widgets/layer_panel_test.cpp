@@ -34,10 +34,8 @@ protected:
     RecordingPrompts prompts;
     FakeEditorWindow window{prompts};
     TEditorCore core{window};
-    TShapeList& doc = core.document();
-    TIntersectionUpkeep& upkeep = core.intersections();
+    const TShapeList& doc = core.document();
     const TUndoHistory& history = core.history();
-    TShapeIdCounter& ids = core.ids();
     int& active = core.layers().FActiveLayer;
     int& old = core.layers().FOldActiveLayer;
     bool& moveMode = core.layers().FIsLayerMoveMode;
@@ -47,8 +45,12 @@ protected:
     std::unique_ptr<TLayerPanel> panel;
 
     void SetUp() override {
-        doc.addLayer(-1);
-        doc.addLayer(-1);
+        {
+            TChange change = core.change();
+            change.document().addLayer(-1);
+            change.document().addLayer(-1);
+            change.commit();
+        }
         core.startHistory();
         panel = std::make_unique<TLayerPanel>(cmd, prompts);
         panel->resize(240, 320);
@@ -104,13 +106,17 @@ protected:
         a->trigger();
     }
     bool undo() { return core.undo(); }
+    // A line with its intersections as one change (a step of its own
+    // unless the test has a change open).
     int addLine(TPointF a, TPointF b, int layer, bool selected) {
-        TVek_Path s(0, 0xFF000000, 1, TStrokeDash::Solid, ids.newShapeID());
+        TChange change = core.change();
+        TVek_Path s(0, 0xFF000000, 1, TStrokeDash::Solid, change.ids().newShapeID());
         s.drawLinePath(a, b);
-        const int index = doc.add(std::move(s), layer);
-        core.selection().set(doc.keyAt(index), selected);
-        upkeep.addIntersectionsOfIndex(doc, index);
-        return doc.at(index).ID();
+        const int index = change.add(std::move(s), layer);
+        core.selection().set(change.document().keyAt(index), selected);
+        const int id = change.document().at(index).ID();
+        change.commit(std::vector<int>{id});
+        return id;
     }
 };
 
@@ -161,10 +167,14 @@ TEST_F(LayerPanel, ListShowsTheTableWithTheActiveLayerChosen) {
     EXPECT_EQ(ticks(), QStringLiteral("+++"));
     EXPECT_EQ(chosen(), QStringLiteral("Layer 1"));
 
-    doc.SetIsIndependentLayer(2, true);
-    doc.SetlayerVisible(1, false);
+    {
+        TChange change = core.change();
+        change.document().SetIsIndependentLayer(2, true);
+        change.document().SetlayerVisible(1, false);
+        change.document().SetlayerVisible(0, false);
+        change.commit();
+    }
     active = 42;  // names no layer: the first visible one is chosen
-    doc.SetlayerVisible(0, false);
     panel->refreshLayerList();
     EXPECT_EQ(texts(), (QStringList{"Layer 1", "Layer 2", "** Layer 3 **"}));
     EXPECT_EQ(list().item(2)->foreground().color().rgba(), 0xFFFF0000u);
@@ -248,8 +258,7 @@ TEST_F(LayerPanel, ReorderAndDeleteFollowTheChosenLayer) {
     EXPECT_FALSE(panel->action(QStringLiteral("actLayer_MoveUp"))->isEnabled());
     EXPECT_TRUE(panel->action(QStringLiteral("actLayer_MergeIntoBelow"))->isEnabled());
 
-    addLine({0, 0}, {10, 10}, 2, false);
-    core.commitChange();  // as the drawing tool does
+    addLine({0, 0}, {10, 10}, 2, false);  // one step, as the drawing tool makes
     prompts.answers.push_back(Prompts::Answer::No);
     panel->deleteButton()->click();
     EXPECT_EQ(texts().size(), 3);
@@ -281,9 +290,13 @@ TEST_F(LayerPanel, ReorderAndDeleteFollowTheChosenLayer) {
 }
 
 TEST_F(LayerPanel, MoveAndCopyShapesBetweenLayers) {
-    const int a = addLine({0, 0}, {10, 10}, 0, true);
-    addLine({0, 10}, {10, 0}, 0, false);
-    core.commitChange();
+    int a = 0;
+    {
+        TChange change = core.change();  // both lines as one step
+        a = addLine({0, 0}, {10, 10}, 0, true);
+        addLine({0, 10}, {10, 0}, 0, false);
+        change.commit();
+    }
 
     trigger("actLayer_MoveSelectedShapesToTheLayerBelow");
     EXPECT_EQ(doc.findPathByID(a)->LayerID(), 1);

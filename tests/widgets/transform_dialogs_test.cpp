@@ -9,6 +9,7 @@
 #include "io/vek_options.h"
 #include "model/vek_path.h"
 #include "support/doc_shapes.h"
+#include "support/editor_shapes.h"
 #include "support/fake_editor_window.h"
 #include "support/recording_prompts.h"
 #include "tools/editor_core.h"
@@ -74,9 +75,8 @@ TEST(ChangeShapeSizeDialog, AnArcRadiusLeftAloneInInchModeKeepsTheArc) {
     FakeEditorWindow window{prompts};
     TEditorCore core{window};
     TVek_Path a = doc_shapes::arc({0, 0}, 7.3f, 0, 90);
-    const int index = core.document().add(a, core.layers().FActiveLayer);
-    core.selection().select(core.document().keyAt(index));
-    core.startHistory();
+    seedShapes(core, {a}, true);
+    const int index = 0;  // the only shape
 
     TfrmChangeShapeSize dialog;
     TVek_Options options;
