@@ -393,6 +393,7 @@ TEST_F(LayerCommands, MovingTheSelectionTakesMandalaSectionsAlong) {
 
 TEST_F(LayerCommands, MoveModeSendsTheSelectionToTheNextChosenLayer) {
     const int a = addLine({0, 0}, {10, 10}, 0, true);
+    start();
     cmd.armLayerMoveMode();
     EXPECT_TRUE(cmd.chooseLayer(2, true));
     EXPECT_FALSE(moveMode);
