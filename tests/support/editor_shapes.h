@@ -1,6 +1,7 @@
-// Puts a shape into the editor's drawing as a finished tool leaves it: a
-// fresh identifier, the active layer and its intersections, as one change
-// (one history step: a test that counts steps starts the history after it).
+// The editor's drawing as tests set it up and read it. Every write goes
+// through a change of its own, so it is one history step unless the test
+// has a change open (then it joins that one); a test that counts steps or
+// checks the changed mark starts the history after its set-up.
 #pragma once
 
 #include "model/vek_path.h"
@@ -8,6 +9,8 @@
 
 #include <vector>
 
+// Puts a shape into the drawing as a finished tool leaves it: a fresh
+// identifier, the active layer and its intersections.
 inline int addDrawnShape(TEditorCore& core, TVek_Path s, bool selected) {
     TChange change = core.change();
     s.updateId(change.ids().newShapeID());
@@ -61,8 +64,8 @@ inline void seedShapes(TEditorCore& core, std::vector<TVek_Path> shapes, bool se
     core.startHistory();
 }
 
-// Writes one shape of the drawing (a scratch field a tool keeps on it, a
-// point moved by hand) in a change of its own: one history step.
+// Writes one shape of the drawing (a field a tool keeps on it, a point
+// moved by hand) in a change.
 template <typename Write>
 void editShape(TEditorCore& core, int index, Write&& write) {
     TChange change = core.change();
@@ -70,24 +73,23 @@ void editShape(TEditorCore& core, int index, Write&& write) {
     change.commit();
 }
 
-// Takes one shape out of the drawing, with its intersections, in a change of
-// its own: one history step.
+// Takes one shape out of the drawing, with its intersections, in a change.
 inline void removeShape(TEditorCore& core, int index) {
     TChange change = core.change();
     change.remove(index);
     change.commit();
 }
 
-// Empties the drawing in one change; its intersections, layers and print
-// pages stay.
+// Empties the drawing in one change; its intersections, layers, pages and
+// memo stay.
 inline void clearShapes(TEditorCore& core) {
     TChange change = core.change();
     change.document().clearShapes();
     change.commit();
 }
 
-// Empties the drawing and its intersections in one change (its layers and
-// print pages stay).
+// Empties the drawing and its intersections in one change; its layers,
+// pages and memo stay.
 inline void clearDrawing(TEditorCore& core) {
     TChange change = core.change();
     change.document().clearShapes();
