@@ -76,7 +76,7 @@ TEST_F(ClickTools, LineWaitsForItsSecondPointThenMakesOneStyledLineAsOneStep) {
     addCrossingLine({5, -5}, {5, 5});
     // A circle away from the new line: the lines from (0, 0) touch it at
     // (+-r sin a, 20 - r cos a), cos a = r / 20.
-    core.addShape(doc_shapes::circle({0, 20}, 5, -1));
+    addCommittedShape(core, doc_shapes::circle({0, 20}, 5, -1));
     core.pointer().FSnapPoints = {{1, 1}};
     const int before = steps();
 
