@@ -84,7 +84,7 @@ TCanvasState TCanvasController::canvasState(QSizeF size) const {
     s.inLineSymmetryMode = tool.FInLineSymmetryMode;
     s.selectNextStitchingHoleMode = w.FStitching.FSelectNextStitchingHoleMode;
     s.isNotchMode = tool.FIsNotchMode;
-    s.tangentCircleMode = w.chkTangentCircleMode && w.chkTangentCircleMode->isChecked();
+    s.tangentCircleMode = w.FBuilt.chkTangentCircleMode && w.FBuilt.chkTangentCircleMode->isChecked();
     s.bezierDrag = TBezierDrag{tool.FBezierEditInfo.IsBezierEditing, tool.FBezierEditInfo.p,
                                tool.FBezierEditInfo.IsCP1};
     if (const TNumberBox* offset = w.FBuilt.offsetDistance)
@@ -101,7 +101,7 @@ TCanvasState TCanvasController::canvasState(QSizeF size) const {
     s.showIntersections = w.FCore.documentState().FIntersections.showIntersections();
     s.showDimensionShapes = viewState.FShowDimensionShapes;
     s.showPathDirec = viewState.FShowPathDirec;
-    s.showStitchPattern = w.chkShowStitchPattern->isChecked();
+    s.showStitchPattern = w.FBuilt.chkShowStitchPattern->isChecked();
     s.busyMessage = w.FServices.FBusyMessage;
     s.showDblClickWarning = viewState.FShowDblClickLilneTypeChangeWarning;
     s.print.isPrinting = printing.FIsPrinting;
@@ -109,7 +109,7 @@ TCanvasState TCanvasController::canvasState(QSizeF size) const {
     s.print.lineFactor = printing.FPrintLineFactor;
     // The panels over the canvas; its texts keep clear of them on screen.
     if (!s.printOrPreview())
-        for (const QWidget* panel : {w.pnlOpenDemoAtStartup, w.pnlTutorial, w.Expander1, w.LayoutTangent})
+        for (const QWidget* panel : {w.FBuilt.pnlOpenDemoAtStartup, w.FBuilt.pnlTutorial, w.FBuilt.Expander1, w.FBuilt.LayoutTangent})
             if (panel && panel->isVisible())
                 s.coveredAreas.push_back(QRectF(panel->geometry()).translated(-QPointF(FCanvas->pos())));
 

@@ -4,6 +4,7 @@
 #include "widgets/documents_window.h"
 #include "widgets/prompts.h"
 #include "mainwindow/main_window.h"
+#include "mainwindow/canvas_controller.h"
 #include "mainwindow/server_address.h"
 #include "mainwindow/window_actions.h"
 
@@ -47,7 +48,7 @@ void TExternalLinks::showStatus(const QString& text) {
 
 void TExternalLinks::showBusyMessage(const QString& text) {
     FServices.FBusyMessage = text;
-    FWindow.refreshCanvas();
+    FWindow.canvasController().refresh();
 }
 
 void TExternalLinks::startUpdateChecks() {

@@ -296,45 +296,45 @@ TfrmTesvano::TfrmTesvano(Prompts& prompts, std::unique_ptr<TMainWindowServices> 
     createActions();
     createWidgets();
     const TMainMenus menus = buildMenus(menuBar(), FActions);
-    miLanguage = menus.language;
+    FBuilt.miLanguage = menus.language;
     FBuilt.editMenu = menus.edit;
     createLayerPanel();
     TStatusLabels& labels = FStatusBar;
     buildStatusBar(statusBar(), {labels.lblStatus, labels.lblID, labels.lblRange, labels.lblLength,
                                  labels.lblTotalLength, labels.lblNumOfStitches});
 
-    TimerAutoSave = new QTimer(this);
-    TimerAutoSave->setObjectName(QStringLiteral("TimerAutoSave"));
-    TimerAutoSave->setInterval(1000);
-    connect(TimerAutoSave, &QTimer::timeout, this, [this] {
+    FBuilt.TimerAutoSave = new QTimer(this);
+    FBuilt.TimerAutoSave->setObjectName(QStringLiteral("TimerAutoSave"));
+    FBuilt.TimerAutoSave->setInterval(1000);
+    connect(FBuilt.TimerAutoSave, &QTimer::timeout, this, [this] {
         // Nothing to save before start-up has created the document.
         if (FCreated)
             FAutoSave->TimerAutoSaveTimer();
     });
 
     FLinks = std::make_unique<TExternalLinks>(*this, FPrompts, FActions, FServices, FStatusBar.lblStatus);
-    FIrons = std::make_unique<TPrickingIronTree>(FStitching, FServices, FPrompts, tvPrickingIrons);
+    FIrons = std::make_unique<TPrickingIronTree>(FStitching, FServices, FPrompts, FBuilt.tvPrickingIrons);
     createPalettePanel();
     FViewControls->create();
     FLanguage = std::make_unique<TLanguageMenu>(
         *this, FPrompts, FActions, FServices,
-        TLanguageMenu::Controls{miLanguage, pbox, pnlTutorial, pnlOpenDemoAtStartup,
-                                FBuilt.openDemo, tvPrickingIrons});
+        TLanguageMenu::Controls{FBuilt.miLanguage, FBuilt.pbox, FBuilt.pnlTutorial, FBuilt.pnlOpenDemoAtStartup,
+                                FBuilt.openDemo, FBuilt.tvPrickingIrons});
     FOptionsStore = std::make_unique<TOptionsStore>(
         *this, FPrompts, *FLanguage, FServices, FCore.style(),
-        TOptionsStore::Controls{cmbDim_Pallet, nbDim_Gap1, nbDMS_FontSize, nbDMS_Precision, cmbFontNames, nbFontSize,
-                                chkShowStitchPattern, FBuilt.fixedPitch, FBuilt.autoPitch, FBuilt.openDemo,
-                                chkPinSideBar, pnlRight,
-                                pnlRight2, CalloutPanel1});
+        TOptionsStore::Controls{FBuilt.cmbDim_Pallet, FBuilt.nbDim_Gap1, FBuilt.nbDMS_FontSize, FBuilt.nbDMS_Precision, FBuilt.cmbFontNames, FBuilt.nbFontSize,
+                                FBuilt.chkShowStitchPattern, FBuilt.fixedPitch, FBuilt.autoPitch, FBuilt.openDemo,
+                                FBuilt.chkPinSideBar, FBuilt.pnlRight,
+                                FBuilt.pnlRight2, FBuilt.CalloutPanel1});
     FTransforms = std::make_unique<TTransformMenu>(*this, FCore, FPrompts, *FLanguage, FActions,
-                                                   TTransformMenu::Controls{tabConTop, tabTop_Home});
+                                                   TTransformMenu::Controls{FBuilt.tabConTop, FBuilt.tabTop_Home});
     FTransforms->createActions();
     FTransforms->createMenus(menus.tools);
     FServiceSteps->FWindow = this;
     FCanvasPart->connectControls();
     FLinks->connectActions();
-    connectSideBarControls(*this, FPrompts, {CalloutPanel1, pnlRight, pnlRight2, pnlRightBase, pbox}, chkPinSideBar,
-                           pnlTutorial, pnlOpenDemoAtStartup);
+    connectSideBarControls(*this, FPrompts, {FBuilt.CalloutPanel1, FBuilt.pnlRight, FBuilt.pnlRight2, FBuilt.pnlRightBase, FBuilt.pbox}, FBuilt.chkPinSideBar,
+                           FBuilt.pnlTutorial, FBuilt.pnlOpenDemoAtStartup);
     connectDocumentActions();
     connectProjectActions();
     connectDrawingToolControls();
@@ -387,7 +387,7 @@ void TfrmTesvano::createWidgets() {
     auto* row = new QHBoxLayout(central);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
-    row->addWidget(buildToolButtons(this, FCore.tools(), {toolGroup, sbSelect, sbMandala}));
+    row->addWidget(buildToolButtons(this, FCore.tools(), {FBuilt.toolGroup, FBuilt.sbSelect, FBuilt.sbMandala}));
 
     auto* middle = new QWidget(central);
     auto* column = new QVBoxLayout(middle);
@@ -397,44 +397,45 @@ void TfrmTesvano::createWidgets() {
     TCanvasWidget* canvas = nullptr;
     QWidget* rulerX = nullptr;
     QWidget* rulerY = nullptr;
-    column->addWidget(buildCanvasArea(this, {rulerX, rulerY, canvas, pbox, pnlTutorial, pnlOpenDemoAtStartup,
-                                             Expander1, memoProject, LayoutTangent, FBuilt.openDemo}),
+    column->addWidget(buildCanvasArea(this, {rulerX, rulerY, canvas, FBuilt.pbox, FBuilt.pnlTutorial, FBuilt.pnlOpenDemoAtStartup,
+                                             FBuilt.Expander1, FBuilt.memoProject, FBuilt.LayoutTangent, FBuilt.openDemo}),
                       1);
     // The canvas is painted from the window's state (canvas_controller.h).
     FCanvasPart = std::make_unique<TCanvasController>(*this, canvas, rulerX, rulerY);
     row->addWidget(middle, 1);
 
-    row->addWidget(buildRightSideBar(this, {pnlRightBase, pnlRight, pnlRight2, lbLayers, chkPinSideBar, CalloutPanel1,
-                                            tabRight, tvPrickingIrons, FBuilt.palletPlace, FBuilt.blackBackground,
+    row->addWidget(buildRightSideBar(this, {FBuilt.pnlRightBase, FBuilt.pnlRight, FBuilt.pnlRight2, FBuilt.lbLayers, FBuilt.chkPinSideBar, FBuilt.CalloutPanel1,
+                                            FBuilt.tabRight, FBuilt.tvPrickingIrons, FBuilt.palletPlace, FBuilt.blackBackground,
                                             FBuilt.whiteBackground}));
     setCentralWidget(central);
 }
 
 QWidget* TfrmTesvano::createToolTabs() {
-    tabConTop = new QTabWidget(this);
-    tabConTop->setObjectName(QStringLiteral("tabConTop"));
+    FBuilt.tabConTop = new QTabWidget(this);
+    FBuilt.tabConTop->setObjectName(QStringLiteral("tabConTop"));
     // The tool buttons choose the page; the headers stay hidden.
-    tabConTop->tabBar()->hide();
-    tabConTop->setMaximumHeight(72);
+    FBuilt.tabConTop->tabBar()->hide();
+    FBuilt.tabConTop->setMaximumHeight(72);
     createToolPages();
     auto page = [this](TToolKind kind) { return toolPage(kind)->page; };
     auto add = [](QWidget* pageWidget, QWidget* w) {
         static_cast<QHBoxLayout*>(pageWidget->layout())->addWidget(w);
     };
     // Shown by the commands that leave intersections to recalculate.
-    auto* btnRecalcIntersections = new QPushButton(tr("Recalculate Intersections"), tabTop_Home);
+    auto* btnRecalcIntersections = new QPushButton(tr("Recalculate Intersections"), FBuilt.tabTop_Home);
     btnRecalcIntersections->setObjectName(QStringLiteral("btnRecalcIntersections"));
     btnRecalcIntersections->hide();
-    add(tabTop_Home, btnRecalcIntersections);
-    chkTangentCircleMode = new QCheckBox(tr("Tangent Circle"), tabTop_Home);
-    chkTangentCircleMode->setObjectName(QStringLiteral("chkTangentCircleMode"));
-    add(tabTop_Home, chkTangentCircleMode);
+    add(FBuilt.tabTop_Home, btnRecalcIntersections);
+    FBuilt.chkTangentCircleMode = new QCheckBox(tr("Tangent Circle"), FBuilt.tabTop_Home);
+    FBuilt.chkTangentCircleMode->setObjectName(QStringLiteral("chkTangentCircleMode"));
+    add(FBuilt.tabTop_Home, FBuilt.chkTangentCircleMode);
 
     QWidget* offset = page(TToolKind::Offset);
     FBuilt.offsetDistance = makeNumberBox(offset, "nbOffsetDist1", 2, 0, 1000, 3);
     add(offset, FBuilt.offsetDistance);
     QWidget* corner = page(TToolKind::Mentori);
-    add(corner, makeNumberBox(corner, "nbR", 1, 0, 20, 2));
+    TNumberBox* cornerRadius = makeNumberBox(corner, "nbR", 1, 0, 20, 2);
+    add(corner, cornerRadius);
 
     QWidget* pricking = page(TToolKind::Stitch);
     auto* rbFixedPitch = new QRadioButton(tr("Fixed Pitch"), pricking);
@@ -445,17 +446,18 @@ QWidget* TfrmTesvano::createToolTabs() {
     FBuilt.fixedPitch = rbFixedPitch;
     FBuilt.autoPitch = rbAutoPitchAdjust;
     add(pricking, rbAutoPitchAdjust);
-    chkShowStitchPattern = new QCheckBox(tr("Stitch Simulation"), pricking);
-    chkShowStitchPattern->setObjectName(QStringLiteral("chkShowStitchPattern"));
-    add(pricking, chkShowStitchPattern);
+    FBuilt.chkShowStitchPattern = new QCheckBox(tr("Stitch Simulation"), pricking);
+    FBuilt.chkShowStitchPattern->setObjectName(QStringLiteral("chkShowStitchPattern"));
+    add(pricking, FBuilt.chkShowStitchPattern);
     TNumberBox* fixedPitch = makeNumberBox(pricking, "nbFixedPitchLen1", 3, 0.5, 1000, 1.0);
     fixedPitch->setEnabled(false);
     add(pricking, fixedPitch);
+    FBuilt.lengthBoxes = {FBuilt.offsetDistance, fixedPitch, cornerRadius};
 
     // The panels end their rows themselves.
-    for (int i = 0; i < tabConTop->count(); ++i)
-        if (!dynamic_cast<TToolPanel*>(tabConTop->widget(i)))
-            static_cast<QHBoxLayout*>(tabConTop->widget(i)->layout())->addStretch(1);
+    for (int i = 0; i < FBuilt.tabConTop->count(); ++i)
+        if (!dynamic_cast<TToolPanel*>(FBuilt.tabConTop->widget(i)))
+            static_cast<QHBoxLayout*>(FBuilt.tabConTop->widget(i)->layout())->addStretch(1);
 
     // A page whose controls are wider than the canvas (long labels in some
     // languages, the side bar shown on a small screen) scrolls sideways
@@ -466,18 +468,18 @@ QWidget* TfrmTesvano::createToolTabs() {
     strip->setWidgetResizable(true);
     strip->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     strip->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    strip->setFixedHeight(tabConTop->maximumHeight());
-    strip->setWidget(tabConTop);
+    strip->setFixedHeight(FBuilt.tabConTop->maximumHeight());
+    strip->setWidget(FBuilt.tabConTop);
     // Only the page shown counts for the strip's width.
     auto sizeToCurrentPage = [this](int current) {
-        for (int i = 0; i < tabConTop->count(); ++i) {
+        for (int i = 0; i < FBuilt.tabConTop->count(); ++i) {
             const auto policy = i == current ? QSizePolicy::Preferred : QSizePolicy::Ignored;
-            tabConTop->widget(i)->setSizePolicy(policy, policy);
+            FBuilt.tabConTop->widget(i)->setSizePolicy(policy, policy);
         }
-        tabConTop->updateGeometry();
+        FBuilt.tabConTop->updateGeometry();
     };
-    connect(tabConTop, &QTabWidget::currentChanged, this, sizeToCurrentPage);
-    sizeToCurrentPage(tabConTop->currentIndex());
+    connect(FBuilt.tabConTop, &QTabWidget::currentChanged, this, sizeToCurrentPage);
+    sizeToCurrentPage(FBuilt.tabConTop->currentIndex());
     return strip;
 }
 

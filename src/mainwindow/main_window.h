@@ -90,28 +90,12 @@ public:
     static QString captionFor(const QString& fileName);
     void updateWindowCaption(const QString& fileName);
 
-    // The running state, by group.
-    const TServicesState& servicesState() const { return FServices; }
-    const TDocumentState& documentState() const { return FCore.documentState(); }
-    const TClipboardState& clipboardState() const { return FCore.clipboard(); }
-    const TUndoHistory& undoHistory() const { return FCore.history(); }
-    const TViewState& viewState() const { return FView; }
-    const TPointerToolState& toolState() const { return FCore.pointer(); }
-    const TDrawingStyle& drawingStyle() const { return FCore.style(); }
-    const TStitchingState& stitchingState() const { return FStitching; }
-    const TTextEditingState& textEditingState() const { return FText; }
-    const TTracingImageState& tracingImageState() const { return FCore.tracing(); }
-    const TMandalaState& mandalaState() const { return FCore.mandala(); }
-    const TLayerState& layerState() const { return FCore.layers(); }
-    const TPrintingState& printingState() const { return FPrinting; }
-    const TVek_Options& options() const { return FServices.FOptions; }
+    // The window's own running state; the editing state is the core's.
+    TWindowStateView state() const { return {FServices, FView, FStitching, FText, FPrinting}; }
     TEditorCore& editorCore() { return FCore; }
-    TSelectionCommands& selection() { return *FSelection; }
+    const TEditorCore& editorCore() const { return FCore; }
 
     // ---- What the editor core asks of the window (window_link.h) ----
-    // The wait cursor on and off, in pairs.
-    void setBusyCursor(bool busy);
-
     // The project file name; the document's loader sets it.
     void setProjectFileName(const QString& fileName);
 
@@ -119,23 +103,11 @@ public:
     TPalletPanel* palletPanel() const { return FPalletPanel; }
 
     // ---- The document (main_window_document.cpp) ----
-    // Read access for commands and tests; a change ends with the editor
-    // core's commitChange.
-    TShapeList& document() { return FCore.documentState().PathList; }
-    // A shape a tool made (TEditorCore::addShape). Returns its index.
-    int addShapeToDocument(TVek_Path shape);
     void setProjectChanged(bool changed);
-    // Repaints the canvas and both rulers from the state.
-    void refreshCanvas();
-    int countSelectedShapes() const;
-    void deselectAllShapes();
 
     // ---- The canvas (canvas_controller.h, main_window_canvas.cpp) ----
+    // The canvas, its view and its painting.
     TCanvasController& canvasController() { return *FCanvasPart; }
-    // The canvas as the window paints it, onto an image of that size.
-    QImage renderCanvas(QSize size);
-    TViewTransform viewTransform() const;
-    void setViewTransform(const TViewTransform& view);
 
     // ---- Printing (print_controller.h) ----
     TPrintController& printController() { return *FPrint; }
@@ -300,46 +272,11 @@ private:
     std::unique_ptr<TBackdropCommands> FBackdropCommands;
     std::unique_ptr<TLayerCommands> FLayerCommands;
     TSelectionCommands* FSelection = nullptr;  // the core's, once the window has wired it
-    QMenu* pmForSelectedItems = nullptr;
-    QMenu* pmForBezierControlPoints = nullptr;
     TLayerPanel* FLayerPanel = nullptr;
     TProjectMemo* FProjectMemo = nullptr;
     // The auto-save works through the project commands: it goes first.
     std::unique_ptr<TProjectCommands> FProject;
     std::unique_ptr<TAutoSave> FAutoSave;
-    QSlider* tbOpacity = nullptr;
-
-    // Widgets that the window's code reaches by role; all carry their
-    // object names as well.
-    QButtonGroup* toolGroup = nullptr;
-    QToolButton* sbSelect = nullptr;
-    QToolButton* sbMandala = nullptr;
-    QTabWidget* tabConTop = nullptr;
-    QWidget* tabTop_Home = nullptr;
-    QWidget* pbox = nullptr;  // the canvas widget
-    QWidget* pnlRightBase = nullptr;
-    QWidget* pnlRight = nullptr;
-    QWidget* pnlRight2 = nullptr;
-    QWidget* CalloutPanel1 = nullptr;
-    QTabWidget* tabRight = nullptr;
-    QTreeWidget* tvPrickingIrons = nullptr;
-    QListWidget* lbLayers = nullptr;
-    QCheckBox* chkPinSideBar = nullptr;
-    QWidget* pnlTutorial = nullptr;
-    QWidget* pnlOpenDemoAtStartup = nullptr;
-    QWidget* Expander1 = nullptr;
-    QPlainTextEdit* memoProject = nullptr;
-    QCheckBox* chkTangentCircleMode = nullptr;
-    QWidget* LayoutTangent = nullptr;
-    QRadioButton* rbArc_3_points = nullptr;
-    QCheckBox* chkShowStitchPattern = nullptr;
-    QComboBox* cmbDim_Pallet = nullptr;
-    TNumberBox* nbDim_Gap1 = nullptr;
-    TNumberBox* nbDMS_FontSize = nullptr;
-    TNumberBox* nbDMS_Precision = nullptr;
-    QComboBox* cmbFontNames = nullptr;
-    TNumberBox* nbFontSize = nullptr;
-    TNumberBox* nbNotchDepth1 = nullptr;
     // The status bar's labels.
     struct TStatusLabels {
         QLabel* lblStatus = nullptr;
@@ -349,10 +286,46 @@ private:
         QLabel* lblID = nullptr;
         QLabel* lblTotalLength = nullptr;
     } FStatusBar;
-    QMenu* miLanguage = nullptr;
-    QTimer* TimerAutoSave = nullptr;
-    // Widgets the builders made that later steps of start-up wire to their parts.
+    // The widgets the builders made that the window's code and its parts
+    // reach by role; all carry their object names as well.
     struct TBuiltWidgets {
+        QButtonGroup* toolGroup = nullptr;
+        QToolButton* sbSelect = nullptr;
+        QToolButton* sbMandala = nullptr;
+        QTabWidget* tabConTop = nullptr;
+        QWidget* tabTop_Home = nullptr;
+        QWidget* pbox = nullptr;  // the canvas widget
+        QWidget* pnlRightBase = nullptr;
+        QWidget* pnlRight = nullptr;
+        QWidget* pnlRight2 = nullptr;
+        QWidget* CalloutPanel1 = nullptr;
+        QTabWidget* tabRight = nullptr;
+        QTreeWidget* tvPrickingIrons = nullptr;
+        QListWidget* lbLayers = nullptr;
+        QCheckBox* chkPinSideBar = nullptr;
+        QWidget* pnlTutorial = nullptr;
+        QWidget* pnlOpenDemoAtStartup = nullptr;
+        QWidget* Expander1 = nullptr;
+        QPlainTextEdit* memoProject = nullptr;
+        QCheckBox* chkTangentCircleMode = nullptr;
+        QWidget* LayoutTangent = nullptr;
+        QCheckBox* chkShowStitchPattern = nullptr;
+        QMenu* miLanguage = nullptr;
+        QMenu* pmForSelectedItems = nullptr;
+        QMenu* pmForBezierControlPoints = nullptr;
+        QTimer* TimerAutoSave = nullptr;
+        // Boxes of the tools' panels that other parts of the window read.
+        QSlider* tbOpacity = nullptr;
+        QRadioButton* rbArc_3_points = nullptr;
+        QComboBox* cmbDim_Pallet = nullptr;
+        TNumberBox* nbDim_Gap1 = nullptr;
+        TNumberBox* nbDMS_FontSize = nullptr;
+        TNumberBox* nbDMS_Precision = nullptr;
+        QComboBox* cmbFontNames = nullptr;
+        TNumberBox* nbFontSize = nullptr;
+        TNumberBox* nbNotchDepth1 = nullptr;
+        QLineEdit* edText = nullptr;
+        TNumberBox* nbTextRotation = nullptr;
         QCheckBox* openDemo = nullptr;
         QRadioButton* fixedPitch = nullptr;
         QRadioButton* autoPitch = nullptr;
@@ -361,6 +334,7 @@ private:
         QRadioButton* whiteBackground = nullptr;
         QMenu* editMenu = nullptr;
         TNumberBox* offsetDistance = nullptr;  // the Bezier offset supports' distance
+        QList<TNumberBox*> lengthBoxes;        // the builders' boxes whose values are lengths
     } FBuilt;
 
     // Drawing tools' option boxes and the text tool (main_window_drawing.cpp).
@@ -379,9 +353,6 @@ private:
     void connectDrawingToolControls();
     TfrmFontList* FfrmFontList = nullptr;
     TTextPanel* FTextPanel = nullptr;
-    // The text panel's boxes that other parts of the window read.
-    QLineEdit* edText = nullptr;
-    TNumberBox* nbTextRotation = nullptr;
 
     // The tools' pages of options (main_window_tool_pages.cpp): one panel
     // per tool that has one, built from the tool table, each writing its

@@ -16,16 +16,6 @@
 #include <QLineEdit>
 #include <QSlider>
 
-TViewTransform TfrmTesvano::viewTransform() const { return FCanvasPart->canvas().view(); }
-
-void TfrmTesvano::setViewTransform(const TViewTransform& view) {
-    FCanvasPart->canvas().setView(view);  // repaints the canvas; its viewChanged the rulers
-}
-
-void TfrmTesvano::refreshCanvas() { FCanvasPart->refresh(); }
-
-QImage TfrmTesvano::renderCanvas(QSize size) { return FCanvasPart->renderCanvas(size); }
-
 void TWindowLink::refreshRulers() { FWindow.FCanvasPart->refreshRulers(); }
 
 void TWindowLink::startViewDrag() { FWindow.FCanvasPart->startViewDrag(); }
@@ -45,11 +35,11 @@ void TWindowLink::pointerMoving() {
                 focus->clearFocus();
                 committed = true;
             }
-        if (!committed && (focus->inherits("TGlobalEditOverlay") || focus == w.tbOpacity))
+        if (!committed && (focus->inherits("TGlobalEditOverlay") || focus == w.FBuilt.tbOpacity))
             focus->clearFocus();
     }
-    foldSideBarOnPointerMove({w.CalloutPanel1, w.pnlRight, w.pnlRight2, w.pnlRightBase, w.pbox},
-                             w.chkPinSideBar->isChecked());
+    foldSideBarOnPointerMove({w.FBuilt.CalloutPanel1, w.FBuilt.pnlRight, w.FBuilt.pnlRight2, w.FBuilt.pnlRightBase, w.FBuilt.pbox},
+                             w.FBuilt.chkPinSideBar->isChecked());
 }
 
 void TWindowLink::pointerPressed() {

@@ -19,7 +19,7 @@ void TfrmTesvano::createConvertActions() {
         // The circle tool with its tangent mode; the mode's own handler starts
         // the construction from the selection.
         FLink.pressToolButton(TToolKind::Circle, false);
-        if (chkTangentCircleMode)
-            chkTangentCircleMode->setChecked(true);
+        if (FBuilt.chkTangentCircleMode)
+            FBuilt.chkTangentCircleMode->setChecked(true);
     }, QKeySequence(Qt::CTRL | Qt::Key_E));
 }

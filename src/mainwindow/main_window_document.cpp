@@ -2,6 +2,8 @@
 // redo, the clipboard file, and the reset of every state that named shapes
 // of a replaced document.
 #include "mainwindow/main_window.h"
+#include "mainwindow/canvas_controller.h"
+#include "widgets/canvas_widget.h"
 
 #include "widgets/layer_panel.h"
 
@@ -20,24 +22,15 @@
 #include <QApplication>
 #include <QLabel>
 #include <QButtonGroup>
-#include <QCursor>
 #include <QDir>
 #include <QFileInfo>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QWidget>
 
-int TfrmTesvano::addShapeToDocument(TVek_Path shape) { return FCore.addShape(std::move(shape)); }
-
 void TfrmTesvano::setProjectChanged(bool changed) {
     ::setProjectChanged(FCore.documentState().PathList, changed);
 }
-
-int TfrmTesvano::countSelectedShapes() const {
-    return ::countSelectedShapes(FCore.documentState().PathList, FCore.selection(), false, false);
-}
-
-void TfrmTesvano::deselectAllShapes() { FSelection->deselectAllShapes(); }
 
 void TfrmTesvano::createDocument() {
     // The history and the caches belong to the document being replaced.
@@ -57,13 +50,13 @@ void TfrmTesvano::updateSelectionActions() {
 
 void TfrmTesvano::actUndoExecute() {
     if (FCore.undo())
-        refreshCanvas();
+        FCanvasPart->refresh();
     updateSelectionActions();
 }
 
 void TfrmTesvano::actRedoExecute() {
     if (FCore.redo())
-        refreshCanvas();
+        FCanvasPart->refresh();
     updateSelectionActions();
 }
 
@@ -119,13 +112,13 @@ void TfrmTesvano::actPasteFromClipboardExecute() {
     // The pasted group is centred where the pointer was last over the canvas.
     if (FCore.clipboard().FUseMousePasteMode)
         options.offset = mousePasteOffset(FCore.clipboard().FCopyBuffer,
-                                          viewTransform().screenToReal(FCore.pointer().FLastMousePos));
+                                          FCanvasPart->canvas().view().screenToReal(FCore.pointer().FLastMousePos));
     options.activeLayer = FCore.layers().FActiveLayer;
     options.mandala.active = FCore.mandala().FIsMandalaMode;
     options.mandala.center = FCore.mandala().FLastMandalaCenter;
     TPasteHooks hooks;
     fillMandalaPaste(options, hooks);
-    sbSelect->setChecked(true);
+    FBuilt.sbSelect->setChecked(true);
     if (pasteCommand(FCore, options, hooks).empty())
         return;
     updateSelectionActions();
@@ -140,11 +133,4 @@ void TfrmTesvano::connectDocumentActions() {
     onAction("actCutToClipboard", [this] { actCutToClipboardExecute(); });
     onAction("actPasteFromClipboard", [this] { actPasteFromClipboardExecute(); });
     connectToolButtons();
-}
-
-void TfrmTesvano::setBusyCursor(bool busy) {
-    if (busy)
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-    else
-        QApplication::restoreOverrideCursor();
 }

@@ -3,6 +3,8 @@
 // the line and ellipse boxes; and the text tool's start and end of an edit,
 // its text box's shortcuts and the font list dialog.
 #include "mainwindow/main_window.h"
+#include "mainwindow/canvas_controller.h"
+#include "widgets/canvas_widget.h"
 
 #include "tools/mandala_commands.h"
 
@@ -116,7 +118,7 @@ void TfrmTesvano::connectDrawingToolControls() {
 
     // The text box: the clipboard's shortcuts act on it while it has the
     // focus, and the last key pressed in it is kept.
-    edText->installEventFilter(new TEventHook(this, [this](QObject*, QEvent* event) {
+    FBuilt.edText->installEventFilter(new TEventHook(this, [this](QObject*, QEvent* event) {
         switch (event->type()) {
         case QEvent::FocusIn:
             for (const char* name : {"actCopyToClipboard", "actCutToClipboard", "actPasteFromClipboard"})
@@ -138,8 +140,8 @@ void TfrmTesvano::connectDrawingToolControls() {
     onAction("actEditFontList", [this] {
         TfrmFontList* dialog = frmFontList();
         QStringList names;
-        for (int i = 0; i < cmbFontNames->count(); ++i)
-            names.append(cmbFontNames->itemText(i));
+        for (int i = 0; i < FBuilt.cmbFontNames->count(); ++i)
+            names.append(FBuilt.cmbFontNames->itemText(i));
         dialog->memoFontList->setPlainText(names.join(QLatin1Char('\n')));
         if (dialog->memoPreviewText->toPlainText().isEmpty()) {
             QStringList sample = {QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ"),
@@ -151,13 +153,13 @@ void TfrmTesvano::connectDrawingToolControls() {
         }
         if (execDialog(dialog) != QDialog::Accepted)
             return;
-        const QSignalBlocker quiet(cmbFontNames);
-        cmbFontNames->clear();
-        cmbFontNames->addItems(dialog->fontNames());
-        cmbFontNames->setCurrentIndex(cmbFontNames->count() > 0 ? 0 : -1);
+        const QSignalBlocker quiet(FBuilt.cmbFontNames);
+        FBuilt.cmbFontNames->clear();
+        FBuilt.cmbFontNames->addItems(dialog->fontNames());
+        FBuilt.cmbFontNames->setCurrentIndex(FBuilt.cmbFontNames->count() > 0 ? 0 : -1);
     });
     // A switch to another tool cancels a running text edit.
-    connect(toolGroup, &QButtonGroup::idToggled, this, [this](int row, bool checked) {
+    connect(FBuilt.toolGroup, &QButtonGroup::idToggled, this, [this](int row, bool checked) {
         if (checked && FCore.tools().rows().at(std::size_t(row)).kind != TToolKind::Text && FText.isEditing())
             guarded(FPrompts, [this] { cancelTextEditing(); });
     });
@@ -173,11 +175,11 @@ bool TfrmTesvano::beginTextAtPointer() {
 void TfrmTesvano::beginTextEditing() {
     const TPointerToolState& pointer = FCore.pointer();
     const TPointF pos =
-        pointer.FStickyExists ? pointer.FStickyPoint : viewTransform().screenToReal(pointer.FLastMousePos);
+        pointer.FStickyExists ? pointer.FStickyPoint : FCanvasPart->canvas().view().screenToReal(pointer.FLastMousePos);
     FTextPanel->beginEditing(pos);
-    tabConTop->setCurrentWidget(FTextPanel);
-    edText->setFocus();
-    refreshCanvas();
+    FBuilt.tabConTop->setCurrentWidget(FTextPanel);
+    FBuilt.edText->setFocus();
+    FCanvasPart->refresh();
 }
 
 void TfrmTesvano::endTextEditing() { FTextPanel->endEditing(); }

@@ -2,6 +2,7 @@
 // export and its report. The export reads the document and never changes it,
 // so it takes no history step.
 #include "mainwindow/main_window.h"
+#include "mainwindow/canvas_controller.h"
 
 #include "widgets/number_box.h"
 #include "widgets/prompts.h"
@@ -30,7 +31,7 @@ void TfrmTesvano::actExportAsSVGExecute(const QAction* Sender) {
     if (!dialog)
         dialog = new TfrmSVGExportOptions(FPrompts, this);
     dialog->setFormat(format);
-    if (document().isEmpty()) {
+    if (FCore.document().isEmpty()) {
         nothingToExport();
         return;
     }
@@ -76,12 +77,12 @@ void TfrmTesvano::actExportAsSVGExecute(const QAction* Sender) {
     exportOptions.holeColour = FView.FScheme.FColor_StitchingHole;
     exportOptions.useDXFR14 = options.FUseDXFR14;
     exportOptions.dxfInvertY = options.FDXFExportInvertY;
-    const int count = exportAsSVGorDXF(document(), FCore.style().FPalletList, exportOptions, fileName, false, format);
+    const int count = exportAsSVGorDXF(FCore.document(), FCore.style().FPalletList, exportOptions, fileName, false, format);
     if (count == 0) {
         nothingToExport();
         return;
     }
-    refreshCanvas();
+    FCanvasPart->refresh();
     FPrompts.ask(Prompts::Kind::Information,
                  translated(QStringLiteral("ExportedAs") + format, QStringLiteral("Exported as %1 format:").arg(format))
                      + QLatin1Char('\n') + QDir::toNativeSeparators(fileName),

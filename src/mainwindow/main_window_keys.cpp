@@ -3,6 +3,8 @@
 // window link's answers defined here. A key that a text or number box passed on (a box ignores
 // what it cannot type) still counts as the box's own.
 #include "mainwindow/main_window.h"
+#include "mainwindow/canvas_controller.h"
+#include "widgets/canvas_widget.h"
 #include "widgets/mandala_panel.h"
 
 #include "widgets/layer_panel.h"
@@ -137,31 +139,31 @@ bool TWindowLink::entryHasFocus() const { return isEntry(QApplication::focusWidg
 
 bool TWindowLink::leaveTextBox() {
     TfrmTesvano& w = FWindow;
-    if (!w.edText->hasFocus() && !(w.FEntryKey.underWay && w.FEntryKey.from == w.edText))
+    if (!w.FBuilt.edText->hasFocus() && !(w.FEntryKey.underWay && w.FEntryKey.from == w.FBuilt.edText))
         return false;
     if (w.FText.FEditingText != kNoShape)
         if (const TVek_Path* shape = w.FCore.documentState().PathList.findPathByID(w.FText.FEditingText)) {
-            const QSignalBlocker quiet(w.edText);
-            w.edText->setText(shape->Text());
+            const QSignalBlocker quiet(w.FBuilt.edText);
+            w.FBuilt.edText->setText(shape->Text());
         }
-    w.edText->clearFocus();
+    w.FBuilt.edText->clearFocus();
     return true;
 }
 
 void TWindowLink::releaseTextPanel() {
     FWindow.endTextEditing();
-    FWindow.nbTextRotation->setValue(0);
+    FWindow.FBuilt.nbTextRotation->setValue(0);
 }
 
 bool TWindowLink::pressToolButton(TToolKind kind, bool byButton) {
     TfrmTesvano& w = FWindow;
-    if (!w.toolGroup)
+    if (!w.FBuilt.toolGroup)
         return false;
     const auto& rows = w.FCore.tools().rows();
     for (std::size_t row = 0; row < rows.size(); ++row) {
         if (rows[row].kind != kind)
             continue;
-        QAbstractButton* button = w.toolGroup->button(int(row));
+        QAbstractButton* button = w.FBuilt.toolGroup->button(int(row));
         if (!button)
             return true;
         if (!button->isChecked())
@@ -205,9 +207,9 @@ void TWindowLink::selectPaletteByDigitKey(QChar digit, TShiftState shift) {
 }
 
 void TWindowLink::panView(TPointF screenDistance) {
-    TViewTransform view = FWindow.viewTransform();
+    TViewTransform view = FWindow.canvasController().canvas().view();
     view.FOffset += screenDistance;
-    FWindow.setViewTransform(view);
+    FWindow.canvasController().canvas().setView(view);
 }
 
 void TWindowLink::hideMeasuringTape() { FWindow.FView.FShowRuler = false; }

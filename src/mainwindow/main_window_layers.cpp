@@ -1,5 +1,6 @@
 // The layer panel of the side bar, its Layer menu and the project memo box.
 #include "mainwindow/main_window.h"
+#include "mainwindow/canvas_controller.h"
 
 #include "widgets/layer_panel.h"
 #include "widgets/prompts.h"
@@ -16,24 +17,24 @@ void TfrmTesvano::createLayerPanel() {
     FLayerCommands = std::make_unique<TLayerCommands>(FCore);
 
     // The panel takes the place of the plain layer list.
-    auto* layout = static_cast<QVBoxLayout*>(pnlRight2->layout());
-    const int at = layout->indexOf(lbLayers);
-    layout->removeWidget(lbLayers);
-    delete lbLayers;
-    FLayerPanel = new TLayerPanel(*FLayerCommands, FPrompts, pnlRight2);
+    auto* layout = static_cast<QVBoxLayout*>(FBuilt.pnlRight2->layout());
+    const int at = layout->indexOf(FBuilt.lbLayers);
+    layout->removeWidget(FBuilt.lbLayers);
+    delete FBuilt.lbLayers;
+    FLayerPanel = new TLayerPanel(*FLayerCommands, FPrompts, FBuilt.pnlRight2);
     layout->insertWidget(at, FLayerPanel, 1);
-    lbLayers = FLayerPanel->list();
+    FBuilt.lbLayers = FLayerPanel->list();
     FLayerPanel->lastMousePosition = [this] { return FCore.pointer().FLastMousePos; };
-    connect(FLayerPanel, &TLayerPanel::highlightChanged, this, [this] { refreshCanvas(); });
+    connect(FLayerPanel, &TLayerPanel::highlightChanged, this, [this] { FCanvasPart->refresh(); });
     connect(FLayerPanel, &TLayerPanel::layersChanged, this, [this] {
         updateSelectionActions();
-        refreshCanvas();
+        FCanvasPart->refresh();
     });
 
     QMenu* menu = new QMenu(tr("Layer"), this);
     menu->setObjectName(QStringLiteral("miLayer"));
     menu->addActions(FLayerPanel->layerActions());
-    menuBar()->insertMenu(miLanguage->menuAction(), menu);
+    menuBar()->insertMenu(FBuilt.miLanguage->menuAction(), menu);
 
-    FProjectMemo = new TProjectMemo(memoProject, *FLayerCommands, this);
+    FProjectMemo = new TProjectMemo(FBuilt.memoProject, *FLayerCommands, this);
 }

@@ -8,6 +8,7 @@
 #include "widgets/global_edit.h"
 #include "widgets/number_box.h"
 #include "widgets/pallet_panel.h"
+#include "widgets/tool_panel.h"
 #include "widgets/prompts.h"
 #include "i18n/messages.h"
 #include "i18n/multi_lang.h"
@@ -59,9 +60,9 @@ void TfrmTesvano::FormCreate() {
     // 4. The clock of the function-key debounce.
     FServices.FStopwatch.start();
     // 5. Controls.
-    chkTangentCircleMode->setChecked(false);
-    LayoutTangent->hide();
-    rbArc_3_points->setChecked(true);
+    FBuilt.chkTangentCircleMode->setChecked(false);
+    FBuilt.LayoutTangent->hide();
+    FBuilt.rbArc_3_points->setChecked(true);
     // 6. Pointer, selection, layer, mandala, rotation-centre and stitch-order state.
     FCore.pointer() = {};
     FCore.layers() = {};
@@ -71,7 +72,7 @@ void TfrmTesvano::FormCreate() {
     FView.FIsBlackBackgroundMode = true;
     FView.FShowPrintAreas = true;
     FView.FShowDimensionShapes = true;
-    sbMandala->setVisible(true);
+    FBuilt.sbMandala->setVisible(true);
     // 7. Translation tables with the built-in table, and the language menu.
     FServices.FMultiLang = std::make_shared<TMultiLang>();
     FLanguage->rebuildMenu();
@@ -126,8 +127,8 @@ void TfrmTesvano::FormCreate() {
     if (builtInIronsAdded)
         FIrons->addBuiltIn(false);
     // 26. The select tool.
-    sbSelect->setChecked(true);
-    tabConTop->setCurrentWidget(tabTop_Home);
+    FBuilt.sbSelect->setChecked(true);
+    FBuilt.tabConTop->setCurrentWidget(FBuilt.tabTop_Home);
     // 27.
     // The palette entries may differ from the built-in ones after a read.
     if (FOptionsStore->load([this] { return FServiceSteps->systemFontFamilies(); }))
@@ -139,11 +140,11 @@ void TfrmTesvano::FormCreate() {
     // 29.
     FIrons->fill();
     // 30.
-    if (cmbFontNames->count() == 0)
+    if (FBuilt.cmbFontNames->count() == 0)
         FOptionsStore->fillFontNames(FServiceSteps->systemFontFamilies());
     // 31.
-    nbNotchDepth1->setValue(FServices.FOptions.FNotchDepth);
-    pnlOpenDemoAtStartup->setVisible(FServices.FOptions.FLoadDemoProjectAtStartup);
+    FBuilt.nbNotchDepth1->setValue(FServices.FOptions.FNotchDepth);
+    FBuilt.pnlOpenDemoAtStartup->setVisible(FServices.FOptions.FLoadDemoProjectAtStartup);
     // 32. Language.
     const auto isSupported = [this](const QString& code) {
         return FServiceSteps->isLanguageSupported(code).value_or(FServices.FMultiLang->isSupported(code));
@@ -157,14 +158,14 @@ void TfrmTesvano::FormCreate() {
     // 33. Default text font.
     if (FServices.FOptions.FDefaultFont.isEmpty()) {
         QStringList names;
-        for (int i = 0; i < cmbFontNames->count(); ++i)
-            names.append(cmbFontNames->itemText(i));
+        for (int i = 0; i < FBuilt.cmbFontNames->count(); ++i)
+            names.append(FBuilt.cmbFontNames->itemText(i));
         FServices.FOptions.FDefaultFont = TLanguageMenu::chooseDefaultFont(FServices.FLangID, names);
     }
     FOptionsStore->selectFont(FServices.FOptions.FDefaultFont);
     // 35. The empty document.
     createDocument();
-    Expander1->hide();
+    FBuilt.Expander1->hide();
     FCreated = true;
     // 37. A project from the command line, else a restored auto-save, else
     // the empty document as the first history step.
@@ -172,7 +173,7 @@ void TfrmTesvano::FormCreate() {
     const bool opened = openCommandLineFile();
     // A project named on the command line shows its memo as File > Open does.
     if (opened && !startedByProgram)
-        Expander1->setVisible(!FCore.documentState().PathList.Memo().isEmpty());
+        FBuilt.Expander1->setVisible(!FCore.documentState().PathList.Memo().isEmpty());
     bool restored = false;
     if (!opened) {
         restored = FServiceSteps->recoverAutoSave();
@@ -198,7 +199,7 @@ void TfrmTesvano::FormCreate() {
         FCore.documentState().PathList.clearPrintPagesInfo();
     // 41. The auto-save timer runs for the whole run; the first update check
     // comes 3 s from now.
-    TimerAutoSave->start();
+    FBuilt.TimerAutoSave->start();
     FLinks->startUpdateChecks();
     updateSelectionActions();
     FOptionsStore->noteStarted();
@@ -238,18 +239,14 @@ void TfrmTesvano::onFirstIdle() {
     if (FServices.FDoneOnce)
         return;
     FServices.FDoneOnce = true;
-    // The boxes whose values are lengths, in this order; they follow the unit.
-    static const char* const names[] = {
-        "nbOffsetDist1",      "nbLineLength1",    "nbEllipseXlen1", "nbEllipseYlen1", "nbBackdropX1",
-        "nbBackdropY1",       "nbCenterLineLength1", "nbRectWidth1", "nbRectHeight1", "nbMarkingDistance1",
-        "nbFixedPitchLen1",   "nbMarkLen1",       "nbDim_Gap1",     "nbTextRadius1",  "nbNotchDepth1",
-        "nbRforArc1",         "nbR",
-    };
-    FServices.FNBList.clear();
-    for (const char* name : names) {
-        auto* box = findChild<TNumberBox*>(QString::fromLatin1(name));
-        Q_ASSERT(box);
-        FServices.FNBList.append(box);
+    // The boxes whose values are lengths, from the builders and the tools'
+    // panels; they follow the unit.
+    FServices.FNBList = FBuilt.lengthBoxes;
+    for (const TToolPage& page : FToolPages)
+        if (page.panel)
+            for (TNumberBox* box : page.panel->lengthBoxes())
+                FServices.FNBList.append(box);
+    for (TNumberBox* box : std::as_const(FServices.FNBList)) {
         // The hint shows the value in both units when the pointer enters.
         box->installEventFilter(this);
         box->setAttribute(Qt::WA_AlwaysShowToolTips);
@@ -259,10 +256,10 @@ void TfrmTesvano::onFirstIdle() {
     if (FServices.FOptions.UnitMode() == TUnitMode::umIN) {
         switchNumberBoxesUnit(FServices.FNBList, FServices.FOptions.LengthFormatSettings());
         writeToolOptions();
-        nbDMS_Precision->setValue(4);
+        FBuilt.nbDMS_Precision->setValue(4);
         QApplication::processEvents();
     } else {
-        nbDMS_Precision->setValue(2);
+        FBuilt.nbDMS_Precision->setValue(2);
     }
     // The precision just set is start-up's, not the user's.
     FOptionsStore->noteStarted();
@@ -270,11 +267,11 @@ void TfrmTesvano::onFirstIdle() {
 
 bool TfrmTesvano::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::Enter) {
-        if (watched == CalloutPanel1)
+        if (watched == FBuilt.CalloutPanel1)
             guarded(FPrompts,
-                    [this] { CalloutPanel1MouseEnter({CalloutPanel1, pnlRight, pnlRight2, pnlRightBase, pbox}); });
-        else if (watched == chkPinSideBar)
-            guarded(FPrompts, [this] { chkPinSideBarEnter(chkPinSideBar); });
+                    [this] { CalloutPanel1MouseEnter({FBuilt.CalloutPanel1, FBuilt.pnlRight, FBuilt.pnlRight2, FBuilt.pnlRightBase, FBuilt.pbox}); });
+        else if (watched == FBuilt.chkPinSideBar)
+            guarded(FPrompts, [this] { chkPinSideBarEnter(FBuilt.chkPinSideBar); });
         else if (auto* box = qobject_cast<TNumberBox*>(watched); box && FServices.FNBList.contains(box))
             showLengthInBothUnits(*box, FServices.FOptions.LengthFormatSettings());
     }
@@ -284,7 +281,7 @@ bool TfrmTesvano::eventFilter(QObject* watched, QEvent* event) {
 void TfrmTesvano::actResetViewExecute() {
     // Fitting needs the canvas's size; before the window is laid out the
     // computed scale would be zero, so the fit waits for the first resize.
-    if (pbox->width() <= 0 || pbox->height() <= 0 || !pbox->isVisible()) {
+    if (FBuilt.pbox->width() <= 0 || FBuilt.pbox->height() <= 0 || !FBuilt.pbox->isVisible()) {
         FView.FFitViewPending = true;
         return;
     }
@@ -341,7 +338,7 @@ void TfrmTesvano::changeEvent(QEvent* event) {
 void TfrmTesvano::resizeEvent(QResizeEvent* event) {
     QMainWindow::resizeEvent(event);
     if (FCreated)
-        arrangeSideBar({CalloutPanel1, pnlRight, pnlRight2, pnlRightBase, pbox}, height());
+        arrangeSideBar({FBuilt.CalloutPanel1, FBuilt.pnlRight, FBuilt.pnlRight2, FBuilt.pnlRightBase, FBuilt.pbox}, height());
     if (FView.FFitViewPending)
         // The layout gives the canvas its size after this event.
         QTimer::singleShot(0, this, [this] {
@@ -359,7 +356,7 @@ TfrmTesvano::~TfrmTesvano() {
         TGlobalEdit::instance().setPrompts(nullptr);
     FServices.FMmInchDict.clear();
     hide();
-    TimerAutoSave->stop();
+    FBuilt.TimerAutoSave->stop();
     // 2-3. The per-user files. One that cannot be written is reported and
     // the others are still written.
     const auto write = [this](auto step) {
@@ -384,8 +381,8 @@ void TfrmTesvano::actOpenOptionsExecute() {
         switchNumberBoxesUnit(FServices.FNBList, FServices.FOptions.LengthFormatSettings());
         // The boxes now read in the new unit; the tools' options follow them.
         writeToolOptions();
-        nbDMS_Precision->setValue(inch ? 4 : 2);
+        FBuilt.nbDMS_Precision->setValue(inch ? 4 : 2);
         QApplication::processEvents();
-        refreshCanvas();  // the rulers too: their labels are in the unit
+        FCanvasPart->refresh();  // the rulers too: their labels are in the unit
     });
 }

@@ -3,6 +3,8 @@
 // action (Ctrl+Y), the view on the centre, and the guides and section images
 // the canvas paints.
 #include "mainwindow/main_window.h"
+#include "mainwindow/canvas_controller.h"
+#include "widgets/canvas_widget.h"
 
 #include "canvas/frame_cache.h"
 #include "canvas/mandala_guides.h"
@@ -23,8 +25,8 @@
 void TfrmTesvano::createMandalaControls() {
     // The page lives in the side bar, beside the pricking irons, so that it
     // stays in view while another tool draws in the mode.
-    FMandalaPanel = new TMandalaPanel(tabRight, FCore);
-    tabRight->addTab(FMandalaPanel, tr("Mandala"));
+    FMandalaPanel = new TMandalaPanel(FBuilt.tabRight, FCore);
+    FBuilt.tabRight->addTab(FMandalaPanel, tr("Mandala"));
     connect(FMandalaPanel->modeSwitch(), &QCheckBox::toggled, this,
             [this] { guarded(FPrompts, [this] { chkMandalaModeChange(); }); });
 
@@ -43,18 +45,18 @@ void TfrmTesvano::enterMandalaTool() {
     else
         FCore.mandala().FIsMandalaMode = true;
     // The first press of the tool looks at the centre.
-    if (sbMandala->property("Tag").toInt() == 0)
+    if (FBuilt.sbMandala->property("Tag").toInt() == 0)
         centerViewOnMandala();
-    sbMandala->setProperty("Tag", 1);
-    deselectAllShapes();
+    FBuilt.sbMandala->setProperty("Tag", 1);
+    FSelection->deselectAllShapes();
 }
 
 void TfrmTesvano::chkMandalaModeChange() {
     const bool on = FMandalaPanel->modeSwitch()->isChecked();
     FCore.mandala().FIsMandalaMode = on;
     if (on) {
-        const TViewTransform view = viewTransform();
-        const TRectF visible = view.getVisibleWorldRect(QSizeF(pbox->size()));
+        const TViewTransform view = FCanvasPart->canvas().view();
+        const TRectF visible = view.getVisibleWorldRect(QSizeF(FBuilt.pbox->size()));
         const TPointF c = FCore.mandala().FLastMandalaCenter;
         if (c.x < visible.left || c.x > visible.right || c.y < visible.top || c.y > visible.bottom)
             centerViewOnMandala();
@@ -62,23 +64,23 @@ void TfrmTesvano::chkMandalaModeChange() {
     const std::vector<TToolRow>& rows = FCore.tools().rows();
     for (std::size_t i = 0; i < rows.size(); ++i)
         if (rows[i].offInMandalaMode)
-            toolGroup->button(int(i))->setEnabled(!on);
+            FBuilt.toolGroup->button(int(i))->setEnabled(!on);
     if (on) {
-        tabRight->setVisible(true);
+        FBuilt.tabRight->setVisible(true);
     } else {
-        sbSelect->setChecked(true);
+        FBuilt.sbSelect->setChecked(true);
     }
     FMandalaPanel->writeGuides();
-    refreshCanvas();
+    FCanvasPart->refresh();
 }
 
 void TfrmTesvano::centerViewOnMandala() {
-    TViewTransform view = viewTransform();
+    TViewTransform view = FCanvasPart->canvas().view();
     const TMandalaView placed =
-        ::centerViewOnMandala({float(pbox->width()), float(pbox->height())}, FCore.mandala().FLastMandalaCenter);
+        ::centerViewOnMandala({float(FBuilt.pbox->width()), float(FBuilt.pbox->height())}, FCore.mandala().FLastMandalaCenter);
     view.FScale = placed.scale;
     view.FOffset = placed.offset;
-    setViewTransform(view);
+    FCanvasPart->canvas().setView(view);
 }
 
 void TfrmTesvano::installMandalaCanvasHooks(TCanvasState& state) {

@@ -1,6 +1,7 @@
 // The line palette panel in the side bar and what its entries do to the
 // current style and to the shapes of the document.
 #include "mainwindow/main_window.h"
+#include "mainwindow/canvas_controller.h"
 
 #include "widgets/edit_pallet.h"
 #include "widgets/pallet_panel.h"
@@ -41,12 +42,12 @@ void TfrmTesvano::createPalettePanel() {
                         FCore.selection().deselect(doc.keyAt(i));
                 updateSelectionActions();
             }
-            refreshCanvas();
+            FCanvasPart->refresh();
         });
     });
     connect(FPalletPanel, &TPalletPanel::dblClickWarningChanged, this, [this](bool show) {
         FView.FShowDblClickLilneTypeChangeWarning = show;
-        refreshCanvas();
+        FCanvasPart->refresh();
     });
     // The shapes of an entry, or of every other entry, become (un)selected.
     auto selectShapesOfEntry = [this](int paletteIndex, bool select, bool otherEntries) {
@@ -57,7 +58,7 @@ void TfrmTesvano::createPalettePanel() {
                 FCore.selection().set(doc.keyAt(i), select);
         }
         updateSelectionActions();
-        refreshCanvas();
+        FCanvasPart->refresh();
     };
     connect(FPalletPanel, &TPalletPanel::selectShapesOfEntryRequested, this,
             [this, selectShapesOfEntry](int index) { guarded(FPrompts, [&] { selectShapesOfEntry(index, true, false); }); });
@@ -73,7 +74,7 @@ void TfrmTesvano::createPalettePanel() {
             const int selected = FCore.style().FPalletList.getSelectedPalletIndex();
             if (TPalletList::isValidIndex(selected))
                 takeStyle(selected);
-            refreshCanvas();
+            FCanvasPart->refresh();
         });
     });
 }

@@ -61,9 +61,9 @@ void TWindowLink::setMemoText(const QString& text) {
         FWindow.FProjectMemo->setText(text);
 }
 
-void TWindowLink::setMemoExpanded(bool expanded) { FWindow.Expander1->setVisible(expanded); }
+void TWindowLink::setMemoExpanded(bool expanded) { FWindow.FBuilt.Expander1->setVisible(expanded); }
 
-void TWindowLink::showDemoPanel(bool shown) { FWindow.pnlOpenDemoAtStartup->setVisible(shown); }
+void TWindowLink::showDemoPanel(bool shown) { FWindow.FBuilt.pnlOpenDemoAtStartup->setVisible(shown); }
 
 void TWindowLink::setHighlightActiveLayer(bool checked) {
     if (FWindow.FLayerPanel)
@@ -98,7 +98,7 @@ std::shared_ptr<TBackdrop> TWindowLink::loadBackdropImage(const QString& project
 
 // The window's timer drives the auto-save: its next event comes a full
 // interval after a save.
-void TWindowLink::restartAutoSaveTimer() { FWindow.TimerAutoSave->start(); }
+void TWindowLink::restartAutoSaveTimer() { FWindow.FBuilt.TimerAutoSave->start(); }
 
 void TWindowLink::deleteAutoSaveFile() { FWindow.FServiceSteps->deleteAutoSaveFile(); }
 

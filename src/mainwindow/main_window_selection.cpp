@@ -2,6 +2,7 @@
 // context menus of the canvas, and the status labels and action states that
 // the selection commands compute.
 #include "mainwindow/main_window.h"
+#include "mainwindow/canvas_controller.h"
 #include "widgets/mandala_panel.h"
 
 #include "widgets/layer_panel.h"
@@ -53,31 +54,31 @@ void TfrmTesvano::createSelectionCommands() {
 
     // The canvas's context menus. Their commands that belong to other parts
     // of the program join them as those parts arrive.
-    pmForSelectedItems = new QMenu(this);
-    pmForSelectedItems->setObjectName(QStringLiteral("pmForSelectedItems"));
+    FBuilt.pmForSelectedItems = new QMenu(this);
+    FBuilt.pmForSelectedItems->setObjectName(QStringLiteral("pmForSelectedItems"));
     for (const char* name : {"actCutToClipboard", "actCopyToClipboard", "actDeleteSelectedShapes", "", "actCreateGroup",
                              "actUngroup", "", "actConvertToPath", "actConvertACopyToPath", "actConvertArcToBezier",
                              "actSeparateTemplateIntoShapes", "actDrawBoundary", "actShowHideBeizerOffsetSupportLInes"}) {
         if (!*name)
-            pmForSelectedItems->addSeparator();
+            FBuilt.pmForSelectedItems->addSeparator();
         else if (QAction* a = action(name))
-            pmForSelectedItems->addAction(a);
+            FBuilt.pmForSelectedItems->addAction(a);
     }
-    connect(pmForSelectedItems, &QMenu::aboutToShow, this,
+    connect(FBuilt.pmForSelectedItems, &QMenu::aboutToShow, this,
             [this] { guarded(FPrompts, [this] { FSelection->updateSelectionActions(); }); });
-    pmForBezierControlPoints = new QMenu(this);
-    pmForBezierControlPoints->setObjectName(QStringLiteral("pmForBezierControlPoints"));
+    FBuilt.pmForBezierControlPoints = new QMenu(this);
+    FBuilt.pmForBezierControlPoints->setObjectName(QStringLiteral("pmForBezierControlPoints"));
 }
 
 bool TfrmTesvano::popupSelectedItemsMenu(TPointF screen) {
     if (!FSelection->prepareSelectedItemsMenu(screen))
         return false;
-    pmForSelectedItems->popup(pbox->mapToGlobal(QPointF(screen.x, screen.y).toPoint()));
+    FBuilt.pmForSelectedItems->popup(FBuilt.pbox->mapToGlobal(QPointF(screen.x, screen.y).toPoint()));
     return true;
 }
 
 void TfrmTesvano::popupBezierControlPointMenu(TPointF screen) {
-    pmForBezierControlPoints->popup(pbox->mapToGlobal(QPointF(screen.x, screen.y).toPoint()));
+    FBuilt.pmForBezierControlPoints->popup(FBuilt.pbox->mapToGlobal(QPointF(screen.x, screen.y).toPoint()));
 }
 
 // ---- What the selection asks of the window ------------------------------------------
@@ -91,27 +92,27 @@ void TWindowLink::endTextEditing() { FWindow.endTextEditing(); }
 void TWindowLink::forgetEditingText() { FWindow.FText.FEditingText = kNoShape; }
 
 std::optional<QString> TWindowLink::textFontFamily() const {
-    return FWindow.cmbFontNames ? FWindow.cmbFontNames->currentText() : QString();
+    return FWindow.FBuilt.cmbFontNames ? FWindow.FBuilt.cmbFontNames->currentText() : QString();
 }
 
 bool TWindowLink::pressSelectTool(bool showHomeTab) {
     TfrmTesvano& w = FWindow;
-    if (!w.sbSelect)
+    if (!w.FBuilt.sbSelect)
         return false;
-    if (w.sbSelect->isChecked())
-        w.sbToolsClick(w.sbSelect);  // the switch runs again for the pressed button
+    if (w.FBuilt.sbSelect->isChecked())
+        w.sbToolsClick(w.FBuilt.sbSelect);  // the switch runs again for the pressed button
     else
-        w.sbSelect->setChecked(true);  // which runs the switch
+        w.FBuilt.sbSelect->setChecked(true);  // which runs the switch
     if (showHomeTab)
-        w.tabConTop->setCurrentWidget(w.tabTop_Home);
+        w.FBuilt.tabConTop->setCurrentWidget(w.FBuilt.tabTop_Home);
     return true;
 }
 
 void TWindowLink::showMentoriTab() {
-    if (!FWindow.tabConTop)
+    if (!FWindow.FBuilt.tabConTop)
         return;
     if (const auto* page = FWindow.toolPage(TToolKind::Mentori))
-        FWindow.tabConTop->setCurrentWidget(page->page);
+        FWindow.FBuilt.tabConTop->setCurrentWidget(page->page);
 }
 
 void TWindowLink::showMandalaOf(int index) {
@@ -123,7 +124,7 @@ void TWindowLink::showMandalaOf(int index) {
 TLengthFormatSettings TWindowLink::lengthFormat() const { return FWindow.FServices.FOptions.LengthFormatSettings(); }
 
 bool TWindowLink::ironPageShown() const {
-    return FWindow.tabRight && FWindow.tabRight->isVisible() && FWindow.tabRight->currentWidget() == FWindow.tvPrickingIrons;
+    return FWindow.FBuilt.tabRight && FWindow.FBuilt.tabRight->isVisible() && FWindow.FBuilt.tabRight->currentWidget() == FWindow.FBuilt.tvPrickingIrons;
 }
 
 void TWindowLink::showSelectionState() {
@@ -163,5 +164,5 @@ void TWindowLink::activateLayerUnderPointer() {
         return;
     FWindow.FLayerPanel->refreshLayerList();
     FWindow.updateSelectionActions();
-    FWindow.refreshCanvas();
+    FWindow.canvasController().refresh();
 }

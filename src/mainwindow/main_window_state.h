@@ -108,3 +108,12 @@ struct TPrintingState {
     TPrintPageGeometry FPageGeometry;
 };
 
+
+// The window's own running state, read only: for its parts and for tests.
+struct TWindowStateView {
+    const TServicesState& services;
+    const TViewState& view;
+    const TStitchingState& stitching;
+    const TTextEditingState& text;
+    const TPrintingState& printing;
+};

@@ -24,14 +24,14 @@ void TfrmTesvano::createToolPages() {
         if (added.panel)
             panels.push_back({added.row.kind, added.panel});
     auto plainPage = [this](const char* name) {
-        auto* page = new QWidget(tabConTop);
+        auto* page = new QWidget(FBuilt.tabConTop);
         page->setObjectName(QString::fromLatin1(name));
         auto* layout = new QHBoxLayout(page);
         layout->setContentsMargins(4, 2, 4, 2);
         return page;
     };
-    tabTop_Home = plainPage("tabTop_Home");
-    tabConTop->addTab(tabTop_Home, tabTop_Home->objectName());
+    FBuilt.tabTop_Home = plainPage("tabTop_Home");
+    FBuilt.tabConTop->addTab(FBuilt.tabTop_Home, FBuilt.tabTop_Home->objectName());
 
     // The text and tracing tools' panels work with more than the core. The
     // window owns the PDF page picker as its child.
@@ -47,35 +47,35 @@ void TfrmTesvano::createToolPages() {
             continue;  // made with the side bar
         TToolPanel* panel = nullptr;
         if (row.kind == TToolKind::Text) {
-            panel = FTextPanel = new TTextPanel(tabConTop, FCore, FText, editFontList);
+            panel = FTextPanel = new TTextPanel(FBuilt.tabConTop, FCore, FText, editFontList);
         } else if (row.kind == TToolKind::Backdrop) {
-            panel = FBackdropPanel = new TBackdropPanel(tabConTop, FCore, *FBackdropCommands);
+            panel = FBackdropPanel = new TBackdropPanel(FBuilt.tabConTop, FCore, *FBackdropCommands);
         } else {
             const auto made = std::find_if(panels.begin(), panels.end(),
                                            [&](const TToolPanelRow& p) { return p.kind == row.kind; });
             if (made != panels.end())
-                panel = made->make(tabConTop, FCore);
+                panel = made->make(FBuilt.tabConTop, FCore);
         }
         QWidget* page = panel ? panel : plainPage(row.page);
         page->setObjectName(QString::fromLatin1(row.page));
-        tabConTop->addTab(page, page->objectName());
+        FBuilt.tabConTop->addTab(page, page->objectName());
         FToolPages.push_back({row.kind, page, panel});
     }
 
     // The boxes that other parts of the window read and write.
-    edText = FTextPanel->textBox();
-    cmbFontNames = FTextPanel->fontNames();
-    nbFontSize = FTextPanel->fontSize();
-    nbTextRotation = FTextPanel->rotation();
-    tbOpacity = FBackdropPanel->opacity();
+    FBuilt.edText = FTextPanel->textBox();
+    FBuilt.cmbFontNames = FTextPanel->fontNames();
+    FBuilt.nbFontSize = FTextPanel->fontSize();
+    FBuilt.nbTextRotation = FTextPanel->rotation();
+    FBuilt.tbOpacity = FBackdropPanel->opacity();
     const auto* arc = static_cast<const TArcPanel*>(toolPage(TToolKind::Arc)->panel);
-    rbArc_3_points = arc->threePoints();
+    FBuilt.rbArc_3_points = arc->threePoints();
     const auto* dimension = static_cast<const TDimensionPanel*>(toolPage(TToolKind::DimensionLine)->panel);
-    cmbDim_Pallet = dimension->entry();
-    nbDim_Gap1 = dimension->gap();
-    nbDMS_FontSize = dimension->fontSize();
-    nbDMS_Precision = dimension->precision();
-    nbNotchDepth1 = static_cast<const TTrimmingPanel*>(toolPage(TToolKind::Trimming)->panel)->depth();
+    FBuilt.cmbDim_Pallet = dimension->entry();
+    FBuilt.nbDim_Gap1 = dimension->gap();
+    FBuilt.nbDMS_FontSize = dimension->fontSize();
+    FBuilt.nbDMS_Precision = dimension->precision();
+    FBuilt.nbNotchDepth1 = static_cast<const TTrimmingPanel*>(toolPage(TToolKind::Trimming)->panel)->depth();
     // Dots take the radius of the colour scheme's strokes.
     FCore.toolOptions().get<TDrawingOptions>().dotRadius = FView.FScheme.FStrokeDefs.DotRadius;
 }
@@ -93,8 +93,8 @@ const TfrmTesvano::TToolPage* TfrmTesvano::toolPage(TToolKind kind) const {
 }
 
 void TfrmTesvano::showToolOptions() {
-    if (const TToolPage* page = toolPage(FCore.currentTool()); page && tabConTop->currentWidget() != page->page)
-        tabConTop->setCurrentWidget(page->page);
+    if (const TToolPage* page = toolPage(FCore.currentTool()); page && FBuilt.tabConTop->currentWidget() != page->page)
+        FBuilt.tabConTop->setCurrentWidget(page->page);
 }
 
 

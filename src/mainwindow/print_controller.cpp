@@ -1,6 +1,7 @@
 #include "mainwindow/print_controller.h"
 
 #include "mainwindow/canvas_controller.h"
+#include "widgets/canvas_widget.h"
 #include "mainwindow/canvas_link.h"
 #include "mainwindow/main_window.h"
 #include "model/groups.h"
@@ -65,7 +66,7 @@ void TPrintController::actExportAsPDFExecute() {
 void TPrintController::actPrintExecute() {
     TfrmTesvano& w = FWindow;
     Prompts& prompts = w.FPrompts;
-    if (w.document().isEmpty()) {
+    if (w.editorCore().document().isEmpty()) {
         prompts.showError(w.translated(QStringLiteral("Nothing2Print"), QStringLiteral("There is nothing to print.")));
         return;
     }
@@ -74,8 +75,8 @@ void TPrintController::actPrintExecute() {
         QStringLiteral("100mm scales will be printed at the right bottom corner for both vertical and horizontal "
                        "direction. Please measure the actual length of those scales.")));
     // The select tool ends any tool preview.
-    w.sbSelect->setChecked(true);
-    w.tabConTop->setCurrentWidget(w.tabTop_Home);
+    w.FBuilt.sbSelect->setChecked(true);
+    w.FBuilt.tabConTop->setCurrentWidget(w.FBuilt.tabTop_Home);
 
     if (FPrinterChoice.pageLayout.pageSize().id() == QPageSize::Custom)
         FPrinterChoice.pageLayout.setPageSize(QPageSize(QPageSize::A4));
@@ -120,7 +121,7 @@ void TPrintController::printWithPreview() {
     const TShapeList& doc = w.FCore.documentState().PathList;
     TfrmPreview& preview = *printPreview();
     preview.setProject(&w.FCore.documentState().PathList);
-    const TViewTransform savedView = w.viewTransform();
+    const TViewTransform savedView = w.canvasController().canvas().view();
     w.translateForm(&preview);
     // The overlap is whole millimetres in either unit mode.
     preview.lblTilesOverlap->setText(
@@ -148,11 +149,11 @@ void TPrintController::printWithPreview() {
         printing.FIsPrinting = false;
         printing.FIsPrintPreviewing = false;
         printing.FPrintLineFactor = 1.0f;
-        if (w.viewTransform() != savedView)
-            w.setViewTransform(savedView);
+        if (w.canvasController().canvas().view() != savedView)
+            w.canvasController().canvas().setView(savedView);
         if (busy)
-            w.setBusyCursor(false);
-        w.refreshCanvas();
+            w.FLink.setBusyCursor(false);
+        w.canvasController().refresh();
     });
 
     int result = QDialog::Rejected;
@@ -199,7 +200,7 @@ void TPrintController::printWithPreview() {
 
     const TPrintState print = preview.printState(false);
     printing.FPrintLineFactor = job.thicknessFactor;
-    w.setBusyCursor(true);
+    w.FLink.setBusyCursor(true);
     busy = true;
     runPrintJob(FPrinterChoice, job, [this, print](QPainter& painter, const TViewTransform& view, QSizeF size) {
         paintPaper(painter, view, size, print);
@@ -211,7 +212,7 @@ void TPrintController::printWithPreview() {
 void TPrintController::setPrintPageGeometry(const TPrintPageGeometry& geometry) {
     FWindow.FPrinting.FPageGeometry = geometry;
     FWindow.FPrinting.FIsPrintAreaAvailable = true;  // stays for the rest of the run
-    FWindow.refreshCanvas();
+    FWindow.canvasController().refresh();
 }
 
 TRectF TPrintController::getPrintPageRect(int page) const {

@@ -2,6 +2,9 @@
 
 #include "mainwindow/language_menu.h"
 #include "mainwindow/main_window.h"
+#include "mainwindow/canvas_controller.h"
+#include "widgets/canvas_widget.h"
+#include "widgets/canvas_widget.h"
 #include "mainwindow/window_actions.h"
 
 #include "widgets/change_shape_size.h"
@@ -141,7 +144,7 @@ void TTransformMenu::makeSelectedLineLevel(bool horizontal) {
 void TTransformMenu::setAsRotationCenter() {
     const TPointerToolState& tool = FCore.pointer();
     setRotationCentre(FCore,
-                      tool.FStickyExists ? tool.FStickyPoint : FWindow.viewTransform().screenToReal(tool.FLastMousePos));
+                      tool.FStickyExists ? tool.FStickyPoint : FWindow.canvasController().canvas().view().screenToReal(tool.FLastMousePos));
 }
 
 TfrmMoveOrCopy* TTransformMenu::moveOrCopyDialog() {
@@ -156,7 +159,7 @@ TfrmChangeShapeSize* TTransformMenu::shapeSizeDialog() {
 
 void TTransformMenu::moveOrCopyWithSetDistance() {
     TfrmMoveOrCopy* dialog = moveOrCopyDialog();
-    dialog->setUnitMode(FWindow.options());
+    dialog->setUnitMode(FWindow.state().services.FOptions);
     if (FLanguage.execDialog(dialog) != QDialog::Accepted)
         return;
     moveOrCopySelectionBy(FCore, TPointF(float(dialog->distanceXInMm()), float(dialog->distanceYInMm())),
@@ -165,12 +168,12 @@ void TTransformMenu::moveOrCopyWithSetDistance() {
 
 void TTransformMenu::editShapeSize() {
     TfrmChangeShapeSize* dialog = shapeSizeDialog();
-    dialog->setUnitMode(FWindow.options());
+    dialog->setUnitMode(FWindow.state().services.FOptions);
     const std::optional<int> ref = sizeEditableShape(FCore.document(), FCore.selection());
     if (!ref)
         return;
     const TVek_Path& shape = FCore.document().at(*ref);
-    TLengthFormatSettings settings = FWindow.options().LengthFormatSettings();
+    TLengthFormatSettings settings = FWindow.state().services.FOptions.LengthFormatSettings();
     settings.UnitMode = dialog->currentUnitMode();
     TNumberBox* first = nullptr;
     if (shape.ShapeType() == shape_kind::Line) {
@@ -202,7 +205,7 @@ void TTransformMenu::editShapeSize() {
 
 void TTransformMenu::editLineAngle() {
     TfrmChangeShapeSize* dialog = shapeSizeDialog();
-    dialog->setUnitMode(FWindow.options());
+    dialog->setUnitMode(FWindow.state().services.FOptions);
     const auto pair = getConnectedLinePair(FCore.document(), FCore.selection());
     if (!pair) {
         FPrompts.ask(Prompts::Kind::Error,

@@ -1,6 +1,8 @@
 #include "mainwindow/view_controls.h"
 
 #include "mainwindow/main_window.h"
+#include "mainwindow/canvas_controller.h"
+#include "widgets/canvas_widget.h"
 #include "canvas/overlays.h"
 #include "model/vek_path.h"
 #include "tools/shape_commands.h"
@@ -30,8 +32,8 @@ void TViewControls::create() {
     // before the opacity slider it goes with.
     QWidget* backdropPage = w.toolPage(TToolKind::Backdrop)->page;
     chkOpacity = insertCheckBox(backdropPage, "chkOpacity", TfrmTesvano::tr("Opacity:"),
-                                backdropPage->layout()->indexOf(static_cast<QWidget*>(w.tbOpacity)));
-    connect(chkOpacity, &QCheckBox::toggled, this, [&w, &prompts] { guarded(prompts, [&w] { w.refreshCanvas(); }); });
+                                backdropPage->layout()->indexOf(static_cast<QWidget*>(w.FBuilt.tbOpacity)));
+    connect(chkOpacity, &QCheckBox::toggled, this, [&w, &prompts] { guarded(prompts, [&w] { w.canvasController().refresh(); }); });
 
     QWidget* leatherPage = w.toolPage(TToolKind::LeatherSimulator)->page;
     chkFillOn = insertCheckBox(leatherPage, "chkFillOn", TfrmTesvano::tr("Show filled shapes"), 0);
@@ -39,11 +41,11 @@ void TViewControls::create() {
     connect(chkFillOn, &QCheckBox::toggled, this, [this, &w, &prompts](bool on) {
         guarded(prompts, [this, &w, on] {
             chkSimulatorOn->setEnabled(on);
-            w.refreshCanvas();
+            w.canvasController().refresh();
         });
     });
     connect(chkSimulatorOn, &QCheckBox::toggled, this,
-            [&w, &prompts] { guarded(prompts, [&w] { w.refreshCanvas(); }); });
+            [&w, &prompts] { guarded(prompts, [&w] { w.canvasController().refresh(); }); });
 
     w.onAction("actShowHideGrid", [this] { actShowHideGridExecute(); });
     w.onAction("actShowHideScale", [this] { actShowHideScaleExecute(); });
@@ -60,7 +62,7 @@ bool TViewControls::simulatorOn() const { return !chkSimulatorOn || chkSimulator
 
 void TViewControls::actShowHideGridExecute() {
     FWindow.FView.FShowGrid = !FWindow.FView.FShowGrid;
-    FWindow.refreshCanvas();
+    FWindow.canvasController().refresh();
 }
 
 void TViewControls::actShowHideScaleExecute() {
@@ -71,19 +73,19 @@ void TViewControls::actShowHideScaleExecute() {
     flags.FRulerFixed = view.FRulerFixed;
     flags.FRulerRealSt = view.FRulerRealSt;
     const TPointF pointer =
-        tool.FStickyExists ? tool.FStickyPoint : FWindow.viewTransform().screenToReal(tool.FLastMousePos);
+        tool.FStickyExists ? tool.FStickyPoint : FWindow.canvasController().canvas().view().screenToReal(tool.FLastMousePos);
     actShowHideScale(flags, pointer);
     view.FShowRuler = flags.FShowRuler;
     view.FRulerFixed = flags.FRulerFixed;
     view.FRulerRealSt = flags.FRulerRealSt;
-    FWindow.refreshCanvas();
+    FWindow.canvasController().refresh();
 }
 
 void TViewControls::actShowHideDimensionLinesExecute() {
     if (FWindow.isRepeatedWithin(QStringLiteral("F5"), kFunctionKeyDebounceMs))
         return;
     FWindow.FView.FShowDimensionShapes = !FWindow.FView.FShowDimensionShapes;
-    FWindow.refreshCanvas();
+    FWindow.canvasController().refresh();
 }
 
 void TViewControls::actShowHideStitchingSimulatorExecute() {
@@ -96,7 +98,7 @@ void TViewControls::actShowHidePrintAreasExecute() {
     if (FWindow.isRepeatedWithin(QStringLiteral("F7"), kFunctionKeyDebounceMs))
         return;
     FWindow.FView.FShowPrintAreas = !FWindow.FView.FShowPrintAreas;
-    FWindow.refreshCanvas();
+    FWindow.canvasController().refresh();
 }
 
 void TViewControls::actShowHideBeizerOffsetSupportLInesExecute() {

@@ -5,17 +5,24 @@
 #include "mainwindow/window_link.h"
 
 #include "mainwindow/main_window.h"
+#include "mainwindow/canvas_controller.h"
 #include "tools/backdrop_commands.h"
 #include "widgets/layer_panel.h"
 #include "widgets/tool_panel.h"
 
+#include <QApplication>
 #include <QLabel>
 
-void TWindowLink::refresh() { FWindow.refreshCanvas(); }
+void TWindowLink::refresh() { FWindow.FCanvasPart->refresh(); }
 
 void TWindowLink::showStatus(const QString& text) { FWindow.FStatusBar.lblStatus->setText(text); }
 
-void TWindowLink::setBusyCursor(bool busy) { FWindow.setBusyCursor(busy); }
+void TWindowLink::setBusyCursor(bool busy) {
+    if (busy)
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    else
+        QApplication::restoreOverrideCursor();
+}
 
 QDateTime TWindowLink::now() const { return QDateTime::currentDateTime(); }
 
@@ -44,7 +51,7 @@ void TWindowLink::documentReplaced(TDocumentChange change) {
     if (w.FLayerPanel)
         w.FLayerPanel->refreshLayerList();
     w.updateSelectionActions();
-    w.refreshCanvas();
+    w.FCanvasPart->refresh();
 }
 
 bool TWindowLink::showsMeasuringTape() const { return FWindow.FView.FShowRuler; }

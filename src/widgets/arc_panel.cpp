@@ -10,7 +10,7 @@ TArcPanel::TArcPanel(QWidget* parent, TEditorCore& editor)
     : TToolPanel(parent, "tabTop_Arc", editor) {
     FThreePoints = addRadio("rbArc_3_points", QStringLiteral("3 Points"));
     FRadiusMode = addRadio("rbArc_R", QStringLiteral("Arc Radius:"));
-    FRadius = addNumberBox("nbRforArc1", 2, 0, 10000, 20);
+    FRadius = addLengthBox("nbRforArc1", 2, 0, 10000, 20);
     FHalfMoonMode = addRadio("rbArc_HalfMoonRatio", QStringLiteral("Semicircle:"));
     FRatio = addNumberBox("nbArc_HalfMoonRatio", 1, 0, 100, 100);
     addLabel(QStringLiteral("%"));

@@ -25,8 +25,8 @@ TBackdropPanel::TBackdropPanel(QWidget* parent, TEditorCore& editor, TBackdropCo
     FDelete->setObjectName(QStringLiteral("btnDeleteBackdrop"));
     FDelete->setEnabled(false);
     add(FDelete);
-    FX = addNumberBox("nbBackdropX1", 2, -100000, 100000, 0);
-    FY = addNumberBox("nbBackdropY1", 2, -100000, 100000, 0);
+    FX = addLengthBox("nbBackdropX1", 2, -100000, 100000, 0);
+    FY = addLengthBox("nbBackdropY1", 2, -100000, 100000, 0);
     FAngle = addNumberBox("nbBackdropAngle", 2, -360, 360, 0);
     FDpi = addNumberBox("nbBackdropDpi", 1, 1, 10000, 96);
     FOpacity = new QSlider(Qt::Horizontal, this);

@@ -9,7 +9,7 @@
 TCentreLinePanel::TCentreLinePanel(QWidget* parent, TEditorCore& editor)
     : TToolPanel(parent, "tabTop_CenterLine", editor) {
     addLabel(QStringLiteral("Line Length:"), "lblCenterLineLen");
-    FLength = addNumberBox("nbCenterLineLength1", 2, 1, 1000, 40);
+    FLength = addLengthBox("nbCenterLineLength1", 2, 1, 1000, 40);
     addLabel(QStringLiteral("Divisions:"), "lblCenterLineDivisions");
     FParts = addNumberBox("nbNumDividingCenter", 0, 1, 1000, 2);
     FEdges = addCheck("chkDrawEdges", QStringLiteral("Draw lines at both ends"));

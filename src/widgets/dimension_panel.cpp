@@ -20,7 +20,7 @@ TDimensionPanel::TDimensionPanel(QWidget* parent, TEditorCore& editor)
     FEntry->setCurrentIndex(7);
     add(FEntry);
     addLabel(QStringLiteral("Gap:"));
-    FGap = addNumberBox("nbDim_Gap1", 2, 0, 10000, 0.5);
+    FGap = addLengthBox("nbDim_Gap1", 2, 0, 10000, 0.5);
     addLabel(QStringLiteral("Font Size:"));
     FFontSize = addNumberBox("nbDMS_FontSize", 1, 0.5, 200, 2);
     addLabel(QStringLiteral("Decimals:"), "lblDMS_Precision");

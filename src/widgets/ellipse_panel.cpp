@@ -9,9 +9,9 @@
 TEllipsePanel::TEllipsePanel(QWidget* parent, TEditorCore& editor)
     : TToolPanel(parent, "tabTop_Ellipse", editor) {
     FWidthFixed = addCheck("chkEllipseXlen", QStringLiteral("Width:"));
-    FWidth = addNumberBox("nbEllipseXlen1", 2, 0, 1000, 10);
+    FWidth = addLengthBox("nbEllipseXlen1", 2, 0, 1000, 10);
     FHeightFixed = addCheck("chkEllipseYlen", QStringLiteral("Height:"));
-    FHeight = addNumberBox("nbEllipseYlen1", 2, 0, 1000, 10);
+    FHeight = addLengthBox("nbEllipseYlen1", 2, 0, 1000, 10);
     finishRow();
     FHeightFixed->setEnabled(false);
     FHeight->setEnabled(false);

@@ -28,7 +28,7 @@ TLinePanel::TLinePanel(QWidget* parent, TEditorCore& editor)
     FAngle = addNumberBox("nbLineAngle", 1, -360, 360, 45);
     FHorizontal = addRadio("rbLineHorizontal", QStringLiteral("Horizontal/Vertical"));
     FFixedLength = addCheck("chkLineLength", QStringLiteral("Length:"));
-    FLength = addNumberBox("nbLineLength1", 2, 0, 100000, 10);
+    FLength = addLengthBox("nbLineLength1", 2, 0, 100000, 10);
     finishRow();
     tickOnChange(FLength, FFixedLength);
     tickOnChange(FAngle, FRelative);

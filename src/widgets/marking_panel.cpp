@@ -9,10 +9,10 @@
 TMarkingPanel::TMarkingPanel(QWidget* parent, TEditorCore& editor)
     : TToolPanel(parent, "tabTop_DistMarking", editor) {
     addLabel(QStringLiteral("Put a mark at"), "lblMarkingPos1");
-    FDistance = addNumberBox("nbMarkingDistance1", 2, 0, 1000, 3);
+    FDistance = addLengthBox("nbMarkingDistance1", 2, 0, 1000, 3);
     addLabel(QStringLiteral("mm from the clicked Point"), "lblMarkingPos2");
     addLabel(QStringLiteral("  Length:"), "lblMarkingLineLen");
-    FLength = addNumberBox("nbMarkLen1", 2, 0, 100, 3);
+    FLength = addLengthBox("nbMarkLen1", 2, 0, 100, 3);
     FFirstPos = addCheck("chkDrawFirstPos", QStringLiteral("Mark the start point too"));
     FContinuous = addCheck("chkContinuousDistanceMarking", QStringLiteral("Continuous marking"));
     finishRow();

@@ -9,9 +9,9 @@
 TRectPanel::TRectPanel(QWidget* parent, TEditorCore& editor)
     : TToolPanel(parent, "tabTop_Rect", editor) {
     FWidthFixed = addCheck("chkRectWidth", QStringLiteral("Width:"));
-    FWidth = addNumberBox("nbRectWidth1", 2, 0, 1000, 30);
+    FWidth = addLengthBox("nbRectWidth1", 2, 0, 1000, 30);
     FHeightFixed = addCheck("chkRectHeight", QStringLiteral("Height:"));
-    FHeight = addNumberBox("nbRectHeight1", 2, 0, 1000, 30);
+    FHeight = addLengthBox("nbRectHeight1", 2, 0, 1000, 30);
     finishRow();
     for (auto [box, option] : {std::pair{FWidth, FWidthFixed}, std::pair{FHeight, FHeightFixed}}) {
         connect(box, &TNumberBox::valueChanged, option, [box, option] {

@@ -39,7 +39,7 @@ TTextPanel::TTextPanel(QWidget* parent, TEditorCore& editor, TTextEditing& editi
     FTracking = addNumberBox("nbTextTracking", 2, 0.8, 100, 1);
     FTracking->setStep(0.05);
     FTracking->setToolTip(QStringLiteral("Text Stretch"));
-    FRadius = addNumberBox("nbTextRadius1", 2, 0, 10000, 0);
+    FRadius = addLengthBox("nbTextRadius1", 2, 0, 10000, 0);
     FRadius->setToolTip(QStringLiteral("Text Radius"));
     FFill = addCheck("chkTextFill", QStringLiteral("Fill"));
     FFill->setChecked(true);

@@ -30,6 +30,12 @@ TNumberBox* TToolPanel::addNumberBox(const char* name, int decimals, double min,
     return box;
 }
 
+TNumberBox* TToolPanel::addLengthBox(const char* name, int decimals, double min, double max, double value) {
+    TNumberBox* box = addNumberBox(name, decimals, min, max, value);
+    FLengthBoxes.push_back(box);
+    return box;
+}
+
 QCheckBox* TToolPanel::addCheck(const char* name, const QString& text) {
     auto* box = new QCheckBox(text, this);
     box->setObjectName(QString::fromLatin1(name));

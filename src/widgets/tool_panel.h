@@ -36,6 +36,8 @@ public:
     virtual void showOptions() {}
     // The panel's tool was chosen.
     virtual void toolChosen() {}
+    // The boxes whose values are lengths: they follow the unit.
+    const std::vector<TNumberBox*>& lengthBoxes() const { return FLengthBoxes; }
 
 protected:
     TEditorCore& core() const { return FCore; }
@@ -45,6 +47,8 @@ protected:
 
     // Controls in the panel's row, left to right, named for translations and tests.
     TNumberBox* addNumberBox(const char* name, int decimals, double min, double max, double value);
+    // A box whose value is a length (lengthBoxes).
+    TNumberBox* addLengthBox(const char* name, int decimals, double min, double max, double value);
     QCheckBox* addCheck(const char* name, const QString& text);
     QRadioButton* addRadio(const char* name, const QString& text);
     QLabel* addLabel(const QString& text, const char* name = nullptr);
@@ -63,6 +67,7 @@ private:
 
     TEditorCore& FCore;
     QHBoxLayout* FRow;
+    std::vector<TNumberBox*> FLengthBoxes;
 };
 
 // Makes a tool's panel as a child of the page strip.

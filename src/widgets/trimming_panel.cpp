@@ -10,7 +10,7 @@ TTrimmingPanel::TTrimmingPanel(QWidget* parent, TEditorCore& editor)
     : TToolPanel(parent, "tabTop_Trimming", editor) {
     FNotchMode = addCheck("chkTrim_NotchMode", QStringLiteral("Notch Mode"));
     addLabel(QStringLiteral("Depth:"));
-    FDepth = addNumberBox("nbNotchDepth1", 2, 0, 1000, 2);
+    FDepth = addLengthBox("nbNotchDepth1", 2, 0, 1000, 2);
     addLabel(QStringLiteral("Angle:"));
     FAngle = addNumberBox("nbNotchAngle", 1, 5, 120, 45);
     finishRow();

@@ -77,7 +77,7 @@ protected:
         return window->editorCore().toolPoint({float(at.x()), float(at.y())});
     }
     bool magentaAt(const QImage& image, TPointF model) const {
-        const TPointF s = window->viewTransform().realToScreen(model);
+        const TPointF s = window->canvasController().canvas().view().realToScreen(model);
         const QRgb c = image.pixel(int(s.x), int(s.y));
         return qRed(c) > 200 && qGreen(c) < 80 && qBlue(c) > 200;
     }
@@ -100,13 +100,13 @@ TEST_F(AddedTool, ItsButtonPreviewAndOptionMakeOneUndoStepThroughTheWindow) {
         EXPECT_TRUE(magentaAt(shown, p + TPointF(12.5f, 0))) << "the tick's preview follows the pointer to " << at.x();
     }
 
-    const int steps = w.undoHistory().undoCount();
-    const int shapes = w.document().count();
+    const int steps = w.editorCore().history().undoCount();
+    const int shapes = w.editorCore().document().count();
     const TPointF p = toolPointAt({150, 150});
     clicks({{150, 150}});
-    ASSERT_EQ(w.document().count(), shapes + 1);
-    const TVek_Path& tick = w.document().at(shapes);
+    ASSERT_EQ(w.editorCore().document().count(), shapes + 1);
+    const TVek_Path& tick = w.editorCore().document().at(shapes);
     EXPECT_EQ(tick.StartPt(), p);
     EXPECT_FLOAT_EQ(tick.EndPt().x - tick.StartPt().x, 25.0f) << "the panel's length";
-    EXPECT_EQ(w.undoHistory().undoCount(), steps + 1);
+    EXPECT_EQ(w.editorCore().history().undoCount(), steps + 1);
 }

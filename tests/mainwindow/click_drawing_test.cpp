@@ -20,13 +20,13 @@ namespace {
 class ClickDrawing : public MainWindowTest {
 protected:
     TPointF model(QPointF screen) const {
-        return window->viewTransform().screenToReal({float(screen.x()), float(screen.y())});
+        return window->canvasController().canvas().view().screenToReal({float(screen.x()), float(screen.y())});
     }
     // The kinds of the shapes made since `from`.
     QStringList kindsFrom(int from) const {
         QStringList kinds;
-        for (int i = from; i < window->document().count(); ++i)
-            kinds << window->document().at(i).ShapeType();
+        for (int i = from; i < window->editorCore().document().count(); ++i)
+            kinds << window->editorCore().document().at(i).ShapeType();
         return kinds;
     }
 };
@@ -37,13 +37,13 @@ TEST_F(ClickDrawing, EachToolMakesItsShapeFromCanvasClicks) {
     TfrmTesvano& w = start(quietServices());
     w.show();
     QApplication::processEvents();
-    const auto& doc = w.document();
-    int steps = w.undoHistory().undoCount();
+    const auto& doc = w.editorCore().document();
+    int steps = w.editorCore().history().undoCount();
     auto made = [&](const char* what, QStringList kinds) {
         const int from = doc.count() - int(kinds.size());
         EXPECT_EQ(kindsFrom(std::max(from, 0)), kinds) << what;
-        EXPECT_EQ(w.undoHistory().undoCount(), ++steps) << what;
-        EXPECT_TRUE(w.toolState().Clicked_Points.isEmpty()) << what;
+        EXPECT_EQ(w.editorCore().history().undoCount(), ++steps) << what;
+        EXPECT_TRUE(w.editorCore().pointer().Clicked_Points.isEmpty()) << what;
     };
 
     choose("sbLine");

@@ -38,7 +38,7 @@ protected:
         return w;
     }
     TPointF model(QPointF screen) const {
-        return window->viewTransform().screenToReal({float(screen.x()), float(screen.y())});
+        return window->canvasController().canvas().view().screenToReal({float(screen.x()), float(screen.y())});
     }
 };
 
@@ -46,16 +46,16 @@ protected:
 
 TEST_F(DimensionTools, DimensionMarkRunAndNotchFromCanvasClicks) {
     TfrmTesvano& w = startWithLine();
-    const TShapeList& doc = w.document();
+    const TShapeList& doc = w.editorCore().document();
     ASSERT_EQ(doc.count(), 1);
     const float y = doc.at(0).StartPt().y;
     const float length = doc.at(0).EndPt().x - doc.at(0).StartPt().x;
 
-    int steps = w.undoHistory().undoCount();
+    int steps = w.editorCore().history().undoCount();
     choose("sbDimensionLine");
     clicks({{40, 200}, {440, 200}, {240, 300}});
     ASSERT_EQ(doc.count(), 6) << "a text and four lines";
-    EXPECT_EQ(w.undoHistory().undoCount(), ++steps);
+    EXPECT_EQ(w.editorCore().history().undoCount(), ++steps);
     int texts = 0;
     for (const TVek_Path& s : doc)
         if (s.ShapeType() == shape_kind::Text) {
@@ -68,7 +68,7 @@ TEST_F(DimensionTools, DimensionMarkRunAndNotchFromCanvasClicks) {
     choose("sbDistMarkLine");
     clicks({{41, 201}, {140, 200}});
     ASSERT_EQ(doc.count(), 7) << "a start on the line's end, then one mark";
-    EXPECT_EQ(w.undoHistory().undoCount(), ++steps);
+    EXPECT_EQ(w.editorCore().history().undoCount(), ++steps);
     const TVek_Path& mark = doc.at(6);
     EXPECT_NEAR((mark.StartPt().x + mark.EndPt().x) / 2.0f, doc.at(0).StartPt().x + 3.0f, 1e-3f);
     EXPECT_NEAR(std::abs(mark.EndPt().y - mark.StartPt().y), 3.0f, 1e-3f) << "across the line";
@@ -77,10 +77,10 @@ TEST_F(DimensionTools, DimensionMarkRunAndNotchFromCanvasClicks) {
     auto* notchMode = w.findChild<QCheckBox*>(QStringLiteral("chkTrim_NotchMode"));
     ASSERT_NE(notchMode, nullptr);
     notchMode->setChecked(true);
-    ASSERT_TRUE(w.toolState().FIsNotchMode);
+    ASSERT_TRUE(w.editorCore().pointer().FIsNotchMode);
     clicks({{340, 200}, {340, 260}});
     ASSERT_EQ(doc.count(), 9) << "two legs";
-    EXPECT_EQ(w.undoHistory().undoCount(), ++steps);
+    EXPECT_EQ(w.editorCore().history().undoCount(), ++steps);
     for (int i = 7; i < 9; ++i) {
         EXPECT_NEAR(doc.at(i).EndPt().y, y, 1e-3f) << "trimmed on the line";
         EXPECT_GT(doc.at(i).StartPt().y, y) << "the apex lies toward the second click";
@@ -90,7 +90,7 @@ TEST_F(DimensionTools, DimensionMarkRunAndNotchFromCanvasClicks) {
     // The painter draws the notch preview while the mouth is held.
     clicks({{300, 200}});
     sendToCanvas(QEvent::MouseMove, {300, 240}, Qt::NoButton, Qt::NoButton);
-    const QImage shot = w.renderCanvas(QSize(600, 400));
+    const QImage shot = w.canvasController().renderCanvas(QSize(600, 400));
     int blue = 0;
     for (int yy = 205; yy < 235; ++yy)
         blue += qBlue(shot.pixel(299, yy)) + qBlue(shot.pixel(300, yy)) > 150 && qRed(shot.pixel(300, yy)) < 80;
@@ -99,7 +99,7 @@ TEST_F(DimensionTools, DimensionMarkRunAndNotchFromCanvasClicks) {
 
 TEST_F(DimensionTools, ContinuousMarkRunFromTheOpenRunOfALine) {
     TfrmTesvano& w = startWithLine();
-    const TShapeList& doc = w.document();
+    const TShapeList& doc = w.editorCore().document();
     ASSERT_EQ(doc.count(), 1);
     const TPointF mid = (doc.at(0).StartPt() + doc.at(0).EndPt()) / 2.0f;
 

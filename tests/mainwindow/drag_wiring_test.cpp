@@ -30,7 +30,7 @@ protected:
         TViewTransform view;
         view.FScale = {2, 2};
         view.FOffset = {0, 0};
-        w().setViewTransform(view);
+        w().canvasController().canvas().setView(view);
     }
     int add(TVek_Path shape, bool selected) {
         return addCommittedShape(w().editorCore(), std::move(shape), selected);
@@ -41,11 +41,11 @@ protected:
         s.drawLinePath(a, b);
         return add(std::move(s), selected);
     }
-    const TVek_Path& shape(int i) { return w().document().at(i); }
+    const TVek_Path& shape(int i) { return w().editorCore().document().at(i); }
 
     void send(QEvent::Type type, TPointF model, Qt::MouseButton button, Qt::MouseButtons buttons,
               Qt::KeyboardModifiers modifiers) {
-        const TPointF s = w().viewTransform().realToScreen(model);
+        const TPointF s = w().canvasController().canvas().view().realToScreen(model);
         sendToCanvas(type, QPointF(s.x, s.y), button, buttons, modifiers);
     }
     // Hover, press, a small move that starts the drag, five moves on,
@@ -59,7 +59,7 @@ protected:
                  modifiers);
         send(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton, modifiers);
     }
-    int steps() { return w().undoHistory().undoCount(); }
+    int steps() { return w().editorCore().history().undoCount(); }
     void undo() { w().findChild<QAction*>(QStringLiteral("actUndo"))->trigger(); }
 };
 

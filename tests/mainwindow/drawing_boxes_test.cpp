@@ -51,7 +51,7 @@ protected:
     void addSelected(TVek_Path shape, bool selected = true) {
         addCommittedShape(window->editorCore(), std::move(shape), selected);
     }
-    float length(int i) { return distanceBetween(window->document().at(i).StartPt(), window->document().at(i).EndPt()); }
+    float length(int i) { return distanceBetween(window->editorCore().document().at(i).StartPt(), window->editorCore().document().at(i).EndPt()); }
     void switchUnit(TUnitMode unit) {
         QTimer::singleShot(0, window.get(), [this, unit] {
             TfrmOptions& d = *window->frmOptions();
@@ -71,15 +71,15 @@ TEST_F(DrawingBoxes, LineLengthBoxTakesArithmeticInTheCurrentUnit) {
     addSelected(doc_shapes::line({10, 10}, {10, 20}, -1));
     addSelected(doc_shapes::line({0, 50}, {5, 50}, -1), false);
     auto* chkLineLength = child<QCheckBox>("chkLineLength");
-    const int steps = w.undoHistory().undoCount();
+    const int steps = w.editorCore().history().undoCount();
 
     typeInto("nbLineLength1", QStringLiteral("10*3"));
     EXPECT_DOUBLE_EQ(child<TNumberBox>("nbLineLength1")->value(), 30.0);
     EXPECT_NEAR(length(0), 30.0f, 1e-4f);
-    EXPECT_EQ(w.document().at(0).StartPt(), TPointF(0, 0));
-    EXPECT_EQ(w.document().at(1).EndPt(), TPointF(10, 40));
+    EXPECT_EQ(w.editorCore().document().at(0).StartPt(), TPointF(0, 0));
+    EXPECT_EQ(w.editorCore().document().at(1).EndPt(), TPointF(10, 40));
     EXPECT_NEAR(length(2), 5.0f, 1e-4f);
-    EXPECT_EQ(w.undoHistory().undoCount(), steps + 1);
+    EXPECT_EQ(w.editorCore().history().undoCount(), steps + 1);
     EXPECT_TRUE(chkLineLength->isChecked()) << "a typed length ticks its option";
 
     typeInto("nbLineLength1", QStringLiteral("10**"));
@@ -87,7 +87,7 @@ TEST_F(DrawingBoxes, LineLengthBoxTakesArithmeticInTheCurrentUnit) {
     EXPECT_EQ(prompts.messages.back().text, QStringLiteral("Invalid operator!"));
     EXPECT_DOUBLE_EQ(child<TNumberBox>("nbLineLength1")->value(), 30.0);
     EXPECT_NEAR(length(0), 30.0f, 1e-4f);
-    EXPECT_EQ(w.undoHistory().undoCount(), steps + 1);
+    EXPECT_EQ(w.editorCore().history().undoCount(), steps + 1);
 
     chkLineLength->setChecked(false);
     switchUnit(TUnitMode::umIN);
@@ -100,7 +100,7 @@ TEST_F(DrawingBoxes, LineLengthBoxTakesArithmeticInTheCurrentUnit) {
 TEST_F(DrawingBoxes, EllipseBoxesApplyTheTickedSizes) {
     TfrmTesvano& w = startShown();
     addSelected(doc_shapes::circle({0, 0}, 5, -1));
-    const int steps = w.undoHistory().undoCount();
+    const int steps = w.editorCore().history().undoCount();
     auto* x = child<QCheckBox>("chkEllipseXlen");
     auto* y = child<QCheckBox>("chkEllipseYlen");
     EXPECT_FALSE(y->isEnabled());
@@ -108,51 +108,51 @@ TEST_F(DrawingBoxes, EllipseBoxesApplyTheTickedSizes) {
     // Enter on the value already there changes no value and ticks nothing.
     typeInto("nbEllipseXlen1", QStringLiteral("10"));
     EXPECT_FALSE(x->isChecked());
-    EXPECT_EQ(w.undoHistory().undoCount(), steps) << "nothing ticked: nothing changes";
+    EXPECT_EQ(w.editorCore().history().undoCount(), steps) << "nothing ticked: nothing changes";
 
     typeInto("nbEllipseXlen1", QStringLiteral("6*2"));
     EXPECT_TRUE(x->isChecked()) << "a typed size ticks its option";
     EXPECT_TRUE(y->isEnabled());
-    EXPECT_FLOAT_EQ(w.document().at(0).Width(), 12.0f);
-    EXPECT_FLOAT_EQ(w.document().at(0).Height(), 12.0f);
+    EXPECT_FLOAT_EQ(w.editorCore().document().at(0).Width(), 12.0f);
+    EXPECT_FLOAT_EQ(w.editorCore().document().at(0).Height(), 12.0f);
     typeInto("nbEllipseYlen1", QStringLiteral("10"));
     EXPECT_FALSE(y->isChecked());
-    EXPECT_FLOAT_EQ(w.document().at(0).Height(), 12.0f) << "only the width ticked: circles of X";
+    EXPECT_FLOAT_EQ(w.editorCore().document().at(0).Height(), 12.0f) << "only the width ticked: circles of X";
     typeInto("nbEllipseYlen1", QStringLiteral("4*2"));
     EXPECT_TRUE(y->isChecked());
-    EXPECT_FLOAT_EQ(w.document().at(0).Width(), 12.0f);
-    EXPECT_FLOAT_EQ(w.document().at(0).Height(), 8.0f) << "both ticked: X by Y";
+    EXPECT_FLOAT_EQ(w.editorCore().document().at(0).Width(), 12.0f);
+    EXPECT_FLOAT_EQ(w.editorCore().document().at(0).Height(), 8.0f) << "both ticked: X by Y";
 }
 
 TEST_F(DrawingBoxes, TextBoxEditsATextShape) {
     TfrmTesvano& w = startShown();
     auto* edText = child<QLineEdit>("edText");
     EXPECT_FALSE(edText->isEnabled());
-    const int steps = w.undoHistory().undoCount();
+    const int steps = w.editorCore().history().undoCount();
 
     w.beginTextEditing();
     EXPECT_TRUE(edText->isEnabled());
     child<QPushButton>("btnCancelTextEditing")->click();
-    EXPECT_FALSE(w.textEditingState().isEditing());
+    EXPECT_FALSE(w.state().text.isEditing());
     EXPECT_FALSE(edText->isEnabled());
-    EXPECT_EQ(w.document().count(), 0);
+    EXPECT_EQ(w.editorCore().document().count(), 0);
 
     w.beginTextEditing();
     edText->setText(QStringLiteral("Hello"));
     pressKey(edText, Qt::Key_Return);
-    ASSERT_EQ(w.document().count(), 1);
-    EXPECT_EQ(w.document().at(0).Text(), QStringLiteral("Hello"));
-    EXPECT_EQ(w.undoHistory().undoCount(), steps + 1);
+    ASSERT_EQ(w.editorCore().document().count(), 1);
+    EXPECT_EQ(w.editorCore().document().at(0).Text(), QStringLiteral("Hello"));
+    EXPECT_EQ(w.editorCore().history().undoCount(), steps + 1);
 
     child<TNumberBox>("nbFontSize")->setValue(20);
-    EXPECT_FLOAT_EQ(w.document().at(0).FontSize(), 20.0f);
-    EXPECT_EQ(w.undoHistory().undoCount(), steps + 1) << "a settings change takes no step";
+    EXPECT_FLOAT_EQ(w.editorCore().document().at(0).FontSize(), 20.0f);
+    EXPECT_EQ(w.editorCore().history().undoCount(), steps + 1) << "a settings change takes no step";
 
     edText->setFocus();
     edText->setText(QString());
     pressKey(edText, Qt::Key_Return);
-    EXPECT_EQ(w.document().count(), 0);
-    EXPECT_EQ(w.undoHistory().undoCount(), steps + 2);
+    EXPECT_EQ(w.editorCore().document().count(), 0);
+    EXPECT_EQ(w.editorCore().history().undoCount(), steps + 2);
 }
 
 TEST_F(DrawingBoxes, FontListDialogFillsTheFontBox) {

@@ -76,10 +76,10 @@ TEST_F(ExportDxfTest, MenuToR12AndR14FilesThatAReaderOpensClean) {
     TfrmTesvano& w = startOwn();
     TVek_Path l(0, 0xFF000000, 1.0f, TStrokeDash::Dash, -1);
     l.drawLinePath({0, 0}, {10, 5});
-    w.addShapeToDocument(l);
+    addShape(w, l);
     TVek_Path e(0, 0xFF000000, 1.0f, TStrokeDash::Solid, -1);
     e.drawEllipsePath({30, 10}, 6, 12);
-    w.addShapeToDocument(e);
+    addShape(w, e);
 
     const QString r12 = QDir(dataDir.path()).filePath(QStringLiteral("pattern12.dxf"));
     ask.fileNames.push_back(r12);
@@ -100,7 +100,7 @@ TEST_F(ExportDxfTest, MenuToR12AndR14FilesThatAReaderOpensClean) {
     ASSERT_EQ(ask.questions.size(), 1u);
     EXPECT_EQ(ask.questions[0].kind, Prompts::Kind::Information);
     EXPECT_EQ(ask.questions[0].text, QStringLiteral("Exported as DXF format:\n") + QDir::toNativeSeparators(r12));
-    EXPECT_FALSE(w.options().FUseDXFR14);
+    EXPECT_FALSE(w.state().services.FOptions.FUseDXFR14);
 
     const QString r14 = QDir(dataDir.path()).filePath(QStringLiteral("pattern14.dxf"));
     ask.fileNames.push_back(r14);

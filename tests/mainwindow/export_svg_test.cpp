@@ -54,7 +54,7 @@ protected:
     void addSquare(TfrmTesvano& w) {
         const TPointF c[] = {{0, 0}, {10, 0}, {10, 10}, {0, 10}};
         for (int i = 0; i < 4; ++i)
-            w.addShapeToDocument(blackLine(c[i], c[(i + 1) % 4]));
+            addShape(w, blackLine(c[i], c[(i + 1) % 4]));
     }
     // Triggers the menu entry; edit runs on the shown dialog, which then
     // closes with Export (true) or Cancel.
@@ -87,9 +87,9 @@ protected:
 TEST_F(ExportSvgTest, MenuToFileAndReportWithoutTouchingTheDocument) {
     TfrmTesvano& w = startOwn();
     addSquare(w);
-    const QByteArray before = projectFileBytes(w.document(), w.tracingImageState().FBackdrops);
-    const int undoSteps = w.undoHistory().undoCount();
-    const bool changed = w.document().IsChanged();
+    const QByteArray before = projectFileBytes(w.editorCore().document(), w.editorCore().tracing().FBackdrops);
+    const int undoSteps = w.editorCore().history().undoCount();
+    const bool changed = w.editorCore().document().IsChanged();
     const QString file = target("square.svg");
     ask.fileNames.push_back(file);
     ask.answers.push_back(Prompts::Answer::Yes);
@@ -112,9 +112,9 @@ TEST_F(ExportSvgTest, MenuToFileAndReportWithoutTouchingTheDocument) {
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
     EXPECT_TRUE(written.readAll().contains(
         "d=\"M10.000,0.000 L10.000,10.000 L0.000,10.000 L0.000,0.000 L10.000,0.000 \""));
-    EXPECT_EQ(projectFileBytes(w.document(), w.tracingImageState().FBackdrops), before);
-    EXPECT_EQ(w.undoHistory().undoCount(), undoSteps);
-    EXPECT_EQ(w.document().IsChanged(), changed);
+    EXPECT_EQ(projectFileBytes(w.editorCore().document(), w.editorCore().tracing().FBackdrops), before);
+    EXPECT_EQ(w.editorCore().history().undoCount(), undoSteps);
+    EXPECT_EQ(w.editorCore().document().IsChanged(), changed);
 }
 
 TEST_F(ExportSvgTest, CancellingTheOptionsChangesNothingCancellingTheFileKeepsTheOptions) {
@@ -125,14 +125,14 @@ TEST_F(ExportSvgTest, CancellingTheOptionsChangesNothingCancellingTheFileKeepsTh
         d.nbSVGDotRadius->setValue(1.2);
     };
     exportFromMenu(w, edit, false);
-    EXPECT_FALSE(w.options().FSVG_with_text_shapes);
-    EXPECT_FLOAT_EQ(w.options().FSVGDotRadius, 0.5f);
+    EXPECT_FALSE(w.state().services.FOptions.FSVG_with_text_shapes);
+    EXPECT_FLOAT_EQ(w.state().services.FOptions.FSVGDotRadius, 0.5f);
     EXPECT_TRUE(ask.dialogCaptions.empty()) << "no file dialog after Cancel";
 
     ask.fileNames.push_back(QString());  // the file dialog is cancelled
     exportFromMenu(w, edit, true);
-    EXPECT_TRUE(w.options().FSVG_with_text_shapes);
-    EXPECT_FLOAT_EQ(w.options().FSVGDotRadius, 0.6f);
+    EXPECT_TRUE(w.state().services.FOptions.FSVG_with_text_shapes);
+    EXPECT_FLOAT_EQ(w.state().services.FOptions.FSVGDotRadius, 0.6f);
     EXPECT_TRUE(ask.questions.empty());
     EXPECT_TRUE(QDir(dataDir.path()).entryList({QStringLiteral("*.svg")}).isEmpty());
 
@@ -165,7 +165,7 @@ TEST_F(ExportSvgTest, NothingToExportIsReportedAndWritesNoFile) {
 
     // Only the selected shapes, and none is selected.
     addSquare(w);
-    w.deselectAllShapes();
+    w.editorCore().selectionCommands().deselectAllShapes();
     const QString file = target("none.svg");
     ask.fileNames.push_back(file);
     ask.answers.push_back(Prompts::Answer::Yes);

@@ -49,7 +49,7 @@ TEST_F(FirstUseTest, AnUnpinnedSideBarGivesItsPlaceToTheCanvasAndKeepsItsLayers)
     trigger(w, "actLayer_AddNewLayer");
     auto* list = child<QListWidget>(w, "lbLayers");
     ASSERT_EQ(list->count(), 2);
-    const int activeLayer = w.layerState().FActiveLayer;
+    const int activeLayer = w.editorCore().layers().FActiveLayer;
     QWidget* canvas = child<QWidget>(w, "pbox");
     const int pinnedWidth = canvas->width();
 
@@ -64,7 +64,7 @@ TEST_F(FirstUseTest, AnUnpinnedSideBarGivesItsPlaceToTheCanvasAndKeepsItsLayers)
     QWidget* focus = QApplication::focusWidget() ? QApplication::focusWidget() : &w;
     QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
     QApplication::sendEvent(focus, &down);
-    EXPECT_EQ(w.layerState().FActiveLayer, activeLayer);
+    EXPECT_EQ(w.editorCore().layers().FActiveLayer, activeLayer);
 
     // Entering the strip fades the bar in; faded in, it paints without the effect.
     QWidget* callout = child<QWidget>(w, "CalloutPanel1");
@@ -90,7 +90,7 @@ TEST_F(FirstUseTest, PasteWithNothingCopiedDoesNothingAndADamagedFileIsReported)
     ASSERT_FALSE(QFile::exists(clipboard));
     trigger(w, "actPasteFromClipboard");
     EXPECT_TRUE(prompts.messages.empty());
-    EXPECT_EQ(w.document().count(), 0);
+    EXPECT_EQ(w.editorCore().document().count(), 0);
 
     const auto writeClipboard = [&](const QByteArray& text) {
         QFile file(clipboard);
@@ -113,7 +113,7 @@ TEST_F(FirstUseTest, PasteWithNothingCopiedDoesNothingAndADamagedFileIsReported)
         prompts.messages.clear();
         writeClipboard(c.text);
         trigger(w, "actPasteFromClipboard");
-        EXPECT_EQ(w.document().count(), 0) << c.name;
+        EXPECT_EQ(w.editorCore().document().count(), 0) << c.name;
         if (!c.damaged) {
             EXPECT_TRUE(prompts.messages.empty()) << c.name;
             continue;
@@ -146,7 +146,7 @@ TEST_F(FirstUseTest, AProjectFromTheCommandLineShowsItsMemoAsFileOpenDoes) {
     const QString project = QStringLiteral(TESVANO_TEST_DATA "/../../io/data/project/every_kind.vekc");
     ASSERT_TRUE(QFile::exists(project));
     TfrmTesvano& fromCommandLine = startOwn({project});
-    EXPECT_EQ(fromCommandLine.documentState().FFilename, project);
+    EXPECT_EQ(fromCommandLine.editorCore().documentState().FFilename, project);
     EXPECT_FALSE(child<QWidget>(fromCommandLine, "Expander1")->isHidden());
     shutDown();
 

@@ -15,13 +15,13 @@ TEST_F(MainWindowTest, ImportSvgFromTheFileMenuAddsSelectedShapesAsOneUndoStep) 
     TfrmTesvano& w = start(quietServices());
     w.show();
     QApplication::processEvents();
-    const int firstLayer = w.layerState().FActiveLayer;
+    const int firstLayer = w.editorCore().layers().FActiveLayer;
     w.findChild<QAction*>(QStringLiteral("actLayer_AddNewLayer"))->trigger();
     auto* layers = w.findChild<QListWidget*>(QStringLiteral("lbLayers"));
     ASSERT_NE(layers, nullptr);
-    for (int row = 0; row < layers->count() && w.layerState().FActiveLayer == firstLayer; ++row)
+    for (int row = 0; row < layers->count() && w.editorCore().layers().FActiveLayer == firstLayer; ++row)
         layers->setCurrentRow(row);
-    const int layer = w.layerState().FActiveLayer;
+    const int layer = w.editorCore().layers().FActiveLayer;
     ASSERT_NE(layer, firstLayer) << "the new layer is the active one";
 
     const QString path = QDir(dataDir.path()).filePath(QStringLiteral("drawing.svg"));
@@ -39,21 +39,21 @@ TEST_F(MainWindowTest, ImportSvgFromTheFileMenuAddsSelectedShapesAsOneUndoStep) 
     ASSERT_NE(entry, nullptr);
     EXPECT_EQ(entry->text(), QStringLiteral("Import SVG..."));
 
-    const int shapesBefore = w.document().count();
+    const int shapesBefore = w.editorCore().document().count();
     prompts.fileNames.push_back(path);
     prompts.answers.push_back(Prompts::Answer::Yes);
     prompts.texts.push_back(QStringLiteral("100"));
     entry->trigger();
     QApplication::processEvents();
     EXPECT_TRUE(prompts.messages.empty()) << prompts.messageTexts().join(QLatin1Char('\n')).toStdString();
-    ASSERT_EQ(w.document().count(), shapesBefore + 5);
-    for (int i = shapesBefore; i < w.document().count(); ++i) {
+    ASSERT_EQ(w.editorCore().document().count(), shapesBefore + 5);
+    for (int i = shapesBefore; i < w.editorCore().document().count(); ++i) {
         EXPECT_TRUE(isSelectedAt(w.editorCore(), i));
-        EXPECT_EQ(w.document().at(i).LayerID(), layer);
+        EXPECT_EQ(w.editorCore().document().at(i).LayerID(), layer);
     }
 
     w.findChild<QAction*>(QStringLiteral("actUndo"))->trigger();
-    EXPECT_EQ(w.document().count(), shapesBefore);
+    EXPECT_EQ(w.editorCore().document().count(), shapesBefore);
     w.findChild<QAction*>(QStringLiteral("actRedo"))->trigger();
-    EXPECT_EQ(w.document().count(), shapesBefore + 5);
+    EXPECT_EQ(w.editorCore().document().count(), shapesBefore + 5);
 }

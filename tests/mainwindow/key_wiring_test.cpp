@@ -41,7 +41,7 @@ protected:
         return addCommittedShape(w().editorCore(), s, selected);
     }
     TToolKind tool() { return w().editorCore().currentTool(); }
-    int steps() { return w().undoHistory().undoCount(); }
+    int steps() { return w().editorCore().history().undoCount(); }
 };
 
 }  // namespace
@@ -54,9 +54,9 @@ TEST_F(KeyWiringTest, LettersChooseToolsAndEscEndsOneThingAtATime) {
     EXPECT_TRUE(w().findChild<QAbstractButton*>(QStringLiteral("sbLine"))->isChecked());
 
     clicks({{100, 100}});
-    ASSERT_EQ(w().toolState().Clicked_Points.size(), 1);
+    ASSERT_EQ(w().editorCore().pointer().Clicked_Points.size(), 1);
     press(&w(), Qt::Key_Escape);
-    EXPECT_TRUE(w().toolState().Clicked_Points.isEmpty());
+    EXPECT_TRUE(w().editorCore().pointer().Clicked_Points.isEmpty());
     EXPECT_EQ(tool(), TToolKind::Line);
     press(&w(), Qt::Key_Escape);
     EXPECT_EQ(tool(), TToolKind::Select);
@@ -67,7 +67,7 @@ TEST_F(KeyWiringTest, LettersChooseToolsAndEscEndsOneThingAtATime) {
     w().findChild<QAbstractButton*>(QStringLiteral("sbSelect"))->click();
     addLine({0, 0}, {10, 0});
     press(&w(), Qt::Key_Escape);
-    EXPECT_EQ(w().countSelectedShapes(), 0);
+    EXPECT_EQ(w().editorCore().selectionCommands().countSelectedShapes(false, false), 0);
     EXPECT_EQ(tool(), TToolKind::Select);
     press(&w(), Qt::Key_Escape);
     EXPECT_EQ(tool(), TToolKind::Arc);
@@ -117,24 +117,24 @@ TEST_F(KeyWiringTest, CtrlArrowsNudgeAndF9ConvertsOnceWithinItsInterval) {
     const int i = addLine({0, 0}, {10, 0});
     const int before = steps();
     press(&w(), Qt::Key_Right, Qt::ControlModifier | Qt::ShiftModifier);
-    EXPECT_NEAR(w().document().at(i).StartPt().x, 0.1f, 1e-4f);
+    EXPECT_NEAR(w().editorCore().document().at(i).StartPt().x, 0.1f, 1e-4f);
     press(&w(), Qt::Key_Down, Qt::ControlModifier);
-    EXPECT_NEAR(w().document().at(i).StartPt().y, 1.0f, 1e-4f);
+    EXPECT_NEAR(w().editorCore().document().at(i).StartPt().y, 1.0f, 1e-4f);
     EXPECT_EQ(steps(), before + 2);
 
     addLine({10.1f, 1}, {10.1f, 11});
     const int beforeConvert = steps();
     press(&w(), Qt::Key_F9, Qt::ShiftModifier);  // Shift does not make it a copy
-    ASSERT_EQ(w().document().count(), 1);
-    EXPECT_EQ(w().document().at(0).ShapeType(), shape_kind::Other);
+    ASSERT_EQ(w().editorCore().document().count(), 1);
+    EXPECT_EQ(w().editorCore().document().at(0).ShapeType(), shape_kind::Other);
     EXPECT_TRUE(isSelectedAt(w().editorCore(), 0));
     EXPECT_EQ(steps(), beforeConvert + 1);
 
     // A second F9 within 400 ms is the same press arriving again.
-    w().selection().deselectAllShapes();
+    w().editorCore().selectionCommands().deselectAllShapes();
     addLine({50, 50}, {60, 50});
     press(&w(), Qt::Key_F9);
-    EXPECT_EQ(w().document().at(1).ShapeType(), shape_kind::Line);
+    EXPECT_EQ(w().editorCore().document().at(1).ShapeType(), shape_kind::Line);
 }
 
 TEST_F(KeyWiringTest, KeysTypedIntoBoxesNeverReachTheDrawing) {
@@ -154,14 +154,14 @@ TEST_F(KeyWiringTest, KeysTypedIntoBoxesNeverReachTheDrawing) {
         if (box == text)
             press(box, Qt::Key_Return);  // a number box's Enter sizes the selection: its own command
         EXPECT_EQ(tool(), TToolKind::Select) << box->objectName().toStdString();
-        EXPECT_EQ(w().document().count(), 2) << box->objectName().toStdString();
-        EXPECT_EQ(w().countSelectedShapes(), 2) << box->objectName().toStdString();
+        EXPECT_EQ(w().editorCore().document().count(), 2) << box->objectName().toStdString();
+        EXPECT_EQ(w().editorCore().selectionCommands().countSelectedShapes(false, false), 2) << box->objectName().toStdString();
     }
-    EXPECT_FALSE(w().mandalaState().FIsMandalaMode);
+    EXPECT_FALSE(w().editorCore().mandala().FIsMandalaMode);
     EXPECT_EQ(steps(), before);
 
     press(&w(), Qt::Key_Delete);
-    EXPECT_EQ(w().document().count(), 0) << "on the canvas Delete deletes";
+    EXPECT_EQ(w().editorCore().document().count(), 0) << "on the canvas Delete deletes";
 }
 
 TEST_F(KeyWiringTest, EveryShortcutBelongsToOneActionAndTheNewCommandsAreThere) {
@@ -176,10 +176,10 @@ TEST_F(KeyWiringTest, EveryShortcutBelongsToOneActionAndTheNewCommandsAreThere) 
 
     addLine({0, 0}, {10, 0});
     addLine({0, 20}, {30, 20}, false);
-    w().selection().deselectAllShapes();
+    w().editorCore().selectionCommands().deselectAllShapes();
     prompts.texts.push_back(QStringLiteral("5"));
     w().findChild<QAction*>(QStringLiteral("actDrawBoundary"))->trigger();
-    ASSERT_EQ(w().document().count(), 6);
-    EXPECT_EQ(w().document().at(2).StartPt(), TPointF(-5, -5));
-    EXPECT_EQ(w().document().at(4).StartPt(), TPointF(35, 25));
+    ASSERT_EQ(w().editorCore().document().count(), 6);
+    EXPECT_EQ(w().editorCore().document().at(2).StartPt(), TPointF(-5, -5));
+    EXPECT_EQ(w().editorCore().document().at(4).StartPt(), TPointF(35, 25));
 }

@@ -138,12 +138,12 @@ protected:
 
 TEST_F(LanguageWindow, StoredLanguageIsChosenAndKeptForTheNextStart) {
     TfrmTesvano& w = startIn("de");
-    EXPECT_EQ(w.servicesState().FLangID, QStringLiteral("de"));
+    EXPECT_EQ(w.state().services.FLangID, QStringLiteral("de"));
     w.language().setLanguage(QStringLiteral("fr"));
     shutDown();
     EXPECT_TRUE(optionsText().contains(QStringLiteral("LangID=fr"))) << optionsText().toStdString();
     TfrmTesvano& again = startIn(nullptr);
-    EXPECT_EQ(again.servicesState().FLangID, QStringLiteral("fr"));
+    EXPECT_EQ(again.state().services.FLangID, QStringLiteral("fr"));
 }
 
 TEST_F(LanguageWindow, MenuListsTheLanguagesByCodeThenTheFixedEntries) {
@@ -162,11 +162,11 @@ TEST_F(LanguageWindow, ChoosingDeutschTicksItAloneAndSetsEveryCode) {
     entryNamed(w, QStringLiteral("Deutsch"))->trigger();
     for (QAction* entry : languageEntries(w))
         EXPECT_EQ(entry->isChecked(), entry->text() == QStringLiteral("Deutsch")) << entry->text().toStdString();
-    EXPECT_EQ(w.servicesState().FLangID, QStringLiteral("de"));
-    EXPECT_EQ(w.options().FLangID, QStringLiteral("de"));
+    EXPECT_EQ(w.state().services.FLangID, QStringLiteral("de"));
+    EXPECT_EQ(w.state().services.FOptions.FLangID, QStringLiteral("de"));
     // The document names its new layers in the language.
     EXPECT_EQ(i18n::text(QStringLiteral("lblLayerCaption")), QStringLiteral("Ebene"));
-    const TMultiLang& store = *w.servicesState().FMultiLang;
+    const TMultiLang& store = *w.state().services.FMultiLang;
     EXPECT_GT(expectPhrasesShown(w, store, QStringLiteral("de")), 10);
 }
 
@@ -200,7 +200,7 @@ TEST_F(LanguageWindow, ButtonWidthsFollowTheLanguage) {
 
 TEST_F(LanguageWindow, SwitchingShowsTheTablesPhrasesEverywhere) {
     TfrmTesvano& w = startIn("ja");
-    const TMultiLang& store = *w.servicesState().FMultiLang;
+    const TMultiLang& store = *w.state().services.FMultiLang;
     for (const char* lang : {"ja", "en", "ja"}) {
         const QString code = QString::fromLatin1(lang);
         w.language().setLanguage(code);
@@ -253,7 +253,7 @@ TEST_F(LanguageWindow, ImportReplacesTheMenuAndLeavesTheTextsUntilAChoice) {
         EXPECT_FALSE(entry->isChecked());
     EXPECT_EQ(w.language().menu()->actions().size(), 5);
     EXPECT_EQ(w.findChild<QAction*>(QStringLiteral("actNewProject"))->text(), before);
-    EXPECT_EQ(w.servicesState().FLangID, QStringLiteral("en"));
+    EXPECT_EQ(w.state().services.FLangID, QStringLiteral("en"));
 
     entryNamed(w, QStringLiteral("Deutsch"))->trigger();
     EXPECT_EQ(w.findChild<QAction*>(QStringLiteral("actNewProject"))->text(), QStringLiteral("Neu beginnen"));
@@ -272,7 +272,7 @@ TEST_F(LanguageWindow, AFailedImportLeavesAUsableMenu) {
     EXPECT_FALSE(prompts.messages.empty());  // the duplicate key is reported
     EXPECT_EQ(texts(languageEntries(w)), kBuiltInMenu);
     entryNamed(w, QStringLiteral("Deutsch"))->trigger();
-    EXPECT_EQ(w.servicesState().FLangID, QStringLiteral("de"));
+    EXPECT_EQ(w.state().services.FLangID, QStringLiteral("de"));
 }
 
 TEST_F(LanguageWindow, TranslatorEntryOpensTheSheetOnTheMakersServer) {

@@ -8,6 +8,8 @@
 #include "mainwindow/language_menu.h"
 #include "mainwindow/main_window.h"
 #include "mainwindow/update_check.h"
+#include "mainwindow/canvas_controller.h"
+#include "model/vek_path.h"
 #include "support/recording_prompts.h"
 
 #include <QCoreApplication>
@@ -70,6 +72,15 @@ struct TestServices : TMainWindowServices {
     }
     void fitView() override { steps.fitView ? steps.fitView() : TMainWindowServices::fitView(); }
 };
+
+// A shape added as a tool adds one: one change of the document, one undo
+// step. Returns its index.
+inline int addShape(TfrmTesvano& window, TVek_Path shape) {
+    auto change = window.editorCore().change();
+    const int index = change.add(std::move(shape));
+    change.commit(std::vector<int>{change.document().at(index).ID()});
+    return index;
+}
 
 class MainWindowTest : public ::testing::Test {
 protected:

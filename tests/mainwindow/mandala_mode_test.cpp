@@ -30,13 +30,13 @@ namespace {
 class MandalaModeWindow : public MainWindowTest {
 protected:
     QPointF screen(TPointF model) const {
-        const TPointF s = window->viewTransform().realToScreen(model);
+        const TPointF s = window->canvasController().canvas().view().realToScreen(model);
         return {s.x, s.y};
     }
     // Section -> shape kind of each set, by set.
     std::map<int, std::map<int, QString>> sets() const {
         std::map<int, std::map<int, QString>> found;
-        for (const TVek_Path& s : window->document())
+        for (const TVek_Path& s : window->editorCore().document())
             found[s.MandalaID()][s.MandalaSectionID()] = s.ShapeType();
         return found;
     }
@@ -52,25 +52,25 @@ TEST_F(MandalaModeWindow, ClicksInTheModeMakeSetsOfOneShapePerSection) {
     auto* sw = w.findChild<QCheckBox*>(QStringLiteral("swMandalaMode"));
     ASSERT_NE(sw, nullptr);
     EXPECT_TRUE(sw->isChecked());
-    EXPECT_TRUE(w.mandalaState().FIsMandalaMode);
-    EXPECT_EQ(w.viewTransform().FScale, TPointF(3, 3));
+    EXPECT_TRUE(w.editorCore().mandala().FIsMandalaMode);
+    EXPECT_EQ(w.canvasController().canvas().view().FScale, TPointF(3, 3));
     auto* side = w.findChild<QTabWidget*>(QStringLiteral("tabRight"));
     EXPECT_TRUE(side->isVisible());
     EXPECT_EQ(side->currentWidget()->objectName(), QStringLiteral("tabTop_Mandara"));
     EXPECT_FALSE(side->tabBar()->isVisible());
     EXPECT_FALSE(w.findChild<QToolButton*>(QStringLiteral("sbText"))->isEnabled());
 
-    const int steps = w.undoHistory().undoCount();
+    const int steps = w.editorCore().history().undoCount();
     choose("sbLine");
-    EXPECT_TRUE(w.mandalaState().FIsMandalaMode);
+    EXPECT_TRUE(w.editorCore().mandala().FIsMandalaMode);
     clicks({screen({-10, 12}), screen({-15, 25})});  // section 2 of 6 about (0, 0)
-    EXPECT_EQ(w.undoHistory().undoCount(), steps + 1);
-    ASSERT_EQ(w.document().count(), 6);
-    for (int i = 0; i < w.document().count(); ++i)
-        EXPECT_EQ(isSelectedAt(w.editorCore(), i), w.document().at(i).MandalaSectionID() == 2);
+    EXPECT_EQ(w.editorCore().history().undoCount(), steps + 1);
+    ASSERT_EQ(w.editorCore().document().count(), 6);
+    for (int i = 0; i < w.editorCore().document().count(); ++i)
+        EXPECT_EQ(isSelectedAt(w.editorCore(), i), w.editorCore().document().at(i).MandalaSectionID() == 2);
     choose("sbCircle");
     clicks({screen({0, 0}), screen({10, 10})});
-    EXPECT_EQ(w.undoHistory().undoCount(), steps + 2);
+    EXPECT_EQ(w.editorCore().history().undoCount(), steps + 2);
 
     const auto found = sets();
     ASSERT_EQ(found.size(), 2u);
@@ -94,11 +94,11 @@ TEST_F(MandalaModeWindow, ClicksInTheModeMakeSetsOfOneShapePerSection) {
     EXPECT_EQ(mirror->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Y));
     mirror->trigger();
     EXPECT_EQ(sets().size(), 3u);
-    EXPECT_EQ(w.undoHistory().undoCount(), steps + 3);
+    EXPECT_EQ(w.editorCore().history().undoCount(), steps + 3);
 
     // The guides are painted: the section border at 60 degrees is lit along
     // its length, the direction of 45 degrees (no guide) is not.
-    const QImage image = w.renderCanvas(w.findChild<TCanvasWidget*>()->size());
+    const QImage image = w.canvasController().renderCanvas(w.findChild<TCanvasWidget*>()->size());
     auto litAlong = [&](double degrees, int threshold) {
         const double a = degrees * 3.14159265358979 / 180.0;
         int lit = 0;
@@ -116,7 +116,7 @@ TEST_F(MandalaModeWindow, ClicksInTheModeMakeSetsOfOneShapePerSection) {
     EXPECT_LT(litAlong(45, 80), 15);
 
     sw->setChecked(false);
-    EXPECT_FALSE(w.mandalaState().FIsMandalaMode);
+    EXPECT_FALSE(w.editorCore().mandala().FIsMandalaMode);
     EXPECT_TRUE(w.findChild<QToolButton*>(QStringLiteral("sbSelect"))->isChecked());
     EXPECT_TRUE(w.findChild<QToolButton*>(QStringLiteral("sbText"))->isEnabled());
     // The side pages follow the tool: the irons for the stitching tool.

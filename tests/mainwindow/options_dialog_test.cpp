@@ -59,7 +59,7 @@ TEST_F(MainWindowTest, OptionsConfirmedInTheDialogSurviveARestart) {
         },
         true);
 
-    const TVek_Options& o = w.options();
+    const TVek_Options& o = w.state().services.FOptions;
     EXPECT_TRUE(o.FIsFixedPitchDefault);
     EXPECT_TRUE(w.findChild<QRadioButton*>(QStringLiteral("rbFixedPitch"))->isChecked());
     EXPECT_FLOAT_EQ(o.FAutoPitchPrecision, 0.005f);
@@ -74,7 +74,7 @@ TEST_F(MainWindowTest, OptionsConfirmedInTheDialogSurviveARestart) {
     TfrmTesvano& again = start();
     again.show();
     QApplication::processEvents();
-    const TVek_Options& r = again.options();
+    const TVek_Options& r = again.state().services.FOptions;
     EXPECT_TRUE(r.FIsFixedPitchDefault);
     EXPECT_FALSE(r.FForceFitLastPrick);
     EXPECT_FLOAT_EQ(r.FAutoPitchPrecision, 0.005f);
@@ -98,7 +98,7 @@ TEST_F(MainWindowTest, OptionsConfirmedInTheDialogSurviveARestart) {
             d.nbBoxStitchDistance->setValue(2);
         },
         true);
-    EXPECT_FLOAT_EQ(again.options().FBoxStitchDistance, 50.8f);
+    EXPECT_FLOAT_EQ(again.state().services.FOptions.FBoxStitchDistance, 50.8f);
 }
 
 TEST_F(MainWindowTest, ACancelledOptionsDialogChangesNothing) {
@@ -114,9 +114,9 @@ TEST_F(MainWindowTest, ACancelledOptionsDialogChangesNothing) {
             d.rbUnitModeImperial->setChecked(true);
         },
         false);
-    EXPECT_FALSE(w.options().FIsFixedPitchDefault);
-    EXPECT_FALSE(w.options().FUseAutoSave);
-    EXPECT_EQ(w.options().UnitMode(), TUnitMode::umMM);
+    EXPECT_FALSE(w.state().services.FOptions.FIsFixedPitchDefault);
+    EXPECT_FALSE(w.state().services.FOptions.FUseAutoSave);
+    EXPECT_EQ(w.state().services.FOptions.UnitMode(), TUnitMode::umMM);
     EXPECT_DOUBLE_EQ(box(w, "nbDim_Gap1")->value(), gap);
     EXPECT_DOUBLE_EQ(box(w, "nbDMS_Precision")->value(), 2.0);
 }
@@ -124,7 +124,7 @@ TEST_F(MainWindowTest, ACancelledOptionsDialogChangesNothing) {
 TEST_F(MainWindowTest, EnterInAnOptionsBoxEvaluatesTheExpression) {
     TfrmTesvano& w = start();
     TfrmOptions& d = *w.frmOptions();
-    d.fillFrom(w.options());
+    d.fillFrom(w.state().services.FOptions);
     d.nbBoxStitchDistance->setText(QStringLiteral("120/3+5"));
     d.nbOP_AutoPitchPrecisionKeyDown(d.nbBoxStitchDistance);
     EXPECT_DOUBLE_EQ(d.nbBoxStitchDistance->value(), 45.0);
@@ -163,10 +163,10 @@ TEST_F(MainWindowTest, TwoWindowsKeepEachOthersOptionsInEitherClosingOrder) {
         services.steps.isLanguageSupported = [](const QString& code) { return code == "en" || code == "de"; };
         TfrmTesvano& again = start(std::move(services));
         const char* order = firstClosesFirst ? "first closes first" : "second closes first";
-        EXPECT_EQ(again.options().UnitMode(), TUnitMode::umIN) << order;
-        EXPECT_TRUE(again.options().FUseAutoSave) << order;
-        EXPECT_TRUE(again.options().FReverseMouseWheelZoomDirection) << order;
-        EXPECT_EQ(again.servicesState().FLangID, QStringLiteral("de")) << order;
+        EXPECT_EQ(again.state().services.FOptions.UnitMode(), TUnitMode::umIN) << order;
+        EXPECT_TRUE(again.state().services.FOptions.FUseAutoSave) << order;
+        EXPECT_TRUE(again.state().services.FOptions.FReverseMouseWheelZoomDirection) << order;
+        EXPECT_EQ(again.state().services.FLangID, QStringLiteral("de")) << order;
         shutDown();
     }
 }
@@ -179,12 +179,12 @@ TEST_F(MainWindowTest, TheOptionsDialogAndTheWindowFitASmallScreenInEveryLanguag
     TestServices services = recordingServices();
     services.steps.isLanguageSupported = [](const QString&) { return true; };
     TfrmTesvano& w = start(std::move(services));
-    const QStringList languages = w.servicesState().FMultiLang->languageIds();
+    const QStringList languages = w.state().services.FMultiLang->languageIds();
     ASSERT_EQ(languages.size(), 14);
     for (const QString& lang : languages) {
         for (const TUnitMode unit : {TUnitMode::umMM, TUnitMode::umIN}) {
             w.language().setLanguage(lang);
-            TVek_Options options = w.options();
+            TVek_Options options = w.state().services.FOptions;
             options.SetUnitMode(unit);
             w.frmOptions()->fillFrom(options);
             w.translateForm(w.frmOptions());

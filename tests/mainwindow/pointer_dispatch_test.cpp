@@ -53,7 +53,7 @@ protected:
         release(at);
     }
     QPointF screenOf(TPointF model) const {
-        const TPointF s = window->viewTransform().realToScreen(model);
+        const TPointF s = window->canvasController().canvas().view().realToScreen(model);
         return {s.x, s.y};
     }
 };
@@ -71,16 +71,16 @@ public:
 TEST_F(PointerDispatchTest, StatusLineMarksTheStickyPointNearALineEnd) {
     TVek_Path line(0, 0xFF00FFFF, 1.0f, TStrokeDash::Solid, -1);
     line.drawLinePath({5, 5}, {10, 5});
-    w().addShapeToDocument(line);
+    addShape(w(), line);
     auto* status = w().findChild<QLabel*>(QStringLiteral("lblStatus"));
     ASSERT_NE(status, nullptr);
     move(screenOf({5, 5}) + QPointF(2, 1));
     EXPECT_TRUE(status->text().endsWith(QStringLiteral("<Sticky>"))) << status->text().toStdString();
     EXPECT_TRUE(status->text().contains(QStringLiteral("5.00 mm, 5.00 mm"))) << status->text().toStdString();
-    EXPECT_EQ(w().toolState().FStickyPoint, TPointF(5, 5));
+    EXPECT_EQ(w().editorCore().pointer().FStickyPoint, TPointF(5, 5));
     move(screenOf({30, 30}));
     EXPECT_FALSE(status->text().contains(QStringLiteral("<Sticky>")));
-    EXPECT_FALSE(w().toolState().FStickyExists);
+    EXPECT_FALSE(w().editorCore().pointer().FStickyExists);
 }
 
 TEST_F(PointerDispatchTest, AReleaseLessThanOnePixelFromItsPressIsAClick) {
@@ -88,7 +88,7 @@ TEST_F(PointerDispatchTest, AReleaseLessThanOnePixelFromItsPressIsAClick) {
     press({50, 10});
     release({50.99, 10});
     ASSERT_EQ(clicks.size(), 1u);
-    EXPECT_EQ(clicks[0].point, w().viewTransform().screenToReal({50.99f, 10}));
+    EXPECT_EQ(clicks[0].point, w().canvasController().canvas().view().screenToReal({50.99f, 10}));
     press({50, 40});
     release({51, 40});
     EXPECT_EQ(clicks.size(), 1u) << "one pixel away is a move";
@@ -113,41 +113,41 @@ TEST_F(PointerDispatchTest, TwoClicksOnOnePointReachTheDrawingStepOnce) {
     click({50, 10});
     click({50, 10});
     EXPECT_EQ(clicks.size(), 1u);
-    EXPECT_EQ(w().document().count(), 0) << "no zero-length line";
+    EXPECT_EQ(w().editorCore().document().count(), 0) << "no zero-length line";
 }
 
 TEST_F(PointerDispatchTest, RightDragPansTheView) {
-    const TPointF before = w().viewTransform().FOffset;
+    const TPointF before = w().canvasController().canvas().view().FOffset;
     press({100, 100}, Qt::RightButton);
     move({130, 120}, Qt::RightButton);
     release({130, 120}, Qt::RightButton);
-    EXPECT_EQ(w().viewTransform().FOffset, before + TPointF(30, 20));
+    EXPECT_EQ(w().canvasController().canvas().view().FOffset, before + TPointF(30, 20));
     move({200, 200});
-    EXPECT_EQ(w().viewTransform().FOffset, before + TPointF(30, 20)) << "the pan ended with the release";
+    EXPECT_EQ(w().canvasController().canvas().view().FOffset, before + TPointF(30, 20)) << "the pan ended with the release";
 }
 
 TEST_F(PointerDispatchTest, ToolSwitchTakesTheOwedSnapshotDropsClicksShowsItsPage) {
     useRecordingTool();
     click({50, 10});
-    ASSERT_EQ(w().toolState().Clicked_Points.size(), 1);
+    ASSERT_EQ(w().editorCore().pointer().Clicked_Points.size(), 1);
     w().editorCore().change(TChange::Kind::WheelStep).commitOwingSnapshot(3, 0);
-    const int steps = w().undoHistory().undoCount();
+    const int steps = w().editorCore().history().undoCount();
 
     auto* lineButton = w().findChild<QAbstractButton*>(QStringLiteral("sbLine"));
     lineButton->click();
-    EXPECT_EQ(w().undoHistory().undoCount(), steps + 1);
-    EXPECT_EQ(w().undoHistory().requireSnapshotRotate(), 0);
-    EXPECT_TRUE(w().toolState().Clicked_Points.isEmpty());
+    EXPECT_EQ(w().editorCore().history().undoCount(), steps + 1);
+    EXPECT_EQ(w().editorCore().history().requireSnapshotRotate(), 0);
+    EXPECT_TRUE(w().editorCore().pointer().Clicked_Points.isEmpty());
     EXPECT_EQ(w().findChild<QTabWidget*>(QStringLiteral("tabConTop"))->currentWidget()->objectName(),
               QStringLiteral("tabTop_Line"));
-    EXPECT_EQ(w().toolState().FLastUsedTool, TToolKind::Line);
+    EXPECT_EQ(w().editorCore().pointer().FLastUsedTool, TToolKind::Line);
 
     w().findChild<QAbstractButton*>(QStringLiteral("sbSelect"))->click();
-    EXPECT_EQ(w().toolState().FLastUsedTool, TToolKind::Line) << "the select button keeps the record";
+    EXPECT_EQ(w().editorCore().pointer().FLastUsedTool, TToolKind::Line) << "the select button keeps the record";
     // A keyboard switch presses the button without a click.
     w().findChild<QAbstractButton*>(QStringLiteral("sbArc"))->setChecked(true);
     EXPECT_EQ(w().editorCore().currentTool(), TToolKind::Arc);
-    EXPECT_FALSE(w().toolState().FLastUsedTool.has_value());
+    EXPECT_FALSE(w().editorCore().pointer().FLastUsedTool.has_value());
 }
 
 TEST_F(PointerDispatchTest, AToolStepThatThrowsIsShownAndThePointerRecovers) {
@@ -157,7 +157,7 @@ TEST_F(PointerDispatchTest, AToolStepThatThrowsIsShownAndThePointerRecovers) {
     click({50, 10});
     EXPECT_EQ(prompts.messageTexts(), QStringList{QStringLiteral("The step failed.")});
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
-    EXPECT_FALSE(w().toolState().FIsMouseDown);
+    EXPECT_FALSE(w().editorCore().pointer().FIsMouseDown);
     useRecordingTool();
     click({60, 10});
     EXPECT_EQ(clicks.size(), 1u);

@@ -53,7 +53,7 @@ protected:
         QApplication::processEvents();
         TVek_Path line(0, 0xFF000000, 1.0f, TStrokeDash::Solid, -1);
         line.drawLinePath({0, 0}, {300, 120});
-        window->addShapeToDocument(line);
+        addShape(*window, line);
         return *window;
     }
 
@@ -92,11 +92,11 @@ protected:
 
 TEST_F(PrintTest, ShortcutToPdfWithThePreviewsPageEdits) {
     TfrmTesvano& w = startWithDrawing();
-    const TViewTransform view = w.viewTransform();
+    const TViewTransform view = w.canvasController().canvas().view();
     const QString pdf = target("pages.pdf");
     prompts.printerChoices.push_back(a4Pdf(pdf));  // the print dialog: PDF
     prompts.printerChoices.push_back(a4Pdf(pdf));  // the page setup: A4, 15 mm
-    w.document().setIsChanged(false);
+    w.setProjectChanged(false);
 
     const bool shown = printFromShortcut(w, [](TfrmPreview& p) {
         EXPECT_FALSE(p.btnRemovePage->isEnabled());
@@ -118,12 +118,12 @@ TEST_F(PrintTest, ShortcutToPdfWithThePreviewsPageEdits) {
     EXPECT_NEAR(sizes[0].width(), 595.28, 0.01);
     EXPECT_NEAR(sizes[0].height(), 841.89, 0.01);
 
-    const std::vector<TPrintPage>& pages = w.document().printPages();
+    const std::vector<TPrintPage>& pages = w.editorCore().document().printPages();
     ASSERT_EQ(pages.size(), 3u);
     EXPECT_EQ(pages[0].scalePos, 1);
     EXPECT_FALSE(pages[1].target);
-    EXPECT_TRUE(w.document().IsChanged());
-    const TProject saved = readProject(projectFileBytes(w.document(), w.tracingImageState().FBackdrops),
+    EXPECT_TRUE(w.editorCore().document().IsChanged());
+    const TProject saved = readProject(projectFileBytes(w.editorCore().document(), w.editorCore().tracing().FBackdrops),
                                        QString(), TProjectReadContext{});
     ASSERT_EQ(saved.document.printPages().size(), pages.size());
     for (std::size_t i = 0; i < pages.size(); ++i) {
@@ -133,16 +133,16 @@ TEST_F(PrintTest, ShortcutToPdfWithThePreviewsPageEdits) {
         EXPECT_NEAR(back.offset.x, pages[i].offset.x, 1e-3);
         EXPECT_NEAR(back.offset.y, pages[i].offset.y, 1e-3);
     }
-    EXPECT_EQ(w.viewTransform(), view);
-    EXPECT_FALSE(w.printingState().FIsPrinting);
-    EXPECT_FALSE(w.printingState().FIsPrintPreviewing);
-    EXPECT_TRUE(w.printingState().FIsPrintAreaAvailable);
+    EXPECT_EQ(w.canvasController().canvas().view(), view);
+    EXPECT_FALSE(w.state().printing.FIsPrinting);
+    EXPECT_FALSE(w.state().printing.FIsPrintPreviewing);
+    EXPECT_TRUE(w.state().printing.FIsPrintAreaAvailable);
 }
 
 TEST_F(PrintTest, CloseKeepsTheColourAndRulerChoicesAndPrintsNothing) {
     TfrmTesvano& w = startWithDrawing();
-    const bool colour = w.options().FPrintInColor;
-    const bool inside = w.options().FPrintRulerInside;
+    const bool colour = w.state().services.FOptions.FPrintInColor;
+    const bool inside = w.state().services.FOptions.FPrintRulerInside;
     const QString pdf = target("closed.pdf");
     prompts.printerChoices.push_back(a4Pdf(pdf));
     prompts.printerChoices.push_back(a4Pdf(pdf));
@@ -160,8 +160,8 @@ TEST_F(PrintTest, CloseKeepsTheColourAndRulerChoicesAndPrintsNothing) {
     ASSERT_TRUE(shown);
     EXPECT_EQ(prompts.pageSetupDialogs, 2);
     EXPECT_FALSE(QFile::exists(pdf));
-    EXPECT_EQ(w.options().FPrintInColor, !colour);
-    EXPECT_EQ(w.options().FPrintRulerInside, !inside);
+    EXPECT_EQ(w.state().services.FOptions.FPrintInColor, !colour);
+    EXPECT_EQ(w.state().services.FOptions.FPrintRulerInside, !inside);
 }
 
 TEST_F(PrintTest, APageSetupWithoutRoomToPrintIsRefused) {

@@ -47,7 +47,7 @@ TEST_F(MainWindowTest, RulersRepaintAsTheUnitChangesInTheOptions) {
         });
         w.actOpenOptionsExecute();
         QApplication::processEvents();
-        EXPECT_EQ(w.options().UnitMode(), unit);
+        EXPECT_EQ(w.state().services.FOptions.UnitMode(), unit);
         EXPECT_GE(counters[0].paints, 1) << "horizontal ruler";
         EXPECT_GE(counters[1].paints, 1) << "vertical ruler";
     }

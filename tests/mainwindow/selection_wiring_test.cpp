@@ -33,7 +33,7 @@ protected:
         ASSERT_NE(canvas, nullptr);
     }
     QPointF at(TPointF model) const {
-        const TPointF s = window->viewTransform().realToScreen(model);
+        const TPointF s = window->canvasController().canvas().view().realToScreen(model);
         return {s.x, s.y};
     }
     void send(QEvent::Type type, QPointF pos, Qt::MouseButton button, Qt::MouseButtons buttons,
@@ -61,16 +61,16 @@ protected:
     QString label(const char* name) { return w().findChild<QLabel*>(QString::fromLatin1(name))->text(); }
     std::set<int> selectedIds() {
         std::set<int> ids;
-        for (int i = 0; i < w().document().count(); ++i)
+        for (int i = 0; i < w().editorCore().document().count(); ++i)
             if (isSelectedAt(w().editorCore(), i))
-                ids.insert(w().document().at(i).ID());
+                ids.insert(w().editorCore().document().at(i).ID());
         return ids;
     }
-    int groupOf(int id) { return w().document().findPathByID(id)->GroupID(); }
+    int groupOf(int id) { return w().editorCore().document().findPathByID(id)->GroupID(); }
     int addLine(TPointF a, TPointF b) {
         TVek_Path line(0, 0xFF00FFFF, 1.0f, TStrokeDash::Solid, -1);
         line.drawLinePath(a, b);
-        return w().document().at(w().addShapeToDocument(line)).ID();
+        return w().editorCore().document().at(addShape(w(), line)).ID();
     }
 };
 
@@ -115,12 +115,12 @@ TEST_F(SelectionWiringTest, PointerAndActionsDriveSelectionLabelsAndActionStates
     EXPECT_EQ(selectedIds(), outline);
     EXPECT_EQ(label("lblTotalLength"), "Total Length=80.00 mm  ");
 
-    const int steps = w().undoHistory().undoCount();
+    const int steps = w().editorCore().history().undoCount();
     act("actCreateGroup")->trigger();
     const int group = groupOf(a);
     EXPECT_GT(group, 0);
     EXPECT_EQ((std::set{groupOf(b), groupOf(c), groupOf(d)}), std::set{group});
-    EXPECT_EQ(w().undoHistory().undoCount(), steps + 1);
+    EXPECT_EQ(w().editorCore().history().undoCount(), steps + 1);
     EXPECT_TRUE(act("actUngroup")->isEnabled());
     EXPECT_FALSE(act("actCreateGroup")->isEnabled());
 
@@ -157,12 +157,12 @@ TEST_F(SelectionWiringTest, ContextMenuOpensOnlyOverSomethingToActOn) {
     click({50, 0});
     click({50, 0}, Qt::NoModifier, Qt::RightButton);
     EXPECT_TRUE(menu->isVisible());
-    EXPECT_EQ(w().selection().state().FLastRightClickMousePosItem, e);
+    EXPECT_EQ(w().editorCore().selectionCommands().state().FLastRightClickMousePosItem, e);
     EXPECT_TRUE(act("actDeleteSelectedShapes")->isEnabled());
     menu->hide();
 
     act("actUndo")->trigger();
-    EXPECT_EQ(w().selection().state().FLastRightClickMousePosItem, kNoShape) << "undo forgets it";
+    EXPECT_EQ(w().editorCore().selectionCommands().state().FLastRightClickMousePosItem, kNoShape) << "undo forgets it";
 }
 
 // The line commands of the context menu and line symmetry act on the line the
@@ -172,21 +172,21 @@ TEST_F(SelectionWiringTest, RightClickedLineAndSymmetryPickReachTheLineCommands)
     click({50, 5});
     click({50, 5}, Qt::NoModifier, Qt::RightButton);
     w().findChild<QMenu*>(QStringLiteral("pmForSelectedItems"))->hide();
-    const int before = w().undoHistory().undoCount();
+    const int before = w().editorCore().history().undoCount();
     act("actMakeSelectedLineHorizontal")->trigger();
-    const TVek_Path* line = w().document().findPathByID(slanted);
+    const TVek_Path* line = w().editorCore().document().findPathByID(slanted);
     ASSERT_NE(line, nullptr);
     EXPECT_FLOAT_EQ(line->StartPt().y, line->EndPt().y);
-    EXPECT_EQ(w().undoHistory().undoCount(), before + 1);
+    EXPECT_EQ(w().editorCore().history().undoCount(), before + 1);
 
     const int axis = addLine({0, -20}, {30, -20});
     const int marked = addLine({0, -10}, {10, -10});
     click({5, -10});
     act("actLineSymmetry")->trigger();
-    const int shapes = w().document().count();
+    const int shapes = w().editorCore().document().count();
     click({20, -20});
-    ASSERT_EQ(w().document().count(), shapes + 1) << "one mirrored copy";
-    const TVek_Path& copy = w().document().at(shapes);
+    ASSERT_EQ(w().editorCore().document().count(), shapes + 1) << "one mirrored copy";
+    const TVek_Path& copy = w().editorCore().document().at(shapes);
     EXPECT_NE(copy.ID(), marked);
     EXPECT_NE(copy.ID(), axis);
     EXPECT_FLOAT_EQ(copy.StartPt().y, -30.0f);

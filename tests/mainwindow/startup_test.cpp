@@ -28,7 +28,7 @@ TEST_F(MainWindowTest, FirstRunWritesTheDefaultOptionsFileAndTheNextRunKeepsIt) 
     // stored version says no update happened.
     TfrmTesvano& second = start();
     EXPECT_FALSE(log.contains(QStringLiteral("extractDemoProjects")));
-    EXPECT_EQ(second.options().FLastVersion, QStringLiteral("3.1.3"));
+    EXPECT_EQ(second.state().services.FOptions.FLastVersion, QStringLiteral("3.1.3"));
     shutDown();
     EXPECT_EQ(optionsText().toStdString(), expected.toStdString());
 }
@@ -37,22 +37,22 @@ TEST_F(MainWindowTest, PlainStartGivesAnUnchangedEmptyDocumentWithOneSnapshot) {
     TfrmTesvano& w = start();
     // No auto-save in a new data folder: the empty document with its one
     // layer is the first history step and counts as unchanged.
-    EXPECT_EQ(w.document().count(), 0);
-    EXPECT_EQ(w.document().Layers().size(), 1u);
-    EXPECT_EQ(w.undoHistory().undoCount(), 1);
-    EXPECT_FALSE(w.document().IsChanged());
+    EXPECT_EQ(w.editorCore().document().count(), 0);
+    EXPECT_EQ(w.editorCore().document().Layers().size(), 1u);
+    EXPECT_EQ(w.editorCore().history().undoCount(), 1);
+    EXPECT_FALSE(w.editorCore().document().IsChanged());
     EXPECT_EQ(log, QStringList({QStringLiteral("extractDemoProjects"), QStringLiteral("showReadMe en"),
                                 QStringLiteral("openDemoProject")}));
     EXPECT_EQ(w.windowTitle(), QStringLiteral("Tesvano CAD ver3.1.3"));
-    EXPECT_TRUE(w.documentState().FFilename.isEmpty());
-    EXPECT_EQ(w.documentState().FIds.lastID(), 0);
-    EXPECT_EQ(w.viewTransform().FScale, TPointF(10, 10));
-    EXPECT_EQ(w.drawingStyle().FCurrentColor, 0xFF00FFFFu);  // palette entry 0 on the dark canvas
-    EXPECT_FLOAT_EQ(w.drawingStyle().FCurrentThickness, 1.5f);
-    EXPECT_EQ(w.servicesState().FLangID, QStringLiteral("en"));
+    EXPECT_TRUE(w.editorCore().documentState().FFilename.isEmpty());
+    EXPECT_EQ(w.editorCore().documentState().FIds.lastID(), 0);
+    EXPECT_EQ(w.canvasController().canvas().view().FScale, TPointF(10, 10));
+    EXPECT_EQ(w.editorCore().style().FCurrentColor, 0xFF00FFFFu);  // palette entry 0 on the dark canvas
+    EXPECT_FLOAT_EQ(w.editorCore().style().FCurrentThickness, 1.5f);
+    EXPECT_EQ(w.state().services.FLangID, QStringLiteral("en"));
     bool isNumber = false;
-    const int tag = w.servicesState().FRandomStr.toInt(&isNumber);
-    EXPECT_TRUE(isNumber) << w.servicesState().FRandomStr.toStdString();
+    const int tag = w.state().services.FRandomStr.toInt(&isNumber);
+    EXPECT_TRUE(isNumber) << w.state().services.FRandomStr.toStdString();
     EXPECT_GE(tag, 0);
     EXPECT_LT(tag, 10000);
     EXPECT_TRUE(w.findChild<QTimer*>(QStringLiteral("TimerAutoSave"))->isActive());
@@ -75,8 +75,8 @@ TEST_P(MainWindowCommandLine, OpensTheNamedProjectOrNothing) {
     writeOptionsText(QStringLiteral("[Version]\nAppVersion=3.1.3\n"));  // no update steps
     TfrmTesvano& w = start(c.arguments);
     EXPECT_EQ(log, c.documentSteps);
-    EXPECT_EQ(w.undoHistory().undoCount(), c.historySteps);
-    EXPECT_FALSE(w.document().IsChanged());
+    EXPECT_EQ(w.editorCore().history().undoCount(), c.historySteps);
+    EXPECT_FALSE(w.editorCore().document().IsChanged());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -100,10 +100,10 @@ TEST_F(MainWindowTest, AProjectThatFailsToLoadLeavesAnEmptyUntitledDocumentAndAM
     };
     TfrmTesvano& w = start(services, {QStringLiteral("/work/broken.vekc")});
     EXPECT_EQ(prompts.messageTexts(), QStringList{QStringLiteral("Missing key \"nam\".")});
-    EXPECT_EQ(w.document().count(), 0);
-    EXPECT_EQ(w.undoHistory().undoCount(), 1);
-    EXPECT_FALSE(w.document().IsChanged());
-    EXPECT_TRUE(w.documentState().FFilename.isEmpty());
+    EXPECT_EQ(w.editorCore().document().count(), 0);
+    EXPECT_EQ(w.editorCore().history().undoCount(), 1);
+    EXPECT_FALSE(w.editorCore().document().IsChanged());
+    EXPECT_TRUE(w.editorCore().documentState().FFilename.isEmpty());
     EXPECT_EQ(w.windowTitle(), QStringLiteral("Tesvano CAD ver3.1.3"));
     EXPECT_TRUE(w.findChild<UpdateChecker*>()->timerCheckUpdate().isActive());
 }
@@ -113,20 +113,20 @@ TEST_F(MainWindowTest, ADrawingLeftInAnAutoSaveIsRestoredChangedAndUntitledInste
     TfrmTesvano& first = start();
     TVek_Path shape(0, 0xFF00FFFF, 1.5f, TStrokeDash::Solid, -1);
     shape.drawLinePath({1, 2}, {30, 2});
-    first.addShapeToDocument(shape);
+    addShape(first, shape);
     const QString saved = dataDir.filePath(QStringLiteral("bag.vekc"));
     prompts.fileNames = {saved};
     first.findChild<QAction*>(QStringLiteral("actSaveProjectAs"))->trigger();
     ASSERT_TRUE(QFile::exists(saved));
-    const QString autoSave = QDir(first.servicesState().FAppDataPath).filePath(QStringLiteral("autosave77.tmp"));
+    const QString autoSave = QDir(first.state().services.FAppDataPath).filePath(QStringLiteral("autosave77.tmp"));
     shutDown();
     ASSERT_TRUE(QFile::copy(saved, autoSave));
 
     TfrmTesvano& w = start();
-    ASSERT_EQ(w.document().count(), 1);
-    EXPECT_EQ(w.document().at(0).EndPt(), TPointF(30, 2));
-    EXPECT_TRUE(w.document().IsChanged());
-    EXPECT_TRUE(w.documentState().FFilename.isEmpty());
+    ASSERT_EQ(w.editorCore().document().count(), 1);
+    EXPECT_EQ(w.editorCore().document().at(0).EndPt(), TPointF(30, 2));
+    EXPECT_TRUE(w.editorCore().document().IsChanged());
+    EXPECT_TRUE(w.editorCore().documentState().FFilename.isEmpty());
     EXPECT_FALSE(log.contains(QStringLiteral("openDemoProject")));
     EXPECT_FALSE(QFile::exists(autoSave));
 }
@@ -137,8 +137,8 @@ TEST_F(MainWindowTest, UnparsableOptionValuesKeepTheirDefaultsAndStartUpGoesOn) 
                                     "[Dimension]\nLineType=77\nGap=wide\nFontSize=3\n"
                                     "[Notch]\nNotchDepth=1,5\n"));
     TfrmTesvano& w = start();
-    EXPECT_FLOAT_EQ(w.options().FPrintCalibration.x, 100.0f);
-    EXPECT_FLOAT_EQ(w.options().FPrintCalibration.y, 99.5f);
+    EXPECT_FLOAT_EQ(w.state().services.FOptions.FPrintCalibration.x, 100.0f);
+    EXPECT_FLOAT_EQ(w.state().services.FOptions.FPrintCalibration.y, 99.5f);
     EXPECT_EQ(w.findChild<QComboBox*>(QStringLiteral("cmbDim_Pallet"))->currentIndex(), 7);
     EXPECT_DOUBLE_EQ(w.findChild<TNumberBox*>(QStringLiteral("nbDim_Gap1"))->value(), 0.5);
     EXPECT_DOUBLE_EQ(w.findChild<TNumberBox*>(QStringLiteral("nbDMS_FontSize"))->value(), 3.0);
@@ -152,14 +152,14 @@ TEST_F(MainWindowTest, FitAllWaitsUntilTheCanvasHasASize) {
     // laid out: a fit then would compute a zero scale.
     w.actResetViewExecute();
     EXPECT_FALSE(log.contains(QStringLiteral("fitView")));
-    EXPECT_TRUE(w.viewState().FFitViewPending);
-    EXPECT_EQ(w.viewTransform().FScale, TPointF(10, 10));
+    EXPECT_TRUE(w.state().view.FFitViewPending);
+    EXPECT_EQ(w.canvasController().canvas().view().FScale, TPointF(10, 10));
 
     w.show();
     for (int i = 0; i < 5 && !log.contains(QStringLiteral("fitView")); ++i)
         QApplication::processEvents();
     EXPECT_EQ(log.count(QStringLiteral("fitView")), 1);
-    EXPECT_FALSE(w.viewState().FFitViewPending);
+    EXPECT_FALSE(w.state().view.FFitViewPending);
     EXPECT_GT(w.findChild<QWidget*>(QStringLiteral("pbox"))->width(), 0);
 }
 
@@ -169,7 +169,7 @@ TEST_F(MainWindowTest, FirstIdleRunsOnceAndSetsTheDimensionPrecisionForTheUnit) 
     EXPECT_DOUBLE_EQ(precision->value(), 1.0);  // as read, before the first idle
     w.show();
     QApplication::processEvents();
-    EXPECT_TRUE(w.servicesState().FDoneOnce);
+    EXPECT_TRUE(w.state().services.FDoneOnce);
     EXPECT_DOUBLE_EQ(precision->value(), 2.0);
     precision->setValue(3);
     w.hide();
@@ -239,8 +239,8 @@ TEST_F(MainWindowTest, StoredLanguageOfTheBuiltInTablesIsKeptAndAsksInIt) {
     services.steps.isLanguageSupported = nullptr;  // the window's own tables decide
     services.steps.isProjectChanged = [] { return true; };
     TfrmTesvano& w = start(services);
-    EXPECT_EQ(w.servicesState().FLangID, QStringLiteral("ja"));
-    EXPECT_EQ(w.options().FDefaultFont, QStringLiteral("メイリオ"));
+    EXPECT_EQ(w.state().services.FLangID, QStringLiteral("ja"));
+    EXPECT_EQ(w.state().services.FOptions.FDefaultFont, QStringLiteral("メイリオ"));
     prompts.answers = {Prompts::Answer::Cancel};
     w.show();
     EXPECT_FALSE(w.close());
@@ -269,7 +269,7 @@ TEST_F(MainWindowTest, AnOptionsFileThatCannotBeReadOrWrittenIsReportedNotFatal)
     // A folder where the options file belongs: neither readable nor writable as a file.
     ASSERT_TRUE(QDir(dataDir.path()).mkdir(QStringLiteral("vek_options.ini")));
     TfrmTesvano& w = start();
-    EXPECT_EQ(w.options().FAutoPitchSteps, 50);  // the defaults stand
+    EXPECT_EQ(w.state().services.FOptions.FAutoPitchSteps, 50);  // the defaults stand
     EXPECT_EQ(prompts.messages.size(), 1u);
     shutDown();
     EXPECT_EQ(prompts.messages.size(), 2u);

@@ -26,24 +26,24 @@ TEST_F(ToolDispatchTest, TwoClicksOnTheCanvasMakeOneShapeThatUndoAndRedoTakeBack
     auto* canvas = w.findChild<TCanvasWidget*>();
     ASSERT_NE(canvas, nullptr);
     TVek_Path crossing(0, 0xFF00FFFF, 1.0f, TStrokeDash::Solid, -1);
-    crossing.drawLinePath(w.viewTransform().screenToReal({10, 30}), w.viewTransform().screenToReal({90, 30}));
-    w.addShapeToDocument(crossing);
-    const int steps = w.undoHistory().undoCount();
+    crossing.drawLinePath(w.canvasController().canvas().view().screenToReal({10, 30}), w.canvasController().canvas().view().screenToReal({90, 30}));
+    addShape(w, crossing);
+    const int steps = w.editorCore().history().undoCount();
 
     w.editorCore().tools().add(TwoClickLine::row());
     w.editorCore().selectTool(TwoClickLine::kKind);
     clicks({{50, 10}});
-    EXPECT_EQ(w.document().count(), 1);
+    EXPECT_EQ(w.editorCore().document().count(), 1);
     clicks({{50, 50}});
-    ASSERT_EQ(w.document().count(), 2);
-    EXPECT_EQ(w.document().at(1).StartPt(), w.viewTransform().screenToReal({50, 10}));
-    EXPECT_EQ(w.documentState().FIntersections.intersections().count(), 1);
-    EXPECT_EQ(w.undoHistory().undoCount(), steps + 1);
+    ASSERT_EQ(w.editorCore().document().count(), 2);
+    EXPECT_EQ(w.editorCore().document().at(1).StartPt(), w.canvasController().canvas().view().screenToReal({50, 10}));
+    EXPECT_EQ(w.editorCore().documentState().FIntersections.intersections().count(), 1);
+    EXPECT_EQ(w.editorCore().history().undoCount(), steps + 1);
 
     w.findChild<QAction*>(QStringLiteral("actUndo"))->trigger();
-    EXPECT_EQ(w.document().count(), 1);
-    EXPECT_EQ(w.documentState().FIntersections.intersections().count(), 0);
+    EXPECT_EQ(w.editorCore().document().count(), 1);
+    EXPECT_EQ(w.editorCore().documentState().FIntersections.intersections().count(), 0);
     w.findChild<QAction*>(QStringLiteral("actRedo"))->trigger();
-    EXPECT_EQ(w.document().count(), 2);
-    EXPECT_EQ(w.documentState().FIntersections.intersections().count(), 1);
+    EXPECT_EQ(w.editorCore().document().count(), 2);
+    EXPECT_EQ(w.editorCore().documentState().FIntersections.intersections().count(), 1);
 }

@@ -64,30 +64,30 @@ TEST_F(TransformWiringTest, ShortcutsTakeOneStepPerCommittedChange) {
     TfrmTesvano& w = startOwn();
     const int a = addCommittedShape(w.editorCore(), line({0, 0}, {10, 0}), true);
     const int b = addCommittedShape(w.editorCore(), line({20, 5}, {30, 15}), true);
-    const int idA = w.document().at(a).ID();
-    int steps = w.undoHistory().undoCount();
+    const int idA = w.editorCore().document().at(a).ID();
+    int steps = w.editorCore().history().undoCount();
     auto expectStep = [&](const char* what) {
-        EXPECT_EQ(w.undoHistory().undoCount(), ++steps) << what;
-        EXPECT_EQ(w.undoHistory().requireSnapshotRotate(), 0) << what;
-        EXPECT_EQ(w.undoHistory().requireSnapshotScale(), 0) << what;
+        EXPECT_EQ(w.editorCore().history().undoCount(), ++steps) << what;
+        EXPECT_EQ(w.editorCore().history().requireSnapshotRotate(), 0) << what;
+        EXPECT_EQ(w.editorCore().history().requireSnapshotScale(), 0) << what;
     };
 
     pressKey(w, QKeySequence(Qt::CTRL | Qt::Key_I));  // box 0..30: mirrored about x = 15
     expectStep("flip horizontally");
-    EXPECT_EQ(w.document().at(a).StartPt(), TPointF(30, 0));
+    EXPECT_EQ(w.editorCore().document().at(a).StartPt(), TPointF(30, 0));
     pressKey(w, QKeySequence(Qt::CTRL | Qt::Key_J));  // box 0..15: about y = 7.5
     expectStep("flip vertically");
-    EXPECT_EQ(w.document().at(a).StartPt(), TPointF(30, 15));
+    EXPECT_EQ(w.editorCore().document().at(a).StartPt(), TPointF(30, 15));
 
     pressKey(w, QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_L));
     expectStep("align left");
-    EXPECT_EQ(w.document().at(a).EndPt().x, 0.0f);
-    EXPECT_EQ(std::min(w.document().at(b).StartPt().x, w.document().at(b).EndPt().x), 0.0f);
+    EXPECT_EQ(w.editorCore().document().at(a).EndPt().x, 0.0f);
+    EXPECT_EQ(std::min(w.editorCore().document().at(b).StartPt().x, w.editorCore().document().at(b).EndPt().x), 0.0f);
 
-    const TPointF start = w.document().at(a).StartPt();
+    const TPointF start = w.editorCore().document().at(a).StartPt();
     pressKey(w, QKeySequence(Qt::CTRL | Qt::Key_F));
     expectStep("reverse");
-    EXPECT_EQ(w.document().at(a).EndPt(), start);
+    EXPECT_EQ(w.editorCore().document().at(a).EndPt(), start);
 
     bool shown = false;
     answer<TfrmMoveOrCopy>(
@@ -102,9 +102,9 @@ TEST_F(TransformWiringTest, ShortcutsTakeOneStepPerCommittedChange) {
     pressKey(w, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
     EXPECT_TRUE(shown);
     expectStep("move by distance");
-    EXPECT_EQ(w.document().count(), 2);
-    EXPECT_EQ(w.document().at(a).ID(), idA);
-    EXPECT_EQ(w.document().at(a).EndPt(), start + TPointF(5, -2));
+    EXPECT_EQ(w.editorCore().document().count(), 2);
+    EXPECT_EQ(w.editorCore().document().at(a).ID(), idA);
+    EXPECT_EQ(w.editorCore().document().at(a).EndPt(), start + TPointF(5, -2));
 
     shown = false;
     answer<TfrmMoveOrCopy>(
@@ -117,23 +117,23 @@ TEST_F(TransformWiringTest, ShortcutsTakeOneStepPerCommittedChange) {
     pressKey(w, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
     EXPECT_TRUE(shown);
     expectStep("copy by distance");
-    ASSERT_EQ(w.document().count(), 4);
-    EXPECT_EQ(w.document().at(2).EndPt(), start + TPointF(10, -4));
+    ASSERT_EQ(w.editorCore().document().count(), 4);
+    EXPECT_EQ(w.editorCore().document().at(2).EndPt(), start + TPointF(10, -4));
     EXPECT_FALSE(isSelectedAt(w.editorCore(), a));
 
     shown = false;
     answer<TfrmMoveOrCopy>(w, [](TfrmMoveOrCopy& d) { d.Button2->click(); }, shown);
     pressKey(w, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
     EXPECT_TRUE(shown);
-    EXPECT_EQ(w.undoHistory().undoCount(), steps) << "a cancelled dialog changes nothing";
-    EXPECT_EQ(w.document().count(), 4);
+    EXPECT_EQ(w.editorCore().history().undoCount(), steps) << "a cancelled dialog changes nothing";
+    EXPECT_EQ(w.editorCore().document().count(), 4);
 }
 
 TEST_F(TransformWiringTest, SizeAndAngleDialogsReachTheShapes) {
     TfrmTesvano& w = startOwn();
     const int a = addCommittedShape(w.editorCore(), line({0, 0}, {10, 0}), true);
     const int b = addCommittedShape(w.editorCore(), line({0, 0}, {0, 10}), true);
-    int steps = w.undoHistory().undoCount();
+    int steps = w.editorCore().history().undoCount();
 
     bool shown = false;
     answer<TfrmChangeShapeSize>(
@@ -147,9 +147,9 @@ TEST_F(TransformWiringTest, SizeAndAngleDialogsReachTheShapes) {
         shown);
     w.findChild<QAction*>(QStringLiteral("actEditLineAngle"))->trigger();
     EXPECT_TRUE(shown);
-    EXPECT_EQ(w.undoHistory().undoCount(), ++steps);
-    const TPointF da = w.document().at(a).EndPt() - w.document().at(a).StartPt();
-    const TPointF db = w.document().at(b).EndPt() - w.document().at(b).StartPt();
+    EXPECT_EQ(w.editorCore().history().undoCount(), ++steps);
+    const TPointF da = w.editorCore().document().at(a).EndPt() - w.editorCore().document().at(a).StartPt();
+    const TPointF db = w.editorCore().document().at(b).EndPt() - w.editorCore().document().at(b).StartPt();
     const float cosine = (da.x * db.x + da.y * db.y) / 100.0f;
     EXPECT_NEAR(cosine, 0.5f, 1e-3f);
 
@@ -164,9 +164,9 @@ TEST_F(TransformWiringTest, SizeAndAngleDialogsReachTheShapes) {
         shown);
     w.findChild<QAction*>(QStringLiteral("actEditShapeSize"))->trigger();
     EXPECT_TRUE(shown);
-    EXPECT_EQ(w.undoHistory().undoCount(), ++steps);
+    EXPECT_EQ(w.editorCore().history().undoCount(), ++steps);
     for (int i : {a, b}) {
-        const TPointF d = w.document().at(i).EndPt() - w.document().at(i).StartPt();
+        const TPointF d = w.editorCore().document().at(i).EndPt() - w.editorCore().document().at(i).StartPt();
         EXPECT_NEAR(std::hypot(d.x, d.y), 20.0f, 1e-3f);
     }
 
@@ -175,7 +175,7 @@ TEST_F(TransformWiringTest, SizeAndAngleDialogsReachTheShapes) {
     w.findChild<QAction*>(QStringLiteral("actEditLineAngle"))->trigger();
     ASSERT_EQ(prompts.questions.size(), 1u);
     EXPECT_EQ(prompts.questions[0].text, QStringLiteral("To specify angle, please select two lines jointed at an end."));
-    EXPECT_EQ(w.undoHistory().undoCount(), steps);
+    EXPECT_EQ(w.editorCore().history().undoCount(), steps);
 }
 
 }  // namespace

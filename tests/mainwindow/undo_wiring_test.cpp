@@ -22,7 +22,7 @@ protected:
     void line(float y) {
         TVek_Path s(0, 0xFF00FFFF, 1.0f, TStrokeDash::Solid, -1);
         s.drawLinePath({0, y}, {50, y});
-        w().addShapeToDocument(s);
+        addShape(w(), s);
     }
     // The Edit menu's entry with this text.
     QAction* editEntry(const QString& text) {
@@ -44,7 +44,7 @@ protected:
         EXPECT_NE(found, nullptr) << key.toString().toStdString();
         return found;
     }
-    int shapes() { return w().document().count(); }
+    int shapes() { return w().editorCore().document().count(); }
 };
 
 }  // namespace
@@ -66,7 +66,7 @@ TEST_F(UndoWiring, MenuEntryAndCtrlZTakeBackTheNewestStepWhateverTheTool) {
     w().findChild<QAbstractButton*>(QStringLiteral("sbBackdrop"))->click();
     ctrlZ->trigger();
     EXPECT_EQ(shapes(), 1);
-    EXPECT_EQ(w().undoHistory().redoCount(), 2);
+    EXPECT_EQ(w().editorCore().history().redoCount(), 2);
 
     redo->trigger();
     EXPECT_EQ(shapes(), 2);

@@ -52,13 +52,13 @@ protected:
 
 TEST_F(ViewWiringTest, GridAndTracingSwitchesChangeThePaintedCanvas) {
     TfrmTesvano& w = startOwn();
-    const QImage withGrid = w.renderCanvas({200, 200});
+    const QImage withGrid = w.canvasController().renderCanvas({200, 200});
     trigger(w, "actShowHideGrid");
-    EXPECT_FALSE(w.viewState().FShowGrid);
-    const QImage bare = w.renderCanvas({200, 200});
+    EXPECT_FALSE(w.state().view.FShowGrid);
+    const QImage bare = w.canvasController().renderCanvas({200, 200});
     EXPECT_NE(withGrid, bare);
     trigger(w, "actShowHideGrid");
-    EXPECT_EQ(w.renderCanvas({200, 200}), withGrid);
+    EXPECT_EQ(w.canvasController().renderCanvas({200, 200}), withGrid);
 
     QImage picture(400, 400, QImage::Format_RGB32);
     picture.fill(Qt::red);
@@ -67,12 +67,12 @@ TEST_F(ViewWiringTest, GridAndTracingSwitchesChangeThePaintedCanvas) {
     ASSERT_NE(w.backdropCommands().addBackdropImage(QString(), file), nullptr);
     auto* shown = child<QCheckBox>(w, "chkOpacity");
     ASSERT_NE(shown, nullptr);
-    EXPECT_TRUE(red(w.renderCanvas({200, 200}).pixelColor(65, 65)));
+    EXPECT_TRUE(red(w.canvasController().renderCanvas({200, 200}).pixelColor(65, 65)));
     trigger(w, "actShowHideTracings");
     EXPECT_FALSE(shown->isChecked());
-    EXPECT_FALSE(red(w.renderCanvas({200, 200}).pixelColor(65, 65)));
+    EXPECT_FALSE(red(w.canvasController().renderCanvas({200, 200}).pixelColor(65, 65)));
     trigger(w, "actShowHideTracings");
-    EXPECT_TRUE(red(w.renderCanvas({200, 200}).pixelColor(65, 65)));
+    EXPECT_TRUE(red(w.canvasController().renderCanvas({200, 200}).pixelColor(65, 65)));
 }
 
 TEST_F(ViewWiringTest, MeasuringTapeStartsAtThePointerAndBezierSupportsAreAHistoryStep) {
@@ -83,27 +83,27 @@ TEST_F(ViewWiringTest, MeasuringTapeStartsAtThePointerAndBezierSupportsAreAHisto
     QMouseEvent move(QEvent::MouseMove, QPointF(50, 70), QPointF(50, 70), Qt::NoButton, Qt::NoButton,
                      Qt::NoModifier);
     sendToCanvas(w, move);
-    const QImage before = w.renderCanvas({300, 300});
+    const QImage before = w.canvasController().renderCanvas({300, 300});
     trigger(w, "actShowHideScale");
-    EXPECT_TRUE(w.viewState().FShowRuler);
-    EXPECT_TRUE(w.viewState().FRulerFixed);
-    EXPECT_EQ(w.viewState().FRulerRealSt, w.viewTransform().screenToReal({50, 70}));
-    EXPECT_NE(w.renderCanvas({300, 300}), before);
+    EXPECT_TRUE(w.state().view.FShowRuler);
+    EXPECT_TRUE(w.state().view.FRulerFixed);
+    EXPECT_EQ(w.state().view.FRulerRealSt, w.canvasController().canvas().view().screenToReal({50, 70}));
+    EXPECT_NE(w.canvasController().renderCanvas({300, 300}), before);
     trigger(w, "actShowHideScale");
-    EXPECT_FALSE(w.viewState().FShowRuler);
+    EXPECT_FALSE(w.state().view.FShowRuler);
 
     // Offset supports flip on selected Béziers only; nothing selected is no step.
     TVek_Path curve(0, 0xFF00FFFF, 1.0f, TStrokeDash::Solid, -1);
     curve.drawBezierPath({0, 0}, {5, 10}, {15, 10}, {20, 0});
-    const int index = w.addShapeToDocument(curve);
-    const int steps = w.undoHistory().undoCount();
+    const int index = addShape(w, curve);
+    const int steps = w.editorCore().history().undoCount();
     trigger(w, "actShowHideBeizerOffsetSupportLInes");
-    EXPECT_EQ(w.undoHistory().undoCount(), steps);
+    EXPECT_EQ(w.editorCore().history().undoCount(), steps);
     setSelectedAt(w.editorCore(), index, true);
-    w.selection().updateSelectionActions();  // the action follows the selection
+    w.editorCore().selectionCommands().updateSelectionActions();  // the action follows the selection
     trigger(w, "actShowHideBeizerOffsetSupportLInes");
-    EXPECT_TRUE(w.document().at(index).ShowBezierOffsetSupport());
-    EXPECT_EQ(w.undoHistory().undoCount(), steps + 1);
+    EXPECT_TRUE(w.editorCore().document().at(index).ShowBezierOffsetSupport());
+    EXPECT_EQ(w.editorCore().history().undoCount(), steps + 1);
 }
 
 TEST_F(ViewWiringTest, ClosedFreeOutlineIsFilledWhileTheFillIsOn) {
@@ -119,11 +119,11 @@ TEST_F(ViewWiringTest, ClosedFreeOutlineIsFilledWhileTheFillIsOn) {
     square.mutableData() = d;
     square.setStartPt({2, 2});
     square.setEndPt({12, 12});
-    w.addShapeToDocument(square);
+    addShape(w, square);
     trigger(w, "actShowHideGrid");  // a plain ground inside the square
 
     // 10 pixels per mm: the square spans 20..120 pixels.
-    const QColor inside = w.renderCanvas({200, 200}).pixelColor(73, 67);
+    const QColor inside = w.canvasController().renderCanvas({200, 200}).pixelColor(73, 67);
     EXPECT_GT(inside.green(), 100);
     EXPECT_GT(inside.blue(), 100);
 
@@ -131,7 +131,7 @@ TEST_F(ViewWiringTest, ClosedFreeOutlineIsFilledWhileTheFillIsOn) {
     ASSERT_NE(fill, nullptr);
     fill->setChecked(false);
     EXPECT_FALSE(child<QCheckBox>(w, "chkSimulatorOn")->isEnabled());
-    const QImage outlined = w.renderCanvas({200, 200});
+    const QImage outlined = w.canvasController().renderCanvas({200, 200});
     EXPECT_LT(outlined.pixelColor(73, 67).lightness(), 30);
     EXPECT_TRUE(anyIn(outlined, QRect(18, 65, 5, 5), [](QColor c) { return c.green() > 100; }));
 }
@@ -140,7 +140,11 @@ TEST_F(ViewWiringTest, PrintPageFramesStandAtTheirPagesAfterAPrintRun) {
     TfrmTesvano& w = startOwn();
     trigger(w, "actShowHideGrid");
     // Page offsets are preview pixels; at 254 dpi one pixel is 0.1 mm.
-    w.document().printPages() = {TPrintPage{{100.0f, 50.0f}}};
+    {
+        auto change = w.editorCore().change();
+        change.document().printPages() = {TPrintPage{{100.0f, 50.0f}}};
+        change.commit();
+    }
     TPrintPageGeometry geometry;
     geometry.FDPI = 254.0f;
     geometry.FPrintAreaSize = {500.0f, 300.0f};
@@ -148,12 +152,12 @@ TEST_F(ViewWiringTest, PrintPageFramesStandAtTheirPagesAfterAPrintRun) {
     // Page 0: (10, 5)..(60, 35) mm, that is (100, 50)..(600, 350) pixels.
     const QRect leftEdge(97, 150, 7, 120);
     const QRect topEdge(250, 47, 120, 7);
-    const QImage none = w.renderCanvas(size);
+    const QImage none = w.canvasController().renderCanvas(size);
     EXPECT_FALSE(anyIn(none, leftEdge, blue));
 
     w.printController().setPrintPageGeometry(geometry);
     EXPECT_EQ(w.printController().getPrintPageRect(0), TRectF(10, 5, 60, 35));
-    const QImage framed = w.renderCanvas(size);
+    const QImage framed = w.canvasController().renderCanvas(size);
     EXPECT_TRUE(anyIn(framed, leftEdge, blue));
     EXPECT_TRUE(anyIn(framed, topEdge, blue));
     EXPECT_FALSE(anyIn(framed, QRect(300, 200, 5, 5), blue));
@@ -164,10 +168,10 @@ TEST_F(ViewWiringTest, PrintPageFramesStandAtTheirPagesAfterAPrintRun) {
 
     geometry.FTilePrint = true;
     w.printController().setPrintPageGeometry(geometry);
-    EXPECT_TRUE(anyIn(w.renderCanvas(size), mark, red));
+    EXPECT_TRUE(anyIn(w.canvasController().renderCanvas(size), mark, red));
 
     trigger(w, "actShowHidePrintAreas");
-    EXPECT_FALSE(anyIn(w.renderCanvas(size), leftEdge, blue));
+    EXPECT_FALSE(anyIn(w.canvasController().renderCanvas(size), leftEdge, blue));
 }
 
 TEST_F(ViewWiringTest, WheelRowsKeepThePointerAndOweSelectionSnapshots) {
@@ -182,33 +186,33 @@ TEST_F(ViewWiringTest, WheelRowsKeepThePointerAndOweSelectionSnapshots) {
         QApplication::sendEvent(canvas, &event);
     };
     wheel({40, 60}, Qt::NoModifier);
-    EXPECT_EQ(w.toolState().FLastMousePos, TPointF(40, 60));
-    const TPointF scale = w.viewTransform().FScale;
+    EXPECT_EQ(w.editorCore().pointer().FLastMousePos, TPointF(40, 60));
+    const TPointF scale = w.canvasController().canvas().view().FScale;
     EXPECT_GT(scale.x, 10.0f);
 
     wheel({40, 60}, Qt::ControlModifier);
-    EXPECT_EQ(w.undoHistory().requireSnapshotRotate(), -1);
+    EXPECT_EQ(w.editorCore().history().requireSnapshotRotate(), -1);
     wheel({40, 60}, Qt::ControlModifier | Qt::ShiftModifier);
-    EXPECT_EQ(w.undoHistory().requireSnapshotScale(), 1);
-    EXPECT_EQ(w.viewTransform().FScale, scale);  // selection rows leave the view alone
+    EXPECT_EQ(w.editorCore().history().requireSnapshotScale(), 1);
+    EXPECT_EQ(w.canvasController().canvas().view().FScale, scale);  // selection rows leave the view alone
 
     // Alt goes to the arc tool while it is down; the view stays too.
     child<QToolButton>(w, "sbArc")->setChecked(true);
     wheel({40, 60}, Qt::AltModifier);
-    EXPECT_EQ(w.viewTransform().FScale, scale);
+    EXPECT_EQ(w.canvasController().canvas().view().FScale, scale);
 
     // Shift on the one selected leather-filled shape scales its leather
     // picture instead of panning.
     TVek_Path hide(0, 0xFF00FFFF, 1.0f, TStrokeDash::Solid, -1);
     hide.setCatalogGUID(QUuid::createUuid());
     const int index = addCommittedShape(w.editorCore(), hide, true);
-    const TPointF offset = w.viewTransform().FOffset;
-    const int owed = w.undoHistory().requireSnapshotScale();
+    const TPointF offset = w.canvasController().canvas().view().FOffset;
+    const int owed = w.editorCore().history().requireSnapshotScale();
     wheel({40, 60}, Qt::ShiftModifier);
-    EXPECT_EQ(w.viewTransform().FOffset, offset);
-    EXPECT_FLOAT_EQ(w.document().at(index).CatalogScale().x, 1.0f + 0.01f * 120 / 200);
-    EXPECT_FLOAT_EQ(w.document().at(index).CatalogScale().y, 1.0f);
-    EXPECT_EQ(w.undoHistory().requireSnapshotScale(), owed + 1);
+    EXPECT_EQ(w.canvasController().canvas().view().FOffset, offset);
+    EXPECT_FLOAT_EQ(w.editorCore().document().at(index).CatalogScale().x, 1.0f + 0.01f * 120 / 200);
+    EXPECT_FLOAT_EQ(w.editorCore().document().at(index).CatalogScale().y, 1.0f);
+    EXPECT_EQ(w.editorCore().history().requireSnapshotScale(), owed + 1);
 }
 
 TEST_F(ViewWiringTest, LayerHighlightFadesOnlyOnScreenAndEscapeEndsLayerMoveMode) {
@@ -216,19 +220,19 @@ TEST_F(ViewWiringTest, LayerHighlightFadesOnlyOnScreenAndEscapeEndsLayerMoveMode
     const QSizeF size(100, 100);
     EXPECT_TRUE(w.canvasController().canvasState(size).layerHighlighting);
     trigger(w, "actLayer_IgnoreLayer");
-    ASSERT_TRUE(w.layerState().FIgnoreLayer);
+    ASSERT_TRUE(w.editorCore().layers().FIgnoreLayer);
     EXPECT_FALSE(w.canvasController().canvasState(size).layerHighlighting);
     trigger(w, "actLayer_IgnoreLayer");
     child<QCheckBox>(w, "chkHighlightActiveLayer")->setChecked(true);  // "No layer highlight"
     EXPECT_FALSE(w.canvasController().canvasState(size).layerHighlighting);
 
-    w.addShapeToDocument(TVek_Path(0, 0xFF00FFFF, 1.0f, TStrokeDash::Solid, -1));
+    addShape(w, TVek_Path(0, 0xFF00FFFF, 1.0f, TStrokeDash::Solid, -1));
     setSelectedAt(w.editorCore(), 0, true);
     trigger(w, "actLayer_MoveToAnotherLayer");
-    ASSERT_TRUE(w.layerState().FIsLayerMoveMode);
+    ASSERT_TRUE(w.editorCore().layers().FIsLayerMoveMode);
     QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
     QApplication::sendEvent(&w, &escape);
-    EXPECT_FALSE(w.layerState().FIsLayerMoveMode);
+    EXPECT_FALSE(w.editorCore().layers().FIsLayerMoveMode);
 }
 
 TEST_F(ViewWiringTest, RulersLineUpWithTheCanvasAndBackgroundChoicesFitTheSideBar) {
@@ -243,7 +247,7 @@ TEST_F(ViewWiringTest, RulersLineUpWithTheCanvasAndBackgroundChoicesFitTheSideBa
 
     auto* black = child<QRadioButton>(w, "rbBlackBG");
     auto* white = child<QRadioButton>(w, "rbWhiteBG");
-    for (const QString& lang : w.servicesState().FMultiLang->languageIds()) {
+    for (const QString& lang : w.state().services.FMultiLang->languageIds()) {
         w.language().setLanguage(lang);
         QApplication::processEvents();
         const std::string code = lang.toStdString();

@@ -28,38 +28,38 @@ TEST_F(WiredProjectTest, ASavedProjectOpensAgainFromTheMenuAndTheCommandLine) {
     TfrmTesvano& w = start(ownServices());
     TVek_Path shape(0, 0xFF00FFFF, 1.5f, TStrokeDash::Solid, -1);
     shape.drawLinePath({1, 2}, {30, 2});
-    w.addShapeToDocument(shape);
-    ASSERT_TRUE(w.document().IsChanged());
+    addShape(w, shape);
+    ASSERT_TRUE(w.editorCore().document().IsChanged());
 
     const QString path = dataDir.filePath(QStringLiteral("bag.vekc"));
     prompts.fileNames = {path};
     trigger(w, "actSaveProjectAs");
     ASSERT_TRUE(QFile::exists(path)) << prompts.messageTexts().join(u'\n').toStdString();
-    EXPECT_FALSE(w.document().IsChanged());
+    EXPECT_FALSE(w.editorCore().document().IsChanged());
     EXPECT_EQ(w.windowTitle(), QStringLiteral("bag.vekc - Tesvano CAD ver3.1.3"));
 
     trigger(w, "actNewProject");  // saved: no question
     EXPECT_TRUE(prompts.questions.empty());
-    EXPECT_EQ(w.document().count(), 0);
-    EXPECT_TRUE(w.documentState().FFilename.isEmpty());
+    EXPECT_EQ(w.editorCore().document().count(), 0);
+    EXPECT_TRUE(w.editorCore().documentState().FFilename.isEmpty());
 
     prompts.fileNames = {path};
     trigger(w, "actLoadProject");
-    ASSERT_EQ(w.document().count(), 1);
-    EXPECT_EQ(w.document().at(0).ID(), 1);
-    EXPECT_EQ(w.document().at(0).EndPt(), TPointF(30, 2));
-    EXPECT_EQ(w.documentState().FFilename, path);
+    ASSERT_EQ(w.editorCore().document().count(), 1);
+    EXPECT_EQ(w.editorCore().document().at(0).ID(), 1);
+    EXPECT_EQ(w.editorCore().document().at(0).EndPt(), TPointF(30, 2));
+    EXPECT_EQ(w.editorCore().documentState().FFilename, path);
 
     // A change then New asks; Cancel keeps the drawing.
-    w.addShapeToDocument(shape);
+    addShape(w, shape);
     prompts.answers = {Prompts::Answer::Cancel};
     trigger(w, "actNewProject");
-    EXPECT_EQ(w.document().count(), 2);
+    EXPECT_EQ(w.editorCore().document().count(), 2);
 
     prompts.answers = {Prompts::Answer::No};
     shutDown();
     TfrmTesvano& again = start(ownServices(), {path});
-    ASSERT_EQ(again.document().count(), 1);
-    EXPECT_FALSE(again.document().IsChanged());
-    EXPECT_EQ(again.undoHistory().undoCount(), 1);
+    ASSERT_EQ(again.editorCore().document().count(), 1);
+    EXPECT_FALSE(again.editorCore().document().IsChanged());
+    EXPECT_EQ(again.editorCore().history().undoCount(), 1);
 }
