@@ -121,6 +121,31 @@ TEST_F(MainWindowTest, ACancelledOptionsDialogChangesNothing) {
     EXPECT_DOUBLE_EQ(box(w, "nbDMS_Precision")->value(), 2.0);
 }
 
+// Exactly the boxes that hold lengths follow the unit: one left out would
+// read inches as millimetres, an angle or a count taken in would be scaled.
+TEST_F(MainWindowTest, TheUnitSwitchConvertsTheLengthBoxesOnly) {
+    TfrmTesvano& w = start();
+    w.show();
+    QApplication::processEvents();
+    answerOptionsDialog(w, [](TfrmOptions& d) { d.rbUnitModeImperial->setChecked(true); }, true);
+    const char* const lengths[] = {
+        "nbOffsetDist1", "nbLineLength1",      "nbEllipseXlen1",   "nbEllipseYlen1", "nbBackdropX1", "nbBackdropY1",
+        "nbCenterLineLength1", "nbRectWidth1", "nbRectHeight1",    "nbMarkingDistance1", "nbFixedPitchLen1",
+        "nbMarkLen1",    "nbDim_Gap1",         "nbTextRadius1",    "nbNotchDepth1",  "nbRforArc1",   "nbR",
+    };
+    for (const char* name : lengths) {
+        ASSERT_NE(box(w, name), nullptr) << name;
+        EXPECT_EQ(box(w, name)->unitMode(), TUnitMode::umIN) << name;
+        EXPECT_TRUE(w.state().services.FNBList.contains(box(w, name))) << name;
+    }
+    for (const char* name : {"nbLineAngle", "nbFontSize", "nbTextRotation", "nbDMS_FontSize", "nbDMS_Precision",
+                             "nbNotchAngle", "nbBackdropDpi"}) {
+        ASSERT_NE(box(w, name), nullptr) << name;
+        EXPECT_EQ(box(w, name)->unitMode(), TUnitMode::umMM) << name;
+    }
+    EXPECT_EQ(w.state().services.FNBList.size(), qsizetype(std::size(lengths)));
+}
+
 TEST_F(MainWindowTest, EnterInAnOptionsBoxEvaluatesTheExpression) {
     TfrmTesvano& w = start();
     TfrmOptions& d = *w.frmOptions();
