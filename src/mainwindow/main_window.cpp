@@ -274,6 +274,13 @@ void buildStatusBar(QStatusBar* bar, TStatusLabelSlots out) {
     label(out.stitches, "lblNumOfStitches", 1);
 }
 
+// A box of a page the window fills, as narrow as the panels' boxes.
+TNumberBox* makeNumberBox(QWidget* parent, const char* name, int decimals, double min, double max, double value) {
+    TNumberBox* box = TNumberBox::create(parent, name, decimals, min, max, value);
+    box->setMaximumWidth(90);
+    return box;
+}
+
 }  // namespace
 
 TfrmTesvano::TfrmTesvano(Prompts& prompts, std::unique_ptr<TMainWindowServices> services, QStringList arguments,
@@ -355,10 +362,6 @@ int TfrmTesvano::execDialog(QDialog* dialog) {
     return FLanguage->execDialog(dialog);
 }
 
-QString TfrmTesvano::translated(const QString& key, const QString& english) const {
-    return FLanguage->text(key, english);
-}
-
 QString TfrmTesvano::captionFor(const QString& fileName) {
     const QString caption = tesvano::kProductName + QStringLiteral(" ver") + tesvano::kProgramVersion;
     const QString name = QFileInfo(fileName).fileName();
@@ -372,13 +375,6 @@ void TfrmTesvano::updateWindowCaption(const QString& fileName) {
 void TfrmTesvano::setProjectFileName(const QString& fileName) {
     FCore.documentState().FFilename = fileName;
     updateWindowCaption(fileName);
-}
-
-TNumberBox* TfrmTesvano::makeNumberBox(QWidget* parent, const char* name, int decimals, double min, double max,
-                                       double value) {
-    TNumberBox* box = TNumberBox::create(parent, name, decimals, min, max, value);
-    box->setMaximumWidth(90);
-    return box;
 }
 
 void TfrmTesvano::createWidgets() {

@@ -95,7 +95,6 @@ public:
     TEditorCore& editorCore() { return FCore; }
     const TEditorCore& editorCore() const { return FCore; }
 
-    // ---- What the editor core asks of the window (window_link.h) ----
     // The project file name; the document's loader sets it.
     void setProjectFileName(const QString& fileName);
 
@@ -149,32 +148,14 @@ private:
     // main_window.cpp
     void createWidgets();
     QWidget* createToolTabs();
-    TNumberBox* makeNumberBox(QWidget* parent, const char* name, int decimals, double min, double max,
-                              double value);
-
-public:
-    // Debounce of the function-key actions by key name (window_actions.h).
-    bool isRepeatedWithin(const QString& key, std::int64_t intervalMs) {
-        return FActions.isRepeatedWithin(key, intervalMs);
-    }
 
 private:
     // main_window_actions.cpp: the actions and menus (window_actions.h).
     void createActions();
-    QAction* makeAction(const char* name, const QString& text, const QKeySequence& shortcut = {}) {
-        return FActions.make(name, text, shortcut);
-    }
-    QAction* action(const char* name) const { return FActions.find(name); }
-    // Connects the action to a handler that runs inside guarded().
-    template <typename Work>
-    void onAction(const char* name, Work work) {
-        FActions.on(name, std::move(work));
-    }
 
     // main_window_lifecycle.cpp
     void FormCreate();
     bool openCommandLineFile();
-    QString translated(const QString& key, const QString& english) const;
 
     // main_window_document.cpp
     void createDocument();
@@ -314,6 +295,15 @@ private:
         QMenu* pmForSelectedItems = nullptr;
         QMenu* pmForBezierControlPoints = nullptr;
         QTimer* TimerAutoSave = nullptr;
+        QCheckBox* openDemo = nullptr;
+        QRadioButton* fixedPitch = nullptr;
+        QRadioButton* autoPitch = nullptr;
+        QWidget* palletPlace = nullptr;
+        QRadioButton* blackBackground = nullptr;
+        QRadioButton* whiteBackground = nullptr;
+        QMenu* editMenu = nullptr;
+        TNumberBox* offsetDistance = nullptr;  // the Bezier offset supports' distance
+        QList<TNumberBox*> lengthBoxes;        // the builders' boxes whose values are lengths
         // Boxes of the tools' panels that other parts of the window read.
         QSlider* tbOpacity = nullptr;
         QRadioButton* rbArc_3_points = nullptr;
@@ -326,15 +316,6 @@ private:
         TNumberBox* nbNotchDepth1 = nullptr;
         QLineEdit* edText = nullptr;
         TNumberBox* nbTextRotation = nullptr;
-        QCheckBox* openDemo = nullptr;
-        QRadioButton* fixedPitch = nullptr;
-        QRadioButton* autoPitch = nullptr;
-        QWidget* palletPlace = nullptr;
-        QRadioButton* blackBackground = nullptr;
-        QRadioButton* whiteBackground = nullptr;
-        QMenu* editMenu = nullptr;
-        TNumberBox* offsetDistance = nullptr;  // the Bezier offset supports' distance
-        QList<TNumberBox*> lengthBoxes;        // the builders' boxes whose values are lengths
     } FBuilt;
 
     // Drawing tools' option boxes and the text tool (main_window_drawing.cpp).

@@ -78,46 +78,46 @@ TMainMenus buildMenus(QMenuBar* bar, const TWindowActions& actions) {
 
 void TfrmTesvano::createActions() {
     // Project.
-    makeAction("actNewProject", tr("New Project"), QKeySequence(Qt::CTRL | Qt::Key_N));
-    makeAction("actLoadProject", tr("Open Project..."), QKeySequence(Qt::CTRL | Qt::Key_O));
-    makeAction("actOpenDemoProject", tr("Open Demo Project"));
-    makeAction("actSaveProject", tr("Save Project"), QKeySequence(Qt::CTRL | Qt::Key_S));
-    makeAction("actSaveProjectAs", tr("Save Project As..."), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
-    makeAction("actOpenNewWindow", tr("New Window"));
-    makeAction("actImportSVG", tr("Import SVG..."));
-    onAction("actImportSVG", [this] { actImportSVGExecute(); });
-    makeAction("actExportAsSVG", tr("Export As SVG..."));
-    onAction("actExportAsSVG", [this] { actExportAsSVGExecute(action("actExportAsSVG")); });
-    makeAction("actExportAsDXF", tr("Export As DXF..."));
-    onAction("actExportAsDXF", [this] { actExportAsSVGExecute(action("actExportAsDXF")); });
-    makeAction("actPrint", tr("Print..."), QKeySequence(Qt::CTRL | Qt::Key_P));
-    onAction("actPrint", [this] { FPrint->actPrintExecute(); });
-    makeAction("actExportAsPDF", tr("Export As PDF..."));
-    onAction("actExportAsPDF", [this] { FPrint->actExportAsPDFExecute(); });
-    connect(makeAction("actOpenOptions", tr("Options...")), &QAction::triggered, this,
+    FActions.make("actNewProject", tr("New Project"), QKeySequence(Qt::CTRL | Qt::Key_N));
+    FActions.make("actLoadProject", tr("Open Project..."), QKeySequence(Qt::CTRL | Qt::Key_O));
+    FActions.make("actOpenDemoProject", tr("Open Demo Project"));
+    FActions.make("actSaveProject", tr("Save Project"), QKeySequence(Qt::CTRL | Qt::Key_S));
+    FActions.make("actSaveProjectAs", tr("Save Project As..."), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+    FActions.make("actOpenNewWindow", tr("New Window"));
+    FActions.make("actImportSVG", tr("Import SVG..."));
+    FActions.on("actImportSVG", [this] { actImportSVGExecute(); });
+    FActions.make("actExportAsSVG", tr("Export As SVG..."));
+    FActions.on("actExportAsSVG", [this] { actExportAsSVGExecute(FActions.find("actExportAsSVG")); });
+    FActions.make("actExportAsDXF", tr("Export As DXF..."));
+    FActions.on("actExportAsDXF", [this] { actExportAsSVGExecute(FActions.find("actExportAsDXF")); });
+    FActions.make("actPrint", tr("Print..."), QKeySequence(Qt::CTRL | Qt::Key_P));
+    FActions.on("actPrint", [this] { FPrint->actPrintExecute(); });
+    FActions.make("actExportAsPDF", tr("Export As PDF..."));
+    FActions.on("actExportAsPDF", [this] { FPrint->actExportAsPDFExecute(); });
+    connect(FActions.make("actOpenOptions", tr("Options...")), &QAction::triggered, this,
             &TfrmTesvano::actOpenOptionsExecute);
-    connect(makeAction("actClose", tr("Exit"), QKeySequence(Qt::ALT | Qt::Key_F4)), &QAction::triggered, this,
+    connect(FActions.make("actClose", tr("Exit"), QKeySequence(Qt::ALT | Qt::Key_F4)), &QAction::triggered, this,
             &TfrmTesvano::close);
 
     // Edit.
-    makeAction("actUndo", tr("Undo"), QKeySequence(Qt::CTRL | Qt::Key_Z));
-    makeAction("actRedo", tr("Redo"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z));
-    makeAction("actCutToClipboard", tr("Cut"), QKeySequence(Qt::CTRL | Qt::Key_X));
-    makeAction("actCopyToClipboard", tr("Copy"), QKeySequence(Qt::CTRL | Qt::Key_C));
-    makeAction("actPasteFromClipboard", tr("Paste"), QKeySequence(Qt::CTRL | Qt::Key_V));
+    FActions.make("actUndo", tr("Undo"), QKeySequence(Qt::CTRL | Qt::Key_Z));
+    FActions.make("actRedo", tr("Redo"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z));
+    FActions.make("actCutToClipboard", tr("Cut"), QKeySequence(Qt::CTRL | Qt::Key_X));
+    FActions.make("actCopyToClipboard", tr("Copy"), QKeySequence(Qt::CTRL | Qt::Key_C));
+    FActions.make("actPasteFromClipboard", tr("Paste"), QKeySequence(Qt::CTRL | Qt::Key_V));
 
     // View.
     FActions.makeOn("actResetView", tr("Fit All"), [this] { actResetViewExecute(); },
                     QKeySequence(Qt::CTRL | Qt::Key_R));
 
     // Handlers in view_controls.cpp.
-    makeAction("actShowHideDimensionLines", tr("Show/Hide Dimension Lines"), QKeySequence(Qt::Key_F5));
-    makeAction("actShowHideStitchingSimulator", tr("Show/Hide Stitch Simulation"), QKeySequence(Qt::Key_F6));
-    makeAction("actShowHidePrintAreas", tr("Show/Hide Print Areas"), QKeySequence(Qt::Key_F7));
-    makeAction("actShowHideGrid", tr("Show/Hide Grid"));
-    makeAction("actShowHideTracings", tr("Show/Hide Tracing Images"));
-    makeAction("actShowHideScale", tr("Show/Hide Measuring Tape"));
-    makeAction("actShowHideBeizerOffsetSupportLInes", tr("Show/Hide Bezier Offset Support Lines"));
+    FActions.make("actShowHideDimensionLines", tr("Show/Hide Dimension Lines"), QKeySequence(Qt::Key_F5));
+    FActions.make("actShowHideStitchingSimulator", tr("Show/Hide Stitch Simulation"), QKeySequence(Qt::Key_F6));
+    FActions.make("actShowHidePrintAreas", tr("Show/Hide Print Areas"), QKeySequence(Qt::Key_F7));
+    FActions.make("actShowHideGrid", tr("Show/Hide Grid"));
+    FActions.make("actShowHideTracings", tr("Show/Hide Tracing Images"));
+    FActions.make("actShowHideScale", tr("Show/Hide Measuring Tape"));
+    FActions.make("actShowHideBeizerOffsetSupportLInes", tr("Show/Hide Bezier Offset Support Lines"));
 
     // Shapes.
     FActions.makeOn("actSeparateTemplateIntoShapes", tr("Separate Template into Shapes"), [this] {
@@ -140,15 +140,15 @@ void TfrmTesvano::createActions() {
         }, QKeySequence(copy ? Qt::Key_F10 : Qt::Key_F9));
 
     // Help and links.
-    makeAction("actShowAbout", tr("About..."));
-    makeAction("actShowReleaseNote", tr("Release Notes"));
-    makeAction("actViewReleaseNotes", tr("Release Notes (Web)"));
-    makeAction("actShowLicenseAgreement", tr("License Agreement"));
-    makeAction("actViewHotKeyList", tr("Keyboard Shortcuts"));
-    makeAction("actHowToUseMandala", tr("How to Use the Mandala Mode"));
-    makeAction("actVisitWebsite", tr("Website"));
-    makeAction("actVisitFAQ", tr("FAQ"));
-    makeAction("actVisitYouTube", tr("Videos"));
-    makeAction("actVisitTwitter", tr("News"));
-    makeAction("actShowDonation", tr("Support the Project"));
+    FActions.make("actShowAbout", tr("About..."));
+    FActions.make("actShowReleaseNote", tr("Release Notes"));
+    FActions.make("actViewReleaseNotes", tr("Release Notes (Web)"));
+    FActions.make("actShowLicenseAgreement", tr("License Agreement"));
+    FActions.make("actViewHotKeyList", tr("Keyboard Shortcuts"));
+    FActions.make("actHowToUseMandala", tr("How to Use the Mandala Mode"));
+    FActions.make("actVisitWebsite", tr("Website"));
+    FActions.make("actVisitFAQ", tr("FAQ"));
+    FActions.make("actVisitYouTube", tr("Videos"));
+    FActions.make("actVisitTwitter", tr("News"));
+    FActions.make("actShowDonation", tr("Support the Project"));
 }

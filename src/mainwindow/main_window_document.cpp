@@ -2,6 +2,7 @@
 // redo, the clipboard file, and the reset of every state that named shapes
 // of a replaced document.
 #include "mainwindow/main_window.h"
+#include "mainwindow/language_menu.h"
 #include "mainwindow/canvas_controller.h"
 #include "widgets/canvas_widget.h"
 
@@ -93,7 +94,7 @@ void TfrmTesvano::actPasteFromClipboardExecute() {
         return;
     TPrickingIronResolver irons(FStitching.FPrickingIronGroups);
     const auto reportDamaged = [&] {
-        FPrompts.showError(translated(QStringLiteral("NotVekCFile"),
+        FPrompts.showError(FLanguage->text(QStringLiteral("NotVekCFile"),
                                       QStringLiteral("Not a Tesvano CAD file or the file is corrupted.")) +
                            QLatin1Char('\n') + QDir::toNativeSeparators(path));
     };
@@ -127,10 +128,10 @@ void TfrmTesvano::actPasteFromClipboardExecute() {
 void TfrmTesvano::connectDocumentActions() {
     createSelectionCommands();
     createDragCommands();
-    onAction("actUndo", [this] { actUndoExecute(); });
-    onAction("actRedo", [this] { actRedoExecute(); });
-    onAction("actCopyToClipboard", [this] { actCopyToClipboardExecute(); });
-    onAction("actCutToClipboard", [this] { actCutToClipboardExecute(); });
-    onAction("actPasteFromClipboard", [this] { actPasteFromClipboardExecute(); });
+    FActions.on("actUndo", [this] { actUndoExecute(); });
+    FActions.on("actRedo", [this] { actRedoExecute(); });
+    FActions.on("actCopyToClipboard", [this] { actCopyToClipboardExecute(); });
+    FActions.on("actCutToClipboard", [this] { actCutToClipboardExecute(); });
+    FActions.on("actPasteFromClipboard", [this] { actPasteFromClipboardExecute(); });
     connectToolButtons();
 }

@@ -33,6 +33,6 @@ void TfrmTesvano::createDragCommands() {
     bezier->menuAction()->setObjectName(QStringLiteral("actBezierMenu"));
     for (const char* name : {"actBezierCp_makeOpponentFlat", "actBezierCp_makeOpponentSameLength",
                              "actBezierCp_makeOpponentSymmetric"})
-        bezier->addAction(action(name));
+        bezier->addAction(FActions.find(name));
     FBuilt.pmForBezierControlPoints->addMenu(bezier);
 }

@@ -122,11 +122,11 @@ void TfrmTesvano::connectDrawingToolControls() {
         switch (event->type()) {
         case QEvent::FocusIn:
             for (const char* name : {"actCopyToClipboard", "actCutToClipboard", "actPasteFromClipboard"})
-                action(name)->setEnabled(false);
+                FActions.find(name)->setEnabled(false);
             break;
         case QEvent::FocusOut:
             for (const char* name : {"actCopyToClipboard", "actCutToClipboard", "actPasteFromClipboard"})
-                action(name)->setEnabled(true);
+                FActions.find(name)->setEnabled(true);
             break;
         case QEvent::KeyPress:
             FText.FLastTextEditKey = static_cast<QKeyEvent*>(event)->key();
@@ -137,7 +137,7 @@ void TfrmTesvano::connectDrawingToolControls() {
         return false;
     }));
     // The font list dialog edits the font box's names.
-    onAction("actEditFontList", [this] {
+    FActions.on("actEditFontList", [this] {
         TfrmFontList* dialog = frmFontList();
         QStringList names;
         for (int i = 0; i < FBuilt.cmbFontNames->count(); ++i)

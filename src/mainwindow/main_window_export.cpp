@@ -2,6 +2,7 @@
 // export and its report. The export reads the document and never changes it,
 // so it takes no history step.
 #include "mainwindow/main_window.h"
+#include "mainwindow/language_menu.h"
 #include "mainwindow/canvas_controller.h"
 
 #include "widgets/number_box.h"
@@ -21,7 +22,7 @@ void TfrmTesvano::actExportAsSVGExecute(const QAction* Sender) {
     const QString extension = svg ? QStringLiteral("svg") : QStringLiteral("dxf");
     const auto nothingToExport = [this] {
         FPrompts.ask(Prompts::Kind::Error,
-                     translated(QStringLiteral("NothingToExport"), QStringLiteral("There is nothing to export.")),
+                     FLanguage->text(QStringLiteral("NothingToExport"), QStringLiteral("There is nothing to export.")),
                      {Prompts::Answer::Yes});
     };
 
@@ -84,7 +85,7 @@ void TfrmTesvano::actExportAsSVGExecute(const QAction* Sender) {
     }
     FCanvasPart->refresh();
     FPrompts.ask(Prompts::Kind::Information,
-                 translated(QStringLiteral("ExportedAs") + format, QStringLiteral("Exported as %1 format:").arg(format))
+                 FLanguage->text(QStringLiteral("ExportedAs") + format, QStringLiteral("Exported as %1 format:").arg(format))
                      + QLatin1Char('\n') + QDir::toNativeSeparators(fileName),
                  {Prompts::Answer::Yes});
 }

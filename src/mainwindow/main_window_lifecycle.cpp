@@ -294,7 +294,7 @@ bool TfrmTesvano::confirmSaveProject() {
         return true;
     const Prompts::Answer answer =
         FPrompts.ask(Prompts::Kind::Warning,
-                     translated(QStringLiteral("SaveProject?"),
+                     FLanguage->text(QStringLiteral("SaveProject?"),
                                 QStringLiteral("Do you want to save the changes to the current project?")),
                      {Prompts::Answer::Yes, Prompts::Answer::No, Prompts::Answer::Cancel});
     bool result = false;

@@ -30,12 +30,12 @@ void TfrmTesvano::createMandalaControls() {
     connect(FMandalaPanel->modeSwitch(), &QCheckBox::toggled, this,
             [this] { guarded(FPrompts, [this] { chkMandalaModeChange(); }); });
 
-    makeAction("actMirrorMandalaItem", tr("Mirror Mandala Shapes"), QKeySequence(Qt::CTRL | Qt::Key_Y));
-    onAction("actMirrorMandalaItem", [this] {
+    FActions.make("actMirrorMandalaItem", tr("Mirror Mandala Shapes"), QKeySequence(Qt::CTRL | Qt::Key_Y));
+    FActions.on("actMirrorMandalaItem", [this] {
         FCore.mandalaCommands().actMirrorMandalaItemExecute();
         updateSelectionActions();
     });
-    addAction(action("actMirrorMandalaItem"));
+    addAction(FActions.find("actMirrorMandalaItem"));
 }
 
 void TfrmTesvano::enterMandalaTool() {

@@ -24,23 +24,23 @@ void TfrmTesvano::createProjectCommands() {
 }
 
 void TfrmTesvano::connectProjectActions() {
-    onAction("actNewProject", [this] {
+    FActions.on("actNewProject", [this] {
         if (FProject)
             FProject->actNewProjectExecute();
     });
-    onAction("actLoadProject", [this] {
+    FActions.on("actLoadProject", [this] {
         if (FProject)
             FProject->actLoadProjectExecute();
     });
-    onAction("actOpenDemoProject", [this] {
+    FActions.on("actOpenDemoProject", [this] {
         if (FProject)
             FProject->actOpenDemoProjectExecute();
     });
-    onAction("actSaveProject", [this] {
+    FActions.on("actSaveProject", [this] {
         if (FProject)
             FProject->actSaveProjectExecute();
     });
-    onAction("actSaveProjectAs", [this] {
+    FActions.on("actSaveProjectAs", [this] {
         if (FProject)
             FProject->actSaveProjectAsExecute();
     });

@@ -30,8 +30,8 @@ void TfrmTesvano::createSelectionCommands() {
     FSelection->setStitchLinking({&FStitching.FSelectNextStitchingHoleMode, &FStitching.FLastStitch});
 
     auto add = [this](const char* name, const QString& text, const QKeySequence& shortcut, void (TSelectionCommands::*handler)()) {
-        makeAction(name, text, shortcut);
-        onAction(name, [this, handler] { std::invoke(handler, FCore.selectionCommands()); });
+        FActions.make(name, text, shortcut);
+        FActions.on(name, [this, handler] { std::invoke(handler, FCore.selectionCommands()); });
     };
     using S = TSelectionCommands;
     add("actSelectAll", tr("Select All"), QKeySequence(Qt::CTRL | Qt::Key_A), &S::actSelectAllExecute);
@@ -46,10 +46,10 @@ void TfrmTesvano::createSelectionCommands() {
     if (QMenu* edit = FBuilt.editMenu) {
         edit->addSeparator();
         for (const char* name : {"actSelectAll", "actDeselectAll", "actDeleteSelectedShapes", "actDeleteDuplicates"})
-            edit->addAction(action(name));
+            edit->addAction(FActions.find(name));
         edit->addSeparator();
         for (const char* name : {"actCreateGroup", "actUngroup", "actBackToSelectMode"})
-            edit->addAction(action(name));
+            edit->addAction(FActions.find(name));
     }
 
     // The canvas's context menus. Their commands that belong to other parts
@@ -61,7 +61,7 @@ void TfrmTesvano::createSelectionCommands() {
                              "actSeparateTemplateIntoShapes", "actDrawBoundary", "actShowHideBeizerOffsetSupportLInes"}) {
         if (!*name)
             FBuilt.pmForSelectedItems->addSeparator();
-        else if (QAction* a = action(name))
+        else if (QAction* a = FActions.find(name))
             FBuilt.pmForSelectedItems->addAction(a);
     }
     connect(FBuilt.pmForSelectedItems, &QMenu::aboutToShow, this,

@@ -36,7 +36,7 @@ void TfrmTesvano::createToolPages() {
     // The text and tracing tools' panels work with more than the core. The
     // window owns the PDF page picker as its child.
     FBackdropCommands = std::make_unique<TBackdropCommands>(FCore, *new TfrmPDFViewer(FPrompts, this));
-    QAction* editFontList = makeAction("actEditFontList", tr("Edit Font List"));
+    QAction* editFontList = FActions.make("actEditFontList", tr("Edit Font List"));
     for (const TToolRow& row : FCore.tools().rows()) {
         const bool made = std::any_of(FToolPages.begin(), FToolPages.end(), [&](const TToolPage& p) {
             return p.page->objectName() == QLatin1String(row.page);

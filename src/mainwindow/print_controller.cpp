@@ -4,6 +4,7 @@
 #include "widgets/canvas_widget.h"
 #include "mainwindow/canvas_link.h"
 #include "mainwindow/main_window.h"
+#include "mainwindow/language_menu.h"
 #include "model/groups.h"
 #include "widgets/number_box.h"
 #include "widgets/print_job.h"
@@ -58,7 +59,7 @@ void TPrintController::initPageSetupMargins() {
 }
 
 void TPrintController::actExportAsPDFExecute() {
-    FWindow.FPrompts.showError(FWindow.translated(QStringLiteral("NoPDFExport"),
+    FWindow.FPrompts.showError(FWindow.FLanguage->text(QStringLiteral("NoPDFExport"),
                                                   QStringLiteral("For PDF export, please use the Print feature.")));
     actPrintExecute();
 }
@@ -67,10 +68,10 @@ void TPrintController::actPrintExecute() {
     TfrmTesvano& w = FWindow;
     Prompts& prompts = w.FPrompts;
     if (w.editorCore().document().isEmpty()) {
-        prompts.showError(w.translated(QStringLiteral("Nothing2Print"), QStringLiteral("There is nothing to print.")));
+        prompts.showError(w.FLanguage->text(QStringLiteral("Nothing2Print"), QStringLiteral("There is nothing to print.")));
         return;
     }
-    prompts.showInformation(w.translated(
+    prompts.showInformation(w.FLanguage->text(
         QStringLiteral("MSPrint2PDF"),
         QStringLiteral("100mm scales will be printed at the right bottom corner for both vertical and horizontal "
                        "direction. Please measure the actual length of those scales.")));
@@ -84,7 +85,7 @@ void TPrintController::actPrintExecute() {
     if (!prompts.choosePrinter(FPrinterChoice))
         return;
     if (!canPrint(FPrinterChoice)) {
-        prompts.showError(w.translated(QStringLiteral("NoPrinter"),
+        prompts.showError(w.FLanguage->text(QStringLiteral("NoPrinter"),
                                        QStringLiteral("At least one printer needs to be registered.")));
         return;
     }
@@ -125,7 +126,7 @@ void TPrintController::printWithPreview() {
     w.translateForm(&preview);
     // The overlap is whole millimetres in either unit mode.
     preview.lblTilesOverlap->setText(
-        w.translated(QStringLiteral("lblTilesOverlap"), QStringLiteral("Overlap length (mm):")));
+        w.FLanguage->text(QStringLiteral("lblTilesOverlap"), QStringLiteral("Overlap length (mm):")));
 
     // The drawing's bounds, hidden layers included, a little more to the
     // right and bottom.

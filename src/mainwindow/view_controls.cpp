@@ -47,13 +47,13 @@ void TViewControls::create() {
     connect(chkSimulatorOn, &QCheckBox::toggled, this,
             [&w, &prompts] { guarded(prompts, [&w] { w.canvasController().refresh(); }); });
 
-    w.onAction("actShowHideGrid", [this] { actShowHideGridExecute(); });
-    w.onAction("actShowHideScale", [this] { actShowHideScaleExecute(); });
-    w.onAction("actShowHideTracings", [this] { chkOpacity->toggle(); });  // its change repaints
-    w.onAction("actShowHideBeizerOffsetSupportLInes", [this] { actShowHideBeizerOffsetSupportLInesExecute(); });
-    w.onAction("actShowHideDimensionLines", [this] { actShowHideDimensionLinesExecute(); });
-    w.onAction("actShowHideStitchingSimulator", [this] { actShowHideStitchingSimulatorExecute(); });
-    w.onAction("actShowHidePrintAreas", [this] { actShowHidePrintAreasExecute(); });
+    w.FActions.on("actShowHideGrid", [this] { actShowHideGridExecute(); });
+    w.FActions.on("actShowHideScale", [this] { actShowHideScaleExecute(); });
+    w.FActions.on("actShowHideTracings", [this] { chkOpacity->toggle(); });  // its change repaints
+    w.FActions.on("actShowHideBeizerOffsetSupportLInes", [this] { actShowHideBeizerOffsetSupportLInesExecute(); });
+    w.FActions.on("actShowHideDimensionLines", [this] { actShowHideDimensionLinesExecute(); });
+    w.FActions.on("actShowHideStitchingSimulator", [this] { actShowHideStitchingSimulatorExecute(); });
+    w.FActions.on("actShowHidePrintAreas", [this] { actShowHidePrintAreasExecute(); });
 }
 
 bool TViewControls::showBackdrops() const { return !chkOpacity || chkOpacity->isChecked(); }
@@ -82,20 +82,20 @@ void TViewControls::actShowHideScaleExecute() {
 }
 
 void TViewControls::actShowHideDimensionLinesExecute() {
-    if (FWindow.isRepeatedWithin(QStringLiteral("F5"), kFunctionKeyDebounceMs))
+    if (FWindow.FActions.isRepeatedWithin(QStringLiteral("F5"), kFunctionKeyDebounceMs))
         return;
     FWindow.FView.FShowDimensionShapes = !FWindow.FView.FShowDimensionShapes;
     FWindow.canvasController().refresh();
 }
 
 void TViewControls::actShowHideStitchingSimulatorExecute() {
-    if (FWindow.isRepeatedWithin(QStringLiteral("F6"), kFunctionKeyDebounceMs))
+    if (FWindow.FActions.isRepeatedWithin(QStringLiteral("F6"), kFunctionKeyDebounceMs))
         return;
     // The toggle itself comes with the stitch simulator.
 }
 
 void TViewControls::actShowHidePrintAreasExecute() {
-    if (FWindow.isRepeatedWithin(QStringLiteral("F7"), kFunctionKeyDebounceMs))
+    if (FWindow.FActions.isRepeatedWithin(QStringLiteral("F7"), kFunctionKeyDebounceMs))
         return;
     FWindow.FView.FShowPrintAreas = !FWindow.FView.FShowPrintAreas;
     FWindow.canvasController().refresh();
