@@ -109,7 +109,8 @@ TCanvasState TCanvasController::canvasState(QSizeF size) const {
     s.print.lineFactor = printing.FPrintLineFactor;
     // The panels over the canvas; its texts keep clear of them on screen.
     if (!s.printOrPreview())
-        for (const QWidget* panel : {w.FBuilt.pnlOpenDemoAtStartup, w.FBuilt.pnlTutorial, w.FBuilt.Expander1, w.FBuilt.LayoutTangent})
+        for (const QWidget* panel :
+             {w.FBuilt.pnlOpenDemoAtStartup, w.FBuilt.pnlTutorial, w.FBuilt.Expander1, w.FBuilt.LayoutTangent})
             if (panel && panel->isVisible())
                 s.coveredAreas.push_back(QRectF(panel->geometry()).translated(-QPointF(FCanvas->pos())));
 

@@ -329,9 +329,9 @@ TfrmTesvano::TfrmTesvano(Prompts& prompts, std::unique_ptr<TMainWindowServices> 
                                 FBuilt.openDemo, FBuilt.tvPrickingIrons});
     FOptionsStore = std::make_unique<TOptionsStore>(
         *this, FPrompts, *FLanguage, FServices, FCore.style(),
-        TOptionsStore::Controls{FBuilt.cmbDim_Pallet, FBuilt.nbDim_Gap1, FBuilt.nbDMS_FontSize, FBuilt.nbDMS_Precision, FBuilt.cmbFontNames, FBuilt.nbFontSize,
-                                FBuilt.chkShowStitchPattern, FBuilt.fixedPitch, FBuilt.autoPitch, FBuilt.openDemo,
-                                FBuilt.chkPinSideBar, FBuilt.pnlRight,
+        TOptionsStore::Controls{FBuilt.cmbDim_Pallet, FBuilt.nbDim_Gap1, FBuilt.nbDMS_FontSize, FBuilt.nbDMS_Precision,
+                                FBuilt.cmbFontNames, FBuilt.nbFontSize, FBuilt.chkShowStitchPattern, FBuilt.fixedPitch,
+                                FBuilt.autoPitch, FBuilt.openDemo, FBuilt.chkPinSideBar, FBuilt.pnlRight,
                                 FBuilt.pnlRight2, FBuilt.CalloutPanel1});
     FTransforms = std::make_unique<TTransformMenu>(*this, FCore, FPrompts, *FLanguage, FActions,
                                                    TTransformMenu::Controls{FBuilt.tabConTop, FBuilt.tabTop_Home});
@@ -340,8 +340,9 @@ TfrmTesvano::TfrmTesvano(Prompts& prompts, std::unique_ptr<TMainWindowServices> 
     FServiceSteps->FWindow = this;
     FCanvasPart->connectControls();
     FLinks->connectActions();
-    connectSideBarControls(*this, FPrompts, {FBuilt.CalloutPanel1, FBuilt.pnlRight, FBuilt.pnlRight2, FBuilt.pnlRightBase, FBuilt.pbox}, FBuilt.chkPinSideBar,
-                           FBuilt.pnlTutorial, FBuilt.pnlOpenDemoAtStartup);
+    connectSideBarControls(*this, FPrompts,
+                           {FBuilt.CalloutPanel1, FBuilt.pnlRight, FBuilt.pnlRight2, FBuilt.pnlRightBase, FBuilt.pbox},
+                           FBuilt.chkPinSideBar, FBuilt.pnlTutorial, FBuilt.pnlOpenDemoAtStartup);
     connectDocumentActions();
     connectProjectActions();
     connectDrawingToolControls();
@@ -393,16 +394,18 @@ void TfrmTesvano::createWidgets() {
     TCanvasWidget* canvas = nullptr;
     QWidget* rulerX = nullptr;
     QWidget* rulerY = nullptr;
-    column->addWidget(buildCanvasArea(this, {rulerX, rulerY, canvas, FBuilt.pbox, FBuilt.pnlTutorial, FBuilt.pnlOpenDemoAtStartup,
-                                             FBuilt.Expander1, FBuilt.memoProject, FBuilt.LayoutTangent, FBuilt.openDemo}),
-                      1);
+    column->addWidget(
+        buildCanvasArea(this, {rulerX, rulerY, canvas, FBuilt.pbox, FBuilt.pnlTutorial, FBuilt.pnlOpenDemoAtStartup,
+                               FBuilt.Expander1, FBuilt.memoProject, FBuilt.LayoutTangent, FBuilt.openDemo}),
+        1);
     // The canvas is painted from the window's state (canvas_controller.h).
     FCanvasPart = std::make_unique<TCanvasController>(*this, canvas, rulerX, rulerY);
     row->addWidget(middle, 1);
 
-    row->addWidget(buildRightSideBar(this, {FBuilt.pnlRightBase, FBuilt.pnlRight, FBuilt.pnlRight2, FBuilt.lbLayers, FBuilt.chkPinSideBar, FBuilt.CalloutPanel1,
-                                            FBuilt.tabRight, FBuilt.tvPrickingIrons, FBuilt.palletPlace, FBuilt.blackBackground,
-                                            FBuilt.whiteBackground}));
+    row->addWidget(
+        buildRightSideBar(this, {FBuilt.pnlRightBase, FBuilt.pnlRight, FBuilt.pnlRight2, FBuilt.lbLayers,
+                                 FBuilt.chkPinSideBar, FBuilt.CalloutPanel1, FBuilt.tabRight, FBuilt.tvPrickingIrons,
+                                 FBuilt.palletPlace, FBuilt.blackBackground, FBuilt.whiteBackground}));
     setCentralWidget(central);
 }
 

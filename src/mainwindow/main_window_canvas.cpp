@@ -38,8 +38,9 @@ void TWindowLink::pointerMoving() {
         if (!committed && (focus->inherits("TGlobalEditOverlay") || focus == w.FBuilt.tbOpacity))
             focus->clearFocus();
     }
-    foldSideBarOnPointerMove({w.FBuilt.CalloutPanel1, w.FBuilt.pnlRight, w.FBuilt.pnlRight2, w.FBuilt.pnlRightBase, w.FBuilt.pbox},
-                             w.FBuilt.chkPinSideBar->isChecked());
+    foldSideBarOnPointerMove(
+        {w.FBuilt.CalloutPanel1, w.FBuilt.pnlRight, w.FBuilt.pnlRight2, w.FBuilt.pnlRightBase, w.FBuilt.pbox},
+        w.FBuilt.chkPinSideBar->isChecked());
 }
 
 void TWindowLink::pointerPressed() {

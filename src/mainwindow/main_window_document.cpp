@@ -95,7 +95,7 @@ void TfrmTesvano::actPasteFromClipboardExecute() {
     TPrickingIronResolver irons(FStitching.FPrickingIronGroups);
     const auto reportDamaged = [&] {
         FPrompts.showError(FLanguage->text(QStringLiteral("NotVekCFile"),
-                                      QStringLiteral("Not a Tesvano CAD file or the file is corrupted.")) +
+                                           QStringLiteral("Not a Tesvano CAD file or the file is corrupted.")) +
                            QLatin1Char('\n') + QDir::toNativeSeparators(path));
     };
     try {

@@ -78,14 +78,16 @@ void TfrmTesvano::actExportAsSVGExecute(const QAction* Sender) {
     exportOptions.holeColour = FView.FScheme.FColor_StitchingHole;
     exportOptions.useDXFR14 = options.FUseDXFR14;
     exportOptions.dxfInvertY = options.FDXFExportInvertY;
-    const int count = exportAsSVGorDXF(FCore.document(), FCore.style().FPalletList, exportOptions, fileName, false, format);
+    const int count =
+        exportAsSVGorDXF(FCore.document(), FCore.style().FPalletList, exportOptions, fileName, false, format);
     if (count == 0) {
         nothingToExport();
         return;
     }
     FCanvasPart->refresh();
-    FPrompts.ask(Prompts::Kind::Information,
-                 FLanguage->text(QStringLiteral("ExportedAs") + format, QStringLiteral("Exported as %1 format:").arg(format))
-                     + QLatin1Char('\n') + QDir::toNativeSeparators(fileName),
-                 {Prompts::Answer::Yes});
+    FPrompts.ask(
+        Prompts::Kind::Information,
+        FLanguage->text(QStringLiteral("ExportedAs") + format, QStringLiteral("Exported as %1 format:").arg(format)) +
+            QLatin1Char('\n') + QDir::toNativeSeparators(fileName),
+        {Prompts::Answer::Yes});
 }

@@ -268,8 +268,10 @@ void TfrmTesvano::onFirstIdle() {
 bool TfrmTesvano::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::Enter) {
         if (watched == FBuilt.CalloutPanel1)
-            guarded(FPrompts,
-                    [this] { CalloutPanel1MouseEnter({FBuilt.CalloutPanel1, FBuilt.pnlRight, FBuilt.pnlRight2, FBuilt.pnlRightBase, FBuilt.pbox}); });
+            guarded(FPrompts, [this] {
+                CalloutPanel1MouseEnter(
+                    {FBuilt.CalloutPanel1, FBuilt.pnlRight, FBuilt.pnlRight2, FBuilt.pnlRightBase, FBuilt.pbox});
+            });
         else if (watched == FBuilt.chkPinSideBar)
             guarded(FPrompts, [this] { chkPinSideBarEnter(FBuilt.chkPinSideBar); });
         else if (auto* box = qobject_cast<TNumberBox*>(watched); box && FServices.FNBList.contains(box))
@@ -295,7 +297,7 @@ bool TfrmTesvano::confirmSaveProject() {
     const Prompts::Answer answer =
         FPrompts.ask(Prompts::Kind::Warning,
                      FLanguage->text(QStringLiteral("SaveProject?"),
-                                QStringLiteral("Do you want to save the changes to the current project?")),
+                                     QStringLiteral("Do you want to save the changes to the current project?")),
                      {Prompts::Answer::Yes, Prompts::Answer::No, Prompts::Answer::Cancel});
     bool result = false;
     if (answer == Prompts::Answer::Yes)
@@ -338,7 +340,8 @@ void TfrmTesvano::changeEvent(QEvent* event) {
 void TfrmTesvano::resizeEvent(QResizeEvent* event) {
     QMainWindow::resizeEvent(event);
     if (FCreated)
-        arrangeSideBar({FBuilt.CalloutPanel1, FBuilt.pnlRight, FBuilt.pnlRight2, FBuilt.pnlRightBase, FBuilt.pbox}, height());
+        arrangeSideBar({FBuilt.CalloutPanel1, FBuilt.pnlRight, FBuilt.pnlRight2, FBuilt.pnlRightBase, FBuilt.pbox},
+                       height());
     if (FView.FFitViewPending)
         // The layout gives the canvas its size after this event.
         QTimer::singleShot(0, this, [this] {

@@ -76,8 +76,8 @@ void TfrmTesvano::chkMandalaModeChange() {
 
 void TfrmTesvano::centerViewOnMandala() {
     TViewTransform view = FCanvasPart->canvas().view();
-    const TMandalaView placed =
-        ::centerViewOnMandala({float(FBuilt.pbox->width()), float(FBuilt.pbox->height())}, FCore.mandala().FLastMandalaCenter);
+    const TMandalaView placed = ::centerViewOnMandala({float(FBuilt.pbox->width()), float(FBuilt.pbox->height())},
+                                                      FCore.mandala().FLastMandalaCenter);
     view.FScale = placed.scale;
     view.FOffset = placed.offset;
     FCanvasPart->canvas().setView(view);

@@ -29,7 +29,8 @@ void TfrmTesvano::createSelectionCommands() {
     FSelection = &FCore.selectionCommands();
     FSelection->setStitchLinking({&FStitching.FSelectNextStitchingHoleMode, &FStitching.FLastStitch});
 
-    auto add = [this](const char* name, const QString& text, const QKeySequence& shortcut, void (TSelectionCommands::*handler)()) {
+    auto add = [this](const char* name, const QString& text, const QKeySequence& shortcut,
+                      void (TSelectionCommands::*handler)()) {
         FActions.make(name, text, shortcut);
         FActions.on(name, [this, handler] { std::invoke(handler, FCore.selectionCommands()); });
     };
@@ -124,7 +125,8 @@ void TWindowLink::showMandalaOf(int index) {
 TLengthFormatSettings TWindowLink::lengthFormat() const { return FWindow.FServices.FOptions.LengthFormatSettings(); }
 
 bool TWindowLink::ironPageShown() const {
-    return FWindow.FBuilt.tabRight && FWindow.FBuilt.tabRight->isVisible() && FWindow.FBuilt.tabRight->currentWidget() == FWindow.FBuilt.tvPrickingIrons;
+    return FWindow.FBuilt.tabRight && FWindow.FBuilt.tabRight->isVisible() &&
+           FWindow.FBuilt.tabRight->currentWidget() == FWindow.FBuilt.tvPrickingIrons;
 }
 
 void TWindowLink::showSelectionState() {

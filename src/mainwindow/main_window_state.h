@@ -108,7 +108,6 @@ struct TPrintingState {
     TPrintPageGeometry FPageGeometry;
 };
 
-
 // The window's own running state, read only: for its parts and for tests.
 struct TWindowStateView {
     const TServicesState& services;

@@ -33,9 +33,8 @@ void TfrmTesvano::connectToolButtons() {
                 sbToolsClick(nullptr);
         });
     });
-    connect(FBuilt.toolGroup, &QButtonGroup::idClicked, this, [this](int row) {
-        guarded(FPrompts, [&] { sbToolsClick(FBuilt.toolGroup->button(row)); });
-    });
+    connect(FBuilt.toolGroup, &QButtonGroup::idClicked, this,
+            [this](int row) { guarded(FPrompts, [&] { sbToolsClick(FBuilt.toolGroup->button(row)); }); });
 }
 
 void TfrmTesvano::sbToolsClick(QAbstractButton* sender) {

@@ -59,8 +59,8 @@ void TPrintController::initPageSetupMargins() {
 }
 
 void TPrintController::actExportAsPDFExecute() {
-    FWindow.FPrompts.showError(FWindow.FLanguage->text(QStringLiteral("NoPDFExport"),
-                                                  QStringLiteral("For PDF export, please use the Print feature.")));
+    FWindow.FPrompts.showError(FWindow.FLanguage->text(
+        QStringLiteral("NoPDFExport"), QStringLiteral("For PDF export, please use the Print feature.")));
     actPrintExecute();
 }
 
@@ -68,7 +68,8 @@ void TPrintController::actPrintExecute() {
     TfrmTesvano& w = FWindow;
     Prompts& prompts = w.FPrompts;
     if (w.editorCore().document().isEmpty()) {
-        prompts.showError(w.FLanguage->text(QStringLiteral("Nothing2Print"), QStringLiteral("There is nothing to print.")));
+        prompts.showError(
+            w.FLanguage->text(QStringLiteral("Nothing2Print"), QStringLiteral("There is nothing to print.")));
         return;
     }
     prompts.showInformation(w.FLanguage->text(
@@ -86,7 +87,7 @@ void TPrintController::actPrintExecute() {
         return;
     if (!canPrint(FPrinterChoice)) {
         prompts.showError(w.FLanguage->text(QStringLiteral("NoPrinter"),
-                                       QStringLiteral("At least one printer needs to be registered.")));
+                                            QStringLiteral("At least one printer needs to be registered.")));
         return;
     }
     if (!prompts.setUpPage(FPrinterChoice))

@@ -143,8 +143,9 @@ void TTransformMenu::makeSelectedLineLevel(bool horizontal) {
 
 void TTransformMenu::setAsRotationCenter() {
     const TPointerToolState& tool = FCore.pointer();
-    setRotationCentre(FCore,
-                      tool.FStickyExists ? tool.FStickyPoint : FWindow.canvasController().canvas().view().screenToReal(tool.FLastMousePos));
+    setRotationCentre(FCore, tool.FStickyExists
+                                 ? tool.FStickyPoint
+                                 : FWindow.canvasController().canvas().view().screenToReal(tool.FLastMousePos));
 }
 
 TfrmMoveOrCopy* TTransformMenu::moveOrCopyDialog() {

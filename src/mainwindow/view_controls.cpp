@@ -33,7 +33,8 @@ void TViewControls::create() {
     QWidget* backdropPage = w.toolPage(TToolKind::Backdrop)->page;
     chkOpacity = insertCheckBox(backdropPage, "chkOpacity", TfrmTesvano::tr("Opacity:"),
                                 backdropPage->layout()->indexOf(static_cast<QWidget*>(w.FBuilt.tbOpacity)));
-    connect(chkOpacity, &QCheckBox::toggled, this, [&w, &prompts] { guarded(prompts, [&w] { w.canvasController().refresh(); }); });
+    connect(chkOpacity, &QCheckBox::toggled, this,
+            [&w, &prompts] { guarded(prompts, [&w] { w.canvasController().refresh(); }); });
 
     QWidget* leatherPage = w.toolPage(TToolKind::LeatherSimulator)->page;
     chkFillOn = insertCheckBox(leatherPage, "chkFillOn", TfrmTesvano::tr("Show filled shapes"), 0);
@@ -72,8 +73,9 @@ void TViewControls::actShowHideScaleExecute() {
     flags.FShowRuler = view.FShowRuler;
     flags.FRulerFixed = view.FRulerFixed;
     flags.FRulerRealSt = view.FRulerRealSt;
-    const TPointF pointer =
-        tool.FStickyExists ? tool.FStickyPoint : FWindow.canvasController().canvas().view().screenToReal(tool.FLastMousePos);
+    const TPointF pointer = tool.FStickyExists
+                                ? tool.FStickyPoint
+                                : FWindow.canvasController().canvas().view().screenToReal(tool.FLastMousePos);
     actShowHideScale(flags, pointer);
     view.FShowRuler = flags.FShowRuler;
     view.FRulerFixed = flags.FRulerFixed;

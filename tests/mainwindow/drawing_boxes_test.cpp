@@ -51,7 +51,10 @@ protected:
     void addSelected(TVek_Path shape, bool selected = true) {
         addCommittedShape(window->editorCore(), std::move(shape), selected);
     }
-    float length(int i) { return distanceBetween(window->editorCore().document().at(i).StartPt(), window->editorCore().document().at(i).EndPt()); }
+    float length(int i) {
+        return distanceBetween(window->editorCore().document().at(i).StartPt(),
+                               window->editorCore().document().at(i).EndPt());
+    }
     void switchUnit(TUnitMode unit) {
         QTimer::singleShot(0, window.get(), [this, unit] {
             TfrmOptions& d = *window->frmOptions();

@@ -155,7 +155,8 @@ TEST_F(KeyWiringTest, KeysTypedIntoBoxesNeverReachTheDrawing) {
             press(box, Qt::Key_Return);  // a number box's Enter sizes the selection: its own command
         EXPECT_EQ(tool(), TToolKind::Select) << box->objectName().toStdString();
         EXPECT_EQ(w().editorCore().document().count(), 2) << box->objectName().toStdString();
-        EXPECT_EQ(w().editorCore().selectionCommands().countSelectedShapes(false, false), 2) << box->objectName().toStdString();
+        EXPECT_EQ(w().editorCore().selectionCommands().countSelectedShapes(false, false), 2)
+            << box->objectName().toStdString();
     }
     EXPECT_FALSE(w().editorCore().mandala().FIsMandalaMode);
     EXPECT_EQ(steps(), before);

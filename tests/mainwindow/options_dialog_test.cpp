@@ -129,9 +129,11 @@ TEST_F(MainWindowTest, TheUnitSwitchConvertsTheLengthBoxesOnly) {
     QApplication::processEvents();
     answerOptionsDialog(w, [](TfrmOptions& d) { d.rbUnitModeImperial->setChecked(true); }, true);
     const char* const lengths[] = {
-        "nbOffsetDist1", "nbLineLength1",      "nbEllipseXlen1",   "nbEllipseYlen1", "nbBackdropX1", "nbBackdropY1",
-        "nbCenterLineLength1", "nbRectWidth1", "nbRectHeight1",    "nbMarkingDistance1", "nbFixedPitchLen1",
-        "nbMarkLen1",    "nbDim_Gap1",         "nbTextRadius1",    "nbNotchDepth1",  "nbRforArc1",   "nbR",
+        "nbOffsetDist1", "nbLineLength1",      "nbEllipseXlen1",      "nbEllipseYlen1",
+        "nbBackdropX1",  "nbBackdropY1",       "nbCenterLineLength1", "nbRectWidth1",
+        "nbRectHeight1", "nbMarkingDistance1", "nbFixedPitchLen1",    "nbMarkLen1",
+        "nbDim_Gap1",    "nbTextRadius1",      "nbNotchDepth1",       "nbRforArc1",
+        "nbR",
     };
     for (const char* name : lengths) {
         ASSERT_NE(box(w, name), nullptr) << name;

@@ -123,7 +123,8 @@ TEST_F(PointerDispatchTest, RightDragPansTheView) {
     release({130, 120}, Qt::RightButton);
     EXPECT_EQ(w().canvasController().canvas().view().FOffset, before + TPointF(30, 20));
     move({200, 200});
-    EXPECT_EQ(w().canvasController().canvas().view().FOffset, before + TPointF(30, 20)) << "the pan ended with the release";
+    EXPECT_EQ(w().canvasController().canvas().view().FOffset, before + TPointF(30, 20))
+        << "the pan ended with the release";
 }
 
 TEST_F(PointerDispatchTest, ToolSwitchTakesTheOwedSnapshotDropsClicksShowsItsPage) {

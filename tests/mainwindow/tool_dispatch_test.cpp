@@ -26,7 +26,8 @@ TEST_F(ToolDispatchTest, TwoClicksOnTheCanvasMakeOneShapeThatUndoAndRedoTakeBack
     auto* canvas = w.findChild<TCanvasWidget*>();
     ASSERT_NE(canvas, nullptr);
     TVek_Path crossing(0, 0xFF00FFFF, 1.0f, TStrokeDash::Solid, -1);
-    crossing.drawLinePath(w.canvasController().canvas().view().screenToReal({10, 30}), w.canvasController().canvas().view().screenToReal({90, 30}));
+    crossing.drawLinePath(w.canvasController().canvas().view().screenToReal({10, 30}),
+                          w.canvasController().canvas().view().screenToReal({90, 30}));
     addShape(w, crossing);
     const int steps = w.editorCore().history().undoCount();
 

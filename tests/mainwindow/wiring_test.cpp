@@ -238,7 +238,8 @@ TEST_F(WiredWindowTest, TracingImagesLieUnderTheDrawingAndFollowTheDocumentsUndo
     EXPECT_EQ(list->count(), 1);
 
     auto reddish = [](QColor c) { return c.red() > 150 && c.green() < 100 && c.blue() < 100; };
-    EXPECT_TRUE(reddish(w.canvasController().renderCanvas({200, 200}).pixelColor(65, 65)));  // off the grid lines and the scale bar
+    EXPECT_TRUE(reddish(
+        w.canvasController().renderCanvas({200, 200}).pixelColor(65, 65)));  // off the grid lines and the scale bar
 
     w.findChild<QToolButton*>(QStringLiteral("sbBackdrop"))->setChecked(true);
     w.findChild<QPushButton*>(QStringLiteral("btnDeleteBackdrop"))->click();
