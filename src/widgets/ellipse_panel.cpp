@@ -16,7 +16,7 @@ TEllipsePanel::TEllipsePanel(QWidget* parent, TEditorCore& editor)
     FHeightFixed->setEnabled(false);
     FHeight->setEnabled(false);
     for (auto [box, option] : {std::pair{FWidth, FWidthFixed}, std::pair{FHeight, FHeightFixed}}) {
-        connect(box, &TNumberBox::valueChanged, option, [box, option] {
+        connect(box, &TNumberBox::valueChanged, option, [box = box, option = option] {
             if (!box->isUpdating())
                 option->setChecked(true);
         });

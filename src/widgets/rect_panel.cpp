@@ -14,7 +14,7 @@ TRectPanel::TRectPanel(QWidget* parent, TEditorCore& editor)
     FHeight = addLengthBox("nbRectHeight1", 2, 0, 1000, 30);
     finishRow();
     for (auto [box, option] : {std::pair{FWidth, FWidthFixed}, std::pair{FHeight, FHeightFixed}}) {
-        connect(box, &TNumberBox::valueChanged, option, [box, option] {
+        connect(box, &TNumberBox::valueChanged, option, [box = box, option = option] {
             if (!box->isUpdating())
                 option->setChecked(true);
         });

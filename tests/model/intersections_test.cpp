@@ -330,25 +330,45 @@ struct Fingerprint {
 // A dense random drawing of count lines, arcs, circles, long Béziers and,
 // withEllipses, turned ellipses, starting within a square of the given size.
 std::vector<TVek_Path> randomDrawing(std::uint32_t seed, int count, float spread, bool withEllipses) {
+    // The draws are made one statement at a time, last argument first: the
+    // order of a call's arguments is the compiler's choice, and the figures
+    // below must not depend on it.
     TRandomGenerator rnd(seed);
     auto coord = [&](float range) { return float(rnd.real() * range); };
+    auto offset = [&](float range) {
+        const float y = coord(range) - range / 2;
+        const float x = coord(range) - range / 2;
+        return TPointF(x, y);
+    };
     std::vector<TVek_Path> shapes;
     for (int id = 1; id <= count; ++id) {
-        const TPointF a(coord(spread), coord(spread));
+        const float ay = coord(spread);
+        const TPointF a(coord(spread), ay);
         switch (rnd.below(withEllipses ? 5 : 4)) {
-        case 0: shapes.push_back(line(a, a + TPointF(coord(60) - 30, coord(60) - 30), id)); break;
-        case 1: shapes.push_back(arc(a, 1 + coord(20), coord(360), coord(300) - 150, id)); break;
+        case 0: shapes.push_back(line(a, a + offset(60), id)); break;
+        case 1: {
+            const float sweep = coord(300) - 150;
+            const float start = coord(360);
+            const float radius = 1 + coord(20);
+            shapes.push_back(arc(a, radius, start, sweep, id));
+            break;
+        }
         case 2: shapes.push_back(circle(a, 1 + coord(15), id)); break;
         case 3:
             if (withEllipses) {
-                shapes.push_back(turnedEllipse(a, 4 + coord(30), 4 + coord(30), coord(180)));
+                const float angle = coord(180);
+                const float ry = 4 + coord(30);
+                const float rx = 4 + coord(30);
+                shapes.push_back(turnedEllipse(a, rx, ry, angle));
                 break;
             }
             [[fallthrough]];
-        default:
-            shapes.push_back(bezier(a, a + TPointF(coord(80) - 40, coord(80) - 40),
-                                    a + TPointF(coord(80) - 40, coord(80) - 40),
-                                    a + TPointF(coord(60) - 30, coord(60) - 30), id));
+        default: {
+            const TPointF end = a + offset(60);
+            const TPointF c2 = a + offset(80);
+            const TPointF c1 = a + offset(80);
+            shapes.push_back(bezier(a, c1, c2, end, id));
+        }
         }
     }
     return shapes;
