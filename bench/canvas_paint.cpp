@@ -484,7 +484,11 @@ void BM_PointerMovePreview10k(benchmark::State& st) {
         break;
     default: {
         // The start of the line nearest the pointer holds the run.
-        core.document() = mixedDrawing();
+        {
+            auto change = core.change();
+            change.document() = mixedDrawing();
+            change.commitWithoutStep();
+        }
         const TPointF pointer = s.view.screenToReal(s.lastMousePos);
         TPointF start;
         float best = -1.0f;

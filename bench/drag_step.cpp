@@ -37,8 +37,10 @@ struct Drawing {
         // The selection is one row in the middle of the drawing.
         fillWithPatternMix(core, kShapes, 5000, kSelected);
         // As the drag start leaves them: the dragged shapes meet nothing.
+        auto change = core.change();
         for (int i = 5000; i < 5000 + kSelected; ++i)
-            core.intersections().removeIntersectionsOfPath(core.document().keyAt(i));
+            change.intersections().removeIntersectionsOfPath(core.document().keyAt(i));
+        change.commitWithoutStep();
         TPointerToolState& p = core.pointer();
         p.FSelectionCount = kSelected;
         p.FIsShapeDragging = true;

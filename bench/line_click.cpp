@@ -30,11 +30,13 @@ Editor& editor() {
     static Editor* e = [] {
         auto* ed = new Editor;
         TRandomGenerator rnd(4242);
-        TShapeList& doc = ed->core.document();
+        auto change = ed->core.change();
+        TShapeList& doc = change.document();
         for (int i = 0; i < kShapes; ++i)
             doc.add(benchdrawing::randomShape(rnd, i + 1), 0);
-        ed->core.ids().setLastID(kShapes);
-        addIntersectionsInDocumentOrder(doc, ed->core.intersections().intersections());
+        change.ids().setLastID(kShapes);
+        addIntersectionsInDocumentOrder(doc, change.intersections().intersections());
+        change.commit();
         ed->core.startHistory();
         return ed;
     }();
@@ -44,33 +46,36 @@ Editor& editor() {
 // A 30 mm line across the middle of the sheet, then taken back out.
 void BM_LineClickCompletes(benchmark::State& state) {
     Editor& e = editor();
-    TShapeList& doc = e.core.document();
+    const TShapeList& doc = e.core.document();
     for (auto _ : state) {
         addLineByClick(e.context, {480, 500}, false, 0, false, false, false, false);
         const TShapeId id = addLineByClick(e.context, {510, 505}, false, 0, false, true, true, true);
         state.PauseTiming();
-        const int index = doc.indexOfID(id);
-        e.core.intersections().removeIntersectionsOfPath(doc.keyAt(index));
-        doc.removeAt(index);
+        {
+            auto change = e.core.change();
+            change.remove(doc.indexOfID(id));
+            change.commitWithoutStep();
+        }
         state.ResumeTiming();
     }
     state.counters["shapes"] = doc.count();
 }
 BENCHMARK(BM_LineClickCompletes)->Unit(benchmark::kMillisecond);
 
+// On copies of the editor's drawing and intersections (the copies share the shapes).
 void BM_IntersectionsOfOneLine(benchmark::State& state) {
     Editor& e = editor();
-    TShapeList& doc = e.core.document();
+    TShapeList doc = e.core.document();
+    TIntersectionUpkeep upkeep = e.core.intersections();
     TVek_Path line(0, 0xFF00FF00, 1.0f, TStrokeDash::Solid, kShapes + 100000);
     line.drawLinePath({480, 500}, {510, 505});
     const int index = doc.add(line, 0);
     for (auto _ : state) {
-        e.core.intersections().addIntersectionsOfIndex(doc, index);
+        upkeep.addIntersectionsOfIndex(doc, index);
         state.PauseTiming();
-        e.core.intersections().removeIntersectionsOfPath(doc.keyAt(index));
+        upkeep.removeIntersectionsOfPath(doc.keyAt(index));
         state.ResumeTiming();
     }
-    doc.removeAt(index);
 }
 BENCHMARK(BM_IntersectionsOfOneLine)->Unit(benchmark::kMillisecond);
 
@@ -78,8 +83,9 @@ BENCHMARK(BM_IntersectionsOfOneLine)->Unit(benchmark::kMillisecond);
 void BM_UndoSnapshot(benchmark::State& state) {
     Editor& e = editor();
     TUndoHistory history;
+    TShapeList doc = e.core.document();
     for (auto _ : state)
-        history.takeUndoSnapshot(e.core.document(), e.core.intersections().intersections());
+        history.takeUndoSnapshot(doc, e.core.intersections().intersections());
 }
 BENCHMARK(BM_UndoSnapshot)->Unit(benchmark::kMillisecond);
 

@@ -52,12 +52,14 @@ inline TVek_Path patternMixShape(int i, const TPrickingIronRef& iron) {
 // firstSelected on (selectedCount of them) selected, with their
 // intersections; the history starts there.
 inline void fillWithPatternMix(TEditorCore& core, int count, int firstSelected, int selectedCount) {
-    TShapeList& doc = core.document();
+    auto change = core.change();
+    TShapeList& doc = change.document();
     for (int i = 0; i < count; ++i) {
         const int at = doc.add(patternMixShape(i, diamondIron()), 0);
         core.selection().set(doc.keyAt(at), i >= firstSelected && i < firstSelected + selectedCount);
     }
     for (int i = 0; i < count; ++i)
-        core.intersections().addIntersectionsOfIndex(doc, i);
+        change.intersections().addIntersectionsOfIndex(doc, i);
+    change.commit();
     core.startHistory();
 }

@@ -36,13 +36,13 @@ Drawing& drawing() {
 
 void wheelSteps(benchmark::State& state, bool paused) {
     Drawing& d = drawing();
-    d.core.intersections().setPaused(paused);
+    d.core.setIntersectionsPaused(paused);
     int direction = 1;
     for (auto _ : state) {
         wheelRotateStep(d.core, direction);
         direction = -direction;  // back and forth: the drawing stays as it was
     }
-    d.core.intersections().setPaused(false);
+    d.core.setIntersectionsPaused(false);
     state.counters["shapes"] = kShapes;
     state.counters["selected"] = kSelected;
     state.counters["intersections"] = d.core.intersections().intersections().count();

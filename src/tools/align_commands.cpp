@@ -36,14 +36,15 @@ std::vector<std::uint64_t> keysMovingWith(const TShapeList& doc, int index) {
 // Moves the shapes with these keys by their offsets with their
 // intersections: all leave the list before any comes back, so two moved
 // shapes that meet are entered once.
-void moveKeys(TEditorCore& core, const std::vector<std::pair<std::uint64_t, TPointF>>& moves) {
-    TShapeList& doc = core.document();
+void moveKeys(TChange& change, const std::vector<std::pair<std::uint64_t, TPointF>>& moves) {
+    TShapeList& doc = change.document();
+    TIntersectionUpkeep& intersections = change.intersections();
     for (const auto& [key, d] : moves)
-        core.intersections().removeIntersectionsOfPath(key);
+        intersections.removeIntersectionsOfPath(key);
     for (const auto& [key, d] : moves)
         moveShapeBy(doc.edit(doc.indexOfKey(key)), d);
     for (const auto& [key, d] : moves)
-        core.intersections().addIntersectionsOfIndex(doc, doc.indexOfKey(key));
+        intersections.addIntersectionsOfIndex(doc, doc.indexOfKey(key));
 }
 
 std::vector<std::pair<std::uint64_t, TPointF>> movesOf(const TShapeList& doc, const std::vector<int>& indices,
@@ -96,9 +97,10 @@ bool moveSelectionBy(TEditorCore& core, float dx, float dy) {
     const std::vector<int> shapes = selectedShapesOnePerSet(core.document(), core.selection());
     if (shapes.empty())
         return false;
-    moveKeys(core, movesOf(core.document(), shapes, {dx, dy}));
-    core.documentState().FGroupBoundary.invalidateGroupBoundaries(core.document(), shapes);
-    core.commitChange();
+    auto change = core.change();
+    moveKeys(change, movesOf(core.document(), shapes, {dx, dy}));
+    core.groupBoundaries().invalidateGroupBoundaries(core.document(), shapes);
+    change.commit();
     return true;
 }
 
@@ -119,10 +121,11 @@ bool moveOrCopySelectionBy(TEditorCore& core, TPointF offset, bool copy) {
     options.activeLayer = core.layers().FActiveLayer;
     TPasteHooks hooks;
     hooks.moveShapeBy = [](TVek_Path& s, TPointF d) { moveShapeBy(s, d); };
-    core.intersections().setShowIntersections(true);
-    pasteShapes(core.document(), core.selection(), core.intersections().intersections(), buffer, options, core.ids(),
-                hooks);
-    core.commitChange();
+    core.setShowIntersections(true);
+    auto change = core.change();
+    pasteShapes(change.document(), core.selection(), change.intersections().intersections(), buffer, options,
+                change.ids(), hooks);
+    change.commit();
     return true;
 }
 
@@ -136,7 +139,8 @@ TPointF mirrorAcrossLine(TPointF p, TPointF lineStart, TPointF lineEnd) {
 }
 
 bool createMirroredCopies(TEditorCore& core, const std::vector<int>& indices, int lineIndex) {
-    TShapeList& doc = core.document();
+    auto change = core.change();
+    TShapeList& doc = change.document();
     const TVek_Path line = doc.at(lineIndex);
     const std::uint64_t lineKey = doc.keyAt(lineIndex);
     auto image = [&](TPointF p) { return mirrorAcrossLine(p, line.StartPt(), line.EndPt()); };
@@ -152,7 +156,7 @@ bool createMirroredCopies(TEditorCore& core, const std::vector<int>& indices, in
         if (key == lineKey)
             continue;
         TVek_Path c = s.createCopy();
-        c.updateId(core.ids().newShapeID());
+        c.updateId(change.ids().newShapeID());
         c.setGUID(QUuid::createUuid());
         const QString kind = s.ShapeType();
         const TPointF centre = s.GetCenter();
@@ -192,49 +196,53 @@ bool createMirroredCopies(TEditorCore& core, const std::vector<int>& indices, in
         c.setPrevStitchID(-1);
         const bool newSet = c.MandalaID() >= 1;
         if (newSet)
-            c.setMandalaID(core.ids().newShapeID());
-        const int at = doc.add(std::move(c), core.layers().FActiveLayer);
+            c.setMandalaID(change.ids().newShapeID());
+        const int at = change.add(std::move(c));
         core.selection().select(doc.keyAt(at));
-        core.intersections().addIntersectionsOfIndex(doc, at);
+        change.intersections().addIntersectionsOfIndex(doc, at);
         // The mirrored section of a set brings the rest of its own new set.
         if (newSet)
             layMandalaSetsOf(core, {doc.keyAt(at)});
         added = true;
     }
+    change.commitWithoutStep();
     return added;
 }
 
 void enterLineSymmetryMode(TEditorCore& core) {
-    TShapeList& doc = core.document();
+    auto change = core.change();
+    const TShapeList& doc = core.document();
     for (int i : selectedShapesOnePerSet(doc, core.selection())) {
-        doc.edit(i).setIsSymmetryTarget(true);
+        change.edit(i).setIsSymmetryTarget(true);
         core.selection().deselect(doc.keyAt(i));
     }
+    change.commitWithoutStep();
     core.pointer().FInLineSymmetryMode = true;
     core.window().refresh();
 }
 
 void applyLineSymmetry(TEditorCore& core, int lineIndex) {
     settleOwedSnapshot(core);
-    TShapeList& doc = core.document();
+    auto change = core.change();
+    const TShapeList& doc = core.document();
     std::vector<int> targets;
     for (int i = 0; i < doc.count(); ++i)
         if (doc.at(i).IsSymmetryTarget())
             targets.push_back(i);
     createMirroredCopies(core, targets, lineIndex);
     core.pointer().FInLineSymmetryMode = false;
-    core.commitChange();
+    change.commit();
 }
 
 bool alignSelectedShapes(TEditorCore& core, TAlignment alignment) {
-    TShapeList& doc = core.document();
+    const TShapeList& doc = core.document();
     const std::vector<int> shapes = selectedShapesOnePerSet(doc, core.selection());
     if (shapes.size() < 2)
         return false;
     settleOwedSnapshot(core);
     const TRectF R = getBoundaryOfPaths(doc, shapes);
     core.window().setBusyCursor(true);
-    TGroupBoundaries& groups = core.documentState().FGroupBoundary;
+    TGroupBoundaries& groups = core.groupBoundaries();
     std::map<int, TRectF> groupBox;
     for (int i : shapes)
         if (const int g = doc.at(i).GroupID(); g > 0 && !groupBox.count(g))
@@ -259,20 +267,24 @@ bool alignSelectedShapes(TEditorCore& core, TAlignment alignment) {
             if (seen.insert(key).second)
                 moves.emplace_back(key, d);
     }
-    moveKeys(core, moves);
+    auto change = core.change();
+    moveKeys(change, moves);
     core.window().setBusyCursor(false);
     core.pointer().FFirstSelection = kNoShape;
-    core.commitChange();
+    change.commit();
     return true;
 }
 
 bool joinParallelLines(TEditorCore& core, int lineIndex, int otherIndex) {
-    TShapeList& doc = core.document();
-    if (lineIndex == otherIndex || !areLinesParallel(doc.at(lineIndex), doc.at(otherIndex)))
+    const TShapeList& readDoc = core.document();
+    if (lineIndex == otherIndex || !areLinesParallel(readDoc.at(lineIndex), readDoc.at(otherIndex)))
         return false;
+    auto change = core.change();
+    TShapeList& doc = change.document();
+    TIntersectionUpkeep& intersections = change.intersections();
     const std::uint64_t lineKey = doc.keyAt(lineIndex);
-    core.intersections().removeIntersectionsOfPath(lineKey);
-    core.intersections().removeIntersectionsOfPath(doc.keyAt(otherIndex));
+    intersections.removeIntersectionsOfPath(lineKey);
+    intersections.removeIntersectionsOfPath(doc.keyAt(otherIndex));
     const TVek_Path other = doc.take(otherIndex);
     TVek_Path& line = doc.edit(doc.indexOfKey(lineKey));
     TPointF st = line.StartPt(), ed = line.EndPt();
@@ -285,7 +297,8 @@ bool joinParallelLines(TEditorCore& core, int lineIndex, int otherIndex) {
     else
         ed = other.EndPt();
     line.drawLinePath(st, ed);
-    core.intersections().addIntersectionsOfIndex(doc, doc.indexOfKey(lineKey));
+    intersections.addIntersectionsOfIndex(doc, doc.indexOfKey(lineKey));
+    change.commitWithoutStep();
     return true;
 }
 

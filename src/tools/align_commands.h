@@ -35,7 +35,8 @@ bool moveOrCopySelectionBy(TEditorCore& core, TPointF offset, bool copy);
 // Adds a mirrored copy, across the line at lineIndex, of every shape at the
 // given indices except the line itself; the originals are deselected and
 // unmarked, the copies selected on the active layer with their
-// intersections. Returns whether any copy was added. No snapshot.
+// intersections. Returns whether any copy was added. No step of its own: it
+// joins the caller's change.
 bool createMirroredCopies(TEditorCore& core, const std::vector<int>& indices, int lineIndex);
 
 // The line-symmetry mode: the selection is marked and deselected; the next
@@ -52,7 +53,7 @@ bool alignSelectedShapes(TEditorCore& core, TAlignment alignment);
 
 // When the two lines are parallel: the line at lineIndex is made to cover
 // both and the other leaves the document. Returns whether they were joined.
-// No snapshot.
+// No step of its own: it joins the caller's change.
 bool joinParallelLines(TEditorCore& core, int lineIndex, int otherIndex);
 
 // The two selected lines (dots and holes not counted) that share an end

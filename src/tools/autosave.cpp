@@ -1,5 +1,7 @@
 #include "tools/autosave.h"
 
+#include "tools/editor_core.h"
+
 #include "tools/editor_window.h"
 #include "tools/prompts.h"
 #include "tools/project_commands.h"
@@ -61,7 +63,7 @@ void TAutoSave::restartTimer() {
 void TAutoSave::TimerAutoSaveTimer() {
     if (FSaving)
         return;  // a message of the previous event is still open
-    TShapeList& doc = FCommands.document();
+    const TShapeList& doc = FCommands.document();
     if (!doc.IsChanged() || !isLater(doc.LastChangeTime(), doc.LastSavedTime()))
         return;
     if (FFailedChangeTime.isValid() && FFailedChangeTime == doc.LastChangeTime())
@@ -91,7 +93,7 @@ void TAutoSave::TimerAutoSaveTimer() {
     // as changed, since only the user's save settles it.
     if (useAutoSaveFile)
         FCommands.setFileName(kept);
-    doc.setIsChanged(true);
+    FCommands.core().setChangedFlag(true);
     FCommands.updateCaption();
     if (!failure.isEmpty()) {
         FFailedChangeTime = doc.LastChangeTime();
@@ -131,7 +133,7 @@ bool TAutoSave::recoverAutoSave() {
             QFile::remove(newPath);
             FCommands.setFileName(QString());
             FCommands.updateCaption();
-            setProjectChanged(FCommands.document(), true, now());
+            FCommands.core().setChanged(true, now());
             return true;
         } catch (const std::exception&) {
             FPrompts.showError(QStringLiteral("Autosave data error: \r") + QDir::toNativeSeparators(newPath));

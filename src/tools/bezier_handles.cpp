@@ -44,21 +44,24 @@ std::optional<TCommandPair> commandPair(TEditorCore& core, bool searchLines) {
 // The neighbour's control point at the joint set and the curve rebuilt
 // with its intersections or its mandala copies.
 void applyAt(TEditorCore& core, int index, bool isCP1, TPointF point) {
-    TShapeList& doc = core.document();
+    auto change = core.change();
+    TShapeList& doc = change.document();
     const std::uint64_t key = doc.keyAt(index);
-    core.intersections().removeIntersectionsOfPath(key);
+    change.intersections().removeIntersectionsOfPath(key);
     setControlPoint(doc.edit(index), isCP1, point);
     if (doc.at(index).MandalaID() < 1) {
         core.pointer().FBezierEditInfo.IsBezierEditing = false;
-        core.intersections().addIntersectionsOfIndex(doc, index);
+        change.intersections().addIntersectionsOfIndex(doc, index);
     } else {
         core.mandalaCommands().updateMandalaCopies(key, true);
     }
+    change.commitWithoutStep();
 }
 
 bool applyToNeighbour(TEditorCore& core, const TCommandPair& pair, TPointF point) {
+    auto change = core.change();
     applyAt(core, pair.neighbour.index, pair.neighbour.handle.IsCP1, point);
-    core.commitChange();
+    change.commit();
     return true;
 }
 
@@ -132,7 +135,7 @@ void applyBezierControlPoint(TEditorCore& core, const TBezierEditingInfo& handle
 }
 
 void mirrorNeighbourControlPoint(TEditorCore& core, const TBezierEditingInfo& handle) {
-    TShapeList& doc = core.document();
+    const TShapeList& doc = core.document();
     const int edited = bezierOfHandle(doc, core.selection(), handle);
     if (edited < 0)
         return;
@@ -142,12 +145,14 @@ void mirrorNeighbourControlPoint(TEditorCore& core, const TBezierEditingInfo& ha
     const TPointF anchor = anchorOf(doc.at(edited), handle.IsCP1);
     const TPointF m = core.screenToRealSnapped(core.pointer().FLastMousePos);
     const std::uint64_t key = doc.keyAt(n->index);
-    core.intersections().removeIntersectionsOfPath(key);
-    setControlPoint(doc.edit(n->index), n->handle.IsCP1, anchor + (anchor - m));
+    auto change = core.change();
+    change.intersections().removeIntersectionsOfPath(key);
+    setControlPoint(change.edit(n->index), n->handle.IsCP1, anchor + (anchor - m));
     if (doc.at(n->index).MandalaID() > 0)
         core.mandalaCommands().updateMandalaCopies(key, false);
     else
-        core.intersections().addIntersectionsOfIndex(doc, n->index);
+        change.intersections().addIntersectionsOfIndex(doc, n->index);
+    change.commitWithoutStep();
 }
 
 TPointF flatOpponentPoint(TPointF A, TPointF C, TPointF A2, TPointF C2) {
@@ -189,7 +194,7 @@ bool makeOpponentSymmetric(TEditorCore& core) {
     const std::optional<TCommandPair> pair = commandPair(core, true);
     if (!pair)
         return false;
-    TShapeList& doc = core.document();
+    const TShapeList& doc = core.document();
     const TVek_Path& e = doc.at(pair->edited);
     const TPointF A = anchorOf(e, pair->isCP1), C = controlOf(e, pair->isCP1);
     const int n = pair->neighbour.index;
@@ -198,10 +203,11 @@ bool makeOpponentSymmetric(TEditorCore& core) {
                                 symmetricOpponentPoint(A, C, anchorOf(doc.at(n), pair->neighbour.handle.IsCP1)));
     // A joined line becomes the curve's tangent continuation from the joint.
     const std::uint64_t key = doc.keyAt(n);
-    core.intersections().removeIntersectionsOfPath(key);
-    doc.edit(n).drawLinePath(A, symmetricOpponentPoint(A, C, A));
+    auto change = core.change();
+    change.intersections().removeIntersectionsOfPath(key);
+    change.edit(n).drawLinePath(A, symmetricOpponentPoint(A, C, A));
     core.pointer().FBezierEditInfo.IsBezierEditing = false;
-    core.intersections().addIntersectionsOfIndex(doc, n);
-    core.commitChange();
+    change.intersections().addIntersectionsOfIndex(doc, n);
+    change.commit();
     return true;
 }

@@ -8,7 +8,7 @@ bool cutSelectionCommand(TEditorCore& core, const QString& dataFolder) {
                       core.clipboard().FCopyBuffer, dataFolder))
         return false;
     core.pointer().FFirstSelection = kNoShape;
-    core.documentState().FGroupBoundary.clear();
+    core.groupBoundaries().clear();
     change.commit();
     return true;
 }

@@ -31,10 +31,12 @@ void addOnce(std::vector<std::uint64_t>& list, std::uint64_t key) {
 int addLine(TEditorCore& core, TPointF from, TPointF to, bool select) {
     TVek_Path line = drawing_steps::newShapeInCurrentStyle(core);
     line.drawLinePath(from, to);
-    const int index = core.document().add(std::move(line), core.layers().FActiveLayer);
+    auto change = core.change();
+    const int index = change.add(std::move(line));
     if (select)
         core.selection().select(core.document().keyAt(index));
-    core.intersections().addIntersectionsOfIndex(core.document(), index);
+    change.intersections().addIntersectionsOfIndex(core.document(), index);
+    change.commitWithoutStep();
     return index;
 }
 
@@ -178,8 +180,10 @@ void removeTempDistMarkLine(TEditorCore& core) {
     key = 0;
     if (index < 0)
         return;
-    core.intersections().removeIntersectionsOfPath(core.document().keyAt(index));
-    core.document().removeAt(index);
+    // The start mark never was part of a step.
+    auto change = core.change();
+    change.remove(index);
+    change.commitWithoutStep();
     core.window().refresh();
 }
 
@@ -221,10 +225,12 @@ TShapeId placeDistanceMark(TEditorCore& core, const TMarkingOptions& options, TP
                 const TVek_Path shape = doc.at(i);
                 if (!isMarkable(shape))
                     continue;
+                auto change = core.change();
                 const int mark = addMarkLine(core, options, shape, at, false, nullptr);
                 if (mark < 0)
                     continue;
-                core.document().edit(mark).setColor(kTempMarkColour);
+                change.edit(mark).setColor(kTempMarkColour);
+                change.commitWithoutStep();
                 pointer.FTempDistMarkLine = core.document().keyAt(mark);
                 break;
             }

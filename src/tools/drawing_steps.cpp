@@ -10,19 +10,21 @@ namespace drawing_steps {
 TVek_Path newShapeInCurrentStyle(TEditorCore& core) {
     const TDrawingStyle& style = core.style();
     return TVek_Path(style.FPalletList.getSelectedPalletIndex(), style.FCurrentColor, style.FCurrentThickness,
-                     style.FCurrentDash, core.ids().newShapeID());
+                     style.FCurrentDash, -1);
 }
 
 TShapeId addNewShape(const TDrawingContext& context, TVek_Path shape, bool select, bool withIntersections) {
     TEditorCore& core = context.core;
-    const TShapeId id = shape.ID();
-    const int index = core.document().add(std::move(shape), core.layers().FActiveLayer);
+    auto change = core.change();
+    const int index = change.add(std::move(shape));
+    const TShapeList& doc = core.document();
     if (select)
-        core.selection().select(core.document().keyAt(index));
+        core.selection().select(doc.keyAt(index));
     if (withIntersections)
-        core.intersections().addIntersectionsOfIndex(core.document(), index);
+        change.intersections().addIntersectionsOfIndex(doc, index);
     core.selectionCommands().showShapeInfo(index);
-    return id;
+    change.commitWithoutStep();
+    return doc.at(index).ID();
 }
 
 bool skipsIntersections(const TDrawingContext& context) {

@@ -27,12 +27,12 @@ inline bool hasShift(TShiftState shift) { return (shift & 1u) != 0; }
 namespace drawing_steps {
 
 // A new shape in the current style: the selected palette entry, the current
-// colour, thickness and dash, and a new identifier.
+// colour, thickness and dash; adding it gives it an identifier.
 TVek_Path newShapeInCurrentStyle(TEditorCore& core);
 // Adds a shape a step made on the active layer: selected when asked, its
 // intersections unless withIntersections is false, its status labels
-// (TSelectionCommands::showShapeInfo).
-// Returns its identifier.
+// (TSelectionCommands::showShapeInfo). No step of its own: it joins the
+// caller's change. Returns its identifier.
 TShapeId addNewShape(const TDrawingContext& context, TVek_Path shape, bool select, bool withIntersections);
 // The intersections of lines and Béziers are skipped in mandala mode with
 // intersections switched off.

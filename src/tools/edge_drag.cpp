@@ -152,8 +152,6 @@ void forgetMissingDragShapes(TEditorCore& core) {
 void finishEdgeDragging(TEditorCore& core) {
     forgetMissingDragShapes(core);
     TPointerToolState& p = core.pointer();
-    TShapeList& doc = core.document();
-    TIntersectionUpkeep& upkeep = core.intersections();
     // Each grabbed shape once, in the candidates' order; the geometry
     // already holds every end of it that was grabbed.
     std::vector<std::uint64_t> keys;
@@ -163,7 +161,8 @@ void finishEdgeDragging(TEditorCore& core) {
     if (keys.empty())
         return;
     auto change = core.change();
-    change.document();
+    TShapeList& doc = change.document();
+    TIntersectionUpkeep& upkeep = change.intersections();
     const TEdgeDragPointer at = edgeDragPointer(core);
     std::vector<TEdgeDragEnds> ends;
     for (std::uint64_t key : keys) {

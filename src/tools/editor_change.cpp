@@ -39,7 +39,7 @@ void TChange::begin() {
     // step or an edit outside the history changed it since: then a copy is
     // kept (it shares every shape).
     const TUndoSnapshot* current = FCore.FUndo.FHistory.current();
-    FRestoreFromHistory = current && current->shapes.revision() == state.PathList.revision() &&
+    FRestoreFromHistory = current && !FCore.FAheadOfHistory && current->shapes.revision() == state.PathList.revision() &&
                           FCore.FUndo.FHistory.requireSnapshotRotate() == 0 &&
                           FCore.FUndo.FHistory.requireSnapshotScale() == 0;
     if (!FRestoreFromHistory) {
@@ -182,4 +182,10 @@ void TChange::commitOwingSnapshot(int rotationSteps, int scalingSteps, std::span
     history.oweScalingSnapshot(scalingSteps);
     FCommitted = true;
     FCore.FWindow.refresh();
+}
+
+void TChange::commitWithoutStep() {
+    FCommitted = true;
+    if (!FOuter && FBegun)
+        FCore.FAheadOfHistory = true;
 }

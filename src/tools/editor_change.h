@@ -66,6 +66,10 @@ public:
     // press, key release, tool switch, undo or change takes it). The steps
     // count the notches each way (+1, -1) for the status line.
     void commitOwingSnapshot(int rotationSteps, int scalingSteps, std::span<const int> changedShapeIds = {});
+    // The writes stay with no history step of their own: the moves of a drag
+    // (the release commits) and upkeep that never was a step. Joined, the
+    // outer change decides; alone, the next step holds them.
+    void commitWithoutStep();
     bool committed() const { return FCommitted; }
 
 private:

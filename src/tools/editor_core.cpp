@@ -32,21 +32,9 @@ TShapeStyle TEditorCore::currentStyle() const {
 QDateTime TEditorCore::now() const { return FWindow.now(); }
 
 void TEditorCore::takeSnapshot() {
+    FAheadOfHistory = false;
     FUndo.FHistory.takeUndoSnapshot(FDocument.PathList, FDocument.FIntersections.intersections(), now(),
                                     &FTracing.FBackdrops);
-}
-
-void TEditorCore::commitChange(std::span<const int> changedShapeIds) {
-    TChange change(*this);
-    change.document();
-    change.commit(changedShapeIds);
-}
-
-int TEditorCore::addShape(TVek_Path shape) {
-    TChange change(*this);
-    const int index = change.add(std::move(shape));
-    change.commit(std::vector<int>{change.document().at(index).ID()});
-    return index;
 }
 
 void TEditorCore::startHistory() {
@@ -64,10 +52,29 @@ void TEditorCore::clearHistory() {
     FUndo.FHistory.clearUndoStacks();
 }
 
+void TEditorCore::newDocument() {
+    clearHistory();
+    FDocument.FGroupBoundary.clear();
+    clearDocument(FDocument.PathList, FDocument.FIntersections.intersections(),
+                  [this](TDocumentChange change) { documentReplaced(change); });
+}
+
+void TEditorCore::replaceDocument(TShapeList shapes, const TIntersections& intersections, int lastId) {
+    FDocument.PathList = std::move(shapes);
+    FDocument.FIntersections.setIntersections(intersections);
+    FDocument.FIds.setLastID(lastId);
+    documentReplaced(TDocumentChange::Reset);
+}
+
+void TEditorCore::setChanged(bool changed, const QDateTime& now) {
+    setProjectChanged(FDocument.PathList, changed, now);
+}
+
 bool TEditorCore::settleOwedSnapshot() {
     if (!FUndo.FHistory.flushPendingTransformSnapshot(FDocument.PathList, FDocument.FIntersections.intersections(),
                                                       FWindow.now(), &FTracing.FBackdrops))
         return false;
+    FAheadOfHistory = false;
     FWindow.historyChanged();
     return true;
 }
@@ -217,6 +224,7 @@ void TEditorCore::historyChanged() { FWindow.historyChanged(); }
 void TEditorCore::documentReplaced(TDocumentChange change) {
     // Identifiers and indices of the old shapes may name other shapes now,
     // or none; so may a half-made shape of the current tool.
+    FAheadOfHistory = false;
     FPointer.FFirstSelection = kNoShape;
     FPointer.FBezierEditInfo = {};
     FPointer.FIsEdgeDragging = false;

@@ -30,16 +30,21 @@ public:
     TEditorWindow& window() const { return FWindow; }
 
     // ---- State ----------------------------------------------------------
-    TDocumentState& documentState() { return FDocument; }
+    // The document is read here and written through change().
     const TDocumentState& documentState() const { return FDocument; }
-    TShapeList& document() { return FDocument.PathList; }
     const TShapeList& document() const { return FDocument.PathList; }
-    TIntersectionUpkeep& intersections() { return FDocument.FIntersections; }
+    const TIntersectionUpkeep& intersections() const { return FDocument.FIntersections; }
+    // The intersection markers' switch, and the pause of intersection
+    // finding while a drag is under way: view state, no part of a step.
+    void setShowIntersections(bool show) { FDocument.FIntersections.setShowIntersections(show); }
+    void setIntersectionsPaused(bool paused) { FDocument.FIntersections.setPaused(paused); }
+    // The cache of group frames; computed from the document, written by
+    // anyone who reads it.
+    TGroupBoundaries& groupBoundaries() { return FDocument.FGroupBoundary; }
     // Which shapes are selected; the selection commands and the commands that
     // select what they make write it, everyone else reads it.
     const TSelection& selection() const { return FSelection; }
     TSelection& selection() { return FSelection; }
-    TShapeIdCounter& ids() { return FDocument.FIds; }
     const TShapeIdCounter& ids() const { return FDocument.FIds; }
     const TUndoHistory& history() const { return FUndo.FHistory; }
     TDrawingStyle& style() { return FStyle; }
@@ -70,21 +75,29 @@ public:
     TChange change(TChange::Kind kind = TChange::Kind::Command) { return TChange(*this, kind); }
     // The clock of history steps.
     QDateTime now() const;
-    // The end of every command that changes the document: the intersections
-    // of the shapes with these identifiers removed and added again, one undo
-    // snapshot, a refresh.
-    void commitChange(std::span<const int> changedShapeIds = {});
-    void commitChange(const std::vector<int>& changedShapeIds) {
-        commitChange(std::span<const int>(changedShapeIds));
-    }
-    // A shape a tool made: a new identifier unless it has one, the active
-    // layer, then commitChange. Returns its index in the document.
-    int addShape(TVek_Path shape);
     // After a new or opened document: it becomes the only history step and
     // counts as unchanged, without change or save time.
     void startHistory();
     // Before a new document: no step at all until startHistory.
     void clearHistory();
+    // The document emptied for a new one (model/shape_ids.h clearDocument,
+    // the history cleared, what named the old shapes dropped); no step at
+    // all until startHistory.
+    void newDocument();
+    // A document that was read in place of this one: its shapes,
+    // intersections and identifier counter; what named the old shapes is
+    // dropped. The history is the caller's (startHistory).
+    void replaceDocument(TShapeList shapes, const TIntersections& intersections, int lastId);
+
+    // ---- Marks of the document that are no part of a step ------------------
+    // The file it was read from or saved to; empty for a new document.
+    void setFileName(const QString& fileName) { FDocument.FFilename = fileName; }
+    // The changed mark; setting it also makes now the time of the last change.
+    void setChanged(bool changed, const QDateTime& now = QDateTime::currentDateTime());
+    // The changed mark alone, the times as they are.
+    void setChangedFlag(bool changed) { FDocument.PathList.setIsChanged(changed); }
+    void setSavedTime(const QDateTime& time) { FDocument.PathList.setLastSavedTime(time); }
+    void setMemo(const QString& memo) { FDocument.PathList.setMemo(memo); }
 
     // ---- History --------------------------------------------------------
     bool canUndo() const { return FUndo.FHistory.canUndo(); }
@@ -160,6 +173,9 @@ private:
     void historyChanged() override;
     friend class TChange;
     TChange* FOpenChange = nullptr;  // the outermost change under way
+    // A change ended without a step since the newest step was taken or put
+    // back: the history's newest step no longer holds the document.
+    bool FAheadOfHistory = false;
     // The document, intersections and tracing images as a new history step:
     // the end of a change, and the first step of a new document.
     void takeSnapshot();

@@ -48,7 +48,7 @@ std::vector<TVek_Path> addEllipseByClick(const TDrawingContext& context, TPointF
         TShapeStyle style = core.currentStyle();
         style.palletIndex = core.style().FPalletList.getSelectedPalletIndex();
         made = arcToBeziers(c, c + TPointF(0.0f, ry), c + TPointF(rx, 0.0f), 0.0f, 2.0f * std::numbers::pi_v<float>,
-                            style, [&core] { return core.ids().newShapeID(); });
+                            style, [] { return -1; });
     }
     if (!previewOnly)
         for (const TVek_Path& shape : made)

@@ -72,10 +72,9 @@ int importSVGIntoDocument(TEditorCore& core, const QString& fileName, bool split
     options.style.palletIndex = std::max(0, core.style().FPalletList.getSelectedPalletIndex());
     if (const std::optional<QString> family = window.textFontFamily())
         options.fontFamily = *family;
-    TShapeIdCounter& ids = core.ids();
     // Identifiers are taken from a copy of the counter, so an import that
     // fails or is cancelled leaves the counter as it was.
-    TShapeIdCounter counter = ids;
+    TShapeIdCounter counter = core.ids();
     TSvgImportResult read;
     {
         BusyCursor busy(window);
@@ -112,17 +111,18 @@ int importSVGIntoDocument(TEditorCore& core, const QString& fileName, bool split
 
     BusyCursor busy(window);
     removeIdenticalShapes(shapes);
-    ids = counter;
-    TShapeList& doc = core.document();
+    auto change = core.change();
+    change.ids() = counter;
+    TShapeList& doc = change.document();
     const int layer = core.layers().FActiveLayer;
     for (TVek_Path& shape : shapes) {
         const int index = doc.add(std::move(shape), layer);
         core.selection().select(doc.keyAt(index));
         if (!core.intersections().isPaused())
-            addIntersectionsOfNewIndex(doc, core.intersections().intersections(), index);
+            addIntersectionsOfNewIndex(doc, change.intersections().intersections(), index);
     }
     window.fitView();
-    core.commitChange();
+    change.commit();
     return int(shapes.size());
 }
 

@@ -124,15 +124,16 @@ void TKeyCommands::toggleMandala() {
 }
 
 void TKeyCommands::hideAllBezierOffsetSupports() {
-    TShapeList& doc = FCore.document();
+    auto change = FCore.change();
+    const TShapeList& doc = FCore.document();
     bool changed = false;
     for (int i = 0; i < doc.count(); ++i)
         if (isKind(doc.at(i), shape_kind::Bezier) && doc.at(i).ShowBezierOffsetSupport()) {
-            doc.edit(i).setShowBezierOffsetSupport(false);
+            change.edit(i).setShowBezierOffsetSupport(false);
             changed = true;
         }
     if (changed)
-        FCore.commitChange();
+        change.commit();
 }
 
 bool TKeyCommands::changeSelectionOpacity(bool up) {
@@ -165,7 +166,7 @@ bool TKeyCommands::escape() {
 
 bool TKeyCommands::escapeWithoutShapeDrag() {
     TPointerToolState& ptr = FCore.pointer();
-    TShapeList& doc = FCore.document();
+    const TShapeList& doc = FCore.document();
     FCore.window().hideMeasuringTape();
     ptr.FSnapPoints.clear();
     if (ptr.FIsRangeSelecting) {
@@ -185,7 +186,9 @@ bool TKeyCommands::escapeWithoutShapeDrag() {
         for (int i = 0; i < doc.count(); ++i) {
             const TVek_Path& s = doc.at(i);
             if (s.IsSymmetryTarget()) {
-                doc.edit(i).setIsSymmetryTarget(false);
+                auto change = FCore.change();
+                change.edit(i).setIsSymmetryTarget(false);
+                change.commitWithoutStep();
                 FCore.selection().select(doc.keyAt(i));
             } else if (FCore.selection().contains(doc.keyAt(i))) {
                 if (s.ID() == editing)
@@ -299,8 +302,7 @@ void TKeyCommands::buildRows() {
         {0, QStringLiteral("*"), always, action, "actClearAll"},
         {0, QStringLiteral("Ii"), always,
          [](K k, R, E) {
-             TIntersectionUpkeep& x = k.FCore.intersections();
-             x.setShowIntersections(!x.showIntersections());
+             k.FCore.setShowIntersections(!k.FCore.intersections().showIntersections());
              k.repaint();
          }},
         {0, QStringLiteral("Gg"), always, action, "actShowHideGrid"},

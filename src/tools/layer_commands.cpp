@@ -69,43 +69,46 @@ std::vector<int> selectedOnePerSet(const TShapeList& doc, const TSelection& sele
 
 TLayerCommands::TLayerCommands(TEditorCore& core)
     : FCore(core),
-      FState{core.document(),           core.intersections(),
-             core.ids(),                core.layers().FActiveLayer, core.layers().FOldActiveLayer,
-             core.layers().FIsLayerMoveMode, core.layers().FIgnoreLayer} {}
+      FState{core.layers().FActiveLayer, core.layers().FOldActiveLayer, core.layers().FIsLayerMoveMode,
+             core.layers().FIgnoreLayer} {}
+
+const TShapeList& TLayerCommands::document() const { return FCore.document(); }
 
 QDateTime TLayerCommands::now() const { return FCore.window().now(); }
 
 void TLayerCommands::repaint() { FCore.window().refresh(); }
 
-void TLayerCommands::commitChange() { FCore.commitChange(); }
-
 void TLayerCommands::deselectAll() { FCore.selectionCommands().deselectAllShapes(); }
 
 int TLayerCommands::positionOf(int layerId) const {
-    const std::vector<int>& layers = FState.document.Layers();
+    const std::vector<int>& layers = document().Layers();
     auto it = std::find(layers.begin(), layers.end(), layerId);
     return it == layers.end() ? -1 : static_cast<int>(it - layers.begin());
 }
 
 int TLayerCommands::countPathsOnLayer(int layerId) const {
-    return static_cast<int>(std::count_if(FState.document.begin(), FState.document.end(),
+    return static_cast<int>(std::count_if(document().begin(), document().end(),
                                           [layerId](const TVek_Path& s) { return s.LayerID() == layerId; }));
 }
 
 TLayerActionStates TLayerCommands::actionStates() const {
-    return layerActionStates(static_cast<int>(FState.document.Layers().size()), activePosition());
+    return layerActionStates(static_cast<int>(document().Layers().size()), activePosition());
 }
 
 void TLayerCommands::fixActiveLayer() {
-    TShapeList& doc = FState.document;
+    const TShapeList& doc = document();
     if (!doc.hasLayer(FState.activeLayer)) {
         const std::vector<int>& layers = doc.Layers();
         auto visible = std::find_if(layers.begin(), layers.end(), [&](int id) { return doc.GetlayerVisible(id); });
         if (visible != layers.end()) {
             FState.activeLayer = *visible;
         } else {
-            if (layers.empty())
-                doc.addLayer(-1);
+            if (layers.empty()) {
+                // The table is never empty; the repair is no step of its own.
+                auto change = FCore.change();
+                change.document().addLayer(-1);
+                change.commitWithoutStep();
+            }
             FState.activeLayer = doc.Layers().front();
         }
     }
@@ -123,7 +126,7 @@ int TLayerCommands::activeLayerForNewShapes() {
 // ---- Choosing and showing ----------------------------------------------------
 
 bool TLayerCommands::chooseLayer(int layerId, bool clicked) {
-    if (!FState.document.hasLayer(layerId) || layerId == FState.activeLayer)
+    if (!document().hasLayer(layerId) || layerId == FState.activeLayer)
         return false;
     if (!clicked)
         FState.oldActiveLayer = FState.activeLayer;
@@ -141,10 +144,11 @@ bool TLayerCommands::chooseLayer(int layerId, bool clicked) {
 }
 
 void TLayerCommands::setLayerVisibleFromList(int layerId, bool visible) {
-    TShapeList& doc = FState.document;
+    const TShapeList& doc = document();
     if (doc.hasLayer(layerId) && doc.GetlayerVisible(layerId) != visible) {
-        doc.SetlayerVisible(layerId, visible);
-        commitChange();
+        auto change = FCore.change();
+        change.document().SetlayerVisible(layerId, visible);
+        change.commit();
     }
     if (doc.hasLayer(FState.oldActiveLayer))
         FState.activeLayer = FState.oldActiveLayer;
@@ -153,29 +157,35 @@ void TLayerCommands::setLayerVisibleFromList(int layerId, bool visible) {
 }
 
 void TLayerCommands::showLayerOrAll(int layerId) {
-    TShapeList& doc = FState.document;
-    if (!doc.hasLayer(layerId))
+    if (!document().hasLayer(layerId))
         return;
+    auto change = FCore.change();
+    TShapeList& doc = change.document();
     const std::vector<int>& layers = doc.Layers();
     const bool allVisible =
         std::all_of(layers.begin(), layers.end(), [&](int id) { return doc.GetlayerVisible(id); });
     for (int id : layers)
         doc.SetlayerVisible(id, id == layerId || allVisible);
+    change.commitWithoutStep();
     repaint();
 }
 
 void TLayerCommands::hideOtherLayers() {
     fixActiveLayer();
-    TShapeList& doc = FState.document;
+    auto change = FCore.change();
+    TShapeList& doc = change.document();
     for (int id : doc.Layers())
         doc.SetlayerVisible(id, id == FState.activeLayer);
+    change.commitWithoutStep();
     repaint();
 }
 
 void TLayerCommands::showAllLayers() {
-    TShapeList& doc = FState.document;
+    auto change = FCore.change();
+    TShapeList& doc = change.document();
     for (int id : doc.Layers())
         doc.SetlayerVisible(id, true);
+    change.commitWithoutStep();
     repaint();
 }
 
@@ -191,39 +201,38 @@ void TLayerCommands::armLayerMoveMode() {
 
 // ---- Table commands ------------------------------------------------------------
 
-void TLayerCommands::moveLayerInOrder(int from, int to) {
-    std::vector<int> order = FState.document.Layers();
+void TLayerCommands::moveLayerInOrder(TChange& change, int from, int to) {
+    std::vector<int> order = document().Layers();
     const int id = order.at(from);
     order.erase(order.begin() + from);
     order.insert(order.begin() + to, id);
-    setLayerOrder(FState.document, order);
+    setLayerOrder(change.document(), order);
 }
 
 int TLayerCommands::addNewLayer() {
+    auto change = FCore.change();
     fixActiveLayer();
     const int p = activePosition();
-    const int before = static_cast<int>(FState.document.Layers().size());
-    const int id = FState.document.addLayer(-1);
+    const int before = static_cast<int>(document().Layers().size());
+    const int id = change.document().addLayer(-1);
     if (p < before - 1)
-        moveLayerInOrder(before, p + 1);
-    commitChange();
+        moveLayerInOrder(change, before, p + 1);
+    change.commit();
     return id;
 }
 
 bool TLayerCommands::deleteActiveLayer(TFunctionRef<bool()> confirm) {
-    TShapeList& doc = FState.document;
-    if (doc.Layers().size() < 2)
+    if (document().Layers().size() < 2)
         return false;
     fixActiveLayer();
     const int layer = FState.activeLayer;
     if (countPathsOnLayer(layer) > 0 && !confirm())
         return false;
-    for (int i = doc.count() - 1; i >= 0; --i) {
-        if (doc.at(i).LayerID() != layer)
-            continue;
-        FState.intersections.removeIntersectionsOfPath(doc.keyAt(i));
-        doc.removeAt(i);
-    }
+    auto change = FCore.change();
+    TShapeList& doc = change.document();
+    for (int i = doc.count() - 1; i >= 0; --i)
+        if (doc.at(i).LayerID() == layer)
+            change.remove(i);
     const int i = positionOf(layer);
     doc.deleteLayer(layer);
     const std::vector<int>& layers = doc.Layers();
@@ -231,116 +240,134 @@ bool TLayerCommands::deleteActiveLayer(TFunctionRef<bool()> confirm) {
     // The deleted layer was the one remembered for the check boxes: forget it.
     if (!doc.hasLayer(FState.oldActiveLayer) || FState.oldActiveLayer == layer)
         FState.oldActiveLayer = FState.activeLayer;
-    commitChange();
+    change.commit();
     return true;
 }
 
 void TLayerCommands::renameActiveLayer(const std::optional<QString>& name) {
+    auto change = FCore.change();
     fixActiveLayer();
+    TShapeList& doc = change.document();
     if (name && !name->isEmpty())
-        FState.document.SetLayerName(FState.activeLayer, *name);
-    commitChange();
+        doc.SetLayerName(FState.activeLayer, *name);
+    change.commit();
 }
 
 bool TLayerCommands::moveActiveLayerUp() {
     const int i = activePosition();
     if (i <= 0)
         return false;
-    moveLayerInOrder(i, i - 1);
-    commitChange();
+    auto change = FCore.change();
+    moveLayerInOrder(change, i, i - 1);
+    change.commit();
     return true;
 }
 
 bool TLayerCommands::moveActiveLayerDown() {
     const int i = activePosition();
-    if (i < 0 || i >= static_cast<int>(FState.document.Layers().size()) - 1)
+    if (i < 0 || i >= static_cast<int>(document().Layers().size()) - 1)
         return false;
-    moveLayerInOrder(i, i + 1);
-    commitChange();
+    auto change = FCore.change();
+    moveLayerInOrder(change, i, i + 1);
+    change.commit();
     return true;
 }
 
 void TLayerCommands::recalcIntersections() {
+    auto change = FCore.change();
     FCore.window().setBusyCursor(true);
-    FState.intersections.recalc(FState.document);
+    change.intersections().recalc(change.document());
     FCore.window().setBusyCursor(false);
-    commitChange();
+    change.commit();
 }
 
 void TLayerCommands::toggleIndependentLayer() {
     const int i = activePosition();
     if (i < 0)
         return;
-    TShapeList& doc = FState.document;
-    const int id = doc.Layers()[i];
-    doc.SetIsIndependentLayer(id, !doc.GetIsIndependentLayer(id));
+    {
+        auto change = FCore.change();
+        TShapeList& doc = change.document();
+        const int id = doc.Layers()[i];
+        doc.SetIsIndependentLayer(id, !doc.GetIsIndependentLayer(id));
+        // The recalculation's step holds it.
+        change.commitWithoutStep();
+    }
     recalcIntersections();
-    commitChange();
+    auto change = FCore.change();
+    change.document();
+    change.commit();
 }
 
-void TLayerCommands::moveShapeToLayer(int index, int layerId) {
-    TShapeList& doc = FState.document;
-    FState.intersections.removeIntersectionsOfPath(doc.keyAt(index));
+void TLayerCommands::moveShapeToLayer(TChange& change, int index, int layerId) {
+    TIntersectionUpkeep& intersections = change.intersections();
+    TShapeList& doc = change.document();
+    intersections.removeIntersectionsOfPath(doc.keyAt(index));
     doc.edit(index).setLayerID(layerId);
-    FState.intersections.addIntersectionsOfIndex(doc, index);
+    intersections.addIntersectionsOfIndex(doc, index);
 }
 
 bool TLayerCommands::mergeIntoBelow() {
-    TShapeList& doc = FState.document;
     const int i = activePosition();
-    if (i < 0 || i >= static_cast<int>(doc.Layers().size()) - 1)
+    if (i < 0 || i >= static_cast<int>(document().Layers().size()) - 1)
         return false;
+    auto change = FCore.change();
+    TShapeList& doc = change.document();
     const int below = doc.Layers()[i + 1];
     for (int k = 0; k < doc.count(); ++k)
         if (doc.at(k).LayerID() == below)
-            moveShapeToLayer(k, FState.activeLayer);
+            moveShapeToLayer(change, k, FState.activeLayer);
     doc.deleteLayer(below);
     FState.oldActiveLayer = FState.activeLayer;
-    commitChange();
+    change.commit();
     return true;
 }
 
 bool TLayerCommands::flattenAllLayers() {
-    TShapeList& doc = FState.document;
-    if (doc.Layers().size() < 2)
+    if (document().Layers().size() < 2)
         return false;
+    auto change = FCore.change();
+    TShapeList& doc = change.document();
     const int first = doc.Layers().front();
     for (int k = 0; k < doc.count(); ++k)
         if (doc.at(k).LayerID() != first)
-            moveShapeToLayer(k, first);
+            moveShapeToLayer(change, k, first);
     while (doc.Layers().size() > 1)
         doc.deleteLayer(doc.Layers().back());
     // The first layer alone remains, so it is the active one.
     FState.activeLayer = first;
     FState.oldActiveLayer = first;
-    commitChange();
+    change.commit();
     return true;
 }
 
 // ---- Shapes between layers ---------------------------------------------------------
 
 void TLayerCommands::moveSelectionToLayer(int layerId) {
-    TShapeList& doc = FState.document;
+    const TShapeList& doc = document();
     const std::vector<int> selected = selectedOnePerSet(doc, FCore.selection());
     if (selected.empty())
         return;
+    auto change = FCore.change();
     for (int index : selected) {
-        moveShapeToLayer(index, layerId);
+        moveShapeToLayer(change, index, layerId);
         // The other sections of a mandala set go with it.
         const int set = doc.at(index).MandalaID();
         if (set > 0)
             for (int k = 0; k < doc.count(); ++k)
                 if (k != index && doc.at(k).MandalaID() == set && doc.at(k).LayerID() != layerId)
-                    moveShapeToLayer(k, layerId);
+                    moveShapeToLayer(change, k, layerId);
     }
-    commitChange();
+    change.commit();
 }
 
 std::vector<int> TLayerCommands::duplicateSelectedToLayer(int layerId) {
-    TShapeList& doc = FState.document;
     std::vector<int> copies;
-    if (!doc.hasLayer(layerId))
+    if (!document().hasLayer(layerId))
         return copies;
+    auto change = FCore.change();
+    TShapeList& doc = change.document();
+    TShapeIdCounter& ids = change.ids();
     doc.SetIsIndependentLayer(layerId, true);
 
     const std::vector<int> selected = selectedOnePerSet(doc, FCore.selection());
@@ -350,7 +377,7 @@ std::vector<int> TLayerCommands::duplicateSelectedToLayer(int layerId) {
             return oldGroup;
         auto [it, fresh] = newGroup.try_emplace(oldGroup, 0);
         if (fresh)
-            it->second = FState.ids.newShapeID();
+            it->second = ids.newShapeID();
         return it->second;
     };
     // Collected first: the copies are appended behind the shapes read here.
@@ -361,7 +388,7 @@ std::vector<int> TLayerCommands::duplicateSelectedToLayer(int layerId) {
         const TVek_Path& source = doc.at(index);
         if (source.MandalaID() <= 0) {
             TVek_Path copy = source.createCopy();
-            copy.updateId(FState.ids.newShapeID());
+            copy.updateId(ids.newShapeID());
             copy.setGroupID(groupOf(source.GroupID()));
             newHoleId.emplace(source.ID(), copy.ID());
             made.push_back(std::move(copy));
@@ -372,7 +399,7 @@ std::vector<int> TLayerCommands::duplicateSelectedToLayer(int layerId) {
         // identifiers too (sections that shared one keep sharing the new
         // one): a copy that kept the source's identifier would be confused
         // with the source by everything that looks shapes up by identifier.
-        const int newSet = FState.ids.newShapeID();
+        const int newSet = ids.newShapeID();
         std::map<int, int> newIds;
         for (int k = 0; k < doc.count(); ++k) {
             const TVek_Path& section = doc.at(k);
@@ -380,7 +407,7 @@ std::vector<int> TLayerCommands::duplicateSelectedToLayer(int layerId) {
                 continue;
             auto [it, fresh] = newIds.try_emplace(section.ID(), 0);
             if (fresh)
-                it->second = FState.ids.newShapeID();
+                it->second = ids.newShapeID();
             TVek_Path copy = section.createCopy();
             copy.updateId(it->second);
             copy.setGroupID(groupOf(section.GroupID()));
@@ -411,12 +438,13 @@ std::vector<int> TLayerCommands::duplicateSelectedToLayer(int layerId) {
             FCore.selection().select(doc.keyAt(at));
     }
     recalcIntersections();
+    change.commit();
     return copies;
 }
 
 bool TLayerCommands::moveSelectedShapesToTheLayerBelow() {
     const int p = activePosition();
-    const std::vector<int>& layers = FState.document.Layers();
+    const std::vector<int>& layers = document().Layers();
     if (p < 0 || p >= static_cast<int>(layers.size()) - 1)
         return false;
     const int target = layers[p + 1];
@@ -428,7 +456,7 @@ bool TLayerCommands::moveSelectedShapesToTheLayerBelow() {
 
 bool TLayerCommands::duplicateSelectedShapesOnBelowLayer() {
     const int p = activePosition();
-    const std::vector<int>& layers = FState.document.Layers();
+    const std::vector<int>& layers = document().Layers();
     if (p < 0 || p >= static_cast<int>(layers.size()) - 1)
         return false;
     const int target = layers[p + 1];
@@ -457,7 +485,7 @@ std::optional<int> shapeOnOtherLayer(const TShapeList& doc, int activeLayer,
 }
 
 std::optional<int> TLayerCommands::findShapeOnOtherLayer(TPointF screenPoint) const {
-    return shapeOnOtherLayer(FState.document, FState.activeLayer, [&](bool byBox) {
+    return shapeOnOtherLayer(document(), FState.activeLayer, [&](bool byBox) {
         if (FHitTest)
             return FHitTest(screenPoint, byBox);
         return findPathsAtScreenPoint(FCore.hitScene(), false, screenPoint, false, byBox, true).shapes;
@@ -468,21 +496,20 @@ bool TLayerCommands::activateLayerOfShapeUnder(TPointF screenPoint) {
     const std::optional<int> index = findShapeOnOtherLayer(screenPoint);
     if (!index)
         return false;
-    return chooseLayer(FState.document.at(*index).LayerID(), false);
+    return chooseLayer(document().at(*index).LayerID(), false);
 }
 
 // ---- Project memo --------------------------------------------------------------------
 
 void TLayerCommands::memoChangeTracking(const QString& boxText) {
-    TShapeList& doc = FState.document;
+    const TShapeList& doc = document();
     if (!doc.IsChanged() && boxText != doc.Memo())
-        setProjectChanged(doc, true, now());
+        FCore.setChanged(true, now());
 }
 
 void TLayerCommands::commitMemo(const QString& boxText) {
-    TShapeList& doc = FState.document;
-    if (boxText == doc.Memo())
+    if (boxText == document().Memo())
         return;
-    doc.setMemo(boxText);
-    setProjectChanged(doc, true, now());
+    FCore.setMemo(boxText);
+    FCore.setChanged(true, now());
 }

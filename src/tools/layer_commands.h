@@ -10,18 +10,15 @@
 #include <optional>
 #include <vector>
 
-class TIntersectionUpkeep;
-class TShapeIdCounter;
+class TChange;
 class TShapeList;
 class TVek_Path;
 
 class TEditorCore;
 
-// The editor core's state the layer commands work on, by reference.
+// The editor core's layer state the layer commands work on, by reference;
+// the document they change through the core's changes.
 struct TLayerCommandState {
-    TShapeList& document;
-    TIntersectionUpkeep& intersections;
-    TShapeIdCounter& ids;
     int& activeLayer;      // FActiveLayer: new and pasted shapes go there
     int& oldActiveLayer;   // FOldActiveLayer: the layer last chosen by a click in the list
     bool& layerMoveMode;   // FIsLayerMoveMode: the next chosen layer receives the selection
@@ -75,8 +72,7 @@ public:
 
     // Tests put a hit test of their own in place of the core's.
     void replaceHitTest(TLayerHitTest test) { FHitTest = std::move(test); }
-    TShapeList& document() { return FState.document; }
-    const TShapeList& document() const { return FState.document; }
+    const TShapeList& document() const;
     int activeLayer() const { return FState.activeLayer; }
     int oldActiveLayer() const { return FState.oldActiveLayer; }
     bool isLayerMoveMode() const { return FState.layerMoveMode; }
@@ -172,8 +168,6 @@ public:
     // project changed. Never a history step.
     void commitMemo(const QString& boxText);
 
-    // The end of every command that changes the document (TEditorCore::commitChange).
-    void commitChange();
     // A refresh of the canvas (TEditorWindow::refresh).
     void repaint();
 
@@ -181,10 +175,10 @@ private:
     QDateTime now() const;
     void deselectAll();
     // Intersections of the shape at index removed, its layer set, added again.
-    void moveShapeToLayer(int index, int layerId);
+    void moveShapeToLayer(TChange& change, int index, int layerId);
     void recalcIntersections();
     // Moves the layer at position from to position to of the order.
-    void moveLayerInOrder(int from, int to);
+    void moveLayerInOrder(TChange& change, int from, int to);
 
     TEditorCore& FCore;
     TLayerCommandState FState;

@@ -24,8 +24,8 @@ void layMandalaSetsOf(TEditorCore& core, const std::vector<std::uint64_t>& keys,
 
 TMandalaCommands::TMandalaCommands(TEditorCore& core) : FCore(core) {}
 
-TMandalaTarget TMandalaCommands::target() {
-    return {FCore.document(), FCore.intersections().intersections(), FCore.ids(), FCore.layers().FActiveLayer,
+TMandalaTarget TMandalaCommands::target(TChange& change) {
+    return {change.document(), change.intersections().intersections(), change.ids(), FCore.layers().FActiveLayer,
             FCore.mandala().FSkipMandalaIntersections, &FCore.selection()};
 }
 
@@ -59,26 +59,30 @@ void TMandalaCommands::setSections(double value) {
 }
 
 void TMandalaCommands::addMandalaShapes(const std::vector<TVek_Path>& shapes, bool select, bool takeSnapshot) {
-    // Without the snapshot the caller's own change holds these shapes.
-    std::optional<TChange> change;
-    if (takeSnapshot)
-        change.emplace(FCore);
-    TMandalaTarget t = target();
+    auto change = FCore.change();
+    TMandalaTarget t = target(change);
     bool added = false;
     for (const TVek_Path& shape : shapes)
         added = !addMandalaShape(t, layout(), shape, select).empty() || added;
     FCore.window().refresh();
-    if (added && change)
-        change->commit();
+    // Without the snapshot the caller's own change holds these shapes.
+    if (added && takeSnapshot)
+        change.commit();
+    else
+        change.commitWithoutStep();
 }
 
 void TMandalaCommands::updateMandalaCopies(std::uint64_t key, bool withIntersections) {
-    TMandalaTarget t = target();
+    auto change = FCore.change();
+    TMandalaTarget t = target(change);
     ::updateMandalaCopies(t, FCore.document().indexOfKey(key), withIntersections);
+    change.commitWithoutStep();
 }
 
 void TMandalaCommands::deleteMandalaSet(int mandalaID) {
-    ::deleteMandalaSet(FCore.document(), FCore.intersections().intersections(), mandalaID);
+    auto change = FCore.change();
+    ::deleteMandalaSet(change.document(), change.intersections().intersections(), mandalaID);
+    change.commitWithoutStep();
 }
 
 int TMandalaCommands::actMirrorMandalaItemExecute() {
@@ -95,7 +99,7 @@ int TMandalaCommands::actMirrorMandalaItemExecute() {
     }
     if (mirrored.empty())
         return 0;
-    TMandalaTarget t = target();
+    TMandalaTarget t = target(change);
     int added = 0;
     for (const TVek_Path& shape : mirrored)
         added += addMandalaShape(t, layout(), shape, true).empty() ? 0 : 1;
@@ -106,20 +110,26 @@ int TMandalaCommands::actMirrorMandalaItemExecute() {
 }
 
 void TMandalaCommands::btnMandala_CalcIntersectionsClick() {
-    TShapeList& doc = FCore.document();
+    auto change = FCore.change();
+    const TShapeList& doc = FCore.document();
+    TIntersectionUpkeep& intersections = change.intersections();
     for (int i = 0; i < doc.count(); ++i)
         if (doc.at(i).MandalaID() >= 1) {
-            FCore.intersections().removeIntersectionsOfPath(doc.keyAt(i));
-            FCore.intersections().addIntersectionsOfIndex(doc, i);
+            intersections.removeIntersectionsOfPath(doc.keyAt(i));
+            intersections.addIntersectionsOfIndex(doc, i);
         }
+    change.commitWithoutStep();
     FCore.window().refresh();
 }
 
 void TMandalaCommands::btnMandala_ClearIntersectionsClick() {
-    TShapeList& doc = FCore.document();
+    auto change = FCore.change();
+    const TShapeList& doc = FCore.document();
+    TIntersectionUpkeep& intersections = change.intersections();
     for (int i = 0; i < doc.count(); ++i)
         if (doc.at(i).MandalaID() >= 1)
-            FCore.intersections().removeIntersectionsOfPath(doc.keyAt(i));
+            intersections.removeIntersectionsOfPath(doc.keyAt(i));
+    change.commitWithoutStep();
     FCore.window().refresh();
 }
 

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <vector>
 
+class TChange;
 class TEditorCore;
 class TVek_Path;
 
@@ -51,7 +52,8 @@ public:
     void setSections(double value);
 
     // Each shape becomes a new set laid with the current settings; one
-    // snapshot at the end when asked and anything was added.
+    // snapshot at the end when asked and anything was added, else the
+    // shapes join the caller's change.
     void addMandalaShapes(const std::vector<TVek_Path>& shapes, bool select, bool takeSnapshot);
     // The other sections of the set of the shape with this runtime key.
     void updateMandalaCopies(std::uint64_t key, bool withIntersections);
@@ -69,7 +71,8 @@ public:
     void btnSetNewMandalaCenterClick();
 
 private:
-    TMandalaTarget target();
+    // Where new sets go: the document as the change writes it.
+    TMandalaTarget target(TChange& change);
 
     TEditorCore& FCore;
     TMandalaSettings FSettings;

@@ -82,12 +82,14 @@ bool createNotchLines(TEditorCore& core, TPointF p0, TPointF bottom, TPointF a1,
     const TPathHits hits = findPathsAtPoint(core.hitScene(), false, p0, false, false, false);
     if (hits.shapes.empty())
         return false;
-    TShapeList& doc = core.document();
+    auto change = core.change();
+    TShapeList& doc = change.document();
+    TIntersectionUpkeep& intersections = change.intersections();
     auto addLeg = [&](TPointF end, TPointF outward) {
         TVek_Path line = drawing_steps::newShapeInCurrentStyle(core);
         line.drawLinePath(bottom, end);
-        const int index = doc.add(std::move(line), core.layers().FActiveLayer);
-        core.intersections().addIntersectionsOfIndex(doc, index);
+        const int index = change.add(std::move(line));
+        intersections.addIntersectionsOfIndex(doc, index);
         return TLeg{doc.keyAt(index), outward};
     };
     // The hits name document places; both legs go after them.
@@ -103,12 +105,13 @@ bool createNotchLines(TEditorCore& core, TPointF p0, TPointF bottom, TPointF a1,
         if (index < 0 || !edge)
             continue;
         const TVek_Path edgeStyle = *edge;
-        core.intersections().removeIntersectionsOfPath(leg.key);
+        intersections.removeIntersectionsOfPath(leg.key);
         TVek_Path& line = doc.edit(index);
         line.drawLinePath(bottom, x->Point);
         line.copyPalletValuesFrom(edgeStyle);
-        core.intersections().addIntersectionsOfIndex(doc, index);
+        intersections.addIntersectionsOfIndex(doc, index);
     }
+    change.commitWithoutStep();
     return true;
 }
 

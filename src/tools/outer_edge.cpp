@@ -20,7 +20,7 @@ float parseOuterEdgeMargin(const QString& text) {
 }
 
 bool drawOuterOffsetEdge(TEditorCore& core) {
-    TShapeList& doc = core.document();
+    const TShapeList& doc = core.document();
     TRectF r;
     if (countSelectedShapes(doc, core.selection(), false, false) > 0) {
         int count = 0;
@@ -44,19 +44,20 @@ bool drawOuterOffsetEdge(TEditorCore& core) {
 
     const TDrawPallet& entry = core.style().FPalletList.at(TPalletList::kBoundary);
     const TPointF corners[] = {{x1, y1}, {x2, y1}, {x2, y2}, {x1, y2}};
+    auto change = core.change();
     for (int i = 0; i < 4; ++i) {
-        TVek_Path line(TPalletList::kBoundary, entry.GetColor(), entry.FThickness, entry.FDash,
-                       core.ids().newShapeID());
+        TVek_Path line(TPalletList::kBoundary, entry.GetColor(), entry.FThickness, entry.FDash, -1);
         line.drawLinePath(corners[i], corners[(i + 1) % 4]);
-        doc.add(std::move(line), core.layers().FActiveLayer);
+        change.add(std::move(line));
     }
-    core.commitChange();
+    change.commit();
     return true;
 }
 
 TShapeId placeTemplateCopy(TEditorCore& core, const TVek_Path& templ, TPointF pt, TPointF direction) {
+    auto change = core.change();
     TVek_Path copy = templ.createCopy();
-    copy.updateId(core.ids().newShapeID());
+    copy.updateId(change.ids().newShapeID());
     const TRectF b = copy.getBoundary(false);
     if (pt == TPointF(-1.0f, -1.0f)) {
         const TPointF target = core.view().screenToReal(TPointF(50.0f, 50.0f));
@@ -72,8 +73,8 @@ TShapeId placeTemplateCopy(TEditorCore& core, const TVek_Path& templ, TPointF pt
     copy.resetBoundary();
     copy.getBoundary(true);
     const TShapeId id = copy.ID();
-    core.document().add(std::move(copy), core.layers().FActiveLayer);
-    core.commitChange();
+    change.add(std::move(copy));
+    change.commit();
     return id;
 }
 

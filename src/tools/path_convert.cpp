@@ -82,7 +82,7 @@ std::vector<TVek_Path> circleAsBeziers(const TVek_Path& circle) {
 TVek_Path newOutline(TEditorCore& core) {
     const TDrawingStyle& style = core.style();
     return TVek_Path(style.FPalletList.getSelectedPalletIndex(), style.FCurrentColor, style.FCurrentThickness,
-                     style.FCurrentDash, core.ids().newShapeID());
+                     style.FCurrentDash, -1);
 }
 
 void moveToOrigin(TVek_Path& shape) {
@@ -273,7 +273,7 @@ namespace {
 // combineIntoPath, telling "nothing converted" (nullopt) from "handed to
 // the mandala" (kNoShape).
 std::optional<TShapeId> combine(TEditorCore& core, const std::vector<int>& indices, bool keepOriginals) {
-    TShapeList& doc = core.document();
+    const TShapeList& doc = core.document();
     // Copies are chained, so the sources keep their direction when they stay.
     std::vector<TVek_Path> copies;
     std::vector<std::uint64_t> keys;
@@ -289,6 +289,7 @@ std::optional<TShapeId> combine(TEditorCore& core, const std::vector<int>& indic
     if (!path)
         return std::nullopt;
 
+    auto change = core.change();
     if (!keepOriginals) {
         std::set<int> sets;
         for (TVek_Path* used : list) {
@@ -300,22 +301,23 @@ std::optional<TShapeId> combine(TEditorCore& core, const std::vector<int>& indic
                 sets.insert(doc.at(i).MandalaID());
                 continue;
             }
-            core.intersections().removeIntersectionsOfPath(key);
-            doc.removeAt(i);
+            change.remove(i);
         }
         for (int set : sets)
-            deleteMandalaSet(doc, core.intersections().intersections(), set);
+            deleteMandalaSet(change.document(), change.intersections().intersections(), set);
     }
 
     path->resetBoundary();
     path->getBoundary(true);
     if (inMandalaMode(core)) {
         core.mandalaCommands().addMandalaShapes({*path}, false, false);
+        change.commitWithoutStep();
         return kNoShape;
     }
-    const TShapeId id = path->ID();
-    core.selection().select(doc.keyAt(doc.add(std::move(*path), core.layers().FActiveLayer)));
-    return id;
+    const int index = change.add(std::move(*path));
+    core.selection().select(doc.keyAt(index));
+    change.commitWithoutStep();
+    return doc.at(index).ID();
 }
 
 }  // namespace
@@ -325,7 +327,7 @@ TShapeId combineIntoPath(TEditorCore& core, const std::vector<int>& indices, boo
 }
 
 bool convertSelectionToPath(TEditorCore& core, bool keepOriginals) {
-    TShapeList& doc = core.document();
+    const TShapeList& doc = core.document();
     int count = 0;
     std::vector<int> indices = getSelectedPaths(doc, core.selection(), false, true, count);
     if (indices.empty())
@@ -349,50 +351,55 @@ bool convertSelectionToPath(TEditorCore& core, bool keepOriginals) {
         }
     }
     deselectAll(core);
+    auto change = core.change();
     if (!combine(core, indices, keepOriginals)) {
         core.window().refresh();
         return false;
     }
     core.selectionCommands().updateSelectionActions();
-    core.commitChange();
+    change.commit();
     return true;
 }
 
 bool convertSelectedArcsToBezier(TEditorCore& core) {
-    TShapeList& doc = core.document();
-    const std::vector<std::uint64_t> arcs = selectedKeysOfKind(doc, core.selection(), shape_kind::Arc);
+    const std::vector<std::uint64_t> arcs = selectedKeysOfKind(core.document(), core.selection(), shape_kind::Arc);
+    if (arcs.empty())
+        return false;
+    auto change = core.change();
+    TShapeList& doc = change.document();
+    TIntersectionUpkeep& intersections = change.intersections();
     for (std::uint64_t key : arcs) {
         const int i = doc.indexOfKey(key);
         if (std::abs(doc.at(i).SweepAngle()) > 90.0f) {
-            core.intersections().removeIntersectionsOfPath(key);
+            intersections.removeIntersectionsOfPath(key);
             std::vector<TVek_Path> pieces = doc.edit(i).splitArc();
             doc.edit(i).convertArcToBezier();
-            core.intersections().addIntersectionsOfIndex(doc, i);
+            intersections.addIntersectionsOfIndex(doc, i);
             for (TVek_Path& piece : pieces) {
-                piece.updateId(core.ids().newShapeID());
+                piece.updateId(change.ids().newShapeID());
                 piece.convertArcToBezier();
                 // The pieces of a selected arc stay selected with it.
-                const int added = doc.add(std::move(piece), core.layers().FActiveLayer);
+                const int added = change.add(std::move(piece));
                 core.selection().select(doc.keyAt(added));
-                core.intersections().addIntersectionsOfIndex(doc, added);
+                intersections.addIntersectionsOfIndex(doc, added);
             }
         } else {
             doc.edit(i).convertArcToBezier();
         }
     }
-    if (arcs.empty())
-        return false;
-    core.commitChange();
+    change.commit();
     return true;
 }
 
 int separateSelectedTemplates(TEditorCore& core) {
-    TShapeList& doc = core.document();
-    const std::vector<std::uint64_t> outlines = selectedKeysOfKind(doc, core.selection(), shape_kind::Other);
+    const std::vector<std::uint64_t> outlines = selectedKeysOfKind(core.document(), core.selection(), shape_kind::Other);
+    auto change = core.change();
+    TShapeList& doc = change.document();
+    TIntersectionUpkeep& intersections = change.intersections();
 
     TShapeStyle style = core.currentStyle();
     style.palletIndex = core.style().FPalletList.getSelectedPalletIndex();
-    const auto newId = [&core] { return core.ids().newShapeID(); };
+    const auto newId = [&change] { return change.ids().newShapeID(); };
     std::set<int> done;
     int count = 0;
     for (std::uint64_t key : outlines) {
@@ -403,14 +410,13 @@ int separateSelectedTemplates(TEditorCore& core) {
         const int set = doc.at(i).MandalaID();
         if (set < 1) {
             pathDataToShapes(doc.at(i).Data(), pieces, 0, 1.0f, style, newId);
-            core.intersections().removeIntersectionsOfPath(key);
-            doc.removeAt(i);
+            change.remove(i);
         } else {
             if (done.count(set))
                 continue;
             pathDataToShapes(doc.at(i).Data(), pieces, 0, 1.0f, style, newId);
             done.insert(set);
-            deleteMandalaSet(doc, core.intersections().intersections(), set);
+            deleteMandalaSet(doc, intersections.intersections(), set);
         }
         std::vector<TVek_Path> mandalaItems;
         for (TVek_Path& piece : pieces) {
@@ -419,9 +425,9 @@ int separateSelectedTemplates(TEditorCore& core) {
                 mandalaItems.push_back(std::move(piece));
                 continue;
             }
-            const int added = doc.add(std::move(piece), core.layers().FActiveLayer);
+            const int added = change.add(std::move(piece));
             core.selection().select(doc.keyAt(added));
-            core.intersections().addIntersectionsOfIndex(doc, added);
+            intersections.addIntersectionsOfIndex(doc, added);
         }
         if (!mandalaItems.empty())
             core.mandalaCommands().addMandalaShapes(mandalaItems, true, false);
@@ -429,13 +435,13 @@ int separateSelectedTemplates(TEditorCore& core) {
     }
     if (count > 0) {
         core.selectionCommands().updateSelectionActions();
-        core.commitChange();
+        change.commit();
     }
     return count;
 }
 
 bool joinConnectedPaths(TEditorCore& core, int lineIndex) {
-    TShapeList& doc = core.document();
+    const TShapeList& doc = core.document();
     const std::uint64_t lineKey = doc.keyAt(lineIndex);
     bool joined = false;
     for (;;) {

@@ -28,13 +28,14 @@ class TVek_Path;
 // own outline whatever continuing and close say.
 QString pathToPathString(const TVek_Path& shape, bool continuing, bool close);
 
-// A new free outline in the current style with a new identifier, holding the
+// A new free outline in the current style (adding it gives it an
+// identifier), holding the
 // shapes as separate sub-paths (each starts with its own move); moved so its
 // box starts at the origin when asked. The caller adds it or drops it.
 TVek_Path mergePathsToPathShape(TEditorCore& core, const std::vector<const TVek_Path*>& shapes, bool moveToOrigin);
 
-// Joins the shapes into one free outline in the current style with a new
-// identifier: shapes of one group chain together (groups in the document's
+// Joins the shapes into one free outline in the current style (adding it
+// gives it an identifier): shapes of one group chain together (groups in the document's
 // order, ungrouped shapes last); lines, curves and arcs whose ends lie within
 // 0.2 mm form one sub-path, closed with "z" when it returns to its start
 // and closeLoops is set. Free outlines and dimension lines are left out. On
@@ -47,8 +48,8 @@ std::optional<TVek_Path> convertShapesToPath(TEditorCore& core, std::vector<TVek
 // keepOriginals, the shapes that went in leave the document, a member of a
 // mandala set with its whole set. In mandala mode the outline is handed to
 // the mandala, which lays a copy in every section, and the result is none;
-// otherwise it joins the document on the active layer, selected. No
-// snapshot and no repaint. Returns the outline's identifier or kNoShape.
+// otherwise it joins the document on the active layer, selected. No step of
+// its own (it joins the caller's change) and no repaint. Returns the outline's identifier or kNoShape.
 TShapeId combineIntoPath(TEditorCore& core, const std::vector<int>& indices, bool keepOriginals);
 
 // The selected shapes (holes left out, one per mandala set) joined into one
@@ -70,6 +71,7 @@ bool convertSelectedArcsToBezier(TEditorCore& core);
 int separateSelectedTemplates(TEditorCore& core);
 
 // Merges into the line at lineIndex every parallel line on the same visible
-// layer that touches it end to end, until none is left. No snapshot.
+// layer that touches it end to end, until none is left. No step of its own:
+// it joins the caller's change.
 // Returns whether any was merged.
 bool joinConnectedPaths(TEditorCore& core, int lineIndex);

@@ -171,7 +171,7 @@ void TEditorCore::dragStart(const TPointerEvent& event) {
             collectCircleTangentSnapPoints(FDocument.PathList,
                                            first.FDraggingStartPt ? shape->EndPt() : shape->StartPt(),
                                            p.FSnapPoints);
-        FDocument.FIntersections.setShowIntersections(true);
+        setShowIntersections(true);
         FSelectionCommands->setMentoriMode(false);
         return;
     }
@@ -184,7 +184,7 @@ void TEditorCore::dragStart(const TPointerEvent& event) {
         })) {
         p.FIsShapeDragging = false;
         p.FIsEdgeDragging = true;
-        FDocument.FIntersections.setShowIntersections(true);
+        setShowIntersections(true);
         FSelectionCommands->setMentoriMode(false);
         return;
     }
@@ -195,17 +195,21 @@ void TEditorCore::dragStart(const TPointerEvent& event) {
     if (!selectedHit && !p.FIsShapeDragging)
         return;
     p.FIsShapeDragging = true;
-    FDocument.FIntersections.setShowIntersections(true);
+    setShowIntersections(true);
     FSelectionCommands->setMentoriMode(false);
     // The dragged shapes meet nothing until the release puts them down.
     FDragStart.clear();
-    for (int i = 0; i < doc.count(); ++i)
-        if (FSelection.contains(doc.keyAt(i))) {
-            const TVek_Path& shape = doc.at(i);
-            const TPointF first = shape.Data().count() > 0 ? shape.Data().points().front().point : TPointF();
-            FDragStart.push_back({doc.keyAt(i), shape.StartPt(), shape.EndPt(), first});
-            FDocument.FIntersections.removeIntersectionsOfPath(doc.keyAt(i));
-        }
+    {
+        auto dragStart = change();
+        for (int i = 0; i < doc.count(); ++i)
+            if (FSelection.contains(doc.keyAt(i))) {
+                const TVek_Path& shape = doc.at(i);
+                const TPointF first = shape.Data().count() > 0 ? shape.Data().points().front().point : TPointF();
+                FDragStart.push_back({doc.keyAt(i), shape.StartPt(), shape.EndPt(), first});
+                dragStart.intersections().removeIntersectionsOfPath(doc.keyAt(i));
+            }
+        dragStart.commitWithoutStep();
+    }
     if (!p.FIsRotationCenterSpecified) {
         std::vector<std::uint64_t> keys;
         for (int i : hits.shapes)
@@ -326,7 +330,9 @@ bool TEditorCore::selectedShapesMoved() const {
 void TEditorCore::endShapeDrag(bool releasedInPlace) {
     TPointerToolState& p = FPointer;
     p.FIsShapeDragging = false;
-    TShapeList& doc = FDocument.PathList;
+    auto dragChange = change();
+    TShapeList& doc = dragChange.document();
+    TIntersectionUpkeep& intersections = dragChange.intersections();
     const bool skipIntersections = FMandala.FIsMandalaMode && FMandala.FSkipMandalaIntersections;
     std::set<int> mandalaSets;
     std::vector<std::uint64_t> changed;
@@ -342,8 +348,8 @@ void TEditorCore::endShapeDrag(bool releasedInPlace) {
             // The intersections removed at the drag start come back, also
             // for a drag that ended where it began.
             if (!skipIntersections) {
-                FDocument.FIntersections.removeIntersectionsOfPath(key);
-                FDocument.FIntersections.addIntersectionsOfIndex(doc, i);
+                intersections.removeIntersectionsOfPath(key);
+                intersections.addIntersectionsOfIndex(doc, i);
             }
             FSelectionCommands->showShapeInfo(i);
         }
@@ -366,10 +372,10 @@ void TEditorCore::endShapeDrag(bool releasedInPlace) {
     p.FIsMouseDown = false;
     // A drag released at its press point moved nothing unless snapping did;
     // either way the intersections it took away are back.
-    if (!releasedInPlace || selectedShapesMoved()) {
-        auto dragChange = change();
+    if (!releasedInPlace || selectedShapesMoved())
         dragChange.commit();
-    }
+    else
+        dragChange.commitWithoutStep();
     FDragStart.clear();
 }
 

@@ -33,16 +33,20 @@ private:
 
 TProjectCommands::TProjectCommands(TEditorCore& core, const TPrickingIronGroups& irons)
     : FCore(core),
-      FState{core.document(),          core.intersections(),
-             core.ids(),               core.tracing().FBackdrops, core.documentState().FFilename,
-             irons,                    core.style().FPalletList},
+      FState{core.tracing().FBackdrops, irons, core.style().FPalletList},
       FPrompts(core.window().prompts()) {}
 
 TEditorWindow& TProjectCommands::window() const { return FCore.window(); }
 
 QDateTime TProjectCommands::now() const { return FCore.window().now(); }
 
-void TProjectCommands::updateCaption() { window().showProjectName(FState.fileName); }
+const QString& TProjectCommands::fileName() const { return FCore.documentState().FFilename; }
+
+void TProjectCommands::setFileName(const QString& fileName) { FCore.setFileName(fileName); }
+
+const TShapeList& TProjectCommands::document() const { return FCore.document(); }
+
+void TProjectCommands::updateCaption() { window().showProjectName(fileName()); }
 
 QString TProjectCommands::fileFilter() { return QStringLiteral("Tesvano CAD (*.vekc)"); }
 
@@ -58,39 +62,39 @@ void TProjectCommands::guardedAction(F&& work) {
 // ---- Saving ---------------------------------------------------------------------------
 
 bool TProjectCommands::saveProject() {
-    if (FState.fileName.isEmpty())
+    if (fileName().isEmpty())
         return saveProjectAs();
-    TShapeList& doc = FState.document;
+    const TShapeList& doc = document();
     // The memo box is where the user types; an edit not yet taken over is
     // saved too.
     if (const std::optional<QString> typed = window().typedMemo(); typed && *typed != doc.Memo())
-        doc.setMemo(*typed);
-    ::saveProject(FState.fileName, doc, FState.backdrops);
+        FCore.setMemo(*typed);
+    ::saveProject(fileName(), doc, FState.backdrops);
     updateCaption();
-    setProjectChanged(doc, false);
-    FCore.window().showStatus(QStringLiteral("Saved ") + QFileInfo(FState.fileName).fileName());
-    doc.setLastSavedTime(now());
+    FCore.setChanged(false);
+    FCore.window().showStatus(QStringLiteral("Saved ") + QFileInfo(fileName()).fileName());
+    FCore.setSavedTime(now());
     window().restartAutoSaveTimer();
     return true;
 }
 
 bool TProjectCommands::saveProjectAs() {
-    const QFileInfo current(FState.fileName);
+    const QFileInfo current(fileName());
     QString start = current.fileName();
-    if (!FState.fileName.isEmpty() && current.path() != QLatin1String("."))
+    if (!fileName().isEmpty() && current.path() != QLatin1String("."))
         start = QDir(current.path()).filePath(current.fileName());
     QString chosen = FPrompts.saveFileName(QStringLiteral("Save As"), start, fileFilter());
     if (chosen.isEmpty())
         return false;
     if (QFileInfo(chosen).suffix().isEmpty())
         chosen += QLatin1Char('.') + kProjectFileSuffix;
-    const QString previous = FState.fileName;
-    FState.fileName = chosen;
+    const QString previous = fileName();
+    setFileName(chosen);
     try {
         return saveProject();
     } catch (...) {
         // The document was never written under the new name.
-        FState.fileName = previous;
+        setFileName(previous);
         throw;
     }
 }
@@ -134,15 +138,12 @@ bool TProjectCommands::loadProjectFile(const QString& path) {
         project = ::loadProjectFile(path, readContext());
     }
     // The whole file was read: only now does anything of the window change.
-    TShapeList& doc = FState.document;
-    doc = std::move(project.document);
-    FState.intersections.setIntersections(project.intersections);
-    FCore.documentReplaced(TDocumentChange::Reset);
+    FCore.replaceDocument(std::move(project.document), project.intersections, project.lastID);
     replaceBackdrops(std::move(project.backdrops));
-    FState.ids.setLastID(project.lastID);
+    const TShapeList& doc = document();
     window().setMemoText(doc.Memo());
 
-    FState.fileName = path;
+    setFileName(path);
     updateCaption();
     window().fitView();
     resetPointState();
@@ -154,8 +155,12 @@ bool TProjectCommands::loadProjectFile(const QString& path) {
 
     // Identical shapes on one layer go at once, as a step of their own that
     // one undo takes back.
-    if (deleteDuplicateShapes(doc, FState.intersections.intersections(), false) > 0) {
-        FCore.commitChange();
+    {
+        auto change = FCore.change();
+        if (deleteDuplicateShapes(change.document(), change.intersections().intersections(), false) > 0)
+            change.commit();
+        else
+            change.commitWithoutStep();
     }
     // An image whose stored picture was refused stays without pixels.
     for (const std::shared_ptr<TBackdrop>& image : FState.backdrops)
@@ -167,7 +172,7 @@ bool TProjectCommands::loadProjectFile(const QString& path) {
 // ---- The save question ------------------------------------------------------------------
 
 bool TProjectCommands::confirmSaveProject() {
-    if (!FState.document.IsChanged())
+    if (!document().IsChanged())
         return true;
     const Prompts::Answer answer =
         FPrompts.ask(Prompts::Kind::Warning, i18n::text(QStringLiteral("SaveProject?")),
@@ -193,12 +198,10 @@ void TProjectCommands::actNewProjectExecute() {
         window().endTextEditing();
         window().showDemoPanel(false);
 
-        FCore.clearHistory();
-        clearDocument(FState.document, FState.intersections.intersections(),
-                      [this](TDocumentChange change) { FCore.documentReplaced(change); });
+        FCore.newDocument();
         replaceBackdrops({});
         resetPointState();
-        FState.fileName.clear();
+        setFileName(QString());
 
         FState.pallet.showAllPaletteEntries(true);
         window().paletteChanged();
@@ -218,7 +221,7 @@ void TProjectCommands::actLoadProjectExecute() {
         window().cancelTextEditing();
         if (!confirmSaveProject())
             return;
-        const QString folder = FState.fileName.isEmpty() ? QString() : QFileInfo(FState.fileName).path();
+        const QString folder = fileName().isEmpty() ? QString() : QFileInfo(fileName()).path();
         const QString chosen = FPrompts.openFileName(QStringLiteral("Open"), folder, fileFilter());
         if (chosen.isEmpty())
             return;
@@ -228,7 +231,7 @@ void TProjectCommands::actLoadProjectExecute() {
         FState.pallet.showAllPaletteEntries(true);
         window().paletteChanged();
         loadProjectFile(chosen);
-        window().setMemoExpanded(!FState.document.Memo().isEmpty());
+        window().setMemoExpanded(!document().Memo().isEmpty());
     });
 }
 

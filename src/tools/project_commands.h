@@ -18,13 +18,10 @@ class TEditorCore;
 class TEditorWindow;
 class TPalletList;
 
-// The editor core's state the project commands work on, by reference.
+// The editor core's state the project commands work on, by reference; the
+// document they replace and mark through the core.
 struct TProjectCommandState {
-    TShapeList& document;
-    TIntersectionUpkeep& intersections;
-    TShapeIdCounter& ids;
     TBackdropList& backdrops;  // FBackdrops
-    QString& fileName;         // FFilename; empty for an untitled project
     const TPrickingIronGroups& irons;
     TPalletList& pallet;
 };
@@ -44,9 +41,11 @@ public:
     TProjectCommands(TEditorCore& core, const TPrickingIronGroups& irons);
 
     TEditorWindow& window() const;
-    const QString& fileName() const { return FState.fileName; }
-    void setFileName(const QString& fileName) { FState.fileName = fileName; }
-    TShapeList& document() { return FState.document; }
+    TEditorCore& core() const { return FCore; }
+    // The document's file name; empty for an untitled project.
+    const QString& fileName() const;
+    void setFileName(const QString& fileName);
+    const TShapeList& document() const;
     QDateTime now() const;
     void updateCaption();
 

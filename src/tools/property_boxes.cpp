@@ -26,12 +26,12 @@ namespace {
 
 // Lays the mandala copies of the changed shapes, then renews every changed
 // place's intersections (copies share their master's identifier) as one step.
-bool finish(TEditorCore& core, const std::vector<int>& changedIds, TUpdateMandalaCopies updateMandalaCopies) {
+bool finish(TChange& change, const std::vector<int>& changedIds, TUpdateMandalaCopies updateMandalaCopies) {
     if (changedIds.empty())
         return false;
     for (int id : changedIds)
         updateMandalaCopies(id);
-    core.commitChange(changedIds);
+    change.commit(changedIds);
     return true;
 }
 
@@ -40,33 +40,35 @@ bool finish(TEditorCore& core, const std::vector<int>& changedIds, TUpdateMandal
 bool setSelectedLinesLength(TEditorCore& core, float length, TUpdateMandalaCopies updateMandalaCopies) {
     if (roundTo2Decimals(length) == 0.0f)
         return false;
-    TShapeList& doc = core.document();
+    auto change = core.change();
+    const TShapeList& doc = core.document();
     std::vector<int> changed;
     for (int i : selectedShapesOnePerMandalaSet(doc, core.selection())) {
         if (doc.at(i).ShapeType() != shape_kind::Line)
             continue;
-        TVek_Path& line = doc.edit(i);
+        TVek_Path& line = change.edit(i);
         const TPointF st = line.StartPt();
         line.drawLinePath(st, st + unitVector(st, line.EndPt()) * length);
         changed.push_back(line.ID());
     }
-    return finish(core, changed, updateMandalaCopies);
+    return finish(change, changed, updateMandalaCopies);
 }
 
 bool setSelectedEllipsesSize(TEditorCore& core, float width, float height,
                              TUpdateMandalaCopies updateMandalaCopies) {
     if (roundTo2Decimals(width) == 0.0f || roundTo2Decimals(height) == 0.0f)
         return false;
-    TShapeList& doc = core.document();
+    auto change = core.change();
+    const TShapeList& doc = core.document();
     std::vector<int> changed;
     for (int i : selectedShapesOnePerMandalaSet(doc, core.selection())) {
         if (doc.at(i).ShapeType() != shape_kind::Ellipse)
             continue;
-        TVek_Path& ellipse = doc.edit(i);
+        TVek_Path& ellipse = change.edit(i);
         ellipse.drawEllipsePath(ellipse.GetCenter(), width, height);
         changed.push_back(ellipse.ID());
     }
-    return finish(core, changed, updateMandalaCopies);
+    return finish(change, changed, updateMandalaCopies);
 }
 
 std::optional<TEllipseSize> ellipseSizeFromBoxes(bool widthTicked, double x, bool heightTicked, double y) {

@@ -218,7 +218,8 @@ void TSelectionCommands::deselectAllShapes() {
 void TSelectionCommands::deleteSelectedShapes() {
     FCore.window().cancelTextEditing();
     FCore.pointer().FFirstSelection = kNoShape;
-    TShapeList& doc = FCore.document();
+    auto change = FCore.change();
+    const TShapeList& doc = FCore.document();
 
     std::unordered_set<int> sets;
     for (int i = 0; i < doc.count(); ++i)
@@ -233,7 +234,7 @@ void TSelectionCommands::deleteSelectedShapes() {
             continue;
         if (isSelected(i) || (shape.MandalaID() >= 1 && sets.count(shape.MandalaID()))) {
             doomed.push_back(i);
-            FCore.intersections().removeIntersectionsOfPath(doc.keyAt(i));
+            change.intersections().removeIntersectionsOfPath(doc.keyAt(i));
         }
     }
 
@@ -247,14 +248,14 @@ void TSelectionCommands::deleteSelectedShapes() {
         textGone = textGone || (editing != kNoShape && id == editing);
         if (id == st.FLastRightClickMousePosItem)
             st.FLastRightClickMousePosItem = kNoShape;
-        doc.removeAt(*it);
+        change.remove(*it);
     }
     if (textGone)
         FCore.window().forgetEditingText();
 
     if (!doomed.empty()) {
-        FCore.documentState().FGroupBoundary.clear();
-        FCore.commitChange();  // snapshot and repaint
+        FCore.groupBoundaries().clear();
+        change.commit();  // snapshot and repaint
     } else {
         FCore.window().refresh();
     }
@@ -266,7 +267,7 @@ void TSelectionCommands::selectShapesInRange(TPointF p1, TPointF p2, TShiftState
         deselectAllShapes();
     const TPointF m1 = toModel(p1);
     const TPointF m2 = toModel(p2);
-    TShapeList& doc = FCore.document();
+    const TShapeList& doc = FCore.document();
     const TPalletList& palette = FCore.style().FPalletList;
     const int active = FCore.layers().FActiveLayer;
     const bool shiftHeld = (shift & kShift) != 0;
@@ -351,12 +352,13 @@ bool TSelectionCommands::setGroupSelection(int groupID, bool selected) {
 }
 
 void TSelectionCommands::ungroupOrSelectGroups(bool ungroup) {
-    TShapeList& doc = FCore.document();
+    const TShapeList& doc = FCore.document();
     TSelection& selection = FCore.selection();
     const std::vector<int> ids = getSelectedGroupIDs(doc, selection);
     if (ids.empty())
         return;
     const std::unordered_set<int> groups(ids.begin(), ids.end());
+    auto change = FCore.change();
     bool changed = false;
     // One walk for every group, whatever their number.
     for (int i = 0; i < doc.count(); ++i) {
@@ -364,7 +366,7 @@ void TSelectionCommands::ungroupOrSelectGroups(bool ungroup) {
         if (shape.GroupID() <= 0 || !groups.count(shape.GroupID()))
             continue;
         if (ungroup) {
-            doc.edit(i).setGroupID(0);
+            change.edit(i).setGroupID(0);
             selection.select(doc.keyAt(i));
             changed = true;
         } else {
@@ -373,8 +375,8 @@ void TSelectionCommands::ungroupOrSelectGroups(bool ungroup) {
     }
     if (changed) {
         if (ungroup)
-            FCore.documentState().FGroupBoundary.clear();
-        FCore.commitChange();
+            FCore.groupBoundaries().clear();
+        change.commit();
     }
 }
 
@@ -408,7 +410,7 @@ void TSelectionCommands::setMentoriMode(bool enter) {
 // ---- Picking -----------------------------------------------------------------------
 
 TPickOutcome TSelectionCommands::pickShapesAt(TPointF screen, TShiftState shift) {
-    TShapeList& doc = FCore.document();
+    const TShapeList& doc = FCore.document();
     const bool ctrl = (shift & kCtrl) != 0;
     const bool alt = (shift & kAlt) != 0;
     const TToolKind tool = FCore.currentTool();
@@ -444,12 +446,13 @@ TPickOutcome TSelectionCommands::pickShapesAt(TPointF screen, TShiftState shift)
             const TVek_Path& hole = doc.at(i);
             if (hole.ShapeType() != shape_kind::Hole || lastIndex < 0 || hole.ID() == *last)
                 continue;
-            const std::vector<int> changed = linkStitchAfter(doc, i, lastIndex);
+            auto change = FCore.change();
+            const std::vector<int> changed = linkStitchAfter(change.document(), i, lastIndex);
             *last = doc.at(i).ID();
-            doc.edit(i).calcStitchInOutPos();
+            change.edit(i).calcStitchInOutPos();
             select(i, true);
             ++counted;
-            FCore.commitChange();
+            change.commit();
             break;
         }
         if (ptr.FInLineSymmetryMode) {
@@ -493,7 +496,7 @@ TPickOutcome TSelectionCommands::pickShapesAt(TPointF screen, TShiftState shift)
         FCore.window().refresh();
     } else if ((tool == TToolKind::Select || tool == TToolKind::LeatherSimulator) && !ctrl) {
         deselectAllShapes();
-        FCore.intersections().setShowIntersections(false);
+        FCore.setShowIntersections(false);
         FCore.window().refresh();
     } else if (ptr.FIsOffsetMode) {
         updateSelectionActions();
@@ -585,8 +588,9 @@ void TSelectionCommands::actDeleteSelectedShapesExecute() {
 }
 
 void TSelectionCommands::actDeleteDuplicatesExecute() {
-    TShapeList& doc = FCore.document();
-    const int n = deleteDuplicateShapes(doc, FCore.intersections().intersections(), false);
+    auto change = FCore.change();
+    const TShapeList& doc = FCore.document();
+    const int n = deleteDuplicateShapes(change.document(), change.intersections().intersections(), false);
     if (n > 0) {
         // Identifiers kept across the change may name a deleted shape.
         TPointerToolState& ptr = FCore.pointer();
@@ -594,8 +598,10 @@ void TSelectionCommands::actDeleteDuplicatesExecute() {
             ptr.FFirstSelection = kNoShape;
         if (FState.FLastRightClickMousePosItem != kNoShape && doc.indexOfID(FState.FLastRightClickMousePosItem) < 0)
             FState.FLastRightClickMousePosItem = kNoShape;
-        FCore.documentState().FGroupBoundary.clear();
-        FCore.commitChange();
+        FCore.groupBoundaries().clear();
+        change.commit();
+    } else {
+        change.commitWithoutStep();
     }
     FCore.window().prompts().showInformation(i18n::text(QStringLiteral("duplicates_deleted")) + QLatin1Char(' ') +
                                              QString::number(n));
@@ -604,13 +610,14 @@ void TSelectionCommands::actDeleteDuplicatesExecute() {
 void TSelectionCommands::actCreateGroupExecute() {
     if (countSelectedShapes(false, false) < 2)
         return;
-    TShapeList& doc = FCore.document();
-    const int group = FCore.ids().newShapeID();
+    auto change = FCore.change();
+    const int group = change.ids().newShapeID();
+    const TShapeList& doc = FCore.document();
     for (int i = 0; i < doc.count(); ++i)
         if (isSelected(i))
-            doc.edit(i).setGroupID(group);
-    FCore.documentState().FGroupBoundary.clear();
-    FCore.commitChange();
+            change.edit(i).setGroupID(group);
+    FCore.groupBoundaries().clear();
+    change.commit();
 }
 
 void TSelectionCommands::actUngroupExecute() { ungroupOrSelectGroups(true); }

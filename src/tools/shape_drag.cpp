@@ -85,7 +85,7 @@ TCircleTangentSnap snapCircleTangentToLines(const TShapeList& shapes, const TSel
 
 void moveSelectedShapes(TEditorCore& core, TPointF screen, TShiftState shift) {
     TPointerToolState& p = core.pointer();
-    TShapeList& doc = core.document();
+    const TShapeList& doc = core.document();
     const TPointerView view = core.view();
     TPointF delta = view.screenToReal(screen) - view.screenToReal(p.FLastMousePos);
     TPointF snapOffset;
@@ -149,6 +149,8 @@ void moveSelectedShapes(TEditorCore& core, TPointF screen, TShiftState shift) {
         p.FRotationCenter = p.FRotationCenter + delta + snapOffset;
 
     const std::vector<int> moving = selectedShapesOnePerSet(doc, core.selection());
+    // The release's change is the step.
+    auto change = core.change();
     for (int i : moving) {
         TPointF offset = delta + snapOffset;
         if (p.FSelectionCount == 1 && isDragCircle(doc.at(i))) {
@@ -159,9 +161,10 @@ void moveSelectedShapes(TEditorCore& core, TPointF screen, TShiftState shift) {
             if (cling.snapped)
                 offset = delta + cling.modelOffset;
         }
-        moveShapeBy(doc.edit(i), offset);
+        moveShapeBy(change.edit(i), offset);
     }
-    core.documentState().FGroupBoundary.invalidateSelectedGroupBoundaries(core.document(), core.selection());
+    change.commitWithoutStep();
+    core.groupBoundaries().invalidateSelectedGroupBoundaries(core.document(), core.selection());
 }
 
 void snapRotationCenterToKeyPoint(TEditorCore& core, const std::vector<std::uint64_t>& shapesUnderPointer) {

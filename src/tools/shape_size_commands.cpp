@@ -44,7 +44,8 @@ std::optional<int> sizeEditableShape(const TShapeList& doc, const TSelection& se
 
 bool applyShapeSize(TEditorCore& core, int referenceIndex, const TShapeSizeValues& values) {
     settleOwedSnapshot(core);
-    TShapeList& doc = core.document();
+    auto change = core.change();
+    const TShapeList& doc = core.document();
     const TVek_Path reference = doc.at(referenceIndex);
     const QString kind = reference.ShapeType();
     const double L0 = distanceBetween(reference.StartPt(), reference.EndPt());
@@ -67,18 +68,18 @@ bool applyShapeSize(TEditorCore& core, int referenceIndex, const TShapeSizeValue
                 st = ed - d * len;
             else
                 ed = st + d * len;
-            doc.edit(i).drawLinePath(st, ed);
+            change.edit(i).drawLinePath(st, ed);
         } else if (kind == shape_kind::Ellipse) {
             const double newD = values.ellipseDiameter;
             if (std::abs(s.Width() - newD) <= 0.001)
                 continue;
-            TVek_Path& e = doc.edit(i);
+            TVek_Path& e = change.edit(i);
             e.drawEllipsePath(e.GetCenter(), float(newD), float(newD));
         } else {
             const double newSweep = values.arcSweep, newR = values.arcRadius;
             if (std::abs(newSweep - s.SweepAngle()) <= 0.001 && std::abs(newR - s.Width()) <= 0.001)
                 continue;
-            TVek_Path& a = doc.edit(i);
+            TVek_Path& a = change.edit(i);
             const TPointF c = a.GetCenter();
             const TPointF st = c + unitVector(c, a.StartPt()) * float(newR);
             const TPointF ed = rotatePointAroundCenter(st, float(newSweep), c);
@@ -88,12 +89,13 @@ bool applyShapeSize(TEditorCore& core, int referenceIndex, const TShapeSizeValue
     }
     if (changed.empty())
         return false;
+    TIntersectionUpkeep& intersections = change.intersections();
     for (std::uint64_t key : changed)
-        core.intersections().removeIntersectionsOfPath(key);
+        intersections.removeIntersectionsOfPath(key);
     for (std::uint64_t key : changed)
-        core.intersections().addIntersectionsOfIndex(doc, doc.indexOfKey(key));
+        intersections.addIntersectionsOfIndex(doc, doc.indexOfKey(key));
     layMandalaSetsOf(core, changed);
-    core.commitChange();
+    change.commit();
     return true;
 }
 
@@ -113,7 +115,8 @@ bool applyLineAngle(TEditorCore& core, const TLineAngleEdit& edit, float newAngl
     if (std::abs(double(newAngle) - double(edit.angle)) < 1e-12)
         return false;
     settleOwedSnapshot(core);
-    TShapeList& doc = core.document();
+    auto change = core.change();
+    const TShapeList& doc = core.document();
     const TIntersections& ints = core.intersections().intersections();
     const TPointF P = edit.corner;
     auto farEnd = [&](const TVek_Path& l) { return isSamePoint(l.StartPt(), P) ? l.EndPt() : l.StartPt(); };
@@ -134,13 +137,13 @@ bool applyLineAngle(TEditorCore& core, const TLineAngleEdit& edit, float newAngl
     // only when it started there before.
     const bool startsAtCorner = isSamePoint(line.StartPt(), P) || !isSamePoint(line.EndPt(), P);
     const std::uint64_t key = doc.keyAt(turning);
-    core.intersections().removeIntersectionsOfPath(key);
+    change.intersections().removeIntersectionsOfPath(key);
     if (startsAtCorner)
-        doc.edit(turning).drawLinePath(P, far);
+        change.edit(turning).drawLinePath(P, far);
     else
-        doc.edit(turning).drawLinePath(far, P);
-    core.intersections().addIntersectionsOfIndex(doc, doc.indexOfKey(key));
+        change.edit(turning).drawLinePath(far, P);
+    change.intersections().addIntersectionsOfIndex(doc, doc.indexOfKey(key));
     layMandalaSetsOf(core, {key});
-    core.commitChange();
+    change.commit();
     return true;
 }

@@ -48,7 +48,7 @@ bool hasOutline(const TVek_Path& shape) {
 bool commitEditedText(TEditorCore& core, TTextEditing& editing, const QString& typed, const TTextSettings& settings) {
     if (!editing.isEditing())
         return false;
-    TShapeList& doc = core.document();
+    const TShapeList& doc = core.document();
     const QString text = typed.trimmed();
     if (editing.FNewText) {
         if (text.isEmpty())
@@ -57,11 +57,11 @@ bool commitEditedText(TEditorCore& core, TTextEditing& editing, const QString& t
         drawText(shape, text, settings);
         if (!hasOutline(shape))
             return true;
-        const int id = shape.ID();
         TChange change = core.change();
-        core.selection().select(change.document().keyAt(change.add(std::move(shape))));
+        const int index = change.add(std::move(shape));
+        core.selection().select(doc.keyAt(index));
         editing.FNewText.reset();
-        editing.FEditingText = id;
+        editing.FEditingText = doc.at(index).ID();
         change.commit();
         return true;
     }
@@ -90,7 +90,7 @@ bool applyTextSettings(TEditorCore& core, TTextEditing& editing, const TTextSett
     // A new text has no outline before its first commit.
     if (editing.FNewText || editing.FEditingText == kNoShape)
         return false;
-    TShapeList& doc = core.document();
+    const TShapeList& doc = core.document();
     const int index = doc.indexOfID(editing.FEditingText);
     if (index < 0)
         return false;
@@ -98,8 +98,11 @@ bool applyTextSettings(TEditorCore& core, TTextEditing& editing, const TTextSett
     if (text.FontSize() == s.fontSize && text.Rotation() == s.rotation && text.FontFamily() == s.fontFamily
         && text.TextStretch() == s.stretch && text.TextRadius() == s.radius && text.TextFill() == s.fill)
         return false;
-    TVek_Path& shape = doc.edit(index);
+    // Shown at once; the step comes with the text's commit.
+    auto change = core.change();
+    TVek_Path& shape = change.edit(index);
     drawText(shape, shape.Text(), s);
+    change.commitWithoutStep();
     core.window().refresh();
     return true;
 }

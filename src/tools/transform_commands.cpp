@@ -35,14 +35,14 @@ void transformPathData(TVek_Path& shape, const TMatrix& m, TPointF centre) {
     keepBoxInStep(shape);
 }
 
-void removeIntersections(TEditorCore& core, const std::vector<int>& indices) {
+void removeIntersections(TChange& change, const std::vector<int>& indices) {
     for (int i : indices)
-        core.intersections().removeIntersectionsOfPath(core.document().keyAt(i));
+        change.intersections().removeIntersectionsOfPath(change.document().keyAt(i));
 }
 
-void addIntersections(TEditorCore& core, const std::vector<int>& indices) {
+void addIntersections(TChange& change, const std::vector<int>& indices) {
     for (int i : indices)
-        core.intersections().addIntersectionsOfIndex(core.document(), i);
+        change.intersections().addIntersectionsOfIndex(change.document(), i);
 }
 
 bool allHoles(const TShapeList& doc, const std::vector<int>& indices) {
@@ -56,16 +56,19 @@ bool allHoles(const TShapeList& doc, const std::vector<int>& indices) {
 
 // The end of a rotation or scaling: a snapshot (commit) or a repaint only,
 // or the message that nothing could be done.
-bool finishTransform(TEditorCore& core, bool changed, bool commit) {
-    core.documentState().FGroupBoundary.invalidateSelectedGroupBoundaries(core.document(), core.selection());
+bool finishTransform(TEditorCore& core, TChange& change, bool changed, bool commit) {
+    core.groupBoundaries().invalidateSelectedGroupBoundaries(core.document(), core.selection());
     if (!changed) {
+        change.commitWithoutStep();
         core.window().showStatus(i18n::text(QStringLiteral("RotationLimitation")));
         return false;
     }
-    if (commit)
-        core.commitChange();
-    else
+    if (commit) {
+        change.commit();
+    } else {
+        change.commitWithoutStep();
         core.window().refresh();
+    }
     return true;
 }
 
@@ -128,8 +131,9 @@ bool rotateShapes(TEditorCore& core, const std::vector<int>& indices, float a, b
     if (commit)
         settleOwedSnapshot(core);
     const TPointF centre = fixTransformCentre(core, indices);
-    TShapeList& doc = core.document();
-    removeIntersections(core, indices);
+    auto change = core.change();
+    TShapeList& doc = change.document();
+    removeIntersections(change, indices);
     const bool holesOnly = allHoles(doc, indices);
     auto rot = [&](TPointF p) { return rotatePointAroundCenter(p, a, centre); };
     bool changed = false;
@@ -159,20 +163,21 @@ bool rotateShapes(TEditorCore& core, const std::vector<int>& indices, float a, b
         }
         changed = true;
     }
-    addIntersections(core, indices);
+    addIntersections(change, indices);
     std::vector<std::uint64_t> keys;
     for (int i : indices)
         keys.push_back(doc.keyAt(i));
     layMandalaSetsOf(core, keys);
-    return finishTransform(core, changed, commit);
+    return finishTransform(core, change, changed, commit);
 }
 
 bool scaleShapes(TEditorCore& core, const std::vector<int>& indices, float sx, float sy, bool commit) {
     if (commit)
         settleOwedSnapshot(core);
     const TPointF centre = fixTransformCentre(core, indices);
-    TShapeList& doc = core.document();
-    removeIntersections(core, indices);
+    auto change = core.change();
+    TShapeList& doc = change.document();
+    removeIntersections(change, indices);
     const bool holesOnly = allHoles(doc, indices);
     auto sc = [&](TPointF p) { return scalePointAbout(p, centre, sx, sy); };
     bool changed = false;
@@ -195,7 +200,7 @@ bool scaleShapes(TEditorCore& core, const std::vector<int>& indices, float sx, f
             std::vector<TVek_Path> pieces =
                 arcToBeziers(c, c + TPointF(s.Width() * sx, 0.0f), c + TPointF(0.0f, s.Height() * sy),
                              float(s.StartAngle() * kDegToRad), float(s.SweepAngle() * kDegToRad), style,
-                             [&core] { return core.ids().newShapeID(); });
+                             [&change] { return change.ids().newShapeID(); });
             if (pieces.empty())
                 continue;
             const TVek_Path& first = pieces.front();
@@ -209,7 +214,7 @@ bool scaleShapes(TEditorCore& core, const std::vector<int>& indices, float sx, f
                 piece.setGUID(QUuid::createUuid());
                 // Each further piece of a set's arc forms a set of its own.
                 if (piece.MandalaID() > 0)
-                    piece.setMandalaID(core.ids().newShapeID());
+                    piece.setMandalaID(change.ids().newShapeID());
                 rest.push_back(std::move(piece));
             }
             arcPieces.emplace_back(doc.keyAt(i), std::move(rest));
@@ -266,9 +271,9 @@ bool scaleShapes(TEditorCore& core, const std::vector<int>& indices, float sx, f
     std::vector<int> now;
     for (std::uint64_t key : keys)
         now.push_back(doc.indexOfKey(key));
-    addIntersections(core, now);
+    addIntersections(change, now);
     layMandalaSetsOf(core, keys);
-    return finishTransform(core, changed, commit);
+    return finishTransform(core, change, changed, commit);
 }
 
 bool rotateSelection(TEditorCore& core, float angle, bool commit) {
@@ -361,7 +366,8 @@ void flipPath(TVek_Path& shape, TPointF c, bool horizontal) {
 
 bool flipSelection(TEditorCore& core, bool horizontal) {
     settleOwedSnapshot(core);
-    TShapeList& doc = core.document();
+    auto change = core.change();
+    TShapeList& doc = change.document();
     const std::vector<int> shapes = selectedShapesOnePerSet(doc, core.selection());
     const TPointF c = getBoundaryOfPaths(doc, shapes).center();
     bool flipped = false;
@@ -370,19 +376,21 @@ bool flipSelection(TEditorCore& core, bool horizontal) {
         if (isKind(doc.at(i), shape_kind::Text))
             continue;  // a text stays where it is
         keys.push_back(doc.keyAt(i));
-        core.intersections().removeIntersectionsOfPath(doc.keyAt(i));
+        change.intersections().removeIntersectionsOfPath(doc.keyAt(i));
         const QString before = doc.at(i).ShapeType();
         flipPath(doc.edit(i), c, horizontal);
-        core.intersections().addIntersectionsOfIndex(doc, i);
+        change.intersections().addIntersectionsOfIndex(doc, i);
         flipped = flipped || before == shape_kind::Line || before == shape_kind::Bezier
                   || before == shape_kind::Ellipse || before == shape_kind::Dot || before == shape_kind::Arc
                   || before == shape_kind::Hole || before == shape_kind::Other;
     }
     layMandalaSetsOf(core, keys);
-    if (flipped)
-        core.commitChange();
-    else
+    if (flipped) {
+        change.commit();
+    } else {
+        change.commitWithoutStep();
         core.window().refresh();
+    }
     return flipped;
 }
 
@@ -438,37 +446,42 @@ std::vector<int> reorderTargets(const TShapeList& doc, const TSelection& selecti
 
 bool bringSelectionToFront(TEditorCore& core) {
     settleOwedSnapshot(core);
-    TShapeList& doc = core.document();
+    const std::vector<int> targets = reorderTargets(core.document(), core.selection());
+    if (targets.empty())
+        return false;
+    auto change = core.change();
+    TShapeList& doc = change.document();
     std::vector<std::vector<std::uint64_t>> walk;
-    for (int i : reorderTargets(doc, core.selection()))
+    for (int i : targets)
         walk.push_back(reorderGroup(doc, i));
     for (const auto& group : walk)
         for (std::uint64_t key : group)
             doc.move(doc.indexOfKey(key), doc.count() - 1);
-    if (walk.empty())
-        return false;
-    core.commitChange();
+    change.commit();
     return true;
 }
 
 bool sendSelectionToBack(TEditorCore& core) {
     settleOwedSnapshot(core);
-    TShapeList& doc = core.document();
+    const std::vector<int> targets = reorderTargets(core.document(), core.selection());
+    if (targets.empty())
+        return false;
+    auto change = core.change();
+    TShapeList& doc = change.document();
     std::vector<std::vector<std::uint64_t>> walk;
-    for (int i : reorderTargets(doc, core.selection()))
+    for (int i : targets)
         walk.push_back(reorderGroup(doc, i));
     for (const auto& group : walk)
         for (std::uint64_t key : group)
             doc.move(doc.indexOfKey(key), 0);
-    if (walk.empty())
-        return false;
-    core.commitChange();
+    change.commit();
     return true;
 }
 
 bool reverseSelectedPaths(TEditorCore& core) {
     settleOwedSnapshot(core);
-    TShapeList& doc = core.document();
+    auto change = core.change();
+    const TShapeList& doc = core.document();
     bool reversed = false;
     for (int i = 0; i < doc.count(); ++i) {
         if (!core.selection().contains(doc.keyAt(i)))
@@ -476,13 +489,13 @@ bool reverseSelectedPaths(TEditorCore& core) {
         const TVek_Path& s = doc.at(i);
         if (!isKind(s, shape_kind::Line) && !isKind(s, shape_kind::Bezier) && !isKind(s, shape_kind::Arc))
             continue;
-        doc.edit(i).reversePath();
+        change.edit(i).reversePath();
         reversed = true;
     }
     // Unlike the other commands the direction is no outline change, but it
     // is saved, so it is a change of the document like any other.
     if (reversed)
-        core.commitChange();
+        change.commit();
     else
         core.window().refresh();
     return reversed;
