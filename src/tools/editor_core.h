@@ -46,6 +46,9 @@ public:
     const TSelection& selection() const { return FSelection; }
     TSelection& selection() { return FSelection; }
     const TShapeIdCounter& ids() const { return FDocument.FIds; }
+    // An identifier for a shape made before it is added, when it must have
+    // one at once (a change's add gives one to a shape without).
+    int newShapeID() { return FDocument.FIds.newShapeID(); }
     const TUndoHistory& history() const { return FUndo.FHistory; }
     TDrawingStyle& style() { return FStyle; }
     const TDrawingStyle& style() const { return FStyle; }

@@ -82,7 +82,7 @@ std::vector<TVek_Path> circleAsBeziers(const TVek_Path& circle) {
 TVek_Path newOutline(TEditorCore& core) {
     const TDrawingStyle& style = core.style();
     return TVek_Path(style.FPalletList.getSelectedPalletIndex(), style.FCurrentColor, style.FCurrentThickness,
-                     style.FCurrentDash, -1);
+                     style.FCurrentDash, core.newShapeID());
 }
 
 void moveToOrigin(TVek_Path& shape) {

@@ -28,14 +28,13 @@ class TVek_Path;
 // own outline whatever continuing and close say.
 QString pathToPathString(const TVek_Path& shape, bool continuing, bool close);
 
-// A new free outline in the current style (adding it gives it an
-// identifier), holding the
+// A new free outline in the current style with a new identifier, holding the
 // shapes as separate sub-paths (each starts with its own move); moved so its
 // box starts at the origin when asked. The caller adds it or drops it.
 TVek_Path mergePathsToPathShape(TEditorCore& core, const std::vector<const TVek_Path*>& shapes, bool moveToOrigin);
 
-// Joins the shapes into one free outline in the current style (adding it
-// gives it an identifier): shapes of one group chain together (groups in the document's
+// Joins the shapes into one free outline in the current style with a new
+// identifier: shapes of one group chain together (groups in the document's
 // order, ungrouped shapes last); lines, curves and arcs whose ends lie within
 // 0.2 mm form one sub-path, closed with "z" when it returns to its start
 // and closeLoops is set. Free outlines and dimension lines are left out. On
