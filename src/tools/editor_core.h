@@ -101,6 +101,8 @@ public:
     void setChangedFlag(bool changed) { FDocument.PathList.setIsChanged(changed); }
     void setSavedTime(const QDateTime& time) { FDocument.PathList.setLastSavedTime(time); }
     void setMemo(const QString& memo) { FDocument.PathList.setMemo(memo); }
+    // The pages the print preview lays out.
+    std::vector<TPrintPage>& printPages() { return FDocument.PathList.printPages(); }
 
     // ---- History --------------------------------------------------------
     bool canUndo() const { return FUndo.FHistory.canUndo(); }

@@ -5,6 +5,7 @@
 #include "widgets/number_box.h"
 #include "widgets/print_job.h"
 #include "model/shape_list.h"
+#include "tools/editor_core.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -158,7 +159,7 @@ void TfrmPreview::guardedCall(TFunctionRef<void()> work) {
     }
 }
 
-void TfrmPreview::setProject(TShapeList* project) {
+void TfrmPreview::setProject(TEditorCore* project) {
     FProject = project;
     updatePageButtons();
 }
@@ -167,7 +168,7 @@ std::vector<TPrintPage>* TfrmPreview::pages() const { return FProject ? &FProjec
 
 void TfrmPreview::markChanged() {
     if (FProject)
-        FProject->setIsChanged(true);
+        FProject->setChangedFlag(true);
 }
 
 void TfrmPreview::updatePageButtons() {

@@ -16,7 +16,7 @@ class QPainter;
 class QPushButton;
 class QStatusBar;
 class TNumberBox;
-class TShapeList;
+class TEditorCore;
 
 // What the preview draws its drawing with: the drawing through a view onto
 // a painter of that size, with the preview's print state.
@@ -42,8 +42,9 @@ public:
     // Where the drawing comes from (none: white paper); it must outlive the
     // window's use.
     void setPaperSource(TPaperSource* source) { FPaperSource = source; }
-    // The document whose pages are laid out; it must outlive the window's use.
-    void setProject(TShapeList* project);
+    // The core whose document's pages are laid out; it must outlive the
+    // window's use.
+    void setProject(TEditorCore* project);
     // The preview boundary (mm) and the calibration ratio of the coming run.
     void setBoundary(const TRectF& boundary) { FBoundary = boundary; }
     void setCalibrationRatio(TPointF ratio) { FCalibrationRatio = ratio; }
@@ -141,5 +142,5 @@ private:
     QImage FCache;
     TPointF FCalibrationRatio{1.0f, 1.0f};
     TViewTransform FView;
-    TShapeList* FProject = nullptr;
+    TEditorCore* FProject = nullptr;
 };
