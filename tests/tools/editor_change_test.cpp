@@ -13,7 +13,9 @@
 #include "support/editor_shapes.h"
 #include "support/fake_editor_window.h"
 #include "support/recording_prompts.h"
+#include "tools/align_commands.h"
 #include "tools/editor_core.h"
+#include "tools/selection_commands.h"
 
 #include <gtest/gtest.h>
 
@@ -185,5 +187,64 @@ TEST_F(UndoDuringPointerWork, EndsTheDragOrBandAndNothingReadsTheShapeItTookAway
         EXPECT_EQ(core.history().undoCount(), steps - 1) << c.name;
         EXPECT_EQ(core.document().at(0).StartPt(), TPointF(0, 0)) << c.name;
         EXPECT_TRUE(core.selection().isEmpty()) << c.name;
+    }
+}
+
+// The window throws from a call a feature makes after its first write and
+// before its end: the busy cursor going off, or the question which text is
+// being edited.
+namespace {
+class FailingWindow : public FakeEditorWindow {
+public:
+    using FakeEditorWindow::FakeEditorWindow;
+    void setBusyCursor(bool busy) override {
+        FakeEditorWindow::setBusyCursor(busy);
+        if (!busy && failBusyEnd)
+            throw UserError(QStringLiteral("half way"));
+    }
+    TShapeId editingText() const override {
+        if (failEditingText)
+            throw UserError(QStringLiteral("half way"));
+        return kNoShape;
+    }
+    bool failBusyEnd = false;
+    bool failEditingText = false;
+};
+}  // namespace
+
+TEST(FeatureFailingHalfWay, LeavesTheShapesTheirCrossingsSelectionAndHistoryAsBefore) {
+    struct Case {
+        const char* name;
+        bool FailingWindow::*fail;
+        std::function<void(TEditorCore&)> feature;
+    };
+    const std::vector<Case> cases = {
+        {"aligning, after it moved the shapes", &FailingWindow::failBusyEnd,
+         [](TEditorCore& c) { alignSelectedShapes(c, TAlignment::Left); }},
+        {"deleting, after it took their crossings away", &FailingWindow::failEditingText,
+         [](TEditorCore& c) { c.selectionCommands().deleteSelectedShapes(); }},
+    };
+    for (const Case& c : cases) {
+        RecordingPrompts prompts;
+        FailingWindow window{prompts};
+        TEditorCore core{window};
+        {
+            // Two selected lines, both crossed by a third.
+            auto change = core.change();
+            for (const TVek_Path& shape : {doc_shapes::line({0, 0}, {10, 10}, -1), doc_shapes::line({20, 0}, {25, 10}, -1)})
+                core.selection().select(core.document().keyAt(change.add(shape)));
+            change.add(doc_shapes::line({-5, 5}, {40, 5}, -1));
+            std::vector<int> ids;
+            for (const TVek_Path& shape : core.document())
+                ids.push_back(shape.ID());
+            change.commit(ids);
+        }
+        core.startHistory();
+        ASSERT_EQ(core.intersections().intersections().count(), 2) << c.name;
+        const QString was = everything(core);
+
+        window.*c.fail = true;
+        EXPECT_THROW(c.feature(core), UserError) << c.name;
+        EXPECT_EQ(everything(core).toStdString(), was.toStdString()) << c.name;
     }
 }

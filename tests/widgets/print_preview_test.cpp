@@ -8,7 +8,9 @@
 #include "widgets/print_page_setup.h"
 #include "widgets/print_preview.h"
 #include "model/shape_list.h"
+#include "support/fake_editor_window.h"
 #include "support/recording_prompts.h"
+#include "tools/editor_core.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -40,23 +42,24 @@ void pressEnter(QWidget* box) {
 class PrintPreviewTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        doc.clearPrintPagesInfo();
-        preview.setProject(&doc);
+        core.printPages().assign(1, TPrintPage{});
+        preview.setProject(&core);
         preview.setBoundary(TRectF(-5, -5, 410, 310));
         ASSERT_TRUE(preview.applyPageSetup(a4Landscape()));
         preview.resize(900, 600);
         preview.show();
         QApplication::processEvents();
     }
-    TShapeList doc;
     RecordingPrompts prompts;
+    FakeEditorWindow window{prompts};
+    TEditorCore core{window};
     TfrmPreview preview{prompts};
 };
 
 }  // namespace
 
 TEST_F(PrintPreviewTest, PagesKeepTheirPartOfTheDrawingWhenTheScaleChanges) {
-    doc.printPages().at(0).offset = TPointF(40, 30);
+    core.printPages().at(0).offset = TPointF(40, 30);
     const float before = preview.dpi();
     const TPointF corner = preview.getOffsetRealPt(0);
     preview.resize(1300, 900);
