@@ -39,7 +39,8 @@ void TChange::begin() {
     // step or an edit outside the history changed it since: then a copy is
     // kept (it shares every shape).
     const TUndoSnapshot* current = FCore.FUndo.FHistory.current();
-    FRestoreFromHistory = current && !FCore.FAheadOfHistory && current->shapes.revision() == state.PathList.revision() &&
+    FRestoreFromHistory = current && !FCore.FAheadOfHistory &&
+                          current->shapes.revision() == state.PathList.revision() &&
                           FCore.FUndo.FHistory.requireSnapshotRotate() == 0 &&
                           FCore.FUndo.FHistory.requireSnapshotScale() == 0;
     if (!FRestoreFromHistory) {
