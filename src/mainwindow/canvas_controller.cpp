@@ -152,7 +152,7 @@ TOverlayInputs TCanvasController::overlayInputs() const {
         in.selectedBoundary = getBoundaryOfPaths(doc, selected);
     in.rulerFixed = w.FView.FRulerFixed;
     in.rulerRealSt = w.FView.FRulerRealSt;
-    in.groupBoundaries = &FWindow.FCore.documentState().FGroupBoundary;
+    in.groupBoundaries = &FWindow.FCore.groupBoundaries();
     // Print-area frames: only after a print run has set the page geometry.
     if (w.FPrinting.FPageGeometry.FDPI > 0.0f) {
         in.printPagesKnown = true;
@@ -257,12 +257,15 @@ bool TCanvasController::eventFilter(QObject* watched, QEvent* event) {
 void TCanvasController::giveIdentifiers(const std::vector<std::uint64_t>& keys) {
     // The painter found shapes without an identifier; they get one here,
     // outside the paint, since painting changes nothing.
-    TDocumentState& doc = FWindow.FCore.documentState();
+    // No step of their own: the next one holds them.
+    auto change = FWindow.FCore.change();
+    const TShapeList& doc = FWindow.FCore.document();
     for (std::uint64_t key : keys) {
-        const int index = doc.PathList.indexOfKey(key);
-        if (index >= 0 && doc.PathList.at(index).ID() < 0)
-            doc.PathList.edit(index).updateId(doc.FIds.newShapeID());
+        const int index = doc.indexOfKey(key);
+        if (index >= 0 && doc.at(index).ID() < 0)
+            change.edit(index).updateId(change.ids().newShapeID());
     }
+    change.commitWithoutStep();
 }
 
 void TCanvasController::takePaintOutcome(const TPaintOutcome& outcome) {

@@ -374,7 +374,7 @@ void TfrmTesvano::updateWindowCaption(const QString& fileName) {
 }
 
 void TfrmTesvano::setProjectFileName(const QString& fileName) {
-    FCore.documentState().FFilename = fileName;
+    FCore.setFileName(fileName);
     updateWindowCaption(fileName);
 }
 

@@ -30,15 +30,12 @@
 #include <QWidget>
 
 void TfrmTesvano::setProjectChanged(bool changed) {
-    ::setProjectChanged(FCore.documentState().PathList, changed);
+    FCore.setChanged(changed);
 }
 
 void TfrmTesvano::createDocument() {
     // The history and the caches belong to the document being replaced.
-    FCore.clearHistory();
-    FCore.documentState().FGroupBoundary.clear();
-    clearDocument(FCore.documentState().PathList, FCore.documentState().FIntersections.intersections(),
-                  [this](TDocumentChange change) { FCore.documentReplaced(change); });
+    FCore.newDocument();
     const auto& layers = FCore.document().Layers();
     FCore.layers().FActiveLayer = layers.empty() ? 0 : layers.front();
 }

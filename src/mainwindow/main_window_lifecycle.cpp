@@ -53,8 +53,12 @@ void TfrmTesvano::FormCreate() {
     // 2-3. Number-box list and "mm" texts; the document does not exist yet.
     FServices.FNBList.clear();
     FServices.FMmInchDict.clear();
-    FCore.documentState().PathList.clearAll();
-    FCore.documentState().FIntersections.clear();
+    {
+        auto change = FCore.change();
+        change.document().clearAll();
+        change.intersections().clear();
+        change.commitWithoutStep();
+    }
     FView.FShowDblClickLilneTypeChangeWarning = false;
     FCore.pointer().FIsNotchMode = false;
     // 4. The clock of the function-key debounce.
@@ -77,7 +81,7 @@ void TfrmTesvano::FormCreate() {
     FServices.FMultiLang = std::make_shared<TMultiLang>();
     FLanguage->rebuildMenu();
     // 8. Groups.
-    FCore.documentState().FGroupBoundary.clear();
+    FCore.groupBoundaries().clear();
     // 9. This run's tag for its auto-save file; two windows started together
     // are unlikely to draw the same number below 10000.
     FServices.FRandomStr = QString::number(QRandomGenerator::global()->bounded(10000));
@@ -105,9 +109,13 @@ void TfrmTesvano::FormCreate() {
     // 18. The palette with its 40 built-in entries, entry 0 selected.
     FCore.style().FPalletList = TPalletList();
     // 19.
-    FCore.documentState().FFilename.clear();
+    FCore.setFileName(QString());
     FCore.clipboard().FCopyBuffer.clear();
-    FCore.documentState().FIds.setLastID(0);
+    {
+        auto change = FCore.change();
+        change.ids().setLastID(0);
+        change.commitWithoutStep();
+    }
     FView.FShowGrid = true;
     FCore.pointer().FIsScreenDragging = false;
     FView.FShowRuler = false;
@@ -180,7 +188,7 @@ void TfrmTesvano::FormCreate() {
         if (!restored) {
             // The empty document as the first history step.
             FCore.startHistory();
-            ::setProjectChanged(FCore.documentState().PathList, false);
+            FCore.setChanged(false);
         }
     }
     // 38. After an update: the demo projects and the release notes, once.
@@ -196,7 +204,7 @@ void TfrmTesvano::FormCreate() {
     if (FServices.FOptions.FLoadDemoProjectAtStartup && !opened && !restored && !startedByProgram)
         FServiceSteps->openDemoProject();
     else if (FCore.documentState().PathList.printPages().empty())
-        FCore.documentState().PathList.clearPrintPagesInfo();
+        FCore.printPages().assign(1, TPrintPage{});
     // 41. The auto-save timer runs for the whole run; the first update check
     // comes 3 s from now.
     FBuilt.TimerAutoSave->start();

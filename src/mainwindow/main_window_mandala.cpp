@@ -108,8 +108,11 @@ void TfrmTesvano::fillMandalaPaste(TPasteOptions& options, TPasteHooks& hooks) {
     options.mandala.rotation = FCore.mandalaCommands().settings().rotation;
     hooks.updateMandalaCopies = [this](TShapeList& doc, TIntersections& intersections, int index,
                                        bool withIntersections) {
-        TMandalaTarget target{doc, intersections, FCore.documentState().FIds, FCore.layers().FActiveLayer,
+        // Inside the paste's change: the identifiers come from it.
+        auto change = FCore.change();
+        TMandalaTarget target{doc, intersections, change.ids(), FCore.layers().FActiveLayer,
                               FCore.mandala().FSkipMandalaIntersections};
         ::updateMandalaCopies(target, index, withIntersections);
+        change.commitWithoutStep();
     };
 }

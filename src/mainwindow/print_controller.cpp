@@ -122,7 +122,7 @@ void TPrintController::printWithPreview() {
     TPrintingState& printing = w.FPrinting;
     const TShapeList& doc = w.FCore.documentState().PathList;
     TfrmPreview& preview = *printPreview();
-    preview.setProject(&w.FCore.documentState().PathList);
+    preview.setProject(&w.FCore);
     const TViewTransform savedView = w.canvasController().canvas().view();
     w.translateForm(&preview);
     // The overlap is whole millimetres in either unit mode.

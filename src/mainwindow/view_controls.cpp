@@ -104,7 +104,7 @@ void TViewControls::actShowHidePrintAreasExecute() {
 }
 
 void TViewControls::actShowHideBeizerOffsetSupportLInesExecute() {
-    TShapeList& doc = FWindow.FCore.documentState().PathList;
+    const TShapeList& doc = FWindow.FCore.document();
     std::vector<int> selected;
     for (int i = 0; i < doc.count(); ++i) {
         const TVek_Path& shape = doc.at(i);
@@ -112,6 +112,9 @@ void TViewControls::actShowHideBeizerOffsetSupportLInesExecute() {
             shape.ShapeType() != shape_kind::Hole)
             selected.push_back(i);
     }
-    if (actShowHideBezierOffsetSupportLines(doc, selected))
-        FWindow.FCore.commitChange();
+    auto change = FWindow.FCore.change();
+    if (actShowHideBezierOffsetSupportLines(change.document(), selected))
+        change.commit();
+    else
+        change.commitWithoutStep();
 }

@@ -79,8 +79,8 @@ public:
     // The left click: a release within 1 pixel of its press, without Alt,
     // after the selection was cleared as the click asks. The step appends to
     // Clicked_Points until its shape is complete, then makes the shape(s)
-    // through the core (commitChange or addShape: intersections, one undo
-    // snapshot, refresh) and empties Clicked_Points. Returns true when the
+    // through a change of the core (core.change(), committed: intersections,
+    // one undo snapshot, refresh) and empties Clicked_Points. Returns true when the
     // click was consumed: then nothing is picked under the pointer.
     // A click with `again` set reaches the step only when clicksAgain().
     virtual bool click(TEditorCore& core, const TToolClick& click) { return (void)core, (void)click, false; }
