@@ -6,6 +6,7 @@
 #include "widgets/prompts.h"
 #include "i18n/multi_lang.h"
 #include "mainwindow/data_folder.h"
+#include "mainwindow/language_menu.h"
 #include "mainwindow/main_window.h"
 #include "core/version.h"
 
@@ -63,7 +64,7 @@ void BM_SwitchMainWindow(benchmark::State& state) {
     bool japanese = false;
     for (auto _ : state) {
         japanese = !japanese;
-        w.setLanguage(japanese ? kJapanese : kEnglish);
+        w.language().setLanguage(japanese ? kJapanese : kEnglish);
     }
 }
 BENCHMARK(BM_SwitchMainWindow)->Unit(benchmark::kMillisecond);
@@ -74,7 +75,7 @@ void BM_SwitchMainWindowAndSettle(benchmark::State& state) {
     bool japanese = false;
     for (auto _ : state) {
         japanese = !japanese;
-        w.setLanguage(japanese ? kJapanese : kEnglish);
+        w.language().setLanguage(japanese ? kJapanese : kEnglish);
         QApplication::processEvents();
     }
 }
@@ -83,7 +84,7 @@ BENCHMARK(BM_SwitchMainWindowAndSettle)->Unit(benchmark::kMillisecond);
 // Every text the switch sets, looked up and assigned directly.
 void BM_FloorLookupsAndAssignments(benchmark::State& state) {
     TfrmTesvano& w = *mainWindow().window;
-    const TMultiLang& store = *w.servicesState().FMultiLang;
+    const TMultiLang& store = *w.state().services.FMultiLang;
     QList<QObject*> captions;
     for (QObject* o : w.findChildren<QObject*>())
         if ((isCaptionControl(o) || qobject_cast<QMenu*>(o)) && !store.getTranslation(kEnglish, componentKey(o)).isEmpty())

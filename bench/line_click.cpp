@@ -22,8 +22,7 @@ struct Editor {
     QuietWindow window;
     TEditorCore core{window};
     TDrawingOptions options;
-    TDrawingHooks hooks;
-    TDrawingContext context{core, options, hooks};
+    TDrawingContext context{core, options};
 };
 
 Editor& editor() {

@@ -3,6 +3,7 @@
 // copied, the pages drawn over it), and four A4 pages printed to PDF beside
 // the same four pages painted into 300-dpi images (the floor).
 #include "project_drawing.h"
+#include "quiet_editor.h"
 
 #include "canvas/canvas_painter.h"
 #include "canvas/colour_scheme.h"
@@ -11,6 +12,7 @@
 #include "model/draw_pallet.h"
 #include "model/intersections.h"
 #include "model/shape_list.h"
+#include "tools/editor_core.h"
 
 #include <benchmark/benchmark.h>
 
@@ -23,15 +25,21 @@
 
 namespace {
 
+// The editor's drawing: the preview lays out its pages.
 struct Drawing {
     Drawing() {
         TRandomGenerator rnd(2024);
+        auto change = core.change();
+        TShapeList& shapes = change.document();
         for (int i = 0; i < 10000; ++i)
-            doc.add(benchdrawing::randomShape(rnd, i + 1), doc.Layers().front());
-        doc.clearPrintPagesInfo();
+            shapes.add(benchdrawing::randomShape(rnd, i + 1), shapes.Layers().front());
+        shapes.clearPrintPagesInfo();
+        change.commit();
+        core.startHistory();
         scheme = applyBackgroundColorScheme(false, palette);
     }
     void paint(QPainter& painter, const TViewTransform& view, QSizeF size, const TPrintState& print) const {
+        const TShapeList& doc = core.document();
         TCanvasState state;
         state.document = &doc;
         state.palette = &palette;
@@ -43,7 +51,8 @@ struct Drawing {
         state.print = print;
         paintCanvas(painter, state);
     }
-    TShapeList doc;
+    QuietWindow window;
+    TEditorCore core{window};
     TPalletList palette;
     TIntersections intersections;
     TColourScheme scheme;
@@ -88,7 +97,7 @@ void BM_PreviewRepaintWhileDragging(benchmark::State& state) {
     Drawing& d = drawing();
     SilentPrompts prompts;
     TfrmPreview preview(prompts);
-    preview.setProject(&d.doc);
+    preview.setProject(&d.core);
     preview.setBoundary(TRectF(-5, -5, 1010, 1010));
     TPrinterChoice choice;
     choice.outputFileName = QStringLiteral("unused.pdf");
