@@ -1,0 +1,193 @@
+// Selecting in a 10,000-shape drawing through the running main window, the
+// way a user does it (goal: under 5 ms each): Ctrl+A typed on the canvas
+// (the shortcut map finds the action, the command selects, the labels and
+// action states follow) and a rubber band dragged with the mouse over about
+// half of the drawing (hover, press, two moves, release). Each is timed
+// with the canvas repaint it causes and without it, so the paint's share
+// can be told from the rest. The drawing is the project benchmarks' one,
+// opened from the command line; every iteration starts from nothing
+// selected (Esc) and a canvas already painted that way, both outside the
+// timing.
+#include "project_drawing.h"
+#include "quiet_editor.h"
+
+#include "core/version.h"
+#include "io/project_file.h"
+#include "mainwindow/data_folder.h"
+#include "mainwindow/main_window.h"
+#include "model/shape_list.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QMouseEvent>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+#include <string>
+
+namespace {
+
+constexpr int kShapes = 10000;
+
+struct Window {
+    Window() {
+        qputenv(kDataFolderVariable, dir.path().toUtf8());
+        qputenv("TESVANO_SERVER_URL", "");
+        // A stored version equal to the running one: no release notes at start.
+        QFile options(QDir(dir.path()).filePath(QStringLiteral("vek_options.ini")));
+        if (options.open(QIODevice::WriteOnly))
+            options.write("[Version]\nAppVersion=" + tesvano::kProgramVersion.toUtf8() + "\n");
+        options.close();
+
+        const QString path = QDir(dir.path()).filePath(QStringLiteral("big.vekc"));
+        TShapeList doc;
+        TRandomGenerator rnd(2024);
+        for (int i = 0; i < kShapes; ++i)
+            doc.add(benchdrawing::randomShape(rnd, i + 1), 0);
+        doc.clearPrintPagesInfo();
+        saveProject(path, doc, {});
+
+        // The program's own start-up services.
+        window.reset(new TfrmTesvano(prompts, {}, QStringList{path}));
+        window->resize(1600, 1000);
+        window->show();
+        window->activateWindow();
+        // Shortcuts reach only the active window.
+        if (!QTest::qWaitForWindowActive(window.get()))
+            problem = "the window did not become active";
+        QApplication::processEvents();
+        for (QWidget* w : window->findChildren<QWidget*>())
+            if (w->inherits("TCanvasWidget"))
+                canvas = w;
+        if (!canvas)
+            problem = "no canvas";
+        if (!problem.empty())
+            return;
+        canvas->setFocus();
+        // The 1 m sheet (shapes reach up to 30 mm past it) in the canvas, with
+        // room around it to start a band on empty canvas.
+        TViewTransform view;
+        const float scale = float(qMin(canvas->width(), canvas->height())) / 1200.0f;
+        view.FScale = {scale, scale};
+        view.FOffset = {10 + 80 * scale, 10 + 80 * scale};
+        window->setViewTransform(view);
+        settle();
+        // Opening drops the odd duplicate the random drawing holds.
+        shapes = window->editorCore().document().count();
+        if (shapes < kShapes * 99 / 100)
+            problem = "the drawing did not open";
+    }
+
+    QPointF at(TPointF model) const {
+        const TPointF s = window->viewTransform().realToScreen(model);
+        return {s.x, s.y};
+    }
+    void send(QEvent::Type type, QPointF pos, Qt::MouseButton button, Qt::MouseButtons buttons) {
+        QMouseEvent event(type, pos, canvas->mapToGlobal(pos), button, buttons, Qt::NoModifier);
+        QApplication::sendEvent(canvas, &event);
+    }
+    void paint(bool repaint) {
+        if (repaint)
+            canvas->repaint();
+    }
+    // Whatever is still posted (updates of the labels and rulers) runs.
+    static void settle() { QApplication::processEvents(); }
+
+    // Nothing selected, and the canvas painted so.
+    void deselect() {
+        QTest::keyClick(canvas, Qt::Key_Escape);
+        settle();
+        canvas->repaint();
+    }
+
+    void selectAll(bool repaint) {
+        QTest::keyClick(canvas, Qt::Key_A, Qt::ControlModifier);
+        paint(repaint);
+    }
+
+    // From an empty spot above and left of the sheet over its upper half.
+    void band(bool repaint) {
+        const TPointF from(-60, -60), to(1060, 500);
+        send(QEvent::MouseMove, at(from), Qt::NoButton, Qt::NoButton);
+        send(QEvent::MouseButtonPress, at(from), Qt::LeftButton, Qt::LeftButton);
+        send(QEvent::MouseMove, at(from + (to - from) * 0.02f), Qt::NoButton, Qt::LeftButton);
+        paint(repaint);
+        send(QEvent::MouseMove, at(to), Qt::NoButton, Qt::LeftButton);
+        paint(repaint);
+        send(QEvent::MouseButtonRelease, at(to), Qt::LeftButton, Qt::NoButton);
+        paint(repaint);
+    }
+
+    QTemporaryDir dir;
+    QuietPrompts prompts;
+    std::unique_ptr<TfrmTesvano> window;
+    QWidget* canvas = nullptr;
+    std::string problem;  // empty when the window is ready
+    int shapes = 0;
+};
+
+Window& mainWindow() {
+    static Window w;
+    return w;
+}
+
+template <typename Gesture>
+void timeGesture(benchmark::State& state, Gesture gesture) {
+    Window& w = mainWindow();
+    if (!w.problem.empty()) {
+        state.SkipWithError(w.problem.c_str());
+        return;
+    }
+    const bool repaint = state.range(0) != 0;
+    int selected = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        w.deselect();
+        if (w.window->countSelectedShapes() != 0) {
+            state.SkipWithError("Esc left shapes selected");
+            break;
+        }
+        state.ResumeTiming();
+        gesture(w, repaint);
+        state.PauseTiming();
+        selected = w.window->countSelectedShapes();
+        w.settle();
+        state.ResumeTiming();
+    }
+    w.deselect();
+    state.counters["selected"] = selected;
+    state.counters["shapes"] = w.shapes;
+    if (selected == 0)
+        state.SkipWithError("nothing was selected");
+}
+
+void BM_WindowCtrlA(benchmark::State& state) {
+    timeGesture(state, [](Window& w, bool repaint) { w.selectAll(repaint); });
+}
+BENCHMARK(BM_WindowCtrlA)->ArgName("repaint")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+
+void BM_WindowRubberBand(benchmark::State& state) {
+    timeGesture(state, [](Window& w, bool repaint) { w.band(repaint); });
+}
+BENCHMARK(BM_WindowRubberBand)->ArgName("repaint")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    mainWindow();
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    mainWindow().window.reset();
+    return 0;
+}
