@@ -110,7 +110,8 @@ struct Window {
         paint(repaint);
     }
 
-    // From an empty spot above and left of the sheet over its upper half.
+    // From an empty spot above and left of the sheet over its upper half;
+    // when repainting, each move and the release get a frame of their own.
     void band(bool repaint) {
         const TPointF from(-60, -60), to(1060, 500);
         send(QEvent::MouseMove, at(from), Qt::NoButton, Qt::NoButton);
