@@ -7,7 +7,7 @@
 // can be told from the rest. The drawing is the project benchmarks' one,
 // opened from the command line; every iteration starts from nothing
 // selected (Esc) and a canvas already painted that way, both outside the
-// timing.
+// timing. Beside them Esc after Ctrl+A, whose frame is the drawing alone.
 #include "project_drawing.h"
 #include "quiet_editor.h"
 
@@ -98,15 +98,12 @@ struct Window {
     // Whatever is still posted (updates of the labels and rulers) runs.
     static void settle() { QApplication::processEvents(); }
 
-    // Nothing selected, and the canvas painted so.
-    void deselect() {
-        QTest::keyClick(canvas, Qt::Key_Escape);
-        settle();
-        canvas->repaint();
-    }
-
     void selectAll(bool repaint) {
         QTest::keyClick(canvas, Qt::Key_A, Qt::ControlModifier);
+        paint(repaint);
+    }
+    void deselect(bool repaint) {
+        QTest::keyClick(canvas, Qt::Key_Escape);
         paint(repaint);
     }
 
@@ -137,45 +134,56 @@ Window& mainWindow() {
     return w;
 }
 
-template <typename Gesture>
-void timeGesture(benchmark::State& state, Gesture gesture) {
+// Each iteration starts from what start leaves, with the labels updated
+// and the canvas painted so, outside the timing.
+template <typename Start, typename Gesture>
+void timeGesture(benchmark::State& state, Start start, Gesture gesture) {
     Window& w = mainWindow();
     if (!w.problem.empty()) {
         state.SkipWithError(w.problem.c_str());
         return;
     }
     const bool repaint = state.range(0) != 0;
-    int selected = 0;
+    int before = 0, after = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        w.deselect();
-        if (w.window->countSelectedShapes() != 0) {
-            state.SkipWithError("Esc left shapes selected");
-            break;
-        }
+        start(w);
+        w.settle();
+        w.canvas->repaint();
+        before = w.window->countSelectedShapes();
         state.ResumeTiming();
         gesture(w, repaint);
         state.PauseTiming();
-        selected = w.window->countSelectedShapes();
+        after = w.window->countSelectedShapes();
         w.settle();
         state.ResumeTiming();
     }
-    w.deselect();
-    state.counters["selected"] = selected;
+    w.deselect(false);
+    w.settle();
+    state.counters["selected"] = after;
     state.counters["shapes"] = w.shapes;
-    if (selected == 0)
-        state.SkipWithError("nothing was selected");
+    if (before == after)
+        state.SkipWithError("the selection did not change");
 }
 
+const auto nothingSelected = [](Window& w) { w.deselect(false); };
+
 void BM_WindowCtrlA(benchmark::State& state) {
-    timeGesture(state, [](Window& w, bool repaint) { w.selectAll(repaint); });
+    timeGesture(state, nothingSelected, [](Window& w, bool repaint) { w.selectAll(repaint); });
 }
 BENCHMARK(BM_WindowCtrlA)->ArgName("repaint")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 void BM_WindowRubberBand(benchmark::State& state) {
-    timeGesture(state, [](Window& w, bool repaint) { w.band(repaint); });
+    timeGesture(state, nothingSelected, [](Window& w, bool repaint) { w.band(repaint); });
 }
 BENCHMARK(BM_WindowRubberBand)->ArgName("repaint")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+
+// Esc after Ctrl+A: its frame paints the whole drawing without a selection,
+// the share of the frames above that selecting does not add.
+void BM_WindowEscAfterCtrlA(benchmark::State& state) {
+    timeGesture(state, [](Window& w) { w.selectAll(false); }, [](Window& w, bool repaint) { w.deselect(repaint); });
+}
+BENCHMARK(BM_WindowEscAfterCtrlA)->ArgName("repaint")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
