@@ -168,22 +168,29 @@ void timeGesture(benchmark::State& state, Start start, Gesture gesture) {
 
 const auto nothingSelected = [](Window& w) { w.deselect(false); };
 
+// With and without the repaint. A fixed count: every iteration's untimed
+// start paints the whole drawing, which would otherwise dwarf the timing of
+// the short gestures.
+void bothWays(benchmark::internal::Benchmark* b) {
+    b->ArgName("repaint")->Arg(1)->Arg(0)->Iterations(30)->Unit(benchmark::kMillisecond);
+}
+
 void BM_WindowCtrlA(benchmark::State& state) {
     timeGesture(state, nothingSelected, [](Window& w, bool repaint) { w.selectAll(repaint); });
 }
-BENCHMARK(BM_WindowCtrlA)->ArgName("repaint")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WindowCtrlA)->Apply(bothWays);
 
 void BM_WindowRubberBand(benchmark::State& state) {
     timeGesture(state, nothingSelected, [](Window& w, bool repaint) { w.band(repaint); });
 }
-BENCHMARK(BM_WindowRubberBand)->ArgName("repaint")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WindowRubberBand)->Apply(bothWays);
 
 // Esc after Ctrl+A: its frame paints the whole drawing without a selection,
 // the share of the frames above that selecting does not add.
 void BM_WindowEscAfterCtrlA(benchmark::State& state) {
     timeGesture(state, [](Window& w) { w.selectAll(false); }, [](Window& w, bool repaint) { w.deselect(repaint); });
 }
-BENCHMARK(BM_WindowEscAfterCtrlA)->ArgName("repaint")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WindowEscAfterCtrlA)->Apply(bothWays);
 
 }  // namespace
 
