@@ -14,8 +14,11 @@
 #include "core/version.h"
 #include "io/project_file.h"
 #include "mainwindow/data_folder.h"
+#include "mainwindow/canvas_controller.h"
 #include "mainwindow/main_window.h"
 #include "model/shape_list.h"
+#include "tools/selection_commands.h"
+#include "widgets/canvas_widget.h"
 
 #include <benchmark/benchmark.h>
 
@@ -61,11 +64,7 @@ struct Window {
         if (!QTest::qWaitForWindowActive(window.get()))
             problem = "the window did not become active";
         QApplication::processEvents();
-        for (QWidget* w : window->findChildren<QWidget*>())
-            if (w->inherits("TCanvasWidget"))
-                canvas = w;
-        if (!canvas)
-            problem = "no canvas";
+        canvas = &window->canvasController().canvas();
         if (!problem.empty())
             return;
         canvas->setFocus();
@@ -75,7 +74,7 @@ struct Window {
         const float scale = float(qMin(canvas->width(), canvas->height())) / 1200.0f;
         view.FScale = {scale, scale};
         view.FOffset = {10 + 80 * scale, 10 + 80 * scale};
-        window->setViewTransform(view);
+        canvas->setView(view);
         settle();
         // Opening drops the odd duplicate the random drawing holds.
         shapes = window->editorCore().document().count();
@@ -84,7 +83,7 @@ struct Window {
     }
 
     QPointF at(TPointF model) const {
-        const TPointF s = window->viewTransform().realToScreen(model);
+        const TPointF s = canvas->view().realToScreen(model);
         return {s.x, s.y};
     }
     void send(QEvent::Type type, QPointF pos, Qt::MouseButton button, Qt::MouseButtons buttons) {
@@ -94,6 +93,10 @@ struct Window {
     void paint(bool repaint) {
         if (repaint)
             canvas->repaint();
+    }
+    int selected() const {
+        const TEditorCore& core = window->editorCore();
+        return countSelectedShapes(core.document(), core.selection(), false, false);
     }
     // Whatever is still posted (updates of the labels and rulers) runs.
     static void settle() { QApplication::processEvents(); }
@@ -124,7 +127,7 @@ struct Window {
     QTemporaryDir dir;
     QuietPrompts prompts;
     std::unique_ptr<TfrmTesvano> window;
-    QWidget* canvas = nullptr;
+    TCanvasWidget* canvas = nullptr;
     std::string problem;  // empty when the window is ready
     int shapes = 0;
 };
@@ -150,11 +153,11 @@ void timeGesture(benchmark::State& state, Start start, Gesture gesture) {
         start(w);
         w.settle();
         w.canvas->repaint();
-        before = w.window->countSelectedShapes();
+        before = w.selected();
         state.ResumeTiming();
         gesture(w, repaint);
         state.PauseTiming();
-        after = w.window->countSelectedShapes();
+        after = w.selected();
         w.settle();
         state.ResumeTiming();
     }
