@@ -23,6 +23,7 @@
 #include <QTabWidget>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <cstring>
 #include <functional>
 
 void TfrmTesvano::createSelectionCommands() {
@@ -144,12 +145,36 @@ void TWindowLink::showSelectionState() {
     const TSelectionState& state = w.FSelection->state();
     for (const TSelectionActionStates* states : {&state.actions, &state.menuActions})
         for (const TActionState& s : states->states) {
-            const QString name = QString::fromLatin1(s.name);
-            if (QAction* a = w.FActions.find(name))
-                a->setEnabled(s.enabled);
-            else if (QAbstractButton* button = w.FActions.findButton(name))
-                button->setEnabled(s.enabled);
+            const TStateTarget target = stateTarget(s.name);
+            if (target.action)
+                target.action->setEnabled(s.enabled);
+            else if (target.button)
+                target.button->setEnabled(s.enabled);
         }
+}
+
+TWindowLink::TStateTarget TWindowLink::stateTarget(const char* name) {
+    const QByteArray key = QByteArray::fromRawData(name, qsizetype(std::strlen(name)));
+    if (auto it = FStateTargets.constFind(key); it != FStateTargets.constEnd() && (it->action || it->button))
+        return *it;
+    const qsizetype children = FWindow.children().size();
+    if (children != FChildrenAtMiss) {
+        FMissingTargets.clear();
+        FChildrenAtMiss = children;
+    }
+    if (FMissingTargets.contains(key))
+        return {};
+    // Not found before (or gone since): it may exist by now.
+    const QString text = QString::fromLatin1(name);
+    TStateTarget target;
+    target.action = FWindow.FActions.find(text);
+    if (!target.action)
+        target.button = FWindow.FActions.findButton(text);
+    if (target.action || target.button)
+        FStateTargets.insert(QByteArray(name), target);
+    else if (FWindow.isVisible())
+        FMissingTargets.insert(QByteArray(name));
+    return target;
 }
 
 void TWindowLink::showContextMenu(TPointF screen) {

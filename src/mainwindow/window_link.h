@@ -6,6 +6,14 @@
 
 #include "tools/editor_window.h"
 
+#include <QByteArray>
+#include <QHash>
+#include <QPointer>
+#include <QSet>
+
+class QAbstractButton;
+class QAction;
+
 class TfrmTesvano;
 
 class TWindowLink final : public TEditorWindow {
@@ -99,5 +107,18 @@ public:
     void setMandalaSwitch(bool on) override;
 
 private:
+    // The action or button a selection state names, looked up by name once:
+    // the states are set on every selection change.
+    struct TStateTarget {
+        QPointer<QAction> action;
+        QPointer<QAbstractButton> button;
+    };
+    TStateTarget stateTarget(const char* name);
+
     TfrmTesvano& FWindow;
+    QHash<QByteArray, TStateTarget> FStateTargets;
+    // Names with neither, while the window has shown and kept its number
+    // of children: its actions and panels are all built before it shows.
+    QSet<QByteArray> FMissingTargets;
+    qsizetype FChildrenAtMiss = -1;
 };

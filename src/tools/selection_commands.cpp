@@ -32,6 +32,15 @@ bool isClosedOutline(const TVek_Path& shape) {
     return shape.ShapeType() == shape_kind::Other && shape.fillPath();
 }
 
+// With no palette entry hidden no shape is hidden by its entry, whichever
+// entry it stands for: selecting thousands of shapes skips finding each one's.
+bool everyPaletteEntryShown(const TPalletList& palette) {
+    for (int i = 0; i < TPalletList::count(); ++i)
+        if (!palette.at(i).FIsVisible)
+            return false;
+    return true;
+}
+
 }  // namespace
 
 // ---- Free queries ------------------------------------------------------------------
@@ -272,17 +281,19 @@ void TSelectionCommands::selectShapesInRange(TPointF p1, TPointF p2, TShiftState
     const int active = FCore.layers().FActiveLayer;
     const bool shiftHeld = (shift & kShift) != 0;
     const bool altHeld = (shift & kAlt) != 0;
+    const bool allShown = everyPaletteEntryShown(palette);
 
-    const TRectF band(std::min(m1.x, m2.x), std::min(m1.y, m2.y), std::max(m1.x, m2.x), std::max(m1.y, m2.y));
-    // Only shapes whose boxes come near the band can lie inside it.
+    // A shape lies in the band when its box does; each shape keeps its box,
+    // so testing them in turn is cheaper than gathering candidates from the
+    // search grid, whose cost grows with the band.
     int lastSelected = -1;
-    for (int i : doc.indicesNear(band, 0.01f)) {
+    for (int i = 0; i < doc.count(); ++i) {
         const TVek_Path& shape = doc.at(i);
         if (!shape.inRange(m1, m2, false))
             continue;
         const bool layerVisible = doc.GetlayerVisible(shape.LayerID());
         if (!shiftHeld || shape.ShapeType() == shape_kind::Hole) {
-            const bool shown = palette.isPathVisible(shape) || !shape.CatalogGUID().isNull();
+            const bool shown = allShown || palette.isPathVisible(shape) || !shape.CatalogGUID().isNull();
             if (shown && shape.LayerID() == active && layerVisible)
                 select(i, true);
         }
@@ -560,8 +571,9 @@ void TSelectionCommands::actSelectAllExecute() {
     const TPalletList& palette = FCore.style().FPalletList;
     const int active = FCore.layers().FActiveLayer;
     const bool activeVisible = doc.GetlayerVisible(active);
+    const bool allShown = everyPaletteEntryShown(palette);
     auto eligible = [&](const TVek_Path& shape) {
-        return activeVisible && shape.LayerID() == active && palette.isPathVisible(shape);
+        return activeVisible && shape.LayerID() == active && (allShown || palette.isPathVisible(shape));
     };
     FCore.selection().selectWhere(doc, eligible);
     int last = doc.count() - 1;

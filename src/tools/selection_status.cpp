@@ -44,9 +44,28 @@ QString paletteAndColour(const TVek_Path& shape) {
            alphaColorToHex(shape.Color()) + QStringLiteral("; ");
 }
 
-bool isPathKind(const QString& kind) {
-    return kind == shape_kind::Line || kind == shape_kind::Bezier || kind == shape_kind::Ellipse ||
-           kind == shape_kind::Arc;
+// The kinds the action states count. A selection change classifies every
+// selected shape; the first letter picks the one kind text worth comparing.
+enum class TCountedKind { Line, Arc, Ellipse, Bezier, Hole, Other, Rest };
+
+TCountedKind countedKind(const QString& kind) {
+    auto is = [&](const QString& text, TCountedKind k) { return kind == text ? k : TCountedKind::Rest; };
+    if (kind.isEmpty())
+        return TCountedKind::Rest;
+    switch (kind.front().unicode()) {
+    case 'L': return is(shape_kind::Line, TCountedKind::Line);
+    case 'A': return is(shape_kind::Arc, TCountedKind::Arc);
+    case 'E': return is(shape_kind::Ellipse, TCountedKind::Ellipse);
+    case 'B': return is(shape_kind::Bezier, TCountedKind::Bezier);
+    case 'S': return is(shape_kind::Hole, TCountedKind::Hole);
+    case 'O': return is(shape_kind::Other, TCountedKind::Other);
+    default: return TCountedKind::Rest;
+    }
+}
+
+bool isPathKind(TCountedKind kind) {
+    return kind == TCountedKind::Line || kind == TCountedKind::Bezier || kind == TCountedKind::Ellipse ||
+           kind == TCountedKind::Arc;
 }
 
 // lblID without the angle a previous call put in front of it.
@@ -136,17 +155,21 @@ TSelectionActionStates updateSelectionStates(const TShapeList& doc, const TSelec
                                              const TLengthFormatSettings& settings, TSelectionLabels& labels) {
     const int n = int(selection.size());
 
-    // Kinds over every selected shape, mandala sections included.
+    // Kinds over every selected shape, mandala sections included. When every
+    // key held is a shape of the selection vector (no mandala section left
+    // out, no stale key), they are counted in the walk below, which reads
+    // each shape anyway: a selection change walks thousands of shapes.
     int arcs = 0, outlines = 0, holes = 0;
-    for (std::uint64_t key : selected.keys()) {
-        const TVek_Path* shape = doc.findPathByKey(key);
-        if (!shape)
-            continue;
-        const QString& kind = shape->ShapeType();
-        arcs += kind == shape_kind::Arc;
-        outlines += kind == shape_kind::Other;
-        holes += kind == shape_kind::Hole;
-    }
+    auto countKind = [&](TCountedKind kind) {
+        arcs += kind == TCountedKind::Arc;
+        outlines += kind == TCountedKind::Other;
+        holes += kind == TCountedKind::Hole;
+    };
+    const bool selectionHoldsEveryKey = selected.keys().size() == selection.size();
+    if (!selectionHoldsEveryKey)
+        for (std::uint64_t key : selected.keys())
+            if (const TVek_Path* shape = doc.findPathByKey(key))
+                countKind(countedKind(shape->ShapeType()));
 
     // Over the selection, one shape per mandala set.
     int ungrouped = 0;
@@ -157,15 +180,17 @@ TSelectionActionStates updateSelectionStates(const TShapeList& doc, const TSelec
     double totalLength = 0.0;
     for (int i : selection) {
         const TVek_Path& shape = doc.at(i);
-        const QString& kind = shape.ShapeType();
+        const TCountedKind kind = countedKind(shape.ShapeType());
+        if (selectionHoldsEveryKey)
+            countKind(kind);
         if (shape.GroupID() < 1)
             ++ungrouped;
         else
             groups.insert(shape.GroupID());
         leather = leather || !shape.CatalogGUID().isNull();
-        bezier = bezier || kind == shape_kind::Bezier;
+        bezier = bezier || kind == TCountedKind::Bezier;
         mandala = mandala || shape.MandalaID() > 0;
-        lines += kind == shape_kind::Line;
+        lines += kind == TCountedKind::Line;
         if (isPathKind(kind)) {
             ++paths;
             totalLength += doc.totalLengthAt(i);
