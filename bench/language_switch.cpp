@@ -5,15 +5,12 @@
 #include "widgets/form_translation.h"
 #include "widgets/prompts.h"
 #include "i18n/multi_lang.h"
-#include "mainwindow/data_folder.h"
+#include "window_data_folder.h"
 #include "mainwindow/language_menu.h"
 #include "mainwindow/main_window.h"
-#include "core/version.h"
 
 #include <QAction>
 #include <QApplication>
-#include <QDir>
-#include <QFile>
 #include <QMenu>
 #include <QTemporaryDir>
 
@@ -35,13 +32,7 @@ public:
 
 struct Window {
     Window() {
-        qputenv(kDataFolderVariable, dir.path().toUtf8());
-        qputenv("TESVANO_SERVER_URL", "");
-        // A stored version equal to the running one: no release notes at start.
-        QFile options(QDir(dir.path()).filePath(QStringLiteral("vek_options.ini")));
-        if (options.open(QIODevice::WriteOnly))
-            options.write("[Version]\nAppVersion=" + tesvano::kProgramVersion.toUtf8() + "\n");
-        options.close();
+        useQuietDataFolder(dir.path());
         window = std::make_unique<TfrmTesvano>(prompts);
         window->show();
         QApplication::processEvents();

@@ -11,9 +11,8 @@
 #include "project_drawing.h"
 #include "quiet_editor.h"
 
-#include "core/version.h"
 #include "io/project_file.h"
-#include "mainwindow/data_folder.h"
+#include "window_data_folder.h"
 #include "mainwindow/canvas_controller.h"
 #include "mainwindow/main_window.h"
 #include "model/shape_list.h"
@@ -25,7 +24,6 @@
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QDir>
-#include <QFile>
 #include <QMouseEvent>
 #include <QTemporaryDir>
 #include <QTest>
@@ -39,13 +37,7 @@ constexpr int kShapes = 10000;
 
 struct Window {
     Window() {
-        qputenv(kDataFolderVariable, dir.path().toUtf8());
-        qputenv("TESVANO_SERVER_URL", "");
-        // A stored version equal to the running one: no release notes at start.
-        QFile options(QDir(dir.path()).filePath(QStringLiteral("vek_options.ini")));
-        if (options.open(QIODevice::WriteOnly))
-            options.write("[Version]\nAppVersion=" + tesvano::kProgramVersion.toUtf8() + "\n");
-        options.close();
+        useQuietDataFolder(dir.path());
 
         const QString path = QDir(dir.path()).filePath(QStringLiteral("big.vekc"));
         TShapeList doc;
