@@ -42,7 +42,9 @@ Editor& editor() {
     return *e;
 }
 
-// A 30 mm line across the middle of the sheet, then taken back out.
+// A 30 mm line across the middle of the sheet, then taken back out as a
+// step of its own, so that each click follows a committed step as a user's
+// does: the click pays for parting its writes from the newest step.
 void BM_LineClickCompletes(benchmark::State& state) {
     Editor& e = editor();
     const TShapeList& doc = e.core.document();
@@ -53,7 +55,7 @@ void BM_LineClickCompletes(benchmark::State& state) {
         {
             auto change = e.core.change();
             change.remove(doc.indexOfID(id));
-            change.commitWithoutStep();
+            change.commit();
         }
         state.ResumeTiming();
     }
