@@ -14,6 +14,8 @@
 #include <QMenu>
 #include <QTemporaryDir>
 
+#include "bench_main.h"
+
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -106,12 +108,5 @@ BENCHMARK(BM_FloorLookupsAndAssignments)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    mainWindow().window.reset();
-    return 0;
+    return runBenchmarks<QApplication>(argc, argv, {}, [] { mainWindow().window.reset(); });
 }

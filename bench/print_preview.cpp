@@ -14,6 +14,8 @@
 #include "model/shape_list.h"
 #include "tools/editor_core.h"
 
+#include "bench_main.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -175,14 +177,5 @@ BENCHMARK(BM_FourPagesTo300DpiImages)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    drawing();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarks<QApplication>(argc, argv, [] { drawing(); });
 }

@@ -19,6 +19,8 @@
 #include "tools/selection_commands.h"
 #include "widgets/canvas_widget.h"
 
+#include "bench_main.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -190,15 +192,5 @@ BENCHMARK(BM_WindowEscAfterCtrlA)->Apply(bothWays);
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    mainWindow();
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    mainWindow().window.reset();
-    return 0;
+    return runBenchmarks<QApplication>(argc, argv, [] { mainWindow(); }, [] { mainWindow().window.reset(); });
 }
