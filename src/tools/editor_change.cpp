@@ -36,17 +36,25 @@ void TChange::begin() {
     FLastIdBefore = state.FIds.lastID();
     FSelectionBefore = FCore.FSelection;
     // The history's newest step is the document as it stands unless a wheel
-    // step or an edit outside the history changed it since: then a copy is
-    // kept (it shares every shape).
+    // step or an edit outside the history changed it since: then the
+    // intersections are copied (they share their items) and the shapes are
+    // kept as the change writes them (edit, keepWholeList).
     const TUndoSnapshot* current = FCore.FUndo.FHistory.current();
     FRestoreFromHistory = current && !FCore.FAheadOfHistory &&
                           current->shapes.revision() == state.PathList.revision() &&
                           FCore.FUndo.FHistory.requireSnapshotRotate() == 0 &&
                           FCore.FUndo.FHistory.requireSnapshotScale() == 0;
-    if (!FRestoreFromHistory) {
-        FShapesBefore = state.PathList;
+    if (!FRestoreFromHistory)
         FIntersectionsBefore = state.FIntersections.intersections();
-    }
+}
+
+void TChange::keepWholeList() {
+    if (FRestoreFromHistory || FShapesBefore)
+        return;
+    FShapesBefore = FCore.FDocument.PathList;
+    for (auto& [index, shape] : FEditedBefore)
+        FShapesBefore->edit(index) = *shape;
+    FEditedBefore.clear();
 }
 
 void TChange::rollBack() {
@@ -71,7 +79,11 @@ void TChange::rollBack() {
         doc.countNumOfAlwaysShowStitchSimulator();
         state.FIntersections.setIntersections(snapshot.intersections);
     } else {
-        doc = *FShapesBefore;
+        if (FShapesBefore)
+            doc = *FShapesBefore;
+        else
+            for (auto& [index, shape] : FEditedBefore)
+                doc.edit(index) = *shape;
         state.FIntersections.setIntersections(*FIntersectionsBefore);
     }
     state.FIds.setLastID(FLastIdBefore);
@@ -87,7 +99,10 @@ void TChange::rollBack() {
 }
 
 TShapeList& TChange::document() {
+    if (FOuter)
+        return FOuter->document();
     begin();
+    keepWholeList();
     return FCore.FDocument.PathList;
 }
 
@@ -114,7 +129,15 @@ TBackdropList& TChange::backdrops() {
     return images;
 }
 
-TVek_Path& TChange::edit(int index) { return document().edit(index); }
+TVek_Path& TChange::edit(int index) {
+    if (FOuter)
+        return FOuter->edit(index);
+    begin();
+    TShapeList& doc = FCore.FDocument.PathList;
+    if (!FRestoreFromHistory && !FShapesBefore)
+        FEditedBefore.try_emplace(index, doc.sharedAt(index));
+    return doc.edit(index);
+}
 
 int TChange::add(TVek_Path shape, std::optional<int> layer) {
     TShapeIdCounter& counter = ids();
@@ -125,7 +148,7 @@ int TChange::add(TVek_Path shape, std::optional<int> layer) {
     return document().add(std::move(shape), layer.value_or(FCore.FLayers.FActiveLayer));
 }
 
-void TChange::replace(int index, TVek_Path shape) { document().edit(index) = std::move(shape); }
+void TChange::replace(int index, TVek_Path shape) { edit(index) = std::move(shape); }
 
 void TChange::remove(int index) {
     TShapeList& doc = document();
@@ -136,7 +159,8 @@ void TChange::remove(int index) {
 void TChange::renewIntersections(std::span<const int> changedShapeIds) {
     if (changedShapeIds.empty())
         return;
-    TShapeList& doc = document();
+    begin();
+    const TShapeList& doc = FCore.FDocument.PathList;
     TIntersectionUpkeep& upkeep = FCore.FDocument.FIntersections;
     // Mandala sections share their master's identifier: each place with a
     // changed identifier is renewed. All entries go before any come back, so

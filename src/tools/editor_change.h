@@ -7,8 +7,10 @@
 #include "model/shape_ids.h"
 #include "model/shape_list.h"
 
+#include <memory>
 #include <optional>
 #include <span>
+#include <unordered_map>
 #include <vector>
 
 class TEditorCore;
@@ -74,6 +76,9 @@ public:
 
 private:
     void begin();
+    // The whole list as it was, for a change that adds, removes or takes the
+    // list (the shapes edited so far put back into the copy).
+    void keepWholeList();
     void renewIntersections(std::span<const int> changedShapeIds);
     void rollBack();
 
@@ -85,6 +90,10 @@ private:
     // What the document was when the first write came (when the history's
     // newest step does not hold it already).
     std::optional<TShapeList> FShapesBefore;
+    // Until then only the shapes it edits are kept, by index: a drag's move
+    // edits a few shapes of thousands, and copying the list (with its search
+    // grid) on every move would cost more than the move.
+    std::unordered_map<int, std::shared_ptr<const TVek_Path>> FEditedBefore;
     std::optional<TIntersections> FIntersectionsBefore;
     bool FRestoreFromHistory = false;
     int FLastIdBefore = 0;

@@ -80,10 +80,20 @@ TEST_F(EditorChange, ThrowingInTheMiddleLeavesEverythingAsBefore) {
     struct Case {
         const char* name;
         std::function<void(TEditorCore&)> before;  // how the document differs from the newest step
+        bool onlyEdits = false;  // the change edits shapes and takes nothing else
+    };
+    // A gesture's step that is no history step leaves the document ahead of
+    // the newest step: the change keeps what it overwrites itself.
+    const auto aheadOfHistory = [](TEditorCore& c) {
+        auto change = c.change();
+        change.edit(1).drawLinePath({0, 12}, {12, 0});
+        change.commitWithoutStep();
     };
     const std::vector<Case> cases = {
         {"the document is the newest step", [](TEditorCore&) {}},
         {"the selection changed since", [](TEditorCore& c) { c.selection().select(c.document().keyAt(1)); }},
+        {"ahead of the newest step", aheadOfHistory},
+        {"ahead of the newest step, edits only", aheadOfHistory, true},
     };
     for (const Case& c : cases) {
         c.before(core);
@@ -93,6 +103,12 @@ TEST_F(EditorChange, ThrowingInTheMiddleLeavesEverythingAsBefore) {
             {
                 auto change = core.change();
                 change.edit(0).drawLinePath({0, 0}, {50, 50});
+                if (c.onlyEdits) {
+                    change.edit(1).drawLinePath({1, 1}, {2, 2});
+                    change.edit(1).drawLinePath({3, 3}, {4, 4});
+                    change.edit(0).drawLinePath({5, 5}, {6, 6});
+                    throw UserError(QStringLiteral("half way"));
+                }
                 change.add(doc_shapes::line({5, 0}, {5, 20}, -1));
                 change.remove(1);
                 change.intersections().addIntersectionsOfIndex(change.document(), 0);
