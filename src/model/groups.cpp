@@ -10,13 +10,17 @@ namespace {
 
 std::vector<int> distinctGroups(const TShapeList& shapes, const TSelection* selectedOnly) {
     std::vector<int> ids;
-    for (int i = 0; i < shapes.count(); ++i) {
-        if (selectedOnly && !selectedOnly->contains(shapes.keyAt(i)))
-            continue;
+    auto take = [&](int i) {
         const TVek_Path& s = shapes.at(i);
         if (s.GroupID() > 0 && std::find(ids.begin(), ids.end(), s.GroupID()) == ids.end())
             ids.push_back(s.GroupID());
-    }
+    };
+    if (selectedOnly)
+        for (int i : selectedOnly->indicesIn(shapes))
+            take(i);
+    else
+        for (int i = 0; i < shapes.count(); ++i)
+            take(i);
     return ids;
 }
 

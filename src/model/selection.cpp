@@ -1,5 +1,6 @@
 #include "model/selection.h"
 
+#include <algorithm>
 #include <atomic>
 
 namespace {
@@ -38,4 +39,22 @@ void TSelection::reserveFor(int shapes) {
     // A select-all then inserts without rehashing.
     if (selected_.bucket_count() < std::size_t(shapes))
         selected_.reserve(std::size_t(shapes));
+}
+
+std::vector<int> TSelection::indicesIn(const TShapeList& doc) const {
+    std::vector<int> indices;
+    if (selected_.empty())
+        return indices;
+    if (selected_.size() * 8 < std::size_t(doc.count())) {
+        indices.reserve(selected_.size());
+        for (std::uint64_t key : selected_)
+            if (const int i = doc.indexOfKey(key); i >= 0)
+                indices.push_back(i);
+        std::sort(indices.begin(), indices.end());
+        return indices;
+    }
+    for (int i = 0; i < doc.count(); ++i)
+        if (contains(doc.keyAt(i)))
+            indices.push_back(i);
+    return indices;
 }

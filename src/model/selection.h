@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <unordered_set>
+#include <vector>
 
 // Which shapes are selected, by runtime key (TShapeList::keyAt), and which of
 // them the user picked by hand. It is running state beside the document, not
@@ -32,6 +33,10 @@ public:
     void clear();
     // Drops the keys the document no longer holds.
     void prune(const TShapeList& doc);
+    // The document indices of the selected shapes, in document order: from
+    // the keys when they are few, else in one walk of the document (a drag
+    // asks on every move).
+    std::vector<int> indicesIn(const TShapeList& doc) const;
 
     // Changes with every change of the selection; equal revisions mean equal
     // selections (a copy takes the revision of what it copies), so a view

@@ -52,9 +52,7 @@ std::vector<int> getSelectedPaths(const TShapeList& doc, const TSelection& selec
     if (selection.isEmpty())
         return result;
     std::unordered_set<int> represented;
-    for (int i = 0; i < doc.count(); ++i) {
-        if (!selection.contains(doc.keyAt(i)))
-            continue;
+    for (int i : selection.indicesIn(doc)) {
         const TVek_Path& shape = doc.at(i);
         ++selectionCount;
         const int mandala = shape.MandalaID();
