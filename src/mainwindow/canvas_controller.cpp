@@ -33,6 +33,7 @@ TCanvasController::~TCanvasController() { FCanvas->setSource(nullptr); }
 void TCanvasController::refresh() {
     FCanvas->update();
     refreshRulers();
+    FWindow.showStatusLabels();
 }
 
 void TCanvasController::refreshRulers() {
@@ -323,7 +324,10 @@ void TCanvasController::connectControls() {
         guarded(prompts, [&] { wheelAction(action, delta); });
     });
     // The canvas widget holds the one view transform.
-    connect(FCanvas, &TCanvasWidget::viewChanged, this, [this] { refreshRulers(); });
+    connect(FCanvas, &TCanvasWidget::viewChanged, this, [this] {
+        refreshRulers();
+        FWindow.showStatusLabels();
+    });
     connect(FCanvas, &TCanvasWidget::painted, this, [this](const TPaintOutcome& outcome) {
         if (!outcome.shapesNeedingId.empty())
             QTimer::singleShot(0, this, [this, keys = outcome.shapesNeedingId] { giveIdentifiers(keys); });

@@ -290,8 +290,8 @@ void TLanguageMenu::translateMainWindow() {
         }
     };
     translateEntries(FWindow.menuBar()->actions());
-    if (auto* popup = FWindow.findChild<QMenu*>(QStringLiteral("pmForSelectedItems")))
-        translateEntries(popup->actions());
+    if (FSelectedItemsMenu)
+        translateEntries(FSelectedItemsMenu->actions());
     // Iron names are shown in the language's words; the stored names stay.
     relabelPrickingIronTree(*FControls.ironTree, FServices.FLangID);
 }

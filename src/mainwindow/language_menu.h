@@ -55,6 +55,9 @@ public:
     // One entry per language of the tables, then the translators' entries.
     void rebuildMenu();
     QMenu* menu() const { return FControls.menu; }
+    // The canvas's pop-up of the selected items, whose entries follow the
+    // language with the menu bar's; made after this part.
+    void setSelectedItemsMenu(QMenu* menu) { FSelectedItemsMenu = menu; }
     // Puts the current language's texts into a window (widgets/form_translation.h).
     void translateForm(QWidget* form);
     // Every dialog is shown through these, translated first.
@@ -82,6 +85,7 @@ private:
     Prompts& FPrompts;
     TServicesState& FServices;
     Controls FControls;
+    QMenu* FSelectedItemsMenu = nullptr;
     QAction* FSplitter = nullptr;
     QAction* FBecomeATranslator = nullptr;
     QAction* FImportTranslationFile = nullptr;  // actImportTranslationFile

@@ -1,6 +1,7 @@
 #include "mainwindow/main_window.h"
 
 #include "widgets/number_box.h"
+#include "widgets/tool_panel.h"
 #include "widgets/options_dialog.h"
 #include "mainwindow/canvas_controller.h"
 #include "mainwindow/print_controller.h"
@@ -16,6 +17,7 @@
 #include "mainwindow/options_store.h"
 #include "mainwindow/pricking_iron_tree.h"
 #include "mainwindow/side_panels.h"
+#include "mainwindow/status_flow.h"
 #include "mainwindow/transform_menu.h"
 #include "core/version.h"
 #include "core/window_fit.h"
@@ -44,6 +46,8 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+
+#include <utility>
 
 namespace {
 
@@ -260,24 +264,38 @@ QWidget* buildRightSideBar(QWidget* window, TSideBarSlots out) {
 
 void buildStatusBar(QStatusBar* bar, TStatusLabelSlots out) {
     bar->setObjectName(QStringLiteral("StatusBar1"));
-    auto label = [bar](QLabel*& field, const char* name, int stretch) {
-        field = new QLabel(bar);
+    // Each label as wide as its text in any language; they wrap to another
+    // row rather than cut each other off (status_flow.h).
+    auto* labels = new QWidget(bar);
+    labels->setObjectName(QStringLiteral("pnlStatusLabels"));
+    auto* flow = new TStatusFlow(labels);
+    flow->setSpacing(12);
+    auto label = [labels, flow](QLabel*& field, const char* name) {
+        field = new QLabel(labels);
         field->setObjectName(QString::fromLatin1(name));
         field->setMinimumWidth(60);
-        bar->addWidget(field, stretch);
+        flow->addWidget(field);
     };
-    label(out.status, "lblStatus", 4);
-    label(out.id, "lblID", 0);
-    label(out.range, "lblRange", 1);
-    label(out.length, "lblLength", 1);
-    label(out.totalLength, "lblTotalLength", 1);
-    label(out.stitches, "lblNumOfStitches", 1);
+    label(out.status, "lblStatus");
+    // Room for the pointer's usual text, so the labels after it stay put
+    // while the pointer moves.
+    out.status->setMinimumWidth(
+        out.status->fontMetrics().horizontalAdvance(QStringLiteral("Scale 10.00, Pos: (-1234.56mm, -1234.56mm)")));
+    label(out.id, "lblID");
+    label(out.range, "lblRange");
+    label(out.length, "lblLength");
+    label(out.totalLength, "lblTotalLength");
+    label(out.stitches, "lblNumOfStitches");
+    bar->addWidget(labels, 1);
 }
 
-// A box of a page the window fills, as narrow as the panels' boxes.
-TNumberBox* makeNumberBox(QWidget* parent, const char* name, int decimals, double min, double max, double value) {
+// A box of a page the window fills, as narrow as the panels' boxes and
+// taking typed values as they do (TBoxEntry flags).
+TNumberBox* makeNumberBox(QWidget* parent, const char* name, int decimals, double min, double max, double value,
+                          TEditorCore& core, unsigned entry) {
     TNumberBox* box = TNumberBox::create(parent, name, decimals, min, max, value);
     box->setMaximumWidth(90);
+    setBoxEntry(box, entry, core);
     return box;
 }
 
@@ -301,6 +319,7 @@ TfrmTesvano::TfrmTesvano(Prompts& prompts, std::unique_ptr<TMainWindowServices> 
     FViewControls = std::make_unique<TViewControls>(*this);
     FPrint = std::make_unique<TPrintController>(*this);
     createActions();
+    createConvertActions();
     createWidgets();
     const TMainMenus menus = buildMenus(menuBar(), FActions);
     FBuilt.miLanguage = menus.language;
@@ -348,6 +367,8 @@ TfrmTesvano::TfrmTesvano(Prompts& prompts, std::unique_ptr<TMainWindowServices> 
     connectDrawingToolControls();
     createMandalaControls();
     createKeyCommands();
+    // Every action exists now; the canvas's pop-up gathers them from all parts.
+    createSelectedItemsMenu();
     FormCreate();
 }
 
@@ -425,15 +446,23 @@ QWidget* TfrmTesvano::createToolTabs() {
     btnRecalcIntersections->setObjectName(QStringLiteral("btnRecalcIntersections"));
     btnRecalcIntersections->hide();
     add(FBuilt.tabTop_Home, btnRecalcIntersections);
+    // Buttons of commands that also sit in the menus: the action's text, state and handler.
+    for (const auto& [button, action] : {std::pair{"btnClearAll", "actClearAll"},
+                                         std::pair{"btnDrawOuterOffsetEdge", "actDrawBoundary"}}) {
+        auto* b = new QToolButton(FBuilt.tabTop_Home);
+        b->setObjectName(QString::fromLatin1(button));
+        b->setDefaultAction(FActions.require(action));
+        add(FBuilt.tabTop_Home, b);
+    }
     FBuilt.chkTangentCircleMode = new QCheckBox(tr("Tangent Circle"), FBuilt.tabTop_Home);
     FBuilt.chkTangentCircleMode->setObjectName(QStringLiteral("chkTangentCircleMode"));
     add(FBuilt.tabTop_Home, FBuilt.chkTangentCircleMode);
 
     QWidget* offset = page(TToolKind::Offset);
-    FBuilt.offsetDistance = makeNumberBox(offset, "nbOffsetDist1", 2, 0, 1000, 3);
+    FBuilt.offsetDistance = makeNumberBox(offset, "nbOffsetDist1", 2, 0, 1000, 3, FCore, kExpressionEntry);
     add(offset, FBuilt.offsetDistance);
     QWidget* corner = page(TToolKind::Mentori);
-    TNumberBox* cornerRadius = makeNumberBox(corner, "nbR", 1, 0, 20, 2);
+    TNumberBox* cornerRadius = makeNumberBox(corner, "nbR", 1, 0, 20, 2, FCore, kExpressionEntry);
     add(corner, cornerRadius);
 
     QWidget* pricking = page(TToolKind::Stitch);
@@ -448,7 +477,7 @@ QWidget* TfrmTesvano::createToolTabs() {
     FBuilt.chkShowStitchPattern = new QCheckBox(tr("Stitch Simulation"), pricking);
     FBuilt.chkShowStitchPattern->setObjectName(QStringLiteral("chkShowStitchPattern"));
     add(pricking, FBuilt.chkShowStitchPattern);
-    TNumberBox* fixedPitch = makeNumberBox(pricking, "nbFixedPitchLen1", 3, 0.5, 1000, 1.0);
+    TNumberBox* fixedPitch = makeNumberBox(pricking, "nbFixedPitchLen1", 3, 0.5, 1000, 1.0, FCore, kEvaluateOnEnter);
     fixedPitch->setEnabled(false);
     add(pricking, fixedPitch);
     FBuilt.lengthBoxes = {FBuilt.offsetDistance, fixedPitch, cornerRadius};

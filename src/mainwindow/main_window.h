@@ -128,6 +128,8 @@ public Q_SLOTS:
     void actUndoExecute();
     void actRedoExecute();
     void actCopyToClipboardExecute();
+    // Clear all: asks first; every shape, layer and group goes in one step.
+    void actClearAllExecute();
     void actCutToClipboardExecute();
     void actPasteFromClipboardExecute();
     // Export As SVG / Export As DXF (main_window_export.cpp); Sender is the action.
@@ -190,6 +192,8 @@ private:
     // main_window_selection.cpp: the selection's actions, context menus,
     // labels and action states.
     void createSelectionCommands();
+    // The selected items' pop-up, made once every action it holds exists.
+    void createSelectedItemsMenu();
     // A right click without movement: the selected-items menu opens when
     // something is selected or a shape of another layer lies under the
     // pointer; true when it opened.
@@ -266,7 +270,14 @@ private:
         QLabel* lblLength = nullptr;
         QLabel* lblID = nullptr;
         QLabel* lblTotalLength = nullptr;
+        // lblStatus describes the pointer (not a message): the scale and
+        // the owed wheel steps in it follow the state.
+        bool showsCursor = false;
     } FStatusBar;
+    // The labels written again from the state: the pointer's text after the
+    // view changed, the selection's after the document did. Every refresh
+    // and view change ends here, so no label waits for the next pointer move.
+    void showStatusLabels();
     // The widgets the builders made that the window's code and its parts
     // reach by role; all carry their object names as well.
     struct TBuiltWidgets {

@@ -14,7 +14,6 @@
 
 TMainMenus buildMenus(QMenuBar* bar, const TWindowActions& actions) {
     const auto tr = [](const char* text) { return TfrmTesvano::tr(text); };
-    const auto action = [&actions](const char* name) { return actions.find(name); };
     bar->setObjectName(QStringLiteral("MainMenu1"));
     auto menu = [bar](const char* name, const QString& title) {
         QMenu* m = bar->addMenu(title);
@@ -22,57 +21,31 @@ TMainMenus buildMenus(QMenuBar* bar, const TWindowActions& actions) {
         return m;
     };
 
-    QMenu* file = menu("miFile", tr("File"));
-    for (const char* name : {"actNewProject", "actLoadProject", "actOpenDemoProject", "actSaveProject",
-                             "actSaveProjectAs"})
-        file->addAction(action(name));
-    file->addSeparator();
-    file->addAction(action("actImportSVG"));
-    file->addAction(action("actExportAsSVG"));
-    file->addAction(action("actExportAsDXF"));
-    file->addAction(action("actExportAsPDF"));
-    file->addAction(action("actPrint"));
-    file->addSeparator();
-    file->addAction(action("actOpenNewWindow"));
-    file->addAction(action("actOpenOptions"));
-    file->addSeparator();
-    file->addAction(action("actClose"));
+    actions.addEntries(menu("miFile", tr("File")),
+                       {"actNewProject", "actLoadProject", "actOpenDemoProject", "actSaveProject", "actSaveProjectAs",
+                        "", "actImportSVG", "actExportAsSVG", "actExportAsDXF", "actExportAsPDF", "actPrint", "",
+                        "actOpenNewWindow", "actOpenOptions", "", "actClose"});
 
     QMenu* edit = menu("miEdit", tr("Edit"));
-    for (const char* name : {"actUndo", "actRedo"})
-        edit->addAction(action(name));
-    edit->addSeparator();
-    for (const char* name : {"actCutToClipboard", "actCopyToClipboard", "actPasteFromClipboard"})
-        edit->addAction(action(name));
+    actions.addEntries(edit, {"actUndo", "actRedo", "", "actCutToClipboard", "actCopyToClipboard",
+                              "actPasteFromClipboard"});
 
-    QMenu* view = menu("miView", tr("View"));
-    for (const char* name : {"actResetView", "actShowHideGrid", "actShowHideTracings", "actShowHideDimensionLines",
-                             "actShowHideStitchingSimulator", "actShowHidePrintAreas"})
-        view->addAction(action(name));
+    actions.addEntries(menu("miView", tr("View")),
+                       {"actResetView", "actShowHideGrid", "actShowHideTracings", "actShowHideDimensionLines",
+                        "actShowHideStitchingSimulator", "actShowHidePrintAreas"});
 
-    // The measuring tape and the offset supports act on the selection; they
-    // stand here until the selection's pop-up menu exists.
+    // The shape commands; the transform part adds its menus at the end.
     QMenu* shape = menu("miTools", tr("Tools"));
-    for (const char* name : {"actSeparateTemplateIntoShapes", "actConvertToPath", "actConvertACopyToPath"})
-        shape->addAction(action(name));
-    shape->addSeparator();
-    for (const char* name : {"actShowHideScale", "actShowHideBeizerOffsetSupportLInes"})
-        shape->addAction(action(name));
-    shape->addSeparator();
-    // The transform part adds its menus here.
+    actions.addEntries(shape, {"actSeparateTemplateIntoShapes", "actConvertToPath", "actConvertACopyToPath",
+                               "actConvertArcToBezier", "actDrawBoundary", "",
+                               "actShowHideScale", "actShowHideBeizerOffsetSupportLInes", ""});
 
     QMenu* language = menu("miLanguage", tr("Language"));
 
-    QMenu* help = menu("miHelp", tr("Help"));
-    for (const char* name : {"actViewHotKeyList", "actHowToUseMandala", "actShowReleaseNote", "actViewReleaseNotes",
-                             "actShowLicenseAgreement"})
-        help->addAction(action(name));
-    help->addSeparator();
-    for (const char* name : {"actVisitWebsite", "actVisitFAQ", "actVisitYouTube", "actVisitTwitter",
-                             "actShowDonation"})
-        help->addAction(action(name));
-    help->addSeparator();
-    help->addAction(action("actShowAbout"));
+    actions.addEntries(menu("miHelp", tr("Help")),
+                       {"actViewHotKeyList", "actHowToUseMandala", "actShowReleaseNote", "actViewReleaseNotes",
+                        "actShowLicenseAgreement", "", "actVisitWebsite", "actVisitFAQ", "actVisitYouTube",
+                        "actVisitTwitter", "actShowDonation", "", "actShowAbout"});
     return {edit, shape, language};
 }
 
@@ -105,6 +78,8 @@ void TfrmTesvano::createActions() {
     FActions.make("actCutToClipboard", tr("Cut"), QKeySequence(Qt::CTRL | Qt::Key_X));
     FActions.make("actCopyToClipboard", tr("Copy"), QKeySequence(Qt::CTRL | Qt::Key_C));
     FActions.make("actPasteFromClipboard", tr("Paste"), QKeySequence(Qt::CTRL | Qt::Key_V));
+    // "*" reaches it through the key table; a shortcut would run it twice.
+    FActions.makeOn("actClearAll", tr("Clear All"), [this] { actClearAllExecute(); });
 
     // View.
     FActions.makeOn("actResetView", tr("Fit All"), [this] { actResetViewExecute(); },

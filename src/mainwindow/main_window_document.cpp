@@ -122,6 +122,31 @@ void TfrmTesvano::actPasteFromClipboardExecute() {
     updateSelectionActions();
 }
 
+void TfrmTesvano::actClearAllExecute() {
+    const QString question =
+        FLanguage->text(QStringLiteral("OK2RemoveAll"), QStringLiteral("Is it okay to delete all the shapes?"));
+    if (FPrompts.ask(Prompts::Kind::Confirmation, question, {Prompts::Answer::Yes, Prompts::Answer::No}) !=
+        Prompts::Answer::Yes)
+        return;
+    // The next press of the mandala tool centres the view on the mandala again.
+    FBuilt.sbMandala->setProperty("Tag", 0);
+    // The text under edit goes with the shapes.
+    endTextEditing();
+    FStitching.FSelectNextStitchingHoleMode = false;
+    {
+        // One step, so one undo brings the drawing back; the file name, the
+        // tracing images, the palette and the earlier steps stay.
+        auto change = FCore.change();
+        TShapeList& doc = change.document();  // kept as it was before the running state lets go
+        FCore.beforeDocumentReplaced(TDocumentChange::Reset);
+        doc.clearAll();
+        change.intersections().clear();
+        FCore.documentReplaced(TDocumentChange::Reset);
+        change.commit();
+    }
+    FLink.setMemoText(QString());
+}
+
 void TfrmTesvano::connectDocumentActions() {
     createSelectionCommands();
     createDragCommands();

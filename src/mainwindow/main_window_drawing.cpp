@@ -27,9 +27,7 @@
 #include <QPlainTextEdit>
 #include <QTabWidget>
 
-#include <algorithm>
 #include <functional>
-#include <iterator>
 
 namespace {
 
@@ -46,75 +44,38 @@ private:
     std::function<bool(QObject*, QEvent*)> FOnEvent;
 };
 
-// The number boxes whose Enter evaluates their text as arithmetic.
-const char* const kExpressionBoxes[] = {
-    "nbLineLength1",       "nbLineAngle",        "nbEllipseXlen1",      "nbEllipseYlen1",    "nbRforArc1",
-    "nbArc_HalfMoonRatio", "nbRectWidth1",       "nbRectHeight1",       "nbFontSize",        "nbTextRotation",
-    "nbTextTracking",      "nbTextRadius1",      "nbFixedPitchLen1",    "nbNumOfStitchingHoles", "nbR",
-    "nbOffsetDist1",       "nbCenterLineLength1", "nbNumDividingCenter", "nbMarkingDistance1", "nbMarkLen1",
-    "nbBackdropX1",        "nbBackdropY1",       "nbBackdropAngle",     "nbBackdropDpi",     "nbDim_Gap1",
-    "nbDMS_FontSize",      "nbDMS_Precision",    "nbNotchDepth1",       "nbNotchAngle",      "nbMandala_NumSections",
-    "nbMandala_Rotation",  "nbMandala_circle_factor",
-};
-
-// The boxes whose whole text a click selects.
-const char* const kSelectOnClickBoxes[] = {
-    "nbLineLength1",      "nbLineAngle",      "nbEllipseXlen1",      "nbEllipseYlen1",     "nbRforArc1",
-    "nbArc_HalfMoonRatio", "nbRectWidth1",    "nbRectHeight1",       "nbR",                "nbOffsetDist1",
-    "nbCenterLineLength1", "nbNumDividingCenter", "nbMarkingDistance1", "nbMarkLen1",      "nbBackdropX1",
-    "nbBackdropY1",       "nbBackdropAngle",  "nbBackdropDpi",       "nbNotchDepth1",      "nbNotchAngle",
-    "nbMandala_NumSections", "nbMandala_Rotation", "nbMandala_circle_factor", "nbFontSize", "nbTextRotation",
-    "nbTextTracking",     "nbTextRadius1",
-};
-
-template <std::size_t N>
-bool isOneOf(const QString& name, const char* const (&names)[N]) {
-    return std::any_of(std::begin(names), std::end(names), [&](const char* n) { return name == QLatin1String(n); });
-}
-
 }  // namespace
 
 void TfrmTesvano::connectDrawingToolControls() {
-    // Enter in the 32 boxes; the boxes of parts still to come join when they exist.
-    auto* enterHook = new TEventHook(this, [this](QObject* watched, QEvent* event) {
-        if (event->type() != QEvent::KeyPress)
-            return false;
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key != Qt::Key_Return && key != Qt::Key_Enter)
-            return false;
-        auto* box = static_cast<TNumberBox*>(watched);
-        guarded(FPrompts, [&] {
-            // A malformed expression throws before anything changes.
-            box->setValue(TExpressionParser(QLatin1Char('.'), 2).ParseExpressionToFloat(box->text()));
-            const TUnitMode unit = FServices.FOptions.UnitMode();
-            // A changed shape's mandala set is laid again (the master holds the identifier first).
-            const auto layMandalaCopies = [this](int id) {
-                const int index = FCore.documentState().PathList.indexOfID(id);
-                if (index >= 0)
-                    FCore.mandalaCommands().updateMandalaCopies(FCore.documentState().PathList.keyAt(index), true);
-            };
-            // The line and ellipse boxes give the selected lines their length and ellipses their size.
-            const auto* line = static_cast<const TLinePanel*>(toolPage(TToolKind::Line)->panel);
-            const auto* ellipse = static_cast<const TEllipsePanel*>(toolPage(TToolKind::Circle)->panel);
-            if (box == line->length()) {
-                setSelectedLinesLength(FCore, float(getNumberBoxValueInMm(*box, unit)), layMandalaCopies);
-            } else if (box == ellipse->width() || box == ellipse->height()) {
-                const std::optional<TEllipseSize> size = ellipseSizeFromBoxes(
-                    ellipse->widthFixed()->isChecked(), getNumberBoxValueInMm(*ellipse->width(), unit),
-                    ellipse->heightFixed()->isChecked(), getNumberBoxValueInMm(*ellipse->height(), unit));
-                if (size)
-                    setSelectedEllipsesSize(FCore, size->width, size->height, layMandalaCopies);
-            }
-            updateSelectionActions();
-        });
-        return true;
-    });
-    for (TNumberBox* b : findChildren<TNumberBox*>()) {
-        if (isOneOf(b->objectName(), kExpressionBoxes))
-            b->installEventFilter(enterHook);
-        if (isOneOf(b->objectName(), kSelectOnClickBoxes))
-            connect(b, &TNumberBox::clicked, b, &QLineEdit::selectAll);
-    }
+    // Enter in the line and ellipse boxes, once the panel has put the typed
+    // value in, gives the selected lines their length and ellipses their size.
+    const auto* line = static_cast<const TLinePanel*>(toolPage(TToolKind::Line)->panel);
+    const auto* ellipse = static_cast<const TEllipsePanel*>(toolPage(TToolKind::Circle)->panel);
+    const auto sizeEntered = [this, line, ellipse](TNumberBox* box) {
+        const TUnitMode unit = FServices.FOptions.UnitMode();
+        // A changed shape's mandala set is laid again (the master holds the identifier first).
+        const auto layMandalaCopies = [this](int id) {
+            const int index = FCore.documentState().PathList.indexOfID(id);
+            if (index >= 0)
+                FCore.mandalaCommands().updateMandalaCopies(FCore.documentState().PathList.keyAt(index), true);
+        };
+        if (box == line->length()) {
+            setSelectedLinesLength(FCore, float(getNumberBoxValueInMm(*box, unit)), layMandalaCopies);
+        } else if (box == ellipse->width() || box == ellipse->height()) {
+            const std::optional<TEllipseSize> size = ellipseSizeFromBoxes(
+                ellipse->widthFixed()->isChecked(), getNumberBoxValueInMm(*ellipse->width(), unit),
+                ellipse->heightFixed()->isChecked(), getNumberBoxValueInMm(*ellipse->height(), unit));
+            if (size)
+                setSelectedEllipsesSize(FCore, size->width, size->height, layMandalaCopies);
+        }
+    };
+    // Every box's Enter ends with the selection's labels and states shown again.
+    for (const TToolPage& page : FToolPages)
+        if (page.panel)
+            connect(page.panel, &TToolPanel::expressionEntered, this, [this, sizeEntered](TNumberBox* box) {
+                sizeEntered(box);
+                updateSelectionActions();
+            });
 
     // The text box: the clipboard's shortcuts act on it while it has the
     // focus, and the last key pressed in it is kept.

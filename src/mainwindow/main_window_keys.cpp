@@ -3,6 +3,7 @@
 // window link's answers defined here. A key that a text or number box passed on (a box ignores
 // what it cannot type) still counts as the box's own.
 #include "mainwindow/main_window.h"
+#include "widgets/text_panel.h"
 #include "mainwindow/canvas_controller.h"
 #include "widgets/canvas_widget.h"
 #include "widgets/mandala_panel.h"
@@ -101,7 +102,6 @@ TKeyEvent keyEvent(const QKeyEvent& e) {
 }  // namespace
 
 void TfrmTesvano::createKeyCommands() {
-    createConvertActions();
     FKeys = std::make_unique<TKeyCommands>(FCore, FServices.FOptions);
 
     // Every box made so far reports the keys it passes on.
@@ -175,6 +175,12 @@ bool TWindowLink::pressToolButton(TToolKind kind, bool byButton) {
         return true;
     }
     return true;
+}
+
+void TWindowLink::loadTextPanel(int index) {
+    TfrmTesvano& w = FWindow;
+    w.FTextPanel->loadText(w.FCore.document().at(index));
+    w.FBuilt.tabConTop->setCurrentWidget(w.FTextPanel);
 }
 
 void TWindowLink::runAction(const QString& name) {

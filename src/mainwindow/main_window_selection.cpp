@@ -3,6 +3,7 @@
 // the selection commands compute.
 #include "mainwindow/main_window.h"
 #include "mainwindow/canvas_controller.h"
+#include "mainwindow/language_menu.h"
 #include "widgets/mandala_panel.h"
 
 #include "widgets/layer_panel.h"
@@ -45,31 +46,48 @@ void TfrmTesvano::createSelectionCommands() {
     add("actBackToSelectMode", tr("Back to Select Mode"), QKeySequence(Qt::CTRL | Qt::Key_B),
         &S::actBackToSelectModeExecute);
 
-    if (QMenu* edit = FBuilt.editMenu) {
-        edit->addSeparator();
-        for (const char* name : {"actSelectAll", "actDeselectAll", "actDeleteSelectedShapes", "actDeleteDuplicates"})
-            edit->addAction(FActions.find(name));
-        edit->addSeparator();
-        for (const char* name : {"actCreateGroup", "actUngroup", "actBackToSelectMode"})
-            edit->addAction(FActions.find(name));
-    }
-
-    // The canvas's context menus. Their commands that belong to other parts
-    // of the program join them as those parts arrive.
-    FBuilt.pmForSelectedItems = new QMenu(this);
-    FBuilt.pmForSelectedItems->setObjectName(QStringLiteral("pmForSelectedItems"));
-    for (const char* name : {"actCutToClipboard", "actCopyToClipboard", "actDeleteSelectedShapes", "", "actCreateGroup",
-                             "actUngroup", "", "actConvertToPath", "actConvertACopyToPath", "actConvertArcToBezier",
-                             "actSeparateTemplateIntoShapes", "actDrawBoundary", "actShowHideBeizerOffsetSupportLInes"}) {
-        if (!*name)
-            FBuilt.pmForSelectedItems->addSeparator();
-        else if (QAction* a = FActions.find(name))
-            FBuilt.pmForSelectedItems->addAction(a);
-    }
-    connect(FBuilt.pmForSelectedItems, &QMenu::aboutToShow, this,
-            [this] { guarded(FPrompts, [this] { FSelection->updateSelectionActions(); }); });
+    FActions.addEntries(FBuilt.editMenu, {"", "actSelectAll", "actDeselectAll", "actDeleteSelectedShapes",
+                                          "actDeleteDuplicates", "actClearAll", "", "actCreateGroup", "actUngroup",
+                                          "actBackToSelectMode"});
     FBuilt.pmForBezierControlPoints = new QMenu(this);
     FBuilt.pmForBezierControlPoints->setObjectName(QStringLiteral("pmForBezierControlPoints"));
+}
+
+void TfrmTesvano::createSelectedItemsMenu() {
+    QMenu* menu = FBuilt.pmForSelectedItems = new QMenu(this);
+    menu->setObjectName(QStringLiteral("pmForSelectedItems"));
+    FActions.addEntries(menu, {"actCutToClipboard", "actCopyToClipboard", "actDeleteSelectedShapes", "",
+                               "actCreateGroup", "actUngroup", ""});
+    // The layer commands that act on the selected shapes, as a sub-menu.
+    menu->addAction(FLayerPanel->shapeMenuAction());
+    FActions.addEntries(menu, {"", "actMakeSelectedLineHorizontal", "actMakeSelectedLineVertical",
+                               "actSetAsRotationCenter", "actSetAsSnapPoint", "", "actConvertToPath",
+                               "actConvertACopyToPath", "actConvertArcToBezier", "actSeparateTemplateIntoShapes",
+                               "actDrawBoundary", "", "actShowHideScale", "actShowHideBeizerOffsetSupportLInes"});
+    connect(menu, &QMenu::aboutToShow, this,
+            [this] { guarded(FPrompts, [this] { FSelection->updateSelectionActions(); }); });
+    FLanguage->setSelectedItemsMenu(menu);
+}
+
+void TfrmTesvano::showStatusLabels() {
+    if (FStatusBar.showsCursor)
+        FStatusBar.lblStatus->setText(FCore.cursorStatusText(FCore.pointer().FLastMousePos));
+    // The selection reports while the window is still being built.
+    if (!FSelection)
+        return;
+    // The described shape as it is now: a nudge, a typed move or a wheel
+    // turn moved it without describing it again.
+    TSelectionLabels labels = FSelection->labels();
+    redescribeShape(labels, FCore.document(), FServices.FOptions.LengthFormatSettings());
+    const auto show = [](QLabel* label, const QString& text) {
+        if (label->text() != text)
+            label->setText(text);
+    };
+    show(FStatusBar.lblID, labels.lblID);
+    show(FStatusBar.lblRange, labels.lblRange);
+    show(FStatusBar.lblLength, labels.lblLength);
+    show(FStatusBar.lblTotalLength, labels.lblTotalLength);
+    show(FStatusBar.lblNumOfStitches, labels.lblNumOfStitches);
 }
 
 bool TfrmTesvano::popupSelectedItemsMenu(TPointF screen) {
@@ -135,12 +153,7 @@ void TWindowLink::showSelectionState() {
     // The selection reports while the window is still being built.
     if (!w.FSelection)
         return;
-    const TSelectionLabels& labels = w.FSelection->labels();
-    w.FStatusBar.lblID->setText(labels.lblID);
-    w.FStatusBar.lblRange->setText(labels.lblRange);
-    w.FStatusBar.lblLength->setText(labels.lblLength);
-    w.FStatusBar.lblTotalLength->setText(labels.lblTotalLength);
-    w.FStatusBar.lblNumOfStitches->setText(labels.lblNumOfStitches);
+    w.showStatusLabels();
     // Actions and buttons that exist so far; the rest arrive with their commands.
     const TSelectionState& state = w.FSelection->state();
     for (const TSelectionActionStates* states : {&state.actions, &state.menuActions})

@@ -8,6 +8,7 @@
 #include <QKeySequence>
 #include <QWidget>
 
+#include <initializer_list>
 #include <utility>
 
 class QAbstractButton;
@@ -26,6 +27,12 @@ public:
     QAction* make(const char* name, const QString& text, const QKeySequence& shortcut = {});
     QAction* find(const char* name) const { return find(QString::fromLatin1(name)); }
     QAction* find(const QString& name) const;
+    // The action of that name; a name the window never made throws
+    // std::logic_error, so a menu or button built before its action fails
+    // at start-up instead of silently lacking the entry.
+    QAction* require(const char* name) const;
+    // Adds the named actions to a menu in order; "" adds a separator.
+    void addEntries(QMenu* menu, std::initializer_list<const char*> names) const;
     // A button or box of the window by object name: the key table and the
     // selection's action states name buttons as they name actions.
     QAbstractButton* findButton(const QString& name) const;

@@ -15,7 +15,15 @@
 
 void TWindowLink::refresh() { FWindow.FCanvasPart->refresh(); }
 
-void TWindowLink::showStatus(const QString& text) { FWindow.FStatusBar.lblStatus->setText(text); }
+void TWindowLink::showStatus(const QString& text) {
+    FWindow.FStatusBar.lblStatus->setText(text);
+    FWindow.FStatusBar.showsCursor = false;
+}
+
+void TWindowLink::showCursorStatus(const QString& text) {
+    FWindow.FStatusBar.lblStatus->setText(text);
+    FWindow.FStatusBar.showsCursor = true;
+}
 
 void TWindowLink::setBusyCursor(bool busy) {
     if (busy)

@@ -25,6 +25,7 @@ public:
     // window_link.cpp: painting, status, clock, prompts, history, the pointer.
     void refresh() override;
     void showStatus(const QString& text) override;
+    void showCursorStatus(const QString& text) override;
     void setBusyCursor(bool busy) override;
     QDateTime now() const override;
     Prompts& prompts() override;
@@ -94,6 +95,7 @@ public:
     bool entryHasFocus() const override;
     bool leaveTextBox() override;
     void releaseTextPanel() override;
+    void loadTextPanel(int index) override;
     bool pressToolButton(TToolKind kind, bool byButton) override;
     void runAction(const QString& name) override;
     std::optional<bool> checkBoxState(const QString& name) const override;

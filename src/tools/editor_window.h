@@ -32,6 +32,10 @@ public:
     virtual void refresh() = 0;
     // The status bar's text.
     virtual void showStatus(const QString& text) = 0;
+    // The status bar's text describing the pointer (scale, position, owed
+    // wheel steps): the window may write it again from the state after the
+    // view or the document changed.
+    virtual void showCursorStatus(const QString& text) { showStatus(text); }
     // The wait cursor on (true) and off again (false), in pairs.
     virtual void setBusyCursor(bool busy) = 0;
     // The clock of history steps, saves and auto-saves.

@@ -73,7 +73,7 @@ TPointF TEditorCore::screenToRealSnapped(TPointF screen) const {
     return view().screenToReal(screen);
 }
 
-void TEditorCore::updateCursorStatus(TPointF screen) { FWindow.showStatus(cursorStatusText(screen)); }
+void TEditorCore::updateCursorStatus(TPointF screen) { FWindow.showCursorStatus(cursorStatusText(screen)); }
 
 // ---- Press -------------------------------------------------------------------
 

@@ -555,7 +555,8 @@ void TSelectionCommands::updateSelectionActions() {
 }
 
 void TSelectionCommands::showShapeInfo(int index) {
-    ::showShapeInfo(FState.labels, FCore.document().at(index), FCore.pointer().FSelectionCount, lengthFormat());
+    ::showShapeInfo(FState.labels, FCore.document().at(index), FCore.pointer().FSelectionCount, lengthFormat(),
+                    FCore.document().keyAt(index));
 }
 
 void TSelectionCommands::showAngleBetweenLines() {

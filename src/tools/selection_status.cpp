@@ -89,10 +89,10 @@ QString formatCoordinate(double valueMm, const TLengthFormatSettings& settings) 
     return formatLength(valueMm, decimal, false, false);
 }
 
-void showShapeInfo(TSelectionLabels& labels, const TVek_Path& shape, int selectionCount,
-                   const TLengthFormatSettings& settings) {
-    labels.lblID = (selectionCount > 0 ? QStringLiteral("(Sel=%1) ").arg(selectionCount + 1) : QString()) +
-                   QStringLiteral("ID=") + QString::number(shape.ID()) + QStringLiteral("; ");
+namespace {
+
+// The range and length labels of one shape.
+void describeShape(TSelectionLabels& labels, const TVek_Path& shape, const TLengthFormatSettings& settings) {
     const QString& kind = shape.ShapeType();
     if (kind == shape_kind::Ellipse) {
         const QString d = std::abs(shape.Width() - shape.Height()) <= 0.01f
@@ -119,6 +119,23 @@ void showShapeInfo(TSelectionLabels& labels, const TVek_Path& shape, int selecti
                 QStringLiteral("Length=") + lengthText(shape.calcTotalLength(), settings) + QStringLiteral("; ");
     }
     labels.lblRange += QLatin1Char(' ') + paletteAndColour(shape);
+}
+
+}  // namespace
+
+void showShapeInfo(TSelectionLabels& labels, const TVek_Path& shape, int selectionCount,
+                   const TLengthFormatSettings& settings, std::uint64_t key) {
+    labels.lblID = (selectionCount > 0 ? QStringLiteral("(Sel=%1) ").arg(selectionCount + 1) : QString()) +
+                   QStringLiteral("ID=") + QString::number(shape.ID()) + QStringLiteral("; ");
+    describeShape(labels, shape, settings);
+    labels.describedKey = key;
+}
+
+void redescribeShape(TSelectionLabels& labels, const TShapeList& doc, const TLengthFormatSettings& settings) {
+    if (labels.describedKey == 0)
+        return;
+    if (const TVek_Path* shape = doc.findPathByKey(labels.describedKey))
+        describeShape(labels, *shape, settings);
 }
 
 void showAngleBetweenLines(TSelectionLabels& labels, const TShapeList& doc, const TSelection& selected,

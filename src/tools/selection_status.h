@@ -8,6 +8,7 @@
 
 #include <QString>
 
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -23,6 +24,9 @@ struct TSelectionLabels {
     QString lblLength;         // length, radius, diameter, circumference
     QString lblTotalLength;    // summed length of several selected paths
     QString lblNumOfStitches;  // holes counted on the selected paths
+    // The document shape (runtime key, 0 for none) whose ends and size the
+    // range and length labels describe: they follow it when it moves.
+    std::uint64_t describedKey = 0;
     bool operator==(const TSelectionLabels&) const = default;
 };
 
@@ -63,8 +67,14 @@ QString formatCoordinate(double valueMm, const TLengthFormatSettings& settings);
 // The identifier, ends, size and palette of one shape into the labels.
 // selectionCount is the selection's last count; above 0 it is shown, plus
 // one, in front of the identifier.
+// key: the shape's runtime key in the document, when it is a document shape.
 void showShapeInfo(TSelectionLabels& labels, const TVek_Path& shape, int selectionCount,
-                   const TLengthFormatSettings& settings);
+                   const TLengthFormatSettings& settings, std::uint64_t key = 0);
+
+// The range and length labels written again from the shape they describe as
+// it is now in the document (moved, turned, resized); unchanged when they
+// describe no shape or one that is gone.
+void redescribeShape(TSelectionLabels& labels, const TShapeList& doc, const TLengthFormatSettings& settings);
 
 // With exactly two shapes selected, both lines, the angle at which they meet
 // goes in front of the identifier label ("Angle=90.00 degree, "); an angle

@@ -20,11 +20,11 @@ TDimensionPanel::TDimensionPanel(QWidget* parent, TEditorCore& editor)
     FEntry->setCurrentIndex(7);
     add(FEntry);
     addLabel(QStringLiteral("Gap:"));
-    FGap = addLengthBox("nbDim_Gap1", 2, 0, 10000, 0.5);
+    FGap = addLengthBox("nbDim_Gap1", 2, 0, 10000, 0.5, kEvaluateOnEnter);
     addLabel(QStringLiteral("Font Size:"));
-    FFontSize = addNumberBox("nbDMS_FontSize", 1, 0.5, 200, 2);
+    FFontSize = addNumberBox("nbDMS_FontSize", 1, 0.5, 200, 2, kEvaluateOnEnter);
     addLabel(QStringLiteral("Decimals:"), "lblDMS_Precision");
-    FPrecision = addNumberBox("nbDMS_Precision", 0, 0, 6, 1);
+    FPrecision = addNumberBox("nbDMS_Precision", 0, 0, 6, 1, kEvaluateOnEnter);
     FSingleLine = addCheck("chkDms_SingleLine", QStringLiteral("Single Line"));
     FSingleLine->setToolTip(QStringLiteral("hotkey: S"));
     FInside = addCheck("chkDms_TextInside", QStringLiteral("Inside"));

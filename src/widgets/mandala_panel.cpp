@@ -6,6 +6,7 @@
 #include "tools/mandala_commands.h"
 #include "widgets/number_box.h"
 #include "widgets/prompts.h"
+#include "widgets/tool_panel.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -36,6 +37,7 @@ TMandalaPanel::TMandalaPanel(QWidget* parent, TEditorCore& core) : QWidget(paren
     auto numberBox = [&](const char* name, int decimals, double min, double max, double value) {
         TNumberBox* box = TNumberBox::create(this, name, decimals, min, max, value);
         box->setMaximumWidth(90);
+        setBoxEntry(box, kExpressionEntry, core);
         column->addWidget(box);
         return box;
     };

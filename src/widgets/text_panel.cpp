@@ -4,6 +4,7 @@
 #include "tools/editor_window.h"
 #include "tools/selection_commands.h"
 #include "tools/text_tool.h"
+#include "model/vek_path.h"
 #include "widgets/number_box.h"
 #include "widgets/prompts.h"
 
@@ -105,6 +106,34 @@ void TTextPanel::cancelEditing() {
     if (own)
         FText->setText(*own);
     FText->clearFocus();
+}
+
+void TTextPanel::loadText(const TVek_Path& text) {
+    if (FText->hasFocus())
+        commitText();
+    ::endTextEditing(FEditing);
+    {
+        // Showing the values is no edit of the text they come from.
+        const QSignalBlocker quietText(FText);
+        const QSignalBlocker quietFonts(FFonts);
+        const QSignalBlocker quietFill(FFill);
+        FText->setText(text.Text());
+        if (const int font = FFonts->findText(text.FontFamily()); font >= 0)
+            FFonts->setCurrentIndex(font);
+        FFill->setChecked(text.TextFill());
+        for (TNumberBox* box : {FSize, FRotation, FTracking, FRadius})
+            box->beginUpdate();
+        FSize->setValue(text.FontSize());
+        FRotation->setValue(text.Rotation());
+        FTracking->setValue(text.TextStretch());
+        setNumberBoxValueFromMm(text.TextRadius(), FRadius, core().window().lengthFormat());
+        for (TNumberBox* box : {FSize, FRotation, FTracking, FRadius})
+            box->endUpdate();
+    }
+    FText->setEnabled(true);
+    FCancel->setEnabled(true);
+    FEditing.FTextEditPosRp = text.StartPt();
+    FEditing.FEditingText = text.ID();
 }
 
 void TTextPanel::commitText() {

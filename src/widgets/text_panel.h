@@ -8,6 +8,7 @@ class QLineEdit;
 class QPushButton;
 struct TTextEditing;
 struct TTextSettings;
+class TVek_Path;
 
 // The text tool's page: the box a text is typed into, its cancel button, the
 // font list and its edit button, and the text's size, rotation, stretch,
@@ -28,6 +29,10 @@ public:
     void endEditing();
     // The cancel button: a new text goes, a document text gets its own text back.
     void cancelEditing();
+    // A text of the document was picked: a text typed into the box is
+    // committed first, then the panel shows the picked text's text, font,
+    // size, rotation, stretch, fill and radius and edits it.
+    void loadText(const TVek_Path& text);
 
     QLineEdit* textBox() const { return FText; }
     QComboBox* fontNames() const { return FFonts; }

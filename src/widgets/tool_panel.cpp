@@ -1,15 +1,60 @@
 #include "widgets/tool_panel.h"
 
+#include "core/expression_parser.h"
 #include "tools/editor_core.h"
 #include "tools/editor_window.h"
 #include "widgets/number_box.h"
+#include "widgets/prompts.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QRadioButton>
+
+namespace {
+
+// Enter in a box: its text evaluated as arithmetic becomes its value. The
+// key is eaten, so it never reaches the window's key commands.
+class TExpressionEntry : public QObject {
+public:
+    TExpressionEntry(TNumberBox* box, TEditorCore& core, std::function<void()> entered)
+        : QObject(box), FCore(core), FEntered(std::move(entered)) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key != Qt::Key_Return && key != Qt::Key_Enter)
+            return false;
+        auto* box = static_cast<TNumberBox*>(watched);
+        guarded(FCore.window().prompts(), [&] {
+            // A malformed expression throws before anything changes.
+            box->setValue(TExpressionParser(QLatin1Char('.'), 2).ParseExpressionToFloat(box->text()));
+            if (FEntered)
+                FEntered();
+        });
+        return true;
+    }
+
+private:
+    TEditorCore& FCore;
+    std::function<void()> FEntered;
+};
+
+void setUpEntry(TNumberBox* box, unsigned entry, TEditorCore& core, std::function<void()> entered) {
+    if (entry & kEvaluateOnEnter)
+        box->installEventFilter(new TExpressionEntry(box, core, std::move(entered)));
+    if (entry & kSelectAllOnClick)
+        QObject::connect(box, &TNumberBox::clicked, box, &QLineEdit::selectAll);
+}
+
+}  // namespace
+
+void setBoxEntry(TNumberBox* box, unsigned entry, TEditorCore& core) { setUpEntry(box, entry, core, {}); }
 
 TToolPanel::TToolPanel(QWidget* parent, const char* pageName, TEditorCore& core)
     : QWidget(parent), FCore(core), FRow(new QHBoxLayout(this)) {
@@ -23,15 +68,18 @@ float TToolPanel::mm(const TNumberBox& box) const {
 
 void TToolPanel::refresh() const { FCore.window().refresh(); }
 
-TNumberBox* TToolPanel::addNumberBox(const char* name, int decimals, double min, double max, double value) {
+TNumberBox* TToolPanel::addNumberBox(const char* name, int decimals, double min, double max, double value,
+                                     unsigned entry) {
     TNumberBox* box = TNumberBox::create(this, name, decimals, min, max, value);
     box->setMaximumWidth(90);
+    setUpEntry(box, entry, FCore, [this, box] { Q_EMIT expressionEntered(box); });
     add(box);
     return box;
 }
 
-TNumberBox* TToolPanel::addLengthBox(const char* name, int decimals, double min, double max, double value) {
-    TNumberBox* box = addNumberBox(name, decimals, min, max, value);
+TNumberBox* TToolPanel::addLengthBox(const char* name, int decimals, double min, double max, double value,
+                                     unsigned entry) {
+    TNumberBox* box = addNumberBox(name, decimals, min, max, value, entry);
     FLengthBoxes.push_back(box);
     return box;
 }

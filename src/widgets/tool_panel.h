@@ -24,7 +24,22 @@ class QRadioButton;
 class TEditorCore;
 class TNumberBox;
 
+// What a number box does beside taking a plain number: Enter evaluates its
+// text as arithmetic ("2*12.5"), a click selects its whole text for typing over.
+enum TBoxEntry : unsigned {
+    kPlainEntry = 0,
+    kEvaluateOnEnter = 1,
+    kSelectAllOnClick = 2,
+    kExpressionEntry = kEvaluateOnEnter | kSelectAllOnClick,
+};
+
+// Gives a box the behaviours of entry; for boxes made outside the panels
+// (the panels' own boxes get theirs from addNumberBox). A malformed
+// expression shows its error through the core's prompts and changes nothing.
+void setBoxEntry(TNumberBox* box, unsigned entry, TEditorCore& core);
+
 class TToolPanel : public QWidget {
+    Q_OBJECT
 public:
     // pageName: the page's object name (the tool table's row names it).
     TToolPanel(QWidget* parent, const char* pageName, TEditorCore& core);
@@ -39,16 +54,23 @@ public:
     // The boxes whose values are lengths: they follow the unit.
     const std::vector<TNumberBox*>& lengthBoxes() const { return FLengthBoxes; }
 
+Q_SIGNALS:
+    // Enter put the value of a typed expression into one of the panel's boxes.
+    void expressionEntered(TNumberBox* box);
+
 protected:
     TEditorCore& core() const { return FCore; }
     // A length box's value in millimetres (its typed text while it has the focus).
     float mm(const TNumberBox& box) const;
     void refresh() const;
 
-    // Controls in the panel's row, left to right, named for translations and tests.
-    TNumberBox* addNumberBox(const char* name, int decimals, double min, double max, double value);
+    // Controls in the panel's row, left to right, named for translations and
+    // tests. entry: TBoxEntry flags.
+    TNumberBox* addNumberBox(const char* name, int decimals, double min, double max, double value,
+                             unsigned entry = kExpressionEntry);
     // A box whose value is a length (lengthBoxes).
-    TNumberBox* addLengthBox(const char* name, int decimals, double min, double max, double value);
+    TNumberBox* addLengthBox(const char* name, int decimals, double min, double max, double value,
+                             unsigned entry = kExpressionEntry);
     QCheckBox* addCheck(const char* name, const QString& text);
     QRadioButton* addRadio(const char* name, const QString& text);
     QLabel* addLabel(const QString& text, const char* name = nullptr);

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QLayout>
+#include <QList>
+
+// Lays the status bar's labels left to right, each as wide as its text, and
+// starts another row when the next one would not fit: a long range or
+// message never hides behind the next label, and the window's minimum width
+// stays that of its widest label, not of all of them side by side.
+class TStatusFlow : public QLayout {
+public:
+    explicit TStatusFlow(QWidget* parent);
+    ~TStatusFlow() override;
+
+    void addItem(QLayoutItem* item) override;
+    int count() const override { return int(FItems.size()); }
+    QLayoutItem* itemAt(int index) const override { return FItems.value(index); }
+    QLayoutItem* takeAt(int index) override;
+
+    Qt::Orientations expandingDirections() const override { return {}; }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+    QSize sizeHint() const override;
+    QSize minimumSize() const override;
+    void setGeometry(const QRect& rect) override;
+
+private:
+    // Places the items in rows inside rect (only measures unless place);
+    // returns the height the rows take.
+    int arrange(const QRect& rect, bool place) const;
+
+    QList<QLayoutItem*> FItems;
+};
