@@ -48,8 +48,10 @@ void TStatusFlow::setGeometry(const QRect& rect) {
     QLayout::setGeometry(rect);
     // The rows the labels take now are the least height the holder may
     // have; the status bar above it then gives them room.
+    // A holder not yet given its width (a window still being built) says nothing.
     const int height = arrange(rect, true);
-    if (QWidget* holder = parentWidget(); holder && holder->minimumHeight() != height)
+    QWidget* holder = parentWidget();
+    if (holder && rect.width() >= minimumSize().width() && holder->minimumHeight() != height)
         holder->setMinimumHeight(height);
 }
 
