@@ -21,10 +21,11 @@ inline const TPrickingIronGroups& irons() {
     return all;
 }
 
-inline TVek_Path randomShape(TRandomGenerator& rnd, int id) {
+// side: of the square the shapes lie in, in millimetres.
+inline TVek_Path randomShape(TRandomGenerator& rnd, int id, double side = 1000.0) {
     auto real = [&](double range) { return float(rnd.real() * range); };
     TVek_Path s(rnd.below(10), 0xFF00FF00, 1.0f, TStrokeDash::Solid, id);
-    const TPointF a(std::round(real(1000) * 100) / 100, std::round(real(1000) * 100) / 100);
+    const TPointF a(std::round(real(side) * 100) / 100, std::round(real(side) * 100) / 100);
     switch (rnd.below(6)) {
     case 0:
         s.drawLinePath(a, a + TPointF(std::round(real(60)) - 30, std::round(real(60)) - 31));

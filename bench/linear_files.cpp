@@ -1,0 +1,107 @@
+// How opening, saving and exporting grow with the drawing: 1,000 to
+// 1,000,000 shapes of the project benchmarks' mix at one density (10,000
+// shapes to the square metre), so a larger drawing is a larger sheet, not
+// a more crowded one. Each reports its time per shape ("us_per_shape"),
+// which stays flat when the work is linear.
+#include "bench_main.h"
+#include "project_drawing.h"
+#include "quiet_editor.h"
+
+#include "core/random.h"
+#include "io/export_drawing.h"
+#include "io/project_file.h"
+#include "model/draw_pallet.h"
+#include "tools/editor_core.h"
+#include "tools/project_commands.h"
+
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <cmath>
+#include <map>
+#include <memory>
+
+namespace {
+
+struct Sheet {
+    QTemporaryDir dir;
+    QString project;
+    TShapeList doc;
+};
+
+Sheet& sheet(int shapes) {
+    static std::map<int, std::unique_ptr<Sheet>> made;
+    std::unique_ptr<Sheet>& s = made[shapes];
+    if (!s) {
+        s = std::make_unique<Sheet>();
+        s->project = s->dir.filePath(QStringLiteral("sheet.vekc"));
+        const double side = 1000.0 * std::sqrt(double(shapes) / 10000.0);
+        TRandomGenerator rnd(2024);
+        for (int i = 0; i < shapes; ++i)
+            s->doc.add(benchdrawing::randomShape(rnd, i + 1, side), 0);
+        s->doc.clearPrintPagesInfo();
+        saveProject(s->project, s->doc, {});
+    }
+    return *s;
+}
+
+void perShape(benchmark::State& state) {
+    state.counters["us_per_shape"] = benchmark::Counter(double(state.range(0)) * 1e-6 * double(state.iterations()),
+                                                        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+void BM_Open(benchmark::State& state) {
+    Sheet& s = sheet(int(state.range(0)));
+    QuietWindow window;
+    for (auto _ : state) {
+        auto core = std::make_unique<TEditorCore>(window);
+        {
+            TProjectCommands commands(*core, benchdrawing::irons());
+            commands.loadProjectFile(s.project);
+        }
+        state.PauseTiming();  // freeing the document is not part of opening
+        core.reset();
+        state.ResumeTiming();
+    }
+    perShape(state);
+}
+
+void BM_Save(benchmark::State& state) {
+    Sheet& s = sheet(int(state.range(0)));
+    const QString path = s.dir.filePath(QStringLiteral("saved.vekc"));
+    for (auto _ : state)
+        saveProject(path, s.doc, {});
+    state.counters["MB"] = double(QFileInfo(path).size()) / 1e6;
+    perShape(state);
+}
+
+void exportAs(benchmark::State& state, const QString& format, bool r14) {
+    Sheet& s = sheet(int(state.range(0)));
+    const TPalletList palette;
+    TExportOptions options;
+    options.holesAsDots = false;  // holes as their outlines, the larger output
+    options.strokeDash = true;
+    options.useDXFR14 = r14;
+    const QString path = s.dir.filePath(QStringLiteral("export.") + format.toLower());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(exportAsSVGorDXF(s.doc, palette, options, path, false, format));
+    state.counters["MB"] = double(QFileInfo(path).size()) / 1e6;
+    perShape(state);
+}
+
+void BM_ExportSvg(benchmark::State& state) { exportAs(state, QStringLiteral("SVG"), true); }
+void BM_ExportDxfR14(benchmark::State& state) { exportAs(state, QStringLiteral("DXF"), true); }
+void BM_ExportDxfR12(benchmark::State& state) { exportAs(state, QStringLiteral("DXF"), false); }
+
+void sizes(benchmark::internal::Benchmark* b) {
+    b->Arg(1000)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->MinTime(0.5);
+}
+BENCHMARK(BM_Open)->Apply(sizes);
+BENCHMARK(BM_Save)->Apply(sizes);
+BENCHMARK(BM_ExportSvg)->Apply(sizes);
+BENCHMARK(BM_ExportDxfR14)->Apply(sizes);
+BENCHMARK(BM_ExportDxfR12)->Apply(sizes);
+
+}  // namespace
+
+int main(int argc, char** argv) { return runBenchmarks(argc, argv); }
