@@ -30,6 +30,24 @@ bool joins(const TVek_Path& a, const TVek_Path& b) {
 
 }  // namespace
 
+std::vector<TArrowHead> arrowHeadsOf(const TVek_Path& shape) {
+    std::vector<TArrowHead> heads;
+    if (shape.ShapeType() != shape_kind::Line || !(shape.ShowArrowSt() || shape.ShowArrowEd())
+        || distanceBetween(shape.StartPt(), shape.EndPt()) <= 0.0f)
+        return heads;
+    const TPointF dir = unitVector(shape.StartPt(), shape.EndPt());
+    const float length = shape.ArrowLen();
+    const auto head = [length](TPointF tip, TPointF along) {
+        return TArrowHead{tip, tip + rotatedUnitVector(along, 30.0f) * length,
+                          tip + rotatedUnitVector(along, -30.0f) * length};
+    };
+    if (shape.ShowArrowSt())
+        heads.push_back(head(shape.StartPt(), dir));
+    if (shape.ShowArrowEd())
+        heads.push_back(head(shape.EndPt(), -dir));
+    return heads;
+}
+
 bool hasSameStroke(const TVek_Path& a, const TVek_Path& b) {
     return a.Color() == b.Color() && a.Thickness() == b.Thickness() && a.Dash() == b.Dash();
 }

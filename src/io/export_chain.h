@@ -48,6 +48,16 @@ struct TExportPlan {
     int count = 0;  // shapes written, chain pieces one by one
 };
 
+// One arrow head as the canvas and the print draw it: two arms from the tip.
+struct TArrowHead {
+    TPointF tip, arm1, arm2;
+};
+
+// The heads a shape shows, at its start and at its end: arms ArrowLen long,
+// 30 degrees either side of the line pointing back along it. Only lines
+// carry heads; none for any other kind or a line of no length.
+std::vector<TArrowHead> arrowHeadsOf(const TVek_Path& shape);
+
 // Both shapes have the same colour, thickness and dash.
 bool hasSameStroke(const TVek_Path& a, const TVek_Path& b);
 

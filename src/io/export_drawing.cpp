@@ -12,13 +12,18 @@ int exportAsSVGorDXF(const TShapeList& document, const TPalletList& palette, con
     const TExportPlan plan = planExport(document, palette, options);
     if (countOnly || plan.count == 0)
         return plan.count;
-    QByteArray bytes;
     try {
-        bytes = format == QLatin1String("SVG") ? svgDocument(plan, options) : dxfDocument(plan, options);
+        // The text goes to the file as it is made; a shape that cannot be
+        // written abandons the file before it replaces anything.
+        writeFileAtomicallyInPieces(fileName, [&](const FilePieceWriter& write) {
+            if (format == QLatin1String("SVG"))
+                writeSvgDocument(plan, options, [&write](QByteArrayView piece) { write(piece); });
+            else
+                write(dxfDocument(plan, options));
+        });
     } catch (const FormatError& e) {
         throw FileError(QStringLiteral("Cannot write the file \"%1\": %2")
                             .arg(QDir::toNativeSeparators(fileName), e.message()));
     }
-    writeFileAtomically(fileName, bytes);
     return plan.count;
 }

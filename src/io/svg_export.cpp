@@ -1,23 +1,32 @@
 #include "io/svg_export.h"
 
-#include "core/number_format.h"
 #include "core/version.h"
 #include "io/export_chain.h"
 #include "geometry/geometry_routines.h"
 #include "model/vek_path.h"
-
-#include <QXmlStreamWriter>
 
 #include <cmath>
 #include <vector>
 
 namespace {
 
-QString f3(double v) { return exportFixed(v, 3); }
+// "x,y" with the given decimals, appended.
+void appendPair(std::string& out, TPointF p, int decimals) {
+    appendFixed(out, p.x, decimals);
+    out += ',';
+    appendFixed(out, p.y, decimals);
+}
 
-// "x,y" with the given decimals.
-QString pair(TPointF p, int decimals) {
-    return exportFixed(p.x, decimals) + QLatin1Char(',') + exportFixed(p.y, decimals);
+std::string fixedText(double value, int decimals) {
+    std::string text;
+    appendFixed(text, value, decimals);
+    return text;
+}
+
+void fixedAttribute(TSvgXmlWriter& xml, std::string_view name, double value, int decimals = 3) {
+    std::string text;
+    appendFixed(text, value, decimals);
+    xml.attribute(name, text);
 }
 
 // The arc as cubics of at most 90 degrees, in order from its start: equal
@@ -31,36 +40,40 @@ std::vector<TVek_Path> arcAsCubics(const TVek_Path& arc) {
     return pieces;
 }
 
-void strokeAttributes(QXmlStreamWriter& xml, const TVek_Path& shape) {
-    xml.writeAttribute(QStringLiteral("stroke"), alphaColorToHtml(shape.Color()));
-    xml.writeAttribute(QStringLiteral("stroke-width"), f3(double(shape.Thickness()) * 0.1));
+void appendCubic(std::string& out, const TVek_Path& p, int decimals) {
+    out += 'C';
+    appendPair(out, p.BezierCp1(), decimals);
+    out += ' ';
+    appendPair(out, p.BezierCp2(), decimals);
+    out += ' ';
+    appendPair(out, p.EndPt(), decimals);
 }
 
-void outlinePath(QXmlStreamWriter& xml, const TVek_Path& shape) {
-    xml.writeStartElement(QStringLiteral("path"));
-    xml.writeAttribute(QStringLiteral("d"), shape.pathText());
-    xml.writeAttribute(QStringLiteral("fill"), QStringLiteral("none"));
+void strokeAttributes(TSvgXmlWriter& xml, TAlphaColor colour, float thickness) {
+    xml.attribute("stroke", alphaColorToHtml(colour));
+    fixedAttribute(xml, "stroke-width", double(thickness) * 0.1);
+}
+
+void outlinePath(TSvgXmlWriter& xml, const TVek_Path& shape) {
+    xml.startElement("path");
+    xml.attribute("d", shape.pathText());
+    xml.attribute("fill", "none");
     setDashArrayForSVG(xml, shape);
 }
 
-void circle(QXmlStreamWriter& xml, TPointF centre, const QString& radius) {
-    xml.writeStartElement(QStringLiteral("circle"));
-    xml.writeAttribute(QStringLiteral("cx"), f3(centre.x));
-    xml.writeAttribute(QStringLiteral("cy"), f3(centre.y));
-    xml.writeAttribute(QStringLiteral("r"), radius);
-    xml.writeAttribute(QStringLiteral("fill"), QStringLiteral("none"));
+void circle(TSvgXmlWriter& xml, TPointF centre, const std::string& radius) {
+    xml.startElement("circle");
+    fixedAttribute(xml, "cx", centre.x);
+    fixedAttribute(xml, "cy", centre.y);
+    xml.attribute("r", radius);
+    xml.attribute("fill", "none");
 }
 
 }  // namespace
 
-QString exportFixed(double value, int decimals) {
-    QString text = numfmt::fixed(value, decimals);
-    if (std::signbit(value) && !text.startsWith(QLatin1Char('-')))
-        text.prepend(QLatin1Char('-'));
-    return text;
-}
+QString exportFixed(double value, int decimals) { return QString::fromStdString(fixedText(value, decimals)); }
 
-void setDashArrayForSVG(QXmlStreamWriter& xml, const TVek_Path& shape) {
+void setDashArrayForSVG(TSvgXmlWriter& xml, const TVek_Path& shape) {
     if (!shape.ExportStrokeDashToSVG())
         return;
     const char* pattern = nullptr;
@@ -81,97 +94,130 @@ void setDashArrayForSVG(QXmlStreamWriter& xml, const TVek_Path& shape) {
     case TStrokeDash::Custom:
         return;
     }
-    xml.writeAttribute(QStringLiteral("stroke-dasharray"), QString::fromLatin1(pattern));
+    xml.attribute("stroke-dasharray", pattern);
 }
 
-QString ToSVG_path(const TVek_Path& shape, bool Skip_M) {
+void appendSvgPathPiece(std::string& out, const TVek_Path& shape, bool Skip_M) {
     const QString& kind = shape.ShapeType();
     if (kind == shape_kind::Arc) {
-        QString text;
         const std::vector<TVek_Path> pieces = arcAsCubics(shape);
         for (std::size_t i = 0; i < pieces.size(); ++i) {
             const TVek_Path& p = pieces[i];
-            if (i == 0 && !Skip_M)
-                text += QLatin1Char('M') + pair(p.StartPt(), 4) + QLatin1Char(' ');
-            text += QLatin1Char('C') + pair(p.BezierCp1(), 4) + QLatin1Char(' ') + pair(p.BezierCp2(), 4)
-                    + QLatin1Char(' ') + pair(p.EndPt(), 4) + QLatin1Char(' ');
+            if (i == 0 && !Skip_M) {
+                out += 'M';
+                appendPair(out, p.StartPt(), 4);
+                out += ' ';
+            }
+            appendCubic(out, p, 4);
+            out += ' ';
         }
-        return text;
+        return;
     }
-    QString text;
-    if (!Skip_M)
-        text += QLatin1Char('M') + pair(shape.StartPt(), 3) + QLatin1Char(' ');
+    if (!Skip_M) {
+        out += 'M';
+        appendPair(out, shape.StartPt(), 3);
+        out += ' ';
+    }
     if (kind == shape_kind::Line) {
-        text += QLatin1Char('L') + pair(shape.EndPt(), 3) + QLatin1Char(' ');
+        out += 'L';
+        appendPair(out, shape.EndPt(), 3);
+        out += ' ';
     } else if (kind == shape_kind::Bezier) {
-        text += QLatin1Char('C') + pair(shape.BezierCp1(), 3) + QLatin1Char(' ') + pair(shape.BezierCp2(), 3)
-                + QLatin1Char(' ') + pair(shape.EndPt(), 3) + QLatin1Char(' ');
+        appendCubic(out, shape, 3);
+        out += ' ';
     }
-    return text;
 }
 
-void addToSVG(QXmlStreamWriter& xml, const TVek_Path& shape, bool ConvertHolesToDots, float DotSize) {
+QString ToSVG_path(const TVek_Path& shape, bool Skip_M) {
+    std::string text;
+    appendSvgPathPiece(text, shape, Skip_M);
+    return QString::fromStdString(text);
+}
+
+void addToSVG(TSvgXmlWriter& xml, const TVek_Path& shape, bool ConvertHolesToDots, float DotSize) {
     const QString& kind = shape.ShapeType();
     if (kind == shape_kind::Line) {
-        xml.writeStartElement(QStringLiteral("line"));
-        xml.writeAttribute(QStringLiteral("x1"), f3(shape.StartPt().x));
-        xml.writeAttribute(QStringLiteral("y1"), f3(shape.StartPt().y));
-        xml.writeAttribute(QStringLiteral("x2"), f3(shape.EndPt().x));
-        xml.writeAttribute(QStringLiteral("y2"), f3(shape.EndPt().y));
+        xml.startElement("line");
+        fixedAttribute(xml, "x1", shape.StartPt().x);
+        fixedAttribute(xml, "y1", shape.StartPt().y);
+        fixedAttribute(xml, "x2", shape.EndPt().x);
+        fixedAttribute(xml, "y2", shape.EndPt().y);
         setDashArrayForSVG(xml, shape);
     } else if (kind == shape_kind::Bezier) {
-        xml.writeStartElement(QStringLiteral("path"));
-        xml.writeAttribute(QStringLiteral("d"), QLatin1Char('M') + pair(shape.StartPt(), 3) + QStringLiteral(" C")
-                                                    + pair(shape.BezierCp1(), 3) + QLatin1Char(' ')
-                                                    + pair(shape.BezierCp2(), 3) + QLatin1Char(' ')
-                                                    + pair(shape.EndPt(), 3));
-        xml.writeAttribute(QStringLiteral("fill"), QStringLiteral("none"));
+        std::string d = "M";
+        appendPair(d, shape.StartPt(), 3);
+        d += ' ';
+        appendCubic(d, shape, 3);
+        xml.startElement("path");
+        xml.attribute("d", d);
+        xml.attribute("fill", "none");
         setDashArrayForSVG(xml, shape);
     } else if (kind == shape_kind::Ellipse) {
         if (shape.Width() == shape.Height()) {
-            circle(xml, shape.Center(), f3(double(shape.Width()) / 2.0));
+            circle(xml, shape.Center(), fixedText(double(shape.Width()) / 2.0, 3));
         } else {
             // The rotation is not written: the axes are the unrotated ellipse's.
-            xml.writeStartElement(QStringLiteral("ellipse"));
-            xml.writeAttribute(QStringLiteral("cx"), f3(shape.Center().x));
-            xml.writeAttribute(QStringLiteral("cy"), f3(shape.Center().y));
-            xml.writeAttribute(QStringLiteral("rx"), f3(double(shape.Width()) / 2.0));
-            xml.writeAttribute(QStringLiteral("ry"), f3(double(shape.Height()) / 2.0));
-            xml.writeAttribute(QStringLiteral("fill"), QStringLiteral("none"));
+            xml.startElement("ellipse");
+            fixedAttribute(xml, "cx", shape.Center().x);
+            fixedAttribute(xml, "cy", shape.Center().y);
+            fixedAttribute(xml, "rx", double(shape.Width()) / 2.0);
+            fixedAttribute(xml, "ry", double(shape.Height()) / 2.0);
+            xml.attribute("fill", "none");
         }
         setDashArrayForSVG(xml, shape);
     } else if (kind == shape_kind::Arc) {
-        if (std::abs(shape.SweepAngle()) <= 180.0f) {
-            // A single cubic for a half circle strays 1.8 % of the radius from
-            // it; pieces of at most 90 degrees stay within 0.03 %.
-            const std::vector<TVek_Path> pieces = arcAsCubics(shape);
-            QString d = QLatin1Char('M') + pair(pieces.front().StartPt(), 3);
-            for (const TVek_Path& p : pieces)
-                d += QStringLiteral(" C") + pair(p.BezierCp1(), 3) + QLatin1Char(' ') + pair(p.BezierCp2(), 3)
-                     + QLatin1Char(' ') + pair(p.EndPt(), 3);
-            xml.writeStartElement(QStringLiteral("path"));
-            xml.writeAttribute(QStringLiteral("d"), d);
-            xml.writeAttribute(QStringLiteral("fill"), QStringLiteral("none"));
-            setDashArrayForSVG(xml, shape);
-        } else {
-            outlinePath(xml, shape);
+        // A single cubic for a half circle strays 1.8 % of the radius from
+        // it; pieces of at most 90 degrees stay within 0.03 %.
+        const std::vector<TVek_Path> pieces = arcAsCubics(shape);
+        std::string d = "M";
+        appendPair(d, pieces.front().StartPt(), 3);
+        for (const TVek_Path& p : pieces) {
+            d += ' ';
+            appendCubic(d, p, 3);
         }
+        xml.startElement("path");
+        xml.attribute("d", d);
+        xml.attribute("fill", "none");
+        setDashArrayForSVG(xml, shape);
     } else if (kind == shape_kind::Dot || (kind == shape_kind::Hole && ConvertHolesToDots)) {
-        circle(xml, shape.Center(), exportFixed(DotSize, 2));
+        circle(xml, shape.Center(), fixedText(DotSize, 2));
     } else if (kind == shape_kind::Hole || kind == shape_kind::Text || kind == shape_kind::Other) {
         outlinePath(xml, shape);
     } else {
         return;
     }
-    strokeAttributes(xml, shape);
-    xml.writeEndElement();
+    strokeAttributes(xml, shape.Color(), shape.Thickness());
+    xml.endElement();
+    addArrowHeadsToSVG(xml, shape);
+}
+
+void addArrowHeadsToSVG(TSvgXmlWriter& xml, const TVek_Path& shape) {
+    const std::vector<TArrowHead> heads = arrowHeadsOf(shape);
+    if (heads.empty())
+        return;
+    std::string d;
+    for (const TArrowHead& h : heads) {
+        if (!d.empty())
+            d += ' ';
+        d += 'M';
+        appendPair(d, h.arm1, 3);
+        d += " L";
+        appendPair(d, h.tip, 3);
+        d += " L";
+        appendPair(d, h.arm2, 3);
+    }
+    xml.startElement("path");
+    xml.attribute("d", d);
+    xml.attribute("fill", "none");
+    strokeAttributes(xml, shape.Color(), shape.Thickness());
+    xml.endElement();
 }
 
 QString chainStrokeColour(TAlphaColor colour) {
     return QStringLiteral("#%1").arg(colour & 0xFFFFFFu, 6, 16, QLatin1Char('0')).toUpper();
 }
 
-void createSVGRoot(QXmlStreamWriter& xml, const TRectF& bounds) {
+void createSVGRoot(TSvgXmlWriter& xml, const TRectF& bounds) {
     double left = bounds.left, top = bounds.top;
     double width = bounds.width(), height = bounds.height();
     if (width == 0.0) {
@@ -182,45 +228,51 @@ void createSVGRoot(QXmlStreamWriter& xml, const TRectF& bounds) {
         top -= 0.5;
         height = 1.0;
     }
-    xml.writeStartElement(QStringLiteral("svg"));
-    xml.writeAttribute(QStringLiteral("xmlns"), kSvgNamespace);
-    xml.writeAttribute(QStringLiteral("xmlns:svg"), kSvgNamespace);
-    xml.writeAttribute(QStringLiteral("width"), f3(width) + QStringLiteral("mm"));
-    xml.writeAttribute(QStringLiteral("height"), f3(height) + QStringLiteral("mm"));
-    xml.writeAttribute(QStringLiteral("version"), QStringLiteral("1.1"));
-    xml.writeAttribute(QStringLiteral("viewBox"), f3(left) + QLatin1Char(' ') + f3(top) + QLatin1Char(' ')
-                                                      + f3(width) + QLatin1Char(' ') + f3(height));
-    xml.writeAttribute(QStringLiteral("preserveAspectRatio"), QStringLiteral("none"));
-    xml.writeTextElement(QStringLiteral("desc"),
-                         QStringLiteral("Created with TesvanoCAD v%1 by Marrowick.").arg(tesvano::kProgramVersion));
+    const std::string ns = kSvgNamespace.toStdString();
+    xml.startElement("svg");
+    xml.attribute("xmlns", ns);
+    xml.attribute("xmlns:svg", ns);
+    xml.attribute("width", fixedText(width, 3) + "mm");
+    xml.attribute("height", fixedText(height, 3) + "mm");
+    xml.attribute("version", "1.1");
+    xml.attribute("viewBox", fixedText(left, 3) + ' ' + fixedText(top, 3) + ' ' + fixedText(width, 3) + ' '
+                                 + fixedText(height, 3));
+    xml.attribute("preserveAspectRatio", "none");
+    xml.textElement("desc", QStringLiteral("Created with TesvanoCAD v%1 by Marrowick.")
+                                .arg(tesvano::kProgramVersion)
+                                .toStdString());
 }
 
-QByteArray svgDocument(const TExportPlan& plan, const TExportOptions& options) {
-    QByteArray bytes;
-    QXmlStreamWriter xml(&bytes);
-    xml.setAutoFormatting(true);
-    xml.writeStartDocument();
+void writeSvgDocument(const TExportPlan& plan, const TExportOptions& options, TSvgXmlWriter::Sink sink) {
+    TSvgXmlWriter xml(std::move(sink));
+    xml.startDocument();
     createSVGRoot(xml, plan.bounds);
-    xml.writeStartElement(QStringLiteral("g"));
+    xml.startElement("g");
+    std::string d;
     for (const TExportItem& item : plan.items) {
         if (!item.isChain()) {
             addToSVG(xml, item.pieces.front(), options.holesAsDots, options.dotRadius);
             continue;
         }
-        QString d;
+        d.clear();
         for (std::size_t i = 0; i < item.pieces.size(); ++i)
-            d += ToSVG_path(item.pieces[i], i > 0);
+            appendSvgPathPiece(d, item.pieces[i], i > 0);
         const TVek_Path& last = item.pieces.back();
-        xml.writeStartElement(QStringLiteral("path"));
-        xml.writeAttribute(QStringLiteral("d"), d);
-        xml.writeAttribute(QStringLiteral("fill"), QStringLiteral("none"));
+        xml.startElement("path");
+        xml.attribute("d", d);
+        xml.attribute("fill", "none");
         setDashArrayForSVG(xml, last);
-        xml.writeAttribute(QStringLiteral("stroke"), chainStrokeColour(last.Color()));
-        xml.writeAttribute(QStringLiteral("stroke-width"), f3(double(last.Thickness()) * 0.1));
-        xml.writeEndElement();
+        xml.attribute("stroke", chainStrokeColour(last.Color()));
+        fixedAttribute(xml, "stroke-width", double(last.Thickness()) * 0.1);
+        xml.endElement();
+        for (const TVek_Path& piece : item.pieces)
+            addArrowHeadsToSVG(xml, piece);
     }
-    xml.writeEndElement();  // g
-    xml.writeEndElement();  // svg
-    xml.writeEndDocument();
+    xml.endDocument();
+}
+
+QByteArray svgDocument(const TExportPlan& plan, const TExportOptions& options) {
+    QByteArray bytes;
+    writeSvgDocument(plan, options, [&bytes](QByteArrayView piece) { bytes.append(piece); });
     return bytes;
 }

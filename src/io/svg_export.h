@@ -1,17 +1,21 @@
 #pragma once
 
 #include "core/geometry_types.h"
+#include "io/svg_export_xml.h"
 
 #include <QString>
 
-class QXmlStreamWriter;
+#include <string>
+
 class TVek_Path;
 
 // The shapes' SVG writers. Coordinates are model millimetres, y growing
 // downward, written as they are: one user unit of the picture is one
 // millimetre of the drawing. Elements are streamed, so attributes come out in
 // the order they are written here (a DOM would sort them). None of these
-// changes the shape; arcs are split and converted on copies.
+// changes the shape; arcs are split and converted on copies. A line with
+// arrow heads (a dimension line) is followed by the heads' strokes, as the
+// canvas and the print draw them.
 
 // Fixed-point text with "." and the given decimals, as export files write
 // numbers: unlike numfmt::fixed a negative value that rounds to zero keeps
@@ -22,7 +26,7 @@ QString exportFixed(double value, int decimals);
 // ExportStrokeDashToSVG is set: "3 1" for Dash, "1" for Dot, "3 1 1 1" for
 // DashDot, "3 1 1 1 1 1" for DashDotDot; nothing for Solid and Custom. The
 // pattern is in user units and does not follow the stroke width.
-void setDashArrayForSVG(QXmlStreamWriter& xml, const TVek_Path& shape);
+void setDashArrayForSVG(TSvgXmlWriter& xml, const TVek_Path& shape);
 
 // The path data of a LINE, BEZIER or ARC as one piece of a chain: "M x,y "
 // unless Skip_M, then "L x,y " for a line, "C c1 c2 end " for a Bézier, each
@@ -30,15 +34,22 @@ void setDashArrayForSVG(QXmlStreamWriter& xml, const TVek_Path& shape);
 // degrees, each written as a cubic with four decimals (its "M" from the arc's
 // start). Any other kind gives only the move (nothing with Skip_M).
 QString ToSVG_path(const TVek_Path& shape, bool Skip_M);
+// ToSVG_path's text appended to out.
+void appendSvgPathPiece(std::string& out, const TVek_Path& shape, bool Skip_M);
 
 // Writes the shape as one element ("line", "path", "circle" or "ellipse")
 // with its geometry, fill none, the dash attribute where the kind has one,
 // "stroke" (alphaColorToHtml of its colour) and "stroke-width" (thickness ×
 // 0.1). Stitching holes with ConvertHolesToDots and dots become circles of
-// radius DotSize. Arcs up to 180 degrees go out as cubics of at most 90
-// degrees. A kind outside these writes nothing. Throws FormatError for a
-// coordinate that is not finite.
-void addToSVG(QXmlStreamWriter& xml, const TVek_Path& shape, bool ConvertHolesToDots, float DotSize);
+// radius DotSize. Arcs go out as cubics of at most 90 degrees, whatever
+// their sweep. A kind outside these writes nothing. Throws FormatError for
+// a coordinate that is not finite.
+void addToSVG(TSvgXmlWriter& xml, const TVek_Path& shape, bool ConvertHolesToDots, float DotSize);
+
+// The shape's arrow heads, when it shows any, as one "path" of two strokes
+// a head ("M arm L tip L arm"), in the shape's stroke colour and width and
+// without dash; nothing for a shape without heads.
+void addArrowHeadsToSVG(TSvgXmlWriter& xml, const TVek_Path& shape);
 
 // "#RRGGBB" of a colour, alpha dropped: the stroke of a chained path.
 QString chainStrokeColour(TAlphaColor colour);
@@ -48,7 +59,7 @@ QString chainStrokeColour(TAlphaColor colour);
 // writes its "desc". A side of the bounds that is 0 long is widened to 1 mm
 // about its middle, since a zero-sized viewBox shows nothing. The caller
 // writes the content and closes the element.
-void createSVGRoot(QXmlStreamWriter& xml, const TRectF& bounds);
+void createSVGRoot(TSvgXmlWriter& xml, const TRectF& bounds);
 
 inline const QString kSvgNamespace = QStringLiteral("http://www.w3.org/2000/svg");
 
@@ -58,6 +69,8 @@ struct TExportOptions;
 // The whole SVG document of an export plan, as UTF-8 bytes: the root sized
 // to the plan's bounds, one "g" holding every item; a lone shape through
 // addToSVG, a chain as one "path" of its pieces' ToSVG_path texts in the
-// style of its last piece ("stroke" as "#RRGGBB"). Throws FormatError for a
-// coordinate that is not finite.
+// style of its last piece ("stroke" as "#RRGGBB"), then the arrow heads of
+// its pieces. Throws FormatError for a coordinate that is not finite.
 QByteArray svgDocument(const TExportPlan& plan, const TExportOptions& options);
+// The same bytes handed to sink in pieces as they are made.
+void writeSvgDocument(const TExportPlan& plan, const TExportOptions& options, TSvgXmlWriter::Sink sink);

@@ -14,7 +14,6 @@
 
 #include <QRegularExpression>
 #include <QXmlStreamReader>
-#include <QXmlStreamWriter>
 
 #include <cmath>
 #include <limits>
@@ -51,10 +50,10 @@ std::vector<Element> readElements(const QByteArray& xml) {
 
 std::vector<Element> written(const TVek_Path& shape, bool dots = false, float dotSize = 0.5f) {
     QByteArray bytes;
-    QXmlStreamWriter xml(&bytes);
-    xml.writeStartElement(QStringLiteral("g"));
+    TSvgXmlWriter xml(bytes);
+    xml.startElement("g");
     addToSVG(xml, shape, dots, dotSize);
-    xml.writeEndElement();
+    xml.endDocument();
     std::vector<Element> all = readElements(bytes);
     all.erase(all.begin());  // the "g"
     return all;
@@ -117,7 +116,6 @@ TEST(SvgNumbers, ThreeDecimalsKeepTheMinusOfARoundedZero) {
 }
 
 TEST(SvgElement, EveryKindBecomesItsElementWithAttributesInOrder) {
-    const TVek_Path arc270 = styled(arc({0, 0}, 10, 0, 270), 0xFF000000, 1, TStrokeDash::Dash, true);
     const TVek_Path holeShape = hole({4, 5});
     const TVek_Path text = outline(QStringLiteral("M0,0 L1,0 L1,1 Z"));
     struct Case {
@@ -158,10 +156,6 @@ TEST(SvgElement, EveryKindBecomesItsElementWithAttributesInOrder) {
         {"hole as is", styled(holeShape, 0xFF000000, 1, TStrokeDash::Solid, true), false,
          {"path",
           {{"d", holeShape.pathText()}, {"fill", "none"}, {"stroke", "Black"}, {"stroke-width", "0.100"}}}},
-        {"270 degree arc", arc270, false,
-         {"path",
-          {{"d", arc270.pathText()}, {"fill", "none"}, {"stroke-dasharray", "3 1"}, {"stroke", "Black"},
-           {"stroke-width", "0.100"}}}},
         {"free outline", styled(text, 0xFF000000, 1, TStrokeDash::Solid, false), false,
          {"path",
           {{"d", "M0,0 L1,0 L1,1 Z "}, {"fill", "none"}, {"stroke", "Black"}, {"stroke-width", "0.100"}}}},
@@ -200,16 +194,20 @@ TEST(SvgElement, DashAttributeFollowsTheDashAndTheExportSwitch) {
     }
 }
 
-TEST(SvgElement, ArcsUpToAHalfCircleAreCubicsOfAtMostNinetyDegreesOnTheCircle) {
+TEST(SvgElement, ArcsOfEverySweepAreCubicsOfAtMostNinetyDegreesOnTheCircle) {
     const struct {
         float sweep;
         int cubics;
-    } cases[] = {{90, 1}, {-90, 1}, {120, 2}, {180, 3}, {-180, 3}};
+    } cases[] = {{90, 1}, {-90, 1}, {120, 2}, {180, 3}, {-180, 3}, {270, 4}, {-270, 4}, {359, 4}};
     for (const auto& c : cases) {
         const TVek_Path a = styled(arc({20, 30}, 10, 45, c.sweep), 0xFF000000, 1, TStrokeDash::Dash, true);
         const std::vector<Element> out = written(a);
         ASSERT_EQ(out.size(), 1u);
         EXPECT_EQ(out[0].name, QStringLiteral("path"));
+        QStringList names;
+        for (const auto& [name, value] : out[0].attributes)
+            names << name;
+        EXPECT_EQ(names.join(QLatin1Char(' ')), QStringLiteral("d fill stroke-dasharray stroke stroke-width"));
         EXPECT_EQ(attribute(out[0], QStringLiteral("stroke-dasharray")), QStringLiteral("3 1")) << c.sweep;
         const QString d = attribute(out[0], QStringLiteral("d"));
         EXPECT_EQ(d.count(QLatin1Char('C')), c.cubics) << c.sweep;
@@ -275,9 +273,9 @@ TEST(SvgRoot, SizedInMillimetresWithTheBoundsAsViewBox) {
     };
     for (const auto& c : cases) {
         QByteArray bytes;
-        QXmlStreamWriter xml(&bytes);
+        TSvgXmlWriter xml(bytes);
         createSVGRoot(xml, c.bounds);
-        xml.writeEndElement();
+        xml.endDocument();
         const std::vector<Element> out = readElements(bytes);
         ASSERT_EQ(out.size(), 2u);
         EXPECT_EQ(out[0].name, QStringLiteral("svg"));
@@ -303,10 +301,10 @@ TEST(SvgElement, CoordinatesThatAreNotFiniteAreRefused) {
     far.setCenter({inf, 0});
     for (const TVek_Path& s : {wild, far}) {
         QByteArray bytes;
-        QXmlStreamWriter xml(&bytes);
+        TSvgXmlWriter xml(bytes);
         EXPECT_THROW(addToSVG(xml, s, true, 0.5f), FormatError);
     }
     QByteArray bytes;
-    QXmlStreamWriter xml(&bytes);
+    TSvgXmlWriter xml(bytes);
     EXPECT_THROW(createSVGRoot(xml, TRectF(0, 0, nan, 1)), FormatError);
 }
