@@ -16,7 +16,8 @@ struct TExportOptions;
 // negated zero keeps its minus), no colour, linetype, z or extrusion; every
 // y multiplied by -1 when FlipYAixis. Lines, circles and dots become LINE and
 // CIRCLE entities, everything else the LINE entities of its outline's
-// getIntervals pieces.
+// getIntervals pieces. In both forms a line's arrow heads follow it as two
+// LINE entities each, from the tip.
 //
 // R14: the layer is the palette index, the colour "by layer", the linetype
 // from the dash; the writer turns y up itself. An arc goes out with its ends
@@ -28,7 +29,8 @@ void addToDXF(const TVek_Path& shape, std::string* DxfR12, TDXFR14Writer* DxfR14
               float DotSize, const QString& LayerName, bool FlipYAixis);
 
 // The fixed parts of the R12 text: a comment, the header with "$ACADVER"
-// "AC1009", the one-layer table ("Layer1") and the ENTITIES head; the end.
+// "AC1009" and millimetres as the unit ("$MEASUREMENT" 1, "$INSUNITS" 4),
+// the one-layer table ("Layer1") and the ENTITIES head; the end.
 void writeDXFHeader(std::string& list);
 void writeDXFTables(std::string& list);
 void writeDXFFooter(std::string& list);

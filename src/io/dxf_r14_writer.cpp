@@ -461,8 +461,10 @@ QByteArray TDXFR14Writer::fileText() const {
     std::string head, tail;
     // The handle seed lies above the two table heads' handles, so a reader
     // that numbers the other objects starts past them.
+    // Metric drawing, millimetre units: without them readers take the
+    // numbers for inches or for no unit at all.
     appendPairs(head, {"0", "SECTION", "2", "HEADER", "9", "$ACADVER", "1", "AC1014", "9", "$HANDSEED", "5", "100",
-                       "0", "ENDSEC"});
+                       "9", "$MEASUREMENT", "70", "1", "9", "$INSUNITS", "70", "4", "0", "ENDSEC"});
     writeTablesSection(head);
     appendPairs(head, {"0", "SECTION", "2", "ENTITIES"});
     appendPairs(tail, {"0", "ENDSEC", "0", "EOF"});

@@ -169,6 +169,15 @@ TExportPlan planExport(const TShapeList& document, const TPalletList& palette, c
         exported.push_back(&s);
     }
     plan.bounds = getBoundaryOfPaths(std::span<const TVek_Path* const>(exported));
+    // Arrow heads reach past their line: the picture holds them whole.
+    for (const TVek_Path* s : exported)
+        for (const TArrowHead& h : arrowHeadsOf(*s))
+            for (const TPointF p : {h.arm1, h.arm2}) {
+                plan.bounds.left = std::min(plan.bounds.left, p.x);
+                plan.bounds.top = std::min(plan.bounds.top, p.y);
+                plan.bounds.right = std::max(plan.bounds.right, p.x);
+                plan.bounds.bottom = std::max(plan.bounds.bottom, p.y);
+            }
 
     // One list per group, in the order the groups first appear in the
     // document, then the shapes without a group. Shapes that are left out

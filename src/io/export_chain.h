@@ -43,7 +43,7 @@ struct TExportItem {
 };
 
 struct TExportPlan {
-    TRectF bounds;  // of every shape that passed the filter, also those left out later
+    TRectF bounds;  // of every shape that passed the filter, also those left out later, arrow heads included
     std::vector<TExportItem> items;
     int count = 0;  // shapes written, chain pieces one by one
 };

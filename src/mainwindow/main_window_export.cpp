@@ -5,6 +5,7 @@
 #include "mainwindow/language_menu.h"
 #include "mainwindow/canvas_controller.h"
 
+#include "canvas/colour_scheme.h"
 #include "widgets/number_box.h"
 #include "widgets/prompts.h"
 #include "widgets/svg_export_options.h"
@@ -75,7 +76,9 @@ void TfrmTesvano::actExportAsSVGExecute(const QAction* Sender) {
     exportOptions.skipHiddenLineTypes = dialog->chkSVGOPT_DoNotExportHiddenLineType->isChecked();
     exportOptions.strokeDash = !dialog->chkSVGOPT_DoNotOutputStrokeDash->isChecked();
     exportOptions.showDimensionShapes = FView.FShowDimensionShapes;
-    exportOptions.holeColour = FView.FScheme.FColor_StitchingHole;
+    // A file is seen on paper or a white page whatever the canvas shows:
+    // holes take the white background's colour, never the dark one's.
+    exportOptions.holeColour = colourSchemeFor(false, FCore.style().FPalletList).FColor_StitchingHole;
     exportOptions.useDXFR14 = options.FUseDXFR14;
     exportOptions.dxfInvertY = options.FDXFExportInvertY;
     const int count =

@@ -82,7 +82,7 @@ TEST(FloatToDxfText, GeneralFormWithSignedZero) {
 TEST(DXFR14Writer, EmptyWriterWritesTheFixedFileLineByLine) {
     TDXFR14Writer w;
     const QStringList expected = QString::fromLatin1(
-        "0|SECTION|2|HEADER|9|$ACADVER|1|AC1014|9|$HANDSEED|5|100|0|ENDSEC|"
+        "0|SECTION|2|HEADER|9|$ACADVER|1|AC1014|9|$HANDSEED|5|100|9|$MEASUREMENT|70|1|9|$INSUNITS|70|4|0|ENDSEC|"
         "0|SECTION|2|TABLES|"
         "0|TABLE|2|LTYPE|5|5|100|AcDbSymbolTable|70|1|"
         "0|LTYPE|2|CONTINUOUS|70|0|3|FMX dash|72|65|73|0|40|0|0|ENDTAB|"

@@ -1,13 +1,15 @@
 // Invariants under test: every shape kind becomes exactly the element, the
 // attributes and the attribute order export files carry; numbers keep a
 // minus that rounds away; arcs go out as cubics of at most 90 degrees that
-// stay on the circle; a zero-sized drawing still gets a visible viewBox; a
-// coordinate that is not finite is refused, never written.
+// stay on the circle; arrow heads follow their line as the canvas draws
+// them; a zero-sized drawing still gets a visible viewBox; a coordinate that
+// is not finite is refused, never written.
 #include "io/svg_export.h"
 
 #include "support/doc_shapes.h"
 #include "support/test_irons.h"
 #include "core/errors.h"
+#include "geometry/geometry_routines.h"
 #include "geometry/path_data.h"
 
 #include <gtest/gtest.h>
@@ -307,4 +309,53 @@ TEST(SvgElement, CoordinatesThatAreNotFiniteAreRefused) {
     QByteArray bytes;
     TSvgXmlWriter xml(bytes);
     EXPECT_THROW(createSVGRoot(xml, TRectF(0, 0, nan, 1)), FormatError);
+}
+
+TEST(SvgElement, ArrowHeadsFollowTheirLineAsTwoArmsAtThirtyDegrees) {
+    const struct {
+        const char* name;
+        bool atStart, atEnd;
+    } cases[] = {{"none", false, false}, {"start", true, false}, {"end", false, true}, {"both", true, true}};
+    const TPointF a(2, 3), b(12, 8);
+    for (const auto& c : cases) {
+        TVek_Path dimension = styled(line(a, b), 0xFF112233, 2, TStrokeDash::Dash, true);
+        dimension.setShowArrowSt(c.atStart);
+        dimension.setShowArrowEd(c.atEnd);
+        dimension.setArrowLen(1.5f);
+        const std::vector<Element> out = written(dimension);
+        const std::size_t heads = std::size_t(c.atStart) + std::size_t(c.atEnd);
+        ASSERT_EQ(out.size(), heads > 0 ? 2u : 1u) << c.name;
+        EXPECT_EQ(out[0].name, QStringLiteral("line")) << c.name;
+        if (heads == 0)
+            continue;
+        EXPECT_EQ(out[1].name, QStringLiteral("path"));
+        EXPECT_EQ(attribute(out[1], QStringLiteral("fill")), QStringLiteral("none"));
+        EXPECT_EQ(attribute(out[1], QStringLiteral("stroke")), QStringLiteral("#112233"));
+        EXPECT_EQ(attribute(out[1], QStringLiteral("stroke-width")), QStringLiteral("0.200"));
+        EXPECT_EQ(attribute(out[1], QStringLiteral("stroke-dasharray")), QStringLiteral("<none>"));
+        const QList<TPathPoint> pts = TPathData::fromText(attribute(out[1], QStringLiteral("d"))).points();
+        ASSERT_EQ(std::size_t(pts.size()), 3 * heads) << c.name;
+        std::vector<TPointF> tips;
+        for (std::size_t h = 0; h < heads; ++h) {
+            const TPointF tip = pts[3 * h + 1].point;
+            tips.push_back(tip);
+            // Each arm points back along the line, 30 degrees off it.
+            const TPointF other = distanceBetween(tip, a) < 0.01f ? b : a;
+            const double along = std::atan2(other.y - tip.y, other.x - tip.x);
+            for (const std::size_t arm : {3 * h, 3 * h + 2}) {
+                const TPointF end = pts[arm].point;
+                EXPECT_NEAR(distanceBetween(tip, end), 1.5, 0.002) << c.name;
+                double off = std::atan2(end.y - tip.y, end.x - tip.x) - along;
+                off = std::remainder(off, 2 * 3.14159265358979);
+                EXPECT_NEAR(std::abs(off) * 180 / 3.14159265358979, 30.0, 0.1) << c.name;
+            }
+        }
+        std::vector<TPointF> expectedTips;
+        if (c.atStart)
+            expectedTips.push_back(a);
+        if (c.atEnd)
+            expectedTips.push_back(b);
+        for (std::size_t h = 0; h < heads; ++h)
+            EXPECT_LT(distanceBetween(tips[h], expectedTips[h]), 0.001f) << c.name;
+    }
 }

@@ -2,7 +2,8 @@
 // XML that real SVG readers show at true size: at 10 pixels per millimetre
 // the picture is the declared size times 10 and a 100 mm line spans 1000
 // pixels where it lies; the path data read back lies on the outlines it
-// came from. The readers are part of the test set-up (scripts/install-deps.sh):
+// came from; arrow heads are seen where the canvas draws them. The readers
+// are part of the test set-up (scripts/install-deps.sh):
 // a missing one fails the test.
 #include "io/export_drawing.h"
 
@@ -243,4 +244,47 @@ TEST_F(SvgReaders, PathDataReadBackLiesOnTheOutlines) {
     for (const auto& o : outlines)
         for (TPointF p : o)
             ASSERT_LT(distanceToPolylines(p, exported), 0.01) << p.x << "," << p.y;
+}
+
+// A dimension line alone: its heads reach past its ends and the readers
+// show them where the canvas draws them.
+TEST(SvgReadersArrowHeads, XmllintAndRsvgConvertSeeBothHeads) {
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("dimension.svg"));
+    TVek_Path dimension = styled(line({0, 10}, {40, 10}), 0);
+    dimension.setShowArrowSt(true);
+    dimension.setShowArrowEd(true);
+    dimension.setArrowLen(3.0f);
+    TShapeList doc;
+    doc.add(dimension, 0);
+    ASSERT_EQ(exportAsSVGorDXF(doc, TPalletList(), everything(), file, false, QStringLiteral("SVG")), 1);
+    int exitCode = 0;
+    QString errors = runReader(QStringLiteral("xmllint"), {QStringLiteral("--noout"), file}, &exitCode);
+    EXPECT_EQ(exitCode, 0) << errors.toStdString();
+    const QString png = dir.filePath(QStringLiteral("dimension.png"));
+    errors = runReader(QStringLiteral("rsvg-convert"),
+                       {QStringLiteral("--dpi-x"), QStringLiteral("254"), QStringLiteral("--dpi-y"),
+                        QStringLiteral("254"), QStringLiteral("-f"), QStringLiteral("png"), QStringLiteral("-o"),
+                        png, file},
+                       &exitCode);
+    ASSERT_EQ(exitCode, 0) << errors.toStdString();
+    const QImage image = QImage(png).convertToFormat(QImage::Format_ARGB32);
+    ASSERT_FALSE(image.isNull());
+    const Declared d = readDeclared(readWholeFile(file));
+    // The arms end 3 mm back from each tip, 1.5 mm off the line: the
+    // picture holds them, and there is ink halfway along each arm.
+    EXPECT_NEAR(d.height, 3.0, 0.01);
+    const auto inkNear = [&](double x, double y) {
+        const int px = int((x - d.left) * 10), py = int((y - d.top) * 10);
+        for (int dy = -2; dy <= 2; ++dy)
+            for (int dx = -2; dx <= 2; ++dx)
+                if (image.rect().contains(px + dx, py + dy) && qAlpha(image.pixel(px + dx, py + dy)) > 127)
+                    return true;
+        return false;
+    };
+    const double armX = 3.0 * std::cos(3.14159265358979 / 6) / 2, armY = 0.75;
+    for (const auto& [x, y] : {std::pair{armX, 10 - armY}, {armX, 10 + armY}, {40 - armX, 10 - armY},
+                               {40 - armX, 10 + armY}})
+        EXPECT_TRUE(inkNear(x, y)) << x << "," << y;
+    EXPECT_FALSE(inkNear(20, 10 - 1.2)) << "nothing off the line between the heads";
 }

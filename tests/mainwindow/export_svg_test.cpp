@@ -2,13 +2,16 @@
 // menu to the written file and its report; the options dialog's choices are
 // stored only when confirmed; the save dialog proposes the project's name in
 // its folder; nothing to export is reported and writes nothing; the export
-// leaves the document, its history and its changed flag as they were.
+// leaves the document, its history and its changed flag as they were; the
+// canvas's colour scheme never colours the file.
 #include "main_window_fixture.h"
 
 #include "widgets/number_box.h"
 #include "widgets/svg_export_options.h"
 #include "io/project_file.h"
+#include "model/draw_pallet.h"
 #include "model/vek_path.h"
+#include "support/test_irons.h"
 
 #include <QAction>
 #include <QApplication>
@@ -186,4 +189,28 @@ TEST_F(ExportSvgTest, AFileThatCannotBeWrittenIsReportedByName) {
     ASSERT_EQ(ask.messages.size(), 1u);
     EXPECT_EQ(ask.messages[0].kind, Prompts::Kind::Error);
     EXPECT_TRUE(ask.messages[0].text.contains(QDir::toNativeSeparators(folder))) << ask.messages[0].text.toStdString();
+}
+
+TEST_F(ExportSvgTest, StitchingHolesKeepTheirWhitePageColourOnEitherCanvasScheme) {
+    TfrmTesvano& w = startOwn();
+    TVek_Path hole(TPalletList::kStitchingHole, 0xFF000000, 1.0f, TStrokeDash::Solid, -1);
+    hole.createStichPath({30, 30}, false, iron("D", 1.0f, 2.0f, 45.0f), 0.0f, 0.0f);
+    addShape(w, hole);
+    auto exported = [&](const char* name) {
+        const QString file = target(name);
+        ask.fileNames.push_back(file);
+        ask.answers.push_back(Prompts::Answer::Yes);
+        exportFromMenu(w, [](TfrmSVGExportOptions& d) { d.rbHole_AsDot->setChecked(true); }, true);
+        QFile f(file);
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << name;
+        return f.readAll();
+    };
+    ASSERT_TRUE(w.state().view.FIsBlackBackgroundMode);
+    const QByteArray onDark = exported("dark.svg");
+    w.findChild<QRadioButton*>(QStringLiteral("rbWhiteBG"))->setChecked(true);
+    ASSERT_FALSE(w.state().view.FIsBlackBackgroundMode);
+    const QByteArray onWhite = exported("white.svg");
+    EXPECT_TRUE(onDark.contains("<circle")) << onDark.toStdString();
+    EXPECT_FALSE(onDark.contains("stroke=\"White\"")) << "white holes vanish on a white page";
+    EXPECT_EQ(onDark, onWhite);
 }

@@ -19,6 +19,8 @@ def main(path):
         "version": doc.dxfversion,
         "errors": [str(e.message) for e in list(auditor.errors) + list(audit.errors)],
         "fixes": [str(f.message) for f in list(auditor.fixes) + list(audit.fixes)],
+        "insunits": doc.header.get("$INSUNITS", -1),
+        "measurement": doc.header.get("$MEASUREMENT", -1),
         "entities": [],
     }
     for e in doc.modelspace():
