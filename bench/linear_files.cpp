@@ -11,6 +11,8 @@
 #include "io/export_drawing.h"
 #include "io/project_file.h"
 #include "model/draw_pallet.h"
+#include "model/duplicate_shapes.h"
+#include "model/intersections.h"
 #include "tools/editor_core.h"
 #include "tools/project_commands.h"
 
@@ -66,6 +68,35 @@ void BM_Open(benchmark::State& state) {
     perShape(state);
 }
 
+// The parts of opening: the file read into a document, then the duplicate
+// check the open command runs on it.
+void BM_ReadFile(benchmark::State& state) {
+    Sheet& s = sheet(int(state.range(0)));
+    TPalletList pallet;
+    TProjectReadContext context;
+    context.irons = &benchdrawing::irons();
+    context.pallet = &pallet;
+    for (auto _ : state) {
+        TProject read = loadProjectFile(s.project, context);
+        state.PauseTiming();
+        read = TProject();
+        state.ResumeTiming();
+    }
+    perShape(state);
+}
+
+void BM_DuplicateCheck(benchmark::State& state) {
+    Sheet& s = sheet(int(state.range(0)));
+    for (auto _ : state) {
+        state.PauseTiming();
+        TShapeList doc = s.doc;
+        TIntersections none;
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(deleteDuplicateShapes(doc, none, true));
+    }
+    perShape(state);
+}
+
 void BM_Save(benchmark::State& state) {
     Sheet& s = sheet(int(state.range(0)));
     const QString path = s.dir.filePath(QStringLiteral("saved.vekc"));
@@ -97,6 +128,8 @@ void sizes(benchmark::internal::Benchmark* b) {
     b->Arg(1000)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->MinTime(0.5);
 }
 BENCHMARK(BM_Open)->Apply(sizes);
+BENCHMARK(BM_ReadFile)->Apply(sizes);
+BENCHMARK(BM_DuplicateCheck)->Apply(sizes);
 BENCHMARK(BM_Save)->Apply(sizes);
 BENCHMARK(BM_ExportSvg)->Apply(sizes);
 BENCHMARK(BM_ExportDxfR14)->Apply(sizes);

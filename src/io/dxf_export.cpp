@@ -166,20 +166,37 @@ void writeDXFTables(std::string& list) {
 
 void writeDXFFooter(std::string& list) { lines(list, {"0", "ENDSEC", "0", "EOF"}); }
 
-QByteArray dxfDocument(const TExportPlan& plan, const TExportOptions& options) {
+void writeDxfDocument(const TExportPlan& plan, const TExportOptions& options,
+                      TFunctionRef<void(QByteArrayView)> put) {
     const QString layer = QStringLiteral("Layer1");
     if (options.useDXFR14) {
         TDXFR14Writer writer;
         for (const TExportItem& item : plan.items)
             for (const TVek_Path& piece : item.pieces)
                 addToDXF(piece, nullptr, &writer, options.holesAsDots, options.dotRadius, layer, options.dxfInvertY);
-        return writer.fileText();
+        writer.writeTo(put);
+        return;
     }
+    // The text goes on in pieces as it is made.
+    constexpr std::size_t kPieceSize = 64 * 1024;
     std::string text;
+    text.reserve(kPieceSize + kPieceSize / 4);
     writeDXFHeader(text);
-    for (const TExportItem& item : plan.items)
-        for (const TVek_Path& piece : item.pieces)
+    for (const TExportItem& item : plan.items) {
+        for (const TVek_Path& piece : item.pieces) {
             addToDXF(piece, &text, nullptr, options.holesAsDots, options.dotRadius, layer, options.dxfInvertY);
+            if (text.size() >= kPieceSize) {
+                put(QByteArrayView(text.data(), qsizetype(text.size())));
+                text.clear();
+            }
+        }
+    }
     writeDXFFooter(text);
-    return QByteArray(text.data(), qsizetype(text.size()));
+    put(QByteArrayView(text.data(), qsizetype(text.size())));
+}
+
+QByteArray dxfDocument(const TExportPlan& plan, const TExportOptions& options) {
+    QByteArray bytes;
+    writeDxfDocument(plan, options, [&bytes](QByteArrayView piece) { bytes.append(piece); });
+    return bytes;
 }

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "core/function_ref.h"
+
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 
 #include <string>
@@ -39,3 +42,5 @@ void writeDXFFooter(std::string& list);
 // pieces of a chain in order and direction. Throws FormatError for a
 // coordinate that is not finite.
 QByteArray dxfDocument(const TExportPlan& plan, const TExportOptions& options);
+// The same bytes handed to put in pieces, in order.
+void writeDxfDocument(const TExportPlan& plan, const TExportOptions& options, TFunctionRef<void(QByteArrayView)> put);

@@ -11,6 +11,10 @@
 
 namespace {
 
+// The entities' text is kept in blocks of about this size, so a large
+// drawing's text is never copied to grow it.
+constexpr std::size_t kEntityBlockSize = 1 << 20;
+
 const QString kContinuous = QStringLiteral("CONTINUOUS");
 const QString kLayerZero = QStringLiteral("0");
 
@@ -68,6 +72,7 @@ TDXFR14Writer::TDXFR14Writer() { Clear(); }
 
 void TDXFR14Writer::Clear() {
     FEntities.clear();
+    FFullBlocks.clear();
     FLayers.clear();
     FLinetypes.clear();
     FLTypeDef.clear();
@@ -198,6 +203,11 @@ void TDXFR14Writer::writeColorAndLinetype(int colour, const QString& name) {
 // ---- Entities ---------------------------------------------------------------------
 
 void TDXFR14Writer::writeEntityHead(const char* kind, const QString& layer, int colour, const QString& linetype) {
+    if (FEntities.size() >= kEntityBlockSize) {
+        FFullBlocks.push_back(std::move(FEntities));
+        FEntities = std::string();
+        FEntities.reserve(kEntityBlockSize + kEntityBlockSize / 8);
+    }
     writeGroup(0, kind);
     writeGroup(100, "AcDbEntity");
     addLayer(layer);
@@ -457,23 +467,27 @@ void TDXFR14Writer::writeTablesSection(std::string& out) const {
     appendPairs(out, {"0", "ENDSEC"});
 }
 
-QByteArray TDXFR14Writer::fileText() const {
-    std::string head, tail;
-    // The handle seed lies above the two table heads' handles, so a reader
-    // that numbers the other objects starts past them.
+void TDXFR14Writer::writeTo(TFunctionRef<void(QByteArrayView)> put) const {
+    std::string head;
     // Metric drawing, millimetre units: without them readers take the
     // numbers for inches or for no unit at all.
     appendPairs(head, {"0", "SECTION", "2", "HEADER", "9", "$ACADVER", "1", "AC1014", "9", "$HANDSEED", "5", "100",
                        "9", "$MEASUREMENT", "70", "1", "9", "$INSUNITS", "70", "4", "0", "ENDSEC"});
     writeTablesSection(head);
     appendPairs(head, {"0", "SECTION", "2", "ENTITIES"});
-    appendPairs(tail, {"0", "ENDSEC", "0", "EOF"});
+    put(QByteArrayView(head.data(), qsizetype(head.size())));
+    for (const std::string& block : FFullBlocks)
+        put(QByteArrayView(block.data(), qsizetype(block.size())));
+    put(QByteArrayView(FEntities.data(), qsizetype(FEntities.size())));
+    put(QByteArrayView("0\r\nENDSEC\r\n0\r\nEOF\r\n"));
+}
+
+QByteArray TDXFR14Writer::fileText() const {
     QByteArray out;
-    out.reserve(qsizetype(head.size() + FEntities.size() + tail.size()));
-    out.append(head.data(), qsizetype(head.size()));
-    out.append(FEntities.data(), qsizetype(FEntities.size()));
-    out.append(tail.data(), qsizetype(tail.size()));
+    writeTo([&out](QByteArrayView piece) { out.append(piece); });
     return out;
 }
 
-void TDXFR14Writer::SaveToFile(const QString& FileName) const { writeFileAtomically(FileName, fileText()); }
+void TDXFR14Writer::SaveToFile(const QString& FileName) const {
+    writeFileAtomicallyInPieces(FileName, [this](const FilePieceWriter& write) { writeTo(write); });
+}

@@ -3,7 +3,10 @@
 #include "core/geometry_types.h"
 #include "model/stroke_dash.h"
 
+#include "core/function_ref.h"
+
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 
 #include <map>
@@ -83,9 +86,12 @@ public:
     void AddPathData(const TPathData& Path, const QString& Layer, int ColorACI, TStrokeDash Dash);
     void AddPathData(const TPathData& Path, const QString& Layer, int ColorACI, const QString& LineTypeName);
 
-    // The whole file: header, tables, entities, "EOF", each line ended by
-    // CR LF, UTF-8 without byte-order mark.
+    // The whole file: header (millimetres: "$MEASUREMENT" 1, "$INSUNITS" 4),
+    // tables, entities, "EOF", each line ended by CR LF, UTF-8 without
+    // byte-order mark.
     QByteArray fileText() const;
+    // fileText's bytes handed to put in pieces, in order.
+    void writeTo(TFunctionRef<void(QByteArrayView)> put) const;
     // Writes fileText() whole or not at all (writeFileAtomically); throws
     // FileError naming the file.
     void SaveToFile(const QString& FileName) const;
@@ -129,7 +135,9 @@ private:
         }
     };
 
-    // The ENTITIES section's body, lines ended by CR LF.
+    // The ENTITIES section's body, lines ended by CR LF: the blocks filled,
+    // then the one being filled.
+    std::vector<std::string> FFullBlocks;
     std::string FEntities;
     std::map<QString, bool, CaseInsensitiveLess> FLayers;  // names used (value unused)
     std::map<QString, bool, CaseInsensitiveLess> FLinetypes;

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <span>
+#include <unordered_map>
 #include <utility>
 
 namespace {
@@ -54,6 +55,12 @@ bool hasSameStroke(const TVek_Path& a, const TVek_Path& b) {
 
 // ---- TChainList -------------------------------------------------------------
 
+namespace {
+
+std::size_t cellHash(std::uint64_t key) { return std::size_t((key * 0x9E3779B97F4A7C15ull) >> 20); }
+
+}  // namespace
+
 std::int64_t TChainList::cellOf(float v) {
     if (!std::isfinite(v))
         return 0;
@@ -63,18 +70,47 @@ std::int64_t TChainList::cellOf(float v) {
     return std::int64_t(std::clamp(std::floor(double(v) / kCellSize), -kLimit, kLimit));
 }
 
-TChainList::TChainList(std::vector<TVek_Path> shapes)
-    : FShapes(std::move(shapes)), FAlive(FShapes.size(), 1), FVisited(FShapes.size(), 0),
-      FRemaining(int(FShapes.size())) {
+TChainList::TChainList(std::span<TVek_Path> shapes)
+    : FShapes(shapes), FAlive(FShapes.size(), 1), FVisited(FShapes.size(), 0), FRemaining(int(FShapes.size())) {
+    FEnds.reserve(2 * FShapes.size());
     for (int i = 0; i < int(FShapes.size()); ++i) {
         const TVek_Path& s = FShapes[i];
         if (!isChainKind(s))
             continue;
-        for (TPointF p : {s.StartPt(), s.EndPt()}) {
-            std::vector<int>& cell = FEnds[cellKey(cellOf(p.x), cellOf(p.y))];
-            if (cell.empty() || cell.back() != i)
-                cell.push_back(i);
-        }
+        const std::uint64_t a = cellKey(cellOf(s.StartPt().x), cellOf(s.StartPt().y));
+        const std::uint64_t b = cellKey(cellOf(s.EndPt().x), cellOf(s.EndPt().y));
+        FEnds.push_back({a, i});
+        if (b != a)
+            FEnds.push_back({b, i});
+    }
+    std::sort(FEnds.begin(), FEnds.end());
+    std::size_t runs = 0;
+    for (std::size_t e = 0; e < FEnds.size(); ++e)
+        runs += e == 0 || FEnds[e].key != FEnds[e - 1].key;
+    std::size_t slots = 16;
+    while (slots < 2 * runs)
+        slots *= 2;
+    FCells.assign(slots, TCellRun{});
+    for (std::size_t e = 0; e < FEnds.size();) {
+        std::size_t end = e + 1;
+        while (end < FEnds.size() && FEnds[end].key == FEnds[e].key)
+            ++end;
+        std::size_t slot = cellHash(FEnds[e].key) & (slots - 1);
+        while (FCells[slot].begin >= 0)
+            slot = (slot + 1) & (slots - 1);
+        FCells[slot] = {FEnds[e].key, int(e), int(end)};
+        e = end;
+    }
+}
+
+std::pair<int, int> TChainList::cellRange(std::uint64_t key) const {
+    const std::size_t mask = FCells.size() - 1;
+    for (std::size_t slot = cellHash(key) & mask;; slot = (slot + 1) & mask) {
+        const TCellRun& run = FCells[slot];
+        if (run.begin < 0)
+            return {0, 0};
+        if (run.key == key)
+            return {run.begin, run.end};
     }
 }
 
@@ -93,11 +129,12 @@ std::optional<int> TChainList::firstTouching(TPointF p, const TVek_Path& like, b
     int best = -1;
     for (std::int64_t dx = -1; dx <= 1; ++dx) {
         for (std::int64_t dy = -1; dy <= 1; ++dy) {
-            const auto cell = FEnds.find(cellKey(cx + dx, cy + dy));
-            if (cell == FEnds.end())
-                continue;
-            for (int i : cell->second) {
-                if ((best >= 0 && i >= best) || !FAlive[i] || i == self || (skipVisited && FVisited[i] == FWalk))
+            const auto [from, to] = cellRange(cellKey(cx + dx, cy + dy));
+            for (int e = from; e < to; ++e) {
+                const int i = FEnds[e].position;
+                if (best >= 0 && i >= best)
+                    break;  // ascending in a cell: the rest come later in the list
+                if (!FAlive[i] || i == self || (skipVisited && FVisited[i] == FWalk))
                     continue;
                 const TVek_Path& s = FShapes[i];
                 if (!joins(like, s))
@@ -180,44 +217,79 @@ TExportPlan planExport(const TShapeList& document, const TPalletList& palette, c
             }
 
     // One list per group, in the order the groups first appear in the
-    // document, then the shapes without a group. Shapes that are left out
-    // by kind still widened the bounds; they never join a chain.
+    // document, then the shapes without a group: all lists lie one after
+    // the other in one array of copies, placed by counting. Shapes that are
+    // left out by kind still widened the bounds; they never join a chain.
     const std::vector<int> groups = getAllGroupIDs(document);
     std::unordered_map<int, std::size_t> listOfGroup;
     for (std::size_t i = 0; i < groups.size(); ++i)
         listOfGroup.emplace(groups[i], i);
-    std::vector<std::vector<TVek_Path>> lists(groups.size() + 1);
-    for (const TVek_Path* s : exported) {
-        if (s->ShapeType() == shape_kind::Other && !options.withTemplates)
+    std::vector<std::size_t> listOf;
+    listOf.reserve(exported.size());
+    std::vector<std::size_t> listStart(groups.size() + 2, 0);
+    for (const TVek_Path*& s : exported) {
+        if ((s->ShapeType() == shape_kind::Other && !options.withTemplates)
+            || ((s->ShapeType() == shape_kind::Text || s->IsDimensionLine()) && !options.withText)) {
+            s = nullptr;
             continue;
-        if ((s->ShapeType() == shape_kind::Text || s->IsDimensionLine()) && !options.withText)
-            continue;
+        }
         const std::size_t list = s->GroupID() > 0 ? listOfGroup.at(s->GroupID()) : groups.size();
-        lists[list].push_back(*s);
-        lists[list].back().setExportStrokeDashToSVG(options.strokeDash);
+        listOf.push_back(list);
+        ++listStart[list + 1];
+    }
+    for (std::size_t l = 1; l < listStart.size(); ++l)
+        listStart[l] += listStart[l - 1];
+    const std::size_t listed = listStart.back();
+    std::vector<TVek_Path> work;
+    {
+        // Copies made in list order: placed by index, then built in place.
+        std::vector<const TVek_Path*> order(listed, nullptr);
+        std::vector<std::size_t> next(listStart.begin(), listStart.end() - 1);
+        std::size_t k = 0;
+        for (const TVek_Path* s : exported)
+            if (s)
+                order[next[listOf[k++]]++] = s;
+        work.reserve(listed);
+        for (const TVek_Path* s : order) {
+            work.push_back(*s);
+            work.back().setExportStrokeDashToSVG(options.strokeDash);
+        }
     }
 
-    for (std::vector<TVek_Path>& list : lists) {
-        if (list.empty())
+    // Pieces in output order; items as ranges until the array stops moving.
+    plan.pieces.reserve(listed);
+    std::vector<std::pair<std::size_t, std::size_t>> ranges;
+    for (std::size_t l = 0; l + 1 < listStart.size(); ++l) {
+        if (listStart[l + 1] == listStart[l])
             continue;
-        TChainList L(std::move(list));
+        TChainList L(std::span<TVek_Path>(work).subspan(listStart[l], listStart[l + 1] - listStart[l]));
         std::optional<int> next;
-        TExportItem chain;
+        std::size_t chainStart = plan.pieces.size();
+        bool inChain = false;
         while (!L.isEmpty()) {
             const int current = next ? *next : L.findChainStart(L.first());
             next = L.findNextChainPath(current);
             ++plan.count;
-            if ((chain.pieces.empty() && !next) || !isChainKind(L.at(current))) {
+            if ((!inChain && !next) || !isChainKind(L.at(current))) {
                 TVek_Path alone = L.take(current);
                 if (alone.ShapeType() == shape_kind::Hole)
                     alone.setColor(options.holeColour);
-                plan.items.emplace_back().pieces.push_back(std::move(alone));
+                ranges.emplace_back(plan.pieces.size(), 1);
+                plan.pieces.push_back(std::move(alone));
                 continue;
             }
-            chain.pieces.push_back(L.take(current));
-            if (!next)
-                plan.items.push_back(std::exchange(chain, TExportItem{}));
+            if (!inChain)
+                chainStart = plan.pieces.size();
+            inChain = true;
+            plan.pieces.push_back(L.take(current));
+            if (!next) {
+                ranges.emplace_back(chainStart, plan.pieces.size() - chainStart);
+                inChain = false;
+            }
         }
     }
+    plan.items.reserve(ranges.size());
+    for (const auto& [from, size] : ranges)
+        plan.items.push_back({std::span<const TVek_Path>(plan.pieces).subspan(from, size)});
     return plan;
 }

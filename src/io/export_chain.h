@@ -5,7 +5,8 @@
 
 #include <cstdint>
 #include <optional>
-#include <unordered_map>
+#include <span>
+#include <utility>
 #include <vector>
 
 class TPalletList;
@@ -36,14 +37,25 @@ struct TExportOptions {
 };
 
 // One element of the output: a shape alone (one piece) or a chain of two or
-// more pieces, each running from where the previous one ends.
+// more pieces, each running from where the previous one ends. The pieces
+// lie in the plan that made the item.
 struct TExportItem {
-    std::vector<TVek_Path> pieces;
+    std::span<const TVek_Path> pieces;
     bool isChain() const { return pieces.size() > 1; }
 };
 
+// Every piece lies in one array in output order and the items point into
+// it, so a plan of many shapes makes few allocations. A plan is moved, never
+// copied: the items point into its own array.
 struct TExportPlan {
+    TExportPlan() = default;
+    TExportPlan(TExportPlan&&) = default;
+    TExportPlan& operator=(TExportPlan&&) = default;
+    TExportPlan(const TExportPlan&) = delete;
+    TExportPlan& operator=(const TExportPlan&) = delete;
+
     TRectF bounds;  // of every shape that passed the filter, also those left out later, arrow heads included
+    std::vector<TVek_Path> pieces;
     std::vector<TExportItem> items;
     int count = 0;  // shapes written, chain pieces one by one
 };
@@ -66,7 +78,8 @@ bool hasSameStroke(const TVek_Path& a, const TVek_Path& b);
 // first shape in list order wins, as a walk down the list would choose.
 class TChainList {
 public:
-    explicit TChainList(std::vector<TVek_Path> shapes);
+    // Works on the shapes in place: pieces are turned round where they lie.
+    explicit TChainList(std::span<TVek_Path> shapes);
 
     bool isEmpty() const { return FRemaining == 0; }
     // Position of the first shape still in the list.
@@ -93,19 +106,35 @@ private:
     // Turns the shape round when its end is farther from p than its start.
     void endAt(int position, TPointF p);
     void startAt(int position, TPointF p);
-    static std::int64_t cellKey(std::int64_t cx, std::int64_t cy) { return (cx << 32) ^ (cy & 0xFFFFFFFF); }
+    static std::uint64_t cellKey(std::int64_t cx, std::int64_t cy) {
+        return (std::uint64_t(cx) << 32) ^ (std::uint64_t(cy) & 0xFFFFFFFFu);
+    }
     static std::int64_t cellOf(float v);
+    // The entries of FEnds in the cell, as a range of positions.
+    std::pair<int, int> cellRange(std::uint64_t key) const;
 
-    std::vector<TVek_Path> FShapes;
+    std::span<TVek_Path> FShapes;
     std::vector<char> FAlive;
     // Shapes taken by the current walk back: those whose stamp is FWalk.
     std::vector<unsigned> FVisited;
     unsigned FWalk = 0;
     int FFirst = 0;
     int FRemaining = 0;
-    // End points of the chainable shapes by grid cell; turning a shape round
-    // keeps its two end points, so the grid never changes.
-    std::unordered_map<std::int64_t, std::vector<int>> FEnds;
+    // End points of the chainable shapes as (cell, position), sorted, and
+    // an open-addressed table from a cell to its run in them; turning a
+    // shape round keeps its two end points, so neither ever changes.
+    struct TCellEnd {
+        std::uint64_t key;
+        int position;
+        bool operator<(const TCellEnd& o) const { return key != o.key ? key < o.key : position < o.position; }
+    };
+    std::vector<TCellEnd> FEnds;
+    struct TCellRun {
+        std::uint64_t key = 0;
+        int begin = -1;  // -1: an empty slot
+        int end = 0;
+    };
+    std::vector<TCellRun> FCells;
 };
 
 // Chooses, orders and chains the shapes of the document.

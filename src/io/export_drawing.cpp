@@ -19,7 +19,7 @@ int exportAsSVGorDXF(const TShapeList& document, const TPalletList& palette, con
             if (format == QLatin1String("SVG"))
                 writeSvgDocument(plan, options, [&write](QByteArrayView piece) { write(piece); });
             else
-                write(dxfDocument(plan, options));
+                writeDxfDocument(plan, options, write);
         });
     } catch (const FormatError& e) {
         throw FileError(QStringLiteral("Cannot write the file \"%1\": %2")
