@@ -167,13 +167,21 @@ void writeDXFTables(std::string& list) {
 void writeDXFFooter(std::string& list) { lines(list, {"0", "ENDSEC", "0", "EOF"}); }
 
 void writeDxfDocument(const TExportPlan& plan, const TExportOptions& options,
-                      TFunctionRef<void(QByteArrayView)> put) {
+                      TFunctionRef<void(QByteArrayView)> put, const std::function<void(double done)>& progress) {
     const QString layer = QStringLiteral("Layer1");
+    std::size_t written = 0;
+    const auto itemWritten = [&] {
+        constexpr std::size_t kItemsPerReport = 4096;
+        if (progress && ++written % kItemsPerReport == 0)
+            progress(double(written) / double(plan.items.size()));
+    };
     if (options.useDXFR14) {
         TDXFR14Writer writer;
-        for (const TExportItem& item : plan.items)
+        for (const TExportItem& item : plan.items) {
+            itemWritten();
             for (const TVek_Path& piece : item.pieces)
                 addToDXF(piece, nullptr, &writer, options.holesAsDots, options.dotRadius, layer, options.dxfInvertY);
+        }
         writer.writeTo(put);
         return;
     }
@@ -183,6 +191,7 @@ void writeDxfDocument(const TExportPlan& plan, const TExportOptions& options,
     text.reserve(kPieceSize + kPieceSize / 4);
     writeDXFHeader(text);
     for (const TExportItem& item : plan.items) {
+        itemWritten();
         for (const TVek_Path& piece : item.pieces) {
             addToDXF(piece, &text, nullptr, options.holesAsDots, options.dotRadius, layer, options.dxfInvertY);
             if (text.size() >= kPieceSize) {

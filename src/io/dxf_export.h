@@ -6,6 +6,7 @@
 #include <QByteArrayView>
 #include <QString>
 
+#include <functional>
 #include <string>
 
 class TDXFR14Writer;
@@ -42,5 +43,7 @@ void writeDXFFooter(std::string& list);
 // pieces of a chain in order and direction. Throws FormatError for a
 // coordinate that is not finite.
 QByteArray dxfDocument(const TExportPlan& plan, const TExportOptions& options);
-// The same bytes handed to put in pieces, in order.
-void writeDxfDocument(const TExportPlan& plan, const TExportOptions& options, TFunctionRef<void(QByteArrayView)> put);
+// The same bytes handed to put in pieces, in order; progress, when given,
+// hears the part of the items written now and then.
+void writeDxfDocument(const TExportPlan& plan, const TExportOptions& options, TFunctionRef<void(QByteArrayView)> put,
+                      const std::function<void(double done)>& progress = {});

@@ -8,7 +8,8 @@
 #include <QDir>
 
 int exportAsSVGorDXF(const TShapeList& document, const TPalletList& palette, const TExportOptions& options,
-                     const QString& fileName, bool countOnly, const QString& format) {
+                     const QString& fileName, bool countOnly, const QString& format,
+                     const std::function<void(double done)>& progress) {
     const TExportPlan plan = planExport(document, palette, options);
     if (countOnly || plan.count == 0)
         return plan.count;
@@ -17,10 +18,12 @@ int exportAsSVGorDXF(const TShapeList& document, const TPalletList& palette, con
         // written abandons the file before it replaces anything.
         writeFileAtomicallyInPieces(fileName, [&](const FilePieceWriter& write) {
             if (format == QLatin1String("SVG"))
-                writeSvgDocument(plan, options, [&write](QByteArrayView piece) { write(piece); });
+                writeSvgDocument(plan, options, [&write](QByteArrayView piece) { write(piece); }, progress);
             else
-                writeDxfDocument(plan, options, write);
+                writeDxfDocument(plan, options, write, progress);
         });
+        if (progress)
+            progress(1.0);
     } catch (const FormatError& e) {
         throw FileError(QStringLiteral("Cannot write the file \"%1\": %2")
                             .arg(QDir::toNativeSeparators(fileName), e.message()));

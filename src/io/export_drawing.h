@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <functional>
+
 class TShapeList;
 class TPalletList;
 
@@ -13,6 +15,8 @@ class TPalletList;
 // and countOnly is false. It is written whole or not at all: a target that
 // cannot be written, or a coordinate that is not finite, throws FileError
 // naming the file and leaves any older file as it was. The document is not
-// changed.
+// changed. progress, when given, hears how much of the file is written
+// (0 to 1) as the shapes go out.
 int exportAsSVGorDXF(const TShapeList& document, const TPalletList& palette, const TExportOptions& options,
-                     const QString& fileName, bool countOnly, const QString& format);
+                     const QString& fileName, bool countOnly, const QString& format,
+                     const std::function<void(double done)>& progress = {});

@@ -10,6 +10,9 @@
 
 namespace {
 
+// Items written between two progress reports.
+constexpr std::size_t kItemsPerReport = 4096;
+
 // "x,y" with the given decimals, appended.
 void appendPair(std::string& out, TPointF p, int decimals) {
     appendFixed(out, p.x, decimals);
@@ -243,13 +246,17 @@ void createSVGRoot(TSvgXmlWriter& xml, const TRectF& bounds) {
                                 .toStdString());
 }
 
-void writeSvgDocument(const TExportPlan& plan, const TExportOptions& options, TSvgXmlWriter::Sink sink) {
+void writeSvgDocument(const TExportPlan& plan, const TExportOptions& options, TSvgXmlWriter::Sink sink,
+                      const std::function<void(double done)>& progress) {
     TSvgXmlWriter xml(std::move(sink));
     xml.startDocument();
     createSVGRoot(xml, plan.bounds);
     xml.startElement("g");
     std::string d;
+    std::size_t written = 0;
     for (const TExportItem& item : plan.items) {
+        if (progress && ++written % kItemsPerReport == 0)
+            progress(double(written) / double(plan.items.size()));
         if (!item.isChain()) {
             addToSVG(xml, item.pieces.front(), options.holesAsDots, options.dotRadius);
             continue;

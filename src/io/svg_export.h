@@ -5,6 +5,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <string>
 
 class TVek_Path;
@@ -72,5 +73,7 @@ struct TExportOptions;
 // style of its last piece ("stroke" as "#RRGGBB"), then the arrow heads of
 // its pieces. Throws FormatError for a coordinate that is not finite.
 QByteArray svgDocument(const TExportPlan& plan, const TExportOptions& options);
-// The same bytes handed to sink in pieces as they are made.
-void writeSvgDocument(const TExportPlan& plan, const TExportOptions& options, TSvgXmlWriter::Sink sink);
+// The same bytes handed to sink in pieces as they are made; progress, when
+// given, hears the part of the items written now and then.
+void writeSvgDocument(const TExportPlan& plan, const TExportOptions& options, TSvgXmlWriter::Sink sink,
+                      const std::function<void(double done)>& progress = {});

@@ -10,12 +10,15 @@
 #include "widgets/prompts.h"
 #include "widgets/svg_export_options.h"
 #include "io/export_drawing.h"
+#include "io/export_progress.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QDir>
 #include <QFileInfo>
+#include <QLabel>
 #include <QRadioButton>
+#include <QScopeGuard>
 
 void TfrmTesvano::actExportAsSVGExecute(const QAction* Sender) {
     const bool svg = !Sender || Sender->objectName() == QLatin1String("actExportAsSVG");
@@ -81,8 +84,19 @@ void TfrmTesvano::actExportAsSVGExecute(const QAction* Sender) {
     exportOptions.holeColour = colourSchemeFor(false, FCore.style().FPalletList).FColor_StitchingHole;
     exportOptions.useDXFR14 = options.FUseDXFR14;
     exportOptions.dxfInvertY = options.FDXFExportInvertY;
-    const int count =
-        exportAsSVGorDXF(FCore.document(), FCore.style().FPalletList, exportOptions, fileName, false, format);
+    int count = 0;
+    {
+        // A large drawing takes a while: the busy cursor at once, the
+        // progress in the status bar once it has taken a second.
+        FLink.setBusyCursor(true);
+        const auto restore = qScopeGuard([this] { FLink.setBusyCursor(false); });
+        TProgressGate progress([this, &format](int percent) {
+            FStatusBar.lblStatus->setText(QStringLiteral("%1 export: %2 %").arg(format).arg(percent));
+            FStatusBar.lblStatus->repaint();
+        });
+        count = exportAsSVGorDXF(FCore.document(), FCore.style().FPalletList, exportOptions, fileName, false, format,
+                                 [&progress](double done) { progress.report(done); });
+    }
     if (count == 0) {
         nothingToExport();
         return;

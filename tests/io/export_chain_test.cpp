@@ -24,6 +24,7 @@
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
 
+#include <algorithm>
 #include <functional>
 #include <unistd.h>
 #include <limits>
@@ -317,4 +318,40 @@ TEST(ExportFile, AFailedWriteNamesTheFileAndLeavesNoPartialOrChangedFile) {
         EXPECT_EQ(readWholeFile(locked), QByteArray("older content"));
     }
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 2) << "no temporary file is left";
+}
+
+TEST(ExportFile, ProgressRisesToTheEndAndAFailurePartWayKeepsTheOlderFile) {
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("many.svg"));
+    writeFileAtomically(file, "older content");
+    // Lines that touch nothing: one item each, enough for several reports.
+    std::vector<TVek_Path> shapes;
+    for (int i = 0; i < 20000; ++i)
+        shapes.push_back(black(line({float(i % 100) * 3, float(i / 100) * 3}, {float(i % 100) * 3 + 1, float(i / 100) * 3})));
+    // A circle whose size is lost: its outline still bounds the picture.
+    TVek_Path wild = black(circle({5, 5}, 2));
+    wild.setWidth(std::numeric_limits<float>::quiet_NaN());
+    for (const bool fails : {true, false}) {
+        TShapeList doc = documentOf(shapes);
+        if (fails)
+            doc.add(wild, 0);  // the last shape: written after most of the file
+        for (const char* format : {"SVG", "DXF"}) {
+            std::vector<double> heard;
+            const auto write = [&] {
+                return exportAsSVGorDXF(doc, TPalletList(), {}, file, false, QString::fromLatin1(format),
+                                        [&heard](double done) { heard.push_back(done); });
+            };
+            if (fails) {
+                EXPECT_THROW(write(), FileError) << format;
+                EXPECT_EQ(readWholeFile(file), QByteArray("older content")) << format;
+            } else {
+                EXPECT_EQ(write(), 20000) << format;
+            }
+            ASSERT_GE(heard.size(), 4u) << format;
+            EXPECT_TRUE(std::is_sorted(heard.begin(), heard.end())) << format;
+            EXPECT_GT(heard.front(), 0.0);
+            EXPECT_EQ(heard.back() == 1.0, !fails) << format << ": the end is heard only when the file is written";
+        }
+    }
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1) << "no temporary file is left";
 }
