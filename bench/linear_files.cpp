@@ -120,6 +120,15 @@ void exportAs(benchmark::State& state, const QString& format, bool r14) {
     perShape(state);
 }
 
+// The choice, order and chains of what an export writes, without writing.
+void BM_ExportPlan(benchmark::State& state) {
+    Sheet& s = sheet(int(state.range(0)));
+    const TPalletList palette;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(planExport(s.doc, palette, TExportOptions()).count);
+    perShape(state);
+}
+
 void BM_ExportSvg(benchmark::State& state) { exportAs(state, QStringLiteral("SVG"), true); }
 void BM_ExportDxfR14(benchmark::State& state) { exportAs(state, QStringLiteral("DXF"), true); }
 void BM_ExportDxfR12(benchmark::State& state) { exportAs(state, QStringLiteral("DXF"), false); }
@@ -131,6 +140,7 @@ BENCHMARK(BM_Open)->Apply(sizes);
 BENCHMARK(BM_ReadFile)->Apply(sizes);
 BENCHMARK(BM_DuplicateCheck)->Apply(sizes);
 BENCHMARK(BM_Save)->Apply(sizes);
+BENCHMARK(BM_ExportPlan)->Apply(sizes);
 BENCHMARK(BM_ExportSvg)->Apply(sizes);
 BENCHMARK(BM_ExportDxfR14)->Apply(sizes);
 BENCHMARK(BM_ExportDxfR12)->Apply(sizes);

@@ -25,10 +25,6 @@ bool isChainKind(const TVek_Path& s) {
     return k == shape_kind::Line || k == shape_kind::Bezier || k == shape_kind::Arc;
 }
 
-bool joins(const TVek_Path& a, const TVek_Path& b) {
-    return a.PalletIndex() == b.PalletIndex() && hasSameStroke(a, b);
-}
-
 }  // namespace
 
 std::vector<TArrowHead> arrowHeadsOf(const TVek_Path& shape) {
@@ -79,9 +75,10 @@ TChainList::TChainList(std::span<TVek_Path> shapes)
             continue;
         const std::uint64_t a = cellKey(cellOf(s.StartPt().x), cellOf(s.StartPt().y));
         const std::uint64_t b = cellKey(cellOf(s.EndPt().x), cellOf(s.EndPt().y));
-        FEnds.push_back({a, i});
+        const TJoinable joinable = joinableOf(s);
+        FEnds.push_back({a, i, joinable});
         if (b != a)
-            FEnds.push_back({b, i});
+            FEnds.push_back({b, i, joinable});
     }
     std::sort(FEnds.begin(), FEnds.end());
     std::size_t runs = 0;
@@ -124,8 +121,13 @@ TVek_Path TChainList::take(int position) {
     return std::move(FShapes[position]);
 }
 
-std::optional<int> TChainList::firstTouching(TPointF p, const TVek_Path& like, bool skipVisited, int self) const {
+TChainList::TJoinable TChainList::joinableOf(const TVek_Path& s) {
+    return {s.StartPt(), s.EndPt(), s.PalletIndex(), s.Color(), s.Thickness(), s.Dash()};
+}
+
+std::optional<int> TChainList::firstTouching(TPointF p, const TVek_Path& shape, bool skipVisited, int self) const {
     const std::int64_t cx = cellOf(p.x), cy = cellOf(p.y);
+    const TJoinable like = joinableOf(shape);
     int best = -1;
     for (std::int64_t dx = -1; dx <= 1; ++dx) {
         for (std::int64_t dy = -1; dy <= 1; ++dy) {
@@ -136,11 +138,10 @@ std::optional<int> TChainList::firstTouching(TPointF p, const TVek_Path& like, b
                     break;  // ascending in a cell: the rest come later in the list
                 if (!FAlive[i] || i == self || (skipVisited && FVisited[i] == FWalk))
                     continue;
-                const TVek_Path& s = FShapes[i];
-                if (!joins(like, s))
+                const TJoinable& s = FEnds[e].shape;
+                if (!like.joins(s))
                     continue;
-                if (distanceBetween(s.StartPt(), p) < kChainTolerance
-                    || distanceBetween(s.EndPt(), p) < kChainTolerance)
+                if (distanceBetween(s.start, p) < kChainTolerance || distanceBetween(s.end, p) < kChainTolerance)
                     best = i;
             }
         }

@@ -101,8 +101,8 @@ public:
 
 private:
     // The first shape in list order, other than the excluded ones, that can
-    // join `like` at point p.
-    std::optional<int> firstTouching(TPointF p, const TVek_Path& like, bool skipVisited, int self) const;
+    // join `shape` at point p.
+    std::optional<int> firstTouching(TPointF p, const TVek_Path& shape, bool skipVisited, int self) const;
     // Turns the shape round when its end is farther from p than its start.
     void endAt(int position, TPointF p);
     void startAt(int position, TPointF p);
@@ -123,9 +123,24 @@ private:
     // End points of the chainable shapes as (cell, position), sorted, and
     // an open-addressed table from a cell to its run in them; turning a
     // shape round keeps its two end points, so neither ever changes.
+    // What deciding whether a shape joins needs, kept beside its cell so a
+    // search touches no shape it does not choose: a large drawing's shapes
+    // lie far apart in memory.
+    struct TJoinable {
+        TPointF start, end;  // either order: turning round keeps both
+        int pallet = 0;
+        TAlphaColor colour = 0;
+        float thickness = 0.0f;
+        TStrokeDash dash = TStrokeDash::Solid;
+        bool joins(const TJoinable& o) const {
+            return pallet == o.pallet && colour == o.colour && thickness == o.thickness && dash == o.dash;
+        }
+    };
+    static TJoinable joinableOf(const TVek_Path& s);
     struct TCellEnd {
         std::uint64_t key;
         int position;
+        TJoinable shape;
         bool operator<(const TCellEnd& o) const { return key != o.key ? key < o.key : position < o.position; }
     };
     std::vector<TCellEnd> FEnds;
