@@ -66,11 +66,12 @@ std::int64_t TChainList::cellOf(float v) {
     return std::int64_t(std::clamp(std::floor(double(v) / kCellSize), -kLimit, kLimit));
 }
 
-TChainList::TChainList(std::span<TVek_Path> shapes)
-    : FShapes(shapes), FAlive(FShapes.size(), 1), FVisited(FShapes.size(), 0), FRemaining(int(FShapes.size())) {
+TChainList::TChainList(std::span<const TVek_Path* const> shapes)
+    : FShapes(shapes), FAlive(FShapes.size(), 1), FVisited(FShapes.size(), 0), FRemaining(int(FShapes.size())),
+      FTurned(FShapes.size()) {
     FEnds.reserve(2 * FShapes.size());
     for (int i = 0; i < int(FShapes.size()); ++i) {
-        const TVek_Path& s = FShapes[i];
+        const TVek_Path& s = *FShapes[i];
         if (!isChainKind(s))
             continue;
         const std::uint64_t a = cellKey(cellOf(s.StartPt().x), cellOf(s.StartPt().y));
@@ -118,7 +119,9 @@ TVek_Path TChainList::take(int position) {
     --FRemaining;
     while (FFirst < int(FShapes.size()) && !FAlive[FFirst])
         ++FFirst;
-    return std::move(FShapes[position]);
+    if (FTurned[position])
+        return std::move(*FTurned[position]);
+    return *FShapes[position];
 }
 
 TChainList::TJoinable TChainList::joinableOf(const TVek_Path& s) {
@@ -149,27 +152,33 @@ std::optional<int> TChainList::firstTouching(TPointF p, const TVek_Path& shape, 
     return best >= 0 ? std::optional<int>(best) : std::nullopt;
 }
 
+TVek_Path& TChainList::turnable(int position) {
+    if (!FTurned[position])
+        FTurned[position] = std::make_unique<TVek_Path>(*FShapes[position]);
+    return *FTurned[position];
+}
+
 void TChainList::endAt(int position, TPointF p) {
-    TVek_Path& s = FShapes[position];
+    const TVek_Path& s = at(position);
     if (distanceBetween(s.EndPt(), p) > distanceBetween(s.StartPt(), p))
-        s.reversePath();
+        turnable(position).reversePath();
 }
 
 void TChainList::startAt(int position, TPointF p) {
-    TVek_Path& s = FShapes[position];
+    const TVek_Path& s = at(position);
     if (distanceBetween(s.StartPt(), p) > distanceBetween(s.EndPt(), p))
-        s.reversePath();
+        turnable(position).reversePath();
 }
 
 int TChainList::findChainStart(int position) {
-    if (!isChainKind(FShapes[position]))
+    if (!isChainKind(at(position)))
         return position;
     ++FWalk;
     FVisited[position] = FWalk;
     int current = position;
     while (true) {
-        const TPointF start = FShapes[current].StartPt();
-        const std::optional<int> before = firstTouching(start, FShapes[current], true, -1);
+        const TPointF start = at(current).StartPt();
+        const std::optional<int> before = firstTouching(start, at(current), true, -1);
         if (!before)
             return current;
         endAt(*before, start);
@@ -179,10 +188,10 @@ int TChainList::findChainStart(int position) {
 }
 
 std::optional<int> TChainList::findNextChainPath(int position) {
-    if (!isChainKind(FShapes[position]))
+    if (!isChainKind(at(position)))
         return std::nullopt;
-    const TPointF end = FShapes[position].EndPt();
-    const std::optional<int> next = firstTouching(end, FShapes[position], false, position);
+    const TPointF end = at(position).EndPt();
+    const std::optional<int> next = firstTouching(end, at(position), false, position);
     if (next)
         startAt(*next, end);
     return next;
@@ -241,20 +250,14 @@ TExportPlan planExport(const TShapeList& document, const TPalletList& palette, c
     for (std::size_t l = 1; l < listStart.size(); ++l)
         listStart[l] += listStart[l - 1];
     const std::size_t listed = listStart.back();
-    std::vector<TVek_Path> work;
+    // The shapes in list order; copies are made as the pieces are taken.
+    std::vector<const TVek_Path*> order(listed, nullptr);
     {
-        // Copies made in list order: placed by index, then built in place.
-        std::vector<const TVek_Path*> order(listed, nullptr);
         std::vector<std::size_t> next(listStart.begin(), listStart.end() - 1);
         std::size_t k = 0;
         for (const TVek_Path* s : exported)
             if (s)
                 order[next[listOf[k++]]++] = s;
-        work.reserve(listed);
-        for (const TVek_Path* s : order) {
-            work.push_back(*s);
-            work.back().setExportStrokeDashToSVG(options.strokeDash);
-        }
     }
 
     // Pieces in output order; items as ranges until the array stops moving.
@@ -263,7 +266,7 @@ TExportPlan planExport(const TShapeList& document, const TPalletList& palette, c
     for (std::size_t l = 0; l + 1 < listStart.size(); ++l) {
         if (listStart[l + 1] == listStart[l])
             continue;
-        TChainList L(std::span<TVek_Path>(work).subspan(listStart[l], listStart[l + 1] - listStart[l]));
+        TChainList L(std::span<const TVek_Path* const>(order).subspan(listStart[l], listStart[l + 1] - listStart[l]));
         std::optional<int> next;
         std::size_t chainStart = plan.pieces.size();
         bool inChain = false;
@@ -272,17 +275,18 @@ TExportPlan planExport(const TShapeList& document, const TPalletList& palette, c
             next = L.findNextChainPath(current);
             ++plan.count;
             if ((!inChain && !next) || !isChainKind(L.at(current))) {
-                TVek_Path alone = L.take(current);
+                ranges.emplace_back(plan.pieces.size(), 1);
+                TVek_Path& alone = plan.pieces.emplace_back(L.take(current));
+                alone.setExportStrokeDashToSVG(options.strokeDash);
                 if (alone.ShapeType() == shape_kind::Hole)
                     alone.setColor(options.holeColour);
-                ranges.emplace_back(plan.pieces.size(), 1);
-                plan.pieces.push_back(std::move(alone));
                 continue;
             }
             if (!inChain)
                 chainStart = plan.pieces.size();
             inChain = true;
             plan.pieces.push_back(L.take(current));
+            plan.pieces.back().setExportStrokeDashToSVG(options.strokeDash);
             if (!next) {
                 ranges.emplace_back(chainStart, plan.pieces.size() - chainStart);
                 inChain = false;

@@ -4,6 +4,7 @@
 #include "model/vek_path.h"
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <utility>
@@ -78,13 +79,16 @@ bool hasSameStroke(const TVek_Path& a, const TVek_Path& b);
 // first shape in list order wins, as a walk down the list would choose.
 class TChainList {
 public:
-    // Works on the shapes in place: pieces are turned round where they lie.
-    explicit TChainList(std::span<TVek_Path> shapes);
+    // The shapes stay where they are: a piece that must be turned round is
+    // copied first, and take() copies the rest.
+    explicit TChainList(std::span<const TVek_Path* const> shapes);
 
     bool isEmpty() const { return FRemaining == 0; }
     // Position of the first shape still in the list.
     int first() const;
-    const TVek_Path& at(int position) const { return FShapes[position]; }
+    const TVek_Path& at(int position) const {
+        return FTurned[position] ? *FTurned[position] : *FShapes[position];
+    }
     TVek_Path take(int position);
 
     // The first piece of the chain that ends at the start of the shape at
@@ -113,7 +117,10 @@ private:
     // The entries of FEnds in the cell, as a range of positions.
     std::pair<int, int> cellRange(std::uint64_t key) const;
 
-    std::span<TVek_Path> FShapes;
+    TVek_Path& turnable(int position);
+
+    std::span<const TVek_Path* const> FShapes;
+    std::vector<std::unique_ptr<TVek_Path>> FTurned;  // the copies of pieces turned round
     std::vector<char> FAlive;
     // Shapes taken by the current walk back: those whose stamp is FWalk.
     std::vector<unsigned> FVisited;
