@@ -43,6 +43,10 @@ Sheet& sheet(int shapes) {
             s->doc.add(benchdrawing::randomShape(rnd, i + 1, side), 0);
         s->doc.clearPrintPagesInfo();
         saveProject(s->project, s->doc, {});
+        // Shapes keep what they measured once (extents, curve points): a
+        // benchmark repeated on a small drawing runs warm, so every size
+        // starts warm, as a drawing on the canvas is.
+        planExport(s->doc, TPalletList(), TExportOptions());
     }
     return *s;
 }
