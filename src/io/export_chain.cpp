@@ -67,8 +67,8 @@ std::int64_t TChainList::cellOf(float v) {
 }
 
 TChainList::TChainList(std::span<const TVek_Path* const> shapes)
-    : FShapes(shapes), FAlive(FShapes.size(), 1), FVisited(FShapes.size(), 0), FRemaining(int(FShapes.size())),
-      FTurned(FShapes.size()) {
+    : FShapes(shapes), FTurned(FShapes.size()), FAlive(FShapes.size(), 1), FVisited(FShapes.size(), 0),
+      FRemaining(int(FShapes.size())) {
     FEnds.reserve(2 * FShapes.size());
     for (int i = 0; i < int(FShapes.size()); ++i) {
         const TVek_Path& s = *FShapes[i];
