@@ -221,6 +221,11 @@ void TLanguageMenu::setLanguage(const QString& langId) {
     for (const Hint& h : hints)
         if (auto* control = FWindow.findChild<QWidget*>(QString::fromLatin1(h.control)))
             control->setToolTip(phrase(QString::fromLatin1(h.key)));
+    // Buttons that show a sign instead of a word are named for screen readers.
+    static const Hint names[] = {{"sbCloseTutorialPanel", "actClose"}, {"sbCloseDemoPanel", "actClose"}};
+    for (const Hint& h : names)
+        if (auto* control = FWindow.findChild<QWidget*>(QString::fromLatin1(h.control)))
+            control->setAccessibleName(text(QString::fromLatin1(h.key), QStringLiteral("Close")));
 
     layoutCanvasPanels();
 

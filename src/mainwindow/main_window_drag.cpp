@@ -30,6 +30,7 @@ void TfrmTesvano::createDragCommands() {
 
     // The handle menu: "Bezier curve" holds the three commands.
     auto* bezier = new QMenu(tr("Bezier curve"), FBuilt.pmForBezierControlPoints);
+    bezier->setObjectName(QStringLiteral("actBezierMenu"));
     bezier->menuAction()->setObjectName(QStringLiteral("actBezierMenu"));
     for (const char* name : {"actBezierCp_makeOpponentFlat", "actBezierCp_makeOpponentSameLength",
                              "actBezierCp_makeOpponentSymmetric"})

@@ -3,6 +3,7 @@
 #include "mainwindow/language_menu.h"
 #include "mainwindow/main_window_state.h"
 
+#include "widgets/font_list.h"
 #include "widgets/number_box.h"
 #include "widgets/options_dialog.h"
 #include "widgets/pallet_panel.h"
@@ -89,7 +90,7 @@ void TOptionsStore::applyReadControls(const TOptionsFileReadControls& c,
     if (c.fontListFromSystem)
         fillFontNames(systemFonts());
     else
-        FControls.fontNames->addItems(c.fontNames);
+        FControls.fontNames->addItems(TfrmFontList::familyNames(c.fontNames));
     applyPinSideBar(o.FPinSideBar);
     FControls.openDemoAtStartup->setChecked(o.FLoadDemoProjectAtStartup);
 }
@@ -144,7 +145,7 @@ void TOptionsStore::openDialog(TFunctionRef<void()> unitChanged) {
 }
 
 void TOptionsStore::fillFontNames(const QStringList& families) {
-    FControls.fontNames->addItems(families);
+    FControls.fontNames->addItems(TfrmFontList::familyNames(families));
     const int yuGothic = FControls.fontNames->findText(QStringLiteral("Yu Gothic UI"));
     if (yuGothic >= 0)
         FControls.fontNames->setCurrentIndex(yuGothic);
@@ -152,7 +153,7 @@ void TOptionsStore::fillFontNames(const QStringList& families) {
 
 void TOptionsStore::selectFont(const QString& fontName) {
     QComboBox* combo = FControls.fontNames;
-    const int index = combo->findText(fontName);
+    const int index = combo->findText(TfrmFontList::familyName(fontName));
     combo->setCurrentIndex(index >= 0 ? index : (combo->count() > 0 ? 0 : -1));
 }
 

@@ -5,13 +5,16 @@
 #include "widgets/number_box.h"
 
 #include <QCheckBox>
+#include <QLabel>
 
 TCentreLinePanel::TCentreLinePanel(QWidget* parent, TEditorCore& editor)
     : TToolPanel(parent, "tabTop_CenterLine", editor) {
-    addLabel(QStringLiteral("Line Length:"), "lblCenterLineLen");
+    QLabel* length = addLabel(QStringLiteral("Line Length:"), "lblCenterLineLen");
     FLength = addLengthBox("nbCenterLineLength1", 2, 1, 1000, 40);
-    addLabel(QStringLiteral("Divisions:"), "lblCenterLineDivisions");
+    length->setBuddy(FLength);
+    QLabel* parts = addLabel(QStringLiteral("Divisions:"), "lblCenterLineDivisions");
     FParts = addNumberBox("nbNumDividingCenter", 0, 1, 1000, 2);
+    parts->setBuddy(FParts);
     FEdges = addCheck("chkDrawEdges", QStringLiteral("Draw lines at both ends"));
     finishRow();
     writeOnChange(FLength);

@@ -6,6 +6,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QSignalBlocker>
 
 #include <cmath>
@@ -16,15 +17,19 @@ TDimensionPanel::TDimensionPanel(QWidget* parent, TEditorCore& editor)
     FEntry = new QComboBox(this);
     FEntry->setObjectName(QStringLiteral("cmbDim_Pallet"));
     for (int i = 1; i <= 39; ++i)
-        FEntry->addItem(QStringLiteral("Line Type #%1").arg(i));
+        FEntry->addItem(QString());
+    translateTexts([](const QString&) { return QString(); });
     FEntry->setCurrentIndex(7);
     add(FEntry);
-    addLabel(QStringLiteral("Gap:"));
+    QLabel* gap = addLabel(QStringLiteral("Gap:"), "lblDim_Gap");
     FGap = addLengthBox("nbDim_Gap1", 2, 0, 10000, 0.5, kEvaluateOnEnter);
-    addLabel(QStringLiteral("Font Size:"));
+    gap->setBuddy(FGap);
+    QLabel* fontSize = addLabel(QStringLiteral("Font Size:"), "lblDMS_FontSize");
     FFontSize = addNumberBox("nbDMS_FontSize", 1, 0.5, 200, 2, kEvaluateOnEnter);
-    addLabel(QStringLiteral("Decimals:"), "lblDMS_Precision");
+    fontSize->setBuddy(FFontSize);
+    QLabel* precision = addLabel(QStringLiteral("Decimals:"), "lblDMS_Precision");
     FPrecision = addNumberBox("nbDMS_Precision", 0, 0, 6, 1, kEvaluateOnEnter);
+    precision->setBuddy(FPrecision);
     FSingleLine = addCheck("chkDms_SingleLine", QStringLiteral("Single Line"));
     FSingleLine->setToolTip(QStringLiteral("hotkey: S"));
     FInside = addCheck("chkDms_TextInside", QStringLiteral("Inside"));
@@ -54,6 +59,14 @@ void TDimensionPanel::writeOptions() {
     o.textInside = FInside->isChecked();
     o.arrowOnly = FArrowOnly->isChecked();
     o.textReverse = FReverse->isChecked();
+}
+
+void TDimensionPanel::translateTexts(const std::function<QString(const QString&)>& lookup) {
+    QString prefix = lookup(QStringLiteral("LineTypeNumber"));
+    if (prefix.isEmpty())
+        prefix = QStringLiteral("Line Type #");
+    for (int i = 0; i < FEntry->count(); ++i)
+        FEntry->setItemText(i, prefix + QString::number(i + 1));
 }
 
 void TDimensionPanel::showOptions() {

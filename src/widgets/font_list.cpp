@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSet>
 #include <QTextBlock>
 
@@ -65,15 +66,32 @@ TfrmFontList::TfrmFontList(QWidget* parent, std::function<QStringList()> systemF
     updateFontPreview();
 }
 
-QStringList TfrmFontList::cleanFontFamilies(const QStringList& families) {
+QString TfrmFontList::familyName(const QString& name) {
+    static const QRegularExpression foundryTag(QStringLiteral("\\s*\\[[^\\[\\]]*\\]\\s*$"));
+    const QString trimmed = name.trimmed();
+    const QString family = QString(trimmed).remove(foundryTag);
+    // A name that is nothing but a tag is kept as it is.
+    return family.isEmpty() ? trimmed : family;
+}
+
+QStringList TfrmFontList::familyNames(const QStringList& names) {
     QStringList result;
     QSet<QString> seen;
-    for (const QString& name : families) {
-        if (name.startsWith(QLatin1Char('@')) || seen.contains(name.toCaseFolded()))
+    for (const QString& name : names) {
+        const QString family = familyName(name);
+        if (family.isEmpty() || seen.contains(family.toCaseFolded()))
             continue;
-        seen.insert(name.toCaseFolded());
-        result.append(name);
+        seen.insert(family.toCaseFolded());
+        result.append(family);
     }
+    return result;
+}
+
+QStringList TfrmFontList::cleanFontFamilies(const QStringList& families) {
+    QStringList result = familyNames(families);
+    result.erase(std::remove_if(result.begin(), result.end(),
+                                [](const QString& name) { return name.startsWith(QLatin1Char('@')); }),
+                 result.end());
     std::sort(result.begin(), result.end(),
               [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
     return result;
@@ -86,7 +104,7 @@ void TfrmFontList::GetSystemFonts(QStringList& FontList) const {
 QStringList TfrmFontList::fontNames() const {
     QStringList names;
     for (QTextBlock block = memoFontList->document()->begin(); block.isValid(); block = block.next()) {
-        const QString name = block.text().trimmed();
+        const QString name = familyName(block.text());
         if (!name.isEmpty())
             names.append(name);
     }

@@ -20,13 +20,19 @@ public:
     // (empty: Qt's font database).
     explicit TfrmFontList(QWidget* parent = nullptr, std::function<QStringList()> systemFamilies = {});
 
-    // Every installed family once, without the vertical-writing variants
-    // whose names begin with "@", sorted.
+    // Every installed family once, by the name QFont takes, without the
+    // vertical-writing variants whose names begin with "@", sorted.
     void GetSystemFonts(QStringList& FontList) const;
     // The same rule on a list of family names.
     static QStringList cleanFontFamilies(const QStringList& families);
+    // The family a name stands for: the font database tells families that
+    // several foundries make apart by a tag ("C059 [UKWN]"), which is no part
+    // of the family's name.
+    static QString familyName(const QString& name);
+    // Each name as its family, once, in the order given.
+    static QStringList familyNames(const QStringList& names);
 
-    // The memo's lines, trimmed, without empty ones.
+    // The memo's lines as family names, trimmed, without empty ones.
     QStringList fontNames() const;
 
     void Button1Click();

@@ -13,6 +13,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTabWidget>
 #include <QTreeWidget>
 
 namespace {
@@ -76,6 +77,26 @@ void collectComponents(const QObject* parent, QList<QObject*>& out) {
         out.append(child);
         collectComponents(child, out);
     }
+}
+
+// A page's tab reads its title, the phrase of the page's key: what a screen
+// reader announces for the page, also where the row of tabs is hidden.
+void translatePageTitles(QTabWidget& pages, const std::function<QString(const QString&)>& lookup) {
+    for (int i = 0; i < pages.count(); ++i) {
+        const QString key = pages.widget(i)->objectName();
+        const QString title = key.isEmpty() ? QString() : lookup(key);
+        if (!title.isEmpty())
+            pages.setTabText(i, title);
+    }
+}
+
+// A control that shows no caption of its own (a number box, a list, a
+// switch) is named by its key's phrase for screen readers.
+void translateAccessibleName(QWidget& control, const std::function<QString(const QString&)>& lookup) {
+    const QString key = control.objectName();
+    const QString name = key.isEmpty() ? QString() : lookup(key);
+    if (!name.isEmpty())
+        control.setAccessibleName(name);
 }
 
 }  // namespace
@@ -279,8 +300,15 @@ void translateForm(QWidget& form, const TTranslationContext& context) {
             }
             continue;
         }
-        if (!isCaptionControl(component))
+        if (auto* texts = dynamic_cast<TTranslatedTexts*>(component))
+            texts->translateTexts(context.lookup);
+        if (auto* pages = qobject_cast<QTabWidget*>(component))
+            translatePageTitles(*pages, context.lookup);
+        if (!isCaptionControl(component)) {
+            if (auto* widget = qobject_cast<QWidget*>(component))
+                translateAccessibleName(*widget, context.lookup);
             continue;
+        }
         auto* control = static_cast<QWidget*>(component);
         const QString key = componentKey(control);
         if (!key.isEmpty()) {

@@ -125,6 +125,16 @@ void setCaptionText(QObject* control, const QString& text);
 // control without a caption.
 void fitCaptionFontSize(QWidget* control, const TextMeasurer& measurer = defaultTextMeasurer());
 
+// A component whose texts no key names one by one (the entries of an option
+// list, the actions of a panel) puts them in itself when its window is
+// translated.
+class TTranslatedTexts {
+public:
+    virtual ~TTranslatedTexts() = default;
+    // lookup: the key's phrase in the current language; empty when there is none.
+    virtual void translateTexts(const std::function<QString(const QString& key)>& lookup) = 0;
+};
+
 struct TTranslationContext {
     // The key's phrase in the current language; empty when there is none.
     std::function<QString(const QString& key)> lookup;
@@ -135,9 +145,11 @@ struct TTranslationContext {
 
 // Translates a window: its caption from its object name, then each component
 // it holds, in creation order: a caption control takes its phrase and is
-// fitted, a menu takes its phrase as its title; then caption controls swap the
-// unit word in inch mode, or get their kept text back in millimetre mode.
-// Components without a phrase keep their texts. Actions are left alone.
+// fitted, a menu takes its phrase as its title, a page takes it as its tab's
+// title, any other widget as its accessible name, and a TTranslatedTexts puts
+// in its own texts; then caption controls swap the unit word in inch mode, or
+// get their kept text back in millimetre mode. Components without a phrase
+// keep their texts. Actions are left alone.
 void translateForm(QWidget& form, const TTranslationContext& context);
 
 // ---- Pricking-iron names -------------------------------------------------------------

@@ -24,9 +24,13 @@ namespace {
 
 constexpr int kTagRole = Qt::UserRole;  // the item's layer identifier
 
-QString translated(const char* key, const char* english) {
-    const QString text = i18n::text(QString::fromLatin1(key));
+QString translated(const std::function<QString(const QString&)>& lookup, const char* key, const char* english) {
+    const QString text = lookup(QString::fromLatin1(key));
     return text.isEmpty() ? QString::fromUtf8(english) : text;
+}
+
+QString translated(const char* key, const char* english) {
+    return translated([](const QString& k) { return i18n::text(k); }, key, english);
 }
 
 int tagOf(const QListWidgetItem* item) { return item->data(kTagRole).toInt(); }
@@ -220,13 +224,20 @@ QAction* TLayerPanel::action(const QString& objectName) const {
 }
 
 void TLayerPanel::retranslate() {
-    lblLayerCaption->setText(translated("lblLayerCaption", "Layer"));
-    chkHighlightActiveLayer->setText(translated("chkHighlightActiveLayer", "No layer highlight"));
-    btnAddLayer->setToolTip(translated("btnAddLayer", "Add a new layer"));
-    btnDeleteLayer->setToolTip(translated("btnDeleteLayer", "Delete the current layer"));
+    translateTexts([](const QString& key) { return i18n::text(key); });
+}
+
+void TLayerPanel::translateTexts(const std::function<QString(const QString&)>& lookup) {
+    lblLayerCaption->setText(translated(lookup, "lblLayerCaption", "Layer"));
+    chkHighlightActiveLayer->setText(translated(lookup, "chkHighlightActiveLayer", "No layer highlight"));
+    btnAddLayer->setToolTip(translated(lookup, "btnAddLayer", "Add a new layer"));
+    btnDeleteLayer->setToolTip(translated(lookup, "btnDeleteLayer", "Delete the current layer"));
+    // The buttons show "+" and "-": screen readers say what they do.
+    btnAddLayer->setAccessibleName(translated(lookup, "actLayer_AddNewLayer", "Add a new layer"));
+    btnDeleteLayer->setAccessibleName(translated(lookup, "actLayer_DeleteLayer", "Delete layer"));
     for (const ActionText& t : kActionTexts)
         if (QAction* a = action(QString::fromLatin1(t.name)))
-            a->setText(translated(t.name, t.english));
+            a->setText(translated(lookup, t.name, t.english));
 }
 
 bool TLayerPanel::noLayerHighlight() const { return chkHighlightActiveLayer->isChecked(); }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/geometry_types.h"
+#include "widgets/form_translation.h"
 
 #include <QListWidget>
 #include <QObject>
@@ -48,7 +49,7 @@ private:
 // TLayerCommands and then shows the layer table again.
 //
 // The commands and prompts must outlive the panel.
-class TLayerPanel : public QWidget {
+class TLayerPanel : public QWidget, public TTranslatedTexts {
     Q_OBJECT
 public:
     TLayerPanel(TLayerCommands& commands, Prompts& prompts, QWidget* parent = nullptr);
@@ -75,6 +76,8 @@ public:
 
     // Texts of the panel and its actions in the current language.
     void retranslate();
+    // The same with the window's lookup; English where it has no phrase.
+    void translateTexts(const std::function<QString(const QString& key)>& lookup) override;
 
     // Shows the layer table: one item per layer in order, the independent
     // ones as "** name **" in red, ticked when visible, the active layer

@@ -29,10 +29,12 @@ TMandalaPanel::TMandalaPanel(QWidget* parent, TEditorCore& core) : QWidget(paren
     setObjectName(QStringLiteral("tabTop_Mandara"));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(4, 4, 4, 4);
+    // Each caption names the control below it, also for screen readers.
     auto label = [&](const char* name, const QString& text) {
         auto* l = named<QLabel>(this, name);
         l->setText(text);
         column->addWidget(l);
+        return l;
     };
     auto numberBox = [&](const char* name, int decimals, double min, double max, double value) {
         TNumberBox* box = TNumberBox::create(this, name, decimals, min, max, value);
@@ -41,20 +43,25 @@ TMandalaPanel::TMandalaPanel(QWidget* parent, TEditorCore& core) : QWidget(paren
         column->addWidget(box);
         return box;
     };
-    label("lblMandalaMode", QStringLiteral("Mandala Mode:"));
+    QLabel* mode = label("lblMandalaMode", QStringLiteral("Mandala Mode:"));
     // A switch: the label above says what it turns on.
     FSwitch = named<QCheckBox>(this, "swMandalaMode");
     column->addWidget(FSwitch);
-    label("lblMandala_Num_Sections", QStringLiteral("Sections:"));
+    mode->setBuddy(FSwitch);
+    QLabel* sectionsLabel = label("lblMandala_Num_Sections", QStringLiteral("Sections:"));
     TNumberBox* sections = FSections = numberBox("nbMandala_NumSections", 0, kMinMandalaSections, kMaxMandalaSections, 6);
-    label("lblMandala_rotation", QStringLiteral("Rotation:"));
+    sectionsLabel->setBuddy(sections);
+    QLabel* rotationLabel = label("lblMandala_rotation", QStringLiteral("Rotation:"));
     TNumberBox* rotation = FRotation = numberBox("nbMandala_Rotation", 1, -180, 180, 0);
-    label("lblMandala_ratio", QStringLiteral("Guide Circles:"));
+    rotationLabel->setBuddy(rotation);
+    QLabel* guides = label("lblMandala_ratio", QStringLiteral("Guide Circles:"));
     FTemplate = named<QLineEdit>(this, "edMandala_circle_template");
     FTemplate->setText(QStringLiteral("5 10 10 15 20 30"));
     column->addWidget(FTemplate);
-    label("lblMandala_Circle_factor", QStringLiteral("Circle Factor:"));
+    guides->setBuddy(FTemplate);
+    QLabel* factor = label("lblMandala_Circle_factor", QStringLiteral("Circle Factor:"));
     FFactor = numberBox("nbMandala_circle_factor", 1, 0.1, 1000, 1.0);
+    factor->setBuddy(FFactor);
     FFactor->setStep(0.1);
     FRelative = named<QCheckBox>(this, "chkMandala_RelativeDiameter");
     FRelative->setText(QStringLiteral("Relative Diameter"));

@@ -5,14 +5,17 @@
 #include "widgets/number_box.h"
 
 #include <QCheckBox>
+#include <QLabel>
 
 TMarkingPanel::TMarkingPanel(QWidget* parent, TEditorCore& editor)
     : TToolPanel(parent, "tabTop_DistMarking", editor) {
-    addLabel(QStringLiteral("Put a mark at"), "lblMarkingPos1");
+    QLabel* at = addLabel(QStringLiteral("Put a mark at"), "lblMarkingPos1");
     FDistance = addLengthBox("nbMarkingDistance1", 2, 0, 1000, 3);
+    at->setBuddy(FDistance);
     addLabel(QStringLiteral("mm from the clicked Point"), "lblMarkingPos2");
-    addLabel(QStringLiteral("  Length:"), "lblMarkingLineLen");
+    QLabel* length = addLabel(QStringLiteral("  Length:"), "lblMarkingLineLen");
     FLength = addLengthBox("nbMarkLen1", 2, 0, 100, 3);
+    length->setBuddy(FLength);
     FFirstPos = addCheck("chkDrawFirstPos", QStringLiteral("Mark the start point too"));
     FContinuous = addCheck("chkContinuousDistanceMarking", QStringLiteral("Continuous marking"));
     finishRow();

@@ -7,6 +7,7 @@
 #include "io/vek_options.h"
 #include "tools/prompts.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QEvent>
 #include <QGridLayout>
@@ -15,6 +16,8 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -48,6 +51,9 @@ TfrmMoveOrCopy::TfrmMoveOrCopy(Prompts& prompts, QWidget* parent) : QDialog(pare
     nbDistanceY = distanceBox(this, "nbDistanceY");
     lblDistanceXUnit = label(this, "lblDistanceXUnit", QStringLiteral("mm"));
     lblDistanceYUnit = label(this, "lblDistanceYUnit", QStringLiteral("mm"));
+    // The captions name their boxes for screen readers.
+    lblDistanceX->setBuddy(nbDistanceX);
+    lblDistanceY->setBuddy(nbDistanceY);
     grid->addWidget(lblDistanceX, 0, 0);
     grid->addWidget(nbDistanceX, 0, 1);
     grid->addWidget(lblDistanceXUnit, 0, 2);
@@ -60,13 +66,13 @@ TfrmMoveOrCopy::TfrmMoveOrCopy(Prompts& prompts, QWidget* parent) : QDialog(pare
     layout->addWidget(chkCopyInsteadOfMove);
 
     auto* buttons = new QHBoxLayout;
-    btnMOC_reset_values = new QPushButton(tr("Reset Values"), this);
+    btnMOC_reset_values = new QPushButton(QStringLiteral("値をリセット"), this);
     btnMOC_reset_values->setObjectName(QStringLiteral("btnMOC_reset_values"));
     btnMOC_reset_values->setAutoDefault(false);
-    Button1 = new QPushButton(tr("OK"), this);
-    Button1->setObjectName(QStringLiteral("Button1"));
-    Button2 = new QPushButton(tr("Cancel"), this);
-    Button2->setObjectName(QStringLiteral("Button2"));
+    Button1 = new QPushButton(QStringLiteral("OK"), this);
+    Button1->setObjectName(QStringLiteral("btnMOC_OK"));
+    Button2 = new QPushButton(QStringLiteral("キャンセル"), this);
+    Button2->setObjectName(QStringLiteral("btnMOC_Cancel"));
     buttons->addWidget(btnMOC_reset_values);
     buttons->addStretch();
     buttons->addWidget(Button1);
@@ -80,6 +86,23 @@ TfrmMoveOrCopy::TfrmMoveOrCopy(Prompts& prompts, QWidget* parent) : QDialog(pare
         box->installEventFilter(this);
         connect(box, &QLineEdit::textEdited, this, [this, box] { nbDistanceXChangeTracking(box); });
     }
+    fitTitle();
+}
+
+void TfrmMoveOrCopy::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::WindowTitleChange || event->type() == QEvent::FontChange)
+        fitTitle();
+    QDialog::changeEvent(event);
+}
+
+void TfrmMoveOrCopy::fitTitle() {
+    // The dialog is narrower than its title in several languages: the frame
+    // would cut the title short. Room for the frame's icon and buttons too.
+    constexpr int kTitleBarControls = 120;
+    const QFont titleFont = QApplication::font("QMdiSubWindowTitleBar");
+    const int titleWidth = std::max(QFontMetrics(titleFont).horizontalAdvance(windowTitle()),
+                                    fontMetrics().horizontalAdvance(windowTitle()));
+    setMinimumWidth(titleWidth + kTitleBarControls);
 }
 
 void TfrmMoveOrCopy::setUnitMode(const TVek_Options& options) {

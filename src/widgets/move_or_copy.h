@@ -49,8 +49,12 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // A new title (another language) widens the dialog to show it whole.
+    void changeEvent(QEvent* event) override;
 
 private:
+    void fitTitle();
+
     Prompts& FPrompts;
     const TVek_Options* FOptions = nullptr;
     TUnitMode FCurrentUnitMode = TUnitMode::umMM;

@@ -152,6 +152,14 @@ TPalletPanel::TPalletPanel(TPalletList& pallet, Prompts& prompts, QWidget* paren
 
 TPalletPanel::~TPalletPanel() = default;
 
+void TPalletPanel::translateTexts(const std::function<QString(const QString&)>& lookup) {
+    for (QAction* action : pmLinePalette->actions()) {
+        const QString text = lookup(action->objectName());
+        if (!text.isEmpty())
+            action->setText(text);
+    }
+}
+
 TPalletBox* TPalletPanel::box(int index) const {
     return TPalletList::isValidIndex(index) ? boxes_[index] : nullptr;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/draw_pallet.h"
+#include "widgets/form_translation.h"
 
 #include <QWidget>
 
@@ -45,7 +46,7 @@ private:
 //
 // The palette belongs to the window and must outlive every use of the
 // panel; the panel's destructor does not touch it.
-class TPalletPanel : public QWidget {
+class TPalletPanel : public QWidget, public TTranslatedTexts {
     Q_OBJECT
 public:
     TPalletPanel(TPalletList& pallet, Prompts& prompts, QWidget* parent = nullptr);
@@ -56,6 +57,8 @@ public:
     TPalletBox* box(int index) const;
     QMenu* contextMenu() const { return pmLinePalette; }
     TfrmEditPallet& editor() const { return *editor_; }
+    // The context menu's entries in the language.
+    void translateTexts(const std::function<QString(const QString& key)>& lookup) override;
 
     // The entry last selected or last right-clicked (the target of the
     // context-menu actions); -1 until one was.

@@ -10,6 +10,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalBlocker>
@@ -30,21 +31,29 @@ TTextPanel::TTextPanel(QWidget* parent, TEditorCore& editor, TTextEditing& editi
     FFonts->setObjectName(QStringLiteral("cmbFontNames"));
     FFonts->setMaxVisibleItems(20);
     add(FFonts);
-    auto* editFonts = new QToolButton(this);
+    auto* editFonts = FEditFonts = new QToolButton(this);
     editFonts->setObjectName(QStringLiteral("btnEditFontList"));
     editFonts->setDefaultAction(editFontList);
     editFonts->setText(QStringLiteral("..."));
     add(editFonts);
+    // Each box's caption names it, also for screen readers.
+    QLabel* size = addLabel(QStringLiteral("Font Size:"), "lblTextFontSize");
     FSize = addNumberBox("nbFontSize", 1, 1, 10000, 10);
+    size->setBuddy(FSize);
+    QLabel* rotation = addLabel(QStringLiteral("Rotation:"), "lblTextRotation");
     FRotation = addNumberBox("nbTextRotation", 1, -180, 180, 0);
+    rotation->setBuddy(FRotation);
+    QLabel* stretch = addLabel(QStringLiteral("Text Stretch:"), "lblTextTracking");
     FTracking = addNumberBox("nbTextTracking", 2, 0.8, 100, 1);
     FTracking->setStep(0.05);
-    FTracking->setToolTip(QStringLiteral("Text Stretch"));
+    stretch->setBuddy(FTracking);
+    QLabel* radius = addLabel(QStringLiteral("Text Radius:"), "lblTextRadius");
     FRadius = addLengthBox("nbTextRadius1", 2, 0, 10000, 0);
-    FRadius->setToolTip(QStringLiteral("Text Radius"));
+    radius->setBuddy(FRadius);
     FFill = addCheck("chkTextFill", QStringLiteral("Fill"));
     FFill->setChecked(true);
     finishRow();
+    translateTexts([](const QString&) { return QString(); });
 
     Prompts& prompts = editor.window().prompts();
     connect(FText, &QLineEdit::editingFinished, this, [this, &prompts] { guarded(prompts, [this] { commitText(); }); });
@@ -61,6 +70,12 @@ TTextPanel::TTextPanel(QWidget* parent, TEditorCore& editor, TTextEditing& editi
         connect(box, &TNumberBox::valueChanged, this, settingsChanged);
     connect(FFonts, &QComboBox::currentIndexChanged, this, settingsChanged);
     connect(FFill, &QCheckBox::toggled, this, settingsChanged);
+}
+
+void TTextPanel::translateTexts(const std::function<QString(const QString&)>& lookup) {
+    // The button shows "..."; its name is the command's.
+    const QString name = lookup(QStringLiteral("actEditFontList"));
+    FEditFonts->setAccessibleName(name.isEmpty() ? QStringLiteral("Edit Font List") : name);
 }
 
 TTextSettings TTextPanel::settings() const {

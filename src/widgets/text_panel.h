@@ -1,11 +1,13 @@
 #pragma once
 
 #include "core/geometry_types.h"
+#include "widgets/form_translation.h"
 #include "widgets/tool_panel.h"
 
 class QAction;
 class QLineEdit;
 class QPushButton;
+class QToolButton;
 struct TTextEditing;
 struct TTextSettings;
 class TVek_Path;
@@ -14,13 +16,14 @@ class TVek_Path;
 // font list and its edit button, and the text's size, rotation, stretch,
 // radius and fill. Enter in the text box commits the text under edit; a
 // changed setting draws it again.
-class TTextPanel : public TToolPanel {
+class TTextPanel : public TToolPanel, public TTranslatedTexts {
 public:
     // editing: the window's text under edit; editFontList: the action the
     // font list's button runs.
     TTextPanel(QWidget* parent, TEditorCore& core, TTextEditing& editing, QAction* editFontList);
     // The settings are read when a text is drawn, not kept in the options.
     void writeOptions() override {}
+    void translateTexts(const std::function<QString(const QString& key)>& lookup) override;
 
     // A new text at pos: the text box is emptied and opened, the stretch
     // and radius start over.
@@ -49,6 +52,7 @@ private:
     QLineEdit* FText;
     QPushButton* FCancel;
     QComboBox* FFonts;
+    QToolButton* FEditFonts;
     TNumberBox* FSize;
     TNumberBox* FRotation;
     TNumberBox* FTracking;

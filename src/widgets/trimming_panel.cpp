@@ -5,14 +5,17 @@
 #include "widgets/number_box.h"
 
 #include <QCheckBox>
+#include <QLabel>
 
 TTrimmingPanel::TTrimmingPanel(QWidget* parent, TEditorCore& editor)
     : TToolPanel(parent, "tabTop_Trimming", editor) {
     FNotchMode = addCheck("chkTrim_NotchMode", QStringLiteral("Notch Mode"));
-    addLabel(QStringLiteral("Depth:"));
+    QLabel* depth = addLabel(QStringLiteral("Depth:"), "lblNotchDepth");
     FDepth = addLengthBox("nbNotchDepth1", 2, 0, 1000, 2);
-    addLabel(QStringLiteral("Angle:"));
+    depth->setBuddy(FDepth);
+    QLabel* angle = addLabel(QStringLiteral("Angle:"), "lblNotchAngle");
     FAngle = addNumberBox("nbNotchAngle", 1, 5, 120, 45);
+    angle->setBuddy(FAngle);
     finishRow();
     // The mode is the core's: the click and the repaint on moves read it.
     connect(FNotchMode, &QCheckBox::toggled, this, [this](bool on) {

@@ -43,3 +43,34 @@ TEST(FontList, InstalledFamiliesHaveNoAtNamesOrRepeats) {
     EXPECT_EQ(families.filter(QRegularExpression(QStringLiteral("^@"))).size(), 0);
     EXPECT_EQ(families.removeDuplicates(), 0);
 }
+
+// The font database tells apart families that several foundries make by a
+// tag after the name; QFont takes the family's name alone.
+TEST(FontList, NamesAreFamiliesWithoutFoundryTags) {
+    struct Case {
+        const char* name;
+        const char* family;
+    };
+    const Case cases[] = {
+        {"C059 [UKWN]", "C059"},
+        {"Noto Sans CJK JP [GOOG]", "Noto Sans CJK JP"},
+        {"  Yu Gothic UI  ", "Yu Gothic UI"},
+        {"Arial", "Arial"},
+        {"[UKWN]", "[UKWN]"},                      // nothing but a tag: kept
+        {"Font [Light] Narrow", "Font [Light] Narrow"},  // a bracket inside the name
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(TfrmFontList::familyName(QString::fromUtf8(c.name)), QString::fromUtf8(c.family)) << c.name;
+
+    TfrmFontList dialog(nullptr, [] {
+        return QStringList{QStringLiteral("C059 [UKWN]"), QStringLiteral("C059 [URW]"), QStringLiteral("Arial"),
+                           QStringLiteral("@Meiryo [MS]")};
+    });
+    dialog.Button1->click();
+    EXPECT_EQ(dialog.fontNames(), (QStringList{QStringLiteral("Arial"), QStringLiteral("C059")}));
+    dialog.memoFontList->setPlainText(QStringLiteral("P052 [UKWN]\nArial"));
+    EXPECT_EQ(dialog.fontNames(), (QStringList{QStringLiteral("P052"), QStringLiteral("Arial")}));
+    EXPECT_EQ(TfrmFontList::familyNames({QStringLiteral("Z [A]"), QStringLiteral("z [B]"), QStringLiteral("A")}),
+              (QStringList{QStringLiteral("Z"), QStringLiteral("A")}))
+        << "the order given, each family once";
+}

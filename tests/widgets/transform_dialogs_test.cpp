@@ -5,7 +5,9 @@
 #include "widgets/change_shape_size.h"
 #include "widgets/move_or_copy.h"
 
+#include "widgets/form_translation.h"
 #include "widgets/number_box.h"
+#include "i18n/multi_lang.h"
 #include "io/vek_options.h"
 #include "model/vek_path.h"
 #include "support/doc_shapes.h"
@@ -17,6 +19,8 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QLabel>
+#include <QRegularExpression>
 #include <QKeyEvent>
 #include <QPushButton>
 
@@ -56,6 +60,37 @@ TEST(MoveOrCopyDialog, EnterEvaluatesAnExpressionAndAnEmptiedBoxShowsZero) {
     dialog.btnMOC_reset_values->click();
     EXPECT_DOUBLE_EQ(dialog.nbDistanceX->value(), 0.0);
     EXPECT_DOUBLE_EQ(dialog.nbDistanceY->value(), 0.0);
+}
+
+// A caption left in the design's language, or a dialog narrower than its
+// title (the frame then cuts the title short), is what users of another
+// language see.
+TEST(MoveOrCopyDialog, EveryCaptionIsInTheLanguageAndTheTitleFits) {
+    const TMultiLang store;
+    RecordingPrompts prompts;
+    TfrmMoveOrCopy dialog(prompts);
+    TMmInchDict kept;
+    static const QRegularExpression japanese(QStringLiteral("[\\x{3040}-\\x{30FF}\\x{4E00}-\\x{9FFF}]"));
+    for (const char* lang : {"ja", "en", "de"}) {
+        const QString code = QString::fromLatin1(lang);
+        translateForm(dialog, {[&](const QString& key) { return store.getTranslation(code, key); }, TUnitMode::umMM,
+                               &kept});
+        QStringList captions{dialog.windowTitle()};
+        for (QWidget* w : dialog.findChildren<QWidget*>()) {
+            if (!isCaptionControl(w) || captionText(w) == QLatin1String("mm"))
+                continue;
+            captions << captionText(w);
+            EXPECT_EQ(captionText(w), store.getTranslation(code, componentKey(w))) << lang << " " << w->objectName().toStdString();
+        }
+        if (code != QLatin1String("ja"))
+            for (const QString& caption : captions)
+                EXPECT_FALSE(caption.contains(japanese)) << lang << " " << caption.toStdString();
+
+        dialog.adjustSize();
+        const int title = std::max(QFontMetrics(QApplication::font("QMdiSubWindowTitleBar")).horizontalAdvance(dialog.windowTitle()),
+                                   dialog.fontMetrics().horizontalAdvance(dialog.windowTitle()));
+        EXPECT_GT(dialog.width(), title + 60) << lang << ": the frame's icon and buttons share the title bar";
+    }
 }
 
 TEST(MoveOrCopyDialog, DistancesComeBackInMillimetresInInchMode) {
