@@ -13,6 +13,8 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -135,6 +137,38 @@ TEST_F(FormTranslation, ABoundButtonFollowsAndTriggersItsAction) {
     f.apply->click();
     EXPECT_EQ(triggered, 1);
     EXPECT_EQ(componentKey(f.apply), QStringLiteral("actApply"));
+}
+
+// Pages, caption-less controls and components with texts of their own: a
+// hidden row of tabs still tells screen readers the page's title, a box is
+// named for them, and a component gets the lookup of the language.
+TEST_F(FormTranslation, PagesTitlesBoxNamesAndOwnTextsFollowTheLanguage) {
+    struct OwnTexts : QLabel, TTranslatedTexts {
+        void translateTexts(const std::function<QString(const QString&)>& lookup) override {
+            setText(lookup(QStringLiteral("sbTool")) + QStringLiteral(" #1"));
+        }
+    };
+    store.addTranslation("en", "tabPage", "Page");
+    store.addTranslation("de", "tabPage", "Seite");
+    store.addTranslation("de", "edAmount", "Menge");
+    auto* pages = new QTabWidget(&f.form);
+    auto* page = new QWidget;
+    page->setObjectName(QStringLiteral("tabPage"));
+    pages->addTab(page, QStringLiteral("tabPage"));
+    pages->tabBar()->hide();
+    auto* amount = new QLineEdit(page);
+    amount->setObjectName(QStringLiteral("edAmount"));
+    auto* own = new OwnTexts;
+    own->setParent(&f.form);
+
+    translate("de");
+    EXPECT_EQ(pages->tabText(0), QStringLiteral("Seite"));
+    EXPECT_EQ(amount->accessibleName(), QStringLiteral("Menge"));
+    EXPECT_EQ(own->text(), QStringLiteral("Werkzeug #1"));
+    translate("en");
+    EXPECT_EQ(pages->tabText(0), QStringLiteral("Page"));
+    EXPECT_EQ(amount->accessibleName(), QStringLiteral("Menge")) << "no phrase: the name stays";
+    EXPECT_EQ(own->text(), QStringLiteral("Tool #1"));
 }
 
 TEST_F(FormTranslation, DialogsOwnedByTheFormAreLeftToTheirOwnTranslation) {
