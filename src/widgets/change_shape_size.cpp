@@ -25,15 +25,25 @@ TNumberBox* numberBox(QWidget* parent, const char* name, int digits, double min,
     return box;
 }
 
-QWidget* addPage(QStackedWidget* pages, const char* name, const QList<std::pair<QString, TNumberBox*>>& rows) {
+struct Row {
+    const char* labelName;  // its key in the translation table
+    QString text;
+    TNumberBox* box;
+};
+
+QWidget* addPage(QStackedWidget* pages, const char* name, const QList<Row>& rows) {
     auto* w = new QWidget;
     w->setObjectName(QString::fromLatin1(name));
     auto* grid = new QGridLayout(w);
     int row = 0;
-    for (const auto& [label, box] : rows) {
-        box->setParent(w);
-        grid->addWidget(new QLabel(label, w), row, 0);
-        grid->addWidget(box, row, 1);
+    for (const Row& r : rows) {
+        r.box->setParent(w);
+        // The caption names its box, also for screen readers.
+        auto* label = new QLabel(r.text, w);
+        label->setObjectName(QString::fromLatin1(r.labelName));
+        label->setBuddy(r.box);
+        grid->addWidget(label, row, 0);
+        grid->addWidget(r.box, row, 1);
         ++row;
     }
     pages->addWidget(w);
@@ -54,17 +64,18 @@ TfrmChangeShapeSize::TfrmChangeShapeSize(QWidget* parent) : QDialog(parent) {
     nbEllipseXlen = numberBox(this, "nbEllipseXlen", 2, 0.1, 1000, 10);
     nbArcAngle = numberBox(this, "nbArcAngle", 3, -360, 360, 45);
     nbArcRadius = numberBox(this, "nbArcRadius", 2, 0.01, 100000, 10);
-    LineLength = addPage(TabControl1, "LineLength", {{tr("Line length:"), nbLineLength}});
-    LineAngle = addPage(TabControl1, "LineAngle", {{tr("Line angle:"), nbLineAngle}});
-    ellipse = addPage(TabControl1, "ellipse", {{tr("Ellipse X Len:"), nbEllipseXlen}});
-    arc = addPage(TabControl1, "arc", {{tr("Angle:"), nbArcAngle}, {tr("Radius:"), nbArcRadius}});
+    LineLength = addPage(TabControl1, "LineLength", {{"chkLineLength", tr("Line length:"), nbLineLength}});
+    LineAngle = addPage(TabControl1, "LineAngle", {{"lblLineAngle", tr("Line angle:"), nbLineAngle}});
+    ellipse = addPage(TabControl1, "ellipse", {{"chkEllipseXlen", tr("Ellipse X Len:"), nbEllipseXlen}});
+    arc = addPage(TabControl1, "arc",
+                  {{"lblArcAngle", tr("Arc angle:"), nbArcAngle}, {"rbArc_R", tr("Arc Radius:"), nbArcRadius}});
     layout->addWidget(TabControl1);
 
     auto* buttons = new QHBoxLayout;
     btnOK = new QPushButton(tr("OK"), this);
-    btnOK->setObjectName(QStringLiteral("btnOK"));
+    btnOK->setObjectName(QStringLiteral("btnDialog_OK"));
     btnCancel = new QPushButton(tr("Cancel"), this);
-    btnCancel->setObjectName(QStringLiteral("btnCancel"));
+    btnCancel->setObjectName(QStringLiteral("btnDialog_Cancel"));
     buttons->addStretch();
     buttons->addWidget(btnOK);
     buttons->addWidget(btnCancel);

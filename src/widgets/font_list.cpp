@@ -29,7 +29,7 @@ TfrmFontList::TfrmFontList(QWidget* parent, std::function<QStringList()> systemF
 
     auto* previewRow = new QHBoxLayout;
     auto* previewLabel = new QLabel(tr("Preview:"), this);
-    previewLabel->setObjectName(QStringLiteral("lblPreview"));
+    previewLabel->setObjectName(QStringLiteral("lblFontPreview"));
     previewRow->addWidget(previewLabel);
     cmbFontList = new QComboBox(this);
     cmbFontList->setObjectName(QStringLiteral("cmbFontList"));
@@ -42,12 +42,12 @@ TfrmFontList::TfrmFontList(QWidget* parent, std::function<QStringList()> systemF
 
     auto* buttons = new QHBoxLayout;
     Button1 = new QPushButton(tr("Reset"), this);
-    Button1->setObjectName(QStringLiteral("Button1"));
+    Button1->setObjectName(QStringLiteral("btnFontListReset"));
     Button1->setAutoDefault(false);
     buttons->addWidget(Button1);
     buttons->addStretch(1);
     btnOK = new QPushButton(tr("OK"), this);
-    btnOK->setObjectName(QStringLiteral("btnOK"));
+    btnOK->setObjectName(QStringLiteral("btnDialog_OK"));
     btnOK->setAutoDefault(false);
     buttons->addWidget(btnOK);
     btnBJ_Cancel = new QPushButton(tr("Cancel"), this);

@@ -45,8 +45,8 @@ TfrmMoveOrCopy::TfrmMoveOrCopy(Prompts& prompts, QWidget* parent) : QDialog(pare
     setModal(true);
     auto* layout = new QVBoxLayout(this);
     auto* grid = new QGridLayout;
-    lblDistanceX = label(this, "lblDistanceX", QStringLiteral("X軸方向の移動先:"));
-    lblDistanceY = label(this, "lblDistanceY", QStringLiteral("Y軸方向の移動先:"));
+    lblDistanceX = label(this, "lblMC_moveto_x", QStringLiteral("X軸方向の移動先:"));
+    lblDistanceY = label(this, "lblMC_moveto_y", QStringLiteral("Y軸方向の移動先:"));
     nbDistanceX = distanceBox(this, "nbDistanceX");
     nbDistanceY = distanceBox(this, "nbDistanceY");
     lblDistanceXUnit = label(this, "lblDistanceXUnit", QStringLiteral("mm"));
@@ -70,9 +70,9 @@ TfrmMoveOrCopy::TfrmMoveOrCopy(Prompts& prompts, QWidget* parent) : QDialog(pare
     btnMOC_reset_values->setObjectName(QStringLiteral("btnMOC_reset_values"));
     btnMOC_reset_values->setAutoDefault(false);
     Button1 = new QPushButton(QStringLiteral("OK"), this);
-    Button1->setObjectName(QStringLiteral("btnMOC_OK"));
+    Button1->setObjectName(QStringLiteral("btnDialog_OK"));
     Button2 = new QPushButton(QStringLiteral("キャンセル"), this);
-    Button2->setObjectName(QStringLiteral("btnMOC_Cancel"));
+    Button2->setObjectName(QStringLiteral("btnDialog_Cancel"));
     buttons->addWidget(btnMOC_reset_values);
     buttons->addStretch();
     buttons->addWidget(Button1);
