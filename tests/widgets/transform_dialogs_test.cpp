@@ -1,10 +1,12 @@
 // Invariants under test: the move-or-copy boxes evaluate an expression on
 // Enter and never stand empty; both dialogs convert their length boxes once
 // per unit change, and a length shown in inches and left alone comes back
-// as the same millimetres, so an untouched arc radius changes nothing.
+// as the same millimetres, so an untouched arc radius changes nothing; the
+// dialogs read in the language shown.
 #include "widgets/change_shape_size.h"
 #include "widgets/move_or_copy.h"
 
+#include "widgets/font_list.h"
 #include "widgets/form_translation.h"
 #include "widgets/number_box.h"
 #include "i18n/multi_lang.h"
@@ -19,6 +21,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDialog>
 #include <QLabel>
 #include <QRegularExpression>
 #include <QKeyEvent>
@@ -62,34 +65,54 @@ TEST(MoveOrCopyDialog, EnterEvaluatesAnExpressionAndAnEmptiedBoxShowsZero) {
     EXPECT_DOUBLE_EQ(dialog.nbDistanceY->value(), 0.0);
 }
 
-// A caption left in the design's language, or a dialog narrower than its
-// title (the frame then cuts the title short), is what users of another
-// language see.
-TEST(MoveOrCopyDialog, EveryCaptionIsInTheLanguageAndTheTitleFits) {
+// Every caption of a dialog, its title included, shows its key's phrase in
+// the language, and no other language's text is left: a caption whose key
+// the table lacks keeps the design's words in every language.
+void expectEveryCaptionIn(QDialog& dialog, const char* lang) {
+    static const TMultiLang store;
+    static const QRegularExpression japanese(QStringLiteral("[\\x{3040}-\\x{30FF}\\x{4E00}-\\x{9FFF}]"));
+    const QString code = QString::fromLatin1(lang);
+    TMmInchDict kept;
+    translateForm(dialog, {[&](const QString& key) { return store.getTranslation(code, key); }, TUnitMode::umMM,
+                           &kept});
+    EXPECT_EQ(dialog.windowTitle(), store.getTranslation(code, dialog.objectName())) << lang;
+    QStringList captions{dialog.windowTitle()};
+    for (QWidget* w : dialog.findChildren<QWidget*>()) {
+        if (!isCaptionControl(w) || captionText(w) == QLatin1String("mm"))
+            continue;
+        captions << captionText(w);
+        EXPECT_EQ(captionText(w), store.getTranslation(code, componentKey(w)))
+            << lang << " " << w->objectName().toStdString();
+    }
+    if (code != QLatin1String("ja"))
+        for (const QString& caption : captions)
+            EXPECT_FALSE(caption.contains(japanese)) << lang << " " << caption.toStdString();
+}
+
+TEST(DialogTexts, EveryCaptionIsInTheLanguage) {
+    RecordingPrompts prompts;
+    TfrmMoveOrCopy moveOrCopy(prompts);
+    TfrmChangeShapeSize shapeSize;
+    TfrmFontList fontList(nullptr, [] { return QStringList(); });
+    for (QDialog* dialog : std::initializer_list<QDialog*>{&moveOrCopy, &shapeSize, &fontList})
+        for (const char* lang : {"ja", "en", "de"})
+            expectEveryCaptionIn(*dialog, lang);
+}
+
+// The frame cuts a title that is wider than the dialog short.
+TEST(MoveOrCopyDialog, IsWiderThanItsTitleInEveryLanguage) {
     const TMultiLang store;
     RecordingPrompts prompts;
     TfrmMoveOrCopy dialog(prompts);
     TMmInchDict kept;
-    static const QRegularExpression japanese(QStringLiteral("[\\x{3040}-\\x{30FF}\\x{4E00}-\\x{9FFF}]"));
-    for (const char* lang : {"ja", "en", "de"}) {
-        const QString code = QString::fromLatin1(lang);
+    for (const QString& code : store.languageIds()) {
         translateForm(dialog, {[&](const QString& key) { return store.getTranslation(code, key); }, TUnitMode::umMM,
                                &kept});
-        QStringList captions{dialog.windowTitle()};
-        for (QWidget* w : dialog.findChildren<QWidget*>()) {
-            if (!isCaptionControl(w) || captionText(w) == QLatin1String("mm"))
-                continue;
-            captions << captionText(w);
-            EXPECT_EQ(captionText(w), store.getTranslation(code, componentKey(w))) << lang << " " << w->objectName().toStdString();
-        }
-        if (code != QLatin1String("ja"))
-            for (const QString& caption : captions)
-                EXPECT_FALSE(caption.contains(japanese)) << lang << " " << caption.toStdString();
-
         dialog.adjustSize();
-        const int title = std::max(QFontMetrics(QApplication::font("QMdiSubWindowTitleBar")).horizontalAdvance(dialog.windowTitle()),
-                                   dialog.fontMetrics().horizontalAdvance(dialog.windowTitle()));
-        EXPECT_GT(dialog.width(), title + 60) << lang << ": the frame's icon and buttons share the title bar";
+        const QString title = dialog.windowTitle();
+        const int titleWidth = std::max(QFontMetrics(QApplication::font("QMdiSubWindowTitleBar")).horizontalAdvance(title),
+                                        dialog.fontMetrics().horizontalAdvance(title));
+        EXPECT_GT(dialog.width(), titleWidth + 60) << code.toStdString() << ": the frame's icon and buttons share the title bar";
     }
 }
 
