@@ -158,11 +158,11 @@ TfrmEditPallet::TfrmEditPallet(Prompts& prompts, QWidget* parent) : QDialog(pare
     pbExample->setFixedSize(300, 220);
 
     Button1 = new QPushButton(QStringLiteral("OK"), this);
-    Button1->setObjectName(QStringLiteral("Button1"));
+    Button1->setObjectName(QStringLiteral("btnDialog_OK"));
     Button2 = new QPushButton(QStringLiteral("Cancel"), this);
-    Button2->setObjectName(QStringLiteral("Button2"));
+    Button2->setObjectName(QStringLiteral("btnDialog_Cancel"));
     Button3 = new QPushButton(QStringLiteral("Default"), this);
-    Button3->setObjectName(QStringLiteral("Button3"));
+    Button3->setObjectName(QStringLiteral("btnEP_Default"));
     // Enter belongs to the number and text boxes; only a click closes the editor.
     for (QPushButton* b : {Button1, Button2, Button3})
         b->setAutoDefault(false);
@@ -232,8 +232,15 @@ void TfrmEditPallet::setPalletList(const TPalletList& list) {
 // Adding the first item chooses it, which fills the controls from copy 0.
 void TfrmEditPallet::initPallet() {
     for (int i = 0; i < TPalletList::count(); ++i)
-        cmbLineTypeNum->addItem(QStringLiteral("Line Type #") + QString::number(i + 1), i);
+        cmbLineTypeNum->addItem(FLineTypePrefix + QString::number(i + 1), i);
     chooseEntry(0);
+}
+
+void TfrmEditPallet::translateTexts(const std::function<QString(const QString&)>& lookup) {
+    const QString prefix = lookup(QStringLiteral("LineTypeNumber"));
+    FLineTypePrefix = prefix.isEmpty() ? QStringLiteral("Line Type #") : prefix;
+    for (int i = 0; i < cmbLineTypeNum->count(); ++i)
+        cmbLineTypeNum->setItemText(i, FLineTypePrefix + QString::number(i + 1));
 }
 
 void TfrmEditPallet::copyTo(TPalletList& list) const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/draw_pallet.h"
+#include "widgets/form_translation.h"
 
 #include <QDialog>
 #include <QDoubleSpinBox>
@@ -60,7 +61,7 @@ void paintPalletSample(QPainter& painter, const TDrawPallet& entry, QSize size);
 // entries on working copies; the palette changes only when the caller
 // copies them back after OK. Colours edited are those of the background in
 // force (the copies carry each entry's background switch).
-class TfrmEditPallet : public QDialog {
+class TfrmEditPallet : public QDialog, public TTranslatedTexts {
     Q_OBJECT
 public:
     // exec() results: OK copies the edits back, Cancel drops them, Default
@@ -68,6 +69,8 @@ public:
     enum Result { ResultCancel = QDialog::Rejected, ResultOk = QDialog::Accepted, ResultDefault = 2 };
 
     explicit TfrmEditPallet(Prompts& prompts, QWidget* parent = nullptr);
+    // The entries read "Line Type #" and their number in the language.
+    void translateTexts(const std::function<QString(const QString& key)>& lookup) override;
 
     // Takes working copies of every entry and shows the first.
     void setPalletList(const TPalletList& list);
@@ -88,6 +91,7 @@ private:
 
     TPalletList FPalletList;
     bool FUpdating = false;
+    QString FLineTypePrefix = QStringLiteral("Line Type #");  // of each entry's name, in the language
 
     QComboBox* cmbLineTypeNum;
     TColorQuad* ColorQuad1;

@@ -289,6 +289,9 @@ void translateForm(QWidget& form, const TTranslationContext& context) {
     if (!caption.isEmpty())
         form.setWindowTitle(caption);
 
+    if (auto* texts = dynamic_cast<TTranslatedTexts*>(&form))
+        texts->translateTexts(context.lookup);
+
     QList<QObject*> components;
     collectComponents(&form, components);
     for (QObject* component : std::as_const(components)) {

@@ -106,8 +106,8 @@ TfrmSVGExportOptions::TfrmSVGExportOptions(Prompts& prompts, QWidget* parent) : 
     page->addWidget(gbSVG_Options);
 
     auto* buttons = new QHBoxLayout;
-    Button1 = named<QPushButton>(this, "Button1", tr("Export"));
-    Button2 = named<QPushButton>(this, "Button2", tr("Cancel"));
+    Button1 = named<QPushButton>(this, "btnSVG_Export", tr("Export"));
+    Button2 = named<QPushButton>(this, "btnDialog_Cancel", tr("Cancel"));
     Button1->setDefault(true);
     buttons->addStretch();
     buttons->addWidget(Button1);
@@ -122,8 +122,16 @@ TfrmSVGExportOptions::TfrmSVGExportOptions(Prompts& prompts, QWidget* parent) : 
     rbDxfR14Change();
 }
 
+void TfrmSVGExportOptions::translateTexts(const std::function<QString(const QString&)>& lookup) {
+    const QString caption = lookup(QStringLiteral("ExportOptionsCaption"));
+    if (!caption.isEmpty())
+        FCaption = caption;
+    setWindowTitle(FCaption.arg(FFormat));
+}
+
 void TfrmSVGExportOptions::setFormat(const QString& format) {
-    setWindowTitle(format + QStringLiteral(" Export Options"));
+    FFormat = format;
+    setWindowTitle(FCaption.arg(format));
     const bool dxf = format != QLatin1String("SVG");
     rbDxfR12->setVisible(dxf);
     rbDxfR14->setVisible(dxf);

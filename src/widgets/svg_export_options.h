@@ -1,5 +1,7 @@
 #pragma once
 
+#include "widgets/form_translation.h"
+
 #include <QDialog>
 #include <QString>
 
@@ -16,7 +18,7 @@ class TVek_Options;
 // and keeps it for the run: the three check boxes that the options file
 // does not store keep what the user set until the program ends. The DXF
 // controls show only for a DXF export.
-class TfrmSVGExportOptions : public QDialog {
+class TfrmSVGExportOptions : public QDialog, public TTranslatedTexts {
     Q_OBJECT
 public:
     // A malformed expression typed into the diameter box is shown through prompts.
@@ -24,6 +26,8 @@ public:
 
     // "SVG" or "DXF": the caption ("SVG Export Options") and which controls show.
     void setFormat(const QString& format);
+    // The caption in the language, the format's name in it.
+    void translateTexts(const std::function<QString(const QString& key)>& lookup) override;
     // The stored options into the controls; the diameter box shows twice the dot radius.
     void loadFrom(const TVek_Options& options);
     // The controls into the stored options; the dot radius is half the diameter.
@@ -65,4 +69,6 @@ protected:
 
 private:
     Prompts& FPrompts;
+    QString FFormat = QStringLiteral("SVG");
+    QString FCaption = QStringLiteral("%1 Export Options");
 };

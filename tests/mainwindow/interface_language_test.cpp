@@ -23,11 +23,9 @@
 
 namespace {
 
-// Texts that read the same in Japanese: unit words, the close buttons' sign,
-// and names the interface writes in Latin letters in every language.
-const QSet<QString> kSameInEveryLanguage = {QStringLiteral("mm"),  QStringLiteral("in"),  QStringLiteral("x"),
-                                            QStringLiteral("OK"),  QStringLiteral("SVG"), QStringLiteral("DXF"),
-                                            QStringLiteral("PDF"), QStringLiteral("Twitter")};
+// Texts that read the same in Japanese: the unit word, the close buttons'
+// sign, and a service's name.
+const QSet<QString> kSameInEveryLanguage = {QStringLiteral("mm"), QStringLiteral("x"), QStringLiteral("Twitter")};
 
 // What one thing on the screen shows, keyed by the thing (not its text).
 struct Shown {

@@ -2,11 +2,12 @@
 // defaults, shows the DXF controls only for DXF, moves the stored options in
 // and out (the box shows a diameter, the options keep a radius), evaluates an
 // expression on Enter without closing, and keeps "mm" after the diameter in
-// inch mode.
+// inch mode; its texts follow the language.
 #include "widgets/svg_export_options.h"
 
 #include "widgets/form_translation.h"
 #include "widgets/number_box.h"
+#include "i18n/multi_lang.h"
 #include "io/vek_options.h"
 #include "support/recording_prompts.h"
 
@@ -63,6 +64,21 @@ TEST(SvgExportOptions, DxfControlsShowOnlyForDxfAndInvertYOnlyForR12) {
     EXPECT_TRUE(d.chkDXFExportFlipY->isEnabled());
     d.rbDxfR14->setChecked(true);
     EXPECT_FALSE(d.chkDXFExportFlipY->isEnabled());
+}
+
+// The caption names the format in the language shown, also when the format
+// is chosen after the dialog was translated.
+TEST(SvgExportOptions, CaptionAndButtonsFollowTheLanguage) {
+    const TMultiLang store;
+    RecordingPrompts prompts;
+    TfrmSVGExportOptions d(prompts);
+    TMmInchDict kept;
+    translateForm(d, {[&store](const QString& key) { return store.getTranslation(QStringLiteral("ja"), key); },
+                      TUnitMode::umMM, &kept});
+    d.setFormat(QStringLiteral("DXF"));
+    EXPECT_EQ(d.windowTitle(), QStringLiteral("DXF エクスポートの設定"));
+    EXPECT_EQ(d.Button1->text(), QStringLiteral("エクスポート"));
+    EXPECT_EQ(d.Button2->text(), QStringLiteral("キャンセル"));
 }
 
 TEST(SvgExportOptions, StoredOptionsGoInAndOutWithTheDiameterShown) {

@@ -6,6 +6,7 @@
 #include "widgets/change_shape_size.h"
 #include "widgets/move_or_copy.h"
 
+#include "widgets/edit_pallet.h"
 #include "widgets/font_list.h"
 #include "widgets/form_translation.h"
 #include "widgets/number_box.h"
@@ -94,7 +95,8 @@ TEST(DialogTexts, EveryCaptionIsInTheLanguage) {
     TfrmMoveOrCopy moveOrCopy(prompts);
     TfrmChangeShapeSize shapeSize;
     TfrmFontList fontList(nullptr, [] { return QStringList(); });
-    for (QDialog* dialog : std::initializer_list<QDialog*>{&moveOrCopy, &shapeSize, &fontList})
+    TfrmEditPallet lineSettings(prompts);
+    for (QDialog* dialog : std::initializer_list<QDialog*>{&moveOrCopy, &shapeSize, &fontList, &lineSettings})
         for (const char* lang : {"ja", "en", "de"})
             expectEveryCaptionIn(*dialog, lang);
 }
