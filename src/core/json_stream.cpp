@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <new>
 
 namespace jsonstream {
 
@@ -215,13 +216,65 @@ namespace {
 // thread: its buffers are then already in memory. Larger ones free it.
 constexpr std::size_t kKeptParserCapacity = std::size_t(64) << 20;
 
+// A parser that goes as deep as kMaxDepth: the checks of forEachField,
+// forEachItem and objectText refuse deeper text before it goes there (its
+// own limit, one level less, is an assertion in development builds).
+std::unique_ptr<od::parser> newParser() {
+    auto parser = std::make_unique<od::parser>();
+    if (parser->allocate(0, std::size_t(kMaxDepth) + 2) != simdjson::SUCCESS)
+        throw std::bad_alloc();
+    return parser;
+}
+
 // Where the bytes that the thread streams may be read up to, their padding
 // included: an object's text taken from them may be streamed in place.
 thread_local const char* tReadableEnd = nullptr;
 
 }  // namespace
 
-ObjectText objectText(od::value object) {
+namespace {
+
+// Throws NotJson when the value starting at text (an object or array whose
+// nesting level is depth) holds arrays or objects nested past kMaxDepth.
+// Only brackets outside strings count; text that is no JSON is left to the
+// parser to refuse.
+void checkNesting(const char* text, const char* end, int depth) {
+    int level = depth - 1;
+    bool inString = false;
+    for (const char* p = text; p < end; ++p) {
+        const char c = *p;
+        if (inString) {
+            if (c == '\\')
+                ++p;
+            else if (c == '"')
+                inString = false;
+            continue;
+        }
+        switch (c) {
+        case '"':
+            inString = true;
+            break;
+        case '{':
+        case '[':
+            if (++level > kMaxDepth)
+                throw NotJson{};
+            break;
+        case '}':
+        case ']':
+            if (--level < depth)
+                return;
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+}  // namespace
+
+ObjectText objectText(od::value object, int depth) {
+    Q_ASSERT(tReadableEnd);
+    checkNesting(object.raw_json_token().data(), tReadableEnd, depth);
     od::object o = need(object.get_object());
     const std::string_view json = trimmedRight(need(o.raw_json()));
     Q_ASSERT(tReadableEnd && json.data() + json.size() <= tReadableEnd);
@@ -231,7 +284,7 @@ ObjectText objectText(od::value object) {
 void readObjectText(const ObjectText& text, TFunctionRef<void(od::value object)> read) {
     thread_local std::unique_ptr<od::parser> parser;
     if (!parser)
-        parser = std::make_unique<od::parser>();
+        parser = newParser();
     struct FreeLarge {
         ~FreeLarge() {
             if (parser->capacity() > kKeptParserCapacity)
@@ -264,7 +317,7 @@ bool stream(const char* data, std::size_t size, std::size_t allocated,
     thread_local std::unique_ptr<od::parser> kept;
     std::unique_ptr<od::parser> parser = std::move(kept);
     if (!parser)
-        parser = std::make_unique<od::parser>();
+        parser = newParser();
     struct KeepParser {
         std::unique_ptr<od::parser>& parser;
         std::size_t size;

@@ -62,8 +62,10 @@ struct ObjectText {
     std::size_t readableAfter = 0;
 };
 // The object passed over, only its brackets matched: its keys and values are
-// checked when its text is read. Only while readDocument streams.
-ObjectText objectText(od::value object);
+// checked when its text is read. depth: the object's nesting level; text
+// nested deeper than kMaxDepth throws NotJson before the parser goes into
+// it (its own limit is an assertion). Only while readDocument streams.
+ObjectText objectText(od::value object, int depth);
 // Streams the object's text with a parser of the calling thread and calls
 // read with the object, which reads or skips every field of it with the
 // object's depth in the document. Throws NotJson where the stream parser

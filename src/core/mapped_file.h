@@ -5,14 +5,17 @@
 
 #include <cstddef>
 
-// A file's content for a read that goes through it once: mapped into memory
-// where the system allows it (no copy, and the pages come straight from the
-// file cache), else read whole. At least `padding` more bytes may be read
-// after the content, for parsers that read past the end in wide steps.
+// A file's content for a read that goes through it once, with at least
+// `padding` readable bytes after it, for parsers that read past the end in
+// wide steps. The content is copied into memory of our own, never mapped
+// from the file: another program may shorten the file while we read it, and
+// a mapping would then fault on the pages it lost. A large file goes into
+// whole pages of their own, so a reader may hand back (madvise) the pages it
+// has gone past.
 class TMappedFile {
 public:
     // Throws FileError naming the path, as readWholeFile does, when the file
-    // cannot be read.
+    // cannot be read or was shortened while it was read.
     TMappedFile(const QString& path, std::size_t padding);
     ~TMappedFile();
     TMappedFile(const TMappedFile&) = delete;
@@ -26,7 +29,7 @@ public:
     QByteArray bytes() const { return QByteArray::fromRawData(data_, qsizetype(size_)); }
 
 private:
-    QByteArray read_;  // the content when it was read rather than mapped
+    QByteArray read_;  // the content of a small file
     void* map_ = nullptr;
     std::size_t mapSize_ = 0;
     const char* data_ = nullptr;

@@ -492,7 +492,7 @@ void streamShapes(jsonstream::od::value array, const TProjectReadContext& contex
                 QStringLiteral("Element %1 of \"%2\" is not an object").arg(index).arg(QLatin1String("shapes")))));
             return;
         }
-        texts[pending] = jsonstream::objectText(element);
+        texts[pending] = jsonstream::objectText(element, 3);
         if (++pending == kShapesPerBatch) {
             flush();
             // Every value read so far has been taken into shapes.

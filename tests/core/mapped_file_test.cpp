@@ -46,3 +46,19 @@ TEST(MappedFile, UnreadableFilesThrowNamingThePath) {
         EXPECT_TRUE(message.contains(QDir::toNativeSeparators(target))) << message.toStdString();
     }
 }
+
+// Another program may shorten the file while it is being read: the content
+// taken stays whole and readable (a mapping of the file would fault on the
+// pages the file lost).
+TEST(MappedFile, ContentSurvivesTheFileBeingShortened) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("f.json"));
+    const QByteArray content((qsizetype(4) << 20) + 17, 'x');
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(f.write(content), content.size());
+    f.close();
+    const TMappedFile file(path, 64);
+    ASSERT_TRUE(QFile::resize(path, 100));
+    EXPECT_EQ(file.bytes(), content);
+}
