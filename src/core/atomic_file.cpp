@@ -19,6 +19,7 @@
 #include <thread>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -127,6 +128,8 @@ public:
             const QByteArray name = freeName();
             const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
             if (fd >= 0) {
+                // Held until the file is closed: the mark of a live writer.
+                ::flock(fd, LOCK_EX | LOCK_NB);
                 fd_ = fd;
                 name_ = name;
                 if (replaces)
@@ -221,6 +224,29 @@ qint64 writerOf(const QString& fileName) {
 
 bool isRunning(qint64 pid) { return ::kill(pid_t(pid), 0) == 0 || errno == EPERM; }
 
+// Someone holds the lock of the file: its writer is at work.
+bool isLocked(const QString& path) {
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0)
+        return false;
+    const bool locked = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    ::close(fd);
+    return locked;
+}
+
+bool removeIfStale(const QFileInfo& info) {
+    const qint64 pid = writerOf(info.fileName());
+    if (pid == 0 || !info.isFile() || info.isSymLink())
+        return false;
+    if (isRunning(pid)) {
+        // A process id is reused in time; no save takes an hour, and a
+        // writer at work holds its lock however long it takes.
+        if (isLocked(info.filePath()) || info.lastModified().secsTo(QDateTime::currentDateTime()) <= 3600)
+            return false;
+    }
+    return QFile::remove(info.filePath());
+}
+
 }  // namespace
 
 void writeFileAtomically(const QString& path, const QByteArray& bytes) {
@@ -241,16 +267,19 @@ int removeStaleTemporaryFiles(const QString& folder) {
     int removed = 0;
     const QString pattern = QLatin1Char('*') + QLatin1String(kTemporaryFileMarker) + QLatin1Char('*');
     QDirIterator it(folder, {pattern}, QDir::Files | QDir::Hidden | QDir::NoSymLinks, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QFileInfo info = it.nextFileInfo();
-        const qint64 pid = writerOf(info.fileName());
-        if (pid == 0)
-            continue;
-        // A process id is reused in time; no save takes an hour.
-        const bool abandoned = !isRunning(pid) || info.lastModified().secsTo(QDateTime::currentDateTime()) > 3600;
-        if (abandoned && QFile::remove(info.filePath()))
-            ++removed;
-    }
+    while (it.hasNext())
+        removed += removeIfStale(it.nextFileInfo()) ? 1 : 0;
+    return removed;
+}
+
+int removeStaleTemporaryFilesBeside(const QString& path) {
+    int removed = 0;
+    const QString pattern = QLatin1Char('*') + QLatin1String(kTemporaryFileMarker) + QLatin1Char('*');
+    const QFileInfo target(path);
+    const QFileInfoList found =
+        target.absoluteDir().entryInfoList({pattern}, QDir::Files | QDir::Hidden | QDir::NoSymLinks);
+    for (const QFileInfo& info : found)
+        removed += removeIfStale(info) ? 1 : 0;
     return removed;
 }
 

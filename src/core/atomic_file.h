@@ -15,7 +15,11 @@
 //
 // The temporary file is named "<target name>.tesvano-tmp-<process id>-<6
 // letters or digits>": recognisably ours, and telling whether the process
-// that wrote it still runs.
+// that wrote it still runs. Its writer also holds a lock on it (flock) until
+// it is the target, so a live writer's file is known even when its process
+// id has been given to another process. A killed writer leaves it behind;
+// removeStaleTemporaryFilesBeside, called when a project is opened or
+// saved, takes such files away.
 
 inline constexpr const char* kTemporaryFileMarker = ".tesvano-tmp-";
 
@@ -26,9 +30,13 @@ void writeFileAtomically(const QString& path, const QByteArray& bytes);
 
 // Deletes the temporary files that writers killed before they finished left
 // in folder and its sub-folders. Those of a process that still runs (another
-// window saving at this moment) stay unless they are over an hour old.
-// Returns how many were deleted; what cannot be deleted is left alone.
+// window saving at this moment) stay; an unlocked one of a running process
+// id (a file let go by a save and not yet deleted, or a process id used
+// again) only once it is over an hour old. Returns how many were deleted;
+// what cannot be deleted is left alone, and no other file is touched.
 int removeStaleTemporaryFiles(const QString& folder);
+// The same for the folder that holds path, without its sub-folders.
+int removeStaleTemporaryFilesBeside(const QString& path);
 
 // writeFileAtomically for bytes made piece by piece: produce hands each
 // piece, in file order, to the writer it is given, so a large file is

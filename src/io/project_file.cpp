@@ -1,4 +1,5 @@
 #include "io/project_file.h"
+#include "io/project_file_pieces.h"
 
 #include "i18n/messages.h"
 #include "core/atomic_file.h"
@@ -13,6 +14,7 @@
 #include "core/json_stream.h"
 #include "core/version.h"
 
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QJsonValue>
@@ -98,13 +100,17 @@ namespace {
 // enough that the pieces written while the first ones go to the file stay
 // a small part of it.
 constexpr int kShapesPerPiece = 1024;
+// Pieces per writing thread that may be made ahead of the one going to the
+// file: enough to keep the threads busy, never the whole text.
+constexpr int kPiecesAhead = 2;
 
 // Hands the shapes' objects as text to put, in consecutive pieces in
 // document order, the pieces separated by commas: each shape's text depends
 // on that shape alone, so the pieces in order give the bytes of the whole
 // array written in one go. With many shapes the pieces are written on
-// several threads while earlier ones are handed on, so no more than a few
-// pieces are held at a time. An error of any piece (a value without JSON
+// several threads while earlier ones are handed on, and no more than a few
+// pieces per thread are made ahead of the one put (a slow disk holds the
+// threads back). An error of any piece (a value without JSON
 // form) is thrown before put sees that piece.
 void writeShapesText(const TShapeList& doc, TFunctionRef<void(QByteArrayView)> put) {
     const int n = doc.count();
@@ -128,59 +134,16 @@ void writeShapesText(const TShapeList& doc, TFunctionRef<void(QByteArrayView)> p
     }
     const int perPiece = std::clamp(n / threads, kShapesPerThread, kShapesPerPiece);
     const int pieces = (n + perPiece - 1) / perPiece;
-    struct Piece {
-        JsonTextBlocks text;
-        std::exception_ptr error;
-        bool done = false;
-    };
-    std::vector<Piece> made(static_cast<std::size_t>(pieces));
-    std::mutex mutex;
-    std::condition_variable finished;
-    std::atomic<int> next{0};
-    std::atomic<bool> stop{false};
-    auto work = [&] {
-        for (int p = next++; p < pieces && !stop; p = next++) {
-            Piece result;
-            try {
-                result.text = writeRange(p * perPiece, std::min(n, (p + 1) * perPiece));
-            } catch (...) {
-                result.error = std::current_exception();
-            }
-            result.done = true;
-            {
-                std::lock_guard lock(mutex);
-                made[p] = std::move(result);
-            }
-            finished.notify_all();
-        }
-    };
-    std::vector<std::thread> workers;
-    // Every worker is joined however the loop below ends.
-    struct Joiner {
-        std::vector<std::thread>& threads;
-        std::atomic<bool>& stop;
-        ~Joiner() {
-            stop = true;
-            for (std::thread& t : threads)
-                if (t.joinable())
-                    t.join();
-        }
-    } joiner{workers, stop};
-    for (int t = 0; t < threads; ++t)
-        workers.emplace_back(work);
-    for (int p = 0; p < pieces; ++p) {
-        Piece piece;
-        {
-            std::unique_lock lock(mutex);
-            finished.wait(lock, [&] { return made[p].done; });
-            piece = std::move(made[p]);
-        }
-        if (piece.error)
-            std::rethrow_exception(piece.error);
-        if (p > 0)
-            put(QByteArrayView(","));
-        hand(piece.text);
-    }
+    bool handedAny = false;
+    makePiecesInOrder<JsonTextBlocks>(
+        pieces, threads, kPiecesAhead * threads,
+        [&](int p) { return writeRange(p * perPiece, std::min(n, (p + 1) * perPiece)); },
+        [&](const JsonTextBlocks& text) {
+            if (handedAny)
+                put(QByteArrayView(","));
+            handedAny = true;
+            hand(text);
+        });
 }
 
 // The file's bytes in order: the file around an empty shape array, which
@@ -210,6 +173,8 @@ QByteArray projectFileBytes(const TShapeList& doc, const TBackdropList& backdrop
 }
 
 void saveProject(const QString& path, const TShapeList& doc, const TBackdropList& backdrops) {
+    // What killed saves left beside the project goes first.
+    removeStaleTemporaryFilesBeside(path);
     // The bytes go to the temporary file as they are made; the target is
     // replaced only once all of them were written.
     writeFileAtomicallyInPieces(path, [&](const FilePieceWriter& write) { writeProjectText(doc, backdrops, write); });
@@ -221,6 +186,29 @@ TProjectReadError::TProjectReadError(const QString& detail)
     : FormatError(i18n::text(QStringLiteral("NotVekCFile"))), detail_(detail) {}
 
 namespace {
+
+// The parts of a file other than shapes and tracing images are a memo,
+// layers and print pages: their text is kept for Qt's parser, so one that
+// could only hold an overlong text is refused before it is copied.
+constexpr qsizetype kMaxSmallPartBytes = qsizetype(32) << 20;
+
+[[noreturn]] void refuseLongText(const char* what) {
+    throw TProjectTooLargeError(QStringLiteral("The project holds %1 longer than %2 characters, which is not opened.")
+                                    .arg(QLatin1String(what))
+                                    .arg(kMaxProjectTextLength));
+}
+
+void checkTextLength(const QString& text, const char* what) {
+    if (text.size() > kMaxProjectTextLength)
+        refuseLongText(what);
+}
+
+void checkFileSize(qint64 bytes) {
+    if (bytes > kMaxProjectFileBytes)
+        throw TProjectTooLargeError(QStringLiteral("The file is %1 MB; projects up to %2 MB are opened.")
+                                        .arg((bytes + (1 << 20) - 1) >> 20)
+                                        .arg(kMaxProjectFileBytes >> 20));
+}
 
 // Every element of the four arrays must be an object.
 QJsonObject elementObject(const QJsonValue& value, const char* array, qsizetype index) {
@@ -243,6 +231,7 @@ void readLayers(const QJsonObject& root, TShapeList& doc) {
             const QJsonObject jo = elementObject(layers->at(i), "layers", i);
             const int id = jsonread::integer(jo, "id");
             const QString name = jsonread::string(jo, "nam");
+            checkTextLength(name, "a layer name");
             const bool visible = jsonread::boolean(jo, "chk");
             const int added = doc.addLayer(id, name, visible);
             if (jo.contains(QLatin1String("indp")))
@@ -524,6 +513,8 @@ StreamedProject streamProject(const QByteArray& bytes, std::size_t readableAfter
                 streamShapes(value, context, project.shapes, readPast ? *readPast : none);
             } else if (key == "meta" || key == "layers" || key == "backdrops" || key == "printareas") {
                 const std::string_view json = jsonstream::rawJson(value, 2);
+                if (key != "backdrops" && qsizetype(json.size()) > kMaxSmallPartBytes)
+                    refuseLongText(key == "meta" ? "a memo" : key == "layers" ? "a layer name" : "a print page");
                 parts[std::string(key)] = QByteArray(json.data(), qsizetype(json.size()));
             } else {
                 jsonstream::skip(value, 2);
@@ -548,6 +539,9 @@ std::vector<ReadShape> judgeShapes(std::vector<ShapePtr>&& read, const TProjectR
     for (ShapePtr& slot : read) {
         ShapePtr held = std::move(slot);
         TVek_Path& shape = *held;
+        checkTextLength(shape.Text(), "a shape's text");
+        checkTextLength(shape.Name(), "a shape's name");
+        checkTextLength(shape.FontFamily(), "a font name");
         if (context.pallet)
             shape.setPalletIndex(context.pallet->palletIndexForReadShape(shape));
         else if (shape.PalletIndex() < 0)
@@ -643,8 +637,11 @@ TProject readProjectObject(const QJsonObject& root, StreamedShapes&& streamed, c
     doc.clearPrintPagesInfo();
 
     const QJsonValue meta = jsonread::valueOf(root, "meta");
-    if (meta.isObject() && meta.toObject().contains(QLatin1String("memo")))
-        doc.setMemo(jsonread::string(meta.toObject(), "memo"));
+    if (meta.isObject() && meta.toObject().contains(QLatin1String("memo"))) {
+        const QString memo = jsonread::string(meta.toObject(), "memo");
+        checkTextLength(memo, "a memo");
+        doc.setMemo(memo);
+    }
 
     readLayers(root, doc);
 
@@ -693,6 +690,8 @@ StreamedProject streamed(const QByteArray& bytes, const TProjectReadContext& con
         return streamProject(bytes, readableAfter, context, readPast);
     } catch (const jsonstream::NotStreamable&) {
         throw;
+    } catch (const TProjectTooLargeError&) {
+        throw;
     } catch (const jsonstream::NotAnObject&) {
         throw TProjectReadError(QStringLiteral("The file's top level is not a JSON object"));
     } catch (const FormatError& e) {
@@ -707,6 +706,8 @@ TProject assembled(StreamedProject&& project, const QString& fileName, const TPr
         return readProjectObject(rest, std::move(project.shapes), fileName, context);
     } catch (const TProjectReadError&) {
         throw;
+    } catch (const TProjectTooLargeError&) {
+        throw;
     } catch (const UserError& e) {
         throw TProjectReadError(e.message());
     }
@@ -715,10 +716,13 @@ TProject assembled(StreamedProject&& project, const QString& fileName, const TPr
 }  // namespace
 
 TProject readProject(const QByteArray& bytes, const QString& fileName, const TProjectReadContext& context) {
+    checkFileSize(bytes.size());
     return assembled(streamed(bytes, context), fileName, context);
 }
 
 TProject loadProjectFile(const QString& fileName, const TProjectReadContext& context) {
+    removeStaleTemporaryFilesBeside(fileName);
+    checkFileSize(QFileInfo(fileName).size());
     StreamedProject project;
     {
         std::optional<TMappedFile> file(std::in_place, fileName, std::size_t(simdjson::SIMDJSON_PADDING));

@@ -53,6 +53,21 @@ private:
     QString detail_;
 };
 
+// What the reader takes at most. A project is text, so these leave room for
+// drawings far beyond any pattern sheet; anything larger is refused before
+// it is read (the file) or before it reaches the window (a text, which the
+// memo box or the canvas would spend minutes laying out).
+inline constexpr qint64 kMaxProjectFileBytes = qint64(1) << 30;
+// Characters of the memo, a layer name, or a shape's text, name or font.
+inline constexpr qsizetype kMaxProjectTextLength = qsizetype(1) << 20;
+
+// A file beyond those limits. The message says which limit and what the
+// file holds; the current document stays.
+class TProjectTooLargeError : public FormatError {
+public:
+    using FormatError::FormatError;
+};
+
 // What a read needs of the rest of the program. Everything may be left
 // empty: a reader without irons resolves hole references to made-up irons,
 // one without a palette gives a shape stored without a palette entry entry 0,
@@ -90,7 +105,8 @@ struct TProject {
 // pieces; then every shape with a negative identifier, one a shape before it
 // had, or one made from an ellipse gets a new one above every identifier of
 // the file, in file order; then the intersections are added shape by shape.
-// Throws TProjectReadError; nothing is handed on from a failed read.
+// Throws TProjectReadError or TProjectTooLargeError; nothing is handed on
+// from a failed read.
 TProject readProject(const QByteArray& bytes, const QString& fileName, const TProjectReadContext& context);
 // readProject of the file's content. A file that cannot be read throws FileError.
 TProject loadProjectFile(const QString& fileName, const TProjectReadContext& context);

@@ -61,7 +61,15 @@ void addIntersectionsOf(const TShapeList& shapes, TIntersections& intersections,
         if (!shapes.GetlayerVisible(other.LayerID()) || !mayMeet(shapes, path.shape, other) ||
             !takesPartInIntersections(other))
             continue;
-        intersections.addAll(calcPathIntersections(path, TKeyedShape{other, shapes.keyAt(i)}), pathIsNew);
+        const std::vector<TIntersection> found = calcPathIntersections(path, TKeyedShape{other, shapes.keyAt(i)});
+        if (found.empty())
+            continue;
+        // A full list refuses the rest: no need to look for it.
+        if (intersections.full()) {
+            intersections.markOverBudget();
+            return;
+        }
+        intersections.addAll(found, pathIsNew);
     }
 }
 
@@ -305,8 +313,16 @@ void addIntersectionsInDocumentOrder(const TShapeList& shapes, TIntersections& i
     std::vector<std::unique_ptr<Worker>> workers;
     for (int w = 0; w < threads; ++w)
         workers.push_back(std::make_unique<Worker>(grid));
+    // Entries found by every thread so far: once they pass what the list
+    // can take, the threads stop finding, so blocks waiting to be added
+    // never hold more than the list's budget (many shapes through one point
+    // give a block millions of entries).
+    std::atomic<qsizetype> foundInAll{intersections.count()};
+    std::atomic<bool> cut{false};
     auto find = [&](int b, Worker& worker, std::vector<TIntersection>& found) {
         for (int i = b * kShapesPerBlock, end = std::min(n, i + kShapesPerBlock); i < end; ++i) {
+            if (cut)
+                return;
             const Facts& fi = facts[std::size_t(i)];
             if (!fi.part)
                 continue;
@@ -327,6 +343,11 @@ void addIntersectionsInDocumentOrder(const TShapeList& shapes, TIntersections& i
                     if (!again)
                         found.push_back(e);
                 }
+                const qsizetype more = qsizetype(found.size() - first);
+                if (more > 0 && foundInAll.fetch_add(more) + more > intersections.budget()) {
+                    cut = true;
+                    return;
+                }
             }
         }
     };
@@ -337,6 +358,10 @@ void addIntersectionsInDocumentOrder(const TShapeList& shapes, TIntersections& i
             found.clear();
             find(b, *workers[0], found);
             intersections.appendNew(found.data(), found.size());
+            if (cut) {
+                intersections.markOverBudget();
+                return;
+            }
         }
         return;
     }
@@ -380,7 +405,8 @@ void addIntersectionsInDocumentOrder(const TShapeList& shapes, TIntersections& i
         {
             const std::lock_guard<std::mutex> hold(lock);
             done[std::size_t(b)] = std::move(found);
-            ready[std::size_t(b)] = 1;
+            // 2: the block was cut short (or another's cut came after it).
+            ready[std::size_t(b)] = cut ? 2 : 1;
         }
         readyChanged.notify_all();
     };
@@ -398,12 +424,21 @@ void addIntersectionsInDocumentOrder(const TShapeList& shapes, TIntersections& i
                 }
                 intersections.appendNew(found.data(), found.size());
                 found.clear();
+                // A cut block is the last one: what follows it is missing.
+                bool last = false;
                 {
                     const std::lock_guard<std::mutex> hold(lock);
                     added = b + 1;
                     spare.push_back(std::move(found));
+                    last = ready[std::size_t(b)] == 2;
+                    if (last)
+                        stopped = true;
                 }
                 roomChanged.notify_all();
+                if (last) {
+                    intersections.markOverBudget();
+                    return;
+                }
             }
         } catch (...) {
             addError = std::current_exception();
@@ -425,6 +460,13 @@ void addIntersectionsInDocumentOrder(const TShapeList& shapes, TIntersections& i
         std::rethrow_exception(addError);
 }
 
+
+QString intersectionsOverBudgetMessage() {
+    return QStringLiteral("Too many shapes meet at the same points: the list of intersections stops at %1 entries, "
+                          "so some intersections are not marked or offered for snapping. The drawing itself is "
+                          "complete.")
+        .arg(TIntersections::kBudget);
+}
 
 void removeIntersectionsOfPath(TIntersections& intersections, std::uint64_t key) {
     intersections.removeIf([key](const TIntersection& e) { return e.refersTo(key); });
@@ -457,9 +499,15 @@ void recalcIntersections(const TShapeList& shapes, TIntersections& intersections
                 if (d > 1.1f * a.Width() && d > 1.1f * b.Width())
                     continue;
             }
-            intersections.addAll(
-                findPathIntersections(TKeyedShape{a, shapes.keyAt(i)}, TKeyedShape{b, shapes.keyAt(j)}, &shapes, false),
-                true);
+            const std::vector<TIntersection> found =
+                findPathIntersections(TKeyedShape{a, shapes.keyAt(i)}, TKeyedShape{b, shapes.keyAt(j)}, &shapes, false);
+            if (found.empty())
+                continue;
+            if (intersections.full()) {
+                intersections.markOverBudget();
+                return;
+            }
+            intersections.addAll(found, true);
         }
     }
 }

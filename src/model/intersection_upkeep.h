@@ -2,6 +2,8 @@
 
 #include "model/intersections.h"
 
+#include <QString>
+
 #include <cstdint>
 #include <vector>
 
@@ -33,6 +35,8 @@ void addIntersectionsOfNewIndex(const TShapeList& shapes, TIntersections& inters
 // is added after the shapes before it (as a file is read), entry for entry
 // and in the same order; built in one pass over the finished document.
 void addIntersectionsInDocumentOrder(const TShapeList& shapes, TIntersections& intersections);
+// What the user is told when a list reached its budget (overBudget).
+QString intersectionsOverBudgetMessage();
 // Removes every entry that refers to the shape with that runtime key.
 void removeIntersectionsOfPath(TIntersections& intersections, std::uint64_t key);
 // The entries that refer to the shape, in list order (copies).

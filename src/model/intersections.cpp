@@ -31,7 +31,11 @@ std::uint64_t TIntersections::pairHash(std::uint64_t k1, std::uint64_t k2) {
     return (lo * 0x9E3779B97F4A7C15ull) ^ (hi + 0x632BE59BD9B4E019ull + (lo << 6) + (lo >> 2));
 }
 
-void TIntersections::append(const TIntersection& ict) {
+bool TIntersections::append(const TIntersection& ict) {
+    if (full()) {
+        overBudget_ = true;
+        return false;
+    }
     const std::uint64_t h = pairHash(ict.Key1, ict.Key2);
     items_.append(ict);
     pairs_.append(h);
@@ -40,6 +44,7 @@ void TIntersections::append(const TIntersection& ict) {
     quint8& c = pairCounts_[bucketOf(h)];
     if (c < 255)
         ++c;
+    return true;
 }
 
 void TIntersections::forget(std::uint64_t hash) {
@@ -89,11 +94,11 @@ void adviseLargePages(const void* data, std::size_t bytes) {
 // advised before anything is written to it. It grows eightfold: room never
 // written takes no memory, and each move copies what was written so far.
 template <typename T>
-void growAhead(QList<T>& list, qsizetype needed) {
+void growAhead(QList<T>& list, qsizetype needed, qsizetype budget) {
     if (needed <= list.capacity())
         return;
     QList<T> larger;
-    larger.reserve(std::max({needed, 8 * list.size(), qsizetype(4096)}));
+    larger.reserve(std::max(needed, std::min(std::max(8 * list.size(), qsizetype(4096)), budget)));
     adviseLargePages(larger.constData(), std::size_t(larger.capacity()) * sizeof(T));
     larger.append(list);
     list.swap(larger);
@@ -102,10 +107,12 @@ void growAhead(QList<T>& list, qsizetype needed) {
 }  // namespace
 
 void TIntersections::appendNew(const TIntersection* entries, std::size_t count) {
-    growAhead(items_, items_.size() + qsizetype(count));
-    growAhead(pairs_, pairs_.size() + qsizetype(count));
+    const qsizetype room = std::max<qsizetype>(0, budget_ - items_.size());
+    growAhead(items_, items_.size() + std::min(room, qsizetype(count)), budget_);
+    growAhead(pairs_, pairs_.size() + std::min(room, qsizetype(count)), budget_);
     for (std::size_t i = 0; i < count; ++i)
-        append(entries[i]);
+        if (!append(entries[i]))
+            return;
 }
 
 int TIntersections::Add(const TIntersection& ict) {
@@ -114,7 +121,8 @@ int TIntersections::Add(const TIntersection& ict) {
     for (qsizetype i = 0, n = mayHold(h) ? pairs_.size() : 0; i < n; ++i)
         if (p[i] == h && samePairAndPoint(items_.at(i), ict))
             return -1;
-    append(ict);
+    if (!append(ict))
+        return -1;
     return static_cast<int>(items_.size()) - 1;
 }
 
@@ -140,7 +148,8 @@ int TIntersections::addAll(const std::vector<TIntersection>& batch, bool pairIsN
                                            [&](qsizetype i) { return samePairAndPoint(items_.at(i), ict); });
         if (duplicate)
             continue;
-        append(ict);
+        if (!append(ict))
+            break;
         samePair.push_back(items_.size() - 1);
         ++added;
     }

@@ -47,9 +47,23 @@ struct TIntersection {
 // The document's list of intersections: an implicitly shared value, so an
 // undo snapshot copies it for nothing. It refuses a second entry for the same
 // two shapes at the same 0.01 mm grid point.
+//
+// It holds at most kBudget entries. A point where n shapes meet takes an
+// entry for each of their n (n − 1) / 2 pairs, so a few thousand lines
+// through one point would need gigabytes; past the budget entries are
+// refused and the list remembers that some are missing (overBudget), which
+// the window tells the user. The drawing itself is untouched.
 class TIntersections {
 public:
-    // The index of the appended entry, or −1 when refused as a duplicate.
+    static constexpr int kBudget = 2'000'000;
+
+    TIntersections() = default;
+    // A list with a smaller budget (tests show the budget on small drawings).
+    explicit TIntersections(int budget) : budget_(budget) {}
+    int budget() const { return budget_; }
+
+    // The index of the appended entry, or −1 when refused as a duplicate or
+    // for the budget.
     int Add(const TIntersection& ict);
     // Add for each entry in order, with one walk over the list for a batch
     // whose entries all name the same two shapes (what a finder returns).
@@ -62,6 +76,12 @@ public:
     void appendNew(const TIntersection* entries, std::size_t count);
 
     int count() const { return static_cast<int>(items_.size()); }
+    // Since the list was last cleared, entries were offered while it was
+    // full: some points where shapes meet are missing.
+    bool overBudget() const { return overBudget_; }
+    bool full() const { return items_.size() >= budget_; }
+    // For a caller that stopped finding entries because the list was full.
+    void markOverBudget() { overBudget_ = true; }
     bool isEmpty() const { return items_.isEmpty(); }
     const TIntersection& at(int i) const { return items_.at(i); }
     const QList<TIntersection>& items() const { return items_; }
@@ -96,6 +116,7 @@ public:
         items_.clear();
         pairs_.clear();
         pairCounts_.clear();
+        overBudget_ = false;
     }
     auto begin() const { return items_.cbegin(); }
     auto end() const { return items_.cend(); }
@@ -103,7 +124,8 @@ public:
 private:
     static std::uint64_t pairHash(std::uint64_t k1, std::uint64_t k2);
     static qsizetype bucketOf(std::uint64_t hash) { return qsizetype(hash >> (64 - kBucketBits)); }
-    void append(const TIntersection& ict);
+    // False, and the list marked over budget, when it is full.
+    bool append(const TIntersection& ict);
     void forget(std::uint64_t hash);
     // False only when no entry names the pair with this hash.
     bool mayHold(std::uint64_t hash) const;
@@ -117,6 +139,8 @@ private:
     // entries skips the walk and costs what its neighbourhood costs.
     static constexpr int kBucketBits = 17;
     QList<quint8> pairCounts_;
+    int budget_ = kBudget;
+    bool overBudget_ = false;
 };
 
 // The analytic finder: exact line, circle, ellipse and arc formulas, Béziers

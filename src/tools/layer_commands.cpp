@@ -3,6 +3,7 @@
 #include "tools/editor_core.h"
 #include "tools/editor_window.h"
 #include "tools/hit_testing.h"
+#include "tools/prompts.h"
 #include "tools/selection_commands.h"
 
 #include "model/intersection_upkeep.h"
@@ -279,6 +280,8 @@ void TLayerCommands::recalcIntersections() {
     change.intersections().recalc(change.document());
     FCore.window().setBusyCursor(false);
     change.commit();
+    if (FCore.intersections().intersections().overBudget())
+        FCore.window().prompts().showMessage(Prompts::Kind::Warning, intersectionsOverBudgetMessage());
 }
 
 void TLayerCommands::toggleIndependentLayer() {

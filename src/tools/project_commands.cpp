@@ -7,6 +7,7 @@
 #include "i18n/messages.h"
 #include "model/draw_pallet.h"
 #include "model/duplicate_shapes.h"
+#include "model/intersection_upkeep.h"
 #include "core/errors.h"
 #include "model/stitch_links.h"
 
@@ -162,6 +163,8 @@ bool TProjectCommands::loadProjectFile(const QString& path) {
         else
             change.commitWithoutStep();
     }
+    if (FCore.intersections().intersections().overBudget())
+        FPrompts.showMessage(Prompts::Kind::Warning, intersectionsOverBudgetMessage());
     // An image whose stored picture was refused stays without pixels.
     for (const std::shared_ptr<TBackdrop>& image : FState.backdrops)
         if (image && !image->PictureRefusal().isEmpty())

@@ -359,3 +359,80 @@ TEST(IntersectionUpkeep, SnapshotListIsUntouchedByLaterUpkeep) {
     // The snapshot's keys still name the snapshot's shapes.
     EXPECT_EQ(docSnap.findPathByKey(listSnap.at(0).Key1)->StartPt(), TPointF(0, 10));
 }
+
+namespace {
+
+// count lines through the origin, each at its own angle: every pair meets
+// there, so the list needs count (count - 1) / 2 entries.
+TShapeList star(int count) {
+    TShapeList doc;
+    for (int k = 0; k < count; ++k) {
+        const double a = 3.14159265358979 * (k + 0.5) / count;
+        const TPointF d(float(2 * std::cos(a)), float(2 * std::sin(a)));
+        doc.add(line(TPointF(-d.x, -d.y), d, k + 1), 0);
+    }
+    return doc;
+}
+
+}  // namespace
+
+// Many shapes through one point would need an entry per pair of them: the
+// list stops at its budget, says so, and what it holds is the start of what
+// the shape-by-shape upkeep holds, whichever way it was built. Under the
+// budget nothing is marked; clearing forgets the mark.
+TEST(IntersectionUpkeep, ListStopsAtItsBudgetAndSaysSo) {
+    struct Case {
+        const char* name;
+        int lines;
+        int budget;
+        bool over;
+    };
+    for (const Case& c : {Case{"fits", 30, 1000, false}, Case{"one thread", 200, 5000, true},
+                          Case{"several threads", 1100, 20000, true}}) {
+        SCOPED_TRACE(c.name);
+        const TShapeList lines = star(c.lines);
+        TShapeList doc;
+        TIntersections stepwise(c.budget);
+        for (const TVek_Path& s : lines)
+            addIntersectionsOfIndex(doc, stepwise, doc.add(TVek_Path(s), 0));
+        TIntersections onePass(c.budget);
+        addIntersectionsInDocumentOrder(doc, onePass);
+        TIntersections rebuilt(c.budget);
+        recalcIntersections(doc, rebuilt);
+        for (const TIntersections* list : {&stepwise, &onePass, &rebuilt}) {
+            EXPECT_EQ(list->overBudget(), c.over);
+            EXPECT_LE(list->count(), c.budget);
+        }
+        EXPECT_EQ(stepwise.count(), c.over ? c.budget : c.lines * (c.lines - 1) / 2);
+        // Several threads may stop before the budget; whatever they hold is a start.
+        EXPECT_GT(onePass.count(), c.over ? 0 : stepwise.count() - 1);
+        ASSERT_LE(onePass.count(), stepwise.count());
+        for (int k = 0; k < onePass.count(); ++k) {
+            const TIntersection& a = stepwise.at(k);
+            const TIntersection& b = onePass.at(k);
+            ASSERT_TRUE(a.Key1 == b.Key1 && a.Key2 == b.Key2 && a.Point == b.Point && a.IsCrossing == b.IsCrossing)
+                << "entry " << k;
+        }
+        stepwise.clear();
+        EXPECT_FALSE(stepwise.overBudget());
+    }
+}
+
+// A full list refuses a new shape's entries (the extra line crosses all ten)
+// but takes them again once another shape's entries made room.
+TEST(IntersectionUpkeep, FullListTakesEntriesAgainAfterRoomIsMade) {
+    TShapeList doc = star(10);
+    TIntersections list(46);
+    for (int i = 0; i < doc.count(); ++i)
+        addIntersectionsOfIndex(doc, list, i);
+    ASSERT_EQ(list.count(), 45);
+    ASSERT_FALSE(list.overBudget());
+    const int extra = doc.add(line(TPointF(-3, 0.2f), TPointF(3, 0.2f), 99), 0);
+    addIntersectionsOfIndex(doc, list, extra);
+    EXPECT_EQ(list.count(), 46);
+    EXPECT_TRUE(list.overBudget());
+    removeIntersectionsOfPath(list, doc.keyAt(0));
+    addIntersectionsOfIndex(doc, list, extra);
+    EXPECT_EQ(getIntersectionsOfPath(list, doc.keyAt(extra)).size(), 10u);
+    EXPECT_EQ(list.count(), 46);
+}
