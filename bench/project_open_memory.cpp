@@ -1,5 +1,6 @@
 // Peak memory of opening a large project, measured in a process of its own:
 //   bench_project_open_memory write <shapes> <file>   makes the project file
+//   bench_project_open_memory star <lines> <file>     lines through one point
 //   bench_project_open_memory open <file> [times]     reads it and reports
 // the peak resident size against the file's size (and, read more times, the
 // time of each read: a process to profile the reader alone).
@@ -53,6 +54,21 @@ int main(int argc, char** argv) {
         saveProject(QString::fromLocal8Bit(argv[3]), doc, {});
         return 0;
     }
+    if (argc == 4 && std::strcmp(argv[1], "star") == 0) {
+        // Lines all through one point: every pair meets there.
+        TShapeList doc;
+        const int lines = std::atoi(argv[2]);
+        for (int k = 0; k < lines; ++k) {
+            const double a = std::numbers::pi * (k + 0.5) / lines;
+            const TPointF d(float(100 * std::cos(a)), float(100 * std::sin(a)));
+            TVek_Path s(0, 0xFF000000, 1.0f, TStrokeDash::Solid, k + 1);
+            s.drawLinePath(TPointF(200 - d.x, 200 - d.y), TPointF(200 + d.x, 200 + d.y));
+            doc.add(std::move(s), 0);
+        }
+        doc.clearPrintPagesInfo();
+        saveProject(QString::fromLocal8Bit(argv[3]), doc, {});
+        return 0;
+    }
     if ((argc == 3 || argc == 4) && std::strcmp(argv[1], "open") == 0) {
         const QString path = QString::fromLocal8Bit(argv[2]);
         const double fileMB = double(QFileInfo(path).size()) / 1e6 * 1e6 / (1024.0 * 1024.0);
@@ -63,8 +79,10 @@ int main(int argc, char** argv) {
         context.pallet = &pallet;
         const TProject project = loadProjectFile(path, context);
         const double after = peakMB();
-        std::printf("shapes %d  file %.1f MiB  peak RSS before %.1f MiB, after open %.1f MiB (%.2f x file)\n",
-                    project.document.count(), fileMB, before, after, after / fileMB);
+        std::printf("shapes %d  intersections %d%s  file %.1f MiB  peak RSS before %.1f MiB, after open %.1f MiB "
+                    "(%.2f x file)\n",
+                    project.document.count(), project.intersections.count(),
+                    project.intersections.overBudget() ? " (over budget)" : "", fileMB, before, after, after / fileMB);
         const int times = argc == 4 ? std::atoi(argv[3]) : 1;
         for (int i = 1; i < times; ++i) {
             QElapsedTimer clock;
@@ -79,6 +97,6 @@ int main(int argc, char** argv) {
         }
         return 0;
     }
-    std::fprintf(stderr, "usage: %s write <shapes> <file> | open <file>\n", argv[0]);
+    std::fprintf(stderr, "usage: %s write <shapes> <file> | star <lines> <file> | open <file> [times]\n", argv[0]);
     return 2;
 }

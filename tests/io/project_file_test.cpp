@@ -14,9 +14,13 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <functional>
 #include <csignal>
 #include <string>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/resource.h>
+#include <unistd.h>
 #include <vector>
 
 // Invariants under test: saving, reading and saving again gives the same
@@ -403,4 +407,100 @@ TEST(ProjectFile, FailedWriteKeepsThePreviousProject) {
     doc.append(line(999, {std::numeric_limits<float>::quiet_NaN(), 0}, {1, 1}));
     EXPECT_THROW(saveProject(path, doc, backdrops), FormatError);
     EXPECT_EQ(fileBytes(path), before);
+}
+
+// Texts the window would spend minutes laying out, and files beyond the
+// reader's size, are refused with a message that says which; a text at the
+// limit still reads.
+TEST(ProjectFile, OverlongTextsAndHugeFilesAreRefused) {
+    const QString atLimit(kMaxProjectTextLength, QLatin1Char('m'));
+    const QString tooLong = atLimit + QLatin1Char('m');
+    auto textShape = [](const QString& text, const QString& name) {
+        TVek_Path s = shape(1);
+        s.setShapeType(QStringLiteral("TEXT"));
+        s.setText(text);
+        s.setName(name);
+        return s;
+    };
+    struct Case {
+        const char* name;
+        std::function<void(TShapeList&, const QString&)> fill;
+        const char* says;
+    };
+    const std::vector<Case> cases = {
+        {"memo", [](TShapeList& d, const QString& t) { d.setMemo(t); }, "memo"},
+        {"layer name", [](TShapeList& d, const QString& t) { d.SetLayerName(0, t); }, "layer name"},
+        {"shape text", [&](TShapeList& d, const QString& t) { d.add(textShape(t, {}), 0); }, "text"},
+        {"shape name", [&](TShapeList& d, const QString& t) { d.add(textShape(QStringLiteral("a"), t), 0); }, "name"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TShapeList fits;
+        c.fill(fits, atLimit);
+        EXPECT_NO_THROW(readProject(projectFileBytes(fits, {}), {}, context()));
+        TShapeList over;
+        c.fill(over, tooLong);
+        try {
+            readProject(projectFileBytes(over, {}), {}, context());
+            ADD_FAILURE() << "read";
+        } catch (const TProjectTooLargeError& e) {
+            EXPECT_TRUE(e.message().contains(QLatin1String(c.says))) << e.message().toStdString();
+        }
+    }
+
+    // Nothing of a file beyond the size is read (a sparse file takes no disk).
+    QTemporaryDir dir;
+    const QString huge = dir.filePath(QStringLiteral("huge.vekc"));
+    QFile file(huge);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(file.resize(kMaxProjectFileBytes + 1));
+    file.close();
+    try {
+        loadProjectFile(huge, context());
+        ADD_FAILURE() << "read";
+    } catch (const TProjectTooLargeError& e) {
+        EXPECT_TRUE(e.message().contains(QLatin1String("MB"))) << e.message().toStdString();
+    }
+}
+
+// What killed saves left beside a project goes when the project is opened
+// or saved: our temporary files whose writer is gone. A live writer's file
+// (it holds the lock), the user's files, and other folders stay.
+TEST(ProjectFile, OpeningOrSavingRemovesWhatKilledSavesLeftBesideIt) {
+    for (const bool opening : {true, false}) {
+        SCOPED_TRACE(opening ? "open" : "save");
+        QTemporaryDir dir;
+        const QString project = dir.filePath(QStringLiteral("p.vekc"));
+        TShapeList doc;
+        doc.add(shape(1), 0);
+        saveProject(project, doc, {});
+        auto put = [&](const QString& name) {
+            QFile f(dir.filePath(name));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("x");
+        };
+        const QString gone = QStringLiteral("999999999-abc123");
+        put(QStringLiteral("p.vekc") + kTemporaryFileMarker + gone);
+        put(QStringLiteral("other.vekc") + kTemporaryFileMarker + gone);
+        const QString live = QStringLiteral("p.vekc") + kTemporaryFileMarker + QString::number(getpid()) + "-live01";
+        put(live);
+        const int liveFd = ::open(QFile::encodeName(dir.filePath(live)).constData(), O_RDONLY);
+        ASSERT_GE(liveFd, 0);
+        ASSERT_EQ(::flock(liveFd, LOCK_EX), 0);
+        const QString notOurs = QStringLiteral("p.vekc") + kTemporaryFileMarker + "notours";
+        put(notOurs);
+        put(QStringLiteral("notes.txt"));
+        ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("sub")));
+        const QString inSub = QStringLiteral("sub/p.vekc") + kTemporaryFileMarker + gone;
+        put(inSub);
+
+        if (opening)
+            loadProjectFile(project, context());
+        else
+            saveProject(project, doc, {});
+        ::close(liveFd);
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+                  (QStringList{"notes.txt", "p.vekc", live, notOurs}));
+        EXPECT_TRUE(QFile::exists(dir.filePath(inSub)));
+    }
 }
