@@ -352,19 +352,26 @@ void addIntersectionsInDocumentOrder(const TShapeList& shapes, TIntersections& i
         }
     };
 
-    if (threads == 1) {
+    // One thread in document order: a cut then falls exactly where the
+    // budget is passed.
+    auto findInOrder = [&] {
+        Worker worker(grid);  // its queries start afresh
         std::vector<TIntersection> found;
         for (int b = 0; b < blocks; ++b) {
             found.clear();
-            find(b, *workers[0], found);
+            find(b, worker, found);
             intersections.appendNew(found.data(), found.size());
             if (cut) {
                 intersections.markOverBudget();
                 return;
             }
         }
+    };
+    if (threads == 1) {
+        findInOrder();
         return;
     }
+    const TIntersections before = intersections;
 
     // These threads find block after block while one more adds the finished
     // blocks in order, holding back a thread that runs too far ahead.
@@ -458,6 +465,15 @@ void addIntersectionsInDocumentOrder(const TShapeList& shapes, TIntersections& i
     adder.join();
     if (addError)
         std::rethrow_exception(addError);
+    // Threads running ahead cut where they happened to stand: the list
+    // would differ from one opening to the next. Found again on one thread,
+    // it holds exactly the first entries the budget allows.
+    if (cut) {
+        intersections = before;
+        foundInAll = intersections.count();
+        cut = false;
+        findInOrder();
+    }
 }
 
 

@@ -377,8 +377,8 @@ TShapeList star(int count) {
 }  // namespace
 
 // Many shapes through one point would need an entry per pair of them: the
-// list stops at its budget, says so, and what it holds is the start of what
-// the shape-by-shape upkeep holds, whichever way it was built. Under the
+// list stops at its budget, says so, and holds the same start of what the
+// shape-by-shape upkeep holds, however many threads built it. Under the
 // budget nothing is marked; clearing forgets the mark.
 TEST(IntersectionUpkeep, ListStopsAtItsBudgetAndSaysSo) {
     struct Case {
@@ -404,8 +404,7 @@ TEST(IntersectionUpkeep, ListStopsAtItsBudgetAndSaysSo) {
             EXPECT_LE(list->count(), c.budget);
         }
         EXPECT_EQ(stepwise.count(), c.over ? c.budget : c.lines * (c.lines - 1) / 2);
-        // Several threads may stop before the budget; whatever they hold is a start.
-        EXPECT_GT(onePass.count(), c.over ? 0 : stepwise.count() - 1);
+        EXPECT_EQ(onePass.count(), c.over ? c.budget : stepwise.count());
         ASSERT_LE(onePass.count(), stepwise.count());
         for (int k = 0; k < onePass.count(); ++k) {
             const TIntersection& a = stepwise.at(k);
