@@ -7,7 +7,7 @@ packages=("$@"
           qt6-base-dev qt6-svg-dev qt6-pdf-dev libgl-dev
           libzip-dev zlib1g-dev libsimdjson-dev libgtest-dev libgmock-dev libbenchmark-dev
           fonts-dejavu-core fonts-noto-cjk qt6-translations-l10n xvfb xauth
-          libxml2-utils librsvg2-bin python3-ezdxf poppler-utils)
+          libxml2-utils librsvg2-bin python3-ezdxf poppler-utils locales)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "ok installed" || missing+=("$p")
@@ -17,4 +17,9 @@ if [ ${#missing[@]} -gt 0 ]; then
   export DEBIAN_FRONTEND=noninteractive
   apt-get update -qq
   apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+# The number writers are also tested under a German locale.
+if ! locale -a 2>/dev/null | grep -qix 'de_DE\.utf-\?8'; then
+  echo "Generating the de_DE.UTF-8 locale"
+  localedef -i de_DE -f UTF-8 de_DE.UTF-8
 fi

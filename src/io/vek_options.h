@@ -48,7 +48,7 @@ public:
     bool FPrintInColor = false;
     bool FHighlightSnapTargets = true;
     float FNotchAngle = 45.0f;          // degrees
-    float FNotchDepth = 2.0f;           // mm
+    float FNotchDepth = 5.0f;           // mm
     bool FUseDXFR14 = true;
     bool FPrintRulerInside = false;
     bool FNewPrickingIronsAdded = false;

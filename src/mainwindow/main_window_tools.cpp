@@ -60,6 +60,9 @@ void TfrmTesvano::sbToolsClick(QAbstractButton* sender) {
     }
     if (tool.kind == TToolKind::Mandala)
         enterMandalaTool();
+    // New dimensions must be seen as they are drawn.
+    if (tool.kind == TToolKind::DimensionLine)
+        FView.FShowDimensionShapes = true;
     if (tool.sidePage)
         for (int i = 0; i < FBuilt.tabRight->count(); ++i)
             if (FBuilt.tabRight->widget(i)->objectName() == QLatin1String(tool.sidePage))

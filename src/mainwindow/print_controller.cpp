@@ -12,6 +12,7 @@
 
 #include <QCheckBox>
 #include <QLabel>
+#include <QLayout>
 #include <QPainter>
 #include <QTabWidget>
 #include <QTimer>
@@ -60,7 +61,9 @@ void TPrintController::initPageSetupMargins() {
 
 void TPrintController::actExportAsPDFExecute() {
     FWindow.FPrompts.showError(FWindow.FLanguage->text(
-        QStringLiteral("NoPDFExport"), QStringLiteral("For PDF export, please use the Print feature.")));
+        QStringLiteral("NoPDFExport"),
+        QStringLiteral("For PDF export, please use the Print feature: in the print dialog, select \"Print to File "
+                       "(PDF)\" in the list of printers and give the name of the output file.")));
     actPrintExecute();
 }
 
@@ -75,7 +78,9 @@ void TPrintController::actPrintExecute() {
     prompts.showInformation(w.FLanguage->text(
         QStringLiteral("MSPrint2PDF"),
         QStringLiteral("100mm scales will be printed at the right bottom corner for both vertical and horizontal "
-                       "direction. Please measure the actual length of those scales.")));
+                       "direction. Please measure the actual length of those scales. If they are not exactly "
+                       "100mm, please set the Print Scale Calibration parameter in the option settings from "
+                       "[File]->[Settings...].")));
     // The select tool ends any tool preview.
     w.FBuilt.sbSelect->setChecked(true);
     w.FBuilt.tabConTop->setCurrentWidget(w.FBuilt.tabTop_Home);
@@ -166,6 +171,10 @@ void TPrintController::printWithPreview() {
             printing.FIsPrintPreviewing = false;
         });
         preview.pnlConsole2->setEnabled(true);
+        // Laid out at the size it is shown at before the first scale, which
+        // may fix the unit of the page offsets.
+        if (preview.layout())
+            preview.layout()->activate();
         preview.pbPreviewResize();
         result = preview.exec();
     }
@@ -174,10 +183,11 @@ void TPrintController::printWithPreview() {
     const TPageSetup& page = preview.pageSetupValues();
     const TPointF ratio = calibrationRatio(options.FPrintCalibration, page.landscape());
 
+    // The canvas shows the pages in the unit of their offsets.
     TPrintPageGeometry geometry;
-    geometry.FDPI = preview.dpi();
+    geometry.FDPI = preview.layoutDpi();
     geometry.FBoundary = preview.boundary();
-    geometry.FPrintAreaSize = preview.printAreaSize();
+    geometry.FPrintAreaSize = preview.layoutAreaSize();
     geometry.FLandscape = page.landscape();
     geometry.FTilePrint = preview.chkTilePrint->isChecked();
     geometry.FTileOverlapLen = float(preview.nbTileOverlapLen->value());

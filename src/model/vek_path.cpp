@@ -39,7 +39,6 @@ TVek_Path::TVek_Path(int APalletIdx, TAlphaColor AColor, float AThickness, TStro
 TVek_Path TVek_Path::createCopy() const {
     TVek_Path copy(*this);
     // What a copy does not carry over: session state of the tools and caches.
-    copy.FClickedPathIndex = 0;
     copy.setArrowLen(1.0f);
     copy.FExportStrokeDashToSVG = false;
     copy.resetBoundary();

@@ -106,7 +106,6 @@ public:
     QString GUIDText() const;
     int GroupID() const { return FGroupID; }
     bool IsSymmetryTarget() const { return FIsSymmetryTarget; }
-    int ClickedPathIndex() const { return FClickedPathIndex; }
     bool IsDimensionLine() const { return FRare->FIsDimensionLine; }
     bool ShowArrowSt() const { return FRare->FShowArrowSt; }
     bool ShowArrowEd() const { return FRare->FShowArrowEd; }
@@ -166,7 +165,6 @@ public:
     void setGUID(const QUuid& v) { FGUID = v; }
     void setGroupID(int v) { FGroupID = v; }
     void setIsSymmetryTarget(bool v) { FIsSymmetryTarget = v; }
-    void setClickedPathIndex(int v) { FClickedPathIndex = v; }
     void setIsDimensionLine(bool v) { setRare(&TRareFields::FIsDimensionLine, v); }
     void setShowArrowSt(bool v) { setRare(&TRareFields::FShowArrowSt, v); }
     void setShowArrowEd(bool v) { setRare(&TRareFields::FShowArrowEd, v); }
@@ -405,7 +403,6 @@ private:
     float FStartAngle = 0.0f;
     int FID = 0;
     int FGroupID = 0;
-    int FClickedPathIndex = 0;
     int FPrevStitchID = -1;
     int FNextStitchID = -1;
     int FLayerID = 0;

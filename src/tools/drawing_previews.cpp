@@ -43,8 +43,7 @@ public:
     TPointF linePoint() {
         const TPointF c0 = FPoints.front();
         const TShiftState shift = FCanvas.shiftHeld() ? kShiftBit : 0;
-        const TPointF p = constrainedLinePoint(FCore, FOptions, c0, FPointer, shift);
-        const TConstrainedLineEnd end = lineEndWithFixedAngleLength(FCore, FOptions, c0, p);
+        const TConstrainedLineEnd end = lineToolEnd(FCore, FOptions, c0, FPointer, shift);
         if (end.direction.relative) {
             const TPointF a = c0 + end.direction.dir * 3.0f;
             const TPointF b = c0 + end.direction.baseDir * 3.0f;

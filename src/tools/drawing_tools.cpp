@@ -58,7 +58,7 @@ bool TLineTool::click(TEditorCore& core, const TToolClick& click) {
         const TPointF first = points.front();
         std::vector<TVek_Path> shapes;
         if (FRectMode) {
-            const TPointF p = click.point;
+            const TPointF p = applyRectFixedSize(options, {&first, 1}, click.point);
             if (!isSamePoint(first, p) && roundTo2Decimals(first.x) != roundTo2Decimals(p.x)
                 && roundTo2Decimals(first.y) != roundTo2Decimals(p.y)) {
                 const TPointF c1(p.x, first.y), c3(first.x, p.y);
@@ -68,7 +68,7 @@ bool TLineTool::click(TEditorCore& core, const TToolClick& click) {
                 shapes = {styledLine(core, first, p)};
             }
         } else {
-            const TPointF p = constrainedLinePoint(core, options, first, click.point, click.shift);
+            const TPointF p = lineToolEnd(core, options, first, click.point, click.shift).endPt;
             if (!isSamePoint(first, p))
                 shapes = {styledLine(core, first, p)};
         }

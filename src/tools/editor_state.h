@@ -86,6 +86,13 @@ struct TPointerView {
     TPointF realToScreen(TPointF model) const;
 };
 
+// The outline piece of the shape a pick found nearest: the shape's runtime
+// key (0: none) and the index of the outline point that ends the piece.
+struct TClickedPiece {
+    std::uint64_t key = 0;
+    int pathIndex = 0;
+};
+
 struct TPointerToolState {
     TShapeId FFirstSelection = kNoShape;
     QList<TPointF> Clicked_Points;      // clicks of the shape under construction
@@ -120,6 +127,9 @@ struct TPointerToolState {
     bool FIsSnapPointManuallySet = false;  // the rotation centre was set by command; survives releases
     TPointF FRotationCenter;
     QList<TPointF> FSnapPoints;            // tangent points offered by the line tool
+    // Left by the last click's pick; the trimming step reads it. A key that
+    // names no shape any more counts as none.
+    TClickedPiece FClickedPiece;
     // The last tool chosen by its button other than the select tool; a
     // keyboard switch clears it.
     std::optional<TToolKind> FLastUsedTool;

@@ -133,6 +133,19 @@ TPathHits findPathsAtScreenPoint(const THitScene& scene, bool use7px, TPointF sc
     return findPathsAtPoint(scene, use7px, scene.view.screenToReal(screen), use10px, includeOther, allLayers);
 }
 
+TPathHits pickPathsAtScreenPoint(TEditorCore& core, bool use7px, TPointF screen, bool use10px, bool includeOther,
+                                 bool allLayers) {
+    const THitScene scene = core.hitScene();
+    TPathHits hits = findPathsAtScreenPoint(scene, use7px, screen, use10px, includeOther, allLayers);
+    // A dot or hole found nearest has no outline piece: the last one stays.
+    if (hits.best >= 0) {
+        const TVek_Path& shape = scene.shapes->at(hits.best);
+        if (shape.ShapeType() != shape_kind::Dot && shape.ShapeType() != shape_kind::Hole)
+            core.pointer().FClickedPiece = {scene.shapes->keyAt(hits.best), hits.clickedPathIndex};
+    }
+    return hits;
+}
+
 std::vector<TEdgeDraggingInfo> collectEdgesAtPoint(const TShapeList& shapes, const TIntersections& intersections,
                                                    TPointF modelPt) {
     std::vector<TEdgeDraggingInfo> result;

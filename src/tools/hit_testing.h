@@ -50,6 +50,12 @@ TPathHits findPathsAtPoint(const THitScene& scene, bool use7px, TPointF modelPt,
 TPathHits findPathsAtScreenPoint(const THitScene& scene, bool use7px, TPointF screen, bool use10px,
                                  bool includeOther, bool allLayers);
 
+// The pick of a click through the core: findPathsAtScreenPoint on the
+// core's scene, keeping the outline piece of its nearest hit in the core
+// (TPointerToolState::FClickedPiece) for the trimming step.
+TPathHits pickPathsAtScreenPoint(TEditorCore& core, bool use7px, TPointF screen, bool use10px, bool includeOther,
+                                 bool allLayers);
+
 // The ends of the document's shapes and the intersections within 0.1 mm of
 // the point, keeping all at the smallest distance.
 std::vector<TEdgeDraggingInfo> collectEdgesAtPoint(const TShapeList& shapes, const TIntersections& intersections,

@@ -34,6 +34,11 @@ TConstrainedLineEnd lineEndWithFixedAngleLength(const TEditorCore& core, const T
     return applyLineFixedAngleLength(options, p0, pt, lines);
 }
 
+TConstrainedLineEnd lineToolEnd(const TEditorCore& core, const TDrawingOptions& options, TPointF p0, TPointF pt,
+                                TShiftState shiftState) {
+    return lineEndWithFixedAngleLength(core, options, p0, constrainedLinePoint(core, options, p0, pt, shiftState));
+}
+
 std::vector<TLineAtPoint> linesAtPoint(const TEditorCore& core, TPointF pt) {
     const TShapeList& doc = core.document();
     const auto isLine = [&doc](std::uint64_t key) -> const TVek_Path* {
@@ -80,8 +85,6 @@ TShapeId addLineByClick(const TDrawingContext& context, TPointF modelPt, bool re
     TPointF p1 = second;
     if (rectMode)
         p1 = applyRectFixedSize(options, {pointer.Clicked_Points.constData(), 1}, second);
-    else if (!raw)
-        p1 = constrainedLinePoint(core, options, p0, second, shiftState);
 
     std::vector<std::pair<TPointF, TPointF>> sides;
     if (rectMode && differOnGrid(p0.x, p1.x) && differOnGrid(p0.y, p1.y)) {
@@ -89,8 +92,10 @@ TShapeId addLineByClick(const TDrawingContext& context, TPointF modelPt, bool re
         const TPointF c3(p0.x, p1.y);
         sides = {{p0, c1}, {c1, p1}, {p1, c3}, {c3, p0}};
     } else {
-        if (!raw)
+        if (rectMode && !raw)
             p1 = lineEndWithFixedAngleLength(core, options, p0, p1).endPt;
+        else if (!raw)
+            p1 = lineToolEnd(core, options, p0, p1, shiftState).endPt;
         // The project reader drops a line whose ends meet on the grid.
         if (!isSamePoint(p0, p1))
             sides = {{p0, p1}};

@@ -24,6 +24,10 @@ TPointF constrainedLinePoint(const TEditorCore& core, const TDrawingOptions& opt
                              TShiftState shiftState);
 TConstrainedLineEnd lineEndWithFixedAngleLength(const TEditorCore& core, const TDrawingOptions& options, TPointF p0,
                                                 TPointF pt);
+// Both steps: the end the line tool's second click commits, in mandala mode
+// as well, and the one its preview shows.
+TConstrainedLineEnd lineToolEnd(const TEditorCore& core, const TDrawingOptions& options, TPointF p0, TPointF pt,
+                                TShiftState shiftState);
 
 // The LINE shapes that end or cross at pt, as directions away from it.
 std::vector<TLineAtPoint> linesAtPoint(const TEditorCore& core, TPointF pt);

@@ -154,9 +154,7 @@ TPointF TSelectionCommands::toModel(TPointF screen) const { return FCore.view().
 std::vector<int> TSelectionCommands::hitsAt(TPointF screen, const THitQuery& query) const {
     if (FHitTest)
         return FHitTest(screen, query);
-    return findPathsAtScreenPoint(FCore.hitScene(), query.nearHit, screen, query.wide, query.insideOther,
-                                  query.anyLayer)
-        .shapes;
+    return pickPathsAtScreenPoint(FCore, query.nearHit, screen, query.wide, query.insideOther, query.anyLayer).shapes;
 }
 
 std::vector<int> TSelectionCommands::pathsEndingAt(TPointF p) const { return getPathsEndingAt(FCore.document(), p); }

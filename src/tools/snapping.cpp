@@ -34,10 +34,12 @@ struct TSnapBest {
     float best = 0.0f;
     TPointF point;
 
+    // A candidate right under the pointer (distance 0) is the nearest and
+    // is taken like any other.
     void offer(TPointF p) {
         const double dx = double(p.x) - M.x, dy = double(p.y) - M.y;
         const float d = float(std::sqrt(dx * dx + dy * dy));
-        if (d > 0.0f && d <= T && (!found || d < best)) {
+        if (d <= T && (!found || d < best)) {
             best = d;
             point = p;
             found = true;

@@ -35,11 +35,12 @@ TPointF findTrimBoundary(const TIntersections& intersections, const TVek_Path& s
 }
 
 std::optional<std::pair<TPointF, TPointF>> getCurveTrimRange(const TIntersections& intersections,
-                                                             const TVek_Path& shape, std::uint64_t key) {
+                                                             const TVek_Path& shape, std::uint64_t key,
+                                                             const TClickedPiece& clicked) {
     const QString& type = shape.ShapeType();
     if (type != shape_kind::Ellipse && type != shape_kind::Bezier && type != shape_kind::Arc)
         return std::nullopt;
-    const int index = shape.ClickedPathIndex();
+    const int index = clicked.key == key ? clicked.pathIndex : 0;
     return std::make_pair(findTrimBoundary(intersections, shape, key, index, -1),
                           findTrimBoundary(intersections, shape, key, index, 1));
 }

@@ -6,6 +6,7 @@
 // side of the click.
 
 #include "core/geometry_types.h"
+#include "tools/editor_state.h"
 
 #include <cstdint>
 #include <optional>
@@ -22,10 +23,11 @@ TPointF findTrimBoundary(const TIntersections& intersections, const TVek_Path& s
                          int pointIndex, int direction);
 
 // For an ellipse, Bézier or arc: the boundaries both ways from the outline
-// point the last pick left in the shape (ClickedPathIndex); nothing for
-// other kinds.
+// point of the piece the last pick found on this shape (from its first
+// point when that pick found another shape); nothing for other kinds.
 std::optional<std::pair<TPointF, TPointF>> getCurveTrimRange(const TIntersections& intersections,
-                                                             const TVek_Path& shape, std::uint64_t key);
+                                                             const TVek_Path& shape, std::uint64_t key,
+                                                             const TClickedPiece& clicked);
 
 // For a line: the point nearest to pt among its start and the intersections
 // nearer to the start than pt, and the nearest among its end and the other

@@ -227,20 +227,26 @@ void TfrmPreview::pbPreviewResize() {
         return;
     const float w = float(pbPreview->width());
     const float h = float(pbPreview->height());
-    const float s = previewScale(FBoundary, FPage, w, h, float(pnlConsole->height() + pnlConsole2->height()));
+    const float panels = float(pnlConsole->height() + pnlConsole2->height());
+    // The first layout fixes the unit of the offsets: the scale at which the
+    // drawing alone fits, as the pages have always been measured.
+    if (FLayoutDPI <= 0.0f) {
+        const float first = previewScale(FBoundary, FPage, w, h, panels);
+        if (!(first > 0.0f))
+            return;
+        FLayoutDPI = first * 25.4f;
+    }
+    resetTile();
+    const TRectF all = extent();
+    const float s = previewScale(all, FPage, w, h, panels);
     if (!(s > 0.0f))
         return;
     FView.FScale = TPointF(s, s);
-    FView.FOffset = TPointF(-FBoundary.left * s, -FBoundary.top * s);
+    FView.FOffset = TPointF(-all.left * s, -all.top * s);
     FDPI = s * 25.4f;
-    // The offsets are preview pixels: they follow the new resolution, so each
-    // page keeps its part of the drawing.
-    if (FLayoutDPI > 0.0f)
-        scalePageOffsets(FProject->printPages(), FDPI / FLayoutDPI);
-    FLayoutDPI = FDPI;
+    FOrigin = TPointF((FBoundary.left - all.left) * s, (FBoundary.top - all.top) * s);
     lblDPI->setText(QString::number(double(FDPI), 'f', 2));
     FPrintAreaSize = ::printAreaSize(FPage, FDPI, FCalibrationRatio);
-    resetTile();
 
     // Paper is white: the cache is opaque, so a repaint copies it as it is.
     FCache = QImage(std::max(1, int(std::lround(w))), std::max(1, int(std::lround(h))), QImage::Format_RGB32);
@@ -255,16 +261,35 @@ void TfrmPreview::pbPreviewResize() {
 void TfrmPreview::resetTile() {
     if (!FProject || !chkTilePrint->isChecked())
         return;
-    const float overlap = float(nbTileOverlapLen->value()) / 25.4f * FDPI;
-    ::resetTile(FProject->printPages(), getNumTileX(), FPrintAreaSize, overlap);
+    const float overlap = float(nbTileOverlapLen->value()) / 25.4f * layoutDpi();
+    ::resetTile(FProject->printPages(), getNumTileX(), layoutAreaSize(), overlap);
     markChanged();
+}
+
+TPointF TfrmPreview::layoutAreaSize() const { return ::printAreaSize(FPage, layoutDpi(), FCalibrationRatio); }
+
+TRectF TfrmPreview::extent() const {
+    TRectF all = FBoundary;
+    const std::vector<TPrintPage>* list = pages();
+    const float dpi = layoutDpi();
+    if (!list || !(dpi > 0.0f))
+        return all;
+    const TPointF size = layoutAreaSize() * (25.4f / dpi);
+    for (int i = 0; i < int(list->size()); ++i) {
+        const TPointF corner = getOffsetRealPt(i);
+        all.left = std::min(all.left, corner.x);
+        all.top = std::min(all.top, corner.y);
+        all.right = std::max(all.right, corner.x + size.x);
+        all.bottom = std::max(all.bottom, corner.y + size.y);
+    }
+    return all;
 }
 
 TPointF TfrmPreview::getOffsetRealPt(int pageIdx) const {
     const std::vector<TPrintPage>* list = pages();
     if (!list || pageIdx < 0 || pageIdx >= int(list->size()))
         return FBoundary.topLeft();
-    return pageTopLeft((*list)[std::size_t(pageIdx)].offset, FDPI, FBoundary);
+    return pageTopLeft((*list)[std::size_t(pageIdx)].offset, layoutDpi(), FBoundary);
 }
 
 float TfrmPreview::getPrintThicknessFactor() const { return float(nbPrintLineThickFactor->value()); }
@@ -283,7 +308,7 @@ void TfrmPreview::getTileColRow(int index, int& col, int& row) const {
 
 int TfrmPreview::pageAt(float x, float y) const {
     const std::vector<TPrintPage>* list = pages();
-    return list ? ::pageAt(*list, FPrintAreaSize, TPointF(x, y)) : -1;
+    return list ? ::pageAt(*list, layoutAreaSize(), offsetOfScreen(TPointF(x, y))) : -1;
 }
 
 void TfrmPreview::cycleScalePos(int index) {
@@ -309,7 +334,7 @@ QRectF TfrmPreview::pageRect(int i) const {
     const std::vector<TPrintPage>* list = pages();
     if (!list || i < 0 || i >= int(list->size()))
         return {};
-    const TPointF o = (*list)[std::size_t(i)].offset;
+    const TPointF o = screenOfOffset((*list)[std::size_t(i)].offset);
     return QRectF(o.x, o.y, FPrintAreaSize.x, FPrintAreaSize.y);
 }
 
@@ -318,10 +343,11 @@ QRectF TfrmPreview::pageRect(int i) const {
 void TfrmPreview::btnAddPageClick() {
     if (!FProject)
         return;
-    addPrintPage(FProject->printPages(), FPrintAreaSize, FDPI, FBoundary);
+    addPrintPage(FProject->printPages(), layoutAreaSize(), layoutDpi(), FBoundary);
     markChanged();
-    resetTile();
     updatePageButtons();
+    // Tiles again, and the view grows to show the new page.
+    pbPreviewResize();
     pbPreview->update();
 }
 
@@ -344,7 +370,8 @@ void TfrmPreview::chkShowNotForPrintLinesChange() {
 }
 
 void TfrmPreview::nbPreview_TileXChange() {
-    resetTile();
+    // Tiles again, and the view shows every tile.
+    pbPreviewResize();
     pbPreview->update();
 }
 
@@ -506,7 +533,8 @@ void TfrmPreview::pbPreviewMouseMove(QPointF at) {
     const int moved = chkTilePrint->isChecked() ? 0 : FDraggingPageIdx;
     if (moved < 0 || moved >= int(list.size()))
         return;
-    list[std::size_t(moved)].offset = FOrgOffset + TPointF(float(at.x()), float(at.y())) - FMouseDownPos;
+    list[std::size_t(moved)].offset =
+        FOrgOffset + (TPointF(float(at.x()), float(at.y())) - FMouseDownPos) / layoutToScreen();
     markChanged();
     resetTile();
     pbPreview->update();
@@ -517,11 +545,19 @@ void TfrmPreview::pbPreviewMouseUp(Qt::MouseButton button, QPointF at) {
         return;
     const TPointF p(float(at.x()), float(at.y()));
     const TPointF d = p - FMouseDownPos;
-    if (FIsMouseDown && std::hypot(d.x, d.y) < 1.0f) {
+    const bool dragged = FIsMouseDown && !(std::hypot(d.x, d.y) < 1.0f);
+    if (FIsMouseDown && !dragged) {
         const int page = pageAt(p.x, p.y);
         if (page >= 0)
             cycleScalePos(page);
     }
     FIsMouseDown = false;
+    // A page dragged past the edge is brought back into view.
+    if (dragged && FProject)
+        for (int i = 0; i < int(FProject->printPages().size()); ++i)
+            if (!QRectF(pbPreview->rect()).contains(pageRect(i))) {
+                pbPreviewResize();
+                break;
+            }
     pbPreview->update();
 }

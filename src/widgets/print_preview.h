@@ -34,6 +34,12 @@ public:
 // moves a page's scale corner (click), lays all pages out as tiles and sets
 // what the printing run reads. The window keeps its own view; the main
 // window's view is not touched.
+//
+// The document's page offsets are pixels at the layout resolution: the one
+// the preview had when it was first laid out. Its later sizes only change
+// how they are shown, so a page keeps its part of the drawing through
+// resizes, page setups and closing, and the offsets are saved as they were
+// unless a page was moved. The view fits the drawing and every page.
 class TfrmPreview : public QDialog {
     Q_OBJECT
 public:
@@ -78,6 +84,10 @@ public:
     const QImage& cache() const { return FCache; }
     // Page i's rectangle in preview pixels.
     QRectF pageRect(int i) const;
+    // The resolution the document's page offsets are measured in, and one
+    // page's printable area in those pixels.
+    float layoutDpi() const { return FLayoutDPI > 0.0f ? FLayoutDPI : FDPI; }
+    TPointF layoutAreaSize() const;
 
     // Controls.
     QWidget* pnlConsole = nullptr;
@@ -125,15 +135,22 @@ private:
     void guardedCall(TFunctionRef<void()> work);
     void updatePageButtons();
     std::vector<TPrintPage>* pages() const;
+    // Between the document's offsets and preview pixels.
+    float layoutToScreen() const { return FLayoutDPI > 0.0f ? FDPI / FLayoutDPI : 1.0f; }
+    TPointF screenOfOffset(TPointF offset) const { return FOrigin + offset * layoutToScreen(); }
+    TPointF offsetOfScreen(TPointF screen) const { return (screen - FOrigin) / layoutToScreen(); }
+    // The boundary and every page, in millimetres.
+    TRectF extent() const;
 
     Prompts& FPrompts;
     TPaperSource* FPaperSource = nullptr;
     float FDPI = 0.0f;         // preview pixels per inch; 0 until the first page setup
-    float FLayoutDPI = 0.0f;   // the resolution the page offsets are measured in
+    float FLayoutDPI = 0.0f;   // the resolution the page offsets are measured in; set once
+    TPointF FOrigin;           // preview pixels of the boundary's top-left corner
     TRectF FBoundary;
     TPointF FDPIxy;
     TPointF FPrintAreaSize;    // printable area of one page, preview pixels
-    TPointF FOrgOffset;
+    TPointF FOrgOffset;        // layout pixels
     TPointF FMouseDownPos;
     bool FIsMouseDown = false;
     TPrinterChoice FPrinterChoice;

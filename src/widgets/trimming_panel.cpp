@@ -11,7 +11,7 @@ TTrimmingPanel::TTrimmingPanel(QWidget* parent, TEditorCore& editor)
     : TToolPanel(parent, "tabTop_Trimming", editor) {
     FNotchMode = addCheck("chkTrim_NotchMode", QStringLiteral("Notch Mode"));
     QLabel* depth = addLabel(QStringLiteral("Depth:"), "lblNotchDepth");
-    FDepth = addLengthBox("nbNotchDepth1", 2, 0, 1000, 2);
+    FDepth = addLengthBox("nbNotchDepth1", 2, 0.5, 1000, 5);
     depth->setBuddy(FDepth);
     QLabel* angle = addLabel(QStringLiteral("Angle:"), "lblNotchAngle");
     FAngle = addNumberBox("nbNotchAngle", 1, 5, 120, 45);

@@ -96,8 +96,18 @@ TEST_F(AtomicFile, FailedWriteKeepsThePreviousFile) {
 }
 
 TEST_F(AtomicFile, FolderWithoutWritePermissionKeepsThePreviousFile) {
+    // A folder that is a regular file cannot be written by anyone, the
+    // super-user included.
+    writePlain(path("plain"), "previous");
+    const QString inPlain = path("plain") + "/a.json";
+    const QString message = errorMessageOf<FileError>([&] { writeFileAtomically(inPlain, "new"); });
+    EXPECT_TRUE(message.contains(QDir::toNativeSeparators(inPlain))) << message.toStdString();
+    EXPECT_EQ(readPlain(path("plain")), QByteArray("previous"));
+    EXPECT_EQ(entries(), QStringList{"plain"});
+
+    // Permissions do not bind the super-user.
     if (geteuid() == 0)
-        GTEST_SKIP() << "permissions do not bind the super-user";
+        return;
     const QString sub = path("locked");
     QDir(dir.path()).mkdir("locked");
     const QString file = sub + "/a.json";

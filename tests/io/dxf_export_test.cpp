@@ -169,13 +169,17 @@ TEST(DxfR12, OneCircleIsExactlyTheFixedLayoutInAnyLocale) {
 
     const TShapeList onAxis = documentOf({circle({10, 0}, 5)});
     EXPECT_EQ(exportedLines(onAxis, r12(true)), r12CircleFile("-0.000"));
+}
 
+TEST(DxfR12, OneCircleIsTheFixedLayoutUnderAGermanLocale) {
     // A German locale, for the C library and for Qt, changes nothing.
+    const TShapeList doc = documentOf({circle({10, 20}, 5)});
     const std::string oldC = std::setlocale(LC_ALL, nullptr);
-    const bool haveGerman = std::setlocale(LC_ALL, "de_DE.UTF-8") != nullptr;
+    if (!std::setlocale(LC_ALL, "de_DE.UTF-8"))
+        GTEST_SKIP() << "no de_DE.UTF-8 locale on this machine (scripts/install-deps.sh generates it)";
     const QLocale oldQt;
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-    EXPECT_EQ(exportedLines(doc, r12(true)), r12CircleFile("-20.000")) << "C locale German: " << haveGerman;
+    EXPECT_EQ(exportedLines(doc, r12(true)), r12CircleFile("-20.000"));
     QLocale::setDefault(oldQt);
     std::setlocale(LC_ALL, oldC.c_str());
 }

@@ -1,14 +1,19 @@
 // Invariants under test: the dimension, distance-marking and trimming tools,
 // chosen by their buttons, make their shapes from clicks on the canvas with
 // the tab's options, one history step each; the notch mode check box
-// switches the trimming tool's clicks to notches.
+// switches the trimming tool's clicks to notches, whose depth starts at
+// 5 mm and never goes below 0.5 mm; choosing the dimension tool shows the
+// dimensions that F5 hid.
 #include "main_window_fixture.h"
 
 #include "widgets/canvas_widget.h"
 #include "model/vek_path.h"
+#include "tools/notch_tool.h"
+#include "widgets/number_box.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QToolButton>
 
@@ -115,4 +120,25 @@ TEST_F(DimensionTools, ContinuousMarkRunFromTheOpenRunOfALine) {
     ASSERT_EQ(xs.size(), 2u);
     EXPECT_NEAR(xs[0], mid.x + 3.0f, 1e-3f);
     EXPECT_NEAR(xs[1], mid.x + 6.0f, 1e-3f);
+}
+
+TEST_F(DimensionTools, ChoosingTheToolShowsDimensionsThatWereHidden) {
+    TfrmTesvano& w = start(quietServices());
+    w.show();
+    QApplication::processEvents();
+    QKeyEvent f5(QEvent::KeyPress, Qt::Key_F5, Qt::NoModifier);
+    QCoreApplication::sendEvent(&w, &f5);
+    ASSERT_FALSE(w.state().view.FShowDimensionShapes);
+    choose("sbDimensionLine");
+    EXPECT_TRUE(w.state().view.FShowDimensionShapes) << "new dimensions would be drawn unseen";
+}
+
+TEST_F(DimensionTools, NotchDepthStartsAtFiveMillimetresWithAHalfAtLeast) {
+    TfrmTesvano& w = start(quietServices());
+    auto* depth = w.findChild<TNumberBox*>(QStringLiteral("nbNotchDepth1"));
+    ASSERT_NE(depth, nullptr);
+    EXPECT_DOUBLE_EQ(depth->value(), 5.0);
+    EXPECT_DOUBLE_EQ(w.editorCore().toolOptions().get<TNotchOptions>().depthMm, 5.0);
+    depth->setValue(0.1);
+    EXPECT_DOUBLE_EQ(depth->value(), 0.5);
 }

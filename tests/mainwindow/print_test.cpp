@@ -8,6 +8,7 @@
 #include "main_window_fixture.h"
 
 #include "widgets/print_preview.h"
+#include "mainwindow/canvas_link.h"
 #include "io/project_file.h"
 #include "model/vek_path.h"
 #include "support/poppler.h"
@@ -16,8 +17,11 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QElapsedTimer>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QThread>
 #include <QTimer>
 
@@ -180,4 +184,78 @@ TEST_F(PrintTest, NothingToPrint) {
     window->findChild<QAction*>(QStringLiteral("actPrint"))->trigger();
     EXPECT_EQ(prompts.messageTexts(), QStringList{QStringLiteral("There is nothing to print.")});
     EXPECT_EQ(prompts.printDialogs, 0);
+}
+
+// The notes on printing send the user to a menu entry this window has, by
+// the names it shows, and to the PDF entry of this system's print dialog.
+TEST_F(PrintTest, NotesNameWhatThisWindowAndSystemOffer) {
+    TfrmTesvano& w = startWithDrawing();
+    w.findChild<QAction*>(QStringLiteral("actExportAsPDF"))->trigger();  // no printer chosen: stops there
+    const QStringList texts = prompts.messageTexts();
+    ASSERT_EQ(texts.size(), 2);
+    EXPECT_TRUE(texts[0].contains(QStringLiteral("\"Print to File (PDF)\""))) << texts[0].toStdString();
+    EXPECT_FALSE(texts[0].contains(QStringLiteral("Windows")) || texts[0].contains(QStringLiteral("macOS")));
+    EXPECT_FALSE(texts[1].contains(QStringLiteral("exacktly")));
+
+    const QRegularExpressionMatch path = QRegularExpression(QStringLiteral("\\[(.+)\\]->\\[(.+)\\]")).match(texts[1]);
+    ASSERT_TRUE(path.hasMatch()) << texts[1].toStdString();
+    bool found = false;
+    for (QAction* top : w.findChild<QMenuBar*>()->actions())
+        if (top->menu() && top->text().remove(QLatin1Char('&')) == path.captured(1))
+            for (QAction* entry : top->menu()->actions())
+                found = found || entry->text().remove(QLatin1Char('&')) == path.captured(2);
+    EXPECT_TRUE(found) << path.captured(0).toStdString();
+}
+
+// Six landscape tiles in two columns reach far below the drawing: the
+// preview shows every page whole.
+TEST_F(PrintTest, EveryTileCanBeSeen) {
+    TfrmTesvano& w = startWithDrawing();
+    const QString pdf = target("tiles.pdf");
+    prompts.printerChoices.push_back(a4Pdf(pdf, QPageLayout::Landscape));
+    prompts.printerChoices.push_back(a4Pdf(pdf, QPageLayout::Landscape));
+    const bool shown = printFromShortcut(w, [](TfrmPreview& p) {
+        for (int i = 0; i < 5; ++i)
+            p.btnAddPage->click();
+        p.chkTilePrint->setChecked(true);
+        const QRectF box(p.pbPreview->rect());
+        for (int i = 0; i < 6; ++i)
+            EXPECT_TRUE(box.contains(p.pageRect(i))) << "page " << i + 1;
+        EXPECT_GT(p.pageRect(4).top(), p.pageRect(2).bottom() - 1) << "a third row of tiles";
+        p.btnClosePrintPreview->click();
+    });
+    ASSERT_TRUE(shown);
+}
+
+// Opening, resizing and closing the preview moves no page over the
+// drawing: the offsets are saved as they were read, and the canvas shows
+// each page where the preview had it.
+TEST_F(PrintTest, ThePreviewKeepsThePageOffsetsItWasGiven) {
+    TfrmTesvano& w = startWithDrawing();
+    w.editorCore().printPages().assign(1, TPrintPage{});
+    w.editorCore().printPages()[0].offset = TPointF(12.5f, -3.0f);
+    const QString pdf = target("kept.pdf");
+    prompts.printerChoices.push_back(a4Pdf(pdf));                         // File › Print…: OK
+    prompts.printerChoices.push_back(a4Pdf(pdf, QPageLayout::Portrait));  // the page setup: Portrait, OK
+    TPointF corner;
+    const bool shown = printFromShortcut(w, [&](TfrmPreview& p) {
+        corner = p.getOffsetRealPt(0);
+        const float before = p.dpi();
+        p.resize(p.width() + 300, p.height() + 200);
+        QApplication::processEvents();
+        EXPECT_NE(p.dpi(), before);
+        EXPECT_NEAR(p.getOffsetRealPt(0).x, corner.x, 1e-3);
+        EXPECT_NEAR(p.getOffsetRealPt(0).y, corner.y, 1e-3);
+        p.btnClosePrintPreview->click();
+    });
+    ASSERT_TRUE(shown);
+    const TRectF onCanvas = printPageRect(w.state().printing.FPageGeometry, w.editorCore().document(), 0);
+    EXPECT_NEAR(onCanvas.left, corner.x, 1e-3);
+    EXPECT_NEAR(onCanvas.top, corner.y, 1e-3);
+
+    const TProject saved = readProject(projectFileBytes(w.editorCore().document(), w.editorCore().tracing().FBackdrops),
+                                       QString(), TProjectReadContext{});
+    ASSERT_EQ(saved.document.printPages().size(), 1u);
+    EXPECT_NEAR(saved.document.printPages()[0].offset.x, 12.5, 1e-4);
+    EXPECT_NEAR(saved.document.printPages()[0].offset.y, -3.0, 1e-4);
 }

@@ -101,7 +101,6 @@ TEST(VekPathCopy, KeepsIdentityAndPersistentFieldsDropsSessionState) {
     src.setGroupID(4);
     src.setLayerID(2);
     src.setArrowLen(3.0f);
-    src.setClickedPathIndex(5);
     src.setExportStrokeDashToSVG(true);
     src.setCatalogGUID(QUuid::createUuid());
     src.setPrickingIron(iron("D", 1, 2, 3));
@@ -120,7 +119,6 @@ TEST(VekPathCopy, KeepsIdentityAndPersistentFieldsDropsSessionState) {
     EXPECT_EQ(copy.Line_param_a(), src.Line_param_a());
     // Not carried over.
     EXPECT_EQ(copy.ArrowLen(), 1.0f);
-    EXPECT_EQ(copy.ClickedPathIndex(), 0);
     EXPECT_FALSE(copy.ExportStrokeDashToSVG());
 
     // A plain copy is member-wise: session state too.

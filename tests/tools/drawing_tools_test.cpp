@@ -5,6 +5,7 @@
 #include "tools/drawing_tools.h"
 
 #include "model/vek_path.h"
+#include "geometry/geometry_routines.h"
 #include "support/doc_shapes.h"
 #include "support/editor_shapes.h"
 #include "support/fake_editor_window.h"
@@ -14,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <set>
 
 namespace {
@@ -89,4 +91,54 @@ TEST_F(DrawingTools, LinesAtPointSeeEndsAndCrossings) {
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0].directions.size(), 4u) << "toward both ends of both lines";
     EXPECT_TRUE(linesAtPoint(core, {35, 30}).empty());
+}
+
+// The line tab's options shape the line of a mandala click as they shape a
+// plain one, and the preview's end is the one the click commits.
+TEST_F(DrawingTools, MandalaLineFollowsTheLineOptions) {
+    struct Case {
+        const char* name;
+        void (*set)(TDrawingOptions&);
+        TPointF pointer;  // the second click; the first is at (20, 10)
+        TPointF end;
+    };
+    const Case cases[] = {
+        {"fixed length", [](TDrawingOptions& o) {
+             o.lineLengthFixed = true;
+             o.lineLength = 12.5f;
+         },
+         {50, 10},
+         {32.5f, 10}},
+        {"relative angle to the line ending at the start",
+         [](TDrawingOptions& o) {
+             o.lineAngleMode = TDrawingOptions::TLineAngle::RelativeAngle;
+             o.lineAngle = 90.0f;
+         },
+         {50, 15}, {20, 10 + std::sqrt(925.0f)}},
+    };
+    addCommittedShape(core, doc_shapes::line({10, 10}, {20, 10}, -1));
+    const TPointF p0(20, 10);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        core.toolOptions().get<TDrawingOptions>() = TDrawingOptions{};
+        c.set(core.toolOptions().get<TDrawingOptions>());
+        const TPointF previewed = lineToolEnd(core, core.toolOptions().get<TDrawingOptions>(), p0, c.pointer, 0).endPt;
+        EXPECT_NEAR(previewed.x, c.end.x, 0.01f);
+        EXPECT_NEAR(previewed.y, c.end.y, 0.01f);
+        for (const bool mandala : {false, true}) {
+            SCOPED_TRACE(mandala ? "mandala mode" : "plain");
+            core.mandala().FIsMandalaMode = mandala;
+            TLineTool line(false);
+            click(line, p0);
+            click(line, c.pointer);
+            const TVek_Path* made = nullptr;
+            for (const TVek_Path& s : core.document())
+                if (s.ShapeType() == shape_kind::Line && isSamePoint(s.StartPt(), p0) && (s.MandalaID() > 0) == mandala)
+                    made = &s;
+            ASSERT_NE(made, nullptr);
+            EXPECT_NEAR(made->EndPt().x, previewed.x, 0.01f);
+            EXPECT_NEAR(made->EndPt().y, previewed.y, 0.01f);
+            core.undo();
+        }
+    }
 }

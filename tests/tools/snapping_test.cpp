@@ -1,5 +1,5 @@
 // Invariants under test: the snap search takes the nearest candidate within
-// the tolerance, never one at distance 0, keeps the earlier of equal ones
+// the tolerance, one at distance 0 included, keeps the earlier of equal ones
 // (shapes in document order, then intersections), offers the grid only as a
 // last resort (ties to even, a third of the tolerance while dragging, never
 // while its step is unknown) and the mandala centre before it; the spatial
@@ -32,14 +32,20 @@ struct SnapCase {
 void lineFromTo(TShapeList& doc, TPointF a, TPointF b) { doc.add(line(a, b), 0); }
 
 const SnapCase kSnapCases[] = {
-    {"PointerOnAKeyPointTakesNothingAtDistanceZero",
-     [](TShapeList& d, TIntersections&, TSnapScene&) { lineFromTo(d, {0, 0}, {10, 0}); }, {0, 0}, std::nullopt},
-    {"PointerOnAKeyPointTakesAFartherOneWithinReach",
+    {"PointerOnAKeyPointTakesIt",
+     [](TShapeList& d, TIntersections&, TSnapScene&) { lineFromTo(d, {0, 0}, {10, 0}); }, {0, 0}, TPointF(0, 0)},
+    {"PointerOnAKeyPointTakesItOverAFartherOne",
      [](TShapeList& d, TIntersections&, TSnapScene&) {
-         lineFromTo(d, {0, 0}, {10, 0});
          lineFromTo(d, {0.3f, 0}, {0.3f, 10});
+         lineFromTo(d, {0, 0}, {10, 0});
      },
-     {0, 0}, TPointF(0.3f, 0)},
+     {0, 0}, TPointF(0, 0)},
+    {"PointerOnAnIntersectionTakesItOverANearbyKeyPoint",
+     [](TShapeList& d, TIntersections& x, TSnapScene&) {
+         lineFromTo(d, {0.3f, 0}, {30, 0});
+         x.Add(TIntersection({0, 0}, d.keyAt(0), d.keyAt(0)));
+     },
+     {0, 0}, TPointF(0, 0)},
     {"EqualDistancesKeepTheEarlierShape",
      [](TShapeList& d, TIntersections&, TSnapScene&) {
          lineFromTo(d, {0.3f, 0}, {30, 0});
