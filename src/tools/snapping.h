@@ -43,8 +43,9 @@ struct TSnapScene {
 // points, the intersections, the stitch candidates; then, only when nothing
 // was taken, the mandala centre in mandala mode or else the nearest grid
 // node (while the grid is shown, has a step and a drawing tool or an edit
-// drag wants it); then the mandala guide points. A candidate at distance 0
-// is never taken; at equal distance the earlier one stays.
+// drag wants it); then the mandala guide points. A candidate right under
+// the pointer (distance 0) is taken as the nearest; at equal distance the
+// earlier one stays.
 std::optional<TPointF> findSnapPoint(const TSnapScene& scene, TPointF screen, float tolerancePx,
                                      bool skipSelected, bool skipHoles);
 // The same search for several canvas points at once (one walk over the

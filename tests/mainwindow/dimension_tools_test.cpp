@@ -24,8 +24,8 @@ namespace {
 
 class DimensionTools : public MainWindowTest {
 protected:
-    // The pointer moves to each point and clicks. A key point snaps within
-    // 5 pixels but not under the pointer's very pixel: starts lie a pixel off.
+    // The pointer moves to each point and clicks; a key point within 5
+    // pixels, the one under the pointer included, snaps.
     void clicks(const std::vector<QPointF>& points) {
         for (QPointF at : points) {
             sendToCanvas(QEvent::MouseMove, at, Qt::NoButton, Qt::NoButton);

@@ -1,5 +1,6 @@
 // Invariants under test: the canvas's mouse events drive the editor core's
-// dispatcher in the running window: the status line marks a sticky point; a
+// dispatcher in the running window: the status line marks a sticky point,
+// and the point right under the pointer is the one snapped to; a
 // release less than one pixel from its press is a click; the release after a
 // double click is swallowed; a second click on the last clicked point does
 // not reach a drawing step; the right button pans; a tool switch takes the
@@ -18,6 +19,8 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QTabWidget>
+
+#include <utility>
 
 namespace {
 
@@ -81,6 +84,30 @@ TEST_F(PointerDispatchTest, StatusLineMarksTheStickyPointNearALineEnd) {
     move(screenOf({30, 30}));
     EXPECT_FALSE(status->text().contains(QStringLiteral("<Sticky>")));
     EXPECT_FALSE(w().editorCore().pointer().FStickyExists);
+}
+
+TEST_F(PointerDispatchTest, TheLineStartsOnTheCornerUnderThePointerNotOnAnEndBesideIt) {
+    w().show();
+    QCoreApplication::processEvents();
+    const QPointF pixel(200, 150);
+    const TPointF corner = w().canvasController().canvas().view().screenToReal({200, 150});
+    const TPointF beside = corner + TPointF(0, -0.5f);
+    ASSERT_LT(0.5f * w().canvasController().canvas().view().FScale.x, 5.0f) << "the end lies within the snap";
+    for (auto [a, b] : {std::pair{corner + TPointF(-40, 0), corner}, std::pair{corner, corner + TPointF(0, 30)},
+                        std::pair{beside, beside + TPointF(25, 0)}}) {
+        TVek_Path side(0, 0xFF00FFFF, 1.0f, TStrokeDash::Solid, -1);
+        side.drawLinePath(a, b);
+        addShape(w(), side);
+    }
+    choose("sbLine");
+    move(pixel);
+    EXPECT_EQ(w().editorCore().pointer().FStickyPoint, corner);
+    click(pixel);
+    move(pixel + QPointF(60, 40));
+    click(pixel + QPointF(60, 40));
+    const TShapeList& doc = w().editorCore().document();
+    ASSERT_EQ(doc.count(), 4);
+    EXPECT_EQ(doc.at(3).StartPt(), corner);
 }
 
 TEST_F(PointerDispatchTest, AReleaseLessThanOnePixelFromItsPressIsAClick) {

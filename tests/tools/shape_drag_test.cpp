@@ -192,9 +192,10 @@ TEST_F(DragTest, DraggedShapesMeetTheirNeighboursAgainAndAMandalaSetFollowsItsMo
     ++core.pointer().FSelectionCount;
     const TPointF copyWas = shape(sections.at(1)).StartPt();
     const int before = steps();
-    // Grabbed at its end, which becomes the key point the drag snaps: it
-    // lands on the other line's middle.
-    drag({30, 0}, {59.5f, 0.4f});
+    // Grabbed nearer its end than its start but beyond the end's grab
+    // handle (on the end the end alone would be dragged): the end becomes
+    // the key point the drag snaps, and it lands on the other line's middle.
+    drag({19, 0}, {48.5f, 0.4f});
     expectNear(shape(dragged).EndPt(), {60, 0}, 1e-4f, "snapped onto the other line's middle point");
     EXPECT_EQ(intersectionsOf(core).count(), 1);
     EXPECT_EQ(steps(), before + 1);
