@@ -70,7 +70,9 @@ TEST_F(DragWiring, SelectedLineDraggedOntoAnotherLinesEndMeetsItInOneStep) {
     line({80, 26}, {120, 60}, false);
     ASSERT_EQ(w().editorCore().intersections().intersections().count(), 0);
     const int before = steps();
-    drag({60, 20}, {80.5f, 26.5f});  // grabbed at its end, dropped 0.7 mm from the other's start
+    // Grabbed beside its end, beyond the end's own grab handle (which would
+    // drag the end alone); the end is dropped 0.7 mm from the other's start.
+    drag({52, 20}, {72.5f, 26.5f});
     EXPECT_EQ(shape(dragged).EndPt(), TPointF(80, 26));
     EXPECT_EQ(shape(dragged).StartPt(), TPointF(40, 26));
     EXPECT_EQ(w().editorCore().intersections().intersections().count(), 1) << "the ends meet";

@@ -91,8 +91,8 @@ TEST_F(PointerDispatchTest, TheLineStartsOnTheCornerUnderThePointerNotOnAnEndBes
     QCoreApplication::processEvents();
     const QPointF pixel(200, 150);
     const TPointF corner = w().canvasController().canvas().view().screenToReal({200, 150});
-    const TPointF beside = corner + TPointF(0, -0.5f);
-    ASSERT_LT(0.5f * w().canvasController().canvas().view().FScale.x, 5.0f) << "the end lies within the snap";
+    const TPointF beside = corner + TPointF(0, -0.4f);
+    ASSERT_LT(0.4f * w().canvasController().canvas().view().FScale.x, 5.0f) << "the end lies within the snap";
     for (auto [a, b] : {std::pair{corner + TPointF(-40, 0), corner}, std::pair{corner, corner + TPointF(0, 30)},
                         std::pair{beside, beside + TPointF(25, 0)}}) {
         TVek_Path side(0, 0xFF00FFFF, 1.0f, TStrokeDash::Solid, -1);
