@@ -29,6 +29,13 @@ constexpr float kCurveKappa = 0.5522847498f;
 // a damaged file from asking for billions of points.
 constexpr double kMaxPiecesPerCubic = 100000.0;
 
+// Beyond this many pieces a cubic is cut no finer than keeps every piece
+// within this fraction of the cubic's size from the curve: a circle a
+// kilometre wide needs a few thousand pieces, not a hundred thousand, while
+// the cubics of any pattern keep their chord pieces.
+constexpr double kPiecesBeforeTolerance = 1000.0;
+constexpr double kRelativeTolerance = 1.0e-7;
+
 TPointF toPoint(double x, double y) { return {float(x), float(y)}; }
 
 // Below the point where rounding to single precision would overflow; the
@@ -555,9 +562,66 @@ void TPathData::addArc(TPointF center, TPointF radius, float startAngle, float s
     appendArcCubics(points_, center.x, center.y, radius.x, radius.y, 0.0, start, sweep);
 }
 
-void TPathData::flatten(float flatness) {
+namespace {
+
+double flatnessOf(float flatness) {
     constexpr float kFloor = 0.05f;
-    const double f = flatness >= kFloor ? flatness : kFloor;  // a NaN takes the floor too
+    return flatness >= kFloor ? flatness : kFloor;  // a NaN takes the floor too
+}
+
+// The pieces flatten cuts a cubic into: one per flatness step of its length
+// (from the chords through t = 0, 1/6, 2/6, 3/6, 4/6, 1), bounded as above.
+double piecesOf(const Cubic& cubic, double f) {
+    static constexpr double kStations[] = {0.0, 1.0 / 6.0, 2.0 / 6.0, 3.0 / 6.0, 4.0 / 6.0, 1.0};
+    double estimate = 0.0;
+    TPointF previous = cubic.at(kStations[0]);
+    for (int s = 1; s < 6; ++s) {
+        const TPointF next = cubic.at(kStations[s]);
+        estimate += std::hypot(double(next.x) - previous.x, double(next.y) - previous.y);
+        previous = next;
+    }
+    double pieces = std::min(estimate / f, kMaxPiecesPerCubic);
+    if (pieces > kPiecesBeforeTolerance) {
+        // A chord over a parameter step h strays at most h²/8 · max|B''| from
+        // the curve, and |B''| is at most 6 × the larger second difference.
+        const auto d = [](TPointF a, TPointF b, TPointF c) {
+            return std::hypot(double(a.x) - 2.0 * b.x + c.x, double(a.y) - 2.0 * b.y + c.y);
+        };
+        const double bend = std::max(d(cubic.p0, cubic.p1, cubic.p2), d(cubic.p1, cubic.p2, cubic.p3));
+        double size = 0.0;
+        for (TPointF p : {cubic.p1, cubic.p2, cubic.p3})
+            size = std::max(size, std::hypot(double(p.x) - cubic.p0.x, double(p.y) - cubic.p0.y));
+        const double needed = std::ceil(std::sqrt(0.75 * bend / (kRelativeTolerance * size)));
+        if (std::isfinite(needed))
+            pieces = std::min(pieces, std::max(needed, kPiecesBeforeTolerance));
+    }
+    return std::nearbyint(pieces);  // ties to even
+}
+
+}  // namespace
+
+qsizetype TPathData::flattenedCount(float flatness) const {
+    const double f = flatnessOf(flatness);
+    qsizetype count = 0;
+    TPointF current;
+    for (qsizetype i = 0; i < points_.size(); ++i) {
+        const TPathPoint& p = points_[i];
+        if (p.kind != TPathPointKind::CurveTo || i + 2 >= points_.size()) {
+            ++count;
+            current = p.point;
+            continue;
+        }
+        const Cubic cubic{current, p.point, points_[i + 1].point, points_[i + 2].point};
+        i += 2;
+        const double pieces = piecesOf(cubic, f);
+        count += pieces > 2.0 ? qsizetype(pieces) : 1;
+        current = cubic.p3;
+    }
+    return count;
+}
+
+void TPathData::flatten(float flatness) {
+    const double f = flatnessOf(flatness);
     QList<TPathPoint> out;
     out.reserve(points_.size());
     TPointF current;
@@ -570,16 +634,7 @@ void TPathData::flatten(float flatness) {
         }
         const Cubic cubic{current, p.point, points_[i + 1].point, points_[i + 2].point};
         i += 2;
-        // Length estimate from the chords through t = 0, 1/6, 2/6, 3/6, 4/6, 1.
-        static constexpr double kStations[] = {0.0, 1.0 / 6.0, 2.0 / 6.0, 3.0 / 6.0, 4.0 / 6.0, 1.0};
-        double estimate = 0.0;
-        TPointF previous = cubic.at(kStations[0]);
-        for (int s = 1; s < 6; ++s) {
-            const TPointF next = cubic.at(kStations[s]);
-            estimate += std::hypot(double(next.x) - previous.x, double(next.y) - previous.y);
-            previous = next;
-        }
-        const double pieces = std::nearbyint(std::min(estimate / f, kMaxPiecesPerCubic));  // ties to even
+        const double pieces = piecesOf(cubic, f);
         if (pieces > 2.0) {
             const int n = int(pieces);
             for (int j = 0; j <= n - 2; ++j)

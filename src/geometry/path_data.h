@@ -62,6 +62,8 @@ public:
     void addArc(TPointF center, TPointF radius, float startAngle, float sweepAngle);
     // Replaces each cubic by straight pieces; flatness below 0.05 is raised to 0.05.
     void flatten(float flatness);
+    // How many points flatten(flatness) would leave, without making them.
+    qsizetype flattenedCount(float flatness) const;
 
     // Box of every stored point (control points included); zero rect when empty.
     TRectF bounds() const;

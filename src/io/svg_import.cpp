@@ -4,16 +4,19 @@
 #include "core/errors.h"
 #include "core/rounding.h"
 #include "geometry/geometry_routines.h"
+#include "geometry/glyph_layout.h"
 #include "model/duplicate_shapes.h"
 #include "model/shape_list.h"
 
 #include <QFileInfo>
+#include <QHash>
 #include <QRegularExpression>
 #include <QXmlStreamReader>
 
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <numbers>
 #include <string>
 #include <unordered_map>
@@ -100,17 +103,6 @@ std::vector<double> scanNumberList(QStringView s) {
         numbers.push_back(*n);
     }
     return numbers;
-}
-
-// A whole attribute text that is one plain number (blanks around allowed).
-std::optional<double> plainNumber(QStringView text) {
-    qsizetype pos = 0;
-    skipBlanks(text, pos);
-    const std::optional<double> n = scanNumber(text, pos);
-    skipBlanks(text, pos);
-    if (!n || pos != text.size())
-        return std::nullopt;
-    return n;
 }
 
 [[noreturn]] void refuseNumber(QStringView text) {
@@ -369,6 +361,123 @@ bool isDefinitionElement(QStringView name) {
     return false;
 }
 
+// The attribute names of an element that the import reads; the rest are
+// not kept. A link ("href" plain or in the XLink namespace) is kept as "href".
+QString keptAttributeName(const QXmlStreamAttribute& a) {
+    static const QStringList read{
+        QStringLiteral("transform"), QStringLiteral("d"),      QStringLiteral("x"),      QStringLiteral("y"),
+        QStringLiteral("width"),     QStringLiteral("height"), QStringLiteral("x1"),     QStringLiteral("y1"),
+        QStringLiteral("x2"),        QStringLiteral("y2"),     QStringLiteral("cx"),     QStringLiteral("cy"),
+        QStringLiteral("r"),         QStringLiteral("rx"),     QStringLiteral("ry"),     QStringLiteral("points"),
+        QStringLiteral("id"),        QStringLiteral("viewBox")};
+    const QStringView ns = a.namespaceUri();
+    if (a.name() == QLatin1String("href") && (ns.isEmpty() || ns == QLatin1String("http://www.w3.org/1999/xlink")))
+        return QStringLiteral("href");
+    if (!ns.isEmpty())
+        return QString();
+    for (const QString& name : read)
+        if (a.name() == name)
+            return name;
+    return QString();
+}
+
+// Whether an element asks for markers at its vertices, by attribute or style.
+bool asksForMarkers(const QXmlStreamAttributes& attrs) {
+    for (const QXmlStreamAttribute& a : attrs) {
+        const QStringView name = a.name();
+        if (!a.namespaceUri().isEmpty())
+            continue;
+        if (name == QLatin1String("marker-start") || name == QLatin1String("marker-mid")
+            || name == QLatin1String("marker-end") || name == QLatin1String("marker")) {
+            if (a.value().trimmed() != QLatin1String("none"))
+                return true;
+        } else if (name == QLatin1String("style") && a.value().contains(QLatin1String("marker"))
+                   && a.value().contains(QLatin1String("url("))) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// One element of the file as read, before any of it is drawn: a <use> may
+// refer to an element that comes later.
+struct TSvgNode {
+    QString name;         // local name
+    bool svg = false;     // in the SVG namespace or in none
+    bool markers = false; // asks for markers, which are not imported
+    int parent = -1;
+    int last = 0;         // the last node of its subtree: nodes are kept in document order
+    std::vector<int> children;
+    std::vector<std::pair<QString, QString>> attrs;  // only those read
+    QString chars;        // a text element's own text
+
+    const QString* attr(QLatin1StringView key) const {
+        for (const auto& [name, value] : attrs)
+            if (name == key)
+                return &value;
+        return nullptr;
+    }
+};
+
+// A length in user units: a number with an optional absolute unit (CSS
+// pixels are user units). Nothing for a percentage, a font-relative or
+// unknown unit, or text that is not a length.
+std::optional<double> userLength(QStringView text) {
+    qsizetype pos = 0;
+    skipBlanks(text, pos);
+    const std::optional<double> n = scanNumber(text, pos);
+    if (!n)
+        return std::nullopt;
+    const QString unit = text.sliced(pos).trimmed().toString().toLower();
+    double perUnit = 0.0;
+    if (unit.isEmpty() || unit == QLatin1String("px"))
+        perUnit = 1.0;
+    else if (unit == QLatin1String("mm"))
+        perUnit = 96.0 / 25.4;
+    else if (unit == QLatin1String("cm"))
+        perUnit = 96.0 / 2.54;
+    else if (unit == QLatin1String("in"))
+        perUnit = 96.0;
+    else if (unit == QLatin1String("pt"))
+        perUnit = 96.0 / 72.0;
+    else if (unit == QLatin1String("pc"))
+        perUnit = 16.0;
+    else if (unit == QLatin1String("q"))
+        perUnit = 96.0 / 101.6;
+    else
+        return std::nullopt;
+    return *n * perUnit;
+}
+
+// The flatness the shapes of the model cut their curves with (Bézier and
+// ellipse shapes), for counting the points a curve will make.
+constexpr float kShapeFlatness = 0.3f;
+
+// Thrown from inside a text's layout when it would pass the point budget.
+struct TTextOverBudget {};
+
+// The system's glyphs, counting the points of each outline it hands out
+// while a text is laid out, glyph by glyph.
+class TBudgetGlyphs : public TGlyphSource {
+public:
+    TBudgetGlyphs(const TGlyphSource& glyphs, qsizetype room) : FGlyphs(glyphs), FRoom(room) {}
+    TExtent measure(const QString& text, const QString& family, float size) const override {
+        return FGlyphs.measure(text, family, size);
+    }
+    TPathData outline(const QString& text, const QString& family, float size) const override {
+        TPathData glyph = FGlyphs.outline(text, family, size);
+        FMade += glyph.count();
+        if (FMade > FRoom)
+            throw TTextOverBudget{};
+        return glyph;
+    }
+
+private:
+    const TGlyphSource& FGlyphs;
+    qsizetype FRoom;
+    mutable qsizetype FMade = 0;
+};
+
 class TSvgReader {
 public:
     TSvgReader(const TSvgImportOptions& options, TFunctionRef<int()> newShapeID)
@@ -378,25 +487,29 @@ public:
 
 private:
     struct Frame {
+        int node = -1;
         TMatrix matrix;        // user units of this element to millimetres
         int group = 0;         // of this element's own shapes
         int childGroup = 0;    // shared by its children; 0 until issued
         bool root = false;     // each child takes a group of its own
-        bool skip = false;     // a definition subtree
-        bool text = false;     // a "text" element collecting its text
-        bool textBroken = false;
-        QString chars;
+        bool text = false;     // a "text" element
+        int target = -1;       // a <use>'s element, its only child
+        std::size_t next = 0;  // the next child to visit
     };
 
-    void readRoot(const QXmlStreamReader& xml);
-    void importSvgElement(const QXmlStreamReader& xml, Frame& frame);
+    void parse(const QByteArray& svg);
+    void walk();
+    void readRoot(Frame& root);
+    void visit(int index, bool asTarget);
+    void importSvgElement(const TSvgNode& node, Frame& frame);
+    void readUse(const TSvgNode& node, Frame& frame);
     void finishElement(Frame& frame);
     int childGroupOf(Frame& parent);
 
-    double number(const QXmlStreamAttributes& attrs, const char* name, double fallback) const;
+    double number(const TSvgNode& node, const char* name, double fallback) const;
     void addPath(TPathData path, const Frame& frame);
     void addEllipse(double cx, double cy, double rx, double ry, const Frame& frame);
-    void addText(Frame& frame);
+    void addText(const TSvgNode& node, Frame& frame);
     void checkPoint(TPointF p) const;
     void countPoints(qsizetype n);
     void warn(const QString& text);
@@ -408,9 +521,13 @@ private:
     const TSvgImportOptions& FOptions;
     TFunctionRef<int()> FNewID;
     TSvgImportResult FResult;
+    std::vector<TSvgNode> FNodes;
+    QHash<QString, int> FIds;                       // the first element of each id
     std::vector<std::pair<TPathData, int>> FPaths;  // with their groups
     std::vector<Frame> FStack;
+    std::vector<int> FOnStack;  // per node: how often it is being walked now
     qsizetype FPoints = 0;
+    qsizetype FWalked = 0;
 };
 
 bool isSvgElement(const QXmlStreamReader& xml) {
@@ -419,44 +536,70 @@ bool isSvgElement(const QXmlStreamReader& xml) {
 }
 
 TSvgImportResult TSvgReader::read(const QByteArray& svg) {
+    parse(svg);
+    if (!FNodes.empty())
+        walk();
+    for (auto& [path, group] : FPaths) {
+        if (FOptions.split) {
+            pathDataToShapes(withClosingLines(path), FResult.shapes, group, 1.0f, FOptions.style, FNewID);
+        } else {
+            TVek_Path s = newShape();
+            s.setGroupID(group);
+            s.setData(path);
+            s.getBoundary(true);
+            FResult.shapes.push_back(std::move(s));
+        }
+    }
+    return std::move(FResult);
+}
+
+void TSvgReader::parse(const QByteArray& svg) {
     QXmlStreamReader xml(svg);
+    std::vector<int> open;
     // Internal entities expand up to the reader's limit, which stops a
     // billion laughs; outside entities are never fetched (see below).
     while (!xml.atEnd()) {
         switch (xml.readNext()) {
         case QXmlStreamReader::StartElement: {
-            if (FStack.empty()) {
-                readRoot(xml);
-                continue;
-            }
-            if (int(FStack.size()) > kSvgMaxDepth)
+            if (int(open.size()) > kSvgMaxDepth)
                 throw FormatError(QStringLiteral("The SVG file nests its elements more than %1 deep (line %2).")
                                       .arg(kSvgMaxDepth)
                                       .arg(xml.lineNumber()));
-            Frame& parent = FStack.back();
-            Frame frame;
-            if (parent.skip || (isSvgElement(xml) && isDefinitionElement(xml.name()))) {
-                frame.skip = true;
-                FStack.push_back(std::move(frame));
-                continue;
+            if (qsizetype(FNodes.size()) >= kSvgMaxElements)
+                throw FormatError(QStringLiteral("The SVG file holds more than %1 elements; it is not imported.")
+                                      .arg(kSvgMaxElements));
+            TSvgNode node;
+            node.name = xml.name().toString();
+            node.svg = isSvgElement(xml);
+            node.parent = open.empty() ? -1 : open.back();
+            const QXmlStreamAttributes attrs = xml.attributes();
+            for (const QXmlStreamAttribute& a : attrs) {
+                QString name = keptAttributeName(a);
+                if (!name.isEmpty())
+                    node.attrs.emplace_back(std::move(name), a.value().toString());
             }
-            if (parent.text)
-                parent.textBroken = true;  // a text split into spans is not read
-            frame.group = parent.root ? FNewID() : childGroupOf(parent);
-            frame.matrix = parent.matrix;
-            importSvgElement(xml, frame);
-            FStack.push_back(std::move(frame));
+            node.markers = asksForMarkers(attrs);
+            const int index = int(FNodes.size());
+            if (const QString* id = node.attr(QLatin1StringView("id")); id && !FIds.contains(*id))
+                FIds.insert(*id, index);  // the first of an id is the one referred to
+            if (node.parent >= 0)
+                FNodes[std::size_t(node.parent)].children.push_back(index);
+            FNodes.push_back(std::move(node));
+            open.push_back(index);
             break;
         }
-        case QXmlStreamReader::EndElement: {
-            Frame frame = std::move(FStack.back());
-            FStack.pop_back();
-            finishElement(frame);
+        case QXmlStreamReader::EndElement:
+            if (!open.empty()) {
+                FNodes[std::size_t(open.back())].last = int(FNodes.size()) - 1;
+                open.pop_back();
+            }
             break;
-        }
         case QXmlStreamReader::Characters:
-            if (!FStack.empty() && FStack.back().text)
-                FStack.back().chars += xml.text();
+            if (!open.empty()) {
+                TSvgNode& node = FNodes[std::size_t(open.back())];
+                if (node.svg && node.name == QLatin1String("text"))
+                    node.chars += xml.text();
+            }
             break;
         case QXmlStreamReader::DTD:
             // The reader never fetches an outside entity; a file that
@@ -481,41 +624,91 @@ TSvgImportResult TSvgReader::read(const QByteArray& svg) {
                               .arg(xml.lineNumber())
                               .arg(xml.columnNumber())
                               .arg(xml.errorString()));
-
-    for (auto& [path, group] : FPaths) {
-        if (FOptions.split) {
-            pathDataToShapes(withClosingLines(path), FResult.shapes, group, 1.0f, FOptions.style, FNewID);
-        } else {
-            TVek_Path s = newShape();
-            s.setGroupID(group);
-            s.setData(path);
-            s.getBoundary(true);
-            FResult.shapes.push_back(std::move(s));
-        }
-    }
-    return std::move(FResult);
 }
 
-void TSvgReader::readRoot(const QXmlStreamReader& xml) {
+void TSvgReader::walk() {
+    FOnStack.assign(FNodes.size(), 0);
     Frame root;
+    root.node = 0;
     root.root = true;
-    if (xml.name() == QLatin1String("svg") && isSvgElement(xml)) {
-        // The root's width in millimetres over its viewBox width; user units
-        // stay millimetres when either is missing or unusable.
-        const QXmlStreamAttributes attrs = xml.attributes();
-        const std::optional<double> widthMm =
-            attrs.hasAttribute(QLatin1String("width"))
-                ? svgLengthToMm(attrs.value(QLatin1String("width")).toString())
-                : std::nullopt;
-        const std::vector<double> box = scanNumberList(attrs.value(QLatin1String("viewBox")));
-        if (widthMm && *widthMm > 0.0 && box.size() >= 4 && std::isfinite(box[2]) && box[2] > 0.0) {
-            const double f = *widthMm / box[2];
-            if (std::isfinite(f) && f > 0.0)
-                FResult.unitFactor = f;
+    readRoot(root);
+    FStack.push_back(std::move(root));
+    FOnStack[0] = 1;
+    while (!FStack.empty()) {
+        Frame& top = FStack.back();
+        int child = -1;
+        if (top.target >= 0) {
+            if (top.next++ == 0)
+                child = top.target;
+        } else {
+            const std::vector<int>& children = FNodes[std::size_t(top.node)].children;
+            if (top.next < children.size())
+                child = children[top.next++];
+        }
+        if (child >= 0) {
+            visit(child, top.target >= 0);
+            continue;
+        }
+        Frame frame = std::move(FStack.back());
+        FStack.pop_back();
+        --FOnStack[std::size_t(frame.node)];
+        finishElement(frame);
+    }
+}
+
+void TSvgReader::readRoot(Frame& root) {
+    const TSvgNode& node = FNodes.front();
+    if (node.name == QLatin1String("svg") && node.svg) {
+        const QString* viewBox = node.attr(QLatin1StringView("viewBox"));
+        if (!viewBox) {
+            // Without a viewBox, user units are CSS pixels; the root's width
+            // and height only bound what is seen.
+            FResult.unitFactor = 25.4 / 96.0;
+        } else {
+            // The root's width (else its height) in millimetres over the
+            // viewBox's; user units stay millimetres when neither gives one.
+            const auto mm = [&](const char* key) -> std::optional<double> {
+                const QString* text = node.attr(QLatin1StringView(key));
+                return text ? svgLengthToMm(*text) : std::nullopt;
+            };
+            const std::vector<double> box = scanNumberList(*viewBox);
+            const auto factor = [&](std::optional<double> sideMm, std::size_t boxIndex) -> std::optional<double> {
+                if (!sideMm || !(*sideMm > 0.0) || box.size() < 4 || !std::isfinite(box[boxIndex])
+                    || !(box[boxIndex] > 0.0))
+                    return std::nullopt;
+                const double f = *sideMm / box[boxIndex];
+                return std::isfinite(f) && f > 0.0 ? std::optional<double>(f) : std::nullopt;
+            };
+            std::optional<double> f = factor(mm("width"), 2);
+            if (!f && !mm("width"))  // no width, or a percentage: the height's
+                f = factor(mm("height"), 3);
+            if (f)
+                FResult.unitFactor = *f;
         }
     }
     root.matrix = TMatrix::scaling(FResult.unitFactor, FResult.unitFactor);
-    FStack.push_back(std::move(root));
+}
+
+void TSvgReader::visit(int index, bool asTarget) {
+    if (int(FStack.size()) > kSvgMaxDepth)
+        throw FormatError(QStringLiteral("The SVG drawing nests its elements more than %1 deep through \"use\".")
+                              .arg(kSvgMaxDepth));
+    if (++FWalked > kSvgMaxDrawnElements)
+        throw FormatError(
+            QStringLiteral("The SVG drawing repeats its elements through \"use\" to more than %1; it is not imported.")
+                .arg(kSvgMaxDrawnElements));
+    const TSvgNode& node = FNodes[std::size_t(index)];
+    // Definitions are drawn only where a <use> refers to them.
+    if (!asTarget && node.svg && isDefinitionElement(node.name))
+        return;
+    Frame& parent = FStack.back();
+    Frame frame;
+    frame.node = index;
+    frame.group = parent.root ? FNewID() : childGroupOf(parent);
+    frame.matrix = parent.matrix;
+    importSvgElement(node, frame);
+    FStack.push_back(std::move(frame));
+    ++FOnStack[std::size_t(index)];
 }
 
 int TSvgReader::childGroupOf(Frame& parent) {
@@ -525,65 +718,76 @@ int TSvgReader::childGroupOf(Frame& parent) {
 }
 
 void TSvgReader::finishElement(Frame& frame) {
-    if (frame.root || frame.skip)
+    if (frame.root)
         return;
-    if (frame.text && !frame.textBroken)
-        addText(frame);
+    if (frame.text) {
+        const TSvgNode& node = FNodes[std::size_t(frame.node)];
+        if (node.children.empty()) {
+            addText(node, frame);
+        } else {
+            // Spans and text on paths are not laid out: counted instead.
+            bool onPath = false;
+            for (int i = frame.node + 1; i <= node.last && !onPath; ++i)
+                onPath = FNodes[std::size_t(i)].name == QLatin1String("textPath");
+            ++(onPath ? FResult.leftOut.textsOnPaths : FResult.leftOut.textsInSpans);
+        }
+    }
     // Every element takes one identifier for its children, children or not.
     childGroupOf(frame);
 }
 
-double TSvgReader::number(const QXmlStreamAttributes& attrs, const char* name, double fallback) const {
-    const QLatin1StringView key(name);
-    if (!attrs.hasAttribute(key))
+double TSvgReader::number(const TSvgNode& node, const char* name, double fallback) const {
+    const QString* text = node.attr(QLatin1StringView(name));
+    if (!text)
         return fallback;
-    const QStringView text = attrs.value(key);
-    const std::optional<double> n = plainNumber(text);
+    const std::optional<double> n = userLength(*text);
     if (!n)
-        return fallback;  // with a unit, or not a number
+        return fallback;  // a percentage, a relative unit, or not a number
     if (!std::isfinite(*n))
-        refuseNumber(text);
+        refuseNumber(*text);
     return rounding::halfEven(*n, 4);
 }
 
-void TSvgReader::importSvgElement(const QXmlStreamReader& xml, Frame& frame) {
-    const QXmlStreamAttributes attrs = xml.attributes();
-    if (attrs.hasAttribute(QLatin1String("transform"))) {
-        const QString text = attrs.value(QLatin1String("transform")).toString();
-        const std::optional<TSvgTransform> t = parseSvgTransform(text);
+void TSvgReader::importSvgElement(const TSvgNode& node, Frame& frame) {
+    if (const QString* transform = node.attr(QLatin1StringView("transform"))) {
+        const std::optional<TSvgTransform> t = parseSvgTransform(*transform);
         if (!t) {
-            warn(QStringLiteral("Warning: Invalid transform string format: ") + text);
+            warn(QStringLiteral("Warning: Invalid transform string format: ") + *transform);
         } else {
             const TMatrix own = toMatrix(*t);
             if (!finiteMatrix(own))
-                refuseNumber(text);
+                refuseNumber(*transform);
             // The element's own transform acts first, then its ancestors'.
             frame.matrix = own * frame.matrix;
         }
     }
-    if (!isSvgElement(xml))
+    if (!node.svg)
         return;
-    const QStringView name = xml.name();
+    const QString& name = node.name;
+    const bool shape = name == QLatin1String("path") || name == QLatin1String("line") || name == QLatin1String("polyline")
+                       || name == QLatin1String("polygon");
+    if (shape && node.markers)
+        ++FResult.leftOut.markers;
     if (name == QLatin1String("path")) {
-        if (!attrs.hasAttribute(QLatin1String("d")))
+        const QString* d = node.attr(QLatin1StringView("d"));
+        if (!d)
             return;
-        const QString d = attrs.value(QLatin1String("d")).toString();
         TPathData path;
         try {
-            path.setText(d);
+            path.setText(*d);
         } catch (const FormatError&) {
-            warn(QStringLiteral("Warning: Invalid path data: ") + d.left(60));
+            warn(QStringLiteral("Warning: Invalid path data: ") + d->left(60));
             return;
         }
         addPath(std::move(path), frame);
     } else if (name == QLatin1String("line")) {
         TPathData path;
-        path.moveTo(TPointF(float(number(attrs, "x1", 0)), float(number(attrs, "y1", 0))));
-        path.lineTo(TPointF(float(number(attrs, "x2", 0)), float(number(attrs, "y2", 0))));
+        path.moveTo(TPointF(float(number(node, "x1", 0)), float(number(node, "y1", 0))));
+        path.lineTo(TPointF(float(number(node, "x2", 0)), float(number(node, "y2", 0))));
         addPath(std::move(path), frame);
     } else if (name == QLatin1String("rect")) {
-        const float x = float(number(attrs, "x", 0)), y = float(number(attrs, "y", 0));
-        const float w = float(number(attrs, "width", 0)), h = float(number(attrs, "height", 0));
+        const float x = float(number(node, "x", 0)), y = float(number(node, "y", 0));
+        const float w = float(number(node, "width", 0)), h = float(number(node, "height", 0));
         TPathData path;
         path.moveTo({x, y});
         path.lineTo({x + w, y});
@@ -592,14 +796,14 @@ void TSvgReader::importSvgElement(const QXmlStreamReader& xml, Frame& frame) {
         path.lineTo({x, y});
         addPath(std::move(path), frame);
     } else if (name == QLatin1String("polygon") || name == QLatin1String("polyline")) {
-        if (!attrs.hasAttribute(QLatin1String("points")))
+        const QString* text = node.attr(QLatin1StringView("points"));
+        if (!text)
             return;
-        const QStringView text = attrs.value(QLatin1String("points"));
-        const std::vector<double> numbers = scanNumberList(text);
+        const std::vector<double> numbers = scanNumberList(*text);
         TPathData path;
         for (std::size_t i = 0; i + 1 < numbers.size(); i += 2) {
             if (!std::isfinite(numbers[i]) || !std::isfinite(numbers[i + 1]))
-                refuseNumber(text);
+                refuseNumber(*text);
             const TPointF p(float(rounding::halfEven(numbers[i], 4)), float(rounding::halfEven(numbers[i + 1], 4)));
             if (path.isEmpty())
                 path.moveTo(p);
@@ -610,21 +814,40 @@ void TSvgReader::importSvgElement(const QXmlStreamReader& xml, Frame& frame) {
             path.lineTo(path[0].point);
         addPath(std::move(path), frame);
     } else if (name == QLatin1String("circle")) {
-        const double r = number(attrs, "r", 1);
-        addEllipse(number(attrs, "cx", 0), number(attrs, "cy", 0), r, r, frame);
+        const double r = number(node, "r", 1);
+        addEllipse(number(node, "cx", 0), number(node, "cy", 0), r, r, frame);
     } else if (name == QLatin1String("ellipse")) {
         // A missing radius takes the other's ("auto").
-        const bool hasRx = attrs.hasAttribute(QLatin1String("rx")), hasRy = attrs.hasAttribute(QLatin1String("ry"));
-        const double rx = number(attrs, "rx", 0), ry = number(attrs, "ry", 0);
-        addEllipse(number(attrs, "cx", 0), number(attrs, "cy", 0), hasRx ? rx : ry, hasRy ? ry : rx, frame);
+        const bool hasRx = node.attr(QLatin1StringView("rx")), hasRy = node.attr(QLatin1StringView("ry"));
+        const double rx = number(node, "rx", 0), ry = number(node, "ry", 0);
+        addEllipse(number(node, "cx", 0), number(node, "cy", 0), hasRx ? rx : ry, hasRy ? ry : rx, frame);
     } else if (name == QLatin1String("text")) {
         frame.text = true;
-        frame.textBroken = false;
-        const double x = number(attrs, "x", 0), y = number(attrs, "y", 0);
-        frame.chars.clear();
+        const double x = number(node, "x", 0), y = number(node, "y", 0);
         // The anchor is kept in the frame's matrix: (x, y) of its own units.
         frame.matrix = TMatrix::translation(x, y) * frame.matrix;
+    } else if (name == QLatin1String("use")) {
+        readUse(node, frame);
     }
+}
+
+void TSvgReader::readUse(const TSvgNode& node, Frame& frame) {
+    const QString* href = node.attr(QLatin1StringView("href"));
+    const int self = int(&node - FNodes.data());
+    int target = -1;
+    if (href && href->startsWith(QLatin1Char('#')))
+        target = FIds.value(href->mid(1), -1);
+    // Itself, an element that holds it, or one being drawn round it would
+    // draw itself without end.
+    const bool holdsIt = target >= 0 && target <= self && self <= FNodes[std::size_t(target)].last;
+    if (target < 0 || holdsIt || FOnStack[std::size_t(target)] > 0) {
+        ++FResult.leftOut.brokenReferences;
+        return;
+    }
+    const double x = number(node, "x", 0), y = number(node, "y", 0);
+    // Placed at (x, y) of the use's own units, before its transform.
+    frame.matrix = TMatrix::translation(x, y) * frame.matrix;
+    frame.target = target;
 }
 
 void TSvgReader::checkPoint(TPointF p) const {
@@ -646,6 +869,10 @@ void TSvgReader::addPath(TPathData path, const Frame& frame) {
     path.applyMatrix(frame.matrix);
     for (const TPathPoint& p : path.points())
         checkPoint(p.point);
+    // Split, each curve becomes a Bézier shape cut into pieces by its length
+    // in millimetres, and each piece a shape with a move of its own.
+    if (FOptions.split)
+        countPoints(path.flattenedCount(kShapeFlatness));
     FPaths.emplace_back(std::move(path), frame.group);
 }
 
@@ -673,30 +900,39 @@ void TSvgReader::addEllipse(double cx, double cy, double rx, double ry, const Fr
         addPath(std::move(path), frame);
         return;
     }
-    countPoints(13);
     const TPointF centre = m.map(TPointF(float(cx), float(cy)));
     checkPoint(centre);
     checkPoint(TPointF(float(w), float(h)));
+    // The points the ellipse's outline is cut into, before it is made.
+    const TPointF half(float(w / 2.0), float(h / 2.0));
+    TPathData outline;
+    outline.addEllipse(TRectF(centre - half, centre + half));
+    countPoints(1 + outline.flattenedCount(kShapeFlatness));
     TVek_Path s = newShape();
     s.setGroupID(frame.group);
     s.drawEllipsePath(centre, float(w), float(h));
     FResult.shapes.push_back(std::move(s));
 }
 
-void TSvgReader::addText(Frame& frame) {
-    const QString text = frame.chars.trimmed();
+void TSvgReader::addText(const TSvgNode& node, Frame& frame) {
+    const QString text = node.chars.trimmed();
     if (text.isEmpty())
         return;
     const TPointF anchor = frame.matrix.map(TPointF(0.0f, 0.0f));
     checkPoint(anchor);
     try {
+        // The budget is checked glyph by glyph: a long text stops as soon as
+        // it passes it, not after it was laid out whole.
+        const TBudgetGlyphs glyphs(systemGlyphSource(), kSvgMaxPoints - FPoints);
         TVek_Path s = newShape();
         s.setGroupID(frame.group);
-        s.drawTextPath(text, anchor, 10.0f, 0.0f, FOptions.fontFamily, 0.0f, 1.0f);
+        s.drawTextPath(text, anchor, 10.0f, 0.0f, FOptions.fontFamily, 0.0f, 1.0f, glyphs);
         if (s.Data().isEmpty())
             return;
         countPoints(s.Data().count());
         FResult.shapes.push_back(std::move(s));
+    } catch (const TTextOverBudget&) {
+        ++FResult.leftOut.longTexts;
     } catch (const UserError&) {
         // A text that cannot be laid out yields no shape.
     }
@@ -707,13 +943,149 @@ void TSvgReader::warn(const QString& text) {
         FResult.warnings << text;
 }
 
+// Counts the elements and the attributes of each from the bytes, before the
+// XML reader builds an element's attribute list: its check for repeated
+// names takes time in the square of their number. Markup that is not an
+// element (comments, character data, processing instructions) is passed
+// over; declarations are not elements, but the attributes an ATTLIST
+// declares may be given to every element, so they count on each.
+void checkElementCounts(const QByteArray& svg) {
+    const char* p = svg.constData();
+    const char* const end = p + svg.size();
+    const auto skipPast = [&](const char* close) {
+        const qsizetype length = qsizetype(std::strlen(close));
+        const qsizetype at = QByteArrayView(p, end - p).indexOf(QByteArrayView(close, length));
+        p = at < 0 ? end : p + at + length;
+    };
+    qsizetype elements = 0;
+    qsizetype declared = 0;
+    while (p < end) {
+        if (*p != '<') {
+            ++p;
+            continue;
+        }
+        const QByteArrayView rest(p, end - p);
+        if (rest.startsWith("<!--")) {
+            skipPast("-->");
+        } else if (rest.startsWith("<![CDATA[")) {
+            skipPast("]]>");
+        } else if (rest.startsWith("<?")) {
+            skipPast("?>");
+        } else if (rest.startsWith("<!ATTLIST")) {
+            // Every name, type and default is a word: three to an attribute.
+            qsizetype words = 0;
+            bool inWord = false;
+            for (p += 9; p < end && *p != '>'; ++p) {
+                const bool blank = *p == ' ' || *p == '\t' || *p == '\n' || *p == '\r';
+                words += !blank && !inWord;
+                inWord = !blank;
+            }
+            declared += words / 3;
+        } else if (rest.size() > 1 && rest[1] != '/' && rest[1] != '!') {
+            if (++elements > kSvgMaxElements)
+                throw FormatError(QStringLiteral("The SVG file holds more than %1 elements; it is not imported.")
+                                      .arg(kSvgMaxElements));
+            qsizetype attributes = declared;
+            char quote = 0;
+            for (++p; p < end; ++p) {
+                if (quote) {
+                    if (*p == quote)
+                        quote = 0;
+                } else if (*p == '"' || *p == '\'') {
+                    quote = *p;
+                } else if (*p == '=') {
+                    ++attributes;
+                } else if (*p == '>') {
+                    break;
+                }
+            }
+            if (attributes > kSvgMaxAttributes)
+                throw FormatError(
+                    QStringLiteral("An element of the SVG file has more than %1 attributes; it is not imported.")
+                        .arg(kSvgMaxAttributes));
+        } else {
+            ++p;
+        }
+    }
+}
+
 }  // namespace
+
+TRectF drawnBoundsOfShapes(const std::vector<TVek_Path>& shapes) {
+    bool any = false;
+    TRectF box;
+    const auto take = [&](double x, double y) {
+        const TPointF p{float(x), float(y)};
+        if (!any) {
+            box = TRectF(p, p);
+            any = true;
+            return;
+        }
+        box.left = std::min(box.left, p.x);
+        box.top = std::min(box.top, p.y);
+        box.right = std::max(box.right, p.x);
+        box.bottom = std::max(box.bottom, p.y);
+    };
+    // The extremes of one coordinate of a cubic inside (0, 1): where its
+    // derivative, a quadratic, is zero.
+    const auto cubicExtremes = [](double a, double b, double c, double d, auto&& each) {
+        const double qa = -a + 3.0 * b - 3.0 * c + d, qb = 2.0 * (a - 2.0 * b + c), qc = b - a;
+        const auto at = [&](double t) {
+            const double u = 1.0 - t;
+            each(t, u * u * u * a + 3.0 * u * u * t * b + 3.0 * u * t * t * c + t * t * t * d);
+        };
+        if (std::fabs(qa) < 1e-12) {
+            if (std::fabs(qb) > 1e-12)
+                if (const double t = -qc / qb; t > 0.0 && t < 1.0)
+                    at(t);
+            return;
+        }
+        const double disc = qb * qb - 4.0 * qa * qc;
+        if (disc < 0.0)
+            return;
+        const double root = std::sqrt(disc);
+        for (const double t : {(-qb + root) / (2.0 * qa), (-qb - root) / (2.0 * qa)})
+            if (t > 0.0 && t < 1.0)
+                at(t);
+    };
+    for (const TVek_Path& shape : shapes) {
+        const TPathData& path = shape.Data();
+        TPointF current;
+        for (qsizetype i = 0; i < path.count(); ++i) {
+            const TPathPoint& p = path[i];
+            if (p.kind == TPathPointKind::CurveTo && i + 2 < path.count()) {
+                const TPointF c1 = p.point, c2 = path[i + 1].point, e = path[i + 2].point;
+                const TPointF s = current;
+                const auto point = [&](double t) {
+                    const double u = 1.0 - t;
+                    return TPointF(float(u * u * u * s.x + 3 * u * u * t * c1.x + 3 * u * t * t * c2.x + t * t * t * e.x),
+                                   float(u * u * u * s.y + 3 * u * u * t * c1.y + 3 * u * t * t * c2.y + t * t * t * e.y));
+                };
+                const auto both = [&](double t, double) {
+                    const TPointF q = point(t);
+                    take(q.x, q.y);
+                };
+                cubicExtremes(s.x, c1.x, c2.x, e.x, both);
+                cubicExtremes(s.y, c1.y, c2.y, e.y, both);
+                take(e.x, e.y);
+                current = e;
+                i += 2;
+                continue;
+            }
+            if (p.kind != TPathPointKind::Close)
+                take(p.point.x, p.point.y);
+            current = p.point;
+        }
+    }
+    return box;
+}
 
 TSvgImportResult importSVGData(const QByteArray& svg, const TSvgImportOptions& options,
                                TFunctionRef<int()> newShapeID) {
     if (svg.size() > kSvgMaxFileBytes)
         throw FormatError(QStringLiteral("The SVG file is larger than %1 MB; it is not imported.")
                               .arg(kSvgMaxFileBytes / (1024 * 1024)));
+    checkElementCounts(svg);
     TSvgReader reader(options, newShapeID);
     return reader.read(svg);
 }

@@ -63,6 +63,16 @@ struct TSvgImportOptions {
     QString fontFamily;     // of text elements
 };
 
+// What an import leaves out, counted for the message after it.
+struct TSvgLeftOut {
+    int textsOnPaths = 0;      // texts holding a textPath
+    int textsInSpans = 0;      // texts split into tspan or tref
+    int markers = 0;           // shapes whose markers are not drawn
+    int brokenReferences = 0;  // uses of themselves, of an element holding them, or of nothing
+    int longTexts = 0;         // texts that would pass the point budget
+    bool any() const { return textsOnPaths + textsInSpans + markers + brokenReferences + longTexts > 0; }
+};
+
 struct TSvgImportResult {
     // Ellipses and texts in the order read, then the shapes of the paths.
     std::vector<TVek_Path> shapes;
@@ -70,23 +80,36 @@ struct TSvgImportResult {
     double unitFactor = 1.0;
     // What was read without its transform or path data, each text once.
     QStringList warnings;
+    TSvgLeftOut leftOut;
 };
 
-// Reads an SVG drawing. Group and shape identifiers come from newShapeID:
-// each child of the root takes a new group identifier before it is read,
-// and every element one more after its own geometry, shared by its
+// Reads an SVG drawing. User units are CSS pixels without a viewBox; with
+// one, the root's width (or height) over it, or millimetres when neither
+// gives a length. A <use> draws the element it refers to, placed at its x
+// and y through its transform. Group and shape identifiers come from
+// newShapeID: each child of the root takes a new group identifier before it
+// is read, and every element one more after its own geometry, shared by its
 // children. Throws FormatError (malformed XML with its line, an entity that
 // expands too far or that names an outside file, a number that is not
-// finite, a coordinate beyond 10^6 mm, nesting or a size beyond what is
-// read) with nothing made.
+// finite, a coordinate beyond 10^6 mm, nesting, elements, attributes, uses
+// or points beyond what is read) with nothing made.
 TSvgImportResult importSVGData(const QByteArray& svg, const TSvgImportOptions& options,
                                TFunctionRef<int()> newShapeID);
 // The same from a file; FileError when it cannot be read.
 TSvgImportResult importSVGFile(const QString& fileName, const TSvgImportOptions& options,
                                TFunctionRef<int()> newShapeID);
 
+// The box of what the shapes draw: curves by their extremes, not by their
+// control points.
+TRectF drawnBoundsOfShapes(const std::vector<TVek_Path>& shapes);
+
 // The largest coordinate, file size and nesting depth an import accepts.
 inline constexpr double kSvgMaxCoordinateMm = 1.0e6;
 inline constexpr qint64 kSvgMaxFileBytes = 256LL * 1024 * 1024;
 inline constexpr int kSvgMaxDepth = 10000;
+// Points made (curves counted as the pieces they are cut into), elements in
+// the file, attributes on one element, and elements drawn with every use.
 inline constexpr qsizetype kSvgMaxPoints = 2'000'000;
+inline constexpr qsizetype kSvgMaxElements = 500'000;
+inline constexpr qsizetype kSvgMaxAttributes = 256;
+inline constexpr qsizetype kSvgMaxDrawnElements = 1'000'000;

@@ -35,6 +35,24 @@ QString shortestText(float value) {
     return QString::fromLatin1(buffer, ec == std::errc() ? end - buffer : 0);
 }
 
+// The one message after an import naming what it left out, and that it
+// brought in nothing when so; empty when there is nothing to say.
+QString leftOutMessage(const TSvgLeftOut& out, bool nothing) {
+    QStringList lines;
+    if (nothing)
+        lines << i18n::text(QStringLiteral("SvgImportedNothing"));
+    const auto add = [&lines](int count, const char* key) {
+        if (count > 0)
+            lines << i18n::text(QString::fromLatin1(key)).arg(count);
+    };
+    add(out.textsOnPaths, "SvgTextsOnPathsLeftOut");
+    add(out.textsInSpans, "SvgTextsInSpansLeftOut");
+    add(out.markers, "SvgMarkersLeftOut");
+    add(out.brokenReferences, "SvgBrokenUsesLeftOut");
+    add(out.longTexts, "SvgLongTextsLeftOut");
+    return lines.join(QLatin1Char('\n'));
+}
+
 }  // namespace
 
 void scaleImportedShapes(std::vector<TVek_Path>& shapes, float s) {
@@ -84,9 +102,14 @@ int importSVGIntoDocument(TEditorCore& core, const QString& fileName, bool split
         prompts.showMessage(Prompts::Kind::Warning, warning);
 
     std::vector<TVek_Path>& shapes = read.shapes;
-    if (shapes.empty())
+    const QString leftOut = leftOutMessage(read.leftOut, shapes.empty());
+    if (shapes.empty()) {
+        prompts.showMessage(Prompts::Kind::Warning, leftOut);
         return 0;
-    const float w = getBoundaryOfPaths(shapes).width();
+    }
+    // Offered and scaled by what is drawn: the control points of a curve
+    // may lie far outside it.
+    const float w = drawnBoundsOfShapes(shapes).width();
     // A drawing without width cannot be sized by its width: it comes in at
     // the size the file gives it.
     if (w > 0.0f) {
@@ -123,6 +146,8 @@ int importSVGIntoDocument(TEditorCore& core, const QString& fileName, bool split
     }
     window.fitView();
     change.commit();
+    if (!leftOut.isEmpty())
+        prompts.showMessage(Prompts::Kind::Warning, leftOut);
     return int(shapes.size());
 }
 

@@ -329,6 +329,29 @@ TEST(PathData, FlattenSurvivesAbsurdCurves) {
     EXPECT_EQ(huge.lastPoint(), TPointF(1e30f, 1e30f));
 }
 
+TEST(PathData, FlattenedCountForetellsFlattenAndHugeCurvesAreCutByTheirSize) {
+    struct Case {
+        const char* name;
+        const char* path;
+        std::size_t most;  // points flatten(0.3) may leave
+    };
+    const std::vector<Case> cases{
+        {"straight", "M0,0 C10,0 20,0 30,0 L30,5 Z", 200},
+        {"curved", "M0,0 C0,10 10,10 10,0", 100},
+        // A quarter of a circle of radius 500 km: 1.6 million chord pieces
+        // of 0.3 mm, cut instead to stay within a ten-millionth of its size.
+        {"hugeQuarter", "M500000,0 C500000,276142 276142,500000 0,500000", 2100},
+        {"absurd", "M0,0 C1e30,0 -1e30,0 1e30,1e30", 100002},
+    };
+    for (const Case& c : cases) {
+        TPathData path = parse(c.path);
+        const qsizetype foretold = path.flattenedCount(0.3f);
+        path.flatten(0.3f);
+        EXPECT_EQ(foretold, path.count()) << c.name;
+        EXPECT_LE(std::size_t(path.count()), c.most) << c.name;
+    }
+}
+
 // ---- Transforms, bounds, painting ---------------------------------------
 
 TEST(PathData, TranslateAndMatrixMoveEveryPoint) {

@@ -12,6 +12,9 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QTemporaryDir>
 
 #include <cmath>
 
@@ -24,7 +27,10 @@ struct IdSource {
     }
 };
 
-TSvgImportResult readSvg(const QString& body, bool split = true, const QString& root = QStringLiteral("<svg>")) {
+// A viewBox without a width keeps user units as millimetres.
+const QString kMillimetreRoot = QStringLiteral("<svg viewBox=\"0 0 100 100\">");
+
+TSvgImportResult readSvg(const QString& body, bool split = true, const QString& root = kMillimetreRoot) {
     static IdSource ids;
     TSvgImportOptions options;
     options.split = split;
@@ -51,6 +57,15 @@ bool near(TPointF a, TPointF b, double tolerance) {
 QString importError(const QByteArray& svg) {
     IdSource ids;
     return errorMessageOf<UserError>([&] { importSVGData(svg, {}, ids.next()); });
+}
+
+QString fixture(const char* name) { return QStringLiteral(TESVANO_TEST_DATA "/svg_import/") + QLatin1String(name); }
+
+TSvgImportResult readFixture(const char* name, bool split = true) {
+    IdSource ids;
+    TSvgImportOptions options;
+    options.split = split;
+    return importSVGFile(fixture(name), options, ids.next());
 }
 
 }  // namespace
@@ -145,8 +160,9 @@ TEST(SvgElements, PointListsRectsAndCirclesBecomeTheirShapes) {
     EXPECT_TRUE(endsAre(triangle.shapes[2], {10, 10}, {0, 0})) << "the last side goes back to the start";
     const TSvgImportResult mixed = readSvg(QStringLiteral("<polyline points=\"0,0,10 0  10,10 5\"/>"));
     EXPECT_TRUE(endsAre(mixed.shapes[1], {10, 0}, {10, 10})) << "commas and blanks alike; an odd last number drops";
-    const TSvgImportResult unit = readSvg(QStringLiteral("<line x1=\"1.00004\" y1=\"2.00006\" x2=\"3mm\" y2=\"4\"/>"));
-    EXPECT_TRUE(endsAre(unit.shapes[0], {1.0f, 2.0001f}, {0, 4}, 1e-6)) << "four decimals; a unit gives the default";
+    const TSvgImportResult unit = readSvg(QStringLiteral("<line x1=\"1.00004\" y1=\"2.00006\" x2=\"3mm\" y2=\"50%\"/>"));
+    EXPECT_TRUE(endsAre(unit.shapes[0], {1.0f, 2.0001f}, {11.3386f, 0}, 1e-6))
+        << "four decimals; millimetres as user units (96 to the inch); a percentage gives the default";
 
     const TSvgImportResult circle = readSvg(QStringLiteral("<circle cx=\"5\" cy=\"6\"/>"));
     EXPECT_EQ(circle.shapes[0].StoredCenter(), TPointF(5, 6));
@@ -320,7 +336,7 @@ TEST(SvgFiles, ZeroWidthNumbersAndEmptyDrawingsAreRead) {
 // ---- Hostile input ----------------------------------------------------------
 
 TEST(SvgFiles, HostileFilesAreRefusedWithAMessage) {
-    const auto svg = [](const QString& body) { return (QStringLiteral("<svg>") + body + QStringLiteral("</svg>")).toUtf8(); };
+    const auto svg = [](const QString& body) { return (kMillimetreRoot + body + QStringLiteral("</svg>")).toUtf8(); };
     struct Case {
         QByteArray file;
         const char* message;  // a part of it
@@ -358,4 +374,164 @@ TEST(SvgFiles, HundredThousandNestedGroupsAreRefusedWithoutCrashing) {
         file += "</g>";
     file += "</svg>";
     EXPECT_TRUE(importError(file).contains(QStringLiteral("nests")));
+}
+
+// ---- Sizes as other readers show them -------------------------------------
+
+TEST(SvgUnits, WithoutAViewBoxUserUnitsAreCssPixelsAndLengthsKeepTheirUnits) {
+    struct Case {
+        const char* svg;
+        double width;  // of what is drawn, in millimetres
+    };
+    const Case cases[] = {
+        {R"(<svg width="100mm" height="50mm"><rect width="96" height="10"/></svg>)", 25.4},
+        {R"(<svg width="128pt" height="128pt"><rect width="128" height="10"/></svg>)", 128 * 25.4 / 96},
+        {R"(<svg width="16" height="16"><rect width="16" height="16"/></svg>)", 16 * 25.4 / 96},
+        {R"(<svg width="100%" height="297mm"><rect width="96" height="10"/></svg>)", 25.4},
+        {R"(<svg><line x1="1cm" x2="2in"/></svg>)", 50.8 - 10},
+        {R"(<svg><line x2="72pt"/><line x2="6pc"/><line x2="96px"/></svg>)", 25.4},
+        {R"(<svg><circle cx="10mm" cy="10mm" r="5mm"/></svg>)", 10},
+        {R"(<svg width="100mm" height="100mm" viewBox="0 0 100 100"><line x2="1in"/></svg>)", 96},
+        {R"(<svg width="100%" height="50mm" viewBox="0 0 200 100"><rect width="200" height="10"/></svg>)", 100},
+    };
+    for (const Case& c : cases) {
+        IdSource ids;
+        for (bool split : {true, false}) {
+            TSvgImportOptions options;
+            options.split = split;
+            const TSvgImportResult r = importSVGData(QByteArray(c.svg), options, ids.next());
+            EXPECT_NEAR(drawnBoundsOfShapes(r.shapes).width(), c.width, 1e-3) << c.svg << " split " << split;
+        }
+    }
+}
+
+namespace {
+
+// What rsvg-convert draws of a file, in millimetres: the file to PDF, the
+// PDF to pixels at 10 to the millimetre, and the box of the dark ones. The
+// readers are part of the test set-up (scripts/install-deps.sh).
+std::optional<TRectF> renderedBox(const QString& svg) {
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("drawing.pdf"));
+    const auto run = [](const QString& program, const QStringList& arguments) {
+        QProcess p;
+        p.start(program, arguments);
+        const bool ok = p.waitForFinished(60000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+        EXPECT_TRUE(ok) << program.toStdString() << ": " << p.readAllStandardError().toStdString();
+        return ok;
+    };
+    if (!run(QStringLiteral("rsvg-convert"), {QStringLiteral("-f"), QStringLiteral("pdf"), QStringLiteral("-o"), pdf, svg})
+        || !run(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("254"), QStringLiteral("-gray"),
+                                             QStringLiteral("-png"), QStringLiteral("-singlefile"), pdf,
+                                             dir.filePath(QStringLiteral("drawing"))}))
+        return std::nullopt;
+    const QImage image = QImage(dir.filePath(QStringLiteral("drawing.png"))).convertToFormat(QImage::Format_Grayscale8);
+    int left = image.width(), top = image.height(), right = -1, bottom = -1;
+    for (int y = 0; y < image.height(); ++y) {
+        const uchar* row = image.constScanLine(y);
+        for (int x = 0; x < image.width(); ++x)
+            if (row[x] < 192) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+    }
+    if (right < 0)
+        return std::nullopt;
+    // Pixel centres, in millimetres.
+    return TRectF((left + 0.5f) / 10, (top + 0.5f) / 10, (right + 0.5f) / 10, (bottom + 0.5f) / 10);
+}
+
+}  // namespace
+
+TEST(SvgFiles, DrawingsComeInAtTheSizeRsvgConvertShows) {
+    struct Case {
+        const char* file;
+        bool split;
+    };
+    const Case cases[] = {
+        {"no_viewbox_mm.svg", true}, {"points_icon.svg", true},     {"use.svg", true},
+        {"use.svg", false},          {"outline_curves.svg", false}, {"outline_curves.svg", true},
+    };
+    for (const Case& c : cases) {
+        const std::optional<TRectF> shown = renderedBox(fixture(c.file));
+        ASSERT_TRUE(shown) << c.file;
+        const TRectF read = drawnBoundsOfShapes(readFixture(c.file, c.split).shapes);
+        EXPECT_NEAR(read.width(), shown->width(), 0.5) << c.file << " split " << c.split;
+        EXPECT_NEAR(read.height(), shown->height(), 0.5) << c.file << " split " << c.split;
+    }
+}
+
+// ---- Uses and what is left out ---------------------------------------------
+
+TEST(SvgUse, DrawsWhatItRefersToWhereverItIsDefinedAndCountsUsesThatDrawNothing) {
+    const TSvgImportResult r = readSvg(QStringLiteral(
+        R"svg(<use href="#box" x="10" y="20"/>)svg"
+        R"svg(<use xmlns:xlink="http://www.w3.org/1999/xlink" xlink:href="#pair" transform="translate(0,50)"/>)svg"
+        R"svg(<defs><rect id="box" width="2" height="1"/>)svg"
+        R"svg(<g id="pair"><use href="#box"/><use href="#box" x="5" transform="scale(2)"/></g></defs>)svg"
+        R"svg(<g id="a"><use href="#b"/></g><g id="b"><use href="#a"/></g>)svg"
+        R"svg(<use id="me" href="#me"/><use href="#nowhere"/><use href="other.svg#box"/>)svg"));
+    ASSERT_EQ(countOf(r, shape_kind::Line), 12);
+    EXPECT_TRUE(endsAre(r.shapes[0], {10, 20}, {12, 20})) << "placed at its x and y";
+    EXPECT_TRUE(endsAre(r.shapes[4], {0, 50}, {2, 50})) << "through the use's transform";
+    EXPECT_TRUE(endsAre(r.shapes[8], {10, 50}, {14, 50})) << "x and y before the transform";
+    EXPECT_EQ(r.leftOut.brokenReferences, 5) << "a and b each other (from either side), itself, nothing, another file";
+}
+
+TEST(SvgUse, UsesThatMultiplyWithoutEndAreRefused) {
+    QString body = QStringLiteral(R"svg(<defs><line id="u0" x2="1"/>)svg");
+    for (int i = 1; i <= 24; ++i)
+        body += QStringLiteral(R"svg(<g id="u%1"><use href="#u%2"/><use href="#u%2"/></g>)svg").arg(i).arg(i - 1);
+    body += QStringLiteral(R"svg(</defs><use href="#u24"/>)svg");
+    EXPECT_TRUE(importError((kMillimetreRoot + body + QStringLiteral("</svg>")).toUtf8()).contains(QStringLiteral("use")));
+}
+
+TEST(SvgFiles, TextsOnPathsSpansAndMarkersAreCountedNotDroppedSilently) {
+    struct Case {
+        const char* body;
+        TSvgLeftOut out;
+        int shapes;
+    };
+    const Case cases[] = {
+        {R"svg(<text><textPath href="#p">on a path</textPath></text><text>a<tspan>b</tspan></text>)svg", {1, 1, 0, 0, 0}, 0},
+        {R"svg(<text><tspan><textPath href="#p">deep</textPath></tspan></text>)svg", {1, 0, 0, 0, 0}, 0},
+        {R"svg(<path d="M0 0 L5 0" marker-end="url(#m)"/><line x2="1" style="marker-start:url(#m)"/>)svg", {0, 0, 2, 0, 0}, 2},
+        {R"svg(<path d="M0 0 L5 0" marker-end="none"/><circle r="1" marker-end="url(#m)"/>)svg", {}, 2},
+    };
+    for (const Case& c : cases) {
+        const TSvgImportResult r = readSvg(QString::fromUtf8(c.body));
+        EXPECT_EQ(r.leftOut.textsOnPaths, c.out.textsOnPaths) << c.body;
+        EXPECT_EQ(r.leftOut.textsInSpans, c.out.textsInSpans) << c.body;
+        EXPECT_EQ(r.leftOut.markers, c.out.markers) << c.body;
+        EXPECT_EQ(int(r.shapes.size()), c.shapes) << c.body;
+    }
+}
+
+// ---- Hostile sizes ----------------------------------------------------------
+
+TEST(SvgFiles, WorkBeyondTheBudgetIsRefusedBeforeItIsDone) {
+    const auto refusal = [](const char* name) {
+        QFile f(fixture(name));
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << name;
+        return importError(f.readAll());
+    };
+    // Huge circles are counted by the points their outlines are cut into.
+    EXPECT_TRUE(refusal("huge_circles.svg").contains(QStringLiteral("more than 2000000 points")));
+    const TSvgImportResult one = readSvg(QStringLiteral(R"(<circle r="499999"/>)"));
+    ASSERT_EQ(one.shapes.size(), 1u);
+    EXPECT_LT(one.shapes[0].Data().count(), 10000) << "cut by its size, not into pieces of 0.3 mm";
+
+    EXPECT_TRUE(refusal("many_attributes.svg").contains(QStringLiteral("more than 256 attributes")));
+    QByteArray elements = "<svg>";
+    elements += QByteArray("<g/>").repeated(int(kSvgMaxElements));
+    elements += "</svg>";
+    EXPECT_TRUE(importError(elements).contains(QStringLiteral("more than 500000 elements")));
+
+    // A text is laid out glyph by glyph within the budget; the rest comes in.
+    const TSvgImportResult text = readFixture("long_text.svg");
+    EXPECT_EQ(text.leftOut.longTexts, 1);
+    ASSERT_EQ(text.shapes.size(), 1u);
+    EXPECT_EQ(text.shapes[0].ShapeType(), shape_kind::Line);
 }

@@ -135,7 +135,7 @@ double farthest(const std::vector<TVek_Path>& from, const std::vector<TVek_Path>
 
 TEST_F(ImportCommand, WidthIsAskedAgainUntilUsableAndTheShapesArriveSelectedAsOneStep) {
     const int steps = core.history().undoCount();
-    run(file(R"(<svg><rect x="5" y="5" width="10" height="5"/><line x1="5" y1="5" x2="15" y2="5"/></svg>)"), true,
+    run(file(R"(<svg viewBox="0 0 100 100"><rect x="5" y="5" width="10" height="5"/><line x1="5" y1="5" x2="15" y2="5"/></svg>)"), true,
         {QStringLiteral("abc"), QStringLiteral("0"), QStringLiteral("120mm")});
     EXPECT_EQ(prompts.offered, QStringList(3, QStringLiteral("10"))) << "the measured width, offered each time";
     EXPECT_EQ(prompts.dialogCaptions.back(), QStringLiteral("Import Size"));
@@ -221,10 +221,47 @@ TEST_F(ImportCommand, RefusedFilesCancelledQuestionsAndWidthsOutOfRangeAddNothin
 }
 
 TEST_F(ImportCommand, ADrawingWithoutWidthComesInAtItsFileSizeAndWarningsShowOnce) {
-    run(file(R"svg(<svg><line x1="3" y1="1" x2="3" y2="9" transform="spin(1)"/><line transform="spin(1)" x1="3" x2="3" y2="1"/></svg>)svg"),
+    run(file(R"svg(<svg viewBox="0 0 100 100"><line x1="3" y1="1" x2="3" y2="9" transform="spin(1)"/><line transform="spin(1)" x1="3" x2="3" y2="1"/></svg>)svg"),
         false, {});
     EXPECT_TRUE(prompts.offered.isEmpty()) << "no width to ask for";
     EXPECT_EQ(prompts.messageTexts(), QStringList{QStringLiteral("Warning: Invalid transform string format: spin(1)")});
     ASSERT_EQ(core.document().count(), 2);
     EXPECT_EQ(bounds(), TRectF(3, 0, 3, 9));
+}
+
+TEST_F(ImportCommand, BothModesOfferAndScaleByWhatIsDrawnNotByTheControlPoints) {
+    // Control points reach from x = -40 to 300 (283 mm), the curves about
+    // 259 units (216 mm).
+    const QByteArray svg = R"(<svg width="300mm" viewBox="-60 -40 360 180">
+        <path d="M 10,50 C -40,0 60,-30 100,20 C 160,80 200,-20 250,40 C 300,100 -20,120 10,50 Z"/></svg>)";
+    std::vector<double> offered;
+    for (bool split : {false, true}) {
+        prompts.offered.clear();
+        run(file(svg), split, {QStringLiteral("200")});
+        ASSERT_EQ(prompts.offered.size(), 1) << split;
+        offered.push_back(prompts.offered[0].toDouble());
+        std::vector<TVek_Path> imported(core.document().begin(), core.document().end());
+        EXPECT_NEAR(drawnBoundsOfShapes(imported).width(), 200.0, 0.01) << "split " << split;
+        core.undo();
+        ASSERT_EQ(core.document().count(), 0);
+    }
+    EXPECT_NEAR(offered[0], 215.8, 0.1) << "the curves' span, not the control points'";
+    EXPECT_NEAR(offered[0], offered[1], 0.01) << "both modes offer the same width";
+}
+
+TEST_F(ImportCommand, WhatIsLeftOutIsNamedInOneMessageAfterTheImport) {
+    run(file(R"(<svg viewBox="0 0 100 100"><line x2="10"/><use href="#none"/>
+        <text><textPath href="#p">a</textPath></text><text><textPath href="#p">b</textPath></text></svg>)"),
+        true, {QStringLiteral("10")});
+    EXPECT_EQ(core.document().count(), 1);
+    EXPECT_EQ(prompts.messageTexts(),
+              QStringList{QStringLiteral("2 texts on paths were not imported\n1 uses that refer to themselves, to an "
+                                         "element holding them or to nothing were not imported")});
+
+    const int steps = core.history().undoCount();
+    run(file(R"(<svg viewBox="0 0 100 100"><text>a<tspan>b</tspan></text></svg>)"), true, {});
+    ASSERT_EQ(prompts.messages.size(), 2u);
+    EXPECT_EQ(prompts.messages[1].text, QStringLiteral("The SVG file holds nothing that can be imported.\n"
+                                                       "1 texts split into spans were not imported"));
+    EXPECT_EQ(core.history().undoCount(), steps);
 }
