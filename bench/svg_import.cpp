@@ -1,7 +1,9 @@
 // Importing a 10,000-element SVG drawing (paths with lines, curves and arcs,
 // lines, rectangles and circles, in transformed groups) in the split mode
 // and painting it once, fitted to the window, beside rsvg-convert rendering
-// the same file to a PNG (the whole process timed).
+// the same file to a PNG (the whole process timed). Then hostile files of at
+// most 10 MB, each read once: imported or refused, the goal is under 5 s
+// and 300 MB (run one at a time under /usr/bin/time -v for the memory).
 #include "bench_main.h"
 
 #include "canvas/canvas_painter.h"
@@ -18,6 +20,8 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+
+#include "core/errors.h"
 
 namespace {
 
@@ -152,6 +156,85 @@ void BM_RsvgConvertToPng(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_RsvgConvertToPng)->Unit(benchmark::kMillisecond);
+
+// Hostile files, made in memory; each at most 10 MB.
+constexpr qsizetype kTenMB = 10 * 1000 * 1000;
+
+QByteArray repeatedUpTo(const QByteArray& head, const std::function<QByteArray(int)>& item, const QByteArray& tail,
+                        qsizetype limit = kTenMB) {
+    QByteArray svg = head;
+    for (int i = 0;; ++i) {
+        const QByteArray next = item(i);
+        if (svg.size() + next.size() + tail.size() > limit)
+            break;
+        svg += next;
+    }
+    return svg + tail;
+}
+
+QByteArray attributes(int n) {
+    QByteArray a;
+    for (int i = 0; i < n; ++i)
+        a += " a" + QByteArray::number(i) + "=\"1\"";
+    return a;
+}
+
+QByteArray hostileFile(int which) {
+    const QByteArray head = R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 100 100">)";
+    const QByteArray tail = "</svg>";
+    switch (which) {
+    case 0:  // 400 circles half a kilometre wide
+        return repeatedUpTo(head, [](int) { return QByteArray(R"(<circle r="499999"/>)"); }, tail, 8500);
+    case 1:  // 10,000 attributes on one element
+        return head + "<line x2=\"1\"" + attributes(10000) + "/>" + tail;
+    case 2:  // 40,000
+        return head + "<line x2=\"1\"" + attributes(40000) + "/>" + tail;
+    case 3:  // a text of 100,000 characters
+        return head + "<text>" + QByteArray(100000, 'a') + "</text>" + tail;
+    case 4:  // 10 MB of lines
+        return repeatedUpTo(head, [](int i) {
+            return "<line x1=\"" + QByteArray::number(i % 1000) + "\" y1=\"" + QByteArray::number(i / 1000)
+                   + "\" x2=\"" + QByteArray::number(i % 1000 + 1) + "\"/>";
+        }, tail);
+    case 5:  // 10 MB of empty groups
+        return repeatedUpTo(head, [](int) { return QByteArray("<g/>"); }, tail);
+    case 6:  // 10 MB of elements with as many attributes as are read
+        return repeatedUpTo(head, [](int) { return "<g" + attributes(int(kSvgMaxAttributes) - 1) + "/>"; }, tail);
+    case 7:  // 10 MB of kilometre curves, split
+        return repeatedUpTo(head + "<path d=\"M0,0", [](int) { return QByteArray(" C999999,0 999999,999999 0,999999"); },
+                            "\"/>" + tail);
+    case 8:  // uses doubling 40 times over
+    {
+        QByteArray svg = head + R"(<defs><line id="u0" x2="1"/>)";
+        for (int i = 1; i <= 40; ++i)
+            svg += "<g id=\"u" + QByteArray::number(i) + "\"><use href=\"#u" + QByteArray::number(i - 1)
+                   + "\"/><use href=\"#u" + QByteArray::number(i - 1) + "\"/></g>";
+        return svg + R"(</defs><use href="#u40"/>)" + tail;
+    }
+    default:  // 10 MB of circles
+        return repeatedUpTo(head, [](int i) {
+            return "<circle cx=\"" + QByteArray::number(i % 100) + "\" r=\"" + QByteArray::number(1 + i % 7) + "\"/>";
+        }, tail);
+    }
+}
+
+void BM_HostileFile(benchmark::State& state) {
+    const QByteArray svg = hostileFile(int(state.range(0)));
+    std::size_t shapes = 0;
+    bool refused = false;
+    for (auto _ : state) {
+        int last = 0;
+        try {
+            shapes = importSVGData(svg, {}, [&last] { return ++last; }).shapes.size();
+        } catch (const UserError&) {
+            refused = true;
+        }
+    }
+    state.counters["bytes"] = double(svg.size());
+    state.counters["shapes"] = double(shapes);
+    state.counters["refused"] = refused ? 1 : 0;
+}
+BENCHMARK(BM_HostileFile)->DenseRange(0, 9)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -456,23 +456,32 @@ constexpr float kShapeFlatness = 0.3f;
 // Thrown from inside a text's layout when it would pass the point budget.
 struct TTextOverBudget {};
 
-// The system's glyphs, counting the points of each outline it hands out
-// while a text is laid out, glyph by glyph.
+// What each glyph measured or outlined costs at least, so that blanks,
+// which have no outline, still count.
+constexpr qsizetype kGlyphLeastPoints = 8;
+
+// The system's glyphs, counting what it hands out while a text is laid
+// out, glyph by glyph, against the room left in the point budget.
 class TBudgetGlyphs : public TGlyphSource {
 public:
     TBudgetGlyphs(const TGlyphSource& glyphs, qsizetype room) : FGlyphs(glyphs), FRoom(room) {}
     TExtent measure(const QString& text, const QString& family, float size) const override {
+        charge(kGlyphLeastPoints);
         return FGlyphs.measure(text, family, size);
     }
     TPathData outline(const QString& text, const QString& family, float size) const override {
         TPathData glyph = FGlyphs.outline(text, family, size);
-        FMade += glyph.count();
-        if (FMade > FRoom)
-            throw TTextOverBudget{};
+        charge(std::max(glyph.count(), kGlyphLeastPoints));
         return glyph;
     }
 
 private:
+    void charge(qsizetype points) const {
+        FMade += points;
+        if (FMade > FRoom)
+            throw TTextOverBudget{};
+    }
+
     const TGlyphSource& FGlyphs;
     qsizetype FRoom;
     mutable qsizetype FMade = 0;
@@ -920,10 +929,16 @@ void TSvgReader::addText(const TSvgNode& node, Frame& frame) {
         return;
     const TPointF anchor = frame.matrix.map(TPointF(0.0f, 0.0f));
     checkPoint(anchor);
+    // Each character is measured and outlined: a text that cannot fit in
+    // the room left is not laid out at all; one that might is checked glyph
+    // by glyph, and stops as soon as it passes.
+    const qsizetype room = kSvgMaxPoints - FPoints;
+    if (text.size() > room / (2 * kGlyphLeastPoints)) {
+        ++FResult.leftOut.longTexts;
+        return;
+    }
     try {
-        // The budget is checked glyph by glyph: a long text stops as soon as
-        // it passes it, not after it was laid out whole.
-        const TBudgetGlyphs glyphs(systemGlyphSource(), kSvgMaxPoints - FPoints);
+        const TBudgetGlyphs glyphs(systemGlyphSource(), room);
         TVek_Path s = newShape();
         s.setGroupID(frame.group);
         s.drawTextPath(text, anchor, 10.0f, 0.0f, FOptions.fontFamily, 0.0f, 1.0f, glyphs);

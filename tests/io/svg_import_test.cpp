@@ -529,9 +529,19 @@ TEST(SvgFiles, WorkBeyondTheBudgetIsRefusedBeforeItIsDone) {
     elements += "</svg>";
     EXPECT_TRUE(importError(elements).contains(QStringLiteral("more than 500000 elements")));
 
+    // Curves a kilometre long are cut by their size, and counted by their pieces.
+    const QString curves = QStringLiteral(" C999999,0 999999,999999 0,999999").repeated(300);
+    const TSvgImportResult split = readSvg(QStringLiteral("<path d=\"M0,0%1\"/>").arg(curves));
+    qsizetype points = 0;
+    for (const TVek_Path& s : split.shapes)
+        points += s.Data().count();
+    EXPECT_LE(points, kSvgMaxPoints);
+
     // A text is laid out glyph by glyph within the budget; the rest comes in.
     const TSvgImportResult text = readFixture("long_text.svg");
     EXPECT_EQ(text.leftOut.longTexts, 1);
     ASSERT_EQ(text.shapes.size(), 1u);
     EXPECT_EQ(text.shapes[0].ShapeType(), shape_kind::Line);
+    const QString blanks = QStringLiteral("<text>a%1a</text>").arg(QString(kSvgMaxPoints / 8, QLatin1Char(' ')));
+    EXPECT_EQ(readSvg(blanks).leftOut.longTexts, 1) << "blanks have no outline but count";
 }
