@@ -391,9 +391,13 @@ bool asksForMarkers(const QXmlStreamAttributes& attrs) {
             || name == QLatin1String("marker-end") || name == QLatin1String("marker")) {
             if (a.value().trimmed() != QLatin1String("none"))
                 return true;
-        } else if (name == QLatin1String("style") && a.value().contains(QLatin1String("marker"))
-                   && a.value().contains(QLatin1String("url("))) {
-            return true;
+        } else if (name == QLatin1String("style")) {
+            for (QStringView declaration : a.value().split(QLatin1Char(';'))) {
+                const qsizetype colon = declaration.indexOf(QLatin1Char(':'));
+                if (colon > 0 && declaration.first(colon).trimmed().startsWith(QLatin1String("marker"))
+                    && declaration.sliced(colon + 1).contains(QLatin1String("url(")))
+                    return true;
+            }
         }
     }
     return false;

@@ -18,11 +18,15 @@ void scaleImportedShapes(std::vector<TVek_Path>& shapes, float s);
 // The File menu's "Import SVG...": the file, whether to split the drawing
 // into lines and curves, its width in millimetres (the drawing's true width
 // offered); then the new shapes, selected, on the active layer, as one undo
-// step, and the view fitted to the drawing; texts in the text box's font. Cancelling any question adds nothing. Errors are shown through the
-// prompts, with nothing added.
+// step, and the view fitted to the drawing; texts in the text box's font.
+// What the file holds that is not imported is named in one message after
+// the import, and an import that brings in nothing says so. Cancelling any
+// question adds nothing. Errors are shown through the prompts, with nothing
+// added.
 void actImportSVGExecute(TEditorCore& core);
 
 // The same after the file dialog and the question: reads the file, asks for
-// the width and adds the shapes. Returns how many were added (0 when
-// cancelled). Throws UserError with nothing added.
+// the width (the width of what is drawn offered) and adds the shapes.
+// Returns how many were added (0 when cancelled). Throws UserError with
+// nothing added.
 int importSVGIntoDocument(TEditorCore& core, const QString& fileName, bool split);

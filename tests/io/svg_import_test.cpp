@@ -498,7 +498,8 @@ TEST(SvgFiles, TextsOnPathsSpansAndMarkersAreCountedNotDroppedSilently) {
         {R"svg(<text><textPath href="#p">on a path</textPath></text><text>a<tspan>b</tspan></text>)svg", {1, 1, 0, 0, 0}, 0},
         {R"svg(<text><tspan><textPath href="#p">deep</textPath></tspan></text>)svg", {1, 0, 0, 0, 0}, 0},
         {R"svg(<path d="M0 0 L5 0" marker-end="url(#m)"/><line x2="1" style="marker-start:url(#m)"/>)svg", {0, 0, 2, 0, 0}, 2},
-        {R"svg(<path d="M0 0 L5 0" marker-end="none"/><circle r="1" marker-end="url(#m)"/>)svg", {}, 2},
+        {R"svg(<path d="M0 0 L5 0" marker-end="none" style="marker-start:none;fill:url(#g)"/>)svg"
+         R"svg(<circle r="1" marker-end="url(#m)"/>)svg", {}, 2},
     };
     for (const Case& c : cases) {
         const TSvgImportResult r = readSvg(QString::fromUtf8(c.body));
