@@ -211,6 +211,11 @@ QByteArray hostileFile(int which) {
                    + "\"/><use href=\"#u" + QByteArray::number(i - 1) + "\"/></g>";
         return svg + R"(</defs><use href="#u40"/>)" + tail;
     }
+    case 10:  // 10 MB of groups with the attributes of lines: the elements as read, no shapes
+        return repeatedUpTo(head, [](int i) {
+            return "<g x1=\"" + QByteArray::number(i % 1000) + "\" y1=\"" + QByteArray::number(i / 1000)
+                   + "\" x2=\"" + QByteArray::number(i % 1000 + 1) + "\"/>";
+        }, tail);
     default:  // 10 MB of circles
         return repeatedUpTo(head, [](int i) {
             return "<circle cx=\"" + QByteArray::number(i % 100) + "\" r=\"" + QByteArray::number(1 + i % 7) + "\"/>";
@@ -234,7 +239,7 @@ void BM_HostileFile(benchmark::State& state) {
     state.counters["shapes"] = double(shapes);
     state.counters["refused"] = refused ? 1 : 0;
 }
-BENCHMARK(BM_HostileFile)->DenseRange(0, 9)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HostileFile)->DenseRange(0, 10)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -361,24 +361,42 @@ bool isDefinitionElement(QStringView name) {
     return false;
 }
 
-// The attribute names of an element that the import reads; the rest are
-// not kept. A link ("href" plain or in the XLink namespace) is kept as "href".
-QString keptAttributeName(const QXmlStreamAttribute& a) {
-    static const QStringList read{
-        QStringLiteral("transform"), QStringLiteral("d"),      QStringLiteral("x"),      QStringLiteral("y"),
-        QStringLiteral("width"),     QStringLiteral("height"), QStringLiteral("x1"),     QStringLiteral("y1"),
-        QStringLiteral("x2"),        QStringLiteral("y2"),     QStringLiteral("cx"),     QStringLiteral("cy"),
-        QStringLiteral("r"),         QStringLiteral("rx"),     QStringLiteral("ry"),     QStringLiteral("points"),
-        QStringLiteral("id"),        QStringLiteral("viewBox")};
+// The attributes of an element that the import reads; the rest are not
+// kept. A link ("href" plain or in the XLink namespace) is kept as "href".
+constexpr std::array<QLatin1StringView, 19> kReadAttributes{
+    QLatin1StringView("transform"), QLatin1StringView("d"),      QLatin1StringView("x"),
+    QLatin1StringView("y"),         QLatin1StringView("width"),  QLatin1StringView("height"),
+    QLatin1StringView("x1"),        QLatin1StringView("y1"),     QLatin1StringView("x2"),
+    QLatin1StringView("y2"),        QLatin1StringView("cx"),     QLatin1StringView("cy"),
+    QLatin1StringView("r"),         QLatin1StringView("rx"),     QLatin1StringView("ry"),
+    QLatin1StringView("points"),    QLatin1StringView("id"),     QLatin1StringView("viewBox"),
+    QLatin1StringView("href")};
+
+int attributeKey(QAnyStringView name) {
+    for (std::size_t i = 0; i < kReadAttributes.size(); ++i)
+        if (QAnyStringView::equal(name, kReadAttributes[i]))
+            return int(i);
+    return -1;
+}
+
+int keptAttributeKey(const QXmlStreamAttribute& a) {
     const QStringView ns = a.namespaceUri();
     if (a.name() == QLatin1String("href") && (ns.isEmpty() || ns == QLatin1String("http://www.w3.org/1999/xlink")))
-        return QStringLiteral("href");
-    if (!ns.isEmpty())
-        return QString();
-    for (const QString& name : read)
-        if (a.name() == name)
-            return name;
-    return QString();
+        return attributeKey(a.name());
+    return ns.isEmpty() ? attributeKey(a.name()) : -1;
+}
+
+// The element names the import reads, shared rather than copied per element.
+QString sharedElementName(QStringView name) {
+    static const QStringList known{
+        QStringLiteral("svg"),     QStringLiteral("g"),        QStringLiteral("path"),   QStringLiteral("line"),
+        QStringLiteral("rect"),    QStringLiteral("polygon"),  QStringLiteral("polyline"), QStringLiteral("circle"),
+        QStringLiteral("ellipse"), QStringLiteral("text"),     QStringLiteral("use"),    QStringLiteral("defs"),
+        QStringLiteral("symbol"),  QStringLiteral("tspan"),    QStringLiteral("textPath")};
+    for (const QString& k : known)
+        if (name == k)
+            return k;
+    return name.toString();
 }
 
 // Whether an element asks for markers at its vertices, by attribute or style.
@@ -404,23 +422,25 @@ bool asksForMarkers(const QXmlStreamAttributes& attrs) {
 }
 
 // One element of the file as read, before any of it is drawn: a <use> may
-// refer to an element that comes later.
+// refer to an element that comes later. Kept small, for a file may hold
+// hundreds of thousands: the values of its attributes lie in one pool.
 struct TSvgNode {
     QString name;         // local name
     bool svg = false;     // in the SVG namespace or in none
     bool markers = false; // asks for markers, which are not imported
+    quint8 attrCount = 0;
     int parent = -1;
     int last = 0;         // the last node of its subtree: nodes are kept in document order
+    qsizetype firstAttr = 0;
     std::vector<int> children;
-    std::vector<std::pair<QString, QString>> attrs;  // only those read
     QString chars;        // a text element's own text
+};
 
-    const QString* attr(QLatin1StringView key) const {
-        for (const auto& [name, value] : attrs)
-            if (name == key)
-                return &value;
-        return nullptr;
-    }
+// One kept attribute: its key in kReadAttributes and its value in the pool.
+struct TSvgAttrRef {
+    int key = 0;
+    qsizetype offset = 0;
+    qsizetype length = 0;
 };
 
 // A length in user units: a number with an optional absolute unit (CSS
@@ -496,7 +516,9 @@ public:
     TSvgReader(const TSvgImportOptions& options, TFunctionRef<int()> newShapeID)
         : FOptions(options), FNewID(newShapeID) {}
 
-    TSvgImportResult read(const QByteArray& svg);
+    // With the elements and attributes the file holds, at most: lists that
+    // grow by doubling would hold their old and new room at once.
+    TSvgImportResult read(const QByteArray& svg, qsizetype elements, qsizetype attributes);
 
 private:
     struct Frame {
@@ -534,7 +556,11 @@ private:
     const TSvgImportOptions& FOptions;
     TFunctionRef<int()> FNewID;
     TSvgImportResult FResult;
+    std::optional<QString> attr(const TSvgNode& node, const char* name) const;
+
     std::vector<TSvgNode> FNodes;
+    std::vector<TSvgAttrRef> FAttrs;
+    QString FPool;  // the values of the kept attributes, one after another
     QHash<QString, int> FIds;                       // the first element of each id
     std::vector<std::pair<TPathData, int>> FPaths;  // with their groups
     std::vector<Frame> FStack;
@@ -548,10 +574,25 @@ bool isSvgElement(const QXmlStreamReader& xml) {
     return ns.isEmpty() || ns == kSvgNs;
 }
 
-TSvgImportResult TSvgReader::read(const QByteArray& svg) {
+TSvgImportResult TSvgReader::read(const QByteArray& svg, qsizetype elements, qsizetype attributes) {
+    FNodes.reserve(std::size_t(std::min(elements, kSvgMaxElements)));
+    FAttrs.reserve(std::size_t(attributes));
+    FPool.reserve(svg.size());
     parse(svg);
     if (!FNodes.empty())
         walk();
+    // The elements as read are done with before the shapes are made.
+    FNodes = {};
+    FAttrs = {};
+    FPool = QString();
+    FIds = {};
+    FOnStack = {};
+    // Room for every shape at once: a list that grows by doubling would
+    // hold both its old and its new room for a moment.
+    qsizetype most = 0;
+    for (const auto& entry : FPaths)
+        most += FOptions.split ? entry.first.count() : 1;
+    FResult.shapes.reserve(FResult.shapes.size() + std::size_t(most));
     for (auto& [path, group] : FPaths) {
         if (FOptions.split) {
             pathDataToShapes(withClosingLines(path), FResult.shapes, group, 1.0f, FOptions.style, FNewID);
@@ -582,18 +623,22 @@ void TSvgReader::parse(const QByteArray& svg) {
                 throw FormatError(QStringLiteral("The SVG file holds more than %1 elements; it is not imported.")
                                       .arg(kSvgMaxElements));
             TSvgNode node;
-            node.name = xml.name().toString();
+            node.name = sharedElementName(xml.name());
             node.svg = isSvgElement(xml);
             node.parent = open.empty() ? -1 : open.back();
             const QXmlStreamAttributes attrs = xml.attributes();
+            node.firstAttr = qsizetype(FAttrs.size());
             for (const QXmlStreamAttribute& a : attrs) {
-                QString name = keptAttributeName(a);
-                if (!name.isEmpty())
-                    node.attrs.emplace_back(std::move(name), a.value().toString());
+                const int key = keptAttributeKey(a);
+                if (key < 0 || node.attrCount == 255)
+                    continue;
+                FAttrs.push_back({key, FPool.size(), a.value().size()});
+                FPool += a.value();
+                ++node.attrCount;
             }
             node.markers = asksForMarkers(attrs);
             const int index = int(FNodes.size());
-            if (const QString* id = node.attr(QLatin1StringView("id")); id && !FIds.contains(*id))
+            if (const std::optional<QString> id = attr(node, "id"); id && !FIds.contains(*id))
                 FIds.insert(*id, index);  // the first of an id is the one referred to
             if (node.parent >= 0)
                 FNodes[std::size_t(node.parent)].children.push_back(index);
@@ -672,7 +717,7 @@ void TSvgReader::walk() {
 void TSvgReader::readRoot(Frame& root) {
     const TSvgNode& node = FNodes.front();
     if (node.name == QLatin1String("svg") && node.svg) {
-        const QString* viewBox = node.attr(QLatin1StringView("viewBox"));
+        const std::optional<QString> viewBox = attr(node, "viewBox");
         if (!viewBox) {
             // Without a viewBox, user units are CSS pixels; the root's width
             // and height only bound what is seen.
@@ -681,7 +726,7 @@ void TSvgReader::readRoot(Frame& root) {
             // The root's width (else its height) in millimetres over the
             // viewBox's; user units stay millimetres when neither gives one.
             const auto mm = [&](const char* key) -> std::optional<double> {
-                const QString* text = node.attr(QLatin1StringView(key));
+                const std::optional<QString> text = attr(node, key);
                 return text ? svgLengthToMm(*text) : std::nullopt;
             };
             const std::vector<double> box = scanNumberList(*viewBox);
@@ -750,7 +795,7 @@ void TSvgReader::finishElement(Frame& frame) {
 }
 
 double TSvgReader::number(const TSvgNode& node, const char* name, double fallback) const {
-    const QString* text = node.attr(QLatin1StringView(name));
+    const std::optional<QString> text = attr(node, name);
     if (!text)
         return fallback;
     const std::optional<double> n = userLength(*text);
@@ -762,7 +807,7 @@ double TSvgReader::number(const TSvgNode& node, const char* name, double fallbac
 }
 
 void TSvgReader::importSvgElement(const TSvgNode& node, Frame& frame) {
-    if (const QString* transform = node.attr(QLatin1StringView("transform"))) {
+    if (const std::optional<QString> transform = attr(node, "transform")) {
         const std::optional<TSvgTransform> t = parseSvgTransform(*transform);
         if (!t) {
             warn(QStringLiteral("Warning: Invalid transform string format: ") + *transform);
@@ -782,7 +827,7 @@ void TSvgReader::importSvgElement(const TSvgNode& node, Frame& frame) {
     if (shape && node.markers)
         ++FResult.leftOut.markers;
     if (name == QLatin1String("path")) {
-        const QString* d = node.attr(QLatin1StringView("d"));
+        const std::optional<QString> d = attr(node, "d");
         if (!d)
             return;
         TPathData path;
@@ -809,7 +854,7 @@ void TSvgReader::importSvgElement(const TSvgNode& node, Frame& frame) {
         path.lineTo({x, y});
         addPath(std::move(path), frame);
     } else if (name == QLatin1String("polygon") || name == QLatin1String("polyline")) {
-        const QString* text = node.attr(QLatin1StringView("points"));
+        const std::optional<QString> text = attr(node, "points");
         if (!text)
             return;
         const std::vector<double> numbers = scanNumberList(*text);
@@ -831,7 +876,7 @@ void TSvgReader::importSvgElement(const TSvgNode& node, Frame& frame) {
         addEllipse(number(node, "cx", 0), number(node, "cy", 0), r, r, frame);
     } else if (name == QLatin1String("ellipse")) {
         // A missing radius takes the other's ("auto").
-        const bool hasRx = node.attr(QLatin1StringView("rx")), hasRy = node.attr(QLatin1StringView("ry"));
+        const bool hasRx = attr(node, "rx").has_value(), hasRy = attr(node, "ry").has_value();
         const double rx = number(node, "rx", 0), ry = number(node, "ry", 0);
         addEllipse(number(node, "cx", 0), number(node, "cy", 0), hasRx ? rx : ry, hasRy ? ry : rx, frame);
     } else if (name == QLatin1String("text")) {
@@ -845,7 +890,7 @@ void TSvgReader::importSvgElement(const TSvgNode& node, Frame& frame) {
 }
 
 void TSvgReader::readUse(const TSvgNode& node, Frame& frame) {
-    const QString* href = node.attr(QLatin1StringView("href"));
+    const std::optional<QString> href = attr(node, "href");
     const int self = int(&node - FNodes.data());
     int target = -1;
     if (href && href->startsWith(QLatin1Char('#')))
@@ -861,6 +906,16 @@ void TSvgReader::readUse(const TSvgNode& node, Frame& frame) {
     // Placed at (x, y) of the use's own units, before its transform.
     frame.matrix = TMatrix::translation(x, y) * frame.matrix;
     frame.target = target;
+}
+
+std::optional<QString> TSvgReader::attr(const TSvgNode& node, const char* name) const {
+    const int key = attributeKey(QLatin1StringView(name));
+    for (qsizetype i = node.firstAttr; i < node.firstAttr + node.attrCount; ++i) {
+        const TSvgAttrRef& a = FAttrs[std::size_t(i)];
+        if (a.key == key)
+            return FPool.mid(a.offset, a.length);
+    }
+    return std::nullopt;
 }
 
 void TSvgReader::checkPoint(TPointF p) const {
@@ -968,7 +1023,12 @@ void TSvgReader::warn(const QString& text) {
 // element (comments, character data, processing instructions) is passed
 // over; declarations are not elements, but the attributes an ATTLIST
 // declares may be given to every element, so they count on each.
-void checkElementCounts(const QByteArray& svg) {
+struct TElementCounts {
+    qsizetype elements = 0;
+    qsizetype attributes = 0;  // of all elements, at most
+};
+
+TElementCounts checkElementCounts(const QByteArray& svg) {
     const char* p = svg.constData();
     const char* const end = p + svg.size();
     const auto skipPast = [&](const char* close) {
@@ -978,6 +1038,7 @@ void checkElementCounts(const QByteArray& svg) {
     };
     qsizetype elements = 0;
     qsizetype declared = 0;
+    qsizetype all = 0;
     while (p < end) {
         if (*p != '<') {
             ++p;
@@ -1022,10 +1083,12 @@ void checkElementCounts(const QByteArray& svg) {
                 throw FormatError(
                     QStringLiteral("An element of the SVG file has more than %1 attributes; it is not imported.")
                         .arg(kSvgMaxAttributes));
+            all += attributes;
         } else {
             ++p;
         }
     }
+    return {elements, all};
 }
 
 }  // namespace
@@ -1104,9 +1167,9 @@ TSvgImportResult importSVGData(const QByteArray& svg, const TSvgImportOptions& o
     if (svg.size() > kSvgMaxFileBytes)
         throw FormatError(QStringLiteral("The SVG file is larger than %1 MB; it is not imported.")
                               .arg(kSvgMaxFileBytes / (1024 * 1024)));
-    checkElementCounts(svg);
+    const TElementCounts counts = checkElementCounts(svg);
     TSvgReader reader(options, newShapeID);
-    return reader.read(svg);
+    return reader.read(svg, counts.elements, counts.attributes);
 }
 
 TSvgImportResult importSVGFile(const QString& fileName, const TSvgImportOptions& options,
