@@ -1,0 +1,244 @@
+// One pointer move over the running main window, the way the window takes
+// it (goal: under 1 ms and at most twice the floor at 10,000 shapes, under
+// 2 ms at 100,000): a mouse-move event sent to the canvas widget of a
+// 1920 × 1080 window with the grid and both rulers, then every repaint it
+// asked for (canvas, ruler strips, status texts) run at once, all timed.
+// Three tools: the select tool hovering, the line tool with its rubber band
+// and length labels after a first click, and the marking tool with a run
+// started on a line end. Each iteration moves to the next of eight points on
+// a small circle, so every move changes the pointer. The floor beside them
+// is copying the finished canvas frame, as the frame cache does on every
+// paint. The drawing is the project benchmarks' one, opened from the
+// command line.
+#include "project_drawing.h"
+#include "quiet_editor.h"
+
+#include "io/project_file.h"
+#include "mainwindow/canvas_controller.h"
+#include "mainwindow/main_window.h"
+#include "model/shape_list.h"
+#include "tools/editor_core.h"
+#include "widgets/canvas_widget.h"
+#include "window_data_folder.h"
+
+#include "bench_main.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QImage>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QTemporaryDir>
+
+#include <cmath>
+#include <optional>
+#include <memory>
+#include <numbers>
+#include <string>
+
+namespace {
+
+struct Window {
+    explicit Window(int shapes) : size(shapes) {
+        useQuietDataFolder(dir.path());
+        const QString path = QDir(dir.path()).filePath(QStringLiteral("big.vekc"));
+        TShapeList doc;
+        TRandomGenerator rnd(2024);
+        for (int i = 0; i < shapes; ++i)
+            doc.add(benchdrawing::randomShape(rnd, i + 1), 0);
+        doc.clearPrintPagesInfo();
+        saveProject(path, doc, {});
+
+        window.reset(new TfrmTesvano(prompts, {}, QStringList{path}));
+        window->resize(1920, 1080);
+        window->show();
+        QApplication::processEvents();
+        canvas = &window->canvasController().canvas();
+        QObject::connect(canvas, &TCanvasWidget::painted, [this](const TPaintOutcome&) { ++paints; });
+        // The 1 m sheet fills the canvas.
+        TViewTransform view;
+        const float scale = float(qMin(canvas->width(), canvas->height())) / 1100.0f;
+        view.FScale = {scale, scale};
+        view.FOffset = {10 + 50 * scale, 10 + 50 * scale};
+        canvas->setView(view);
+        settle();
+        count = window->editorCore().document().count();
+        if (count < shapes * 99 / 100)
+            problem = "the drawing did not open";
+    }
+
+    QPointF at(TPointF model) const {
+        const TPointF s = canvas->view().realToScreen(model);
+        return {s.x, s.y};
+    }
+    void send(QEvent::Type type, QPointF pos, Qt::MouseButton button, Qt::MouseButtons buttons) {
+        QMouseEvent event(type, pos, canvas->mapToGlobal(pos), button, buttons, Qt::NoModifier);
+        QApplication::sendEvent(canvas, &event);
+    }
+    void click(QPointF pos) {
+        send(QEvent::MouseMove, pos, Qt::NoButton, Qt::NoButton);
+        send(QEvent::MouseButtonPress, pos, Qt::LeftButton, Qt::LeftButton);
+        send(QEvent::MouseButtonRelease, pos, Qt::LeftButton, Qt::NoButton);
+        settle();
+    }
+    void chooseTool(const char* button) {
+        if (auto* b = window->findChild<QAbstractButton*>(QString::fromLatin1(button)))
+            b->click();
+        else
+            problem = std::string("no tool button ") + button;
+        settle();
+    }
+    // Esc ends a run or a line under way.
+    void escape() {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(canvas, &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(canvas, &release);
+        settle();
+    }
+    // Whatever the event posted (the canvas, ruler strips, labels) is painted.
+    static void settle() { QApplication::processEvents(); }
+
+    // The model point of a line end near the middle of the sheet.
+    std::optional<TPointF> lineEndNear(TPointF centre) const {
+        const TShapeList& doc = window->editorCore().document();
+        std::optional<TPointF> best;
+        for (int i = 0; i < doc.count(); ++i) {
+            const TVek_Path& s = doc.at(i);
+            if (s.ShapeType() != shape_kind::Line)
+                continue;
+            const TPointF p = s.StartPt();
+            if (!best || std::hypot(p.x - centre.x, p.y - centre.y) < std::hypot(best->x - centre.x, best->y - centre.y))
+                best = p;
+        }
+        return best;
+    }
+
+    QTemporaryDir dir;
+    QuietPrompts prompts;
+    std::unique_ptr<TfrmTesvano> window;
+    TCanvasWidget* canvas = nullptr;
+    std::string problem;  // empty when the window is ready
+    int size = 0;         // shapes asked for
+    int count = 0;        // shapes opened
+    int paints = 0;
+};
+
+// One window at a time, made for the drawing size asked; none: gone.
+std::unique_ptr<Window>& currentWindow() {
+    static std::unique_ptr<Window> w;
+    return w;
+}
+
+Window& mainWindow(int shapes) {
+    std::unique_ptr<Window>& w = currentWindow();
+    if (!w || w->size != shapes) {
+        w.reset();
+        w = std::make_unique<Window>(shapes);
+    }
+    return *w;
+}
+
+// Eight points on a circle of 12 pixels about a canvas point.
+QPointF around(QPointF centre, int k) {
+    const double t = k * std::numbers::pi / 4.0;
+    return centre + QPointF(12.0 * std::cos(t), 12.0 * std::sin(t));
+}
+
+// Moves about centre, each move with its repaints. start readies the tool
+// outside the timing; the canvas must repaint on every move when paints is set.
+template <typename Start>
+void timeMoves(benchmark::State& state, const char* tool, Start start) {
+    Window& w = mainWindow(int(state.range(0)));
+    if (!w.problem.empty()) {
+        state.SkipWithError(w.problem.c_str());
+        return;
+    }
+    w.escape();
+    w.chooseTool(tool);
+    const std::optional<QPointF> centre = start(w);
+    if (!centre || !w.problem.empty()) {
+        state.SkipWithError(w.problem.empty() ? "the tool did not start" : w.problem.c_str());
+        return;
+    }
+    int k = 0;
+    const int paintsBefore = w.paints;
+    for (auto _ : state) {
+        w.send(QEvent::MouseMove, around(*centre, k++ % 8), Qt::NoButton, Qt::NoButton);
+        w.settle();
+    }
+    state.counters["shapes"] = w.count;
+    state.counters["canvasPaints"] =
+        benchmark::Counter(double(w.paints - paintsBefore), benchmark::Counter::kAvgIterations);
+    w.escape();
+}
+
+const TPointF kMiddle(500, 500);
+
+void BM_PointerMoveSelect(benchmark::State& state) {
+    timeMoves(state, "sbSelect", [](Window& w) -> std::optional<QPointF> { return w.at(kMiddle); });
+}
+
+void BM_PointerMoveLine(benchmark::State& state) {
+    timeMoves(state, "sbLine", [](Window& w) -> std::optional<QPointF> {
+        w.click(w.at(kMiddle));
+        if (w.window->editorCore().pointer().Clicked_Points.isEmpty())
+            return std::nullopt;
+        return w.at(kMiddle + TPointF(20, 12));
+    });
+}
+
+// A run of marks started on a line's end; the pointer then moves along the
+// sheet near it, the next mark's preview following.
+void BM_PointerMoveDistanceMarks(benchmark::State& state) {
+    timeMoves(state, "sbDistMarkLine", [](Window& w) -> std::optional<QPointF> {
+        const std::optional<TPointF> end = w.lineEndNear(kMiddle);
+        if (!end)
+            return std::nullopt;
+        w.click(w.at(*end));
+        if (w.window->editorCore().pointer().Clicked_Points.isEmpty())
+            return std::nullopt;
+        return w.at(*end + TPointF(6, 4));
+    });
+}
+
+// The floor: the finished canvas frame copied onto a frame of the canvas's
+// size, as every paint of the canvas starts.
+void BM_FrameCopyFloor(benchmark::State& state) {
+    Window& w = mainWindow(int(state.range(0)));
+    const QSize size = w.canvas ? w.canvas->size() : QSize(1920, 1080);
+    const qreal dpr = w.canvas ? w.canvas->devicePixelRatioF() : 1.0;
+    QImage frame(size * dpr, QImage::Format_ARGB32_Premultiplied);
+    frame.fill(Qt::white);
+    QImage target(size * dpr, QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        QPainter p(&target);
+        p.setCompositionMode(QPainter::CompositionMode_Source);
+        p.drawImage(QPointF(0, 0), frame);
+        p.end();
+        benchmark::DoNotOptimize(target.constBits());
+    }
+    state.counters["pixels"] = double(target.width()) * target.height();
+}
+
+// Per drawing size the floor, then the moves, so each window is built once.
+void registerFor(int shapes) {
+    const auto add = [shapes](const char* name, void (*fn)(benchmark::State&)) {
+        benchmark::RegisterBenchmark(name, fn)->ArgName("shapes")->Arg(shapes)->Unit(benchmark::kMicrosecond);
+    };
+    add("BM_FrameCopyFloor", BM_FrameCopyFloor);
+    add("BM_PointerMoveSelect", BM_PointerMoveSelect);
+    add("BM_PointerMoveLine", BM_PointerMoveLine);
+    add("BM_PointerMoveDistanceMarks", BM_PointerMoveDistanceMarks);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    registerFor(10000);
+    registerFor(100000);
+    return runBenchmarks<QApplication>(argc, argv, {}, [] { currentWindow().reset(); });
+}
