@@ -57,18 +57,20 @@ void TShapeLookup::reset() {
     cells_.clear();
     big_.clear();
     dirty_.clear();
+    liveRefs_ = staleRefs_ = 0;
 }
 
-void TShapeLookup::insert(std::uint64_t key, const TRectF& box) {
+void TShapeLookup::insert(std::uint64_t key, const TRectF& box, const TRectF& reach) {
     Entry e;
     e.box = box;
-    if (!finiteRect(box)) {
+    e.reach = reach;
+    if (!finiteRect(reach)) {
         e.big = true;
     } else {
-        e.x0 = cellOf(box.left);
-        e.y0 = cellOf(box.top);
-        e.x1 = cellOf(box.right);
-        e.y1 = cellOf(box.bottom);
+        e.x0 = cellOf(reach.left);
+        e.y0 = cellOf(reach.top);
+        e.x1 = cellOf(reach.right);
+        e.y1 = cellOf(reach.bottom);
         e.big = long(e.x1 - e.x0 + 1) * long(e.y1 - e.y0 + 1) > kMaxCells;
     }
     if (e.big) {
@@ -77,6 +79,7 @@ void TShapeLookup::insert(std::uint64_t key, const TRectF& box) {
         for (int x = e.x0; x <= e.x1; ++x)
             for (int y = e.y0; y <= e.y1; ++y)
                 cells_[cellKey(x, y)].push_back(key);
+        liveRefs_ += long(e.x1 - e.x0 + 1) * long(e.y1 - e.y0 + 1);
     }
     entries_[key] = e;
 }
@@ -86,27 +89,38 @@ void TShapeLookup::erase(std::uint64_t key) {
     if (it == entries_.end())
         return;
     const Entry& e = it->second;
-    auto drop = [key](std::vector<std::uint64_t>& v) {
-        auto pos = std::find(v.begin(), v.end(), key);
-        if (pos != v.end()) {
-            *pos = v.back();
-            v.pop_back();
-        }
-    };
     if (e.big) {
-        drop(big_);
+        auto pos = std::find(big_.begin(), big_.end(), key);
+        if (pos != big_.end()) {
+            *pos = big_.back();
+            big_.pop_back();
+        }
     } else {
-        for (int x = e.x0; x <= e.x1; ++x)
-            for (int y = e.y0; y <= e.y1; ++y) {
-                auto c = cells_.find(cellKey(x, y));
-                if (c == cells_.end())
-                    continue;
-                drop(c->second);
-                if (c->second.empty())
-                    cells_.erase(c);
-            }
+        const long refs = long(e.x1 - e.x0 + 1) * long(e.y1 - e.y0 + 1);
+        liveRefs_ -= refs;
+        staleRefs_ += refs;
     }
     entries_.erase(it);
+    if (staleRefs_ > liveRefs_ + kMaxCells)
+        sweepCells();
+}
+
+void TShapeLookup::sweepCells() {
+    // Only places the key's entry still covers stay, each once.
+    for (auto c = cells_.begin(); c != cells_.end();) {
+        const int x = int(c->first >> 32);
+        const int y = int(std::int32_t(std::uint32_t(c->first)));
+        std::vector<std::uint64_t>& keys = c->second;
+        std::sort(keys.begin(), keys.end());
+        keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+        std::erase_if(keys, [&](std::uint64_t key) {
+            auto e = entries_.find(key);
+            return e == entries_.end() || e->second.big || x < e->second.x0 || x > e->second.x1 ||
+                   y < e->second.y0 || y > e->second.y1;
+        });
+        c = keys.empty() ? cells_.erase(c) : std::next(c);
+    }
+    staleRefs_ = 0;
 }
 
 // ---- Construction and state ----------------------------------------------------
@@ -177,6 +191,27 @@ TRectF TShapeList::searchBoxOf(const TVek_Path& shape) {
                   std::max({b.left, b.right, s.x, e.x}), std::max({b.top, b.bottom, s.y, e.y}));
 }
 
+TRectF TShapeList::keyPointBoxOf(const TVek_Path& shape) {
+    TRectF r = searchBoxOf(shape);
+    auto join = [&r](TPointF p) {
+        r.left = std::min(r.left, p.x);
+        r.top = std::min(r.top, p.y);
+        r.right = std::max(r.right, p.x);
+        r.bottom = std::max(r.bottom, p.y);
+    };
+    const QString& type = shape.ShapeType();
+    if (type == shape_kind::Bezier) {
+        join(shape.BezierCp1());
+        join(shape.BezierCp2());
+        return r;
+    }
+    if (type == shape_kind::Text)
+        join(shape.StartPt() + TPointF(shape.TextRadius(), 0.0f));
+    for (TPointF p : shape.getControlPoints(true, false, false))
+        join(p);
+    return r;
+}
+
 void TShapeList::ensureGrid() const {
     if (!lookup_.gridBuilt_) {
         lookup_.entries_.clear();
@@ -185,7 +220,7 @@ void TShapeList::ensureGrid() const {
         lookup_.dirty_.clear();
         lookup_.entries_.reserve(shapes_.size());
         for (const TShapeSlot& s : shapes_)
-            lookup_.insert(s.key, searchBoxOf(*s.shape));
+            lookup_.insert(s.key, searchBoxOf(*s.shape), keyPointBoxOf(*s.shape));
         lookup_.gridBuilt_ = true;
         return;
     }
@@ -199,7 +234,7 @@ void TShapeList::ensureGrid() const {
         lookup_.erase(key);
         const int i = indexOfKey(key);
         if (i >= 0)
-            lookup_.insert(key, searchBoxOf(*shapes_[i].shape));
+            lookup_.insert(key, searchBoxOf(*shapes_[i].shape), keyPointBoxOf(*shapes_[i].shape));
     }
 }
 
@@ -338,7 +373,7 @@ const TVek_Path* TShapeList::findPathByKey(std::uint64_t key) const {
     return i < 0 ? nullptr : shapes_[i].shape.get();
 }
 
-std::vector<int> TShapeList::indicesNear(const TRectF& rect, float margin) const {
+std::vector<int> TShapeList::indicesNear(const TRectF& rect, float margin, Near by) const {
     ensureGrid();
     ensureKeys();
     const TRectF q(std::min(rect.left, rect.right), std::min(rect.top, rect.bottom),
@@ -346,8 +381,10 @@ std::vector<int> TShapeList::indicesNear(const TRectF& rect, float margin) const
     const bool finiteQuery = finiteRect(q);
     // An entry too large for the cells is still judged by its box when the
     // box is finite; only an entry without a usable box is always near.
+    const bool byKeyPoints = by == Near::KeyPoints;
     auto near = [&](const TShapeLookup::Entry& e) {
-        return !finiteQuery || (e.big && !finiteRect(e.box)) || overlapsWithin(q, e.box, margin);
+        const TRectF& box = byKeyPoints ? e.reach : e.box;
+        return !finiteQuery || (e.big && !finiteRect(box)) || overlapsWithin(q, box, margin);
     };
     // A shape filed under several cells is met once per cell: indices are
     // marked in a bitmap over the document, which read in order gives them

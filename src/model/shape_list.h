@@ -26,7 +26,12 @@ struct TPrintPage {
 // grid of boxes that finds the shapes near a rectangle without walking the
 // whole document. The document keeps them, since only it sees every change;
 // a copy of the document starts without them and builds its own on first
-// use, so snapshots stay cheap.
+// use, so snapshots stay cheap. A shape is filed under the box that also
+// holds its key points, and its entry keeps its outline box beside it.
+// Taking a shape out leaves its key in the cells (the entry decides what a
+// key found there means): the cells are swept only when such leftovers
+// outnumber the rest, so a drag that refiles the moved shapes on every move
+// pays per shape, not per neighbour.
 class TShapeLookup {
 public:
     TShapeLookup() = default;
@@ -42,12 +47,14 @@ public:
 private:
     friend class TShapeList;
     struct Entry {
-        TRectF box;
-        int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        TRectF box;    // the outline's search box
+        TRectF reach;  // the box with every key point in it
+        int x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // cells of reach
         bool big = false;
     };
-    void insert(std::uint64_t key, const TRectF& box);
+    void insert(std::uint64_t key, const TRectF& box, const TRectF& reach);
     void erase(std::uint64_t key);
+    void sweepCells();
 
     std::unordered_map<std::uint64_t, int> keyToIndex_;
     bool keysValid_ = false;
@@ -57,6 +64,8 @@ private:
     std::unordered_map<std::int64_t, std::vector<std::uint64_t>> cells_;
     std::vector<std::uint64_t> big_;    // shapes too large (or too odd) for cells
     std::vector<std::uint64_t> dirty_;  // keys whose shape may have changed
+    long liveRefs_ = 0;   // cell places of filed entries
+    long staleRefs_ = 0;  // cell places left by entries taken out
 };
 
 // One place of the document: the (possibly shared) shape and its runtime key.
@@ -131,9 +140,10 @@ public:
     std::optional<TRectF> extentAt(int index) const;
     float totalLengthAt(int index) const;
 
-    // Indices, in document order, of the shapes whose search box overlaps
-    // rect enlarged by margin on every side.
-    std::vector<int> indicesNear(const TRectF& rect, float margin) const;
+    // Indices, in document order, of the shapes whose search box (or, by
+    // key points, key point box) overlaps rect enlarged by margin on every side.
+    enum class Near { Outline, KeyPoints };
+    std::vector<int> indicesNear(const TRectF& rect, float margin, Near by = Near::Outline) const;
 
     // Changes with every change of the shapes; equal revisions mean equal
     // shapes (a document restored from a snapshot takes the snapshot's).
@@ -141,6 +151,12 @@ public:
     // The box a shape is found under: its outline's box joined with its start
     // and end points, normalised.
     static TRectF searchBoxOf(const TVek_Path& shape);
+    // The search box joined with every point the snap search and the hover
+    // handles offer: an arc's centre and sweep points, an ellipse's axis
+    // ends, a Bézier's control points (its quarter points lie in their
+    // hull), a text's radius point. A shape whose box lies farther than d
+    // from a point has no key point within d of it.
+    static TRectF keyPointBoxOf(const TVek_Path& shape);
 
     class const_iterator {
     public:

@@ -235,15 +235,15 @@ THoverControlPoints getHoverControlPoints(const THitScene& scene, bool dragging,
     int winner = -1;
     double best = 0;
     TPointF nearest;
-    for (int i = 0; i < shapes.count(); ++i) {
+    auto consider = [&](int i) {
         const TVek_Path& shape = shapes.at(i);
         if (!shapes.GetlayerVisible(shape.LayerID()) ||
             (dragging && scene.selection && scene.selection->contains(shapes.keyAt(i))))
-            continue;
+            return;
         // An index outside the palette names no entry: the shape counts as visible.
         if (scene.palette)
             if (const TDrawPallet* entry = scene.palette->find(shape.PalletIndex()); entry && !entry->FIsVisible)
-                continue;
+                return;
         for (TPointF p : shape.getControlPoints(true, false, true)) {
             const double d = pointDistance(p, modelPt);
             if (winner < 0 || d < best) {
@@ -251,6 +251,27 @@ THoverControlPoints getHoverControlPoints(const THitScene& scene, bool dragging,
                 best = d;
                 nearest = p;
             }
+        }
+    };
+    if (scene.linearWalk || !std::isfinite(modelPt.x) || !std::isfinite(modelPt.y)) {
+        for (int i = 0; i < shapes.count(); ++i)
+            consider(i);
+    } else {
+        // Squares about the point, growing until the nearest point found lies
+        // well within the square's reach: a shape whose key points all lie
+        // outside the square has none nearer. Visited in document order, so
+        // the first of equals still wins.
+        const TPointF pixel = scene.view.screenToReal({1, 1}) - scene.view.screenToReal({0, 0});
+        double reach = std::max(16.0 * std::max(std::abs(double(pixel.x)), std::abs(double(pixel.y))), 1.0);
+        for (;;) {
+            winner = -1;
+            const std::vector<int> near = shapes.indicesNear(TRectF(modelPt.x, modelPt.y, modelPt.x, modelPt.y),
+                                                             float(reach), TShapeList::Near::KeyPoints);
+            for (int i : near)
+                consider(i);
+            if ((winner >= 0 && best < 0.99 * reach) || int(near.size()) == shapes.count() || !std::isfinite(reach))
+                break;
+            reach *= 4.0;
         }
     }
     if (winner < 0)

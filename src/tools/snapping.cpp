@@ -155,31 +155,11 @@ std::vector<std::optional<TPointF>> findSnapPoints(const TSnapScene& scene, cons
             for (int i = 0; i < shapes.count(); ++i)
                 visit(i);
         } else {
-            // The document's lookup names the shapes whose box lies near
-            // the searched points (the margin also covers Bezier quarter
-            // points and ellipse key points, which lie on the true curve
-            // rather than its flattened outline). An arc's centre and a
-            // text's radius point may lie far from that box: those are
-            // offered alone for the other shapes, in document order all the
-            // same.
-            const std::vector<int> near = shapes.indicesNear(search.box, T + 1.0f);
-            std::size_t n = 0;
-            for (int i = 0; i < shapes.count(); ++i) {
-                if (n < near.size() && near[n] == i) {
-                    ++n;
-                    visit(i);
-                    continue;
-                }
-                const TVek_Path& shape = shapes.at(i);
-                const QString& type = shape.ShapeType();
-                if (type == shape_kind::Arc) {
-                    if (offersKeyPoints(shape, skipSelected && selected(i), skipHoles))
-                        search.offer(shape.StoredCenter());
-                } else if (type == shape_kind::Text) {
-                    if (offersKeyPoints(shape, skipSelected && selected(i), skipHoles))
-                        offerKeyPoints(search, shape, scene.shapeDragging && selected(i));
-                }
-            }
+            // The document's lookup names the shapes whose key points may
+            // lie near the searched points (the margin also covers the
+            // rounding of the pointer's model point).
+            for (int i : shapes.indicesNear(search.box, T + 1.0f, TShapeList::Near::KeyPoints))
+                visit(i);
         }
     }
     if (scene.snapPoints)

@@ -230,7 +230,8 @@ TEST(ShapeListNeighbours, QueryMatchesFullWalkThroughEditsRemovalsAndUndo) {
     TShapeList doc;
     auto randomShape = [&] {
         const TPointF a(coord(300), coord(300));
-        switch (rnd.below(5)) {
+        switch (rnd.below(6)) {
+        case 5: return arc(a, 1 + coord(40), coord(360), 5 + coord(60));  // its centre off its outline
         case 0: return line(a, a + TPointF(coord(40) - 20, coord(40) - 20));
         case 1: return circle(a, 0.5f + coord(20));
         case 2: return line(a, a + TPointF(coord(400), 0.0f));
@@ -243,7 +244,7 @@ TEST(ShapeListNeighbours, QueryMatchesFullWalkThroughEditsRemovalsAndUndo) {
     for (int i = 0; i < 300; ++i)
         doc.add(randomShape(), 0);
     TShapeList saved = doc;
-    for (int step = 0; step < 300; ++step) {
+    for (int step = 0; step < 1200; ++step) {
         const int op = rnd.below(6);
         if (op == 4) {
             saved = doc;  // an undo snapshot
@@ -260,14 +261,17 @@ TEST(ShapeListNeighbours, QueryMatchesFullWalkThroughEditsRemovalsAndUndo) {
 
         const TRectF q(coord(300), coord(300), 0, 0);
         const TRectF query(q.left, q.top, q.left + coord(30), q.top + coord(30));
-        std::vector<int> expected;
-        for (int i = 0; i < doc.count(); ++i) {
-            const TRectF b = TShapeList::searchBoxOf(doc.at(i));
-            if (b.left <= query.right + 0.5f && query.left - 0.5f <= b.right && b.top <= query.bottom + 0.5f &&
-                query.top - 0.5f <= b.bottom)
-                expected.push_back(i);
+        for (const auto by : {TShapeList::Near::Outline, TShapeList::Near::KeyPoints}) {
+            std::vector<int> expected;
+            for (int i = 0; i < doc.count(); ++i) {
+                const TRectF b = by == TShapeList::Near::Outline ? TShapeList::searchBoxOf(doc.at(i))
+                                                                 : TShapeList::keyPointBoxOf(doc.at(i));
+                if (b.left <= query.right + 0.5f && query.left - 0.5f <= b.right &&
+                    b.top <= query.bottom + 0.5f && query.top - 0.5f <= b.bottom)
+                    expected.push_back(i);
+            }
+            ASSERT_EQ(doc.indicesNear(query, 0.5f, by), expected) << "after step " << step;
         }
-        ASSERT_EQ(doc.indicesNear(query, 0.5f), expected) << "after step " << step;
         for (int i = 0; i < doc.count(); ++i)
             ASSERT_EQ(doc.indexOfKey(doc.keyAt(i)), i);
     }

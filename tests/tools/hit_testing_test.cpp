@@ -12,6 +12,8 @@
 #include "model/shape_list.h"
 #include "support/doc_shapes.h"
 
+#include "core/random.h"
+
 #include <QUuid>
 
 #include <gtest/gtest.h>
@@ -193,4 +195,44 @@ TEST_F(HitTest, HoverSkipsHiddenEntriesAndCountsAnIndexOutsideThePaletteVisible)
     doc.add(stray, 0);
     EXPECT_EQ(getHoverControlPoints(scene, false, {0, 0}).points.front(), TPointF(0, 1));
     EXPECT_FALSE(getHoverControlPoints(THitScene{}, false, {0, 0}).singlePoint.has_value());
+}
+
+// The search about the pointer must name the same shape and points as the
+// walk over the whole drawing: the nearest point may lie far off, belong to
+// an arc whose centre lies outside its outline, to a Bezier's quarter
+// points, or sit at the same distance as another shape's (the first wins);
+// hidden entries and a dragged selection are passed over.
+TEST_F(HitTest, HoverNearThePointerEqualsTheWalkOverTheDrawing) {
+    TRandomGenerator rnd(77);
+    auto coord = [&](int range) { return float(rnd.below(range * 10)) / 10.0f; };
+    TSelection selection;
+    scene.selection = &selection;
+    palette.at(4).FIsVisible = false;
+    for (int i = 0; i < 400; ++i) {
+        const TPointF a(coord(400), coord(400));
+        TVek_Path s = blank();
+        switch (rnd.below(5)) {
+        case 0: s = line(a, a + TPointF(coord(40) - 20, coord(40) - 20)); break;
+        case 1: s = arc(a, 1 + coord(30), coord(360), 5 + coord(60)); break;
+        case 2: s = circle(a, 0.5f + coord(10)); break;
+        case 3: s = bezier(a, a + TPointF(12, -20), a + TPointF(20, 25), a + TPointF(30, 0)); break;
+        default: s = line(a, a + TPointF(2, 0)); s.setShapeType(shape_kind::Text);
+        }
+        s.setPalletIndex(int(rnd.below(6)));
+        doc.add(s, 0);
+        if (rnd.below(10) == 0)
+            selection.select(doc.keyAt(doc.count() - 1));
+    }
+    doc.add(line({1000, 1000}, {1010, 1000}), 0);  // a twin: same points, later, never wins
+    doc.add(line({1000, 1000}, {1010, 1000}), 0);
+    const TPointF probes[] = {{200, 200}, {0, 0}, {405, 17}, {-300, 900}, {1005, 1001}, {5000, -5000}};
+    for (bool dragging : {false, true})
+        for (TPointF at : probes) {
+            scene.linearWalk = true;
+            const THoverControlPoints walk = getHoverControlPoints(scene, dragging, at);
+            scene.linearWalk = false;
+            const THoverControlPoints near = getHoverControlPoints(scene, dragging, at);
+            EXPECT_EQ(near.points, walk.points) << "at " << at.x << ", " << at.y << " dragging " << dragging;
+            EXPECT_EQ(near.singlePoint, walk.singlePoint);
+        }
 }
