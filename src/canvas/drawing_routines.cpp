@@ -46,8 +46,14 @@ void drawTextAt(TShapePainter& sp, QPointF position, const QString& text, int si
     }
     const QPainterPath path = textOutline(font, text, fm.ascent());
     if (!vertical) {
-        // Centred in its own box, as text filled into a rectangle is.
-        sp.fillPath(path.translated(box.topLeft()), opacity);
+        // Centred in its own box, as text filled into a rectangle is. The
+        // painter moves rather than the outline: a moved copy of the path
+        // is made and dropped on every paint.
+        sp.flush();
+        const QTransform was = p.worldTransform();
+        p.translate(box.topLeft());
+        sp.fillPath(path, opacity);
+        p.setWorldTransform(was);
         return;
     }
     QTransform t;

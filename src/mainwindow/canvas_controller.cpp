@@ -19,9 +19,12 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QImage>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QRadioButton>
 #include <QTimer>
+
+#include <cmath>
 
 TCanvasController::TCanvasController(TfrmTesvano& window, TCanvasWidget* canvas, QWidget* rulerX, QWidget* rulerY)
     : FWindow(window), FCanvas(canvas), FRulerX(rulerX), FRulerY(rulerY) {
@@ -37,8 +40,57 @@ void TCanvasController::refresh() {
 }
 
 void TCanvasController::refreshRulers() {
-    FRulerX->update();
-    FRulerY->update();
+    // The state is read only when a ruler was painted before: otherwise it
+    // is painted whole anyway.
+    if (!FRulerPainted[0].look && !FRulerPainted[1].look) {
+        FRulerX->update();
+        FRulerY->update();
+        return;
+    }
+    const TCanvasState state = canvasState(QSizeF(FCanvas->size()));
+    const TOverlayInputs inputs = overlayInputs();
+    const QPointF marker = rulerMarker(state);
+    for (int k = 0; k < 2; ++k) {
+        QWidget& ruler = k == 0 ? *FRulerX : *FRulerY;
+        const RulerPainted& painted = FRulerPainted[std::size_t(k)];
+        const bool finite = std::isfinite(marker.x()) && std::isfinite(marker.y()) &&
+                            std::isfinite(painted.marker.x()) && std::isfinite(painted.marker.y());
+        if (!finite || !painted.look || *painted.look != rulerLook(ruler, state, inputs)) {
+            ruler.update();
+            continue;
+        }
+        if (marker == painted.marker)
+            continue;
+        // The marker is a 2-pixel line: a strip of 8 pixels holds it with its
+        // antialiased edges.
+        auto strip = [&](QPointF at) {
+            const int x = int(std::floor(k == 0 ? at.x() : at.y())) - 3;
+            return k == 0 ? QRect(x, 0, 8, ruler.height()) : QRect(0, x, ruler.width(), 8);
+        };
+        ruler.update(strip(painted.marker));
+        ruler.update(strip(marker));
+    }
+}
+
+QPointF TCanvasController::rulerMarker(const TCanvasState& state) {
+    const TPointF m = state.stickyExists ? state.view.realToScreen(state.stickyPoint) : state.lastMousePos;
+    return {m.x, m.y};
+}
+
+std::uint64_t TCanvasController::rulerLook(const QWidget& ruler, const TCanvasState& st,
+                                           const TOverlayInputs& in) const {
+    TKeyHash key;
+    key.add(ruler.width()).add(ruler.height()).add(ruler.devicePixelRatioF());
+    key.add(st.view.FScale).add(st.view.FOffset).add(st.scheme.FIsBlackBackgroundMode).add(st.whiteBGColor);
+    const TLengthFormatSettings& f = in.lengthFormat;
+    key.add(int(f.UnitMode)).add(int(f.InchDisplayMode)).add(f.InchDecimalDigits).add(f.InchFractionDenom);
+    key.add(f.MmDecimalDigits).add(f.LargeTickInterval).add(f.SmallTickInterval);
+    key.add(st.clickedPoints.empty() ? TPointF() : st.clickedPoints.front()).add(st.clickedPoints.empty());
+    key.add(st.selectionCount).add(in.selectedBoundary.has_value());
+    if (in.selectedBoundary)
+        key.add(*in.selectedBoundary);
+    key.add(ruler.font().key().size()).add(qHash(ruler.font().key()));
+    return key.value();
 }
 
 TCanvasState TCanvasController::canvasState(QSizeF size) const {
@@ -142,15 +194,9 @@ TCanvasState TCanvasController::canvasState(QSizeF size) const {
 
 TOverlayInputs TCanvasController::overlayInputs() const {
     const TfrmTesvano& w = FWindow;
-    const TShapeList& doc = w.FCore.documentState().PathList;
     TOverlayInputs in;
     in.lengthFormat = w.FServices.FOptions.LengthFormatSettings();
-    std::vector<int> selected;
-    for (int i = 0; i < doc.count(); ++i)
-        if (w.FCore.selection().contains(doc.keyAt(i)))
-            selected.push_back(i);
-    if (!selected.empty())
-        in.selectedBoundary = getBoundaryOfPaths(doc, selected);
+    in.selectedBoundary = selectedBoundary();
     in.rulerFixed = w.FView.FRulerFixed;
     in.rulerRealSt = w.FView.FRulerRealSt;
     in.groupBoundaries = &FWindow.FCore.groupBoundaries();
@@ -161,6 +207,22 @@ TOverlayInputs TCanvasController::overlayInputs() const {
         in.calibrationScale = w.FPrint->calibrationScale();
     }
     return in;
+}
+
+std::optional<TRectF> TCanvasController::selectedBoundary() const {
+    // Every paint of the canvas and of each ruler asks; the box changes
+    // only with the shapes or the selection.
+    const TShapeList& doc = FWindow.FCore.documentState().PathList;
+    const TSelection& selection = FWindow.FCore.selection();
+    if (FSelectionBox && FSelectionBox->document == &doc && FSelectionBox->revision == doc.revision() &&
+        FSelectionBox->selectionRevision == selection.revision())
+        return FSelectionBox->box;
+    SelectionBox memo{&doc, doc.revision(), selection.revision(), std::nullopt};
+    const std::vector<int> selected = selection.indicesIn(doc);
+    if (!selected.empty())
+        memo.box = getBoundaryOfPaths(doc, selected);
+    FSelectionBox = memo;
+    return memo.box;
 }
 
 TToolPreviewInputs TCanvasController::toolPreviewInputs() const {
@@ -193,6 +255,7 @@ TCanvasLinkInputs TCanvasController::linkInputs(const TCanvasState& state, bool 
     parts.backdropStyle.opacity = w.FCore.tracing().FBackdropAlpha;
     parts.backdropStyle.showSelectionFrame = !paper && w.backdropToolDown();
     parts.previews = toolPreviewInputs();
+    parts.hover = &FHover;
     return parts;
 }
 
@@ -252,6 +315,15 @@ bool TCanvasController::eventFilter(QObject* watched, QEvent* event) {
     state.layers = &link;
     FRulerFrames.paint(painter, ruler == FRulerX ? TRulerAxis::Horizontal : TRulerAxis::Vertical,
                        QSizeF(ruler->size()), state, inputs);
+    painter.end();
+    // A strip painted over a ruler whose look changed since its strips were
+    // asked for leaves the rest stale: the whole ruler follows.
+    RulerPainted& painted = FRulerPainted[ruler == FRulerX ? 0 : 1];
+    const std::uint64_t look = rulerLook(*ruler, state, inputs);
+    const auto* paint = static_cast<QPaintEvent*>(event);
+    if (painted.look && *painted.look != look && !QRegion(ruler->rect()).subtracted(paint->region()).isEmpty())
+        ruler->update();
+    painted = RulerPainted{look, rulerMarker(state)};
     return true;
 }
 

@@ -10,6 +10,8 @@
 
 #include <QObject>
 
+#include <array>
+#include <cstdint>
 #include <optional>
 
 class TfrmTesvano;
@@ -65,6 +67,10 @@ private:
     void giveIdentifiers(const std::vector<std::uint64_t>& keys);
     void wheelAction(TWheelAction action, int delta);
     TPointerEvent pointerEvent(TPointF position, Qt::MouseButton button, Qt::KeyboardModifiers modifiers) const;
+    std::optional<TRectF> selectedBoundary() const;
+    // What a ruler shows besides the pointer's marker, as a key; and the marker.
+    std::uint64_t rulerLook(const QWidget& ruler, const TCanvasState& state, const TOverlayInputs& inputs) const;
+    static QPointF rulerMarker(const TCanvasState& state);
 
     TfrmTesvano& FWindow;
     TCanvasWidget* FCanvas;
@@ -74,4 +80,20 @@ private:
     TOverlayInputs FOverlayInputs;
     std::optional<TCanvasPainterLink> FLink;
     TRulerFrameCache FRulerFrames;  // the rulers' ticks and labels, kept between paints
+    // What each ruler (x, y) last painted: while nothing but the pointer
+    // moves, only the strips of the old and the new marker are repainted.
+    struct RulerPainted {
+        std::optional<std::uint64_t> look;
+        QPointF marker;
+    };
+    std::array<RulerPainted, 2> FRulerPainted;
+    // Found while painting and kept while what they come from stays: the
+    // hover handles, and the selection's box the rulers band.
+    mutable THoverMemo FHover;
+    struct SelectionBox {
+        const TShapeList* document = nullptr;
+        std::uint64_t revision = 0, selectionRevision = 0;
+        std::optional<TRectF> box;
+    };
+    mutable std::optional<SelectionBox> FSelectionBox;
 };

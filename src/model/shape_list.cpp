@@ -218,6 +218,7 @@ void TShapeList::ensureGrid() const {
         lookup_.cells_.clear();
         lookup_.big_.clear();
         lookup_.dirty_.clear();
+        lookup_.liveRefs_ = lookup_.staleRefs_ = 0;
         lookup_.entries_.reserve(shapes_.size());
         for (const TShapeSlot& s : shapes_)
             lookup_.insert(s.key, searchBoxOf(*s.shape), keyPointBoxOf(*s.shape));

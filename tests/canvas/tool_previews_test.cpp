@@ -94,12 +94,13 @@ std::vector<Label> labelsOf(const std::vector<PaintCall>& calls, const QString& 
             continue;
         const QFontMetricsF fm(c.font);
         const QPainterPath expected = textOutline(c.font, text, fm.ascent());
-        if (expected.elementCount() == 0 || expected.elementCount() != c.path.elementCount())
+        const QPainterPath drawn = c.transform.map(c.path);  // as it lands on the canvas
+        if (expected.elementCount() == 0 || expected.elementCount() != drawn.elementCount())
             continue;
-        const QPointF d = QPointF(c.path.elementAt(0)) - QPointF(expected.elementAt(0));
+        const QPointF d = QPointF(drawn.elementAt(0)) - QPointF(expected.elementAt(0));
         bool same = true;
         for (int i = 0; i < expected.elementCount() && same; ++i) {
-            const QPointF e = QPointF(c.path.elementAt(i)) - QPointF(expected.elementAt(i)) - d;
+            const QPointF e = QPointF(drawn.elementAt(i)) - QPointF(expected.elementAt(i)) - d;
             same = std::abs(e.x()) < 1e-6 && std::abs(e.y()) < 1e-6;
         }
         if (same)
