@@ -116,7 +116,7 @@ private:
             sp_.runOnPainter([this](QPainter& p) { st_.layers->paintGrid(p); });
     }
 
-    // Print areas, shapes, group frames, mandala guides, intersections.
+    // Print areas, shapes, group frames, mandala guides, intersections, tangent snap points.
     void drawing() {
         const TRectF visible = st_.view.getVisibleWorldRect(st_.canvasSize);
         sp_.setStroke({kGreen, 1.0f, TStrokeDash::Solid, sp_.stroke().fill});
@@ -129,12 +129,12 @@ private:
             sp_.runOnPainter([this](QPainter& p) { drawMandalaGuides(p, st_.view, *st_.mandalaGuides); });
         if (st_.showIntersections && st_.intersections && st_.document && st_.palette)
             intersections();
+        snapPoints();
     }
 
-    // Everything from the tangent snap points up: what follows the pointer
+    // Everything from the iron preview up: what follows the pointer
     // and the tools, and what lies above it.
     void live() {
-        snapPoints();
         if (st_.isStitchTool && st_.stitchingCount > 0)
             sp_.runOnPainter([this](QPainter& p) { st_.layers->stitchWithPrickingIron(p); });
         stickyMarker();

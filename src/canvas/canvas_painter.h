@@ -24,9 +24,11 @@ TPaintOutcome paintCanvas(QPainter& painter, const TCanvasState& state);
 
 // The same order cut in three bands, bottom to top:
 // - Ground: background, tracing images, grid;
-// - Drawing: print areas, shapes, group frames, mandala guides, intersections;
-// - Live: everything from the tangent snap points up (pointer, sticky point,
-//   tool previews, messages, hover rings, scale bar).
+// - Drawing: print areas, shapes, group frames, mandala guides, intersections,
+//   tangent snap points (a line tool offers them for every circle: they stay
+//   put while the pointer moves);
+// - Live: everything from the iron preview up (pointer, sticky point, tool
+//   previews, messages, hover rings, scale bar).
 // Nothing in Ground or Drawing reads the pointer, except the shapes while
 // edges, a Bézier handle or the selection are being dragged.
 enum class TCanvasBand { Ground, Drawing, Live };

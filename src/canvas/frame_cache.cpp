@@ -186,6 +186,7 @@ TPaintOutcome TCanvasFrameCache::paint(QPainter& painter, const TCanvasState& st
     dk.selectNextStitchingHoleMode = st.selectNextStitchingHoleMode;
     dk.isMandalaMode = st.isMandalaMode;
     dk.bezierOffsetDistMm = st.bezierOffsetDistMm;
+    dk.snapPoints = st.snapPoints;
     if (paintsPointerIntoShapes(st))
         dk.pointer = PointerKey{st.lastMousePos,        st.shiftHeld,         st.ctrlHeld,
                                 st.mouseDown,           st.stickyExists,      st.stickyPoint,

@@ -47,7 +47,7 @@ private:
 
 // The canvas frame as two retained images and the live band on top: the
 // ground (background, tracing images, grid) and the drawing over it (print
-// areas, shapes, group frames, intersections). A paint that changes only
+// areas, shapes, group frames, intersections, tangent snap points). A paint that changes only
 // the pointer, the sticky point, hover rings or a tool preview copies the
 // drawing image and paints the live band over it; a shape edit paints the
 // drawing band over a copy of the ground image; a view change paints both
@@ -128,6 +128,7 @@ private:
         bool selectNextStitchingHoleMode = false;
         bool isMandalaMode = false;
         float bezierOffsetDistMm = 0.0f;
+        std::vector<TPointF> snapPoints;
         std::optional<PointerKey> pointer;
         bool operator==(const DrawingKey&) const = default;
     };

@@ -236,8 +236,12 @@ TToolPreviewInputs TCanvasController::toolPreviewInputs() const {
     in.currentDash = w.FCore.style().FCurrentDash;
     in.lengthFormat = w.FServices.FOptions.LengthFormatSettings();
     in.rangeSelecting = w.FCore.pointer().FIsRangeSelecting;
-    in.editingText =
-        w.FText.FNewText ? &*w.FText.FNewText : w.FCore.document().findPathByID(w.FText.FEditingText);
+    // No text under edit names no shape: a walk for it would meet only the
+    // shapes still waiting for an identifier.
+    if (w.FText.FNewText)
+        in.editingText = &*w.FText.FNewText;
+    else if (w.FText.FEditingText != kNoShape)
+        in.editingText = w.FCore.document().findPathByID(w.FText.FEditingText);
     return in;
 }
 
