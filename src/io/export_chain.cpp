@@ -203,8 +203,14 @@ TExportPlan planExport(const TShapeList& document, const TPalletList& palette, c
     TExportPlan plan;
     std::vector<const TVek_Path*> exported;
     exported.reserve(std::size_t(document.count()));
+    // The groups in the order they first appear in the whole document, found
+    // in the same pass: a search of the groups seen so far for every shape
+    // grows with shapes times groups.
+    std::unordered_map<int, std::size_t> listOfGroup;
     for (int index = 0; index < document.count(); ++index) {
         const TVek_Path& s = document.at(index);
+        if (s.GroupID() > 0)
+            listOfGroup.try_emplace(s.GroupID(), listOfGroup.size());
         if (s.IsDimensionLine() && !options.showDimensionShapes)
             continue;
         if (options.skipHiddenLineTypes && !palette.isPathVisible(s))
@@ -230,20 +236,17 @@ TExportPlan planExport(const TShapeList& document, const TPalletList& palette, c
     // document, then the shapes without a group: all lists lie one after
     // the other in one array of copies, placed by counting. Shapes that are
     // left out by kind still widened the bounds; they never join a chain.
-    const std::vector<int> groups = getAllGroupIDs(document);
-    std::unordered_map<int, std::size_t> listOfGroup;
-    for (std::size_t i = 0; i < groups.size(); ++i)
-        listOfGroup.emplace(groups[i], i);
+    const std::size_t groupCount = listOfGroup.size();
     std::vector<std::size_t> listOf;
     listOf.reserve(exported.size());
-    std::vector<std::size_t> listStart(groups.size() + 2, 0);
+    std::vector<std::size_t> listStart(groupCount + 2, 0);
     for (const TVek_Path*& s : exported) {
         if ((s->ShapeType() == shape_kind::Other && !options.withTemplates)
             || ((s->ShapeType() == shape_kind::Text || s->IsDimensionLine()) && !options.withText)) {
             s = nullptr;
             continue;
         }
-        const std::size_t list = s->GroupID() > 0 ? listOfGroup.at(s->GroupID()) : groups.size();
+        const std::size_t list = s->GroupID() > 0 ? listOfGroup.at(s->GroupID()) : groupCount;
         listOf.push_back(list);
         ++listStart[list + 1];
     }
