@@ -19,6 +19,10 @@ function(tesvano_library name)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
   target_compile_options(${name} PRIVATE -Wall -Wextra)
   target_compile_definitions(${name} PUBLIC QT_NO_KEYWORDS)
+  if(TESVANO_UNITY)
+    # Names in anonymous namespaces must then differ between a folder's sources.
+    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+  endif()
 endfunction()
 
 # One test program per folder under tests/, every test of it registered with CTest.

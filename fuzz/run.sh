@@ -17,8 +17,8 @@ jobs=${FUZZ_JOBS:-$(nproc)}
 bash scripts/install-deps.sh clang libclang-rt-14-dev
 
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ \
-      -DTESVANO_TESTS=OFF -DTESVANO_FUZZ=ON \
-      -DCMAKE_CXX_FLAGS="-O1 -g -fno-omit-frame-pointer -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined" \
+      -DTESVANO_TESTS=OFF -DTESVANO_FUZZ=ON -DTESVANO_UNITY=ON \
+      -DCMAKE_CXX_FLAGS_DEBUG="-g1" -DCMAKE_CXX_FLAGS="-O1 -fno-omit-frame-pointer -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined" \
       -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" >/dev/null
 cmake --build "$build" -j "$jobs" --target fuzz_all
 

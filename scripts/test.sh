@@ -5,8 +5,8 @@ cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 build=${BUILD_DIR:-build/test}
 jobs=$(nproc)
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTESVANO_SANITIZE=ON -DTESVANO_TESTS=ON \
-      -DCMAKE_CXX_FLAGS="-O1 -g" >/dev/null
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTESVANO_SANITIZE=ON -DTESVANO_TESTS=ON -DTESVANO_UNITY=ON \
+      -DCMAKE_CXX_FLAGS="-O1" -DCMAKE_CXX_FLAGS_DEBUG="-g1" >/dev/null
 cmake --build "$build" -j "$jobs"
 export QT_QPA_PLATFORM=offscreen
 # Allocations that system libraries keep until exit are not our leaks.

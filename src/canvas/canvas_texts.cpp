@@ -10,9 +10,9 @@
 
 namespace {
 
-constexpr TAlphaColor kRed = 0xFFFF0000;
-constexpr TAlphaColor kOrange = 0xFFFFA500;
-constexpr TAlphaColor kDarkGreen = 0xFF008000;
+constexpr TAlphaColor kTextRed = 0xFFFF0000;
+constexpr TAlphaColor kTextOrange = 0xFFFFA500;
+constexpr TAlphaColor kTextDarkGreen = 0xFF008000;
 constexpr int kMessageFontSize = 15;
 constexpr int kCaptionFontSize = 16;
 // Rows left between neighbouring boxes, and the least width a text is
@@ -52,34 +52,34 @@ std::vector<TCanvasMessage> canvasMessages(const TCanvasState& st) {
     const TShapeList* doc = st.document;
     add(st.selectNextStitchingHoleMode,
         [&] { return phrase(st, "selectNextStitchingHoleMode",
-                            "Please click the next stitching hole. (Press ESC key to exit)"); }, kRed);
+                            "Please click the next stitching hole. (Press ESC key to exit)"); }, kTextRed);
     add(selected && !selected->FIsVisible && st.tool != TCanvasTool::Select,
         [&] { return phrase(st, "palletIsNotVisible", "Warning: The selected line palette is set as invisible."); },
-        kRed);
+        kTextRed);
     add(st.showDblClickWarning,
         [&] { return phrase(st, "DblClickLineTypeChangeDisabled",
                             "Please use CTRL + Click instead of double-click to show/hide the shapes with a "
-                            "specific line type"); }, kRed);
-    add(!st.busyMessage.isEmpty(), [&] { return st.busyMessage; }, kRed);
+                            "specific line type"); }, kTextRed);
+    add(!st.busyMessage.isEmpty(), [&] { return st.busyMessage; }, kTextRed);
     add(doc && doc->hasLayer(st.activeLayer) && !doc->GetlayerVisible(st.activeLayer),
         [&] { return phrase(st, "LayerIsNotVisible",
                             "Warning: The selected layer is set as invisible. Nothing will be shown even if you "
-                            "draw something."); }, kRed);
+                            "draw something."); }, kTextRed);
     add(st.ignoreLayer,
         [&] { return phrase(st, "LayerIgnored", "Warning: Layer ignore mode") + QStringLiteral("(") +
                      phrase(st, "Cancel_LayerIgnored_win", "Press Ctrl + Alt + i to cancel") + QStringLiteral(")"); },
-        kRed);
+        kTextRed);
     add(st.tangentCircleMode && st.tool == TCanvasTool::Circle,
         [&] { return phrase(st, "TangentOperationGuide",
-                            "Press and hold CTRL key, then select 2 or 3 lines or circles."); }, kRed);
-    add(st.tangentCircleMode && !st.geomMessage.isEmpty(), [&] { return st.geomMessage; }, kRed);
+                            "Press and hold CTRL key, then select 2 or 3 lines or circles."); }, kTextRed);
+    add(st.tangentCircleMode && !st.geomMessage.isEmpty(), [&] { return st.geomMessage; }, kTextRed);
     add(st.isLayerMoveMode,
         [&] { return phrase(st, "LayerMoveModeOn",
                             "Select the shapes you want to move to other layer, then click the destination layer in "
-                            "the layer list (Press ESC to cancel)"); }, kOrange);
+                            "the layer list (Press ESC to cancel)"); }, kTextOrange);
     add(doc && doc->GetIsIndependentLayer(st.activeLayer),
         [&] { return QStringLiteral("** ") + phrase(st, "IndependentLayer", "Independent Layer") +
-                     QStringLiteral(" **"); }, kDarkGreen);
+                     QStringLiteral(" **"); }, kTextDarkGreen);
     return out;
 }
 

@@ -20,10 +20,10 @@
 
 namespace {
 
-constexpr TAlphaColor kBlack = 0xFF000000;
-constexpr TAlphaColor kWhite = 0xFFFFFFFF;
-constexpr TAlphaColor kYellow = 0xFFFFFF00;
-constexpr TAlphaColor kBlue = 0xFF0000FF;
+constexpr TAlphaColor kShapeBlack = 0xFF000000;
+constexpr TAlphaColor kShapeWhite = 0xFFFFFFFF;
+constexpr TAlphaColor kShapeYellow = 0xFFFFFF00;
+constexpr TAlphaColor kShapeBlue = 0xFF0000FF;
 // A stored thickness above zero never turns into an invisible (or, for Qt,
 // undefined negative) pen when the view is zoomed far out.
 constexpr float kMinScreenThickness = 0.25f;
@@ -388,7 +388,7 @@ void TShapePainter::applyPathStroke(const TVek_Path& shape) {
     const TAlphaColor entryColour = entry ? entry->GetColor() : shape.Color();
     const TStrokeDash entryDash = entry ? entry->FDash : shape.Dash();
     if (st_.print.isPrinting) {
-        stroke_.color = st_.print.printInColor ? entryColour : kBlack;
+        stroke_.color = st_.print.printInColor ? entryColour : kShapeBlack;
         stroke_.fill = stroke_.color;
         const bool hidden = isNotForPrint(shape) && !(st_.print.isPreviewing && st_.print.showNotForPrintLines);
         stroke_.thickness = hidden ? 0.0f : shape.Thickness() * st_.print.lineFactor;
@@ -757,7 +757,7 @@ void TShapePainter::paintDotOrHole(const TVek_Path& shape) {
         float opacity = (stitchShown && !selected_) ? 0.1f : highlightOpacity(shape);
         if (shape.ID() < 0) {
             opacity = 1.0f;
-            stroke_.color = kYellow;
+            stroke_.color = kShapeYellow;
             stroke_.dash = TStrokeDash::Solid;
             stroke_.thickness = 2.0f;
         } else if ((!st_.print.isPrinting || st_.print.isPreviewing) && !selected_ && d.isNull() &&
@@ -769,7 +769,7 @@ void TShapePainter::paintDotOrHole(const TVek_Path& shape) {
     fillEllipse(squareAbout(s, discRadius), discOpacity);
 
     if (!st_.printOrPreview() && selected_ && shape.GroupID() == 0) {
-        setHandleStroke(st_.scheme.FIsBlackBackgroundMode ? kWhite : kBlack);
+        setHandleStroke(st_.scheme.FIsBlackBackgroundMode ? kShapeWhite : kShapeBlack);
         handleSquare(s, 0.7f);
     }
 }

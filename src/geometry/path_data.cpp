@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr double kPi = std::numbers::pi;
+constexpr double kPathPi = std::numbers::pi;
 
 // Control distance of a quarter ellipse as a cubic, relative to the half-axis.
 constexpr float kCurveKappa = 0.5522847498f;
@@ -72,7 +72,7 @@ void appendArcCubics(QList<TPathPoint>& points, double cx, double cy, double rx,
         const double x = rx * ux, y = ry * uy;
         return toPoint(cx + x * cosPhi - y * sinPhi, cy + x * sinPhi + y * cosPhi);
     };
-    const double quarter = kPi / 2.0;
+    const double quarter = kPathPi / 2.0;
     double remaining = sweep;
     while (true) {
         const bool last = std::abs(remaining) <= quarter + 1e-9;
@@ -436,7 +436,7 @@ private:
             add(TPathPointKind::LineTo, end);
             return;
         }
-        const double phi = std::fmod(rotationDeg, 360.0) * kPi / 180.0;
+        const double phi = std::fmod(rotationDeg, 360.0) * kPathPi / 180.0;
         const double cosPhi = std::cos(phi), sinPhi = std::sin(phi);
         const double hx = (double(start.x) - end.x) / 2.0, hy = (double(start.y) - end.y) / 2.0;
         const double x1 = cosPhi * hx + sinPhi * hy;
@@ -461,9 +461,9 @@ private:
         const double theta2 = std::atan2((-y1 - cy1) / ry, (-x1 - cx1) / rx);
         double delta = theta2 - theta1;
         if (sweepFlag && delta < 0)
-            delta += 2.0 * kPi;
+            delta += 2.0 * kPathPi;
         else if (!sweepFlag && delta > 0)
-            delta -= 2.0 * kPi;
+            delta -= 2.0 * kPathPi;
         appendArcCubics(points_, cx, cy, rx, ry, phi, theta1, delta, end);
     }
 
@@ -554,8 +554,8 @@ void TPathData::addEllipse(const TRectF& rect) {
 }
 
 void TPathData::addArc(TPointF center, TPointF radius, float startAngle, float sweepAngle) {
-    const double start = double(startAngle) * kPi / 180.0;
-    const double sweep = std::clamp(double(sweepAngle) * kPi / 180.0, -2.0 * kPi, 2.0 * kPi);
+    const double start = double(startAngle) * kPathPi / 180.0;
+    const double sweep = std::clamp(double(sweepAngle) * kPathPi / 180.0, -2.0 * kPathPi, 2.0 * kPathPi);
     if (!(std::abs(sweep) >= 1e-10))  // also refuses a NaN sweep
         return;
     moveTo(toPoint(center.x + radius.x * std::cos(start), center.y + radius.y * std::sin(start)));

@@ -23,7 +23,7 @@ QString colorText(TAlphaColor colour) {
     return name.isEmpty() ? QLatin1Char('#') + alphaColorToHex(colour) : name;
 }
 
-QString guidText(const QUuid& id) { return id.toString(QUuid::WithBraces).toUpper(); }
+QString jsonGuidText(const QUuid& id) { return id.toString(QUuid::WithBraces).toUpper(); }
 
 // ---- Reading helpers: each names the key in its error -----------------------
 
@@ -248,7 +248,7 @@ JsonObject toJsonObject(const TVek_Path& s) {
     jo.insert(QStringLiteral("ff"), s.FontFamily());
     jo.insert(QStringLiteral("txst"), floatText(s.TextStretch()));
     jo.insert(QStringLiteral("txrd"), floatText(s.TextRadius()));
-    jo.insert(QStringLiteral("guid"), guidText(s.GUID()));
+    jo.insert(QStringLiteral("guid"), jsonGuidText(s.GUID()));
     jo.insert(QStringLiteral("nm"), s.Name());
     jo.insert(QStringLiteral("gid"), intText(s.GroupID()));
     jo.insert(QStringLiteral("dim"), boolText(s.IsDimensionLine()));
@@ -270,7 +270,7 @@ JsonObject toJsonObject(const TVek_Path& s) {
     jo.insert(QStringLiteral("layer"), intText(s.LayerID()));
     jo.insert(QStringLiteral("plidx"), intText(s.PalletIndex()));
     if (!s.CatalogGUID().isNull()) {
-        jo.insert(QStringLiteral("ctlg"), guidText(s.CatalogGUID()));
+        jo.insert(QStringLiteral("ctlg"), jsonGuidText(s.CatalogGUID()));
         // The one number written without ".0": files store 90 as "90".
         jo.insert(QStringLiteral("ctlgrt"), numberText(s.CatalogRotation()));
     }

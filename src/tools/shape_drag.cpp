@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr std::uint32_t kShift = 1;
+constexpr std::uint32_t kDragShift = 1;
 constexpr float kSnapPixels = 3.0f;
 constexpr float kClingPixels = 8.0f;
 
@@ -89,7 +89,7 @@ void moveSelectedShapes(TEditorCore& core, TPointF screen, TShiftState shift) {
     const TPointerView view = core.view();
     TPointF delta = view.screenToReal(screen) - view.screenToReal(p.FLastMousePos);
     TPointF snapOffset;
-    if (shift & kShift) {
+    if (shift & kDragShift) {
         // The axis the pointer has moved along most since the press; the
         // movement across it so far is taken back.
         const TPointF d = p.FFirstMousePos - screen;
