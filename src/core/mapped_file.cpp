@@ -22,7 +22,7 @@ namespace {
 // Smaller files are read into a byte array: pages of their own save nothing.
 constexpr std::size_t kSmallestPaged = std::size_t(1) << 20;
 
-[[noreturn]] void throwReadError(const QString& path, const QString& reason) {
+[[noreturn]] void throwLargeReadError(const QString& path, const QString& reason) {
     throw FileError(QStringLiteral("Cannot read the file \"%1\": %2").arg(QDir::toNativeSeparators(path), reason));
 }
 
@@ -34,7 +34,7 @@ TMappedFile::TMappedFile(const QString& path, std::size_t padding) {
     if (info.isFile() && std::size_t(info.size()) >= kSmallestPaged) {
         const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
         if (fd < 0)
-            throwReadError(path, QString::fromLocal8Bit(std::strerror(errno)));
+            throwLargeReadError(path, QString::fromLocal8Bit(std::strerror(errno)));
         struct Closer {
             int fd;
             ~Closer() { ::close(fd); }
@@ -51,7 +51,7 @@ TMappedFile::TMappedFile(const QString& path, std::size_t padding) {
                 // A constructor that throws runs no destructor.
                 auto fail = [&](const QString& reason) {
                     ::munmap(area, whole);
-                    throwReadError(path, reason);
+                    throwLargeReadError(path, reason);
                 };
                 std::size_t done = 0;
                 while (done < size) {
