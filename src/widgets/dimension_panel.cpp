@@ -61,7 +61,7 @@ void TDimensionPanel::writeOptions() {
     o.textReverse = FReverse->isChecked();
 }
 
-void TDimensionPanel::translateTexts(const std::function<QString(const QString&)>& lookup) {
+void TDimensionPanel::translateTexts(TFunctionRef<QString(const QString&)> lookup) {
     QString prefix = lookup(QStringLiteral("LineTypeNumber"));
     if (prefix.isEmpty())
         prefix = QStringLiteral("Line Type #");

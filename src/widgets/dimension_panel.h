@@ -13,7 +13,7 @@ public:
     // The layout switches, the options the tool's keys flip.
     void showOptions() override;
     // The palette entries read "Line Type #" and their number in the language.
-    void translateTexts(const std::function<QString(const QString& key)>& lookup) override;
+    void translateTexts(TFunctionRef<QString(const QString& key)> lookup) override;
     QComboBox* entry() const { return FEntry; }
     TNumberBox* gap() const { return FGap; }
     TNumberBox* fontSize() const { return FFontSize; }

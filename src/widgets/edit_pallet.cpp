@@ -236,7 +236,7 @@ void TfrmEditPallet::initPallet() {
     chooseEntry(0);
 }
 
-void TfrmEditPallet::translateTexts(const std::function<QString(const QString&)>& lookup) {
+void TfrmEditPallet::translateTexts(TFunctionRef<QString(const QString&)> lookup) {
     const QString prefix = lookup(QStringLiteral("LineTypeNumber"));
     FLineTypePrefix = prefix.isEmpty() ? QStringLiteral("Line Type #") : prefix;
     for (int i = 0; i < cmbLineTypeNum->count(); ++i)

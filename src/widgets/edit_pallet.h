@@ -70,7 +70,7 @@ public:
 
     explicit TfrmEditPallet(Prompts& prompts, QWidget* parent = nullptr);
     // The entries read "Line Type #" and their number in the language.
-    void translateTexts(const std::function<QString(const QString& key)>& lookup) override;
+    void translateTexts(TFunctionRef<QString(const QString& key)> lookup) override;
 
     // Takes working copies of every entry and shows the first.
     void setPalletList(const TPalletList& list);

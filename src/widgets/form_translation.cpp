@@ -81,7 +81,7 @@ void collectComponents(const QObject* parent, QList<QObject*>& out) {
 
 // A page's tab reads its title, the phrase of the page's key: what a screen
 // reader announces for the page, also where the row of tabs is hidden.
-void translatePageTitles(QTabWidget& pages, const std::function<QString(const QString&)>& lookup) {
+void translatePageTitles(QTabWidget& pages, TFunctionRef<QString(const QString&)> lookup) {
     for (int i = 0; i < pages.count(); ++i) {
         const QString key = pages.widget(i)->objectName();
         const QString title = key.isEmpty() ? QString() : lookup(key);
@@ -92,7 +92,7 @@ void translatePageTitles(QTabWidget& pages, const std::function<QString(const QS
 
 // A control that shows no caption of its own (a number box, a list, a
 // switch) is named by its key's phrase for screen readers.
-void translateAccessibleName(QWidget& control, const std::function<QString(const QString&)>& lookup) {
+void translateAccessibleName(QWidget& control, TFunctionRef<QString(const QString&)> lookup) {
     const QString key = control.objectName();
     const QString name = key.isEmpty() ? QString() : lookup(key);
     if (!name.isEmpty())

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/function_ref.h"
 #include "core/length_format.h"
 
 #include <QHash>
@@ -132,7 +133,7 @@ class TTranslatedTexts {
 public:
     virtual ~TTranslatedTexts() = default;
     // lookup: the key's phrase in the current language; empty when there is none.
-    virtual void translateTexts(const std::function<QString(const QString& key)>& lookup) = 0;
+    virtual void translateTexts(TFunctionRef<QString(const QString& key)> lookup) = 0;
 };
 
 struct TTranslationContext {

@@ -24,7 +24,7 @@ namespace {
 
 constexpr int kTagRole = Qt::UserRole;  // the item's layer identifier
 
-QString translated(const std::function<QString(const QString&)>& lookup, const char* key, const char* english) {
+QString translated(TFunctionRef<QString(const QString&)> lookup, const char* key, const char* english) {
     const QString text = lookup(QString::fromLatin1(key));
     return text.isEmpty() ? QString::fromUtf8(english) : text;
 }
@@ -227,7 +227,7 @@ void TLayerPanel::retranslate() {
     translateTexts([](const QString& key) { return i18n::text(key); });
 }
 
-void TLayerPanel::translateTexts(const std::function<QString(const QString&)>& lookup) {
+void TLayerPanel::translateTexts(TFunctionRef<QString(const QString&)> lookup) {
     lblLayerCaption->setText(translated(lookup, "lblLayerCaption", "Layer"));
     chkHighlightActiveLayer->setText(translated(lookup, "chkHighlightActiveLayer", "No layer highlight"));
     btnAddLayer->setToolTip(translated(lookup, "btnAddLayer", "Add a new layer"));

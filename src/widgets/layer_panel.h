@@ -77,7 +77,7 @@ public:
     // Texts of the panel and its actions in the current language.
     void retranslate();
     // The same with the window's lookup; English where it has no phrase.
-    void translateTexts(const std::function<QString(const QString& key)>& lookup) override;
+    void translateTexts(TFunctionRef<QString(const QString& key)> lookup) override;
 
     // Shows the layer table: one item per layer in order, the independent
     // ones as "** name **" in red, ticked when visible, the active layer

@@ -152,7 +152,7 @@ TPalletPanel::TPalletPanel(TPalletList& pallet, Prompts& prompts, QWidget* paren
 
 TPalletPanel::~TPalletPanel() = default;
 
-void TPalletPanel::translateTexts(const std::function<QString(const QString&)>& lookup) {
+void TPalletPanel::translateTexts(TFunctionRef<QString(const QString&)> lookup) {
     for (QAction* action : pmLinePalette->actions()) {
         const QString text = lookup(action->objectName());
         if (!text.isEmpty())

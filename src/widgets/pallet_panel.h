@@ -58,7 +58,7 @@ public:
     QMenu* contextMenu() const { return pmLinePalette; }
     TfrmEditPallet& editor() const { return *editor_; }
     // The context menu's entries in the language.
-    void translateTexts(const std::function<QString(const QString& key)>& lookup) override;
+    void translateTexts(TFunctionRef<QString(const QString& key)> lookup) override;
 
     // The entry last selected or last right-clicked (the target of the
     // context-menu actions); -1 until one was.

@@ -122,7 +122,7 @@ TfrmSVGExportOptions::TfrmSVGExportOptions(Prompts& prompts, QWidget* parent) : 
     rbDxfR14Change();
 }
 
-void TfrmSVGExportOptions::translateTexts(const std::function<QString(const QString&)>& lookup) {
+void TfrmSVGExportOptions::translateTexts(TFunctionRef<QString(const QString&)> lookup) {
     const QString caption = lookup(QStringLiteral("ExportOptionsCaption"));
     if (!caption.isEmpty())
         FCaption = caption;

@@ -27,7 +27,7 @@ public:
     // "SVG" or "DXF": the caption ("SVG Export Options") and which controls show.
     void setFormat(const QString& format);
     // The caption in the language, the format's name in it.
-    void translateTexts(const std::function<QString(const QString& key)>& lookup) override;
+    void translateTexts(TFunctionRef<QString(const QString& key)> lookup) override;
     // The stored options into the controls; the diameter box shows twice the dot radius.
     void loadFrom(const TVek_Options& options);
     // The controls into the stored options; the dot radius is half the diameter.

@@ -72,7 +72,7 @@ TTextPanel::TTextPanel(QWidget* parent, TEditorCore& editor, TTextEditing& editi
     connect(FFill, &QCheckBox::toggled, this, settingsChanged);
 }
 
-void TTextPanel::translateTexts(const std::function<QString(const QString&)>& lookup) {
+void TTextPanel::translateTexts(TFunctionRef<QString(const QString&)> lookup) {
     // The button shows "..."; its name is the command's.
     const QString name = lookup(QStringLiteral("actEditFontList"));
     FEditFonts->setAccessibleName(name.isEmpty() ? QStringLiteral("Edit Font List") : name);

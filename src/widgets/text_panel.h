@@ -23,7 +23,7 @@ public:
     TTextPanel(QWidget* parent, TEditorCore& core, TTextEditing& editing, QAction* editFontList);
     // The settings are read when a text is drawn, not kept in the options.
     void writeOptions() override {}
-    void translateTexts(const std::function<QString(const QString& key)>& lookup) override;
+    void translateTexts(TFunctionRef<QString(const QString& key)> lookup) override;
 
     // A new text at pos: the text box is emptied and opened, the stretch
     // and radius start over.

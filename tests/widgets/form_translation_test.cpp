@@ -144,7 +144,7 @@ TEST_F(FormTranslation, ABoundButtonFollowsAndTriggersItsAction) {
 // named for them, and a component gets the lookup of the language.
 TEST_F(FormTranslation, PagesTitlesBoxNamesAndOwnTextsFollowTheLanguage) {
     struct OwnTexts : QLabel, TTranslatedTexts {
-        void translateTexts(const std::function<QString(const QString&)>& lookup) override {
+        void translateTexts(TFunctionRef<QString(const QString&)> lookup) override {
             setText(lookup(QStringLiteral("sbTool")) + QStringLiteral(" #1"));
         }
     };
