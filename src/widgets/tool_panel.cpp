@@ -16,12 +16,13 @@
 
 namespace {
 
-// Enter in a box: its text evaluated as arithmetic becomes its value. The
-// key is eaten, so it never reaches the window's key commands.
+// Enter in a box: its text evaluated as arithmetic becomes its value, and
+// the box's panel (when it has one) tells its listeners. The key is eaten,
+// so it never reaches the window's key commands.
 class TExpressionEntry : public QObject {
 public:
-    TExpressionEntry(TNumberBox* box, TEditorCore& core, std::function<void()> entered)
-        : QObject(box), FCore(core), FEntered(std::move(entered)) {}
+    TExpressionEntry(TNumberBox* box, TEditorCore& core, TToolPanel* panel)
+        : QObject(box), FCore(core), FPanel(panel) {}
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
@@ -34,27 +35,27 @@ protected:
         guarded(FCore.window().prompts(), [&] {
             // A malformed expression throws before anything changes.
             box->setValue(TExpressionParser(QLatin1Char('.'), 2).ParseExpressionToFloat(box->text()));
-            if (FEntered)
-                FEntered();
+            if (FPanel)
+                Q_EMIT FPanel->expressionEntered(box);
         });
         return true;
     }
 
 private:
     TEditorCore& FCore;
-    std::function<void()> FEntered;
+    TToolPanel* FPanel;
 };
 
-void setUpEntry(TNumberBox* box, unsigned entry, TEditorCore& core, std::function<void()> entered) {
+void setUpEntry(TNumberBox* box, unsigned entry, TEditorCore& core, TToolPanel* panel) {
     if (entry & kEvaluateOnEnter)
-        box->installEventFilter(new TExpressionEntry(box, core, std::move(entered)));
+        box->installEventFilter(new TExpressionEntry(box, core, panel));
     if (entry & kSelectAllOnClick)
         QObject::connect(box, &TNumberBox::clicked, box, &QLineEdit::selectAll);
 }
 
 }  // namespace
 
-void setBoxEntry(TNumberBox* box, unsigned entry, TEditorCore& core) { setUpEntry(box, entry, core, {}); }
+void setBoxEntry(TNumberBox* box, unsigned entry, TEditorCore& core) { setUpEntry(box, entry, core, nullptr); }
 
 TToolPanel::TToolPanel(QWidget* parent, const char* pageName, TEditorCore& core)
     : QWidget(parent), FCore(core), FRow(new QHBoxLayout(this)) {
@@ -72,7 +73,7 @@ TNumberBox* TToolPanel::addNumberBox(const char* name, int decimals, double min,
                                      unsigned entry) {
     TNumberBox* box = TNumberBox::create(this, name, decimals, min, max, value);
     box->setMaximumWidth(90);
-    setUpEntry(box, entry, FCore, [this, box] { Q_EMIT expressionEntered(box); });
+    setUpEntry(box, entry, FCore, this);
     add(box);
     return box;
 }
