@@ -3,6 +3,7 @@
 #include "geometry/geometry_routines.h"
 #include "model/vek_path.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -46,11 +47,15 @@ std::optional<std::pair<TPointF, TPointF>> calcTangentPointsToCircle(const TVek_
     const double r = circle.Width() / 2.0f;
     const TPointF C = circle.Center();
     const double d = std::hypot(double(pt.x) - C.x, double(pt.y) - C.y);
-    const double phi = std::acos((double(pt.x) - C.x) / d);
+    if (!(d > 0.0))
+        return std::nullopt;
+    const double phi = std::acos(std::clamp((double(pt.x) - C.x) / d, -1.0, 1.0));
     const float q = float(r / d);
     if (!(q >= -1.0f && q <= 1.0f))
         return std::nullopt;
-    const double alpha = std::acos(double(roundTo2Decimals(q)));
+    // The ratio unrounded: rounded to two decimals, a point just outside a
+    // large circle would touch it at the same point twice.
+    const double alpha = std::acos(std::clamp(r / d, -1.0, 1.0));
     const double a1 = phi + alpha, a2 = phi - alpha;
     if (std::isnan(a1) || std::isnan(a2))
         return std::nullopt;

@@ -79,6 +79,19 @@ bool TLineTool::click(TEditorCore& core, const TToolClick& click) {
     return true;
 }
 
+bool TEllipseTool::pointerPressed(TEditorCore& core, const TPointerEvent& event) {
+    return isTangentCircleMode(core) && FTangent.pointerPressed(core, event);
+}
+
+void TEllipseTool::pointerHovered(TEditorCore& core, const TPointerEvent& event) {
+    if (isTangentCircleMode(core))
+        FTangent.pointerHovered(core, event);
+}
+
+bool TEllipseTool::leftReleased(TEditorCore& core, const TPointerEvent& event) {
+    return isTangentCircleMode(core) && FTangent.leftReleased(core, event);
+}
+
 bool TEllipseTool::click(TEditorCore& core, const TToolClick& click) {
     const TDrawingOptions options = drawingOptions(core);
     const TDrawingContext context{core, options};

@@ -7,6 +7,7 @@
 // instead.
 
 #include "tools/drawing_steps.h"
+#include "tools/tangent_tool.h"
 #include "tools/tool_table.h"
 
 class TLineTool : public TTool {
@@ -20,11 +21,22 @@ private:
     bool FRectMode;
 };
 
+// With the tangent mode on (TTangentOptions) the circle tool hands its
+// pointer to its tangent tool.
 class TEllipseTool : public TTool {
 public:
     bool click(TEditorCore& core, const TToolClick& click) override;
     bool repaintsOnMove(const TEditorCore&) const override { return true; }
     void paintPreview(const TEditorCore& core, TToolPreviewCanvas& canvas) const override;
+    bool pointerPressed(TEditorCore& core, const TPointerEvent& event) override;
+    void pointerHovered(TEditorCore& core, const TPointerEvent& event) override;
+    bool leftReleased(TEditorCore& core, const TPointerEvent& event) override;
+
+    TTangentTool& tangent() { return FTangent; }
+    const TTangentTool& tangent() const { return FTangent; }
+
+private:
+    TTangentTool FTangent;
 };
 
 class TArcTool : public TTool {

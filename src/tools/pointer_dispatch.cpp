@@ -133,6 +133,8 @@ void TEditorCore::pboxMouseMove(const TPointerEvent& event) {
     }
     p.FLastMousePos = event.screen;
     p.FLastShiftState = event.shift;
+    if (FToolState)
+        FToolState->pointerHovered(*this, event);
 
     const std::optional<TPointF> sticky = findSnapPoint(event.screen, 5.0f, false, false);
     if (sticky) {
@@ -257,6 +259,11 @@ void TEditorCore::pboxMouseUp(const TPointerEvent& event) {
     if (event.button == TPointerButton::Middle && !moved) {
         FSelectionCommands->deleteSelectedShapes();
         FWindow.refresh();
+        return;
+    }
+    if (left && FToolState && FToolState->leftReleased(*this, event)) {
+        p.FIsRangeSelecting = false;
+        releaseTail();
         return;
     }
     if (!(event.shift & kAlt)) {

@@ -104,6 +104,14 @@ public:
         return (void)core, (void)event, false;
     }
     virtual bool dragging() const { return false; }
+    // Every pointer move, any button state, after the drags (a tool that
+    // previews against the pointer without clicks of its own).
+    virtual void pointerHovered(TEditorCore& core, const TPointerEvent& event) { (void)core, (void)event; }
+    // The whole left release, before picking, clicks and the rubber band: true
+    // when the tool took it (the dispatcher then only ends the band).
+    virtual bool leftReleased(TEditorCore& core, const TPointerEvent& event) {
+        return (void)core, (void)event, false;
+    }
     virtual void pointerMoved(TEditorCore& core, const TPointerEvent& event) { (void)core, (void)event; }
     virtual void pointerReleased(TEditorCore& core, const TPointerEvent& event, bool moved) {
         (void)core, (void)event, (void)moved;

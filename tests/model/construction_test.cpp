@@ -73,6 +73,15 @@ TEST(Construction, TangentPointsToACircle) {
     const auto on = calcTangentPointsToCircle(c, {5, 0});
     ASSERT_TRUE(on);
     expectNear(on->first, on->second);
+
+    // Just outside a large circle the two touch points stay apart.
+    const auto near = calcTangentPointsToCircle(circle({0, 0}, 100), {100.5f, 0});
+    ASSERT_TRUE(near);
+    for (TPointF p : {near->first, near->second}) {
+        EXPECT_NEAR(p.x, 99.5025, 1e-4);
+        EXPECT_NEAR(std::fabs(p.y), 9.9627, 1e-4);
+    }
+    EXPECT_NE(near->first.y > 0, near->second.y > 0);
 }
 
 TEST(Construction, LinesByPointAndDirection) {

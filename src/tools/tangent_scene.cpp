@@ -1,0 +1,541 @@
+#include "tools/tangent_scene.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace tangent2 {
+
+namespace {
+
+constexpr double kPi = std::numbers::pi;
+
+bool finite(TPointF p) { return std::isfinite(p.x) && std::isfinite(p.y); }
+
+// Into (−π, π].
+double normalizeAngle(double a) {
+    while (a > kPi)
+        a -= 2.0 * kPi;
+    while (a <= -kPi)
+        a += 2.0 * kPi;
+    return a;
+}
+
+TPointF pointAtAngle(TPointF c, double r, double a) {
+    return {float(c.x + r * std::cos(a)), float(c.y + r * std::sin(a))};
+}
+
+// The tangent point on primitive prim of the circle sol. On a circle it is
+// the point of C ± R·u (u towards the solution's centre) lying r from that
+// centre: the sign alone would put a fixed-radius circle inside the
+// primitive on its far side.
+TPointF tangentPointOn(const TGeomPrimitive& prim, const TGeomTangentCircleSolution& sol, int sign) {
+    const TPointF centre = sol.circle.center;
+    if (!prim.isCircle())
+        return prim.line.toLineEq().footPoint(centre);
+    const TPointF c = prim.circle.center;
+    const double dx = double(centre.x) - c.x, dy = double(centre.y) - c.y;
+    const double d = std::hypot(dx, dy);
+    double ux = 0.0, uy = 0.0;
+    if (d >= 1e-6)
+        ux = dx / d, uy = dy / d;
+    const double rr = prim.circle.radius;
+    const TPointF near(float(c.x + rr * ux), float(c.y + rr * uy));
+    const TPointF far(float(c.x - rr * ux), float(c.y - rr * uy));
+    const double offNear = std::fabs(pointDistance(near, centre) - sol.circle.radius);
+    const double offFar = std::fabs(pointDistance(far, centre) - sol.circle.radius);
+    if (std::fabs(offNear - offFar) < 1e-9)
+        return sign > 0 ? near : far;
+    return offNear < offFar ? near : far;
+}
+
+TPointF anchorOf(const TGeomPrimitive& prim, TPointF tangentPoint) {
+    return prim.isCircle() ? prim.circle.center : tangentPoint;
+}
+
+TPointF mirrored(const TGeomLineEq& axis, TPointF p) {
+    const double d = axis.signedDistance(p);
+    return {float(p.x - 2.0 * d * axis.a), float(p.y - 2.0 * d * axis.b)};
+}
+
+QPointF qp(TPointF p) { return {p.x, p.y}; }
+
+QPen penOf(TAlphaColor colour, float width, TStrokeDash dash) {
+    QPen pen(QColor::fromRgba(colour), double(width), toPenStyle(dash));
+    pen.setCapStyle(Qt::FlatCap);
+    return pen;
+}
+
+}  // namespace
+
+// ---- Resolution ------------------------------------------------------------------
+
+TGeomResolvedArc buildResolvedArc(const TGeomCircle& circle, TPointF startPos, TPointF endPos, bool minor) {
+    TGeomResolvedArc arc;
+    if (!(circle.radius > 0.0))
+        return arc;
+    const TPointF c = circle.center;
+    const double a1 = std::atan2(double(startPos.y) - c.y, double(startPos.x) - c.x);
+    const double a2 = std::atan2(double(endPos.y) - c.y, double(endPos.x) - c.x);
+    double f = std::fmod(a2 - a1, 2.0 * kPi);
+    if (f < 0.0)
+        f += 2.0 * kPi;
+    const double g = f - 2.0 * kPi;
+    const double sweep = f <= kPi ? (minor ? f : g) : (minor ? g : f);
+    arc.valid = true;
+    arc.center = c;
+    arc.radius = float(circle.radius);
+    arc.startPos = startPos;
+    arc.endPos = endPos;
+    arc.startAngle = a1;
+    arc.endAngle = normalizeAngle(a1 + sweep);
+    arc.sweepAngle = sweep;
+    arc.midPos = pointAtAngle(c, circle.radius, normalizeAngle(a1 + sweep / 2.0));
+    arc.isMinorArc = minor;
+    return arc;
+}
+
+double arcDistance(const TGeomResolvedArc& arc, TPointF p) {
+    if (!arc.valid)
+        return 1e100;
+    const double dx = double(p.x) - arc.center.x, dy = double(p.y) - arc.center.y;
+    const double d = std::hypot(dx, dy);
+    const double off = std::fabs(d - arc.radius);
+    double rel = std::fmod(std::atan2(dy, dx) - arc.startAngle, 2.0 * kPi);
+    bool within;
+    if (arc.sweepAngle >= 0.0) {
+        if (rel < 0.0)
+            rel += 2.0 * kPi;
+        within = rel <= arc.sweepAngle + 1e-9;
+    } else {
+        if (rel > 0.0)
+            rel -= 2.0 * kPi;
+        within = rel >= arc.sweepAngle - 1e-9;
+    }
+    if (within)
+        return off;
+    return std::min(pointDistance(p, arc.startPos), pointDistance(p, arc.endPos)) + 0.15 * off;
+}
+
+TGeomResolvedCircle resolveCircleSolution(const TGeomTangentCircleSolution& sol, const TGeomPrimitive& prim1,
+                                          const TGeomPrimitive& prim2) {
+    TGeomResolvedCircle r;
+    r.valid = sol.valid;
+    if (!sol.valid)
+        return r;
+    r.circle = sol.circle;
+    r.sign1 = sol.sign1;
+    r.sign2 = sol.sign2;
+    r.tangentPoint1 = tangentPointOn(prim1, sol, sol.sign1);
+    r.tangentPoint2 = tangentPointOn(prim2, sol, sol.sign2);
+    const TGeomResolvedArc minor = buildResolvedArc(sol.circle, r.tangentPoint1, r.tangentPoint2, true);
+    const TGeomResolvedArc major = buildResolvedArc(sol.circle, r.tangentPoint1, r.tangentPoint2, false);
+    const TPointF a1 = anchorOf(prim1, r.tangentPoint1), a2 = anchorOf(prim2, r.tangentPoint2);
+    const TPointF m((a1.x + a2.x) / 2.0f, (a1.y + a2.y) / 2.0f);
+    const bool minorNearer = pointDistance(minor.midPos, m) <= pointDistance(major.midPos, m);
+    r.preferredArc = minorNearer ? minor : major;
+    r.oppositeArc = minorNearer ? major : minor;
+    return r;
+}
+
+namespace {
+
+TGeomResolvedLine resolveLine(const TGeomCommonTangentSolution& s) {
+    return {s.valid, s.line, s.tangentPoint1, s.tangentPoint2, s.branchIndex};
+}
+
+}  // namespace
+
+// ---- State -------------------------------------------------------------------------
+
+void TGeomTangentScene::clear() {
+    FPrim1 = FPrim2 = TGeomPrimitive::fromCircle({});
+    FHasPrimitives = false;
+    FMode = TTangentMode::TangentCircle;
+    FCircleFilter = TGeomTangentCircleFilter::All;
+    FHasMouse = false;
+    useSticky = true;
+    resetSolution();
+}
+
+void TGeomTangentScene::resetSolution() {
+    FTracker.reset();
+    FCircleSol.valid = false;
+    FLineSol.valid = false;
+    FCandidates.count = 0;
+    FLineCandidates.count = 0;
+    FSelectedCandidateIndex = -1;
+}
+
+void TGeomTangentScene::setPrimitives(const TGeomPrimitive& prim1, const TGeomPrimitive& prim2) {
+    FPrim1 = prim1;
+    FPrim2 = prim2;
+    FHasPrimitives = true;
+    resetSolution();
+    if (FHasMouse)
+        update();
+}
+
+void TGeomTangentScene::setCircles(const TGeomCircle& c1, const TGeomCircle& c2) {
+    setPrimitives(TGeomPrimitive::fromCircle(c1), TGeomPrimitive::fromCircle(c2));
+}
+
+void TGeomTangentScene::setMode(TTangentMode mode) {
+    if (mode == FMode)
+        return;
+    FMode = mode;
+    resetSolution();
+    if (FHasPrimitives && FHasMouse)
+        update();
+}
+
+void TGeomTangentScene::setCircleFilter(TGeomTangentCircleFilter filter) {
+    if (filter == FCircleFilter)
+        return;
+    FCircleFilter = filter;
+    resetSolution();
+    if (FMode == TTangentMode::TangentCircle && FHasPrimitives && FHasMouse) {
+        rebuildCircleCandidates();
+        selectHighlightedCandidate();
+    }
+}
+
+void TGeomTangentScene::update() {
+    if (FMode == TTangentMode::TangentCircle) {
+        rebuildCircleCandidates();
+        selectHighlightedCandidate();
+    } else if (FPrim1.isCircle() && FPrim2.isCircle()) {
+        rebuildLineCandidates();
+        const TGeomTangentTracker::TResult r =
+            FTracker.update(FPrim1.circle, FPrim2.circle, FSmoothedMouseReal, FMode);
+        FCircleSol = r.circle;
+        FLineSol = r.line;
+    }
+}
+
+// ---- Pointer -------------------------------------------------------------------------
+
+void TGeomTangentScene::mouseDown(TPointF canvas) { FMouseReal = virtualToReal(canvas); }
+
+void TGeomTangentScene::mouseMove(TPointF canvas) {
+    const TPointF m = virtualToReal(canvas);
+    if (!finite(m))
+        return;
+    FMouseReal = m;
+    if (FHasMouse)
+        FSmoothedMouseReal = {0.72f * FSmoothedMouseReal.x + 0.28f * m.x, 0.72f * FSmoothedMouseReal.y + 0.28f * m.y};
+    else
+        FSmoothedMouseReal = m;
+    FHasMouse = true;
+    if (FHasPrimitives)
+        update();
+}
+
+std::optional<TGeomResolvedResult> TGeomTangentScene::mouseUp(TPointF canvas) {
+    FMouseReal = virtualToReal(canvas);
+    return tryGetHighlightedResult();
+}
+
+std::optional<TGeomResolvedResult> TGeomTangentScene::tryGetHighlightedResult() const {
+    if (!FHasPrimitives)
+        return std::nullopt;
+    TGeomResolvedResult res;
+    if (FMode == TTangentMode::CommonTangent && FLineSol.valid) {
+        res.kind = TGeomResolvedKind::CommonTangent;
+        res.commonTangent = resolveLine(FLineSol);
+    } else if (FMode == TTangentMode::TangentCircle && FCircleSol.valid) {
+        res.kind = TGeomResolvedKind::TangentCircle;
+        res.tangentCircle = resolveCircleSolution(FCircleSol, FPrim1, FPrim2);
+    }
+    if (res.kind == TGeomResolvedKind::None)
+        return std::nullopt;
+    return res;
+}
+
+std::optional<TGeomResolvedCircle> TGeomTangentScene::trySolveTangentCircle(const TGeomPrimitive& prim1,
+                                                                           const TGeomPrimitive& prim2, TPointF p) {
+    const TGeomTangentCircleSolution s = solveStickyTangentCircle(prim1, prim2, p, false, {});
+    if (!s.valid)
+        return std::nullopt;
+    return resolveCircleSolution(s, prim1, prim2);
+}
+
+std::optional<TGeomResolvedLine> TGeomTangentScene::trySolveNearestCommonTangent(const TGeomCircle& c1,
+                                                                                const TGeomCircle& c2, TPointF p) {
+    const TGeomCommonTangentSolution s = pickCommonTangent(c1, c2, p, false, {});
+    if (!s.valid)
+        return std::nullopt;
+    return resolveLine(s);
+}
+
+// ---- Candidates ------------------------------------------------------------------------
+
+void TGeomTangentScene::rebuildCircleCandidates() {
+    FCandidates.count = 0;
+    FSelectedCandidateIndex = -1;
+    if (!FHasPrimitives || !FHasMouse || FMode != TTangentMode::TangentCircle)
+        return;
+    const TGeomTangentCircleSolutionArray source = useFixedRadius
+                                                       ? fixedRadiusTangentCircles(FPrim1, FPrim2, fixedRadius)
+                                                       : enumerateTangentCircles(FPrim1, FPrim2, FSmoothedMouseReal);
+    const bool filtered = FPrim1.isCircle() && FPrim2.isCircle();
+    for (const TGeomTangentCircleSolution& s : source)
+        if (!filtered || passesCircleFilter(s.sign1, s.sign2, FCircleFilter))
+            FCandidates.push(s);
+    if (!useFixedRadius || FCandidates.empty())
+        return;
+    // The candidate nearest the pointer (and the last highlight) comes first.
+    auto score = [&](const TGeomTangentCircleSolution& s) {
+        double v = pointDistance(s.circle.center, FSmoothedMouseReal);
+        if (FCircleSol.valid)
+            v += 0.25 * pointDistance(s.circle.center, FCircleSol.circle.center) +
+                 0.25 * std::fabs(s.circle.radius - FCircleSol.circle.radius);
+        return v;
+    };
+    int best = 0;
+    double bestScore = score(FCandidates[0]);
+    for (int i = 1; i < FCandidates.count; ++i)
+        if (const double v = score(FCandidates[i]); v < bestScore) {
+            best = i;
+            bestScore = v;
+        }
+    std::swap(FCandidates[0], FCandidates[best]);
+}
+
+void TGeomTangentScene::rebuildLineCandidates() {
+    FLineCandidates.count = 0;
+    if (FMode == TTangentMode::CommonTangent && FPrim1.isCircle() && FPrim2.isCircle())
+        FLineCandidates = enumerateCommonTangents(FPrim1.circle, FPrim2.circle);
+}
+
+void TGeomTangentScene::selectHighlightedCandidate() {
+    if (FCandidates.empty()) {
+        // Also with a fixed radius: a highlight kept from before would be
+        // committed at the next click although no circle fits any more.
+        FCircleSol.valid = false;
+        FSelectedCandidateIndex = -1;
+        return;
+    }
+    if (useFixedRadius) {
+        FSelectedCandidateIndex = 0;
+        FCircleSol = FCandidates[0];
+        return;
+    }
+    const TPointF m = FSmoothedMouseReal;
+    const TPointF previousMid =
+        FCircleSol.valid ? resolveCircleSolution(FCircleSol, FPrim1, FPrim2).preferredArc.midPos : TPointF();
+    struct TMeasure {
+        double g, h, l;
+    };
+    auto measure = [&](const TGeomTangentCircleSolution& s) {
+        const TGeomResolvedArc arc = resolveCircleSolution(s, FPrim1, FPrim2).preferredArc;
+        return TMeasure{arcDistance(arc, m), pointDistance(arc.midPos, m),
+                        FCircleSol.valid ? pointDistance(arc.midPos, previousMid) : 0.0};
+    };
+    int choice = 0;
+    TMeasure chosen = measure(FCandidates[0]);
+    for (int i = 1; i < FCandidates.count; ++i) {
+        const TMeasure c = measure(FCandidates[i]);
+        if (c.g < chosen.g - 0.75 ||
+            (std::fabs(c.g - chosen.g) <= 0.75 &&
+             (c.h < chosen.h - 0.5 || (std::fabs(c.h - chosen.h) <= 0.5 && c.l < chosen.l)))) {
+            choice = i;
+            chosen = c;
+        }
+    }
+    FSelectedCandidateIndex = choice;
+    FCircleSol = refineTangentSolution(FCandidates[choice], FPrim1, FPrim2, m);
+    FCircleSol.valid = true;
+}
+
+// ---- Symmetry ----------------------------------------------------------------------------
+
+TGeomLineEq TGeomTangentScene::symmetryAxis() const {
+    const TPointF a1 = FPrim1.isCircle() ? FPrim1.circle.center : FPrim1.line.start;
+    const TPointF a2 = FPrim2.isCircle() ? FPrim2.circle.center : FPrim2.line.start;
+    if (pointDistance(a1, a2) < 1e-9)
+        return TGeomLineEq::fromPoints(a1, a1 + TPointF(1.0f, 0.0f));
+    return TGeomLineEq::fromPoints(a1, a2);
+}
+
+TPointF TGeomTangentScene::getSymmetricalPoint(TPointF p) const {
+    return FHasPrimitives ? mirrored(symmetryAxis(), p) : p;
+}
+
+TGeomCircle TGeomTangentScene::getSymmetricalCircle(const TGeomCircle& c) const {
+    return {getSymmetricalPoint(c.center), c.radius};
+}
+
+TGeomLine TGeomTangentScene::getSymmetricalLine(const TGeomLine& l) const {
+    return {getSymmetricalPoint(l.start), getSymmetricalPoint(l.end)};
+}
+
+TGeomLineEq TGeomTangentScene::getSymmetricalCommonLineEq(const TGeomLineEq& l) const {
+    const TPointF f = l.footPoint({0.0f, 0.0f});
+    const TPointF g = f + TPointF(float(-l.b), float(l.a));
+    return TGeomLine{getSymmetricalPoint(f), getSymmetricalPoint(g)}.toLineEq();
+}
+
+TGeomResolvedCircle TGeomTangentScene::getSymmetricalTangentCircle(const TGeomResolvedCircle& r) const {
+    TGeomResolvedCircle m = r;
+    if (!r.valid)
+        return m;
+    m.circle = getSymmetricalCircle(r.circle);
+    m.tangentPoint1 = getSymmetricalPoint(r.tangentPoint1);
+    m.tangentPoint2 = getSymmetricalPoint(r.tangentPoint2);
+    for (auto [from, to] : {std::pair{&r.preferredArc, &m.preferredArc}, std::pair{&r.oppositeArc, &m.oppositeArc}})
+        if (from->valid)
+            *to = buildResolvedArc(m.circle, getSymmetricalPoint(from->startPos), getSymmetricalPoint(from->endPos),
+                                   from->isMinorArc);
+    return m;
+}
+
+TGeomResolvedLine TGeomTangentScene::getSymmetricalCommonTangent(const TGeomResolvedLine& r) const {
+    TGeomResolvedLine m = r;
+    if (!r.valid)
+        return m;
+    m.line = getSymmetricalCommonLineEq(r.line);
+    m.tangentPoint1 = getSymmetricalPoint(r.tangentPoint1);
+    m.tangentPoint2 = getSymmetricalPoint(r.tangentPoint2);
+    return m;
+}
+
+// ---- Painting ------------------------------------------------------------------------------
+
+float TGeomTangentScene::realLenToVirtual(TPointF p, float len) const {
+    const TPointF a = realToVirtual(p), b = realToVirtual(p + TPointF(len, 0.0f));
+    return float(pointDistance(a, b));
+}
+
+void TGeomTangentScene::paint(QPainter& painter, bool doClear, TAlphaColor clearColor) const {
+    if (!drawEnabled)
+        return;
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setOpacity(1.0);
+    if (doClear)
+        painter.fillRect(painter.viewport(), QColor::fromRgba(clearColor));
+
+    auto dot = [&](TPointF real, float radius, TAlphaColor colour) {
+        const TPointF c = realToVirtual(real);
+        if (!finite(c))
+            return;
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor::fromRgba(colour));
+        painter.drawEllipse(qp(c), double(radius), double(radius));
+        painter.setBrush(Qt::NoBrush);
+    };
+    auto circle = [&](const TGeomCircle& c, const QPen& pen) {
+        const TPointF centre = realToVirtual(c.center);
+        const float r = realLenToVirtual(c.center, float(c.radius));
+        if (!finite(centre) || !std::isfinite(r))
+            return;
+        painter.setPen(pen);
+        painter.setBrush(Qt::NoBrush);
+        painter.drawEllipse(qp(centre), double(r), double(r));
+    };
+    auto segment = [&](TPointF a, TPointF b, const QPen& pen) {
+        const TPointF va = realToVirtual(a), vb = realToVirtual(b);
+        if (!finite(va) || !finite(vb))
+            return;
+        painter.setPen(pen);
+        painter.drawLine(qp(va), qp(vb));
+    };
+    // The segment a → b lengthened by f of its length at each end.
+    auto extended = [&](TPointF a, TPointF b, float f, const QPen& pen) {
+        const TPointF d = b - a;
+        segment(a - d * f, b + d * f, pen);
+    };
+    auto arc = [&](const TGeomResolvedArc& a, const QPen& pen) {
+        const TPointF centre = realToVirtual(a.center);
+        const float r = realLenToVirtual(a.center, a.radius);
+        if (!a.valid || !finite(centre) || !std::isfinite(r) || !std::isfinite(a.startAngle) ||
+            !std::isfinite(a.sweepAngle))
+            return;
+        // Model angles turn with y down; Qt's turn with y up.
+        const QRectF box(centre.x - r, centre.y - r, 2.0 * r, 2.0 * r);
+        const double start = -a.startAngle * 180.0 / kPi, sweep = -a.sweepAngle * 180.0 / kPi;
+        QPainterPath path;
+        path.arcMoveTo(box, start);
+        path.arcTo(box, start, sweep);
+        painter.setPen(pen);
+        painter.setBrush(Qt::NoBrush);
+        painter.drawPath(path);
+    };
+
+    if (FHasPrimitives) {
+        if (drawBaseCircles)
+            for (auto [prim, colour] : {std::pair{&FPrim1, baseCircleColor1}, std::pair{&FPrim2, baseCircleColor2}}) {
+                const QPen pen = penOf(colour, baseCircleThickness, baseCircleDash);
+                if (prim->isCircle()) {
+                    circle(prim->circle, pen);
+                    dot(prim->circle.center, 3.5f, colour);
+                } else {
+                    extended(prim->line.start, prim->line.end, 4.0f, pen);
+                }
+            }
+        if (FHasMouse) {
+            const TPointF m = realToVirtual(FMouseReal);
+            if (finite(m)) {
+                painter.setPen(penOf(0xFF666666, 1.5f, TStrokeDash::Solid));
+                painter.drawLine(QPointF(m.x - 7, m.y), QPointF(m.x + 7, m.y));
+                painter.drawLine(QPointF(m.x, m.y - 7), QPointF(m.x, m.y + 7));
+            }
+            dot(FSmoothedMouseReal, 2.5f, 0xFF222222);
+        }
+        const float circleWidth = circleSelectedThickness * highlightThicknessScale;
+        const float arcWidth = circleWidth * arcThicknessScale;
+        const float lineWidth = lineSelectedThickness * highlightThicknessScale;
+        if (FMode == TTangentMode::TangentCircle) {
+            const QPen candidatePen = penOf(circleCandidateColor, circleCandidateThickness, TStrokeDash::Solid);
+            for (int i = 0; i < FCandidates.count; ++i)
+                if (i != FSelectedCandidateIndex)
+                    circle(FCandidates[i].circle, candidatePen);
+            if (FCircleSol.valid) {
+                const TGeomResolvedCircle r = resolveCircleSolution(FCircleSol, FPrim1, FPrim2);
+                auto highlight = [&](const TGeomResolvedCircle& c) {
+                    if (highlightArc && c.preferredArc.valid) {
+                        circle(c.circle, candidatePen);
+                        arc(c.preferredArc, penOf(circleSelectedColor, arcWidth, TStrokeDash::Solid));
+                    } else {
+                        circle(c.circle, penOf(circleSelectedColor, circleWidth, TStrokeDash::Solid));
+                    }
+                    dot(c.circle.center, 3.5f, circleSelectedColor);
+                    dot(c.tangentPoint1, 4.0f, 0xFF1565C0);
+                    dot(c.tangentPoint2, 4.0f, 0xFFC62828);
+                };
+                highlight(r);
+                if (isSymmetryMode)
+                    highlight(getSymmetricalTangentCircle(r));
+            }
+        } else if (FPrim1.isCircle() && FPrim2.isCircle()) {
+            const QPen candidatePen = penOf(lineCandidateColor, lineCandidateThickness, lineCandidateDash);
+            for (const TGeomCommonTangentSolution& s : FLineCandidates)
+                if (!FLineSol.valid || s.branchIndex != FLineSol.branchIndex)
+                    extended(s.tangentPoint1, s.tangentPoint2, 0.25f, candidatePen);
+            if (FLineSol.valid) {
+                const QPen pen = penOf(lineSelectedColor, lineWidth, lineSelectedDash);
+                auto highlight = [&](const TGeomResolvedLine& l) {
+                    extended(l.tangentPoint1, l.tangentPoint2, 0.25f, pen);
+                    dot(l.tangentPoint1, 4.0f, 0xFF1565C0);
+                    dot(l.tangentPoint2, 4.0f, 0xFFC62828);
+                };
+                const TGeomResolvedLine line = resolveLine(FLineSol);
+                highlight(line);
+                if (FHasMouse) {
+                    const TPointF foot = line.line.footPoint(FSmoothedMouseReal);
+                    segment(FSmoothedMouseReal, foot, penOf(0x996A1B9A, 1.2f, TStrokeDash::Solid));
+                    dot(foot, 3.0f, 0xFF6A1B9A);
+                }
+                if (isSymmetryMode)
+                    highlight(getSymmetricalCommonTangent(line));
+            }
+        }
+    }
+    painter.restore();
+}
+
+}  // namespace tangent2
