@@ -10,6 +10,7 @@
 #include "tools/backdrop_commands.h"
 #include "tools/hit_testing.h"
 #include "tools/style_steps.h"
+#include "tools/tangent_tool.h"
 #include "tools/transform_commands.h"
 #include "widgets/layer_panel.h"
 #include "widgets/number_box.h"
@@ -138,6 +139,8 @@ TCanvasState TCanvasController::canvasState(QSizeF size) const {
     s.selectNextStitchingHoleMode = w.FStitching.FSelectNextStitchingHoleMode;
     s.isNotchMode = tool.FIsNotchMode;
     s.tangentCircleMode = w.FBuilt.chkTangentCircleMode && w.FBuilt.chkTangentCircleMode->isChecked();
+    if (const TTangentTool* tangent = tangentToolOf(w.FCore); tangent && s.tangentCircleMode)
+        s.geomMessage = tangent->message();
     s.bezierDrag = TBezierDrag{tool.FBezierEditInfo.IsBezierEditing, tool.FBezierEditInfo.p,
                                tool.FBezierEditInfo.IsCP1};
     if (const TNumberBox* offset = w.FBuilt.offsetDistance)

@@ -8,6 +8,7 @@
 #include "mainwindow/view_controls.h"
 #include "widgets/canvas_widget.h"
 #include "widgets/layer_panel.h"
+#include "widgets/tangent_panel.h"
 #include "tools/autosave.h"
 #include "tools/backdrop_commands.h"
 #include "tools/project_commands.h"
@@ -70,6 +71,7 @@ struct TCanvasAreaSlots {
     QPlainTextEdit*& memo;
     QWidget*& tangentLayout;
     QCheckBox*& openDemo;
+    TEditorCore& core;
 };
 
 struct TSideBarSlots {
@@ -172,9 +174,7 @@ QWidget* buildCanvasArea(QWidget* window, TCanvasAreaSlots out) {
     memoLayout->addWidget(out.memo);
     out.expander->hide();
     under->addWidget(out.expander, 0, 0, Qt::AlignBottom | Qt::AlignLeft);
-    out.tangentLayout = new QWidget(pnlUnderPbox);
-    out.tangentLayout->setObjectName(QStringLiteral("LayoutTangent"));
-    out.tangentLayout->hide();
+    out.tangentLayout = new TTangentPanel(pnlUnderPbox, out.core);
 
     grid->addWidget(out.rulerX, 0, 1);
     grid->addWidget(out.rulerY, 1, 0);
@@ -417,7 +417,7 @@ void TfrmTesvano::createWidgets() {
     QWidget* rulerY = nullptr;
     column->addWidget(
         buildCanvasArea(this, {rulerX, rulerY, canvas, FBuilt.pbox, FBuilt.pnlTutorial, FBuilt.pnlOpenDemoAtStartup,
-                               FBuilt.Expander1, FBuilt.memoProject, FBuilt.LayoutTangent, FBuilt.openDemo}),
+                               FBuilt.Expander1, FBuilt.memoProject, FBuilt.LayoutTangent, FBuilt.openDemo, FCore}),
         1);
     // The canvas is painted from the window's state (canvas_controller.h).
     FCanvasPart = std::make_unique<TCanvasController>(*this, canvas, rulerX, rulerY);
@@ -428,6 +428,7 @@ void TfrmTesvano::createWidgets() {
                                  FBuilt.chkPinSideBar, FBuilt.CalloutPanel1, FBuilt.tabRight, FBuilt.tvPrickingIrons,
                                  FBuilt.palletPlace, FBuilt.blackBackground, FBuilt.whiteBackground}));
     setCentralWidget(central);
+    createTangentTool();
 }
 
 QWidget* TfrmTesvano::createToolTabs() {
@@ -454,9 +455,9 @@ QWidget* TfrmTesvano::createToolTabs() {
         b->setDefaultAction(FActions.require(action));
         add(FBuilt.tabTop_Home, b);
     }
-    FBuilt.chkTangentCircleMode = new QCheckBox(tr("Tangent Circle"), FBuilt.tabTop_Home);
+    FBuilt.chkTangentCircleMode = new QCheckBox(tr("Tangent Circle Mode"), page(TToolKind::Circle));
     FBuilt.chkTangentCircleMode->setObjectName(QStringLiteral("chkTangentCircleMode"));
-    add(FBuilt.tabTop_Home, FBuilt.chkTangentCircleMode);
+    add(page(TToolKind::Circle), FBuilt.chkTangentCircleMode);
 
     // A caption names each box, also for screen readers.
     auto caption = [&add](QWidget* pageWidget, const char* name, const QString& text, QWidget* box) {

@@ -172,6 +172,9 @@ private:
     // conversion, the outer edge and the tangent command.
     void createKeyCommands();
     void createConvertActions();
+    // main_window_tangent.cpp: the circle tool's tangent mode box and its
+    // floating panel.
+    void createTangentTool();
     std::unique_ptr<TKeyCommands> FKeys;
     // Key presses seen by the text and number boxes before the window.
     struct TEntryKey {

@@ -8,6 +8,7 @@
 #include "mainwindow/canvas_controller.h"
 #include "tools/backdrop_commands.h"
 #include "widgets/layer_panel.h"
+#include "widgets/tangent_panel.h"
 #include "widgets/tool_panel.h"
 
 #include <QApplication>
@@ -77,6 +78,10 @@ void TWindowLink::showToolOptions() { FWindow.showToolOptions(); }
 void TWindowLink::toolOptionsChanged(TToolKind kind) {
     if (const TfrmTesvano::TToolPage* page = FWindow.toolPage(kind); page && page->panel)
         page->panel->showOptions();
+    // The tangent tool (the circle tool's mode) shows its state on its own panel.
+    if (kind == TToolKind::Circle)
+        if (auto* tangent = qobject_cast<TTangentPanel*>(FWindow.FBuilt.LayoutTangent))
+            tangent->showState();
 }
 
 bool TWindowLink::endNextStitchingHoleMode() {
