@@ -12,6 +12,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPalette>
 #include <QRadioButton>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -32,9 +33,13 @@ TTangentPanel::TTangentPanel(QWidget* parent, TEditorCore& core) : QFrame(parent
     move(800, 84);
     setAutoFillBackground(true);
     // A rounded dark card over the drawing.
+    QPalette dark = palette();
+    for (auto [role, colour] : {std::pair{QPalette::Window, 0x2b2f36}, std::pair{QPalette::WindowText, 0xeceff4},
+                                std::pair{QPalette::Base, 0x1f2329}, std::pair{QPalette::Text, 0xeceff4},
+                                std::pair{QPalette::Button, 0x3b4252}, std::pair{QPalette::ButtonText, 0xeceff4}})
+        dark.setColor(role, QColor(QRgb(colour)));
+    setPalette(dark);
     setStyleSheet(QStringLiteral("#LayoutTangent { background: #2b2f36; border-radius: 8px; border: 1px solid #14161a; }"
-                                 "#LayoutTangent QLabel, #LayoutTangent QRadioButton, #LayoutTangent QCheckBox,"
-                                 "#LayoutTangent QGroupBox { color: #eceff4; }"
                                  "#rectTG_Top { background: #3b4252; border-top-left-radius: 8px;"
                                  " border-top-right-radius: 8px; }"
                                  "#lblTG_Message { color: #ff8a80; }"));
