@@ -222,7 +222,8 @@ void TLanguageMenu::setLanguage(const QString& langId) {
         if (auto* control = FWindow.findChild<QWidget*>(QString::fromLatin1(h.control)))
             control->setToolTip(phrase(QString::fromLatin1(h.key)));
     // Buttons that show a sign instead of a word are named for screen readers.
-    static const Hint names[] = {{"sbCloseTutorialPanel", "actClose"}, {"sbCloseDemoPanel", "actClose"}};
+    static const Hint names[] = {{"sbCloseTutorialPanel", "actClose"}, {"sbCloseDemoPanel", "actClose"},
+                                 {"spdTG_Close", "actClose"}};
     for (const Hint& h : names)
         if (auto* control = FWindow.findChild<QWidget*>(QString::fromLatin1(h.control)))
             control->setAccessibleName(text(QString::fromLatin1(h.key), QStringLiteral("Close")));

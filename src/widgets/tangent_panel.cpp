@@ -55,8 +55,8 @@ TTangentPanel::TTangentPanel(QWidget* parent, TEditorCore& core) : QFrame(parent
     titleRow->setContentsMargins(10, 4, 4, 4);
     FCaption = named(new QLabel(QStringLiteral("Tangent Circle"), FTitle), "lblTG_Caption");
     FClose = named(new QToolButton(FTitle), "spdTG_Close");
-    FClose->setText(QStringLiteral("X"));
-    FClose->setAccessibleName(QStringLiteral("Close"));
+    FClose->setText(QStringLiteral("x"));
+    FClose->setAutoRaise(true);
     titleRow->addWidget(FCaption, 1);
     titleRow->addWidget(FClose);
     FTitle->installEventFilter(this);
