@@ -4,6 +4,7 @@
 #include <QPainterPath>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
 
@@ -148,6 +149,21 @@ TGeomResolvedLine resolveLine(const TGeomCommonTangentSolution& s) {
 }
 
 }  // namespace
+
+int chooseHighlight(const THighlightMeasure* measures, int count) {
+    if (count <= 0)
+        return -1;
+    int choice = 0;
+    for (int i = 1; i < count; ++i) {
+        const THighlightMeasure& c = measures[i];
+        const THighlightMeasure& chosen = measures[choice];
+        if (c.g < chosen.g - 0.75 ||
+            (std::fabs(c.g - chosen.g) <= 0.75 &&
+             (c.h < chosen.h - 0.5 || (std::fabs(c.h - chosen.h) <= 0.5 && c.l < chosen.l))))
+            choice = i;
+    }
+    return choice;
+}
 
 // ---- State -------------------------------------------------------------------------
 
@@ -327,25 +343,13 @@ void TGeomTangentScene::selectHighlightedCandidate() {
     const TPointF m = FSmoothedMouseReal;
     const TPointF previousMid =
         FCircleSol.valid ? resolveCircleSolution(FCircleSol, FPrim1, FPrim2).preferredArc.midPos : TPointF();
-    struct TMeasure {
-        double g, h, l;
-    };
-    auto measure = [&](const TGeomTangentCircleSolution& s) {
-        const TGeomResolvedArc arc = resolveCircleSolution(s, FPrim1, FPrim2).preferredArc;
-        return TMeasure{arcDistance(arc, m), pointDistance(arc.midPos, m),
-                        FCircleSol.valid ? pointDistance(arc.midPos, previousMid) : 0.0};
-    };
-    int choice = 0;
-    TMeasure chosen = measure(FCandidates[0]);
-    for (int i = 1; i < FCandidates.count; ++i) {
-        const TMeasure c = measure(FCandidates[i]);
-        if (c.g < chosen.g - 0.75 ||
-            (std::fabs(c.g - chosen.g) <= 0.75 &&
-             (c.h < chosen.h - 0.5 || (std::fabs(c.h - chosen.h) <= 0.5 && c.l < chosen.l)))) {
-            choice = i;
-            chosen = c;
-        }
+    std::array<THighlightMeasure, TGeomTangentCircleSolutionArray::capacity> measures;
+    for (int i = 0; i < FCandidates.count; ++i) {
+        const TGeomResolvedArc arc = resolveCircleSolution(FCandidates[i], FPrim1, FPrim2).preferredArc;
+        measures[std::size_t(i)] = {arcDistance(arc, m), pointDistance(arc.midPos, m),
+                                    FCircleSol.valid ? pointDistance(arc.midPos, previousMid) : 0.0};
     }
+    const int choice = chooseHighlight(measures.data(), FCandidates.count);
     FSelectedCandidateIndex = choice;
     FCircleSol = refineTangentSolution(FCandidates[choice], FPrim1, FPrim2, m);
     FCircleSol.valid = true;

@@ -59,6 +59,17 @@ double arcDistance(const TGeomResolvedArc& arc, TPointF p);
 TGeomResolvedCircle resolveCircleSolution(const TGeomTangentCircleSolution& sol, const TGeomPrimitive& prim1,
                                           const TGeomPrimitive& prim2);
 
+// How near the pointer a candidate's preferred arc lies: g its arcDistance,
+// h the distance of its middle, l the distance of its middle from the last
+// highlight's (0 without one).
+struct THighlightMeasure {
+    double g = 0.0, h = 0.0, l = 0.0;
+};
+// The candidate to highlight: clearly nearer arcs win (g by more than 0.75),
+// then clearly nearer middles (h by more than 0.5), then the one nearest the
+// last highlight; the earlier on a tie. -1 for none.
+int chooseHighlight(const THighlightMeasure* measures, int count);
+
 class TGeomTangentScene {
 public:
     explicit TGeomTangentScene(const TTangentSceneView* view = nullptr) : FView(view) {}

@@ -118,6 +118,26 @@ TEST(TangentScene, HighlightTakesTheCandidateUnderThePointer) {
     }
 }
 
+TEST(TangentScene, HighlightChoiceThresholds) {
+    const struct {
+        const char* name;
+        THighlightMeasure first, second;
+        int chosen;
+    } cases[] = {
+        {"arc clearly nearer", {5, 1, 0}, {4.2, 9, 9}, 1},
+        {"arc within 0.75: the middle decides", {5, 1, 0}, {4.3, 9, 0}, 0},
+        {"middle clearly nearer", {5, 9, 0}, {4.5, 8.4, 9}, 1},
+        {"middle within 0.5: the last highlight decides", {5, 9, 3}, {4.5, 8.6, 2}, 1},
+        {"all within: the earlier stays", {5, 9, 3}, {4.5, 8.6, 3}, 0},
+        {"arc clearly farther", {4.2, 9, 9}, {5, 1, 0}, 0},
+    };
+    for (const auto& c : cases) {
+        const THighlightMeasure measures[] = {c.first, c.second};
+        EXPECT_EQ(chooseHighlight(measures, 2), c.chosen) << c.name;
+    }
+    EXPECT_EQ(chooseHighlight(nullptr, 0), -1);
+}
+
 TEST(TangentScene, FixedRadiusWithoutCandidateClearsTheHighlight) {
     TGeomTangentScene scene;
     scene.useFixedRadius = true;
