@@ -3,6 +3,7 @@
 #include <QPointF>
 #include <QRectF>
 
+#include <cmath>
 #include <cstdint>
 
 // Model coordinates are millimetres in single precision, y growing downward.
@@ -27,6 +28,9 @@ struct TPointF {
 
     QPointF toQPointF() const { return {x, y}; }
 };
+
+// Both coordinates are numbers (no NaN, no infinity).
+inline bool isFinite(TPointF p) { return std::isfinite(p.x) && std::isfinite(p.y); }
 
 // Left/top and right/bottom as stored; not normalised unless a routine says so.
 struct TRectF {

@@ -28,8 +28,6 @@ const QString kRadiusFont = QStringLiteral("Arial");
 // Measured points closer than this make no dimension.
 constexpr float kMinMeasured = 0.001f;
 
-bool finite(TPointF p) { return std::isfinite(p.x) && std::isfinite(p.y); }
-
 const TDrawPallet& entryOf(const TEditorCore& core, const TDimensionOptions& options) {
     const TPalletList& palette = core.style().FPalletList;
     const TDrawPallet* entry = palette.find(options.paletteIndex);
@@ -59,7 +57,7 @@ TVek_Path dimensionShape(const TEditorCore& core, const TDimensionOptions& optio
 
 bool allFinite(std::initializer_list<TPointF> points) {
     for (TPointF p : points)
-        if (!finite(p))
+        if (!isFinite(p))
             return false;
     return true;
 }

@@ -14,8 +14,6 @@ namespace {
 
 constexpr double kPi = std::numbers::pi;
 
-bool finite(TPointF p) { return std::isfinite(p.x) && std::isfinite(p.y); }
-
 // Into (−π, π].
 double normalizeAngle(double a) {
     while (a > kPi)
@@ -238,7 +236,7 @@ void TGeomTangentScene::mouseDown(TPointF canvas) { FMouseReal = virtualToReal(c
 
 void TGeomTangentScene::mouseMove(TPointF canvas) {
     const TPointF m = virtualToReal(canvas);
-    if (!finite(m))
+    if (!isFinite(m))
         return;
     FMouseReal = m;
     if (FHasMouse)
@@ -425,7 +423,7 @@ void TGeomTangentScene::paint(QPainter& painter, bool doClear, TAlphaColor clear
 
     auto dot = [&](TPointF real, float radius, TAlphaColor colour) {
         const TPointF c = realToVirtual(real);
-        if (!finite(c))
+        if (!isFinite(c))
             return;
         painter.setPen(Qt::NoPen);
         painter.setBrush(QColor::fromRgba(colour));
@@ -435,7 +433,7 @@ void TGeomTangentScene::paint(QPainter& painter, bool doClear, TAlphaColor clear
     auto circle = [&](const TGeomCircle& c, const QPen& pen) {
         const TPointF centre = realToVirtual(c.center);
         const float r = realLenToVirtual(c.center, float(c.radius));
-        if (!finite(centre) || !std::isfinite(r))
+        if (!isFinite(centre) || !std::isfinite(r))
             return;
         painter.setPen(pen);
         painter.setBrush(Qt::NoBrush);
@@ -443,7 +441,7 @@ void TGeomTangentScene::paint(QPainter& painter, bool doClear, TAlphaColor clear
     };
     auto segment = [&](TPointF a, TPointF b, const QPen& pen) {
         const TPointF va = realToVirtual(a), vb = realToVirtual(b);
-        if (!finite(va) || !finite(vb))
+        if (!isFinite(va) || !isFinite(vb))
             return;
         painter.setPen(pen);
         painter.drawLine(qp(va), qp(vb));
@@ -456,7 +454,7 @@ void TGeomTangentScene::paint(QPainter& painter, bool doClear, TAlphaColor clear
     auto arc = [&](const TGeomResolvedArc& a, const QPen& pen) {
         const TPointF centre = realToVirtual(a.center);
         const float r = realLenToVirtual(a.center, a.radius);
-        if (!a.valid || !finite(centre) || !std::isfinite(r) || !std::isfinite(a.startAngle) ||
+        if (!a.valid || !isFinite(centre) || !std::isfinite(r) || !std::isfinite(a.startAngle) ||
             !std::isfinite(a.sweepAngle))
             return;
         // Model angles turn with y down; Qt's turn with y up.
@@ -483,7 +481,7 @@ void TGeomTangentScene::paint(QPainter& painter, bool doClear, TAlphaColor clear
             }
         if (FHasMouse) {
             const TPointF m = realToVirtual(FMouseReal);
-            if (finite(m)) {
+            if (isFinite(m)) {
                 painter.setPen(penOf(0xFF666666, 1.5f, TStrokeDash::Solid));
                 painter.drawLine(QPointF(m.x - 7, m.y), QPointF(m.x + 7, m.y));
                 painter.drawLine(QPointF(m.x, m.y - 7), QPointF(m.x, m.y + 7));

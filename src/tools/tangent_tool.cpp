@@ -21,8 +21,6 @@ namespace {
 
 constexpr std::uint32_t kCtrl = 4;
 
-bool finite(TPointF p) { return std::isfinite(p.x) && std::isfinite(p.y); }
-
 }  // namespace
 
 // The scene's conversions are the canvas's own: model to canvas pixels, and
@@ -201,7 +199,7 @@ void TTangentTool::commitTangentSceneResult(TEditorCore& core, const TGeomResolv
     }
     // Nothing non-finite reaches the document.
     std::erase_if(made, [](const TVek_Path& s) {
-        return !finite(s.StartPt()) || !finite(s.EndPt()) || !std::isfinite(s.Width());
+        return !isFinite(s.StartPt()) || !isFinite(s.EndPt()) || !std::isfinite(s.Width());
     });
 
     TChange change = core.change();
