@@ -1,0 +1,439 @@
+#include "stitching/path_connection.h"
+
+#include "geometry/geometry_routines.h"
+#include "model/intersections.h"
+#include "model/shape_list.h"
+
+#include <algorithm>
+#include <cmath>
+
+// Named, not anonymous: the folder is compiled in batches.
+namespace route_network {
+
+// Points closer than this are the same place on a shape.
+constexpr float kNear = 0.02f;
+// A point inside a shape lies within this of its outline.
+constexpr float kOnShape = 0.1f;
+
+bool isNear(TPointF a, TPointF b) { return isSamePoint(a, b, kNear); }
+
+bool finite(TPointF p) { return std::isfinite(p.x) && std::isfinite(p.y); }
+
+double dist(TPointF a, TPointF b) { return std::hypot(double(a.x) - b.x, double(a.y) - b.y); }
+
+// The 0.01 mm grid cell of a point: equal cells are the same point.
+std::uint64_t cellOf(TPointF p) {
+    const auto ix = static_cast<std::int64_t>(std::llround(double(roundTo2Decimals(p.x)) * 100.0));
+    const auto iy = static_cast<std::int64_t>(std::llround(double(roundTo2Decimals(p.y)) * 100.0));
+    return (std::uint64_t(ix) * 0x9E3779B97F4A7C15ull) ^ std::uint64_t(iy);
+}
+
+double pointToSegment(TPointF p, TPointF a, TPointF b) {
+    const double dx = double(b.x) - a.x, dy = double(b.y) - a.y;
+    const double len2 = dx * dx + dy * dy;
+    double t = len2 > 0 ? ((double(p.x) - a.x) * dx + (double(p.y) - a.y) * dy) / len2 : 0.0;
+    t = std::clamp(t, 0.0, 1.0);
+    return std::hypot(double(p.x) - (a.x + t * dx), double(p.y) - (a.y + t * dy));
+}
+
+// A point belongs to a piece from p to q of length len when it lies no
+// farther than len from either end (the test the lengths and the edge
+// outlines share).
+bool inPiece(TPointF pt, TPointF p, TPointF q, double len) { return len >= dist(pt, p) && len >= dist(pt, q); }
+
+}  // namespace route_network
+
+using namespace route_network;
+
+bool travelsAlong(const TVek_Path& shape) {
+    const QString& kind = shape.ShapeType();
+    if (kind == shape_kind::Hole || kind == shape_kind::Text || kind == shape_kind::Dot ||
+        kind == shape_kind::Ellipse)
+        return false;
+    if (!finite(shape.StartPt()) || !finite(shape.EndPt()))
+        return false;
+    const TRectF box = shape.getBoundary();
+    return box.right - box.left > 0.0f || box.bottom - box.top > 0.0f;
+}
+
+float distanceToOutline(const TVek_Path& shape, TPointF pt) {
+    double best = INFINITY;
+    for (const TRectF& piece : shape.getIntervals(false))
+        best = std::min(best, pointToSegment(pt, piece.topLeft(), piece.bottomRight()));
+    return float(best);
+}
+
+float calcPathLen(const TVek_Path& shape, TPointF a, TPointF b) {
+    if (shape.ShapeType() == shape_kind::Line)
+        return float(dist(a, b));
+    if ((isNear(a, shape.StartPt()) && isNear(b, shape.EndPt())) ||
+        (isNear(b, shape.StartPt()) && isNear(a, shape.EndPt())))
+        return shape.calcTotalLength();
+    double walked = 0.0, posA = 0.0, posB = 0.0;
+    bool foundA = false, foundB = false;
+    for (const TRectF& piece : shape.getIntervals(false)) {
+        const TPointF p = piece.topLeft(), q = piece.bottomRight();
+        const double len = dist(p, q);
+        if (len <= 0.0)
+            continue;
+        if (inPiece(a, p, q, len)) {
+            posA = walked + dist(a, p);
+            foundA = true;
+        }
+        if (inPiece(b, p, q, len)) {
+            posB = walked + dist(b, p);
+            foundB = true;
+        }
+        walked += len;
+    }
+    if (!foundA)
+        posA = foundB ? 0.0 : walked;
+    if (!foundB)
+        posB = 0.0;
+    return posA != posB ? float(std::abs(posB - posA)) : float(walked);
+}
+
+// ---- Edges ---------------------------------------------------------------------
+
+TPointF TJointInfo::getOpponent(TPointF pt) const {
+    return isSamePoint(pt, FPoints[0]->FPoint) ? FPoints[1]->FPoint : FPoints[0]->FPoint;
+}
+
+bool TJointInfo::hasPoint(const TVek_Path* path, TPointF pt) const {
+    return path == FPath && (isNear(pt, FPoints[0]->FPoint) || isNear(pt, FPoints[1]->FPoint));
+}
+
+TVek_Path TJointInfo::getActualPath() const {
+    TVek_Path copy = FPath->createCopy();
+    const TConnectionPointInfo& first = *FPoints[0];
+    const TConnectionPointInfo& second = *FPoints[1];
+    if ((first.FIsStartPt && second.FIsEndPt) || (first.FIsEndPt && second.FIsStartPt))
+        return copy;
+    TPathData data;
+    if (FPath->ShapeType() == shape_kind::Line) {
+        data.moveTo(first.FPoint);
+        data.lineTo(second.FPoint);
+        copy.setData(data);
+        copy.setStartPt(first.FPoint);
+        copy.setEndPt(second.FPoint);
+        return copy;
+    }
+    // Walk the flattened pieces: the first of the two points met starts the
+    // outline, the other ends it.
+    const TConnectionPointInfo* other = nullptr;
+    for (const TRectF& piece : FPath->getIntervals(false)) {
+        const TPointF p = piece.topLeft(), q = piece.bottomRight();
+        const double len = dist(p, q);
+        if (len <= 0.0)
+            continue;
+        if (!other) {
+            const bool hasFirst = inPiece(first.FPoint, p, q, len);
+            const bool hasSecond = inPiece(second.FPoint, p, q, len);
+            if (hasFirst && hasSecond) {
+                data.moveTo(first.FPoint);
+                data.lineTo(second.FPoint);
+                break;
+            }
+            if (!hasFirst && !hasSecond)
+                continue;
+            data.moveTo(hasFirst ? first.FPoint : second.FPoint);
+            other = hasFirst ? &second : &first;
+            data.lineTo(q);
+        } else if (inPiece(other->FPoint, p, q, len)) {
+            data.lineTo(other->FPoint);
+            break;
+        } else {
+            data.lineTo(q);
+        }
+    }
+    if (data.count() > 0) {
+        copy.setStartPt(data[0].point);
+        copy.setEndPt(data.lastPoint());
+    }
+    copy.setData(data);
+    return copy;
+}
+
+// ---- The network --------------------------------------------------------------
+
+TVertexNetwork::TVertexNetwork(const TShapeList& shapes, const TIntersections& intersections)
+    : FPathList(shapes), FIntersections(intersections) {}
+
+TVertexNetwork::~TVertexNetwork() { clearAll(); }
+
+void TVertexNetwork::clearAll() {
+    FVertexQueue.clear();
+    FQueued.clear();
+    FVertices.clear();
+    FJoints.clear();
+    FPoints.clear();
+    FVertexAt.clear();
+    FJointsAtShape.clear();
+    FIntersectionsAt.clear();
+    FIntersectionsIndexed = false;
+    FGoalIntersections.clear();
+    FStartVertex = FEndVertex = nullptr;
+}
+
+TRouteVertex* TVertexNetwork::GetVertex(TPointF pt) {
+    if (!finite(pt))
+        return nullptr;
+    const auto it = FVertexAt.find(cellOf(pt));
+    return it == FVertexAt.end() ? nullptr : it->second;
+}
+
+const TRouteVertex* TVertexNetwork::GetVertex(TPointF pt) const {
+    return const_cast<TVertexNetwork*>(this)->GetVertex(pt);
+}
+
+TRouteVertex* TVertexNetwork::addVertex(TPointF pt) {
+    TRouteVertex& v = FVertices.emplace_back();
+    v.FPoint = TPointF(roundTo2Decimals(pt.x), roundTo2Decimals(pt.y));
+    FVertexAt.emplace(cellOf(pt), &v);
+    return &v;
+}
+
+TConnectionPointInfo* TVertexNetwork::newPoint(const TVek_Path* shape, std::uint64_t key, TPointF pt) {
+    TConnectionPointInfo& c = FPoints.emplace_back();
+    c.FPath = shape;
+    c.FKey = key;
+    c.FPoint = pt;
+    c.FIsStartPt = isNear(pt, shape->StartPt());
+    c.FIsEndPt = !c.FIsStartPt && isNear(pt, shape->EndPt());
+    return &c;
+}
+
+const std::vector<int>& TVertexNetwork::intersectionsAt(TPointF pt) {
+    if (!FIntersectionsIndexed) {
+        FIntersectionsIndexed = true;
+        for (int i = 0; i < FIntersections.count(); ++i)
+            if (finite(FIntersections.at(i).Point))
+                FIntersectionsAt[cellOf(FIntersections.at(i).Point)].push_back(i);
+    }
+    static const std::vector<int> none;
+    const auto it = FIntersectionsAt.find(cellOf(pt));
+    return it == FIntersectionsAt.end() ? none : it->second;
+}
+
+std::vector<TConnectionPointInfo*> TVertexNetwork::searchEdgeAndIntersections(TPointF pt) {
+    std::vector<TConnectionPointInfo*> found;
+    const TRectF at(pt.x, pt.y, pt.x, pt.y);
+    const std::vector<int> near = FPathList.indicesNear(at, kOnShape);
+    for (int i : near) {
+        const TVek_Path& s = FPathList.at(i);
+        if (travelsAlong(s) && (isNear(pt, s.StartPt()) || isNear(pt, s.EndPt())))
+            found.push_back(newPoint(&s, FPathList.keyAt(i), pt));
+    }
+    for (int i : intersectionsAt(pt)) {
+        const TIntersection& x = FIntersections.at(i);
+        const TVek_Path* p1 = FPathList.findPathByKey(x.Key1);
+        const TVek_Path* p2 = FPathList.findPathByKey(x.Key2);
+        if (!p1 || !p2 || !travelsAlong(*p1) || !travelsAlong(*p2))
+            continue;
+        const auto atEnd = [&](const TVek_Path* s) { return isNear(pt, s->StartPt()) || isNear(pt, s->EndPt()); };
+        if (atEnd(p1) && atEnd(p2))
+            continue;
+        TConnectionPointInfo& c = FPoints.emplace_back();
+        c.FPath = p2;
+        c.FKey = x.Key2;
+        c.FIntersection = &x;
+        c.FPoint = pt;
+        found.push_back(&c);
+    }
+    if (!found.empty())
+        return found;
+    for (int i : near) {
+        const TVek_Path& s = FPathList.at(i);
+        if (travelsAlong(s) && distanceToOutline(s, pt) <= kOnShape)
+            found.push_back(newPoint(&s, FPathList.keyAt(i), pt));
+    }
+    return found;
+}
+
+std::vector<TVertexNetwork::TGrowTarget> TVertexNetwork::growTargets(TPointF pt) {
+    std::vector<TGrowTarget> targets;
+    for (TConnectionPointInfo* c : searchEdgeAndIntersections(pt)) {
+        const TVek_Path* s = c->FPath;
+        if (c->FIsStartPt) {
+            targets.push_back({c, s, c->FKey, s->EndPt()});
+        } else if (c->FIsEndPt) {
+            targets.push_back({c, s, c->FKey, s->StartPt()});
+        } else if (c->FIntersection) {
+            const TIntersection& x = *c->FIntersection;
+            const TVek_Path* p1 = FPathList.findPathByKey(x.Key1);
+            targets.push_back({c, p1, x.Key1, p1->StartPt()});
+            targets.push_back({c, p1, x.Key1, p1->EndPt()});
+            targets.push_back({c, s, x.Key2, s->StartPt()});
+            targets.push_back({c, s, x.Key2, s->EndPt()});
+        } else {
+            // A point inside a shape: both ends are reached directly, the
+            // farther one first.
+            const bool endFarther = dist(s->EndPt(), pt) > dist(s->StartPt(), pt);
+            targets.push_back({c, s, c->FKey, endFarther ? s->EndPt() : s->StartPt()});
+            targets.push_back({c, s, c->FKey, endFarther ? s->StartPt() : s->EndPt()});
+        }
+    }
+    return targets;
+}
+
+bool TVertexNetwork::hasIntersectionGoal(std::uint64_t key, TPointF from) const {
+    for (int i : FGoalIntersections) {
+        const TIntersection& x = FIntersections.at(i);
+        if (x.refersTo(key) && !isNear(x.Point, from))
+            return true;
+    }
+    return false;
+}
+
+const TJointInfo* TVertexNetwork::findJoint(const TVek_Path* shape, TPointF a, TPointF b) const {
+    const auto it = FJointsAtShape.find(shape);
+    if (it == FJointsAtShape.end())
+        return nullptr;
+    for (const TJointInfo* j : it->second)
+        if (j->hasPoint(shape, a) && j->hasPoint(shape, b))
+            return j;
+    return nullptr;
+}
+
+void TVertexNetwork::dpConnectAddJoints(TPointF start) {
+    // Depth first, as a recursion would go: each frame holds the edges still
+    // to try from its point; a new edge's far point is grown before the next
+    // edge of the frame.
+    struct TFrame {
+        TRouteVertex* vertex;
+        std::vector<TGrowTarget> targets;
+        std::size_t next = 0;
+    };
+    std::vector<TFrame> stack;
+    const auto enter = [&](TPointF pt) {
+        TRouteVertex* v = GetVertex(pt);
+        if (!v)
+            v = addVertex(pt);
+        stack.push_back({v, growTargets(pt)});
+    };
+    enter(start);
+    while (!stack.empty()) {
+        TFrame& frame = stack.back();
+        if (frame.next == frame.targets.size()) {
+            stack.pop_back();
+            continue;
+        }
+        const TGrowTarget t = frame.targets[frame.next++];
+        if (!t.shape || !finite(t.toward))
+            continue;
+        TPointF toward = t.toward;
+        if (hasIntersectionGoal(t.key, t.from->FPoint))
+            toward = FGoal;
+        if (findJoint(t.shape, t.from->FPoint, toward))
+            continue;
+        TJointInfo& j = FJoints.emplace_back();
+        j.FPath = t.shape;
+        j.FKey = t.key;
+        j.FPoints = {t.from, newPoint(t.shape, t.key, toward)};
+        j.FLength = calcPathLen(*t.shape, t.from->FPoint, toward);
+        FJointsAtShape[t.shape].push_back(&j);
+        frame.vertex->FJoints.push_back(&j);
+        enter(toward);
+    }
+}
+
+void TVertexNetwork::checkJoints() {
+    for (TJointInfo& j : FJoints)
+        for (const TConnectionPointInfo* end : j.FPoints)
+            if (TRouteVertex* v = GetVertex(end->FPoint);
+                v && std::find(v->FJoints.begin(), v->FJoints.end(), &j) == v->FJoints.end())
+                v->FJoints.push_back(&j);
+}
+
+void TVertexNetwork::addToQueue(TRouteVertex* v, const TJointInfo* excluded, TPointF start) {
+    for (TJointInfo* e : v->FJoints) {
+        if (e == excluded)
+            continue;
+        const TPointF far = e->getOpponent(v->FPoint);
+        if (isSamePoint(far, start))
+            continue;
+        // A parallel copy of the excluded edge on the same shape.
+        if (excluded && ((isNear(excluded->FPoints[0]->FPoint, e->FPoints[0]->FPoint) &&
+                          isNear(excluded->FPoints[1]->FPoint, e->FPoints[1]->FPoint)) ||
+                         (isNear(excluded->FPoints[0]->FPoint, e->FPoints[1]->FPoint) &&
+                          isNear(excluded->FPoints[1]->FPoint, e->FPoints[0]->FPoint))))
+            continue;
+        TRouteVertex* farVertex = GetVertex(far);
+        if (!farVertex)
+            continue;
+        std::vector<const TJointInfo*>& queued = FQueued[farVertex];
+        if (std::find(queued.begin(), queued.end(), e) != queued.end())
+            continue;
+        queued.push_back(e);
+        FVertexQueue.push_back({farVertex, e});
+    }
+}
+
+void TVertexNetwork::dpProcessQueue(TPointF start) {
+    while (!FVertexQueue.empty()) {
+        const TQueued pair = FVertexQueue.front();
+        FVertexQueue.pop_front();
+        std::vector<const TJointInfo*>& queued = FQueued[pair.vertex];
+        queued.erase(std::find(queued.begin(), queued.end(), pair.joint));
+
+        TRouteVertex* a = pair.vertex;
+        TJointInfo* e = const_cast<TJointInfo*>(pair.joint);
+        TRouteVertex* n = GetVertex(e->getOpponent(a->FPoint));
+        if (!n)
+            continue;
+        const float dA = roundTo2Decimals(a->FMinDist + e->FLength);
+        const float dN = roundTo2Decimals(n->FMinDist + e->FLength);
+        if (!a->FLabelled) {
+            if (!n->FLabelled)
+                continue;
+            a->FLabelled = true;
+            a->FMinDist = n->FMinDist + e->FLength;
+            a->FMinDistJoint = e;
+            a->FMinDistFromVertex = n;
+            addToQueue(a, e, start);
+        } else if (n->FLabelled && roundTo2Decimals(a->FMinDist) > dN) {
+            a->FMinDist = dN;
+            a->FMinDistJoint = e;
+            a->FMinDistFromVertex = n;
+            addToQueue(a, e, start);
+        } else if (a != FStartVertex && n != FStartVertex &&
+                   (!n->FLabelled || roundTo2Decimals(n->FMinDist) > dA)) {
+            n->FLabelled = true;
+            n->FMinDist = dA;
+            n->FMinDistJoint = e;
+            n->FMinDistFromVertex = a;
+            addToQueue(n, e, start);
+        }
+    }
+}
+
+bool TVertexNetwork::dpConnect(TPointF rp1, TPointF rp2) {
+    if (!finite(rp1) || !finite(rp2) || isSamePoint(rp1, rp2))
+        return false;
+    FGoal = rp2;
+    for (int i = 0; i < FIntersections.count(); ++i)
+        if (isNear(FIntersections.at(i).Point, rp2))
+            FGoalIntersections.push_back(i);
+    dpConnectAddJoints(rp1);
+    checkJoints();
+    TRouteVertex* end = GetVertex(rp2);
+    if (!end)
+        return false;
+    FEndVertex = end;
+    FStartVertex = GetVertex(rp1);
+    FStartVertex->FLabelled = true;
+    addToQueue(FStartVertex, nullptr, rp1);
+    dpProcessQueue(rp1);
+    return true;
+}
+
+std::vector<const TJointInfo*> TVertexNetwork::routeTo(const TRouteVertex* v) const {
+    std::vector<const TJointInfo*> route;
+    // Links only ever shorten a route, so they hold no cycle; the bound
+    // guards against one all the same.
+    while (v && v->FMinDistJoint && route.size() <= FJoints.size()) {
+        route.push_back(v->FMinDistJoint);
+        v = v->FMinDistFromVertex;
+    }
+    return route;
+}

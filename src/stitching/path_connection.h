@@ -1,0 +1,144 @@
+#pragma once
+
+// The route network: along which shapes, and how far, one gets from a start
+// point to a goal point when travel is allowed only along the shapes,
+// turning at shape ends and at intersections. It is grown on demand from the
+// start toward the goal, then every reached vertex is labelled with its
+// shortest distance from the start. The network reads the document and never
+// changes it; it must not outlive the shapes and intersections it was built
+// over (a new network is made for every new pair of points).
+
+#include "core/geometry_types.h"
+#include "model/vek_path.h"
+
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+class TShapeList;
+class TIntersections;
+struct TIntersection;
+
+// One end of an edge: a point on a shape, maybe a shape end or an
+// intersection.
+struct TConnectionPointInfo {
+    const TVek_Path* FPath = nullptr;  // the shape the point lies on (the document's)
+    std::uint64_t FKey = 0;            // that shape's runtime key
+    bool FIsStartPt = false;           // the point is near the shape's start
+    bool FIsEndPt = false;             // ... else near its end
+    const TIntersection* FIntersection = nullptr;
+    TPointF FPoint{-10000.0f, -10000.0f};
+};
+
+// An edge: the piece of one shape between two connection points.
+struct TJointInfo {
+    const TVek_Path* FPath = nullptr;
+    std::uint64_t FKey = 0;
+    float FLength = 0.0f;  // along the shape between the two points
+    // The end the edge was grown from, then the far end.
+    std::array<const TConnectionPointInfo*, 2> FPoints{};
+
+    // A copy of the shape whose outline runs only between the edge's points,
+    // for drawing the edge.
+    TVek_Path getActualPath() const;
+    // The edge's other point: the far one when pt is the same point as the
+    // first, else the first.
+    TPointF getOpponent(TPointF pt) const;
+    // The edge runs along the shape and pt is near one of its points.
+    bool hasPoint(const TVek_Path* path, TPointF pt) const;
+};
+
+struct TRouteVertex {
+    TPointF FPoint;                      // rounded to 0.01 mm per coordinate
+    std::vector<TJointInfo*> FJoints;    // the edges touching the vertex
+    float FMinDist = 0.0f;               // shortest distance from the start; 0 when unlabelled
+    TJointInfo* FMinDistJoint = nullptr; // the edge of the best route in
+    TRouteVertex* FMinDistFromVertex = nullptr;
+    bool FLabelled = false;              // the start counts as labelled
+};
+
+class TVertexNetwork {
+public:
+    // An empty network over the shapes and intersections (kept by
+    // reference); nothing is computed yet.
+    TVertexNetwork(const TShapeList& shapes, const TIntersections& intersections);
+    ~TVertexNetwork();
+    TVertexNetwork(const TVertexNetwork&) = delete;
+    TVertexNetwork& operator=(const TVertexNetwork&) = delete;
+
+    // Grows the network from rp1 toward rp2 and labels every reached vertex
+    // with its shortest distance from rp1. False, building nothing, when the
+    // points are the same to 0.01 mm or either is not finite; false when rp2
+    // did not become a vertex. A network is connected once.
+    bool dpConnect(TPointF rp1, TPointF rp2);
+    // The first vertex that is the same point as pt (0.01 mm), else null.
+    TRouteVertex* GetVertex(TPointF pt);
+    const TRouteVertex* GetVertex(TPointF pt) const;
+    // Frees every vertex, edge and connection point; the network is empty.
+    void clearAll();
+
+    const TRouteVertex* startVertex() const { return FStartVertex; }
+    const TRouteVertex* endVertex() const { return FEndVertex; }
+    const std::deque<TRouteVertex>& vertices() const { return FVertices; }
+    const std::deque<TJointInfo>& joints() const { return FJoints; }
+    // The edges of the best route into v, from v back toward the start;
+    // empty when v has no route (or is the start).
+    std::vector<const TJointInfo*> routeTo(const TRouteVertex* v) const;
+
+private:
+    struct TGrowTarget {
+        TConnectionPointInfo* from;
+        const TVek_Path* shape;
+        std::uint64_t key;
+        TPointF toward;
+    };
+    TRouteVertex* addVertex(TPointF pt);
+    TConnectionPointInfo* newPoint(const TVek_Path* shape, std::uint64_t key, TPointF pt);
+    std::vector<TConnectionPointInfo*> searchEdgeAndIntersections(TPointF pt);
+    std::vector<TGrowTarget> growTargets(TPointF pt);
+    void dpConnectAddJoints(TPointF from);
+    bool hasIntersectionGoal(std::uint64_t key, TPointF from) const;
+    const TJointInfo* findJoint(const TVek_Path* shape, TPointF a, TPointF b) const;
+    void checkJoints();
+    void dpProcessQueue(TPointF start);
+    void addToQueue(TRouteVertex* v, const TJointInfo* excluded, TPointF start);
+    const std::vector<int>& intersectionsAt(TPointF pt);
+
+    const TShapeList& FPathList;
+    const TIntersections& FIntersections;
+    TPointF FGoal;
+
+    // Arenas: links between the records are plain pointers into them.
+    std::deque<TRouteVertex> FVertices;
+    std::deque<TJointInfo> FJoints;
+    std::deque<TConnectionPointInfo> FPoints;
+
+    // Look-ups by the point's 0.01 mm grid cell.
+    std::unordered_map<std::uint64_t, TRouteVertex*> FVertexAt;
+    std::unordered_map<const TVek_Path*, std::vector<const TJointInfo*>> FJointsAtShape;  // in order of adding
+    std::unordered_map<std::uint64_t, std::vector<int>> FIntersectionsAt;
+    bool FIntersectionsIndexed = false;
+    std::vector<int> FGoalIntersections;  // entries lying near the goal
+
+    struct TQueued {
+        TRouteVertex* vertex;
+        const TJointInfo* joint;
+    };
+    std::deque<TQueued> FVertexQueue;
+    std::unordered_map<const TRouteVertex*, std::vector<const TJointInfo*>> FQueued;
+
+    TRouteVertex* FStartVertex = nullptr;
+    TRouteVertex* FEndVertex = nullptr;
+};
+
+// Lengths and points along one shape, as the network measures them.
+// The length along the shape between two points on it.
+float calcPathLen(const TVek_Path& shape, TPointF a, TPointF b);
+// The shape takes part in routes: not a hole, text, dot or ellipse (whose
+// start and end are no ends of its outline), and of non-zero length.
+bool travelsAlong(const TVek_Path& shape);
+// The distance from pt to the nearest straight piece of the shape's outline.
+float distanceToOutline(const TVek_Path& shape, TPointF pt);
