@@ -8,6 +8,7 @@
 #include "model/groups.h"
 #include "model/shape_list.h"
 #include "model/vek_path.h"
+#include "stitching/path_connection.h"
 
 #include <QFontMetricsF>
 #include <QLineF>
@@ -812,6 +813,20 @@ void paintRuler(QPainter& p, TRulerAxis axis, QSizeF size, const TCanvasState& s
         sp.fillPath(t.map(path), 1.0f);
     }
     p.setRenderHint(QPainter::Antialiasing, antialiased);
+}
+
+TTapeRoute findTapeRoute(const TShapeList& shapes, const TIntersections& intersections, TPointF start, TPointF end) {
+    TTapeRoute route;
+    TVertexNetwork network(shapes, intersections);
+    route.hasEndVertex = network.dpConnect(start, end);
+    if (!route.hasEndVertex)
+        return route;
+    route.minDist = network.endVertex()->FMinDist;
+    const TRouteVertex* at = network.GetVertex(end);
+    route.reachesEnd = at != nullptr;
+    for (const TJointInfo* edge : network.routeTo(at))
+        route.pieces.push_back(edge->getActualPath());
+    return route;
 }
 
 // Defined here, where a tape route is a complete type.

@@ -14,6 +14,7 @@
 
 class QPainter;
 class TGroupBoundaries;
+class TIntersections;
 class TShapeList;
 class TVek_Path;
 
@@ -66,6 +67,11 @@ struct TTapeRoute {
     bool reachesEnd = false;     // it has a vertex at the tape's end
     std::vector<TVek_Path> pieces;  // the route, drawn when it reaches the end
 };
+
+// The route along the shapes from start to end (stitching/path_connection.h):
+// its length when the end became a vertex, and its pieces from the end back
+// to the start.
+TTapeRoute findTapeRoute(const TShapeList& shapes, const TIntersections& intersections, TPointF start, TPointF end);
 
 struct TOverlayInputs {
     TLengthFormatSettings lengthFormat;

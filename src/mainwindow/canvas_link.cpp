@@ -3,6 +3,7 @@
 #include "canvas/drag_painting.h"
 #include "canvas/fill_painter.h"
 #include "canvas/frame_cache.h"
+#include "canvas/overlays.h"
 #include "canvas/shape_painter.h"
 #include "i18n/multi_lang.h"
 #include "model/shape_list.h"
@@ -93,6 +94,11 @@ const TVek_Path* TCanvasPainterLink::findJoinedNeighbour(const TVek_Path& shape,
 QString TCanvasPainterLink::translate(const QString& key) const {
     const TServicesState& services = *parts_.services;
     return services.FMultiLang ? services.FMultiLang->getTranslation(services.FLangID, key) : QString();
+}
+
+TTapeRoute TCanvasPainterLink::findTapeRoute(TPointF start, TPointF end) const {
+    const TEditorCore& core = *parts_.core;
+    return ::findTapeRoute(core.document(), core.intersections().intersections(), start, end);
 }
 
 TRectF TCanvasPainterLink::printPageRect(int page) const {

@@ -53,6 +53,7 @@ public:
     std::optional<TPointF> snapCircleTangentToLines(const TVek_Path& circle, QPainter& p) const override;
     const TVek_Path* findJoinedNeighbour(const TVek_Path& shape, TPointF anchor) const override;
     QString translate(const QString& key) const override;
+    TTapeRoute findTapeRoute(TPointF start, TPointF end) const override;
     TRectF printPageRect(int page) const override;
     void drawPrintCornerMarks(QPainter& p, TPointF calibrationScale, int page) const override;
 

@@ -22,6 +22,7 @@
 #include <functional>
 #include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -729,6 +730,27 @@ TEST_F(Tape, RouteAlongTheShapesIsDrawnWhenItReachesTheEnd) {
         EXPECT_TRUE(anyPixel(img, QRect(320, 340, 150, 30), [&](TAlphaColor c) { return c == entry; }))
             << "total length under the measure";
     }
+}
+
+TEST(TapeRoute, MeasuresAlongTheShapesAndListsThePiecesFromTheEndBack) {
+    TShapeList doc;
+    for (const auto& [a, b] : {std::pair{TPointF(0, 0), TPointF(10, 0)}, std::pair{TPointF(10, 0), TPointF(10, 5)}}) {
+        TVek_Path s(0, kWhite, 1.0f, TStrokeDash::Solid, doc.count() + 1);
+        s.drawLinePath(a, b);
+        doc.append(s);
+    }
+    const TIntersections none;
+    const TTapeRoute route = findTapeRoute(doc, none, {0, 0}, {10, 5});
+    EXPECT_TRUE(route.hasEndVertex);
+    EXPECT_TRUE(route.reachesEnd);
+    EXPECT_FLOAT_EQ(route.minDist, 15.0f);
+    ASSERT_EQ(route.pieces.size(), 2u);
+    EXPECT_EQ(route.pieces[0].ID(), 2);
+    EXPECT_EQ(route.pieces[1].ID(), 1);
+
+    const TTapeRoute offShapes = findTapeRoute(doc, none, {0, 0}, {4, 4});
+    EXPECT_FALSE(offShapes.hasEndVertex);
+    EXPECT_TRUE(offShapes.pieces.empty());
 }
 
 // ---- Switches and layers ------------------------------------------------------------------
