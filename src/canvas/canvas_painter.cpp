@@ -135,8 +135,6 @@ private:
     // Everything from the iron preview up: what follows the pointer
     // and the tools, and what lies above it.
     void live() {
-        if (st_.isStitchTool && st_.stitchingCount > 0)
-            sp_.runOnPainter([this](QPainter& p) { st_.layers->stitchWithPrickingIron(p); });
         stickyMarker();
         clickedPoints();
         sp_.runOnPainter([this](QPainter& p) { st_.layers->toolPreviews(p); });

@@ -77,7 +77,6 @@ public:
     virtual void paintGrid(QPainter&) const {}
     virtual void paintPrintAreas(QPainter&) const {}
     virtual void drawGroupFrames(QPainter&) const {}
-    virtual void stitchWithPrickingIron(QPainter&) const {}  // next-press preview of the pricking iron
     virtual void toolPreviews(QPainter&) const {}  // line, rectangle, ellipse, arc, Bézier, dimension... previews
     virtual void drawMeasureTape(QPainter&) const {}
     virtual void createOffsetShapes(QPainter&) const {}  // offset preview
@@ -157,8 +156,6 @@ struct TCanvasState {
 
     // Tools.
     TCanvasTool tool = TCanvasTool::Select;
-    bool isStitchTool = false;
-    int stitchingCount = 0;
     bool isShapeDragging = false;
     bool isEdgeDragging = false;
     int selectionCount = 0;

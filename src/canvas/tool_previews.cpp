@@ -70,6 +70,10 @@ public:
         drawTextAt(sp_, at, text, sizePx, centred, opacity, false);
     }
     void onPainter(TFunctionRef<void(QPainter&)> draw) override { sp_.runOnPainter(draw); }
+    void connectionRoute(const std::vector<TVek_Path>& pieces) override {
+        drawConnectionRoute(sp_, pieces);
+        syncPen();
+    }
 
 private:
     void syncPen() {

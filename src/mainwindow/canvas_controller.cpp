@@ -126,8 +126,6 @@ TCanvasState TCanvasController::canvasState(QSizeF size) const {
     s.clickedPoints.assign(tool.Clicked_Points.cbegin(), tool.Clicked_Points.cend());
     s.snapPoints.assign(tool.FSnapPoints.cbegin(), tool.FSnapPoints.cend());
     s.tool = w.FCore.currentTool();
-    s.isStitchTool = w.FStitching.FIsStitchTool;
-    s.stitchingCount = w.FStitching.FStitchingCount;
     s.isShapeDragging = tool.FIsShapeDragging;
     s.isEdgeDragging = tool.FIsEdgeDragging;
     s.selectionCount = tool.FSelectionCount;

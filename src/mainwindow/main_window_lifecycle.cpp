@@ -26,6 +26,7 @@
 #include "tools/backdrop_commands.h"
 #include "tools/layer_commands.h"
 #include "tools/project_commands.h"
+#include "tools/stitch_options.h"
 #include "core/errors.h"
 #include "core/version.h"
 
@@ -71,7 +72,7 @@ void TfrmTesvano::FormCreate() {
     FCore.pointer() = {};
     FCore.layers() = {};
     FCore.mandala() = {};
-    FStitching.FLastStitch = kNoShape;
+    FStitching.FLastLinkedHole = kNoShape;
     FStitching.FSelectNextStitchingHoleMode = false;
     FView.FIsBlackBackgroundMode = true;
     FView.FShowPrintAreas = true;
@@ -147,6 +148,7 @@ void TfrmTesvano::FormCreate() {
     FServices.FOptions.FNewPrickingIronsAdded = true;
     // 29.
     FIrons->fill();
+    FCore.toolOptions().get<TStitchOptions>().FSelectedPrickingIron = FStitching.FSelectedPrickingIron;
     // 30.
     if (FBuilt.cmbFontNames->count() == 0)
         FOptionsStore->fillFontNames(FServiceSteps->systemFontFamilies());

@@ -29,7 +29,7 @@
 
 void TfrmTesvano::createSelectionCommands() {
     FSelection = &FCore.selectionCommands();
-    FSelection->setStitchLinking({&FStitching.FSelectNextStitchingHoleMode, &FStitching.FLastStitch});
+    FSelection->setStitchLinking({&FStitching.FSelectNextStitchingHoleMode, &FStitching.FLastLinkedHole});
 
     auto add = [this](const char* name, const QString& text, const QKeySequence& shortcut,
                       void (TSelectionCommands::*handler)()) {

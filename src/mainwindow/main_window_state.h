@@ -78,10 +78,8 @@ struct TViewState {
 
 struct TStitchingState {
     TPrickingIronGroups FPrickingIronGroups;  // the iron set, in the order of the iron tree
-    bool FIsStitchTool = false;
-    int FStitchingCount = 0;
     TPrickingIronRef FSelectedPrickingIron;  // the iron new holes are punched with; may be null
-    TShapeId FLastStitch = kNoShape;
+    TShapeId FLastLinkedHole = kNoShape;      // the hole the linking mode linked last
     bool FSelectNextStitchingHoleMode = false;
 };
 

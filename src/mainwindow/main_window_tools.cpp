@@ -67,7 +67,6 @@ void TfrmTesvano::sbToolsClick(QAbstractButton* sender) {
         for (int i = 0; i < FBuilt.tabRight->count(); ++i)
             if (FBuilt.tabRight->widget(i)->objectName() == QLatin1String(tool.sidePage))
                 FBuilt.tabRight->setCurrentIndex(i);
-    FStitching.FIsStitchTool = FCore.pointer().FIsStitchTool;
     FBuilt.tabRight->setVisible(tool.sidePage || FCore.mandala().FIsMandalaMode);
     updateSelectionActions();
     FCanvasPart->refresh();

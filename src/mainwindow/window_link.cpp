@@ -42,7 +42,6 @@ void TWindowLink::historyChanged() { FWindow.updateSelectionActions(); }
 void TWindowLink::beforeDocumentReplaced(TDocumentChange) {
     // The edited text may leave with the old document.
     FWindow.endTextEditing();
-    FWindow.FStitching.FStitchingCount = 0;
 }
 
 void TWindowLink::documentReplaced(TDocumentChange change) {
@@ -52,8 +51,7 @@ void TWindowLink::documentReplaced(TDocumentChange change) {
         w.FBackdropCommands->historyRestored();
     // The core has dropped its own; these name old shapes in the window's.
     w.FText.FEditingText = kNoShape;
-    w.FStitching.FLastStitch = kNoShape;
-    w.FStitching.FStitchingCount = 0;
+    w.FStitching.FLastLinkedHole = kNoShape;
     w.FStitching.FSelectNextStitchingHoleMode = false;
     if (w.FSelection)
         w.FSelection->documentReplaced();
@@ -64,8 +62,6 @@ void TWindowLink::documentReplaced(TDocumentChange change) {
 }
 
 bool TWindowLink::showsMeasuringTape() const { return FWindow.FView.FShowRuler; }
-
-int TWindowLink::stitchingCount() const { return FWindow.FStitching.FStitchingCount; }
 
 bool TWindowLink::incrementalSelection() const { return FWindow.FServices.FOptions.FIncrementalSelectionMode; }
 
@@ -87,6 +83,4 @@ void TWindowLink::toolOptionsChanged(TToolKind kind) {
 bool TWindowLink::endNextStitchingHoleMode() {
     return std::exchange(FWindow.FStitching.FSelectNextStitchingHoleMode, false);
 }
-
-void TWindowLink::endStitchingRun() { FWindow.FStitching.FStitchingCount = 0; }
 

@@ -36,14 +36,12 @@ public:
     void dragView(TPointF screenDistance) override;
     TPointerView pointerView() const override;
     bool showsMeasuringTape() const override;
-    int stitchingCount() const override;
     bool incrementalSelection() const override;
     bool mentoriWithoutCtrl() const override;
     bool beginTextAtPointer() override;
     void showToolOptions() override;
     void toolOptionsChanged(TToolKind kind) override;
     bool endNextStitchingHoleMode() override;
-    void endStitchingRun() override;
     void pointerPressed() override;
     void pointerMoving() override;
     void refreshRulers() override;

@@ -161,6 +161,7 @@ TSnapScene TEditorCore::snapScene() const {
     scene.selection = &FSelection;
     scene.intersections = &FDocument.FIntersections.intersections();
     scene.snapPoints = &FPointer.FSnapPoints;
+    scene.stitchIntersections = FToolState ? FToolState->snapCandidates() : nullptr;
     scene.view = view();
     scene.shapeDragging = FPointer.FIsShapeDragging;
     scene.bezierEditing = FPointer.FBezierEditInfo.IsBezierEditing;
@@ -245,6 +246,8 @@ void TEditorCore::documentReplaced(TDocumentChange change) {
     if (change != TDocumentChange::Redo) {
         const TToolRow* row = FTools.find(FCurrentTool);
         FToolState = row && row->makeState ? row->makeState() : nullptr;
+    } else if (FToolState) {
+        FToolState->documentRedone(*this);
     }
     FDocument.FGroupBoundary.clear();
     const std::vector<int>& layers = FDocument.PathList.Layers();

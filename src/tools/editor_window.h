@@ -56,10 +56,9 @@ public:
     virtual void dragView(TPointF screenDistance) { (void)screenDistance; }
     // The canvas's view and grid now; the identity map without a grid by default.
     virtual TPointerView pointerView() const { return {}; }
-    // Window state the dispatcher reads: the measuring tape is shown, the
-    // stitch tool's press count, and the selection options.
+    // Window state the dispatcher reads: the measuring tape is shown, and
+    // the selection options.
     virtual bool showsMeasuringTape() const { return false; }
-    virtual int stitchingCount() const { return 0; }
     virtual bool incrementalSelection() const { return false; }
     virtual bool mentoriWithoutCtrl() const { return false; }
     // The text tool's click on no shape: a new text starts at the pointer
@@ -73,8 +72,6 @@ public:
     virtual void toolOptionsChanged(TToolKind kind) { (void)kind; }
     // Esc: holes were being linked one by one; true when that ended.
     virtual bool endNextStitchingHoleMode() { return false; }
-    // Esc: the stitch tool's run of presses ends (count 0).
-    virtual void endStitchingRun() {}
 
     // ---- What the pointer touches of the window ---------------------------
     // Every press: boxes that should not keep the keyboard across a canvas

@@ -211,22 +211,21 @@ bool TKeyCommands::escapeWithoutShapeDrag() {
             ptr.FDraggingEdges.clear();
             ptr.Clicked_Points.clear();
             deselectAll();
-            FCore.window().endStitchingRun();
         }
         repaint();
         return true;
     }
 
-    const bool stitchRun = ptr.FIsStitchTool && FCore.window().stitchingCount() > 0;
-    if (!ptr.Clicked_Points.isEmpty() || anySelected || stitchRun) {
-        // Only the first of what is pending is dropped.
-        if (!ptr.Clicked_Points.isEmpty()) {
-            ptr.Clicked_Points.clear();
-        } else if (stitchRun) {
-            FCore.window().endStitchingRun();
-        } else {
-            deselectAll();
-        }
+    // Only the first of what is pending is dropped: clicked points, then the
+    // tool's own run, then the selection.
+    TTool* tool = FCore.currentToolState();
+    if (!ptr.Clicked_Points.isEmpty()) {
+        ptr.Clicked_Points.clear();
+        repaint();
+    } else if (tool && tool->escape(FCore)) {
+        repaint();
+    } else if (anySelected) {
+        deselectAll();
         repaint();
     } else {
         activateSelectTool();

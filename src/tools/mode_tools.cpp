@@ -4,16 +4,6 @@
 #include "tools/editor_window.h"
 #include "tools/selection_commands.h"
 
-void TStitchTool::chosen(TEditorCore& core) {
-    core.pointer().FIsStitchTool = true;
-    // A new run of presses starts.
-    core.window().endStitchingRun();
-}
-
-bool TStitchTool::repaintsOnMove(const TEditorCore& core) const {
-    return core.pointer().FIsStitchTool && core.window().stitchingCount() > 0;
-}
-
 void TOffsetTool::chosen(TEditorCore& core) { core.pointer().FIsOffsetMode = true; }
 
 bool TOffsetTool::repaintsOnMove(const TEditorCore& core) const { return core.pointer().FIsOffsetMode; }

@@ -1,18 +1,10 @@
 #pragma once
 
-// The tools whose clicks other features handle (the stitching irons, the
-// offset and corner commands): their classes carry the mode flags the core
+// The tools whose clicks other features handle (the offset and corner
+// commands): their classes carry the mode flags the core
 // keeps while they are chosen, and their answers to the dispatcher.
 
 #include "tools/tool_table.h"
-
-// Presses the pricking iron along the shapes; a run of presses follows the
-// pointer, and choosing the tool starts a new run.
-class TStitchTool : public TTool {
-public:
-    void chosen(TEditorCore& core) override;
-    bool repaintsOnMove(const TEditorCore& core) const override;
-};
 
 // Offsets the shape clicked; the offset follows the pointer, and a click
 // keeps the selection.

@@ -148,6 +148,8 @@ void TEditorCore::pboxMouseMove(const TPointerEvent& event) {
         repaint = true;
     }
 
+    if (FToolState)
+        FToolState->pointerMoving(*this, event);
     const bool toolRepaints = FToolState && FToolState->repaintsOnMove(*this);
     if (repaint || FWindow.showsMeasuringTape() || p.FIsRangeSelecting || p.FIsEdgeDragging ||
         p.FBezierEditInfo.IsBezierEditing || toolRepaints)
@@ -304,7 +306,9 @@ void TEditorCore::pboxMouseUp(const TPointerEvent& event) {
         return;
     }
     if (p.FIsStitchTool && !p.FIsRangeSelecting && left) {
-        // The stitch tool picks nothing with a click.
+        // The stitch tool takes every left release and picks nothing.
+        if (FToolState)
+            FToolState->click(*this, TToolClick{toolPoint(at), at, event.shift, false});
         FWindow.refresh();
     } else if (p.FIsRangeSelecting && moved) {
         p.FIsRangeSelecting = false;

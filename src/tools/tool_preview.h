@@ -14,6 +14,8 @@
 #include <QRectF>
 #include <QString>
 
+#include <vector>
+
 
 class QPainter;
 class TVek_Path;
@@ -59,6 +61,8 @@ public:
     virtual void outline(const TVek_Path& shape, float opacity) = 0;
     // A text at a canvas point in the pen's fill colour, sizePx high.
     virtual void label(QPointF at, const QString& text, int sizePx, bool centred, float opacity) = 0;
+    // A route along the shapes (model millimetres) in the tape's route colour.
+    virtual void connectionRoute(const std::vector<TVek_Path>& pieces) = 0;
     // The painter itself, canvas pixels, for previews drawn through the
     // core's view; its state is as the canvas left it.
     virtual void onPainter(TFunctionRef<void(QPainter&)> draw) = 0;

@@ -4,6 +4,7 @@
 #include "tools/dimension_tool.h"
 #include "tools/drawing_tools.h"
 #include "tools/mode_tools.h"
+#include "tools/stitch_tool.h"
 
 #include <algorithm>
 

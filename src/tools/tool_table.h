@@ -2,6 +2,7 @@
 
 #include "core/geometry_types.h"
 
+#include <QList>
 #include <QString>
 
 #include <cstdint>
@@ -75,6 +76,17 @@ public:
     // and the key table's rows then let it be. A tool that changes its own
     // options here tells the window (TEditorWindow::toolOptionsChanged).
     virtual bool keyPress(TEditorCore& core, const TKeyEvent& event) { return (void)core, (void)event, false; }
+    // Esc with no clicked points pending: the tool ends a run of its own
+    // under way; true when it had one (the selection then stays).
+    virtual bool escape(TEditorCore& core) { return (void)core, false; }
+    // Every pointer move, after the sticky point was found: a tool whose
+    // preview is costly computes it here, and paintPreview only reads it.
+    virtual void pointerMoving(TEditorCore& core, const TPointerEvent& event) { (void)core, (void)event; }
+    // Points the tool offers as snap targets beside the document's (null: none).
+    virtual const QList<TPointF>* snapCandidates() const { return nullptr; }
+    // Redo replaced the document while the tool kept its state (undo, new
+    // and load make a fresh state instead).
+    virtual void documentRedone(TEditorCore& core) { (void)core; }
 
     // The left click: a release within 1 pixel of its press, without Alt,
     // after the selection was cleared as the click asks. The step appends to

@@ -5,6 +5,7 @@
 // committed change renews the intersections of the shapes it names;
 // choosing a mode tool enters its mode.
 #include "tools/editor_core.h"
+#include "tools/stitch_tool.h"
 
 #include "model/vek_path.h"
 #include "support/doc_shapes.h"
@@ -120,26 +121,21 @@ TEST_F(EditorCore, ACommittedChangeRenewsTheIntersectionsOfTheShapesItNames) {
 }
 
 // The corner tool clears the selection and enters the corner mode; the
-// stitch tool starts a new run of presses in the window.
+// stitch tool starts a new run of presses.
 TEST(ModeTools, ChoosingTheToolEntersItsMode) {
-    struct StitchWindow : FakeEditorWindow {
-        using FakeEditorWindow::FakeEditorWindow;
-        void endStitchingRun() override { ++runsEnded; }
-        int runsEnded = 0;
-    };
     RecordingPrompts prompts;
-    StitchWindow window{prompts};
+    FakeEditorWindow window{prompts};
     TEditorCore core{window};
     core.startHistory();
     addDrawnShape(core, doc_shapes::line({0, 0}, {10, 0}), true);
-
     core.selectTool(TToolKind::Mentori);
     EXPECT_TRUE(core.pointer().FIsMentoriMode);
     EXPECT_FALSE(isSelectedAt(core, 0));
-    EXPECT_EQ(window.runsEnded, 0);
 
     core.selectTool(TToolKind::Stitch);
     EXPECT_FALSE(core.pointer().FIsMentoriMode);
     EXPECT_TRUE(core.pointer().FIsStitchTool);
-    EXPECT_EQ(window.runsEnded, 1);
+    const auto* stitch = dynamic_cast<const TStitchTool*>(core.currentToolState());
+    ASSERT_NE(stitch, nullptr);
+    EXPECT_EQ(stitch->stitchingCount(), 0);
 }

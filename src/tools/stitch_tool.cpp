@@ -1,0 +1,224 @@
+#include "tools/stitch_tool.h"
+
+#include "geometry/geometry_routines.h"
+#include "model/draw_pallet.h"
+#include "model/shape_list.h"
+#include "model/vek_path.h"
+#include "stitching/press.h"
+#include "tools/editor_core.h"
+#include "tools/editor_window.h"
+#include "tools/hit_testing.h"
+#include "tools/stitch_options.h"
+#include "tools/tool_preview.h"
+
+#include <QRectF>
+
+#include <cmath>
+
+namespace {
+
+constexpr std::uint32_t kShift = 1;
+constexpr TAlphaColor kReachColour = 0xFFADFF2F;  // yellow-green
+
+// The colour new holes are drawn in: the stitching-hole entry's colour on
+// the current background.
+TAlphaColor holeColour(const TEditorCore& core) {
+    return core.style().FPalletList.at(TPalletList::kStitchingHole).GetColor();
+}
+
+}  // namespace
+
+TStitchTool::TStitchTool() = default;
+TStitchTool::~TStitchTool() = default;
+
+void TStitchTool::chosen(TEditorCore& core) { core.pointer().FIsStitchTool = true; }
+
+bool TStitchTool::repaintsOnMove(const TEditorCore&) const { return FStitchingCount > 0; }
+
+void TStitchTool::endStitchingRun() {
+    FStitchingCount = 0;
+    FSkipFirstStitch = false;
+    FStitchIntersections.clear();
+    FVertexNetwork.reset();
+    FPreview = {};
+}
+
+bool TStitchTool::escape(TEditorCore&) {
+    if (FStitchingCount <= 0)
+        return false;
+    endStitchingRun();
+    return true;
+}
+
+void TStitchTool::documentRedone(TEditorCore&) {
+    // The holes of the seam may be gone or back: a press would link to the
+    // wrong one.
+    endStitchingRun();
+    FLastStitch = kNoShape;
+}
+
+const TVertexNetwork* TStitchTool::network(const TEditorCore& core) const {
+    return FVertexNetwork && FNetworkRevision == core.document().revision() ? FVertexNetwork.get() : nullptr;
+}
+
+bool TStitchTool::isNearLastStitch(const TEditorCore& core, TPointF holeCentre, float pitch) const {
+    if (FLastStitch == kNoShape)
+        return false;
+    const TVek_Path* last = core.document().findPathByID(FLastStitch);
+    if (!last || last->ShapeType() != shape_kind::Hole)
+        return false;
+    const TPointF c = last->Center();
+    return std::hypot(double(c.x) - holeCentre.x, double(c.y) - holeCentre.y) < 1.8 * double(pitch);
+}
+
+std::optional<int> TStitchTool::findStitchingHoleAtScreen(const TEditorCore& core, TPointF screen,
+                                                          float radius) const {
+    return findStitchingHoleNear(core.document(), core.view().screenToReal(screen), radius,
+                                 core.layers().FActiveLayer);
+}
+
+void TStitchTool::updateNextPressCandidates(const TEditorCore& core) {
+    const TStitchOptions& o = core.toolOptions().get<TStitchOptions>();
+    FNextHoleCnt = ::nextHoleCount(o.FSelectedNumOfBlades, FStitchingCount, o.reduceOneBlade);
+    if (!o.FSelectedPrickingIron)
+        return;
+    FStitchIntersections.append(
+        nextPressCandidates(core.document(), FStitchRealLastPos, float(FNextHoleCnt) * o.FSelectedPrickingIron->Pitch()));
+}
+
+bool TStitchTool::stitchWithPrickingIron(TEditorCore& core, TPointF toward, bool shiftHeld) {
+    const TStitchOptions& o = core.toolOptions().get<TStitchOptions>();
+    if (!o.FSelectedPrickingIron)
+        return false;
+    const TPrickingIronRef iron = o.FSelectedPrickingIron;
+    const float pitch = iron->Pitch();
+    const std::optional<TPressLine> line = pressLine(FStitchRealLastPos, toward, FNextHoleCnt, pitch);
+    if (!line)
+        return false;
+    const TBladeWindow blades =
+        bladeWindow(o.FSelectedNumOfBlades, FStitchingCount, false, shiftHeld || FSkipFirstStitch);
+    const int layer = core.layers().FActiveLayer;
+    const TAlphaColor colour = holeColour(core);
+
+    auto press = core.change();
+    std::vector<int> made;
+    for (int i = 0; i < int(line->positions.size()); ++i) {
+        const TPointF pos = line->positions[i];
+        FStitchNextPos = pos + line->direction * pitch;
+        FStitchLastDirection = line->direction;
+        if (i < blades.first || i > blades.last)
+            continue;
+        if (findStitchingHoleNear(core.document(), pos, pitch / 2.0f, layer))
+            continue;
+        const bool linked = isNearLastStitch(core, pos, pitch);
+        const int index =
+            press.add(makeStitchHole(pos, iron, o.FIsInvertedStitchMode, line->angle, colour), layer);
+        const int id = core.document().at(index).ID();
+        if (linked) {
+            const int last = core.document().indexOfID(FLastStitch);
+            press.edit(index).setPrevStitchID(FLastStitch);
+            press.edit(last).setNextStitchID(id);
+        }
+        FLastStitch = id;
+        FStitchRealLastPos = pos;
+        made.push_back(id);
+    }
+    if (made.empty())
+        return false;  // the change rolls back: no step
+    press.commit(made);
+    return true;
+}
+
+bool TStitchTool::click(TEditorCore& core, const TToolClick& click) {
+    const TStitchOptions& o = core.toolOptions().get<TStitchOptions>();
+    if (!o.FSelectedPrickingIron) {
+        core.window().showStatus(QStringLiteral("No pricking iron is chosen: choose one to punch holes."));
+        return false;
+    }
+    const TPointerToolState& pointer = core.pointer();
+    const TPointF at = pointer.FStickyExists ? pointer.FStickyPoint : core.screenToRealSnapped(click.screen);
+    if (!std::isfinite(at.x) || !std::isfinite(at.y))
+        return false;
+    if (FStitchingCount <= 0) {
+        // A seam starts only on a shape end or a crossing.
+        if (collectEdgesAtPoint(core.document(), core.intersections().intersections(), at).empty())
+            return false;
+    } else if (!isOnIntersection(FStitchIntersections, at)) {
+        return false;
+    }
+
+    ++FStitchingCount;
+    if (FStitchingCount == 1) {
+        FStitchRealOrigin = FStitchRealLastPos = at;
+        const TPointF screen = core.view().realToScreen(at);
+        FSkipFirstStitch =
+            findStitchingHoleAtScreen(core, screen, o.FSelectedPrickingIron->Pitch() / 2.0f).has_value();
+    } else {
+        if (o.FSelectedNumOfBlades > 1 || FStitchingCount > 2)
+            FSkipFirstStitch = false;
+        stitchWithPrickingIron(core, at, click.shift & kShift);
+    }
+    FStitchIntersections.clear();
+    updateNextPressCandidates(core);
+    FVertexNetwork.reset();
+    FPreview = {};
+    return true;
+}
+
+void TStitchTool::pointerMoving(TEditorCore& core, const TPointerEvent& event) {
+    FPreview = {};
+    FVertexNetwork.reset();
+    if (FStitchingCount <= 0)
+        return;
+    const TStitchOptions& o = core.toolOptions().get<TStitchOptions>();
+    const TPointerToolState& pointer = core.pointer();
+
+    // The route along the shapes from the seam's start to the point under
+    // the pointer, when that point is a vertex.
+    const TShapeList& doc = core.document();
+    FVertexNetwork = std::make_unique<TVertexNetwork>(doc, core.intersections().intersections());
+    FNetworkRevision = doc.revision();
+    if (pointer.FStickyExists && FVertexNetwork->dpConnect(FStitchRealOrigin, pointer.FStickyPoint))
+        for (const TJointInfo* edge : FVertexNetwork->routeTo(FVertexNetwork->GetVertex(pointer.FStickyPoint)))
+            FPreview.route.push_back(edge->getActualPath());
+
+    FPreview.shown = true;
+    if (!o.FSelectedPrickingIron)
+        return;
+    const float ironPitch = o.FSelectedPrickingIron->Pitch();
+    FPreview.reachCentre = FStitchRealLastPos;
+    FPreview.reachRadius = float(FNextHoleCnt) * ironPitch;
+
+    // The holes the press toward the pointer would make: the same line and
+    // blade window as the press, before any is skipped for a hole already there.
+    const TPointF m = core.screenToRealSnapped(event.screen);
+    const TPointF from = FStitchingCount == 1 ? FStitchRealOrigin : FStitchRealLastPos;
+    const std::optional<TPressLine> line = pressLine(from, m, FNextHoleCnt, ironPitch);
+    if (!line)
+        return;
+    const TBladeWindow blades =
+        bladeWindow(o.FSelectedNumOfBlades, FStitchingCount, true, (event.shift & kShift) || FSkipFirstStitch);
+    const TAlphaColor colour = holeColour(core);
+    for (int i = blades.first; i <= blades.last && i < int(line->positions.size()); ++i)
+        FPreview.ghostHoles.push_back(
+            makeStitchHole(line->positions[i], o.FSelectedPrickingIron, o.FIsInvertedStitchMode, line->angle, colour));
+}
+
+void TStitchTool::paintPreview(const TEditorCore&, TToolPreviewCanvas& canvas) const {
+    if (!FPreview.shown || FStitchingCount <= 0)
+        return;
+    canvas.connectionRoute(FPreview.route);
+    if (FPreview.reachRadius > 0.0f) {
+        canvas.setPen({kReachColour, 0.8f, TStrokeDash::Solid, kReachColour});
+        const QPointF c = canvas.toScreen(FPreview.reachCentre);
+        const QPointF edge = canvas.toScreen(FPreview.reachCentre + TPointF(FPreview.reachRadius, 0.0f));
+        const double r = std::abs(edge.x() - c.x());
+        canvas.ellipse(QRectF(c.x() - r, c.y() - r, 2 * r, 2 * r), 1.0f);
+    }
+    for (const TVek_Path& hole : FPreview.ghostHoles) {
+        canvas.setPen({hole.Color(), 1.5f, hole.Dash(), hole.Color()});
+        const QPointF c = canvas.toScreen(hole.Center());
+        canvas.fillEllipse(QRectF(c.x() - 3.0, c.y() - 3.0, 6.0, 6.0), 0.6f);
+        canvas.outline(hole, 0.7f);
+    }
+}

@@ -1,0 +1,96 @@
+#pragma once
+
+// The stitch tool: a click on a shape end or crossing starts a seam, each
+// later click on one of the offered points presses the pricking iron toward
+// it, punching a row of holes linked to the last one (one undo step per
+// press). While a seam is under way the pointer's moves compute the preview
+// of the next press (the route along the shapes from the seam's start, the
+// reach circle, ghost holes) and the paint only draws it.
+
+#include "model/shape_ids.h"
+#include "stitching/path_connection.h"
+#include "tools/editor_state.h"
+#include "tools/tool_table.h"
+
+#include <QList>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class TVek_Path;
+
+class TStitchTool : public TTool {
+public:
+    TStitchTool();
+    ~TStitchTool() override;
+
+    void chosen(TEditorCore& core) override;
+    bool repaintsOnMove(const TEditorCore& core) const override;
+    void paintPreview(const TEditorCore& core, TToolPreviewCanvas& canvas) const override;
+    bool escape(TEditorCore& core) override;
+    void pointerMoving(TEditorCore& core, const TPointerEvent& event) override;
+    const QList<TPointF>* snapCandidates() const override { return &FStitchIntersections; }
+    void documentRedone(TEditorCore& core) override;
+    // stitchToolClick: every left release of the stitch tool. Idle, a click
+    // on a shape end or crossing starts a seam; started or pressing, a click
+    // on a candidate presses the iron toward it; any other click changes
+    // nothing. True when the click was taken.
+    bool click(TEditorCore& core, const TToolClick& click) override;
+
+    // ---- The seam under way ---------------------------------------------------
+    // Clicks taken in this seam: 0 idle, 1 started, 2 or more pressing.
+    int stitchingCount() const { return FStitchingCount; }
+    // The seam ends (Esc, undo, redo, load): the tool is idle again.
+    void endStitchingRun();
+    TPointF lastHolePosition() const { return FStitchRealLastPos; }
+    // The last hole made, by identifier (kNoShape: none); looked up at use.
+    TShapeId lastStitch() const { return FLastStitch; }
+    int nextHoleCount() const { return FNextHoleCnt; }
+    const QList<TPointF>& candidates() const { return FStitchIntersections; }
+
+    // One press toward the model point: holes at the blade positions that
+    // hold none within half the iron's pitch, each linked after the last
+    // hole when it lies within 1.8 pitches of it, all in one change. The
+    // iron's pitch spaces the blades and so also bounds the duplicate and
+    // link tests (the typed pitch belongs to the route fitting). True when a
+    // hole was made.
+    bool stitchWithPrickingIron(TEditorCore& core, TPointF toward, bool shiftHeld);
+    // FNextHoleCnt from the options and the seam, and the candidates of the
+    // next press appended around the last hole.
+    void updateNextPressCandidates(const TEditorCore& core);
+    // The last hole is still a hole of the document and its centre lies
+    // closer than 1.8 pitches to the point.
+    bool isNearLastStitch(const TEditorCore& core, TPointF holeCentre, float pitch) const;
+    // The document index of a hole on the active layer near the unsnapped
+    // model point of a canvas point.
+    std::optional<int> findStitchingHoleAtScreen(const TEditorCore& core, TPointF screen, float radius) const;
+
+    // The preview the last pointer move computed.
+    struct TPressPreview {
+        bool shown = false;
+        std::vector<TVek_Path> route;   // from the pointed vertex back to the seam's start
+        TPointF reachCentre;
+        float reachRadius = 0.0f;
+        std::vector<TVek_Path> ghostHoles;
+    };
+    const TPressPreview& preview() const { return FPreview; }
+    // The network the last move connected from the seam's start to the
+    // sticky point; null when none or when the document changed since.
+    const TVertexNetwork* network(const TEditorCore& core) const;
+
+private:
+    int FStitchingCount = 0;
+    TPointF FStitchRealOrigin;
+    TPointF FStitchRealLastPos;
+    TPointF FStitchNextPos;
+    TPointF FStitchLastDirection;
+    bool FSkipFirstStitch = false;
+    int FNextHoleCnt = 0;
+    TShapeId FLastStitch = kNoShape;
+    QList<TPointF> FStitchIntersections;  // the next press's candidates
+    std::unique_ptr<TVertexNetwork> FVertexNetwork;
+    std::uint64_t FNetworkRevision = 0;  // the document's revision the network was built over
+    TPressPreview FPreview;
+};
