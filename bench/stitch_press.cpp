@@ -1,7 +1,8 @@
 // The stitch tool's press preview: one pointer move through the editor core
 // while a seam is under way (the snap search, a new route network from the
 // seam's start to the sticky point, the ghost holes) on 10,000 shapes; and
-// the look-up of a hole near a point among 10,000 holes. Goals: under 16 ms
+// the look-up of a hole near a point among 10,000 holes, and the making of
+// the grid that look-up goes through. Goals: under 16 ms
 // per move, under 0.1 ms per look-up.
 //
 // Two drawings for the move: the mixed random drawing of the other
@@ -133,6 +134,7 @@ void pressPreviewMove(benchmark::State& state, Seam& (*seam)()) {
 
 struct Holes {
     TShapeList doc;
+    THoleGrid grid;
     std::vector<TPointF> queries;
 };
 
@@ -145,8 +147,7 @@ Holes& holes() {
         TRandomGenerator rnd(7);
         for (int i = 0; i < 1024; ++i)
             hs.queries.push_back({float(rnd.real() * 400), float(rnd.real() * 400)});
-        // The grid is built on the first look-up, not in the timing.
-        (void)findStitchingHoleNear(hs.doc, {0, 0}, 2.0f, 0);
+        hs.grid = THoleGrid(hs.doc, 0);
         return hs;
     }();
     return h;
@@ -157,7 +158,7 @@ void holeNear(benchmark::State& state) {
     std::size_t k = 0;
     int found = 0;
     for (auto _ : state) {
-        const std::optional<int> hit = findStitchingHoleNear(h.doc, h.queries[k++ % h.queries.size()], 2.0f, 0);
+        const std::optional<int> hit = findStitchingHoleNear(h.grid, h.queries[k++ % h.queries.size()], 2.0f);
         found += hit.has_value();
         benchmark::DoNotOptimize(hit);
     }
@@ -165,9 +166,20 @@ void holeNear(benchmark::State& state) {
     state.counters["hit_rate"] = double(found) / double(state.iterations());
 }
 
+// The grid is made again once per change of the document (the first
+// look-up of a press).
+void holeGridBuild(benchmark::State& state) {
+    Holes& h = holes();
+    for (auto _ : state) {
+        THoleGrid grid(h.doc, 0);
+        benchmark::DoNotOptimize(grid.count());
+    }
+}
+
 BENCHMARK_CAPTURE(pressPreviewMove, mixed_drawing, mixedSeam)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(pressPreviewMove, joined_grid, gridSeam)->Unit(benchmark::kMillisecond);
 BENCHMARK(holeNear)->Unit(benchmark::kMicrosecond);
+BENCHMARK(holeGridBuild)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

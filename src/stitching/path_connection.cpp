@@ -11,24 +11,32 @@
 namespace route_network {
 
 // Points closer than this are the same place on a shape.
-constexpr float kNear = 0.02f;
+constexpr float kRouteNear = 0.02f;
 // A point inside a shape lies within this of its outline.
-constexpr float kOnShape = 0.1f;
+constexpr float kRouteOnShape = 0.1f;
 
-bool isNear(TPointF a, TPointF b) { return isSamePoint(a, b, kNear); }
+bool routeNear(TPointF a, TPointF b) { return isSamePoint(a, b, kRouteNear); }
 
-bool finite(TPointF p) { return std::isfinite(p.x) && std::isfinite(p.y); }
+bool routeFinite(TPointF p) { return std::isfinite(p.x) && std::isfinite(p.y); }
 
-double dist(TPointF a, TPointF b) { return std::hypot(double(a.x) - b.x, double(a.y) - b.y); }
+double routeDistance(TPointF a, TPointF b) { return std::hypot(double(a.x) - b.x, double(a.y) - b.y); }
 
-// The 0.01 mm grid cell of a point: equal cells are the same point.
-std::uint64_t cellOf(TPointF p) {
-    const auto ix = static_cast<std::int64_t>(std::llround(double(roundTo2Decimals(p.x)) * 100.0));
-    const auto iy = static_cast<std::int64_t>(std::llround(double(roundTo2Decimals(p.y)) * 100.0));
-    return (std::uint64_t(ix) * 0x9E3779B97F4A7C15ull) ^ std::uint64_t(iy);
+// Shape ends are filed in cells of this size, larger than the distance
+// that makes two points near.
+constexpr double kEndCell = 0.1;
+// A network with more vertices than this indexes the shape ends.
+constexpr std::size_t kIndexEndsAfter = 64;
+
+TVertexNetwork::TCell endCell(TPointF p) {
+    return {std::llround(std::floor(double(p.x) / kEndCell)), std::llround(std::floor(double(p.y) / kEndCell))};
 }
 
-double pointToSegment(TPointF p, TPointF a, TPointF b) {
+// The 0.01 mm grid cell of a point: equal cells are the same point.
+TVertexNetwork::TCell routeCell(TPointF p) {
+    return {std::llround(double(roundTo2Decimals(p.x)) * 100.0), std::llround(double(roundTo2Decimals(p.y)) * 100.0)};
+}
+
+double routeSegmentDistance(TPointF p, TPointF a, TPointF b) {
     const double dx = double(b.x) - a.x, dy = double(b.y) - a.y;
     const double len2 = dx * dx + dy * dy;
     double t = len2 > 0 ? ((double(p.x) - a.x) * dx + (double(p.y) - a.y) * dy) / len2 : 0.0;
@@ -39,7 +47,9 @@ double pointToSegment(TPointF p, TPointF a, TPointF b) {
 // A point belongs to a piece from p to q of length len when it lies no
 // farther than len from either end (the test the lengths and the edge
 // outlines share).
-bool inPiece(TPointF pt, TPointF p, TPointF q, double len) { return len >= dist(pt, p) && len >= dist(pt, q); }
+bool routeInPiece(TPointF pt, TPointF p, TPointF q, double len) {
+    return len >= routeDistance(pt, p) && len >= routeDistance(pt, q);
+}
 
 }  // namespace route_network
 
@@ -50,7 +60,7 @@ bool travelsAlong(const TVek_Path& shape) {
     if (kind == shape_kind::Hole || kind == shape_kind::Text || kind == shape_kind::Dot ||
         kind == shape_kind::Ellipse)
         return false;
-    if (!finite(shape.StartPt()) || !finite(shape.EndPt()))
+    if (!routeFinite(shape.StartPt()) || !routeFinite(shape.EndPt()))
         return false;
     const TRectF box = shape.getBoundary();
     return box.right - box.left > 0.0f || box.bottom - box.top > 0.0f;
@@ -59,29 +69,29 @@ bool travelsAlong(const TVek_Path& shape) {
 float distanceToOutline(const TVek_Path& shape, TPointF pt) {
     double best = INFINITY;
     for (const TRectF& piece : shape.getIntervals(false))
-        best = std::min(best, pointToSegment(pt, piece.topLeft(), piece.bottomRight()));
+        best = std::min(best, routeSegmentDistance(pt, piece.topLeft(), piece.bottomRight()));
     return float(best);
 }
 
 float calcPathLen(const TVek_Path& shape, TPointF a, TPointF b) {
     if (shape.ShapeType() == shape_kind::Line)
-        return float(dist(a, b));
-    if ((isNear(a, shape.StartPt()) && isNear(b, shape.EndPt())) ||
-        (isNear(b, shape.StartPt()) && isNear(a, shape.EndPt())))
+        return float(routeDistance(a, b));
+    if ((routeNear(a, shape.StartPt()) && routeNear(b, shape.EndPt())) ||
+        (routeNear(b, shape.StartPt()) && routeNear(a, shape.EndPt())))
         return shape.calcTotalLength();
     double walked = 0.0, posA = 0.0, posB = 0.0;
     bool foundA = false, foundB = false;
     for (const TRectF& piece : shape.getIntervals(false)) {
         const TPointF p = piece.topLeft(), q = piece.bottomRight();
-        const double len = dist(p, q);
+        const double len = routeDistance(p, q);
         if (len <= 0.0)
             continue;
-        if (inPiece(a, p, q, len)) {
-            posA = walked + dist(a, p);
+        if (routeInPiece(a, p, q, len)) {
+            posA = walked + routeDistance(a, p);
             foundA = true;
         }
-        if (inPiece(b, p, q, len)) {
-            posB = walked + dist(b, p);
+        if (routeInPiece(b, p, q, len)) {
+            posB = walked + routeDistance(b, p);
             foundB = true;
         }
         walked += len;
@@ -100,7 +110,7 @@ TPointF TJointInfo::getOpponent(TPointF pt) const {
 }
 
 bool TJointInfo::hasPoint(const TVek_Path* path, TPointF pt) const {
-    return path == FPath && (isNear(pt, FPoints[0]->FPoint) || isNear(pt, FPoints[1]->FPoint));
+    return path == FPath && (routeNear(pt, FPoints[0]->FPoint) || routeNear(pt, FPoints[1]->FPoint));
 }
 
 TVek_Path TJointInfo::getActualPath() const {
@@ -123,12 +133,12 @@ TVek_Path TJointInfo::getActualPath() const {
     const TConnectionPointInfo* other = nullptr;
     for (const TRectF& piece : FPath->getIntervals(false)) {
         const TPointF p = piece.topLeft(), q = piece.bottomRight();
-        const double len = dist(p, q);
+        const double len = routeDistance(p, q);
         if (len <= 0.0)
             continue;
         if (!other) {
-            const bool hasFirst = inPiece(first.FPoint, p, q, len);
-            const bool hasSecond = inPiece(second.FPoint, p, q, len);
+            const bool hasFirst = routeInPiece(first.FPoint, p, q, len);
+            const bool hasSecond = routeInPiece(second.FPoint, p, q, len);
             if (hasFirst && hasSecond) {
                 data.moveTo(first.FPoint);
                 data.lineTo(second.FPoint);
@@ -139,7 +149,7 @@ TVek_Path TJointInfo::getActualPath() const {
             data.moveTo(hasFirst ? first.FPoint : second.FPoint);
             other = hasFirst ? &second : &first;
             data.lineTo(q);
-        } else if (inPiece(other->FPoint, p, q, len)) {
+        } else if (routeInPiece(other->FPoint, p, q, len)) {
             data.lineTo(other->FPoint);
             break;
         } else {
@@ -171,25 +181,27 @@ void TVertexNetwork::clearAll() {
     FJointsAtShape.clear();
     FIntersectionsAt.clear();
     FIntersectionsIndexed = false;
+    FShapeEnds.clear();
+    FEndsIndexed = false;
     FGoalIntersections.clear();
     FStartVertex = FEndVertex = nullptr;
 }
 
-TRouteVertex* TVertexNetwork::GetVertex(TPointF pt) {
-    if (!finite(pt))
+TRouteVertex* TVertexNetwork::vertexAt(TPointF pt) const {
+    if (!routeFinite(pt))
         return nullptr;
-    const auto it = FVertexAt.find(cellOf(pt));
+    const auto it = FVertexAt.find(routeCell(pt));
     return it == FVertexAt.end() ? nullptr : it->second;
 }
 
-const TRouteVertex* TVertexNetwork::GetVertex(TPointF pt) const {
-    return const_cast<TVertexNetwork*>(this)->GetVertex(pt);
-}
+TRouteVertex* TVertexNetwork::GetVertex(TPointF pt) { return vertexAt(pt); }
+
+const TRouteVertex* TVertexNetwork::GetVertex(TPointF pt) const { return vertexAt(pt); }
 
 TRouteVertex* TVertexNetwork::addVertex(TPointF pt) {
     TRouteVertex& v = FVertices.emplace_back();
     v.FPoint = TPointF(roundTo2Decimals(pt.x), roundTo2Decimals(pt.y));
-    FVertexAt.emplace(cellOf(pt), &v);
+    FVertexAt.emplace(routeCell(pt), &v);
     return &v;
 }
 
@@ -198,8 +210,8 @@ TConnectionPointInfo* TVertexNetwork::newPoint(const TVek_Path* shape, std::uint
     c.FPath = shape;
     c.FKey = key;
     c.FPoint = pt;
-    c.FIsStartPt = isNear(pt, shape->StartPt());
-    c.FIsEndPt = !c.FIsStartPt && isNear(pt, shape->EndPt());
+    c.FIsStartPt = routeNear(pt, shape->StartPt());
+    c.FIsEndPt = !c.FIsStartPt && routeNear(pt, shape->EndPt());
     return &c;
 }
 
@@ -207,30 +219,58 @@ const std::vector<int>& TVertexNetwork::intersectionsAt(TPointF pt) {
     if (!FIntersectionsIndexed) {
         FIntersectionsIndexed = true;
         for (int i = 0; i < FIntersections.count(); ++i)
-            if (finite(FIntersections.at(i).Point))
-                FIntersectionsAt[cellOf(FIntersections.at(i).Point)].push_back(i);
+            if (routeFinite(FIntersections.at(i).Point))
+                FIntersectionsAt[routeCell(FIntersections.at(i).Point)].push_back(i);
     }
     static const std::vector<int> none;
-    const auto it = FIntersectionsAt.find(cellOf(pt));
+    const auto it = FIntersectionsAt.find(routeCell(pt));
     return it == FIntersectionsAt.end() ? none : it->second;
+}
+
+std::vector<int> TVertexNetwork::shapesEndingNear(TPointF pt) {
+    // A network that reaches far files every shape's ends once instead of
+    // asking the document's grid at each vertex.
+    if (!FEndsIndexed && FVertices.size() > kIndexEndsAfter) {
+        FEndsIndexed = true;
+        for (int i = 0; i < FPathList.count(); ++i) {
+            const TVek_Path& s = FPathList.at(i);
+            if (!travelsAlong(s))
+                continue;
+            FShapeEnds[endCell(s.StartPt())].push_back(i);
+            if (endCell(s.EndPt()) != endCell(s.StartPt()))
+                FShapeEnds[endCell(s.EndPt())].push_back(i);
+        }
+    }
+    std::vector<int> near;
+    if (FEndsIndexed) {
+        const TCell c = endCell(pt);
+        for (long long dx = -1; dx <= 1; ++dx)
+            for (long long dy = -1; dy <= 1; ++dy)
+                if (const auto it = FShapeEnds.find({c.x + dx, c.y + dy}); it != FShapeEnds.end())
+                    near.insert(near.end(), it->second.begin(), it->second.end());
+        std::sort(near.begin(), near.end());
+        near.erase(std::unique(near.begin(), near.end()), near.end());
+    } else {
+        near = FPathList.indicesNear(TRectF(pt.x, pt.y, pt.x, pt.y), kRouteNear);
+    }
+    std::erase_if(near, [&](int i) {
+        const TVek_Path& s = FPathList.at(i);
+        return !travelsAlong(s) || !(routeNear(pt, s.StartPt()) || routeNear(pt, s.EndPt()));
+    });
+    return near;
 }
 
 std::vector<TConnectionPointInfo*> TVertexNetwork::searchEdgeAndIntersections(TPointF pt) {
     std::vector<TConnectionPointInfo*> found;
-    const TRectF at(pt.x, pt.y, pt.x, pt.y);
-    const std::vector<int> near = FPathList.indicesNear(at, kOnShape);
-    for (int i : near) {
-        const TVek_Path& s = FPathList.at(i);
-        if (travelsAlong(s) && (isNear(pt, s.StartPt()) || isNear(pt, s.EndPt())))
-            found.push_back(newPoint(&s, FPathList.keyAt(i), pt));
-    }
+    for (int i : shapesEndingNear(pt))
+        found.push_back(newPoint(&FPathList.at(i), FPathList.keyAt(i), pt));
     for (int i : intersectionsAt(pt)) {
         const TIntersection& x = FIntersections.at(i);
         const TVek_Path* p1 = FPathList.findPathByKey(x.Key1);
         const TVek_Path* p2 = FPathList.findPathByKey(x.Key2);
         if (!p1 || !p2 || !travelsAlong(*p1) || !travelsAlong(*p2))
             continue;
-        const auto atEnd = [&](const TVek_Path* s) { return isNear(pt, s->StartPt()) || isNear(pt, s->EndPt()); };
+        const auto atEnd = [&](const TVek_Path* s) { return routeNear(pt, s->StartPt()) || routeNear(pt, s->EndPt()); };
         if (atEnd(p1) && atEnd(p2))
             continue;
         TConnectionPointInfo& c = FPoints.emplace_back();
@@ -242,9 +282,9 @@ std::vector<TConnectionPointInfo*> TVertexNetwork::searchEdgeAndIntersections(TP
     }
     if (!found.empty())
         return found;
-    for (int i : near) {
+    for (int i : FPathList.indicesNear(TRectF(pt.x, pt.y, pt.x, pt.y), kRouteOnShape)) {
         const TVek_Path& s = FPathList.at(i);
-        if (travelsAlong(s) && distanceToOutline(s, pt) <= kOnShape)
+        if (travelsAlong(s) && distanceToOutline(s, pt) <= kRouteOnShape)
             found.push_back(newPoint(&s, FPathList.keyAt(i), pt));
     }
     return found;
@@ -268,7 +308,7 @@ std::vector<TVertexNetwork::TGrowTarget> TVertexNetwork::growTargets(TPointF pt)
         } else {
             // A point inside a shape: both ends are reached directly, the
             // farther one first.
-            const bool endFarther = dist(s->EndPt(), pt) > dist(s->StartPt(), pt);
+            const bool endFarther = routeDistance(s->EndPt(), pt) > routeDistance(s->StartPt(), pt);
             targets.push_back({c, s, c->FKey, endFarther ? s->EndPt() : s->StartPt()});
             targets.push_back({c, s, c->FKey, endFarther ? s->StartPt() : s->EndPt()});
         }
@@ -279,7 +319,7 @@ std::vector<TVertexNetwork::TGrowTarget> TVertexNetwork::growTargets(TPointF pt)
 bool TVertexNetwork::hasIntersectionGoal(std::uint64_t key, TPointF from) const {
     for (int i : FGoalIntersections) {
         const TIntersection& x = FIntersections.at(i);
-        if (x.refersTo(key) && !isNear(x.Point, from))
+        if (x.refersTo(key) && !routeNear(x.Point, from))
             return true;
     }
     return false;
@@ -319,7 +359,7 @@ void TVertexNetwork::dpConnectAddJoints(TPointF start) {
             continue;
         }
         const TGrowTarget t = frame.targets[frame.next++];
-        if (!t.shape || !finite(t.toward))
+        if (!t.shape || !routeFinite(t.toward))
             continue;
         TPointF toward = t.toward;
         if (hasIntersectionGoal(t.key, t.from->FPoint))
@@ -353,10 +393,10 @@ void TVertexNetwork::addToQueue(TRouteVertex* v, const TJointInfo* excluded, TPo
         if (isSamePoint(far, start))
             continue;
         // A parallel copy of the excluded edge on the same shape.
-        if (excluded && ((isNear(excluded->FPoints[0]->FPoint, e->FPoints[0]->FPoint) &&
-                          isNear(excluded->FPoints[1]->FPoint, e->FPoints[1]->FPoint)) ||
-                         (isNear(excluded->FPoints[0]->FPoint, e->FPoints[1]->FPoint) &&
-                          isNear(excluded->FPoints[1]->FPoint, e->FPoints[0]->FPoint))))
+        if (excluded && ((routeNear(excluded->FPoints[0]->FPoint, e->FPoints[0]->FPoint) &&
+                          routeNear(excluded->FPoints[1]->FPoint, e->FPoints[1]->FPoint)) ||
+                         (routeNear(excluded->FPoints[0]->FPoint, e->FPoints[1]->FPoint) &&
+                          routeNear(excluded->FPoints[1]->FPoint, e->FPoints[0]->FPoint))))
             continue;
         TRouteVertex* farVertex = GetVertex(far);
         if (!farVertex)
@@ -377,7 +417,7 @@ void TVertexNetwork::dpProcessQueue(TPointF start) {
         queued.erase(std::find(queued.begin(), queued.end(), pair.joint));
 
         TRouteVertex* a = pair.vertex;
-        TJointInfo* e = const_cast<TJointInfo*>(pair.joint);
+        TJointInfo* e = pair.joint;
         TRouteVertex* n = GetVertex(e->getOpponent(a->FPoint));
         if (!n)
             continue;
@@ -408,11 +448,11 @@ void TVertexNetwork::dpProcessQueue(TPointF start) {
 }
 
 bool TVertexNetwork::dpConnect(TPointF rp1, TPointF rp2) {
-    if (!finite(rp1) || !finite(rp2) || isSamePoint(rp1, rp2))
+    if (!routeFinite(rp1) || !routeFinite(rp2) || isSamePoint(rp1, rp2))
         return false;
     FGoal = rp2;
     for (int i = 0; i < FIntersections.count(); ++i)
-        if (isNear(FIntersections.at(i).Point, rp2))
+        if (routeNear(FIntersections.at(i).Point, rp2))
             FGoalIntersections.push_back(i);
     dpConnectAddJoints(rp1);
     checkJoints();

@@ -95,9 +95,12 @@ private:
         std::uint64_t key;
         TPointF toward;
     };
+    TRouteVertex* vertexAt(TPointF pt) const;
     TRouteVertex* addVertex(TPointF pt);
     TConnectionPointInfo* newPoint(const TVek_Path* shape, std::uint64_t key, TPointF pt);
     std::vector<TConnectionPointInfo*> searchEdgeAndIntersections(TPointF pt);
+    // Document indices of the shapes taking part with an end near pt, in document order.
+    std::vector<int> shapesEndingNear(TPointF pt);
     std::vector<TGrowTarget> growTargets(TPointF pt);
     void dpConnectAddJoints(TPointF from);
     bool hasIntersectionGoal(std::uint64_t key, TPointF from) const;
@@ -116,16 +119,31 @@ private:
     std::deque<TJointInfo> FJoints;
     std::deque<TConnectionPointInfo> FPoints;
 
+public:
+    // A point's cell on the 0.01 mm grid: points of one cell are the same point.
+    struct TCell {
+        long long x = 0, y = 0;
+        bool operator==(const TCell&) const = default;
+    };
+
+private:
+    struct TCellHash {
+        std::size_t operator()(const TCell& c) const {
+            return std::size_t((std::uint64_t(c.x) * 0x9E3779B97F4A7C15ull) ^ std::uint64_t(c.y));
+        }
+    };
     // Look-ups by the point's 0.01 mm grid cell.
-    std::unordered_map<std::uint64_t, TRouteVertex*> FVertexAt;
+    std::unordered_map<TCell, TRouteVertex*, TCellHash> FVertexAt;
     std::unordered_map<const TVek_Path*, std::vector<const TJointInfo*>> FJointsAtShape;  // in order of adding
-    std::unordered_map<std::uint64_t, std::vector<int>> FIntersectionsAt;
+    std::unordered_map<TCell, std::vector<int>, TCellHash> FIntersectionsAt;
+    std::unordered_map<TCell, std::vector<int>, TCellHash> FShapeEnds;  // document indices by end cell
+    bool FEndsIndexed = false;
     bool FIntersectionsIndexed = false;
     std::vector<int> FGoalIntersections;  // entries lying near the goal
 
     struct TQueued {
         TRouteVertex* vertex;
-        const TJointInfo* joint;
+        TJointInfo* joint;
     };
     std::deque<TQueued> FVertexQueue;
     std::unordered_map<const TRouteVertex*, std::vector<const TJointInfo*>> FQueued;

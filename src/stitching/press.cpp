@@ -13,11 +13,11 @@
 // Named, not anonymous: the folder is compiled in batches.
 namespace press_detail {
 
-bool finitePoint(TPointF p) { return std::isfinite(p.x) && std::isfinite(p.y); }
+bool pressFinite(TPointF p) { return std::isfinite(p.x) && std::isfinite(p.y); }
 
-double pointDistance(TPointF a, TPointF b) { return std::hypot(double(a.x) - b.x, double(a.y) - b.y); }
+double pressDistance(TPointF a, TPointF b) { return std::hypot(double(a.x) - b.x, double(a.y) - b.y); }
 
-double distanceToSegment(TPointF p, TPointF a, TPointF b) {
+double pressSegmentDistance(TPointF p, TPointF a, TPointF b) {
     const double dx = double(b.x) - a.x, dy = double(b.y) - a.y;
     const double len2 = dx * dx + dy * dy;
     double t = len2 > 0 ? ((double(p.x) - a.x) * dx + (double(p.y) - a.y) * dy) / len2 : 0.0;
@@ -53,7 +53,7 @@ int nextHoleCount(int blades, int stitchingCount, bool reduceOneBlade) {
 
 QList<TPointF> nextPressCandidates(const TShapeList& shapes, TPointF lastHole, float radius) {
     QList<TPointF> points;
-    if (!(radius > 0.0f) || !finitePoint(lastHole))
+    if (!(radius > 0.0f) || !pressFinite(lastHole))
         return points;
     TVek_Path circle(0, 0, 1.0f, TStrokeDash::Solid, -1);
     circle.drawEllipsePath(lastHole, 2.0f * radius, 2.0f * radius);
@@ -69,7 +69,7 @@ bool isOnIntersection(const QList<TPointF>& points, TPointF pt) {
 }
 
 std::optional<TPressLine> pressLine(TPointF lastHole, TPointF toward, int nextHoleCount, float pitch) {
-    if (!finitePoint(lastHole) || !finitePoint(toward) || !std::isfinite(pitch) || isSamePoint(lastHole, toward))
+    if (!pressFinite(lastHole) || !pressFinite(toward) || !std::isfinite(pitch) || isSamePoint(lastHole, toward))
         return std::nullopt;
     const TDirectionAndAngle d = getDirectionAndAngle(lastHole, toward);
     TPressLine line{d.direction, d.angle, {}};
@@ -88,20 +88,60 @@ TVek_Path makeStitchHole(TPointF center, const TPrickingIronRef& iron, bool inve
     return hole;
 }
 
-std::optional<int> findStitchingHoleNear(const TShapeList& shapes, TPointF pt, float radius, int layer) {
-    if (!finitePoint(pt) || !(radius > 0.0f))
-        return std::nullopt;
-    for (int i : shapes.indicesNear(TRectF(pt.x, pt.y, pt.x, pt.y), radius)) {
+namespace press_detail {
+constexpr float kHoleCell = 8.0f;  // mm; a press looks within half a pitch
+constexpr int kHoleCellLimit = 1 << 24;
+}  // namespace press_detail
+
+int THoleGrid::cellOf(float v) {
+    return int(std::clamp(std::floor(double(v) / kHoleCell), double(-kHoleCellLimit), double(kHoleCellLimit)));
+}
+
+THoleGrid::THoleGrid(const TShapeList& shapes, int layer) {
+    for (int i = 0; i < shapes.count(); ++i) {
         const TVek_Path& s = shapes.at(i);
-        if (s.ShapeType() == shape_kind::Hole && s.LayerID() == layer && pointDistance(s.Center(), pt) < radius)
-            return i;
+        if (s.ShapeType() == shape_kind::Hole && s.LayerID() == layer)
+            add(s.Center(), i);
     }
-    return std::nullopt;
+}
+
+void THoleGrid::add(TPointF centre, int index) {
+    if (!pressFinite(centre))
+        return;
+    cells_[{cellOf(centre.x), cellOf(centre.y)}].push_back({centre, index});
+    ++count_;
+}
+
+std::optional<int> THoleGrid::findNear(TPointF pt, float radius) const {
+    if (!pressFinite(pt) || !(radius > 0.0f))
+        return std::nullopt;
+    std::optional<int> best;
+    const auto look = [&](const std::vector<TEntry>& entries) {
+        for (const TEntry& e : entries)
+            if ((!best || e.index < *best) && pressDistance(e.centre, pt) < radius)
+                best = e.index;
+    };
+    const int x0 = cellOf(pt.x - radius), x1 = cellOf(pt.x + radius);
+    const int y0 = cellOf(pt.y - radius), y1 = cellOf(pt.y + radius);
+    if ((double(x1) - x0 + 1) * (double(y1) - y0 + 1) > double(cells_.size())) {
+        for (const auto& cell : cells_)
+            look(cell.second);
+        return best;
+    }
+    for (int x = x0; x <= x1; ++x)
+        for (int y = y0; y <= y1; ++y)
+            if (const auto it = cells_.find({x, y}); it != cells_.end())
+                look(it->second);
+    return best;
+}
+
+std::optional<int> findStitchingHoleNear(const THoleGrid& holes, TPointF pt, float radius) {
+    return holes.findNear(pt, radius);
 }
 
 std::vector<int> stitchHoleOnPaths(std::span<const TVek_Path* const> shapes, TPointF c, float tolerance) {
     std::vector<int> holding;
-    if (!finitePoint(c))
+    if (!pressFinite(c))
         return holding;
     for (std::size_t i = 0; i < shapes.size(); ++i) {
         const TVek_Path& s = *shapes[i];
@@ -111,7 +151,7 @@ std::vector<int> stitchHoleOnPaths(std::span<const TVek_Path* const> shapes, TPo
             return {int(i)};
         for (const TRectF& piece : s.getIntervals(false)) {
             const TPointF a = piece.topLeft(), b = piece.bottomRight();
-            if (a != b && distanceToSegment(c, a, b) <= tolerance) {
+            if (a != b && pressSegmentDistance(c, a, b) <= tolerance) {
                 holding.push_back(int(i));
                 break;
             }
@@ -125,12 +165,12 @@ std::optional<TPointF> findNearestEndpoint(std::span<const TVek_Path* const> sha
     double bestDistance = INFINITY;
     for (const TVek_Path* s : shapes) {
         const TPointF st = s->StartPt(), ed = s->EndPt();
-        if (!finitePoint(st) || !finitePoint(ed))
+        if (!pressFinite(st) || !pressFinite(ed))
             continue;
         const TRectF box = s->getBoundary();
         if (st == ed && box.right - box.left <= 0.0f && box.bottom - box.top <= 0.0f)
             continue;
-        const double ds = pointDistance(st, pt), de = pointDistance(ed, pt);
+        const double ds = pressDistance(st, pt), de = pressDistance(ed, pt);
         const TPointF nearer = ds < de ? st : ed;
         const double d = std::min(ds, de);
         if (d < bestDistance) {
@@ -145,7 +185,7 @@ std::optional<TPointF> findNearestIntersection(const TIntersections& intersectio
     std::optional<TPointF> best;
     double bestDistance = INFINITY;
     for (const TIntersection& x : intersections) {
-        const double d = pointDistance(x.Point, pt);
+        const double d = pressDistance(x.Point, pt);
         if (d < bestDistance) {
             bestDistance = d;
             best = x.Point;

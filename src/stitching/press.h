@@ -12,7 +12,10 @@
 
 #include <QList>
 
+#include <cstdint>
 #include <optional>
+#include <unordered_map>
+#include <utility>
 #include <span>
 #include <vector>
 
@@ -61,10 +64,41 @@ std::optional<TPressLine> pressLine(TPointF lastHole, TPointF toward, int nextHo
 TVek_Path makeStitchHole(TPointF center, const TPrickingIronRef& iron, bool inverted, float angle,
                          TAlphaColor colour);
 
+// The centres of one layer's stitching holes filed in square cells, so a
+// press finds the hole near each blade position without walking the
+// drawing. (The document's own grid files a hole under a box that reaches
+// to its end point, which holes leave at the origin.)
+class THoleGrid {
+public:
+    THoleGrid() = default;
+    THoleGrid(const TShapeList& shapes, int layer);
+    // A hole just added at that document index.
+    void add(TPointF centre, int index);
+    // The lowest document index of a hole whose centre lies closer than
+    // radius (strictly) to pt.
+    std::optional<int> findNear(TPointF pt, float radius) const;
+    std::size_t count() const { return count_; }
+
+private:
+    struct TEntry {
+        TPointF centre;
+        int index;
+    };
+    struct TCellHash {
+        std::size_t operator()(const std::pair<int, int>& c) const {
+            return std::size_t((std::uint64_t(std::uint32_t(c.first)) << 32) | std::uint32_t(c.second)) *
+                   0x9E3779B97F4A7C15ull;
+        }
+    };
+    static int cellOf(float v);
+    std::unordered_map<std::pair<int, int>, std::vector<TEntry>, TCellHash> cells_;
+    std::size_t count_ = 0;
+};
+
 // The document's index of the first stitching hole on the layer whose centre
-// lies closer than radius (strictly) to pt, found through the document's
-// grid; independent of the view. Nothing when there is none.
-std::optional<int> findStitchingHoleNear(const TShapeList& shapes, TPointF pt, float radius, int layer);
+// lies closer than radius (strictly) to pt, by centre distance alone, so
+// independent of the view. Nothing when there is none.
+std::optional<int> findStitchingHoleNear(const THoleGrid& holes, TPointF pt, float radius);
 
 // The lines, Béziers and arcs among shapes that hold the hole's centre: one
 // with an end on the centre (0.01 mm) ends the search with itself alone;

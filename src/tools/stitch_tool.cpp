@@ -17,12 +17,12 @@
 
 namespace {
 
-constexpr std::uint32_t kShift = 1;
-constexpr TAlphaColor kReachColour = 0xFFADFF2F;  // yellow-green
+constexpr std::uint32_t kShiftHeld = 1;
+constexpr TAlphaColor kReachCircleColour = 0xFFADFF2F;  // yellow-green
 
 // The colour new holes are drawn in: the stitching-hole entry's colour on
 // the current background.
-TAlphaColor holeColour(const TEditorCore& core) {
+TAlphaColor newHoleColour(const TEditorCore& core) {
     return core.style().FPalletList.at(TPalletList::kStitchingHole).GetColor();
 }
 
@@ -61,20 +61,40 @@ const TVertexNetwork* TStitchTool::network(const TEditorCore& core) const {
     return FVertexNetwork && FNetworkRevision == core.document().revision() ? FVertexNetwork.get() : nullptr;
 }
 
-bool TStitchTool::isNearLastStitch(const TEditorCore& core, TPointF holeCentre, float pitch) const {
-    if (FLastStitch == kNoShape)
+namespace {
+
+// The hole of that identifier is still a hole of the document, closer than
+// 1.8 pitches to the point.
+bool lastHoleWithin(const TEditorCore& core, TShapeId id, TPointF holeCentre, float pitch) {
+    if (id == kNoShape)
         return false;
-    const TVek_Path* last = core.document().findPathByID(FLastStitch);
+    const TVek_Path* last = core.document().findPathByID(id);
     if (!last || last->ShapeType() != shape_kind::Hole)
         return false;
     const TPointF c = last->Center();
     return std::hypot(double(c.x) - holeCentre.x, double(c.y) - holeCentre.y) < 1.8 * double(pitch);
 }
 
-std::optional<int> TStitchTool::findStitchingHoleAtScreen(const TEditorCore& core, TPointF screen,
-                                                          float radius) const {
-    return findStitchingHoleNear(core.document(), core.view().screenToReal(screen), radius,
-                                 core.layers().FActiveLayer);
+}  // namespace
+
+bool TStitchTool::isNearLastStitch(const TEditorCore& core, TPointF holeCentre, float pitch) const {
+    return lastHoleWithin(core, FLastStitch, holeCentre, pitch);
+}
+
+const THoleGrid& TStitchTool::holes(const TEditorCore& core) {
+    const std::uint64_t revision = core.document().revision();
+    const int layer = core.layers().FActiveLayer;
+    if (!FHolesValid || FHolesRevision != revision || FHolesLayer != layer) {
+        FHoles = THoleGrid(core.document(), layer);
+        FHolesValid = true;
+        FHolesRevision = revision;
+        FHolesLayer = layer;
+    }
+    return FHoles;
+}
+
+std::optional<int> TStitchTool::findStitchingHoleAtScreen(const TEditorCore& core, TPointF screen, float radius) {
+    return findStitchingHoleNear(holes(core), core.view().screenToReal(screen), radius);
 }
 
 void TStitchTool::updateNextPressCandidates(const TEditorCore& core) {
@@ -98,34 +118,45 @@ bool TStitchTool::stitchWithPrickingIron(TEditorCore& core, TPointF toward, bool
     const TBladeWindow blades =
         bladeWindow(o.FSelectedNumOfBlades, FStitchingCount, false, shiftHeld || FSkipFirstStitch);
     const int layer = core.layers().FActiveLayer;
-    const TAlphaColor colour = holeColour(core);
+    const TAlphaColor colour = newHoleColour(core);
 
+    // The seam moves on only when the press is committed.
+    const THoleGrid& near = holes(core);
     auto press = core.change();
     std::vector<int> made;
+    TShapeId last = FLastStitch;
+    TPointF lastPos = FStitchRealLastPos;
     for (int i = 0; i < int(line->positions.size()); ++i) {
         const TPointF pos = line->positions[i];
         FStitchNextPos = pos + line->direction * pitch;
         FStitchLastDirection = line->direction;
         if (i < blades.first || i > blades.last)
             continue;
-        if (findStitchingHoleNear(core.document(), pos, pitch / 2.0f, layer))
+        if (findStitchingHoleNear(near, pos, pitch / 2.0f))
             continue;
-        const bool linked = isNearLastStitch(core, pos, pitch);
+        const bool linked = lastHoleWithin(core, last, pos, pitch);
         const int index =
             press.add(makeStitchHole(pos, iron, o.FIsInvertedStitchMode, line->angle, colour), layer);
         const int id = core.document().at(index).ID();
         if (linked) {
-            const int last = core.document().indexOfID(FLastStitch);
-            press.edit(index).setPrevStitchID(FLastStitch);
-            press.edit(last).setNextStitchID(id);
+            press.edit(index).setPrevStitchID(last);
+            press.edit(core.document().indexOfID(last)).setNextStitchID(id);
         }
-        FLastStitch = id;
-        FStitchRealLastPos = pos;
+        // The grid follows the holes of this press; it holds again once the
+        // press is committed.
+        FHolesValid = false;
+        FHoles.add(pos, index);
+        last = id;
+        lastPos = pos;
         made.push_back(id);
     }
     if (made.empty())
         return false;  // the change rolls back: no step
     press.commit(made);
+    FHolesValid = true;
+    FHolesRevision = core.document().revision();
+    FLastStitch = last;
+    FStitchRealLastPos = lastPos;
     return true;
 }
 
@@ -156,7 +187,7 @@ bool TStitchTool::click(TEditorCore& core, const TToolClick& click) {
     } else {
         if (o.FSelectedNumOfBlades > 1 || FStitchingCount > 2)
             FSkipFirstStitch = false;
-        stitchWithPrickingIron(core, at, click.shift & kShift);
+        stitchWithPrickingIron(core, at, click.shift & kShiftHeld);
     }
     FStitchIntersections.clear();
     updateNextPressCandidates(core);
@@ -196,9 +227,9 @@ void TStitchTool::pointerMoving(TEditorCore& core, const TPointerEvent& event) {
     const std::optional<TPressLine> line = pressLine(from, m, FNextHoleCnt, ironPitch);
     if (!line)
         return;
-    const TBladeWindow blades =
-        bladeWindow(o.FSelectedNumOfBlades, FStitchingCount, true, (event.shift & kShift) || FSkipFirstStitch);
-    const TAlphaColor colour = holeColour(core);
+    // Shift is read when painting: it may go down without a move.
+    const TBladeWindow blades = bladeWindow(o.FSelectedNumOfBlades, FStitchingCount, true, FSkipFirstStitch);
+    const TAlphaColor colour = newHoleColour(core);
     for (int i = blades.first; i <= blades.last && i < int(line->positions.size()); ++i)
         FPreview.ghostHoles.push_back(
             makeStitchHole(line->positions[i], o.FSelectedPrickingIron, o.FIsInvertedStitchMode, line->angle, colour));
@@ -209,13 +240,16 @@ void TStitchTool::paintPreview(const TEditorCore&, TToolPreviewCanvas& canvas) c
         return;
     canvas.connectionRoute(FPreview.route);
     if (FPreview.reachRadius > 0.0f) {
-        canvas.setPen({kReachColour, 0.8f, TStrokeDash::Solid, kReachColour});
+        canvas.setPen({kReachCircleColour, 0.8f, TStrokeDash::Solid, kReachCircleColour});
         const QPointF c = canvas.toScreen(FPreview.reachCentre);
         const QPointF edge = canvas.toScreen(FPreview.reachCentre + TPointF(FPreview.reachRadius, 0.0f));
         const double r = std::abs(edge.x() - c.x());
         canvas.ellipse(QRectF(c.x() - r, c.y() - r, 2 * r, 2 * r), 1.0f);
     }
-    for (const TVek_Path& hole : FPreview.ghostHoles) {
+    // Shift leaves the first position of the press alone.
+    const std::size_t first = canvas.shiftHeld() && !FSkipFirstStitch ? 1 : 0;
+    for (std::size_t i = first; i < FPreview.ghostHoles.size(); ++i) {
+        const TVek_Path& hole = FPreview.ghostHoles[i];
         canvas.setPen({hole.Color(), 1.5f, hole.Dash(), hole.Color()});
         const QPointF c = canvas.toScreen(hole.Center());
         canvas.fillEllipse(QRectF(c.x() - 3.0, c.y() - 3.0, 6.0, 6.0), 0.6f);

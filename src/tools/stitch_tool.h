@@ -9,6 +9,7 @@
 
 #include "model/shape_ids.h"
 #include "stitching/path_connection.h"
+#include "stitching/press.h"
 #include "tools/editor_state.h"
 #include "tools/tool_table.h"
 
@@ -65,7 +66,7 @@ public:
     bool isNearLastStitch(const TEditorCore& core, TPointF holeCentre, float pitch) const;
     // The document index of a hole on the active layer near the unsnapped
     // model point of a canvas point.
-    std::optional<int> findStitchingHoleAtScreen(const TEditorCore& core, TPointF screen, float radius) const;
+    std::optional<int> findStitchingHoleAtScreen(const TEditorCore& core, TPointF screen, float radius);
 
     // The preview the last pointer move computed.
     struct TPressPreview {
@@ -73,7 +74,7 @@ public:
         std::vector<TVek_Path> route;   // from the pointed vertex back to the seam's start
         TPointF reachCentre;
         float reachRadius = 0.0f;
-        std::vector<TVek_Path> ghostHoles;
+        std::vector<TVek_Path> ghostHoles;  // without Shift: the paint leaves out the first while it is held
     };
     const TPressPreview& preview() const { return FPreview; }
     // The network the last move connected from the seam's start to the
@@ -93,4 +94,10 @@ private:
     std::unique_ptr<TVertexNetwork> FVertexNetwork;
     std::uint64_t FNetworkRevision = 0;  // the document's revision the network was built over
     TPressPreview FPreview;
+    // The active layer's holes, as of a revision of the document.
+    const THoleGrid& holes(const TEditorCore& core);
+    THoleGrid FHoles;
+    bool FHolesValid = false;
+    std::uint64_t FHolesRevision = 0;
+    int FHolesLayer = 0;
 };

@@ -200,3 +200,29 @@ TEST(RouteNetwork, AnEdgeInsideOneFlattenedPieceIsOneStraightPiece) {
     EXPECT_EQ(piece.Data()[1].point, b);
     EXPECT_EQ(piece.Data()[1].kind, TPathPointKind::LineTo);
 }
+
+TEST(RouteNetwork, ALongChainIsWalkedPieceByPiece) {
+    // 200 pieces joined end to end in a zigzag, and beside it a second chain
+    // that touches nothing: far more vertices than a small network holds.
+    Drawing d;
+    TPointF at(0, 0);
+    float length = 0;
+    for (int i = 0; i < 200; ++i) {
+        const TPointF next = at + TPointF(3, i % 2 ? -4.0f : 4.0f);
+        d.add(line(at, next, i + 1));
+        length += 5;
+        at = next;
+    }
+    for (int i = 0; i < 50; ++i)
+        d.add(line({float(i) * 3, 20}, {float(i + 1) * 3, 20}, 1000 + i));
+    d.meet();
+    TVertexNetwork net(d.doc, d.crossings);
+    ASSERT_TRUE(net.dpConnect({0, 0}, at));
+    EXPECT_NEAR(net.endVertex()->FMinDist, length, 0.01f);
+    const std::vector<const TJointInfo*> route = net.routeTo(net.endVertex());
+    ASSERT_EQ(route.size(), 200u);
+    for (std::size_t i = 0; i < route.size(); ++i)
+        EXPECT_EQ(route[i]->FPath->ID(), int(200 - i)) << "step " << i;
+    EXPECT_EQ(net.vertices().size(), 201u) << "the other chain is not reached";
+    EXPECT_FALSE(TVertexNetwork(d.doc, d.crossings).dpConnect({0, 0}, {150, 20}));
+}

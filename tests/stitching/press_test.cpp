@@ -88,20 +88,30 @@ TEST(HoleNear, FindsHolesByCentreOnTheLayer) {
     const int onOther = doc.add(makeStitchHole({10, 0}, diamondIron(), false, 0, 0xFFFFFFFF), 1);
     doc.add(line({0, 0}, {20, 0}, 5), 0);
     const int near = doc.add(makeStitchHole({10.5f, 0}, diamondIron(), false, 0, 0xFFFFFFFF), 0);
-    EXPECT_EQ(findStitchingHoleNear(doc, {10, 0}, 1.0f, 0), near);
-    EXPECT_EQ(findStitchingHoleNear(doc, {10, 0}, 1.0f, 1), onOther);
-    EXPECT_FALSE(findStitchingHoleNear(doc, {10, 0}, 0.5f, 0)) << "closer than the radius, strictly";
-    EXPECT_FALSE(findStitchingHoleNear(doc, {kNaN, 0}, 1.0f, 0));
-    EXPECT_FALSE(findStitchingHoleNear(doc, {2, 0}, 1.0f, 0)) << "the line is no hole";
+    const THoleGrid layer0(doc, 0), layer1(doc, 1);
+    EXPECT_EQ(findStitchingHoleNear(layer0, {10, 0}, 1.0f), near);
+    EXPECT_EQ(findStitchingHoleNear(layer1, {10, 0}, 1.0f), onOther);
+    EXPECT_FALSE(findStitchingHoleNear(layer0, {10, 0}, 0.5f)) << "closer than the radius, strictly";
+    EXPECT_FALSE(findStitchingHoleNear(layer0, {kNaN, 0}, 1.0f));
+    EXPECT_FALSE(findStitchingHoleNear(layer0, {2, 0}, 1.0f)) << "the line is no hole";
+    EXPECT_EQ(layer0.count(), 1u);
 }
 
 TEST(HoleNear, FindsOneAmongManyThroughTheGrid) {
     TShapeList doc;
     for (int i = 0; i < 400; ++i)
         doc.add(makeStitchHole({float(i % 20) * 4.0f, float(i / 20) * 4.0f}, diamondIron(), false, 0, 0xFFFFFFFF), 0);
-    const std::optional<int> found = findStitchingHoleNear(doc, {41, 39}, 2.0f, 0);
+    THoleGrid grid(doc, 0);
+    const std::optional<int> found = findStitchingHoleNear(grid, {41, 39}, 2.0f);
     ASSERT_TRUE(found);
     EXPECT_EQ(doc.at(*found).Center(), TPointF(40, 40));
+    // Of several within the radius, the first in the document; a radius
+    // wider than the grid looks at every cell.
+    EXPECT_EQ(findStitchingHoleNear(grid, {42, 42}, 3.0f), 210);
+    EXPECT_EQ(findStitchingHoleNear(grid, {-500, -500}, 1000.0f), 0);
+    // A hole added later is found where it lies.
+    grid.add({300, 300}, 400);
+    EXPECT_EQ(findStitchingHoleNear(grid, {300.5f, 300}, 1.0f), 400);
 }
 
 TEST(HoleOnPaths, FlagsTheShapesThatHoldTheCentre) {

@@ -16,6 +16,7 @@
 #include "support/test_irons.h"
 #include "tools/editor_core.h"
 #include "tools/stitch_options.h"
+#include "tools/tool_preview.h"
 
 #include <gtest/gtest.h>
 
@@ -26,6 +27,42 @@
 #include <vector>
 
 namespace {
+
+// What a preview drew: the dots at ghost hole centres, the circles, the
+// route's pieces.
+class RecordingPreview : public TToolPreviewCanvas {
+public:
+    RecordingPreview(const TEditorCore& core, bool shift) : core_(core), shift_(shift) {}
+    TPointF pointer() const override { return {}; }
+    bool shiftHeld() const override { return shift_; }
+    QPointF toScreen(TPointF m) const override {
+        const TPointF s = core_.view().realToScreen(m);
+        return {s.x, s.y};
+    }
+    TAlphaColor colour(TPreviewColour) const override { return 0; }
+    QString phrase(const char*, const char* english) const override { return QString::fromLatin1(english); }
+    QString length(double) const override { return {}; }
+    const TPreviewPen& pen() const override { return pen_; }
+    void setPen(const TPreviewPen& p) override { pen_ = p; }
+    void line(QPointF, QPointF, float) override {}
+    void rect(const QRectF&, float) override {}
+    void ellipse(const QRectF& r, float) override { circles.push_back(r); }
+    void fillEllipse(const QRectF& r, float) override { dots.push_back(r.center()); }
+    void outline(const TVek_Path&, float) override { ++outlines; }
+    void label(QPointF, const QString&, int, bool, float) override {}
+    void connectionRoute(const std::vector<TVek_Path>& pieces) override { routePieces += int(pieces.size()); }
+    void onPainter(TFunctionRef<void(QPainter&)>) override {}
+
+    std::vector<QPointF> dots;
+    std::vector<QRectF> circles;
+    int outlines = 0;
+    int routePieces = 0;
+
+private:
+    const TEditorCore& core_;
+    bool shift_;
+    TPreviewPen pen_;
+};
 
 struct Hole {
     float x, y;
@@ -266,4 +303,20 @@ TEST_F(StitchPresses, ThePreviewFollowsThePointerFromState) {
     ASSERT_NE(tool().network(core), nullptr);
     EXPECT_FLOAT_EQ(tool().network(core)->endVertex()->FMinDist, 150.0f);
     EXPECT_TRUE(holes().empty()) << "the preview makes nothing";
+
+    // Painted from that state: the route, the reach circle of 12 mm
+    // (120 pixels) round the start, a dot and outline per ghost hole; Shift
+    // held leaves the first position out.
+    for (bool shift : {false, true}) {
+        RecordingPreview canvas(core, shift);
+        tool().paintPreview(core, canvas);
+        EXPECT_EQ(canvas.routePieces, 2);
+        ASSERT_EQ(canvas.circles.size(), 1u);
+        EXPECT_NEAR(canvas.circles[0].width(), 240.0, 0.01);
+        EXPECT_EQ(canvas.circles[0].center(), QPointF(0, 0));
+        ASSERT_EQ(canvas.dots.size(), shift ? 3u : 4u);
+        EXPECT_EQ(canvas.outlines, int(canvas.dots.size()));
+        // Toward (100, 50): the second position lies 4 mm along that line.
+        EXPECT_NEAR(canvas.dots.front().x(), shift ? 40.0 * 100.0 / std::hypot(100.0, 50.0) : 0.0, 0.01);
+    }
 }
