@@ -4,6 +4,7 @@
 #include "core/version.h"
 #include "io/dxf_r14_writer.h"
 #include "io/export_chain.h"
+#include "io/export_progress.h"
 #include "model/vek_path.h"
 
 #include <charconv>
@@ -167,13 +168,13 @@ void writeDXFTables(std::string& list) {
 void writeDXFFooter(std::string& list) { lines(list, {"0", "ENDSEC", "0", "EOF"}); }
 
 void writeDxfDocument(const TExportPlan& plan, const TExportOptions& options,
-                      TFunctionRef<void(QByteArrayView)> put, const std::function<void(double done)>& progress) {
+                      TFunctionRef<void(QByteArrayView)> put, TProgressReport* progress) {
     const QString layer = QStringLiteral("Layer1");
     std::size_t written = 0;
     const auto itemWritten = [&] {
         constexpr std::size_t kItemsPerReport = 4096;
         if (progress && ++written % kItemsPerReport == 0)
-            progress(double(written) / double(plan.items.size()));
+            progress->report(double(written) / double(plan.items.size()));
     };
     if (options.useDXFR14) {
         TDXFR14Writer writer;

@@ -12,6 +12,7 @@
 class TDXFR14Writer;
 class TVek_Path;
 struct TExportPlan;
+class TProgressReport;
 struct TExportOptions;
 
 // The shapes' DXF writers, in R12 text or through the R14 writer.
@@ -46,4 +47,4 @@ QByteArray dxfDocument(const TExportPlan& plan, const TExportOptions& options);
 // The same bytes handed to put in pieces, in order; progress, when given,
 // hears the part of the items written now and then.
 void writeDxfDocument(const TExportPlan& plan, const TExportOptions& options, TFunctionRef<void(QByteArrayView)> put,
-                      const std::function<void(double done)>& progress = {});
+                      TProgressReport* progress = nullptr);

@@ -114,14 +114,20 @@ std::pair<int, int> TChainList::cellRange(std::uint64_t key) const {
 
 int TChainList::first() const { return FFirst; }
 
-TVek_Path TChainList::take(int position) {
+const TVek_Path& TChainList::take(int position) {
     FAlive[position] = 0;
     --FRemaining;
     while (FFirst < int(FShapes.size()) && !FAlive[FFirst])
         ++FFirst;
-    if (FTurned[position])
-        return std::move(*FTurned[position]);
-    return *FShapes[position];
+    return at(position);
+}
+
+std::vector<std::unique_ptr<TVek_Path>> TChainList::takeTurned() {
+    std::vector<std::unique_ptr<TVek_Path>> turned;
+    for (std::unique_ptr<TVek_Path>& copy : FTurned)
+        if (copy)
+            turned.push_back(std::move(copy));
+    return turned;
 }
 
 TChainList::TJoinable TChainList::joinableOf(const TVek_Path& s) {
@@ -234,7 +240,7 @@ TExportPlan planExport(const TShapeList& document, const TPalletList& palette, c
 
     // One list per group, in the order the groups first appear in the
     // document, then the shapes without a group: all lists lie one after
-    // the other in one array of copies, placed by counting. Shapes that are
+    // the other in one array, placed by counting. Shapes that are
     // left out by kind still widened the bounds; they never join a chain.
     const std::size_t groupCount = listOfGroup.size();
     std::vector<std::size_t> listOf;
@@ -253,7 +259,7 @@ TExportPlan planExport(const TShapeList& document, const TPalletList& palette, c
     for (std::size_t l = 1; l < listStart.size(); ++l)
         listStart[l] += listStart[l - 1];
     const std::size_t listed = listStart.back();
-    // The shapes in list order; copies are made as the pieces are taken.
+    // The shapes in list order; only pieces turned round are copied.
     std::vector<const TVek_Path*> order(listed, nullptr);
     {
         std::vector<std::size_t> next(listStart.begin(), listStart.end() - 1);
@@ -279,25 +285,23 @@ TExportPlan planExport(const TShapeList& document, const TPalletList& palette, c
             ++plan.count;
             if ((!inChain && !next) || !isChainKind(L.at(current))) {
                 ranges.emplace_back(plan.pieces.size(), 1);
-                TVek_Path& alone = plan.pieces.emplace_back(L.take(current));
-                alone.setExportStrokeDashToSVG(options.strokeDash);
-                if (alone.ShapeType() == shape_kind::Hole)
-                    alone.setColor(options.holeColour);
+                plan.pieces.push_back(&L.take(current));
                 continue;
             }
             if (!inChain)
                 chainStart = plan.pieces.size();
             inChain = true;
-            plan.pieces.push_back(L.take(current));
-            plan.pieces.back().setExportStrokeDashToSVG(options.strokeDash);
+            plan.pieces.push_back(&L.take(current));
             if (!next) {
                 ranges.emplace_back(chainStart, plan.pieces.size() - chainStart);
                 inChain = false;
             }
         }
+        for (std::unique_ptr<TVek_Path>& copy : L.takeTurned())
+            plan.turned.push_back(std::move(copy));
     }
     plan.items.reserve(ranges.size());
     for (const auto& [from, size] : ranges)
-        plan.items.push_back({std::span<const TVek_Path>(plan.pieces).subspan(from, size)});
+        plan.items.push_back({TExportPieces(std::span<const TVek_Path* const>(plan.pieces).subspan(from, size))});
     return plan;
 }

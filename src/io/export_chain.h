@@ -3,7 +3,9 @@
 #include "core/geometry_types.h"
 #include "model/vek_path.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <span>
@@ -19,8 +21,11 @@ class TShapeList;
 // lines, Béziers and arcs of one line style joined into chains. The SVG and
 // DXF writers both write such a plan.
 //
-// The plan holds copies: the document is never changed by an export, not
-// even where a chain needs a piece turned round.
+// The plan refers to the document's shapes and copies only the pieces a
+// chain needs turned round: the document is never changed by an export, and
+// a large drawing is not copied to be written. A plan lives no longer than
+// the document it was made of. Writers apply the options' dash choice and
+// hole colour as they write; the pieces keep the document's fields.
 
 // The choices of the export dialog and the window that decide what goes out.
 struct TExportOptions {
@@ -37,11 +42,53 @@ struct TExportOptions {
     bool dxfInvertY = true;           // y times -1 in R12 (R14 always points y up)
 };
 
+// The pieces of one item, read as shapes in order.
+class TExportPieces {
+public:
+    class iterator {
+    public:
+        using iterator_category = std::forward_iterator_tag;
+        using value_type = TVek_Path;
+        using difference_type = std::ptrdiff_t;
+        using pointer = const TVek_Path*;
+        using reference = const TVek_Path&;
+        iterator() = default;
+        explicit iterator(const TVek_Path* const* at) : FAt(at) {}
+        reference operator*() const { return **FAt; }
+        pointer operator->() const { return *FAt; }
+        iterator& operator++() {
+            ++FAt;
+            return *this;
+        }
+        iterator operator++(int) {
+            iterator was = *this;
+            ++FAt;
+            return was;
+        }
+        bool operator==(const iterator&) const = default;
+
+    private:
+        const TVek_Path* const* FAt = nullptr;
+    };
+
+    TExportPieces() = default;
+    explicit TExportPieces(std::span<const TVek_Path* const> pieces) : FPieces(pieces) {}
+    std::size_t size() const { return FPieces.size(); }
+    const TVek_Path& operator[](std::size_t i) const { return *FPieces[i]; }
+    const TVek_Path& front() const { return *FPieces.front(); }
+    const TVek_Path& back() const { return *FPieces.back(); }
+    iterator begin() const { return iterator(FPieces.data()); }
+    iterator end() const { return iterator(FPieces.data() + FPieces.size()); }
+
+private:
+    std::span<const TVek_Path* const> FPieces;
+};
+
 // One element of the output: a shape alone (one piece) or a chain of two or
 // more pieces, each running from where the previous one ends. The pieces
 // lie in the plan that made the item.
 struct TExportItem {
-    std::span<const TVek_Path> pieces;
+    TExportPieces pieces;
     bool isChain() const { return pieces.size() > 1; }
 };
 
@@ -56,7 +103,8 @@ struct TExportPlan {
     TExportPlan& operator=(const TExportPlan&) = delete;
 
     TRectF bounds;  // of every shape that passed the filter, also those left out later, arrow heads included
-    std::vector<TVek_Path> pieces;
+    std::vector<const TVek_Path*> pieces;  // the document's shapes, or copies in `turned`
+    std::vector<std::unique_ptr<TVek_Path>> turned;  // the pieces a chain turned round
     std::vector<TExportItem> items;
     int count = 0;  // shapes written, chain pieces one by one
 };
@@ -80,7 +128,7 @@ bool hasSameStroke(const TVek_Path& a, const TVek_Path& b);
 class TChainList {
 public:
     // The shapes stay where they are: a piece that must be turned round is
-    // copied first, and take() copies the rest.
+    // copied first, and the list keeps the copies until takeTurned().
     explicit TChainList(std::span<const TVek_Path* const> shapes);
 
     bool isEmpty() const { return FRemaining == 0; }
@@ -89,7 +137,10 @@ public:
     const TVek_Path& at(int position) const {
         return FTurned[position] ? *FTurned[position] : *FShapes[position];
     }
-    TVek_Path take(int position);
+    // Leaves the shape out of the list; the piece stays where it lies.
+    const TVek_Path& take(int position);
+    // The copies turned round so far; the pieces taken stay valid.
+    std::vector<std::unique_ptr<TVek_Path>> takeTurned();
 
     // The first piece of the chain that ends at the start of the shape at
     // `position`: walks back over pieces of the same palette entry and stroke

@@ -3,13 +3,14 @@
 #include "core/atomic_file.h"
 #include "core/errors.h"
 #include "io/dxf_export.h"
+#include "io/export_progress.h"
 #include "io/svg_export.h"
 
 #include <QDir>
 
 int exportAsSVGorDXF(const TShapeList& document, const TPalletList& palette, const TExportOptions& options,
                      const QString& fileName, bool countOnly, const QString& format,
-                     const std::function<void(double done)>& progress) {
+                     TProgressReport* progress) {
     const TExportPlan plan = planExport(document, palette, options);
     if (countOnly || plan.count == 0)
         return plan.count;
@@ -18,12 +19,12 @@ int exportAsSVGorDXF(const TShapeList& document, const TPalletList& palette, con
         // written abandons the file before it replaces anything.
         writeFileAtomicallyInPieces(fileName, [&](const FilePieceWriter& write) {
             if (format == QLatin1String("SVG"))
-                writeSvgDocument(plan, options, [&write](QByteArrayView piece) { write(piece); }, progress);
+                writeSvgDocument(plan, options, write, progress);
             else
                 writeDxfDocument(plan, options, write, progress);
         });
         if (progress)
-            progress(1.0);
+            progress->report(1.0);
     } catch (const FormatError& e) {
         throw FileError(QStringLiteral("Cannot write the file \"%1\": %2")
                             .arg(QDir::toNativeSeparators(fileName), e.message()));

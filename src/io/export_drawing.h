@@ -4,10 +4,10 @@
 
 #include <QString>
 
-#include <functional>
 
 class TShapeList;
 class TPalletList;
+class TProgressReport;
 
 // Exports the document as one file in the given format ("SVG"; any other
 // text means DXF) and returns how many shapes were written, chain pieces
@@ -19,4 +19,4 @@ class TPalletList;
 // (0 to 1) as the shapes go out.
 int exportAsSVGorDXF(const TShapeList& document, const TPalletList& palette, const TExportOptions& options,
                      const QString& fileName, bool countOnly, const QString& format,
-                     const std::function<void(double done)>& progress = {});
+                     TProgressReport* progress = nullptr);

@@ -3,13 +3,27 @@
 #include <algorithm>
 #include <cmath>
 
-TProgressGate::TProgressGate(Show show, Clock clock)
-    : FShow(std::move(show)), FClock(std::move(clock)), FStart(FClock()) {}
+namespace {
+
+class SteadyClock final : public TProgressGate::Clock {
+public:
+    std::chrono::steady_clock::time_point now() const override { return std::chrono::steady_clock::now(); }
+};
+
+}  // namespace
+
+const TProgressGate::Clock& TProgressGate::steadyClock() {
+    static const SteadyClock clock;
+    return clock;
+}
+
+TProgressGate::TProgressGate(Display& display, std::chrono::milliseconds delay, const Clock& clock)
+    : FDisplay(display), FClock(clock), FDelay(delay), FStart(clock.now()) {}
 
 void TProgressGate::report(double done) {
     const int percent = int(std::floor(std::clamp(done, 0.0, 1.0) * 100.0));
-    if (percent == FShown || FClock() - FStart < std::chrono::seconds(1))
+    if (percent == FShown || FClock.now() - FStart < FDelay)
         return;
     FShown = percent;
-    FShow(percent);
+    FDisplay.showProgress(percent);
 }

@@ -1,25 +1,52 @@
 #pragma once
 
 #include <chrono>
-#include <functional>
+
+// Hears how much of a long file operation is done: 0 to 1.
+class TProgressReport {
+public:
+    virtual void report(double done) = 0;
+
+protected:
+    ~TProgressReport() = default;
+};
 
 // Passes a long file operation's progress on to the window: nothing while
-// the operation is younger than a second, so quick ones show no flicker,
-// then each time the whole percentage changes.
-class TProgressGate {
+// the operation is younger than the delay (a second), so quick ones show no
+// flicker, then each time the whole percentage changes.
+class TProgressGate final : public TProgressReport {
 public:
-    using Clock = std::function<std::chrono::steady_clock::time_point()>;
-    using Show = std::function<void(int percent)>;
+    // Where the percentage goes.
+    class Display {
+    public:
+        virtual void showProgress(int percent) = 0;
 
-    explicit TProgressGate(Show show, Clock clock = [] { return std::chrono::steady_clock::now(); });
+    protected:
+        ~Display() = default;
+    };
+    // The time the gate reads.
+    class Clock {
+    public:
+        virtual std::chrono::steady_clock::time_point now() const = 0;
 
-    // done: the part of the work done, 0 to 1.
-    void report(double done);
+    protected:
+        ~Clock() = default;
+    };
+    static const Clock& steadyClock();
+    static constexpr std::chrono::milliseconds kDelay{1000};
+
+    explicit TProgressGate(Display& display, std::chrono::milliseconds delay = kDelay,
+                           const Clock& clock = steadyClock());
+    TProgressGate(const TProgressGate&) = delete;
+    TProgressGate& operator=(const TProgressGate&) = delete;
+
+    void report(double done) override;
     bool hasShown() const { return FShown >= 0; }
 
 private:
-    Show FShow;
-    Clock FClock;
+    Display& FDisplay;
+    const Clock& FClock;
+    std::chrono::milliseconds FDelay;
     std::chrono::steady_clock::time_point FStart;
     int FShown = -1;
 };

@@ -2,6 +2,7 @@
 #include "io/project_file_pieces.h"
 
 #include "i18n/messages.h"
+#include "io/export_progress.h"
 #include "core/atomic_file.h"
 #include "core/mapped_file.h"
 #include "model/draw_pallet.h"
@@ -112,7 +113,7 @@ constexpr int kPiecesAhead = 2;
 // pieces per thread are made ahead of the one put (a slow disk holds the
 // threads back). An error of any piece (a value without JSON
 // form) is thrown before put sees that piece.
-void writeShapesText(const TShapeList& doc, TFunctionRef<void(QByteArrayView)> put) {
+void writeShapesText(const TShapeList& doc, TFunctionRef<void(QByteArrayView)> put, TProgressReport* progress) {
     const int n = doc.count();
     auto writeRange = [&doc](int from, int to) {
         JsonTextBlocks text;
@@ -134,22 +135,26 @@ void writeShapesText(const TShapeList& doc, TFunctionRef<void(QByteArrayView)> p
     }
     const int perPiece = std::clamp(n / threads, kShapesPerThread, kShapesPerPiece);
     const int pieces = (n + perPiece - 1) / perPiece;
-    bool handedAny = false;
+    int handed = 0;
     makePiecesInOrder<JsonTextBlocks>(
         pieces, threads, kPiecesAhead * threads,
         [&](int p) { return writeRange(p * perPiece, std::min(n, (p + 1) * perPiece)); },
         [&](const JsonTextBlocks& text) {
-            if (handedAny)
+            if (handed > 0)
                 put(QByteArrayView(","));
-            handedAny = true;
             hand(text);
+            if (progress)
+                progress->report(double(++handed) / double(pieces));
+            else
+                ++handed;
         });
 }
 
 // The file's bytes in order: the file around an empty shape array, which
 // receives the shapes' text. The key cannot occur earlier: quotation marks
 // inside texts are written with a backslash.
-void writeProjectText(const TShapeList& doc, const TBackdropList& backdrops, TFunctionRef<void(QByteArrayView)> put) {
+void writeProjectText(const TShapeList& doc, const TBackdropList& backdrops, TFunctionRef<void(QByteArrayView)> put,
+                      TProgressReport* progress = nullptr) {
     TShapeList frame;
     frame.copyLayersFrom(doc);
     frame.setMemo(doc.Memo());
@@ -160,7 +165,7 @@ void writeProjectText(const TShapeList& doc, const TBackdropList& backdrops, TFu
     Q_ASSERT(at >= 0);
     const qsizetype cut = at + kEmptyShapes.size() - 1;
     put(QByteArrayView(around).first(cut));
-    writeShapesText(doc, put);
+    writeShapesText(doc, put, progress);
     put(QByteArrayView(around).sliced(cut));
 }
 
@@ -172,12 +177,14 @@ QByteArray projectFileBytes(const TShapeList& doc, const TBackdropList& backdrop
     return text.toByteArray();
 }
 
-void saveProject(const QString& path, const TShapeList& doc, const TBackdropList& backdrops) {
+void saveProject(const QString& path, const TShapeList& doc, const TBackdropList& backdrops,
+                 TProgressReport* progress) {
     // What killed saves left beside the project goes first.
     removeStaleTemporaryFilesBeside(path);
     // The bytes go to the temporary file as they are made; the target is
     // replaced only once all of them were written.
-    writeFileAtomicallyInPieces(path, [&](const FilePieceWriter& write) { writeProjectText(doc, backdrops, write); });
+    writeFileAtomicallyInPieces(path,
+                                [&](const FilePieceWriter& write) { writeProjectText(doc, backdrops, write, progress); });
 }
 
 // ---- Reading ------------------------------------------------------------------------
@@ -365,6 +372,10 @@ struct StreamedShapes {
     std::exception_ptr error;
 };
 
+// The part of a read's progress that streaming the shapes takes; the rest is
+// putting the document together, its intersections the most of it.
+constexpr double kShareOfStreaming = 0.8;
+
 // Shapes whose texts are taken before they are read, on several threads:
 // only their texts and read shapes are held, so a batch may be large, and
 // the threads wait for one another once a batch.
@@ -406,7 +417,7 @@ private:
 // NotJson on this thread, so that Qt decides for the whole file. After the
 // first element that fails the rest is only checked.
 void streamShapes(jsonstream::od::value array, const TProjectReadContext& context, StreamedShapes& out,
-                  ReadPast& readPast) {
+                  ReadPast& readPast, QByteArrayView bytes) {
     out = {};
     if (!jsonstream::isArray(array)) {
         jsonstream::skip(array, 2);
@@ -486,8 +497,11 @@ void streamShapes(jsonstream::od::value array, const TProjectReadContext& contex
             flush();
             // Every value read so far has been taken into shapes.
             const char* here = nullptr;
-            if (element.current_location().get(here) == simdjson::SUCCESS)
+            if (element.current_location().get(here) == simdjson::SUCCESS) {
                 readPast.upTo(here);
+                if (context.progress && here >= bytes.data() && here <= bytes.data() + bytes.size())
+                    context.progress->report(kShareOfStreaming * double(here - bytes.data()) / double(bytes.size()));
+            }
         }
     });
     flush();
@@ -510,7 +524,7 @@ StreamedProject streamProject(const QByteArray& bytes, std::size_t readableAfter
         std::map<std::string, QByteArray, std::less<>> parts;
         jsonstream::forEachField(root, 1, [&](std::string_view key, jsonstream::od::value value) {
             if (key == "shapes") {
-                streamShapes(value, context, project.shapes, readPast ? *readPast : none);
+                streamShapes(value, context, project.shapes, readPast ? *readPast : none, bytes);
             } else if (key == "meta" || key == "layers" || key == "backdrops" || key == "printareas") {
                 const std::string_view json = jsonstream::rawJson(value, 2);
                 if (key != "backdrops" && qsizetype(json.size()) > kMaxSmallPartBytes)
@@ -664,7 +678,11 @@ TProject readProjectObject(const QJsonObject& root, StreamedShapes&& streamed, c
         r.shape.reset();
     }
     shapes.clear();
+    if (context.progress)
+        context.progress->report(kShareOfStreaming);
     addIntersectionsInDocumentOrder(doc, project.intersections);
+    if (context.progress)
+        context.progress->report(1.0);
 
     project.backdrops = readBackdrops(root, fileName, context);
     readPrintPages(root, doc);

@@ -17,6 +17,7 @@
 #include <vector>
 
 class TPalletList;
+class TProgressReport;
 
 // The project file (".vekc"): one JSON object in one line,
 //   {"meta": {"file_type": "TesvanoCAD", "version": ..., "memo": ...},
@@ -35,8 +36,9 @@ QByteArray projectFileBytes(const TShapeList& doc, const TBackdropList& backdrop
 // Writes atomically: the previous file stays whole unless every byte of the
 // new one was written. Throws FileError (cannot write) or FormatError (a
 // value that has no JSON form, such as a NaN coordinate) before anything on
-// disk changed.
-void saveProject(const QString& path, const TShapeList& doc, const TBackdropList& backdrops);
+// disk changed. progress, when given, hears the part of the shapes written.
+void saveProject(const QString& path, const TShapeList& doc, const TBackdropList& backdrops,
+                 TProgressReport* progress = nullptr);
 
 // ---- Reading --------------------------------------------------------------
 
@@ -54,10 +56,11 @@ private:
 };
 
 // What the reader takes at most. A project is text, so these leave room for
-// drawings far beyond any pattern sheet; anything larger is refused before
-// it is read (the file) or before it reaches the window (a text, which the
-// memo box or the canvas would spend minutes laying out).
-inline constexpr qint64 kMaxProjectFileBytes = qint64(1) << 30;
+// drawings far beyond any pattern sheet (a million shapes take some 3 GB);
+// anything larger is refused before it is read (the file) or before it
+// reaches the window (a text, which the memo box or the canvas would spend
+// minutes laying out). The stream parser takes documents below 4 GiB.
+inline constexpr qint64 kMaxProjectFileBytes = (qint64(4) << 30) - (qint64(1) << 20);
 // Characters of the memo, a layer name, or a shape's text, name or font.
 inline constexpr qsizetype kMaxProjectTextLength = qsizetype(1) << 20;
 
@@ -87,6 +90,8 @@ struct TProjectReadContext {
     // A tracing image stored without its picture, loaded from storedPath (or
     // from the project's folder); nullptr when there is none.
     std::function<std::shared_ptr<TBackdrop>(const QString& projectFile, const QString& storedPath)> loadBackdropImage;
+    // Hears the part of the file read, now and then.
+    TProgressReport* progress = nullptr;
 };
 
 // A project as read, ready to replace the window's state.

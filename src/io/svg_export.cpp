@@ -2,10 +2,12 @@
 
 #include "core/version.h"
 #include "io/export_chain.h"
+#include "io/export_progress.h"
 #include "geometry/geometry_routines.h"
 #include "model/vek_path.h"
 
 #include <cmath>
+#include <span>
 #include <vector>
 
 namespace {
@@ -57,30 +59,18 @@ void strokeAttributes(TSvgXmlWriter& xml, TAlphaColor colour, float thickness) {
     fixedAttribute(xml, "stroke-width", double(thickness) * 0.1);
 }
 
-void outlinePath(TSvgXmlWriter& xml, const TVek_Path& shape) {
-    xml.startElement("path");
-    xml.attribute("d", shape.pathText());
-    xml.attribute("fill", "none");
-    setDashArrayForSVG(xml, shape);
-}
+// How a shape goes out where the export's choices stand in for its own
+// fields: whether its dash is written, and its stroke colour.
+struct TSvgLook {
+    bool dash = false;
+    TAlphaColor colour = 0;
+};
 
-void circle(TSvgXmlWriter& xml, TPointF centre, const std::string& radius) {
-    xml.startElement("circle");
-    fixedAttribute(xml, "cx", centre.x);
-    fixedAttribute(xml, "cy", centre.y);
-    xml.attribute("r", radius);
-    xml.attribute("fill", "none");
-}
+TSvgLook ownLook(const TVek_Path& shape) { return {shape.ExportStrokeDashToSVG(), shape.Color()}; }
 
-}  // namespace
-
-QString exportFixed(double value, int decimals) { return QString::fromStdString(fixedText(value, decimals)); }
-
-void setDashArrayForSVG(TSvgXmlWriter& xml, const TVek_Path& shape) {
-    if (!shape.ExportStrokeDashToSVG())
-        return;
+void dashArray(TSvgXmlWriter& xml, TStrokeDash dash) {
     const char* pattern = nullptr;
-    switch (shape.Dash()) {
+    switch (dash) {
     case TStrokeDash::Dash:
         pattern = "3 1";
         break;
@@ -98,6 +88,32 @@ void setDashArrayForSVG(TSvgXmlWriter& xml, const TVek_Path& shape) {
         return;
     }
     xml.attribute("stroke-dasharray", pattern);
+}
+
+// A "path" element's start: its data, no fill, the dash when it is written.
+void pathElement(TSvgXmlWriter& xml, const auto& d, const TVek_Path& shape, TSvgLook look) {
+    xml.startElement("path");
+    xml.attribute("d", d);
+    xml.attribute("fill", "none");
+    if (look.dash)
+        dashArray(xml, shape.Dash());
+}
+
+void circle(TSvgXmlWriter& xml, TPointF centre, const std::string& radius) {
+    xml.startElement("circle");
+    fixedAttribute(xml, "cx", centre.x);
+    fixedAttribute(xml, "cy", centre.y);
+    xml.attribute("r", radius);
+    xml.attribute("fill", "none");
+}
+
+}  // namespace
+
+QString exportFixed(double value, int decimals) { return QString::fromStdString(fixedText(value, decimals)); }
+
+void setDashArrayForSVG(TSvgXmlWriter& xml, const TVek_Path& shape) {
+    if (shape.ExportStrokeDashToSVG())
+        dashArray(xml, shape.Dash());
 }
 
 void appendSvgPathPiece(std::string& out, const TVek_Path& shape, bool Skip_M) {
@@ -137,7 +153,10 @@ QString ToSVG_path(const TVek_Path& shape, bool Skip_M) {
     return QString::fromStdString(text);
 }
 
-void addToSVG(TSvgXmlWriter& xml, const TVek_Path& shape, bool ConvertHolesToDots, float DotSize) {
+namespace {
+
+void addShapeToSVG(TSvgXmlWriter& xml, const TVek_Path& shape, bool ConvertHolesToDots, float DotSize,
+                   TSvgLook look) {
     const QString& kind = shape.ShapeType();
     if (kind == shape_kind::Line) {
         xml.startElement("line");
@@ -145,16 +164,23 @@ void addToSVG(TSvgXmlWriter& xml, const TVek_Path& shape, bool ConvertHolesToDot
         fixedAttribute(xml, "y1", shape.StartPt().y);
         fixedAttribute(xml, "x2", shape.EndPt().x);
         fixedAttribute(xml, "y2", shape.EndPt().y);
-        setDashArrayForSVG(xml, shape);
-    } else if (kind == shape_kind::Bezier) {
+        if (look.dash)
+            dashArray(xml, shape.Dash());
+    } else if (kind == shape_kind::Bezier || kind == shape_kind::Arc) {
+        // A single cubic for a half circle strays 1.8 % of the radius from
+        // it; an arc goes out in pieces of at most 90 degrees, within 0.03 %.
+        std::vector<TVek_Path> arcPieces;
+        if (kind == shape_kind::Arc)
+            arcPieces = arcAsCubics(shape);
+        const std::span<const TVek_Path> cubics =
+            kind == shape_kind::Arc ? std::span<const TVek_Path>(arcPieces) : std::span<const TVek_Path>(&shape, 1);
         std::string d = "M";
-        appendPair(d, shape.StartPt(), 3);
-        d += ' ';
-        appendCubic(d, shape, 3);
-        xml.startElement("path");
-        xml.attribute("d", d);
-        xml.attribute("fill", "none");
-        setDashArrayForSVG(xml, shape);
+        appendPair(d, cubics.front().StartPt(), 3);
+        for (const TVek_Path& p : cubics) {
+            d += ' ';
+            appendCubic(d, p, 3);
+        }
+        pathElement(xml, d, shape, look);
     } else if (kind == shape_kind::Ellipse) {
         if (shape.Width() == shape.Height()) {
             circle(xml, shape.Center(), fixedText(double(shape.Width()) / 2.0, 3));
@@ -167,31 +193,24 @@ void addToSVG(TSvgXmlWriter& xml, const TVek_Path& shape, bool ConvertHolesToDot
             fixedAttribute(xml, "ry", double(shape.Height()) / 2.0);
             xml.attribute("fill", "none");
         }
-        setDashArrayForSVG(xml, shape);
-    } else if (kind == shape_kind::Arc) {
-        // A single cubic for a half circle strays 1.8 % of the radius from
-        // it; pieces of at most 90 degrees stay within 0.03 %.
-        const std::vector<TVek_Path> pieces = arcAsCubics(shape);
-        std::string d = "M";
-        appendPair(d, pieces.front().StartPt(), 3);
-        for (const TVek_Path& p : pieces) {
-            d += ' ';
-            appendCubic(d, p, 3);
-        }
-        xml.startElement("path");
-        xml.attribute("d", d);
-        xml.attribute("fill", "none");
-        setDashArrayForSVG(xml, shape);
+        if (look.dash)
+            dashArray(xml, shape.Dash());
     } else if (kind == shape_kind::Dot || (kind == shape_kind::Hole && ConvertHolesToDots)) {
         circle(xml, shape.Center(), fixedText(DotSize, 2));
     } else if (kind == shape_kind::Hole || kind == shape_kind::Text || kind == shape_kind::Other) {
-        outlinePath(xml, shape);
+        pathElement(xml, shape.pathText(), shape, look);
     } else {
         return;
     }
-    strokeAttributes(xml, shape.Color(), shape.Thickness());
+    strokeAttributes(xml, look.colour, shape.Thickness());
     xml.endElement();
     addArrowHeadsToSVG(xml, shape);
+}
+
+}  // namespace
+
+void addToSVG(TSvgXmlWriter& xml, const TVek_Path& shape, bool ConvertHolesToDots, float DotSize) {
+    addShapeToSVG(xml, shape, ConvertHolesToDots, DotSize, ownLook(shape));
 }
 
 void addArrowHeadsToSVG(TSvgXmlWriter& xml, const TVek_Path& shape) {
@@ -246,29 +265,41 @@ void createSVGRoot(TSvgXmlWriter& xml, const TRectF& bounds) {
                                 .toStdString());
 }
 
-void writeSvgDocument(const TExportPlan& plan, const TExportOptions& options, TSvgXmlWriter::Sink sink,
-                      const std::function<void(double done)>& progress) {
-    TSvgXmlWriter xml(std::move(sink));
+void writeSvgDocument(const TExportPlan& plan, const TExportOptions& options, TFunctionRef<void(QByteArrayView)> put,
+                      TProgressReport* progress) {
+    class Forward final : public TSvgXmlWriter::Sink {
+    public:
+        explicit Forward(TFunctionRef<void(QByteArrayView)> put) : FPut(put) {}
+        void put(QByteArrayView piece) override { FPut(piece); }
+
+    private:
+        TFunctionRef<void(QByteArrayView)> FPut;
+    } sink(put);
+    TSvgXmlWriter xml(sink);
     xml.startDocument();
     createSVGRoot(xml, plan.bounds);
     xml.startElement("g");
+    // The plan's pieces keep the document's fields: the export's choices of
+    // dash and hole colour are applied here.
+    const auto lookOf = [&options](const TVek_Path& shape) {
+        return TSvgLook{options.strokeDash,
+                        shape.ShapeType() == shape_kind::Hole ? options.holeColour : shape.Color()};
+    };
     std::string d;
     std::size_t written = 0;
     for (const TExportItem& item : plan.items) {
         if (progress && ++written % kItemsPerReport == 0)
-            progress(double(written) / double(plan.items.size()));
+            progress->report(double(written) / double(plan.items.size()));
         if (!item.isChain()) {
-            addToSVG(xml, item.pieces.front(), options.holesAsDots, options.dotRadius);
+            const TVek_Path& shape = item.pieces.front();
+            addShapeToSVG(xml, shape, options.holesAsDots, options.dotRadius, lookOf(shape));
             continue;
         }
         d.clear();
         for (std::size_t i = 0; i < item.pieces.size(); ++i)
             appendSvgPathPiece(d, item.pieces[i], i > 0);
         const TVek_Path& last = item.pieces.back();
-        xml.startElement("path");
-        xml.attribute("d", d);
-        xml.attribute("fill", "none");
-        setDashArrayForSVG(xml, last);
+        pathElement(xml, d, last, lookOf(last));
         xml.attribute("stroke", chainStrokeColour(last.Color()));
         fixedAttribute(xml, "stroke-width", double(last.Thickness()) * 0.1);
         xml.endElement();

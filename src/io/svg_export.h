@@ -1,11 +1,11 @@
 #pragma once
 
 #include "core/geometry_types.h"
+#include "core/function_ref.h"
 #include "io/svg_export_xml.h"
 
 #include <QString>
 
-#include <functional>
 #include <string>
 
 class TVek_Path;
@@ -66,14 +66,17 @@ inline const QString kSvgNamespace = QStringLiteral("http://www.w3.org/2000/svg"
 
 struct TExportPlan;
 struct TExportOptions;
+class TProgressReport;
 
 // The whole SVG document of an export plan, as UTF-8 bytes: the root sized
-// to the plan's bounds, one "g" holding every item; a lone shape through
-// addToSVG, a chain as one "path" of its pieces' ToSVG_path texts in the
+// to the plan's bounds, one "g" holding every item; a lone shape as addToSVG
+// writes it, a chain as one "path" of its pieces' ToSVG_path texts in the
 // style of its last piece ("stroke" as "#RRGGBB"), then the arrow heads of
-// its pieces. Throws FormatError for a coordinate that is not finite.
+// its pieces. The options' strokeDash stands for every shape's
+// ExportStrokeDashToSVG, and holes take holeColour. Throws FormatError for a
+// coordinate that is not finite.
 QByteArray svgDocument(const TExportPlan& plan, const TExportOptions& options);
-// The same bytes handed to sink in pieces as they are made; progress, when
+// The same bytes handed to put in pieces as they are made; progress, when
 // given, hears the part of the items written now and then.
-void writeSvgDocument(const TExportPlan& plan, const TExportOptions& options, TSvgXmlWriter::Sink sink,
-                      const std::function<void(double done)>& progress = {});
+void writeSvgDocument(const TExportPlan& plan, const TExportOptions& options, TFunctionRef<void(QByteArrayView)> put,
+                      TProgressReport* progress = nullptr);

@@ -20,10 +20,14 @@ void appendFixed(std::string& out, double value, int decimals) {
     out.append(buffer, std::size_t(result.ptr - buffer));
 }
 
-TSvgXmlWriter::TSvgXmlWriter(Sink sink) : FSink(std::move(sink)) { FText.reserve(kPieceSize + 4096); }
+TSvgXmlWriter::TSvgXmlWriter(Sink& sink) : FSink(sink) { FText.reserve(kPieceSize + 4096); }
 
-TSvgXmlWriter::TSvgXmlWriter(QByteArray& bytes)
-    : FSink([&bytes](QByteArrayView piece) { bytes.append(piece); }) {}
+TSvgXmlWriter::TSvgXmlWriter(QByteArray& bytes) : FAppend(&bytes), FSink(FAppend) {}
+
+void TSvgXmlWriter::handOn() {
+    FSink.put(QByteArrayView(FText.data(), qsizetype(FText.size())));
+    FText.clear();
+}
 
 void TSvgXmlWriter::startDocument() { FText += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"; }
 
@@ -126,13 +130,10 @@ void TSvgXmlWriter::endDocument() {
     while (!FOpen.empty())
         endElement();
     FText += '\n';
-    FSink(QByteArrayView(FText.data(), qsizetype(FText.size())));
-    FText.clear();
+    handOn();
 }
 
 void TSvgXmlWriter::handOnWhenFull() {
-    if (FText.size() < kPieceSize)
-        return;
-    FSink(QByteArrayView(FText.data(), qsizetype(FText.size())));
-    FText.clear();
+    if (FText.size() >= kPieceSize)
+        handOn();
 }

@@ -4,7 +4,6 @@
 #include <QByteArrayView>
 #include <QString>
 
-#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,12 +16,22 @@
 // its whole text, nor re-encodes each attribute on the way.
 class TSvgXmlWriter {
 public:
-    using Sink = std::function<void(QByteArrayView piece)>;
+    // Where the pieces go, in order.
+    class Sink {
+    public:
+        virtual void put(QByteArrayView piece) = 0;
+
+    protected:
+        ~Sink() = default;
+    };
 
     // The pieces go to sink, in order; the last ones when the document ends.
-    explicit TSvgXmlWriter(Sink sink);
+    // The sink outlives the writer.
+    explicit TSvgXmlWriter(Sink& sink);
     // Everything is appended to bytes.
     explicit TSvgXmlWriter(QByteArray& bytes);
+    TSvgXmlWriter(const TSvgXmlWriter&) = delete;
+    TSvgXmlWriter& operator=(const TSvgXmlWriter&) = delete;
 
     // The declaration: version 1.0, UTF-8.
     void startDocument();
@@ -45,7 +54,19 @@ private:
     void escaped(std::string_view text);
     void handOnWhenFull();
 
-    Sink FSink;
+    void handOn();
+
+    // The sink of a writer that appends to a byte array.
+    class AppendTo final : public Sink {
+    public:
+        explicit AppendTo(QByteArray* bytes) : FBytes(bytes) {}
+        void put(QByteArrayView piece) override { FBytes->append(piece); }
+
+    private:
+        QByteArray* FBytes;
+    };
+    AppendTo FAppend{nullptr};
+    Sink& FSink;
     std::string FText;
     std::vector<std::string> FOpen;
     bool FInStartTag = false;

@@ -90,12 +90,21 @@ void TfrmTesvano::actExportAsSVGExecute(const QAction* Sender) {
         // progress in the status bar once it has taken a second.
         FLink.setBusyCursor(true);
         const auto restore = qScopeGuard([this] { FLink.setBusyCursor(false); });
-        TProgressGate progress([this, &format](int percent) {
-            FStatusBar.lblStatus->setText(QStringLiteral("%1 export: %2 %").arg(format).arg(percent));
-            FStatusBar.lblStatus->repaint();
-        });
+        class StatusBarProgress final : public TProgressGate::Display {
+        public:
+            StatusBarProgress(QLabel& label, const QString& format) : FLabel(label), FFormat(format) {}
+            void showProgress(int percent) override {
+                FLabel.setText(QStringLiteral("%1 export: %2 %").arg(FFormat).arg(percent));
+                FLabel.repaint();
+            }
+
+        private:
+            QLabel& FLabel;
+            const QString& FFormat;
+        } shown(*FStatusBar.lblStatus, format);
+        TProgressGate progress(shown, FServiceSteps->fileProgressDelay());
         count = exportAsSVGorDXF(FCore.document(), FCore.style().FPalletList, exportOptions, fileName, false, format,
-                                 [&progress](double done) { progress.report(done); });
+                                 &progress);
     }
     if (count == 0) {
         nothingToExport();

@@ -50,6 +50,18 @@ void TfrmTesvano::connectProjectActions() {
 
 void TWindowLink::showProjectName(const QString& fileName) { FWindow.updateWindowCaption(fileName); }
 
+// Shown at once: the user-interface thread is busy with the file until it ends.
+void TWindowLink::showFileProgress(TFileWork work, int percent) {
+    const QString text = work == TFileWork::Opening
+                             ? FWindow.FLanguage->text(QStringLiteral("OpeningProgress"), QStringLiteral("Opening: %1 %"))
+                             : FWindow.FLanguage->text(QStringLiteral("SavingProgress"), QStringLiteral("Saving: %1 %"));
+    FWindow.FStatusBar.lblStatus->setText(text.arg(percent));
+    FWindow.FStatusBar.showsCursor = false;
+    FWindow.FStatusBar.lblStatus->repaint();
+}
+
+std::chrono::milliseconds TWindowLink::fileProgressDelay() const { return FWindow.FServiceSteps->fileProgressDelay(); }
+
 std::optional<QString> TWindowLink::typedMemo() const {
     if (!FWindow.FProjectMemo)
         return std::nullopt;

@@ -4,6 +4,7 @@
 
 #include "mainwindow/canvas_controller.h"
 #include "mainwindow/main_window.h"
+#include "io/export_progress.h"
 #include "tools/autosave.h"
 #include "tools/project_commands.h"
 #include "widgets/documents_window.h"
@@ -42,3 +43,5 @@ bool TMainWindowServices::recoverAutoSave() { return FWindow->FAutoSave->recover
 void TMainWindowServices::deleteAutoSaveFile() { FWindow->FAutoSave->deleteAutoSaveFile(); }
 
 void TMainWindowServices::fitView() { FWindow->canvasController().fitViewToDocument(); }
+
+std::chrono::milliseconds TMainWindowServices::fileProgressDelay() { return TProgressGate::kDelay; }

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <chrono>
 #include <optional>
 #include <vector>
 
@@ -44,6 +45,10 @@ public:
 
     // Fit all, on a canvas that has a size.
     virtual void fitView();
+
+    // How long opening, saving or exporting runs before the status bar
+    // shows its progress: a second.
+    virtual std::chrono::milliseconds fileProgressDelay();
 
     // Tools beyond the program's own: each row gets a button after the
     // others and, with a panel factory and a page name, its page of options.

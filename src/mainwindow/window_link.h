@@ -27,6 +27,8 @@ public:
     void showStatus(const QString& text) override;
     void showCursorStatus(const QString& text) override;
     void setBusyCursor(bool busy) override;
+    void showFileProgress(TFileWork work, int percent) override;
+    std::chrono::milliseconds fileProgressDelay() const override;
     QDateTime now() const override;
     Prompts& prompts() override;
     void historyChanged() override;

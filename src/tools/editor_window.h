@@ -2,6 +2,7 @@
 
 #include "core/geometry_types.h"
 #include "core/length_format.h"
+#include "io/export_progress.h"
 #include "model/shape_ids.h"
 #include "tools/dimension_tool.h"
 #include "tools/distance_marks.h"
@@ -14,6 +15,7 @@
 #include <QDateTime>
 #include <QString>
 
+#include <chrono>
 #include <memory>
 #include <optional>
 
@@ -38,6 +40,14 @@ public:
     virtual void showCursorStatus(const QString& text) { showStatus(text); }
     // The wait cursor on (true) and off again (false), in pairs.
     virtual void setBusyCursor(bool busy) = 0;
+    // How far a long open or save has come, in percent of the file.
+    enum class TFileWork { Opening, Saving };
+    virtual void showFileProgress(TFileWork work, int percent) {
+        (void)work;
+        (void)percent;
+    }
+    // How long an open, save or export runs before its progress shows.
+    virtual std::chrono::milliseconds fileProgressDelay() const { return TProgressGate::kDelay; }
     // The clock of history steps, saves and auto-saves.
     virtual QDateTime now() const = 0;
     // Everything that asks the user.

@@ -30,6 +30,20 @@ private:
     TEditorWindow& window_;
 };
 
+// A long open or save in the window's status bar.
+class FileProgress final : public TProgressGate::Display {
+public:
+    FileProgress(TEditorWindow& window, TEditorWindow::TFileWork work)
+        : window_(window), work_(work), gate_(*this, window.fileProgressDelay()) {}
+    TProgressReport* report() { return &gate_; }
+    void showProgress(int percent) override { window_.showFileProgress(work_, percent); }
+
+private:
+    TEditorWindow& window_;
+    TEditorWindow::TFileWork work_;
+    TProgressGate gate_;
+};
+
 }  // namespace
 
 TProjectCommands::TProjectCommands(TEditorCore& core, const TPrickingIronGroups& irons)
@@ -70,7 +84,11 @@ bool TProjectCommands::saveProject() {
     // saved too.
     if (const std::optional<QString> typed = window().typedMemo(); typed && *typed != doc.Memo())
         FCore.setMemo(*typed);
-    ::saveProject(fileName(), doc, FState.backdrops);
+    {
+        BusyCursor busy(FCore.window());
+        FileProgress progress(FCore.window(), TEditorWindow::TFileWork::Saving);
+        ::saveProject(fileName(), doc, FState.backdrops, progress.report());
+    }
     updateCaption();
     FCore.setChanged(false);
     FCore.window().showStatus(QStringLiteral("Saved ") + QFileInfo(fileName()).fileName());
@@ -136,7 +154,10 @@ bool TProjectCommands::loadProjectFile(const QString& path) {
     TProject project;
     {
         BusyCursor busy(FCore.window());
-        project = ::loadProjectFile(path, readContext());
+        FileProgress progress(FCore.window(), TEditorWindow::TFileWork::Opening);
+        TProjectReadContext context = readContext();
+        context.progress = progress.report();
+        project = ::loadProjectFile(path, context);
     }
     // The whole file was read: only now does anything of the window change.
     FCore.replaceDocument(std::move(project.document), project.intersections, project.lastID);

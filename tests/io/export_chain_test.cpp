@@ -5,6 +5,7 @@
 // is written; the document itself never changes, and a failed write leaves
 // no file and an older one intact.
 #include "io/export_drawing.h"
+#include "io/export_progress.h"
 #include "model/selection.h"
 
 #include "support/doc_shapes.h"
@@ -336,10 +337,13 @@ TEST(ExportFile, ProgressRisesToTheEndAndAFailurePartWayKeepsTheOlderFile) {
         if (fails)
             doc.add(wild, 0);  // the last shape: written after most of the file
         for (const char* format : {"SVG", "DXF"}) {
-            std::vector<double> heard;
+            struct Heard final : TProgressReport {
+                std::vector<double> parts;
+                void report(double done) override { parts.push_back(done); }
+            } progress;
+            const std::vector<double>& heard = progress.parts;
             const auto write = [&] {
-                return exportAsSVGorDXF(doc, TPalletList(), {}, file, false, QString::fromLatin1(format),
-                                        [&heard](double done) { heard.push_back(done); });
+                return exportAsSVGorDXF(doc, TPalletList(), {}, file, false, QString::fromLatin1(format), &progress);
             };
             if (fails) {
                 EXPECT_THROW(write(), FileError) << format;

@@ -8,9 +8,15 @@
 
 TEST(ProgressGate, SilentForASecondThenEachWholePercentOnce) {
     using namespace std::chrono_literals;
-    std::chrono::steady_clock::time_point now{};
-    std::vector<int> shown;
-    TProgressGate gate([&shown](int p) { shown.push_back(p); }, [&now] { return now; });
+    struct Recorded : TProgressGate::Display, TProgressGate::Clock {
+        std::chrono::steady_clock::time_point time{};
+        std::vector<int> shown;
+        void showProgress(int percent) override { shown.push_back(percent); }
+        std::chrono::steady_clock::time_point now() const override { return time; }
+    } seen;
+    auto& now = seen.time;
+    const std::vector<int>& shown = seen.shown;
+    TProgressGate gate(seen, TProgressGate::kDelay, seen);
     const struct {
         std::chrono::milliseconds at;
         double done;
