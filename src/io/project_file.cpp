@@ -199,20 +199,26 @@ namespace {
 // could only hold an overlong text is refused before it is copied.
 constexpr qsizetype kMaxSmallPartBytes = qsizetype(32) << 20;
 
-[[noreturn]] void refuseLongText(const char* what) {
-    throw TProjectTooLargeError(QStringLiteral("The project holds %1 longer than %2 characters, which is not opened.")
-                                    .arg(QLatin1String(what))
-                                    .arg(kMaxProjectTextLength));
+// The message keys of texts beyond the length, by what holds the text.
+constexpr const char* kMemo = "ProjectMemoTooLong";
+constexpr const char* kLayerName = "ProjectLayerNameTooLong";
+constexpr const char* kShapeText = "ProjectShapeTextTooLong";
+constexpr const char* kShapeName = "ProjectShapeNameTooLong";
+constexpr const char* kFontName = "ProjectFontNameTooLong";
+constexpr const char* kPrintPage = "ProjectPrintPageTooLong";
+
+[[noreturn]] void refuseLongText(const char* messageKey) {
+    throw TProjectTooLargeError(i18n::text(QLatin1String(messageKey)).arg(kMaxProjectTextLength));
 }
 
-void checkTextLength(const QString& text, const char* what) {
+void checkTextLength(const QString& text, const char* messageKey) {
     if (text.size() > kMaxProjectTextLength)
-        refuseLongText(what);
+        refuseLongText(messageKey);
 }
 
 void checkFileSize(qint64 bytes) {
     if (bytes > kMaxProjectFileBytes)
-        throw TProjectTooLargeError(QStringLiteral("The file is %1 MB; projects up to %2 MB are opened.")
+        throw TProjectTooLargeError(i18n::text(QStringLiteral("ProjectFileTooLarge"))
                                         .arg((bytes + (1 << 20) - 1) >> 20)
                                         .arg(kMaxProjectFileBytes >> 20));
 }
@@ -238,7 +244,7 @@ void readLayers(const QJsonObject& root, TShapeList& doc) {
             const QJsonObject jo = elementObject(layers->at(i), "layers", i);
             const int id = jsonread::integer(jo, "id");
             const QString name = jsonread::string(jo, "nam");
-            checkTextLength(name, "a layer name");
+            checkTextLength(name, kLayerName);
             const bool visible = jsonread::boolean(jo, "chk");
             const int added = doc.addLayer(id, name, visible);
             if (jo.contains(QLatin1String("indp")))
@@ -528,7 +534,7 @@ StreamedProject streamProject(const QByteArray& bytes, std::size_t readableAfter
             } else if (key == "meta" || key == "layers" || key == "backdrops" || key == "printareas") {
                 const std::string_view json = jsonstream::rawJson(value, 2);
                 if (key != "backdrops" && qsizetype(json.size()) > kMaxSmallPartBytes)
-                    refuseLongText(key == "meta" ? "a memo" : key == "layers" ? "a layer name" : "a print page");
+                    refuseLongText(key == "meta" ? kMemo : key == "layers" ? kLayerName : kPrintPage);
                 parts[std::string(key)] = QByteArray(json.data(), qsizetype(json.size()));
             } else {
                 jsonstream::skip(value, 2);
@@ -553,9 +559,9 @@ std::vector<ReadShape> judgeShapes(std::vector<ShapePtr>&& read, const TProjectR
     for (ShapePtr& slot : read) {
         ShapePtr held = std::move(slot);
         TVek_Path& shape = *held;
-        checkTextLength(shape.Text(), "a shape's text");
-        checkTextLength(shape.Name(), "a shape's name");
-        checkTextLength(shape.FontFamily(), "a font name");
+        checkTextLength(shape.Text(), kShapeText);
+        checkTextLength(shape.Name(), kShapeName);
+        checkTextLength(shape.FontFamily(), kFontName);
         if (context.pallet)
             shape.setPalletIndex(context.pallet->palletIndexForReadShape(shape));
         else if (shape.PalletIndex() < 0)
@@ -653,7 +659,7 @@ TProject readProjectObject(const QJsonObject& root, StreamedShapes&& streamed, c
     const QJsonValue meta = jsonread::valueOf(root, "meta");
     if (meta.isObject() && meta.toObject().contains(QLatin1String("memo"))) {
         const QString memo = jsonread::string(meta.toObject(), "memo");
-        checkTextLength(memo, "a memo");
+        checkTextLength(memo, kMemo);
         doc.setMemo(memo);
     }
 

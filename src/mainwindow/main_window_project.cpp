@@ -1,6 +1,7 @@
 // The project file seen from the window: new, open, open demo, save, save
 // as, and the auto-save with its recovery at start-up.
 #include "mainwindow/main_window.h"
+#include "mainwindow/language_menu.h"
 
 #include "widgets/layer_panel.h"
 #include "widgets/pallet_panel.h"

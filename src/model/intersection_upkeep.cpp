@@ -1,6 +1,7 @@
 #include "model/intersection_upkeep.h"
 
 #include "geometry/geometry_routines.h"
+#include "i18n/messages.h"
 #include "model/shape_list.h"
 #include "model/vek_path.h"
 
@@ -478,10 +479,7 @@ void addIntersectionsInDocumentOrder(const TShapeList& shapes, TIntersections& i
 
 
 QString intersectionsOverBudgetMessage() {
-    return QStringLiteral("Too many shapes meet at the same points: the list of intersections stops at %1 entries, "
-                          "so some intersections are not marked or offered for snapping. The drawing itself is "
-                          "complete.")
-        .arg(TIntersections::kBudget);
+    return i18n::text(QStringLiteral("IntersectionsOverBudget")).arg(TIntersections::kBudget);
 }
 
 void removeIntersectionsOfPath(TIntersections& intersections, std::uint64_t key) {

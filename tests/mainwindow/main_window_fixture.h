@@ -21,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -39,6 +40,7 @@ struct TestServices : TMainWindowServices {
         std::function<bool()> isProjectChanged;
         std::function<void()> deleteAutoSaveFile;
         std::function<void()> fitView;
+        std::function<std::chrono::milliseconds()> fileProgressDelay;
     } steps;
 
     std::unique_ptr<TMainWindowServices> own() && { return std::make_unique<TestServices>(std::move(*this)); }
@@ -71,6 +73,9 @@ struct TestServices : TMainWindowServices {
         steps.deleteAutoSaveFile ? steps.deleteAutoSaveFile() : TMainWindowServices::deleteAutoSaveFile();
     }
     void fitView() override { steps.fitView ? steps.fitView() : TMainWindowServices::fitView(); }
+    std::chrono::milliseconds fileProgressDelay() override {
+        return steps.fileProgressDelay ? steps.fileProgressDelay() : TMainWindowServices::fileProgressDelay();
+    }
 };
 
 // A shape added as a tool adds one: one change of the document, one undo
