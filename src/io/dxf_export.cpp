@@ -176,18 +176,28 @@ void writeDxfDocument(const TExportPlan& plan, const TExportOptions& options,
         if (progress && ++written % kItemsPerReport == 0)
             progress->report(double(written) / double(plan.items.size()));
     };
+    // The text goes on in pieces as it is made.
+    constexpr std::size_t kPieceSize = 64 * 1024;
     if (options.useDXFR14) {
+        // The tables come before the entities and list what they use: a
+        // first pass learns them without writing any entity, so the
+        // entities go on as they are made instead of being held whole.
+        TDXFR14Writer tables(TDXFR14Writer::TContent::TablesOnly);
+        for (const TExportItem& item : plan.items)
+            for (const TVek_Path& piece : item.pieces)
+                addToDXF(piece, nullptr, &tables, options.holesAsDots, options.dotRadius, layer, options.dxfInvertY);
+        tables.writeHead(put);
         TDXFR14Writer writer;
         for (const TExportItem& item : plan.items) {
             itemWritten();
             for (const TVek_Path& piece : item.pieces)
                 addToDXF(piece, nullptr, &writer, options.holesAsDots, options.dotRadius, layer, options.dxfInvertY);
+            if (writer.entityBytesHeld() >= kPieceSize)
+                writer.handOnEntities(put);
         }
-        writer.writeTo(put);
+        writer.writeEntitiesAndEnd(put);
         return;
     }
-    // The text goes on in pieces as it is made.
-    constexpr std::size_t kPieceSize = 64 * 1024;
     std::string text;
     text.reserve(kPieceSize + kPieceSize / 4);
     writeDXFHeader(text);

@@ -68,11 +68,12 @@ QString floatToDxfText(double value) {
     return QString::fromLatin1(buffer, floatToDxfTo(buffer, value) - buffer);
 }
 
-TDXFR14Writer::TDXFR14Writer() { Clear(); }
+TDXFR14Writer::TDXFR14Writer(TContent content) : FWithText(content == TContent::Everything) { Clear(); }
 
 void TDXFR14Writer::Clear() {
     FEntities.clear();
     FFullBlocks.clear();
+    FFullBytes = 0;
     FLayers.clear();
     FLinetypes.clear();
     FLTypeDef.clear();
@@ -86,27 +87,37 @@ void TDXFR14Writer::Clear() {
 // ---- Lines of the body ----------------------------------------------------------
 
 void TDXFR14Writer::writeGroup(int code, const char* text) {
+    if (!FWithText)
+        return;
     appendInt(FEntities, code);
     appendLine(FEntities, text);
 }
 
 void TDXFR14Writer::writeGroup(int code, const QString& text) {
+    if (!FWithText)
+        return;
     appendInt(FEntities, code);
     appendLine(FEntities, text);
 }
 
 void TDXFR14Writer::writeGroupFloat(int code, double value) {
+    if (!FWithText)
+        return;
     appendInt(FEntities, code);
     appendFloat(FEntities, value);
 }
 
 void TDXFR14Writer::writePoint(int code, TPointF p) {
+    if (!FWithText)
+        return;
     writeGroupFloat(code, p.x);
     writeGroupFloat(code + 10, p.y);
     writeGroup(code + 20, "0");
 }
 
 void TDXFR14Writer::writeExtrusion() {
+    if (!FWithText)
+        return;
     appendPairs(FEntities, {"210", "0", "220", "0", "230", "1"});
 }
 
@@ -183,7 +194,7 @@ QString TDXFR14Writer::linetypeForDash(TStrokeDash dash) {
 }
 
 void TDXFR14Writer::writeColorAndLinetype(int colour, const QString& name) {
-    if (colour != 256) {
+    if (colour != 256 && FWithText) {
         appendLine(FEntities, "62");
         appendInt(FEntities, colour);
     }
@@ -196,6 +207,8 @@ void TDXFR14Writer::writeColorAndLinetype(int colour, const QString& name) {
         FLastLinetype = name;
         FLastLinetypeText = upper.toStdString();
     }
+    if (!FWithText)
+        return;
     appendLine(FEntities, "6");
     appendLine(FEntities, FLastLinetypeText.c_str());
 }
@@ -204,6 +217,7 @@ void TDXFR14Writer::writeColorAndLinetype(int colour, const QString& name) {
 
 void TDXFR14Writer::writeEntityHead(const char* kind, const QString& layer, int colour, const QString& linetype) {
     if (FEntities.size() >= kEntityBlockSize) {
+        FFullBytes += FEntities.size();
         FFullBlocks.push_back(std::move(FEntities));
         FEntities = std::string();
         FEntities.reserve(kEntityBlockSize + kEntityBlockSize / 8);
@@ -211,8 +225,10 @@ void TDXFR14Writer::writeEntityHead(const char* kind, const QString& layer, int 
     writeGroup(0, kind);
     writeGroup(100, "AcDbEntity");
     addLayer(layer);
-    appendLine(FEntities, "8");
-    appendLine(FEntities, FLastLayerText.c_str());
+    if (FWithText) {
+        appendLine(FEntities, "8");
+        appendLine(FEntities, FLastLayerText.c_str());
+    }
     writeColorAndLinetype(colour, linetype);
 }
 
@@ -269,8 +285,11 @@ void TDXFR14Writer::writeSplineEntity(TPointF p0, TPointF p1, TPointF p2, TPoint
                                       int colour, const QString& linetype) {
     writeEntityHead("SPLINE", layer, colour, linetype);
     writeGroup(100, "AcDbSpline");
-    appendPairs(FEntities, {"70", "8", "71", "3", "72", "8", "73", "4", "74", "0"});
-    appendPairs(FEntities, {"40", "0", "40", "0", "40", "0", "40", "0", "40", "1", "40", "1", "40", "1", "40", "1"});
+    if (FWithText) {
+        appendPairs(FEntities, {"70", "8", "71", "3", "72", "8", "73", "4", "74", "0"});
+        appendPairs(FEntities,
+                    {"40", "0", "40", "0", "40", "0", "40", "0", "40", "1", "40", "1", "40", "1", "40", "1"});
+    }
     writePoint(10, p0);
     writePoint(10, p1);
     writePoint(10, p2);
@@ -467,7 +486,7 @@ void TDXFR14Writer::writeTablesSection(std::string& out) const {
     appendPairs(out, {"0", "ENDSEC"});
 }
 
-void TDXFR14Writer::writeTo(TFunctionRef<void(QByteArrayView)> put) const {
+void TDXFR14Writer::writeHead(TFunctionRef<void(QByteArrayView)> put) const {
     std::string head;
     // Metric drawing, millimetre units: without them readers take the
     // numbers for inches or for no unit at all.
@@ -476,10 +495,36 @@ void TDXFR14Writer::writeTo(TFunctionRef<void(QByteArrayView)> put) const {
     writeTablesSection(head);
     appendPairs(head, {"0", "SECTION", "2", "ENTITIES"});
     put(QByteArrayView(head.data(), qsizetype(head.size())));
+}
+
+namespace {
+
+const QByteArrayView kEnd("0\r\nENDSEC\r\n0\r\nEOF\r\n");
+
+}  // namespace
+
+void TDXFR14Writer::writeTo(TFunctionRef<void(QByteArrayView)> put) const {
+    writeHead(put);
     for (const std::string& block : FFullBlocks)
         put(QByteArrayView(block.data(), qsizetype(block.size())));
     put(QByteArrayView(FEntities.data(), qsizetype(FEntities.size())));
-    put(QByteArrayView("0\r\nENDSEC\r\n0\r\nEOF\r\n"));
+    put(kEnd);
+}
+
+std::size_t TDXFR14Writer::entityBytesHeld() const { return FFullBytes + FEntities.size(); }
+
+void TDXFR14Writer::handOnEntities(TFunctionRef<void(QByteArrayView)> put) {
+    for (const std::string& block : FFullBlocks)
+        put(QByteArrayView(block.data(), qsizetype(block.size())));
+    FFullBlocks.clear();
+    FFullBytes = 0;
+    put(QByteArrayView(FEntities.data(), qsizetype(FEntities.size())));
+    FEntities.clear();  // its room is used again
+}
+
+void TDXFR14Writer::writeEntitiesAndEnd(TFunctionRef<void(QByteArrayView)> put) {
+    handOnEntities(put);
+    put(kEnd);
 }
 
 QByteArray TDXFR14Writer::fileText() const {

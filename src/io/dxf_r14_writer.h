@@ -35,7 +35,11 @@ QString floatToDxfText(double value);
 // linetype name (upper-cased; empty means none).
 class TDXFR14Writer {
 public:
-    TDXFR14Writer();
+    // TablesOnly learns the layers and linetypes of what is added and keeps
+    // no entity text: the first pass of a file streamed in two.
+    enum class TContent { Everything, TablesOnly };
+
+    explicit TDXFR14Writer(TContent content = TContent::Everything);
 
     // Back to the state after creation: no entities, layer "0" and linetype
     // "CONTINUOUS" only.
@@ -92,6 +96,16 @@ public:
     QByteArray fileText() const;
     // fileText's bytes handed to put in pieces, in order.
     void writeTo(TFunctionRef<void(QByteArrayView)> put) const;
+
+    // The file streamed: writeHead (header and tables of what this writer
+    // was given, as a TablesOnly writer learns them), then, from a writer
+    // given the same entities, handOnEntities now and then and
+    // writeEntitiesAndEnd. The parts in order are fileText's bytes, and no
+    // more than the text since the last hand-on is held.
+    void writeHead(TFunctionRef<void(QByteArrayView)> put) const;
+    std::size_t entityBytesHeld() const;
+    void handOnEntities(TFunctionRef<void(QByteArrayView)> put);
+    void writeEntitiesAndEnd(TFunctionRef<void(QByteArrayView)> put);
     // Writes fileText() whole or not at all (writeFileAtomically); throws
     // FileError naming the file.
     void SaveToFile(const QString& FileName) const;
@@ -139,6 +153,8 @@ private:
     // then the one being filled.
     std::vector<std::string> FFullBlocks;
     std::string FEntities;
+    std::size_t FFullBytes = 0;  // in FFullBlocks
+    bool FWithText = true;
     std::map<QString, bool, CaseInsensitiveLess> FLayers;  // names used (value unused)
     std::map<QString, bool, CaseInsensitiveLess> FLinetypes;
     std::map<QString, std::vector<double>> FLTypeDef;  // the first pattern registered stays

@@ -11,6 +11,8 @@
 #include "support/test_irons.h"
 #include "core/atomic_file.h"
 #include "core/errors.h"
+#include "io/dxf_r14_writer.h"
+#include "io/export_chain.h"
 #include "io/export_drawing.h"
 #include "model/draw_pallet.h"
 #include "model/shape_list.h"
@@ -216,6 +218,33 @@ TEST(DxfExport, AFailedWriteNamesTheFileAndKeepsTheOlderOne) {
     }
     EXPECT_EQ(readWholeFile(older), QByteArray("older content"));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1) << "no temporary file is left";
+}
+
+// The R14 file goes out as it is made, its tables learnt in a first pass:
+// the bytes are those of the whole file held at once, with layers and
+// linetypes first used by the last shapes, an arc of no sweep and an
+// ellipse without width that list their layer and write no entity.
+TEST(DxfR14, StreamedFileIsTheFileHeldWhole) {
+    TShapeList doc = fixtureDrawing();
+    TVek_Path flat = styled(ellipse({120, 10}, 8, 16), 7, TStrokeDash::Dot);
+    flat.setWidth(0.0f);
+    doc.add(flat, 0);
+    doc.add(styled(arc({140, 60}, 5, 10.0f, 0.0f), 8, TStrokeDash::DashDotDot), 0);
+    doc.add(styled(line({0, 120}, {40, 120}), 9, TStrokeDash::DashDot), 0);
+    TExportOptions options;
+    options.holesAsDots = false;
+    for (int i = 0; i < 2000; ++i)  // several pieces' worth of entities
+        doc.add(styled(line({float(i), 130}, {float(i) + 0.5f, 131}), 5 + i % 7, TStrokeDash::Dash), 0);
+    const TExportPlan plan = planExport(doc, TPalletList(), options);
+    TDXFR14Writer whole;
+    for (const TExportItem& item : plan.items)
+        for (const TVek_Path& piece : item.pieces)
+            addToDXF(piece, nullptr, &whole, options.holesAsDots, options.dotRadius, QStringLiteral("Layer1"), true);
+    const QByteArray streamed = dxfDocument(plan, options);
+    EXPECT_GT(streamed.size(), 200000);
+    EXPECT_EQ(streamed, whole.fileText());
+    EXPECT_TRUE(streamed.contains("\r\nFMX_DASHDOTDOT\r\n"));
+    EXPECT_TRUE(streamed.contains("\r\n2\r\n8\r\n70\r\n")) << "the arc's layer";
 }
 
 TEST(DxfRealReader, R14OpensCleanAndHoldsTheModelsGeometry) {
