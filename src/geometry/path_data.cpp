@@ -100,8 +100,7 @@ public:
     PathTextReader(const Char* text, qsizetype size) : text_(text), size_(size) {}
 
     QList<TPathPoint> read() {
-        // A written point takes some 20 characters.
-        points_.reserve(size_ / 16 + 1);
+        points_.reserve(pointsWritten());
         skipBlanks();
         while (!atEnd()) {
             const char16_t command = at(pos_);
@@ -115,6 +114,18 @@ public:
     }
 
 private:
+    // The points of the written form, each "x,y" or a close: counted, so a
+    // large file's outlines are neither grown step by step nor given room
+    // they never use. Text without commas gets room by its length.
+    qsizetype pointsWritten() const {
+        qsizetype points = 0;
+        for (qsizetype i = 0; i < size_; ++i) {
+            const char16_t c = at(i);
+            points += c == u',' || c == u'Z' || c == u'z';
+        }
+        return points > 0 ? points : size_ / 16 + 1;
+    }
+
     static char16_t unit(QChar c) { return c.unicode(); }
     static char16_t unit(char c) { return char16_t(static_cast<unsigned char>(c)); }
     char16_t at(qsizetype i) const { return unit(text_[i]); }

@@ -275,8 +275,9 @@ bool isUnevenEllipse(const TVek_Path& s) {
 }
 
 // The lists between the stream and the document hold read shapes by
-// pointer: a large file's shapes are not moved from list to list.
-using ShapePtr = std::shared_ptr<TVek_Path>;
+// pointer: a large file's shapes are made once, where they are read, and
+// neither moved from list to list nor into the document.
+using ShapePtr = std::unique_ptr<TVek_Path>;
 
 struct ReadShape {
     ShapePtr shape;
@@ -449,9 +450,9 @@ void streamShapes(jsonstream::od::value array, const TProjectReadContext& contex
                     std::lock_guard lock(ironsInUse);
                     iron = resolvePrickingIron(fields, irons);
                 }
-                TVek_Path shape(-1, style.color, style.thickness, style.dash, -1);
-                loadJson(shape, fields, std::move(iron));
-                read[i] = std::make_shared<TVek_Path>(std::move(shape));
+                auto shape = std::make_unique<TVek_Path>(-1, style.color, style.thickness, style.dash, -1);
+                loadJson(*shape, fields, std::move(iron));
+                read[i] = std::move(shape);
             } catch (...) {
                 errors[i] = std::current_exception();
             }
@@ -581,7 +582,7 @@ std::vector<ReadShape> judgeShapes(std::vector<ShapePtr>&& read, const TProjectR
             for (TVek_Path& piece : context.convertEllipse(shape)) {
                 piece.updateId(-1);
                 piece.setLayerID(shape.LayerID());
-                kept.push_back({std::make_shared<TVek_Path>(std::move(piece)), true});
+                kept.push_back({std::make_unique<TVek_Path>(std::move(piece)), true});
             }
             continue;
         }
@@ -679,10 +680,9 @@ TProject readProjectObject(const QJsonObject& root, StreamedShapes&& streamed, c
     project.lastID = counter.lastID();
     // Each shape meets the shapes read before it, as it would while reading;
     // identifiers are final, so every entry names its shapes rightly.
-    for (ReadShape& r : shapes) {
-        doc.append(std::move(*r.shape));
-        r.shape.reset();
-    }
+    doc.reserve(int(shapes.size()));
+    for (ReadShape& r : shapes)
+        doc.append(std::move(r.shape));
     shapes.clear();
     if (context.progress)
         context.progress->report(kShareOfStreaming);

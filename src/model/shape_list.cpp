@@ -290,6 +290,25 @@ int TShapeList::add(TVek_Path shape, int layer) {
     return append(std::move(shape));
 }
 
+int TShapeList::append(std::unique_ptr<TVek_Path> shape) {
+    shape->FIsExtentCached = false;
+    shape->FIsLengthCached = false;
+    ensureKeys();
+    const std::uint64_t key = nextShapeKey();
+    shapes_.push_back(TShapeSlot{std::shared_ptr<TVek_Path>(std::move(shape)), key});
+    const int index = count() - 1;
+    lookup_.keyToIndex_.emplace(key, index);
+    touch();
+    markDirty(key);
+    return index;
+}
+
+void TShapeList::reserve(int shapes) {
+    ensureKeys();
+    shapes_.reserve(std::size_t(std::max(shapes, 0)));
+    lookup_.keyToIndex_.reserve(std::size_t(std::max(shapes, 0)));
+}
+
 int TShapeList::append(TVek_Path shape) {
     ensureKeys();
     const std::uint64_t key = nextShapeKey();

@@ -117,6 +117,12 @@ public:
     int add(TVek_Path shape, int layer);
     // Appends keeping the shape's own layer.
     int append(TVek_Path shape);
+    // The same for a shape made on the heap by a reader: it is taken over,
+    // not moved again, so a large read allocates each shape once.
+    int append(std::unique_ptr<TVek_Path> shape);
+    // Room for that many shapes, so a reader that knows the count appends
+    // without the list growing step by step.
+    void reserve(int shapes);
     void insert(int index, TVek_Path shape);
     // Removes and returns the shape (its key is gone with its place).
     TVek_Path take(int index);
