@@ -12,6 +12,7 @@
 #include "tools/style_steps.h"
 #include "tools/tangent_tool.h"
 #include "tools/transform_commands.h"
+#include "tools/stitch_options.h"
 #include "widgets/layer_panel.h"
 #include "widgets/number_box.h"
 #include "widgets/pallet_panel.h"
@@ -155,7 +156,7 @@ TCanvasState TCanvasController::canvasState(QSizeF size) const {
     s.showIntersections = w.FCore.documentState().FIntersections.showIntersections();
     s.showDimensionShapes = viewState.FShowDimensionShapes;
     s.showPathDirec = viewState.FShowPathDirec;
-    s.showStitchPattern = w.FBuilt.chkShowStitchPattern->isChecked();
+    s.showStitchPattern = w.FCore.toolOptions().get<TStitchOptions>().FShowStitchPattern;
     s.busyMessage = w.FServices.FBusyMessage;
     s.showDblClickWarning = viewState.FShowDblClickLilneTypeChangeWarning;
     s.print.isPrinting = printing.FIsPrinting;

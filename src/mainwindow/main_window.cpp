@@ -339,7 +339,7 @@ TfrmTesvano::TfrmTesvano(Prompts& prompts, std::unique_ptr<TMainWindowServices> 
     });
 
     FLinks = std::make_unique<TExternalLinks>(*this, FPrompts, FActions, FServices, FStatusBar.lblStatus);
-    FIrons = std::make_unique<TPrickingIronTree>(FStitching, FServices, FPrompts, FBuilt.tvPrickingIrons);
+    FIrons = std::make_unique<TPrickingIronTree>(FStitching, FServices, FPrompts, FBuilt.tvPrickingIrons, FCore);
     createPalettePanel();
     FViewControls->create();
     FLanguage = std::make_unique<TLanguageMenu>(
@@ -367,6 +367,7 @@ TfrmTesvano::TfrmTesvano(Prompts& prompts, std::unique_ptr<TMainWindowServices> 
     connectDrawingToolControls();
     createMandalaControls();
     createKeyCommands();
+    createStitchingCommands();
     // Every action exists now; the canvas's pop-up gathers them from all parts.
     createSelectedItemsMenu();
     FormCreate();
@@ -475,22 +476,7 @@ QWidget* TfrmTesvano::createToolTabs() {
     caption(corner, "lblMentoriRadius", tr("Bevel Radius:"), cornerRadius);
     add(corner, cornerRadius);
 
-    QWidget* pricking = page(TToolKind::Stitch);
-    auto* rbFixedPitch = new QRadioButton(tr("Fixed Pitch"), pricking);
-    rbFixedPitch->setObjectName(QStringLiteral("rbFixedPitch"));
-    add(pricking, rbFixedPitch);
-    auto* rbAutoPitchAdjust = new QRadioButton(tr("Auto Pitch Adjust"), pricking);
-    rbAutoPitchAdjust->setObjectName(QStringLiteral("rbAutoPitchAdjust"));
-    FBuilt.fixedPitch = rbFixedPitch;
-    FBuilt.autoPitch = rbAutoPitchAdjust;
-    add(pricking, rbAutoPitchAdjust);
-    FBuilt.chkShowStitchPattern = new QCheckBox(tr("Stitch Simulation"), pricking);
-    FBuilt.chkShowStitchPattern->setObjectName(QStringLiteral("chkShowStitchPattern"));
-    add(pricking, FBuilt.chkShowStitchPattern);
-    TNumberBox* fixedPitch = makeNumberBox(pricking, "nbFixedPitchLen1", 3, 0.5, 1000, 1.0, FCore, kEvaluateOnEnter);
-    fixedPitch->setEnabled(false);
-    add(pricking, fixedPitch);
-    FBuilt.lengthBoxes = {FBuilt.offsetDistance, fixedPitch, cornerRadius};
+    FBuilt.lengthBoxes = {FBuilt.offsetDistance, cornerRadius};
 
     // The panels end their rows themselves.
     for (int i = 0; i < FBuilt.tabConTop->count(); ++i)

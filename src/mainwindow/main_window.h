@@ -43,6 +43,7 @@ class TPalletPanel;
 class TBackdropPanel;
 class TMandalaPanel;
 class TTextPanel;
+class TStitchPanel;
 class TCanvasWidget;
 class TBackdropCommands;
 class TProjectCommands;
@@ -229,6 +230,22 @@ private:
 
     // main_window_palette.cpp
     void createPalettePanel();
+
+    // main_window_stitching.cpp: the pricking-iron toolbox (Ctrl+H) and the
+    // stitch simulation's switch.
+    void createStitchingCommands();
+    void actChangeStitchingHoleShapeExecute();
+    // Every hole takes its iron's shape again; marks the document changed
+    // when there were holes, takes no history step.
+    void rebuildStitchingHoleShapes();
+    // The simulation on or off, its box and menu entry showing it.
+    void showStitchPattern(bool show);
+public:
+    // Every tool switch: on with the leather simulator tool, which hides the
+    // hole outlines; off with any other, which shows them again.
+    void setStitchPatternVisible(bool show);
+private:
+    TStitchPanel* FStitchPanel = nullptr;
 
 
 

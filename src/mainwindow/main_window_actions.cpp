@@ -87,7 +87,11 @@ void TfrmTesvano::createActions() {
 
     // Handlers in view_controls.cpp.
     FActions.make("actShowHideDimensionLines", tr("Show/Hide Dimension Lines"), QKeySequence(Qt::Key_F5));
-    FActions.make("actShowHideStitchingSimulator", tr("Show/Hide Stitch Simulation"), QKeySequence(Qt::Key_F6));
+    // Checked while the simulation is on.
+    FActions.make("actShowHideStitchingSimulator", tr("Show/Hide Stitch Simulation"), QKeySequence(Qt::Key_F6))
+        ->setCheckable(true);
+    FActions.make("actChangeStitchingHoleShape", tr("Open Pricking Iron Toolbox..."),
+                  QKeySequence(Qt::CTRL | Qt::Key_H));
     FActions.make("actShowHidePrintAreas", tr("Show/Hide Print Areas"), QKeySequence(Qt::Key_F7));
     FActions.make("actShowHideGrid", tr("Show/Hide Grid"));
     FActions.make("actShowHideTracings", tr("Show/Hide Tracing Images"));

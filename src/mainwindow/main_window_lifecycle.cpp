@@ -147,8 +147,8 @@ void TfrmTesvano::FormCreate() {
         FIrons->addBuiltIn(true);
     FServices.FOptions.FNewPrickingIronsAdded = true;
     // 29.
-    FIrons->fill();
-    FCore.toolOptions().get<TStitchOptions>().FSelectedPrickingIron = FStitching.FSelectedPrickingIron;
+    FIrons->fillPrickingIronTree();
+    FIrons->selectDefaultPrickingIron();
     // 30.
     if (FBuilt.cmbFontNames->count() == 0)
         FOptionsStore->fillFontNames(FServiceSteps->systemFontFamilies());

@@ -78,7 +78,6 @@ struct TViewState {
 
 struct TStitchingState {
     TPrickingIronGroups FPrickingIronGroups;  // the iron set, in the order of the iron tree
-    TPrickingIronRef FSelectedPrickingIron;  // the iron new holes are punched with; may be null
     TShapeId FLastLinkedHole = kNoShape;      // the hole the linking mode linked last
     bool FSelectNextStitchingHoleMode = false;
 };

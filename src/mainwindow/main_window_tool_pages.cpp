@@ -9,6 +9,7 @@
 #include "widgets/backdrop_panel.h"
 #include "widgets/dimension_panel.h"
 #include "widgets/pdf_viewer.h"
+#include "widgets/stitch_panel.h"
 #include "widgets/text_panel.h"
 #include "widgets/trimming_panel.h"
 
@@ -48,6 +49,9 @@ void TfrmTesvano::createToolPages() {
         TToolPanel* panel = nullptr;
         if (row.kind == TToolKind::Text) {
             panel = FTextPanel = new TTextPanel(FBuilt.tabConTop, FCore, FText, editFontList);
+        } else if (row.kind == TToolKind::Stitch) {
+            panel = FStitchPanel =
+                new TStitchPanel(FBuilt.tabConTop, FCore, FActions.require("actChangeStitchingHoleShape"));
         } else if (row.kind == TToolKind::Backdrop) {
             panel = FBackdropPanel = new TBackdropPanel(FBuilt.tabConTop, FCore, *FBackdropCommands);
         } else {
@@ -75,6 +79,9 @@ void TfrmTesvano::createToolPages() {
     FBuilt.nbDim_Gap1 = dimension->gap();
     FBuilt.nbDMS_FontSize = dimension->fontSize();
     FBuilt.nbDMS_Precision = dimension->precision();
+    FBuilt.chkShowStitchPattern = FStitchPanel->showStitchPattern();
+    FBuilt.fixedPitch = FStitchPanel->fixedPitch();
+    FBuilt.autoPitch = FStitchPanel->autoPitch();
     FBuilt.nbNotchDepth1 = static_cast<const TTrimmingPanel*>(toolPage(TToolKind::Trimming)->panel)->depth();
     // Dots take the radius of the colour scheme's strokes.
     FCore.toolOptions().get<TDrawingOptions>().dotRadius = FView.FScheme.FStrokeDefs.DotRadius;

@@ -27,8 +27,6 @@ void TfrmTesvano::connectToolButtons() {
     connect(FBuilt.toolGroup, &QButtonGroup::idToggled, this, [this, pressing](int row, bool checked) {
         const TToolRow& tool = FCore.tools().rows().at(std::size_t(row));
         guarded(FPrompts, [&] {
-            if (tool.kind == TToolKind::LeatherSimulator && FPalletPanel)
-                FPalletPanel->togglePaletteVisibility(36);  // the holes' entry, on and off with the tool
             if (checked && !*pressing)
                 sbToolsClick(nullptr);
         });

@@ -1,29 +1,50 @@
 #pragma once
 
+#include "model/pricking_iron_group.h"
+
 class Prompts;
 class QTreeWidget;
+class QTreeWidgetItem;
+class TEditorCore;
 struct TServicesState;
 struct TStitchingState;
 
 // The window's pricking-iron set: its file in the data folder, the built-in
-// irons and the iron tree of the side bar.
+// irons and the iron tree of the side bar. A click in the tree chooses the
+// iron and blade count the stitch tool presses with (TStitchOptions).
 class TPrickingIronTree {
 public:
     TPrickingIronTree(TStitchingState& stitching, const TServicesState& services, Prompts& prompts,
-                      QTreeWidget* tree)
-        : FStitching(stitching), FServices(services), FPrompts(prompts), FTree(tree) {}
+                      QTreeWidget* tree, TEditorCore& core);
 
     // The file's irons; false when it holds none. A damaged file is reported.
     bool load();
     // The built-in irons, or only those added in later versions.
     void addBuiltIn(bool newerOnly);
-    // The tree shows the set; the "D" iron of 4 mm is chosen.
-    void fill();
+    // The tree shows the set: one item per group, one child per blade count
+    // ("name(count)"), nothing selected or expanded. Run again whenever
+    // groups are added, deleted or reordered.
+    void fillPrickingIronTree();
+    // The "D" iron of 4 mm with one blade is chosen and its item selected;
+    // with no such iron nothing is chosen.
+    void selectDefaultPrickingIron();
+    // A click on an item: a blade item chooses its iron and count; a
+    // collapsed group item collapses the others, expands and chooses its one
+    // blade; an expanded one changes nothing.
+    void ClickedPrickingIron(QTreeWidgetItem* item);
     void save();
 
+    // The group an item of the tree stands for; nullptr when it is none of
+    // the set's groups.
+    TPrickingIronGroupRef groupOf(const QTreeWidgetItem* item) const;
+
 private:
+    // The stitch tool's iron and blade count; the pitch box shows the pitch.
+    void choose(const TPrickingIronGroup& group, int blades);
+
     TStitchingState& FStitching;
     const TServicesState& FServices;
     Prompts& FPrompts;
     QTreeWidget* FTree;
+    TEditorCore& FCore;
 };

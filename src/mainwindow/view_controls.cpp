@@ -6,6 +6,7 @@
 #include "canvas/overlays.h"
 #include "model/vek_path.h"
 #include "tools/shape_commands.h"
+#include "tools/stitch_options.h"
 #include "widgets/prompts.h"
 
 #include <QCheckBox>
@@ -91,9 +92,13 @@ void TViewControls::actShowHideDimensionLinesExecute() {
 }
 
 void TViewControls::actShowHideStitchingSimulatorExecute() {
-    if (FWindow.FActions.isRepeatedWithin(QStringLiteral("F6"), kFunctionKeyDebounceMs))
+    const bool shown = FWindow.FCore.toolOptions().get<TStitchOptions>().FShowStitchPattern;
+    if (FWindow.FActions.isRepeatedWithin(QStringLiteral("F6"), kFunctionKeyDebounceMs)) {
+        FWindow.showStitchPattern(shown);  // a checkable menu entry flipped itself
         return;
-    // The toggle itself comes with the stitch simulator.
+    }
+    FWindow.showStitchPattern(!shown);
+    FWindow.canvasController().refresh();
 }
 
 void TViewControls::actShowHidePrintAreasExecute() {

@@ -84,3 +84,5 @@ bool TWindowLink::endNextStitchingHoleMode() {
     return std::exchange(FWindow.FStitching.FSelectNextStitchingHoleMode, false);
 }
 
+void TWindowLink::setStitchPatternVisible(bool show) { FWindow.setStitchPatternVisible(show); }
+

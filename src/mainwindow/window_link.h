@@ -44,6 +44,7 @@ public:
     void showToolOptions() override;
     void toolOptionsChanged(TToolKind kind) override;
     bool endNextStitchingHoleMode() override;
+    void setStitchPatternVisible(bool show) override;
     void pointerPressed() override;
     void pointerMoving() override;
     void refreshRulers() override;

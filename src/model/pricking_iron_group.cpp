@@ -5,6 +5,7 @@
 #include "core/json_read.h"
 #include "core/number_format.h"
 #include "core/version.h"
+#include "model/stitch_hole.h"
 
 #include <QDir>
 #include <QFile>
@@ -87,23 +88,6 @@ TPrickingIronGroupRef findPrickingIronGroup(const TPrickingIronGroups& groups, c
 
 namespace {
 
-struct THoleSize {
-    float width;
-    float height;
-    float angle;
-};
-
-// The blade sizes a new iron of each letter starts with.
-THoleSize defaultHoleSize(QChar bladeLetter) {
-    switch (bladeLetter.unicode()) {
-    case u'D': return {0.8f, 2.2f, 32.0f};
-    case u'F': return {0.25f, 2.0f, 45.0f};
-    case u'L': return {0.3f, 2.0f, 0.0f};
-    case u'R': return {1.2f, 1.2f, 0.0f};
-    default: return {1.0f, 1.0f, 0.0f};
-    }
-}
-
 QString bladeWord(QChar bladeLetter, bool japanese) {
     switch (bladeLetter.unicode()) {
     case u'D': return japanese ? QStringLiteral(u"菱目") : QStringLiteral("Diamond");
@@ -159,10 +143,11 @@ void addSystemPrickingIrons(TPrickingIronGroups& groups, bool OnlyNewer, const Q
         iron.setName(bladeWord(letter, japanese) + QLatin1StringView(row.suffix));
         iron.setBladeType(QString(letter));
         iron.setPitch(row.pitch);
-        const THoleSize size = defaultHoleSize(letter);
-        iron.setWidth(row.widthOverride > 0.0f ? row.widthOverride : size.width);
-        iron.setHeight(size.height);
-        iron.setAngle(size.angle);
+        float width = 0.0f, height = 0.0f, angle = 0.0f;
+        getDefaultHoleSize(QString(letter), width, height, angle);
+        iron.setWidth(row.widthOverride > 0.0f ? row.widthOverride : width);
+        iron.setHeight(height);
+        iron.setAngle(angle);
         for (int count : row.blades)
             group->addPrickingIron(count);
         groups.push_back(std::move(group));

@@ -1,5 +1,8 @@
 // Stitching holes: the cut one blade of a pricking iron leaves in the leather,
 // built as an ordinary shape of kind "S_HOLE".
+#include "model/stitch_hole.h"
+
+#include "model/shape_list.h"
 #include "model/vek_path.h"
 
 #include <numbers>
@@ -159,4 +162,38 @@ void TVek_Path::calcStitchInOutPos() {
     const TMatrix m = turnDegrees(turn);
     FStitchIn = m.map(a) + FCenter;
     FStitchOut = m.map(b) + FCenter;
+}
+
+void getDefaultHoleSize(const QString& bladeType, float& width, float& height, float& angle) {
+    struct Size {
+        const char* letter;
+        float width, height, angle;
+    };
+    static constexpr Size kSizes[] = {
+        {"D", 0.8f, 2.2f, 32.0f}, {"F", 0.25f, 2.0f, 45.0f}, {"L", 0.3f, 2.0f, 0.0f}, {"R", 1.2f, 1.2f, 0.0f}};
+    for (const Size& s : kSizes)
+        if (bladeType == QLatin1StringView(s.letter)) {
+            width = s.width;
+            height = s.height;
+            angle = s.angle;
+            return;
+        }
+    width = 1.0f;
+    height = 1.0f;
+    angle = 0.0f;
+}
+
+int rebuildStitchingHoleShapes(TShapeList& shapes) {
+    int rebuilt = 0;
+    for (int i = 0; i < shapes.count(); ++i) {
+        if (shapes.at(i).ShapeType() != shape_kind::Hole)
+            continue;
+        TVek_Path& hole = shapes.edit(i);
+        // Copies: createStichPath takes its iron by value and the centre may
+        // be the field it writes.
+        const TPointF centre = hole.StoredCenter();
+        hole.createStichPath(centre, hole.StitchInversed(), hole.PrickingIron(), hole.Rotation(), 0.0f);
+        ++rebuilt;
+    }
+    return rebuilt;
 }

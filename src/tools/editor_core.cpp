@@ -136,6 +136,7 @@ void TEditorCore::selectTool(TToolKind kind, bool byButton) {
     FPointer.FIsStitchTool = false;
     if (FToolState)
         FToolState->chosen(*this);
+    FWindow.setStitchPatternVisible(kind == TToolKind::LeatherSimulator);
     if (!byButton)
         FPointer.FLastUsedTool.reset();
     else if (kind != TToolKind::Select)

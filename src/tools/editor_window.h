@@ -80,6 +80,9 @@ public:
     // A tool changed its own options in the core (its keys): its page shows
     // them.
     virtual void toolOptionsChanged(TToolKind kind) { (void)kind; }
+    // Every tool switch: true with the leather simulator tool, which shows
+    // the thread and hides the hole outlines; false with any other.
+    virtual void setStitchPatternVisible(bool show) { (void)show; }
     // Esc: holes were being linked one by one; true when that ended.
     virtual bool endNextStitchingHoleMode() { return false; }
 

@@ -9,6 +9,7 @@
 #include "tools/hit_testing.h"
 #include "tools/selection_commands.h"
 #include "tools/transform_commands.h"
+#include "tools/stitch_options.h"
 
 #include <algorithm>
 
@@ -79,7 +80,7 @@ void TKeyCommands::nudge(const TKeyEvent& e) {
 }
 
 bool TKeyCommands::stitchThreadKeys() const {
-    return FOptions.FShowStitchPattern &&
+    return FCore.toolOptions().get<TStitchOptions>().FShowStitchPattern &&
            (FCore.isToolDown(TToolKind::LeatherSimulator) ||
             countSelectedShapes(FCore.document(), FCore.selection(), false, false) == 0);
 }

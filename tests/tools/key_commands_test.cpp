@@ -14,6 +14,7 @@
 #include "tools/dimension_tool.h"
 #include "tools/editor_core.h"
 #include "tools/selection_commands.h"
+#include "tools/stitch_options.h"
 #include "tools/transform_commands.h"
 
 #include <gtest/gtest.h>
@@ -135,7 +136,7 @@ TEST_F(Keys, PlainArrowsPanFiftyPixelsTheWayTheOptionSays) {
 }
 
 TEST_F(Keys, PlusAndMinusStepTheThreadOrTheOpacity) {
-    options.FShowStitchPattern = true;
+    core.toolOptions().get<TStitchOptions>().FShowStitchPattern = true;
     options.FStitchThickness = 3;
     std::vector<float> seen;
     for (int i = 0; i < 3; ++i) {

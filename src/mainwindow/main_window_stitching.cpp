@@ -1,0 +1,90 @@
+// The stitching parts of the window: the pricking-iron toolbox and what it
+// leaves to rebuild, and the simulation switch that follows the tool.
+#include "mainwindow/main_window.h"
+#include "mainwindow/canvas_controller.h"
+#include "mainwindow/pricking_iron_tree.h"
+
+#include "model/stitch_hole.h"
+#include "model/vek_path.h"
+#include "tools/editor_change.h"
+#include "tools/stitch_options.h"
+#include "widgets/pallet_panel.h"
+#include "widgets/pricking_iron_toolbox.h"
+#include "widgets/stitch_panel.h"
+
+#include <QAction>
+
+namespace {
+
+constexpr int kHolePaletteEntry = 36;
+
+}  // namespace
+
+void TfrmTesvano::createStitchingCommands() {
+    FActions.on("actChangeStitchingHoleShape", [this] { actChangeStitchingHoleShapeExecute(); });
+}
+
+void TfrmTesvano::showStitchPattern(bool show) {
+    FCore.toolOptions().get<TStitchOptions>().FShowStitchPattern = show;
+    FStitchPanel->showOptions();
+    if (QAction* action = FActions.find("actShowHideStitchingSimulator"))
+        action->setChecked(show);
+}
+
+void TfrmTesvano::setStitchPatternVisible(bool show) {
+    const bool changed = FCore.toolOptions().get<TStitchOptions>().FShowStitchPattern != show;
+    if (changed)
+        showStitchPattern(show);
+    // While the simulation shows the thread, the hole outlines are hidden.
+    const TDrawPallet* holes = FCore.style().FPalletList.find(kHolePaletteEntry);
+    if (FPalletPanel && holes && holes->FIsVisible == show)
+        FPalletPanel->togglePaletteVisibility(kHolePaletteEntry);
+    else if (changed)
+        FCanvasPart->refresh();
+}
+
+void TfrmTesvano::actChangeStitchingHoleShapeExecute() {
+    TfrmChangeStitchingHoleType dialog(FPrompts, this);
+    dialog.setMultiLang(FServices.FLangID);
+    dialog.setUnitMode(FServices.FOptions);
+    dialog.setPrickingIronGroups(FStitching.FPrickingIronGroups);
+    dialog.fillList();
+    if (execDialog(&dialog) == QDialog::Accepted) {
+        // The selected holes take the chosen group's iron (else keep their
+        // own) and the dialog's slant, as one step.
+        const bool inverted = dialog.invertBlade();
+        const TPrickingIronGroupRef group = dialog.getSelectedGroup();
+        auto change = FCore.change();
+        std::vector<int> rebuilt;
+        const TShapeList& doc = FCore.document();
+        for (int i = 0; i < doc.count(); ++i) {
+            if (doc.at(i).ShapeType() != shape_kind::Hole || !FCore.selection().contains(doc.keyAt(i)))
+                continue;
+            TVek_Path& hole = change.edit(i);
+            const TPointF centre = hole.StoredCenter();
+            hole.createStichPath(centre, inverted, group ? group->ironRef() : hole.PrickingIron(), hole.Rotation(),
+                                 0.0f);
+            rebuilt.push_back(hole.ID());
+        }
+        if (!rebuilt.empty())
+            change.commit(rebuilt);
+    }
+    // Groups were added, deleted, moved or edited: the tree shows the set
+    // again, and holes of edited irons take their new shape. The stitch
+    // tool's chosen iron stays, also when its group went.
+    if (dialog.isUpdated()) {
+        FIrons->fillPrickingIronTree();
+        rebuildStitchingHoleShapes();
+    }
+}
+
+void TfrmTesvano::rebuildStitchingHoleShapes() {
+    auto change = FCore.change();
+    const int rebuilt = ::rebuildStitchingHoleShapes(change.document());
+    change.commitWithoutStep();
+    // A project keeps a hole's iron only as its letter and pitch: the new
+    // shapes are saved only when closing asks to.
+    if (rebuilt > 0)
+        setProjectChanged(true);
+    FCanvasPart->refresh();
+}
