@@ -21,6 +21,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -333,9 +334,13 @@ void TfrmChangeStitchingHoleType::btnDeletePrickingIronGroupClick() {
     // Holes made with its iron and the stitch tool's choice share the iron,
     // which outlives the group's place in the list.
     const int row = lbPrickingIronGroups->currentRow();
-    FPrickingIronGroups->erase(FPrickingIronGroups->begin() + row);
-    FSelectedPrickingIronGroup = nullptr;
-    delete lbPrickingIronGroups->takeItem(row);
+    {
+        // The list and the groups change together; nothing is selected after.
+        const QSignalBlocker quiet(lbPrickingIronGroups);
+        FPrickingIronGroups->erase(FPrickingIronGroups->begin() + row);
+        delete lbPrickingIronGroups->takeItem(row);
+        lbPrickingIronGroups->setCurrentRow(-1);
+    }
     FIsUpdated = true;
     lbPrickingIronGroupsChange();
 }
@@ -346,10 +351,15 @@ void TfrmChangeStitchingHoleType::moveSelectedGroup(int direction) {
     if (!FPrickingIronGroups || from < 0 || to < 0 || to >= lbPrickingIronGroups->count())
         return;
     FIsUpdated = true;
-    QListWidgetItem* item = lbPrickingIronGroups->takeItem(from);
-    lbPrickingIronGroups->insertItem(to, item);
-    std::swap((*FPrickingIronGroups)[std::size_t(from)], (*FPrickingIronGroups)[std::size_t(to)]);
-    lbPrickingIronGroups->setCurrentRow(to);
+    {
+        // The list and the groups move together before the moved one loads.
+        const QSignalBlocker quiet(lbPrickingIronGroups);
+        QListWidgetItem* item = lbPrickingIronGroups->takeItem(from);
+        lbPrickingIronGroups->insertItem(to, item);
+        std::swap((*FPrickingIronGroups)[std::size_t(from)], (*FPrickingIronGroups)[std::size_t(to)]);
+        lbPrickingIronGroups->setCurrentRow(to);
+    }
+    lbPrickingIronGroupsChange();
 }
 
 void TfrmChangeStitchingHoleType::Button1Click() {

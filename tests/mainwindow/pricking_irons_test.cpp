@@ -186,6 +186,21 @@ TEST_F(PrickingIronsTest, TreeClicksChooseTheIronAndBladeCount) {
     EXPECT_EQ(options().FSelectedPrickingIron, f3->ironRef());
 }
 
+TEST_F(PrickingIronsTest, InInchModeTheClickedIronsPitchShowsInInches) {
+    writeOptionsText(QStringLiteral("[General]\nUnit=1\n"));
+    startShown();
+    choose("sbStitch");
+    QApplication::processEvents();
+    const TPrickingIronGroupRef f3 = group("F", 3.0f);
+    clickItem(itemOf(f3));
+    auto* pitch = named<TNumberBox>("nbFixedPitchLen1");
+    const TLengthFormatSettings inches = w().state().services.FOptions.LengthFormatSettings();
+    ASSERT_EQ(inches.UnitMode, TUnitMode::umIN);
+    EXPECT_EQ(pitch->unitMode(), TUnitMode::umIN);
+    EXPECT_DOUBLE_EQ(pitch->value(), setNumberBoxValueFromMm(3.0, nullptr, inches));
+    EXPECT_NEAR(options().fixedPitch, 3.0f, 0.05f);
+}
+
 TEST_F(PrickingIronsTest, TheTabsPitchModeEnablesItsBoxes) {
     startShown();
     choose("sbStitch");
@@ -195,13 +210,13 @@ TEST_F(PrickingIronsTest, TheTabsPitchModeEnablesItsBoxes) {
     EXPECT_FALSE(pitch->isEnabled());
     EXPECT_FALSE(count->isEnabled());
 
-    count->setFocus();
-    count->selectAll();
-    count->insert(QStringLiteral("12"));  // typed: the box's text is edited
-    Q_EMIT count->textEdited(count->text());
+    // A new count (the disabled box takes no keys; its value changes all
+    // the same) chooses the mode that uses it.
+    count->setValue(12);
     EXPECT_TRUE(named<QRadioButton>("rbSetNumOfHoles")->isChecked());
     EXPECT_TRUE(count->isEnabled());
     EXPECT_EQ(options().pitchMode, TPitchMode::SetNumber);
+    EXPECT_EQ(options().numOfStitchingHoles, 12);
 
     named<QRadioButton>("rbFixedPitch")->click();
     EXPECT_TRUE(pitch->isEnabled());
@@ -255,6 +270,7 @@ TEST_F(PrickingIronsTest, TheSimulationSwitchTogglesOncePerDebouncedF6AndFollows
 
 TEST_F(PrickingIronsTest, ToolboxRefusesWhatItCannotDoAndKeepsTheListInPlace) {
     startShown();
+    choose("sbStitch");  // the iron page offers the toolbox
     const TPrickingIronGroupRef first = groups().front();
     const TPrickingIronGroupRef last = groups().back();
     const TPrickingIronGroups before = groups();
@@ -316,6 +332,7 @@ TEST_F(PrickingIronsTest, ApplyThenCancelKeepsTheEditAndReshapesItsHolesWithoutA
     const int other = addHole(group("D", 4.0f), {20, 10}, false);
     const TPathData otherOutline = shape(other).Data();
     w().editorCore().setChangedFlag(false);
+    choose("sbStitch");
     const int stepsBefore = steps();
     withToolbox([&](TfrmChangeStitchingHoleType& d) {
         selectGroup(d, f3, groups());
@@ -352,8 +369,7 @@ TEST_F(PrickingIronsTest, OkAfterOnlyReverseBladeReshapesTheSelectedHolesInOneSt
             d.chkPTB_Invert->click();
             EXPECT_FALSE(d.btnPTB_ApplyChange->isEnabled()) << "a preview switch is no edit";
             d.Button1->click();  // no question: nothing to apply
-        },
-        true);
+        });
     EXPECT_TRUE(prompts.questions.empty());
     EXPECT_EQ(steps(), stepsBefore + 1);
     EXPECT_EQ(shape(selected).PrickingIron(), f3->ironRef());
@@ -364,6 +380,7 @@ TEST_F(PrickingIronsTest, OkAfterOnlyReverseBladeReshapesTheSelectedHolesInOneSt
 
 TEST_F(PrickingIronsTest, ADeletedGroupsIronStaysWithItsHolesAndTheStitchTool) {
     startShown();
+    choose("sbStitch");
     std::size_t count = groups().size();
     TPrickingIronGroupRef added;
     withToolbox([&](TfrmChangeStitchingHoleType& d) {
@@ -380,19 +397,19 @@ TEST_F(PrickingIronsTest, ADeletedGroupsIronStaysWithItsHolesAndTheStitchTool) {
     EXPECT_EQ(tree()->topLevelItem(int(count - 1))->text(0), QStringLiteral("Unknown"));
 
     // Chosen in the tree and punched, then deleted.
-    choose("sbStitch");
-    QApplication::processEvents();
     clickItem(itemOf(added));
     ASSERT_EQ(options().FSelectedPrickingIron, added->ironRef());
     const int hole = addHole(added, {5, 5}, false);
     const TPrickingIron* iron = added->ironRef().get();
-    withToolbox([&](TfrmChangeStitchingHoleType& d) {
+    withToolbox(
+        [&](TfrmChangeStitchingHoleType& d) {
         selectGroup(d, added, groups());
         prompts.answers = {Prompts::Answer::Yes};
         d.btnDeletePrickingIronGroup->click();
         EXPECT_EQ(prompts.questions.back().text, QStringLiteral("Are you sure to delete Unknown?"));
         d.Button1->click();
-    });
+        },
+        true);
     added.reset();
     EXPECT_EQ(groups().size(), count);
     EXPECT_EQ(tree()->topLevelItemCount(), int(count));

@@ -10,6 +10,7 @@
 #include "model/intersections.h"
 #include "model/pricking_iron_group.h"
 #include "model/vek_path.h"
+#include "tools/stitch_options.h"
 
 #include <QAction>
 #include <QApplication>
@@ -56,9 +57,10 @@ TEST_F(WiredWindowTest, BuiltInIronsAreMadeOnceWrittenAtShutDownAndReadBack) {
     TfrmTesvano& first = startOwn();
     const std::size_t builtIn = first.state().stitching.FPrickingIronGroups.size();
     EXPECT_GT(builtIn, 0u);
-    ASSERT_NE(first.state().stitching.FSelectedPrickingIron, nullptr);
-    EXPECT_EQ(first.state().stitching.FSelectedPrickingIron->BladeType(), QStringLiteral("D"));
-    EXPECT_FLOAT_EQ(first.state().stitching.FSelectedPrickingIron->Pitch(), 4.0f);
+    const TPrickingIronRef& chosen = first.editorCore().toolOptions().get<TStitchOptions>().FSelectedPrickingIron;
+    ASSERT_NE(chosen, nullptr);
+    EXPECT_EQ(chosen->BladeType(), QStringLiteral("D"));
+    EXPECT_FLOAT_EQ(chosen->Pitch(), 4.0f);
     EXPECT_EQ(std::size_t(first.findChild<QTreeWidget*>(QStringLiteral("tvPrickingIrons"))->topLevelItemCount()),
               builtIn);
     EXPECT_TRUE(first.state().services.FOptions.FNewPrickingIronsAdded);
