@@ -139,3 +139,20 @@ TEST(ModeTools, ChoosingTheToolEntersItsMode) {
     ASSERT_NE(stitch, nullptr);
     EXPECT_EQ(stitch->stitchingCount(), 0);
 }
+
+// Every switch tells the window whether the stitch simulation goes with the
+// new tool: only the leather simulator shows it.
+TEST(ModeTools, EverySwitchTellsTheWindowWhetherTheSimulationShows) {
+    struct SimulationWindow : FakeEditorWindow {
+        using FakeEditorWindow::FakeEditorWindow;
+        void setStitchPatternVisible(bool show) override { told.push_back(show); }
+        std::vector<bool> told;
+    };
+    RecordingPrompts prompts;
+    SimulationWindow window{prompts};
+    TEditorCore core{window};
+    for (TToolKind kind : {TToolKind::Line, TToolKind::LeatherSimulator, TToolKind::LeatherSimulator,
+                           TToolKind::Select})
+        core.selectTool(kind);
+    EXPECT_EQ(window.told, (std::vector<bool>{false, true, true, false}));
+}
