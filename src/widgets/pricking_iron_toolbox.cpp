@@ -186,7 +186,9 @@ TfrmChangeStitchingHoleType::TfrmChangeStitchingHoleType(Prompts& prompts, QWidg
     Timer1->start();
 
     auto guard = [this](auto work) { return [this, work] { guarded(FPrompts, work); }; };
-    connect(lbPrickingIronGroups, &QListWidget::currentRowChanged, this,
+    // The selection, not the current row: a click moves the current row
+    // before it selects.
+    connect(lbPrickingIronGroups, &QListWidget::itemSelectionChanged, this,
             guard([this] { lbPrickingIronGroupsChange(); }));
     connect(btnCreateNewGroup, &QPushButton::clicked, this, guard([this] { btnCreateNewGroupClick(); }));
     connect(btnDeletePrickingIronGroup, &QPushButton::clicked, this,
@@ -233,9 +235,9 @@ void TfrmChangeStitchingHoleType::fillList() {
 }
 
 TPrickingIronGroupRef TfrmChangeStitchingHoleType::getSelectedGroup() const {
-    const int row = lbPrickingIronGroups->currentRow();
-    if (!FPrickingIronGroups || row < 0 || row >= int(FPrickingIronGroups->size()) ||
-        !lbPrickingIronGroups->item(row)->isSelected())
+    const QList<QListWidgetItem*> selected = lbPrickingIronGroups->selectedItems();
+    const int row = selected.isEmpty() ? -1 : lbPrickingIronGroups->row(selected.front());
+    if (!FPrickingIronGroups || row < 0 || row >= int(FPrickingIronGroups->size()))
         return nullptr;
     return (*FPrickingIronGroups)[std::size_t(row)];
 }
@@ -300,8 +302,7 @@ bool TfrmChangeStitchingHoleType::btnPTB_ApplyChangeClick() {
     setBladeCounts(*group, counts.counts);
     readIronProperties(group->editPrickingIron());
     btnPTB_ApplyChange->setEnabled(false);
-    if (QListWidgetItem* item = lbPrickingIronGroups->currentItem())
-        item->setText(group->PrickingIron().Name());
+    lbPrickingIronGroups->selectedItems().front()->setText(group->PrickingIron().Name());
     FIsUpdated = true;
     return true;
 }
@@ -333,12 +334,13 @@ void TfrmChangeStitchingHoleType::btnDeletePrickingIronGroupClick() {
         return;
     // Holes made with its iron and the stitch tool's choice share the iron,
     // which outlives the group's place in the list.
-    const int row = lbPrickingIronGroups->currentRow();
+    const int row = lbPrickingIronGroups->row(lbPrickingIronGroups->selectedItems().front());
     {
         // The list and the groups change together; nothing is selected after.
         const QSignalBlocker quiet(lbPrickingIronGroups);
         FPrickingIronGroups->erase(FPrickingIronGroups->begin() + row);
         delete lbPrickingIronGroups->takeItem(row);
+        lbPrickingIronGroups->clearSelection();
         lbPrickingIronGroups->setCurrentRow(-1);
     }
     FIsUpdated = true;
@@ -346,9 +348,11 @@ void TfrmChangeStitchingHoleType::btnDeletePrickingIronGroupClick() {
 }
 
 void TfrmChangeStitchingHoleType::moveSelectedGroup(int direction) {
-    const int from = lbPrickingIronGroups->currentRow();
+    if (!getSelectedGroup())
+        return;
+    const int from = lbPrickingIronGroups->row(lbPrickingIronGroups->selectedItems().front());
     const int to = from + direction;
-    if (!FPrickingIronGroups || from < 0 || to < 0 || to >= lbPrickingIronGroups->count())
+    if (to < 0 || to >= lbPrickingIronGroups->count())
         return;
     FIsUpdated = true;
     {

@@ -99,9 +99,21 @@ protected:
         EXPECT_TRUE(ran);
         EXPECT_EQ(w().findChild<TfrmChangeStitchingHoleType*>(), nullptr) << "the dialog is freed";
     }
+    // A click on the group's line in the toolbox's list.
     static void selectGroup(TfrmChangeStitchingHoleType& d, const TPrickingIronGroupRef& g,
                             const TPrickingIronGroups& all) {
-        d.lbPrickingIronGroups->setCurrentRow(int(std::find(all.begin(), all.end(), g) - all.begin()));
+        QListWidget* list = d.lbPrickingIronGroups;
+        QListWidgetItem* item = list->item(int(std::find(all.begin(), all.end(), g) - all.begin()));
+        list->scrollToItem(item);
+        const QPoint at = list->visualItemRect(item).center();
+        QWidget* port = list->viewport();
+        QMouseEvent press(QEvent::MouseButtonPress, at, port->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                          Qt::NoModifier);
+        QApplication::sendEvent(port, &press);
+        QMouseEvent release(QEvent::MouseButtonRelease, at, port->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                            Qt::NoModifier);
+        QApplication::sendEvent(port, &release);
+        ASSERT_EQ(d.getSelectedGroup(), g);
     }
     int addHole(const TPrickingIronGroupRef& g, TPointF at, bool selected) {
         TVek_Path hole(36, 0xFF00FF00, 1.0f, TStrokeDash::Solid, -1);
@@ -288,7 +300,7 @@ TEST_F(PrickingIronsTest, ToolboxRefusesWhatItCannotDoAndKeepsTheListInPlace) {
         EXPECT_EQ(prompts.messages[0].text,
                   QStringLiteral("This pricking iron group is defined by system. Cannot be deleted."));
         d.btnUp->click();
-        EXPECT_EQ(d.lbPrickingIronGroups->currentRow(), 0);
+        EXPECT_EQ(d.getSelectedGroup(), first);
         selectGroup(d, last, groups());
         d.btnDown->click();
         EXPECT_EQ(groups(), before);
