@@ -143,11 +143,10 @@ void addSystemPrickingIrons(TPrickingIronGroups& groups, bool OnlyNewer, const Q
         iron.setName(bladeWord(letter, japanese) + QLatin1StringView(row.suffix));
         iron.setBladeType(QString(letter));
         iron.setPitch(row.pitch);
-        float width = 0.0f, height = 0.0f, angle = 0.0f;
-        getDefaultHoleSize(QString(letter), width, height, angle);
-        iron.setWidth(row.widthOverride > 0.0f ? row.widthOverride : width);
-        iron.setHeight(height);
-        iron.setAngle(angle);
+        const THoleSize size = getDefaultHoleSize(QString(letter));
+        iron.setWidth(row.widthOverride > 0.0f ? row.widthOverride : size.width);
+        iron.setHeight(size.height);
+        iron.setAngle(size.angle);
         for (int count : row.blades)
             group->addPrickingIron(count);
         groups.push_back(std::move(group));

@@ -164,23 +164,19 @@ void TVek_Path::calcStitchInOutPos() {
     FStitchOut = m.map(b) + FCenter;
 }
 
-void getDefaultHoleSize(const QString& bladeType, float& width, float& height, float& angle) {
-    struct Size {
+THoleSize getDefaultHoleSize(const QString& bladeType) {
+    struct Row {
         const char* letter;
-        float width, height, angle;
+        THoleSize size;
     };
-    static constexpr Size kSizes[] = {
-        {"D", 0.8f, 2.2f, 32.0f}, {"F", 0.25f, 2.0f, 45.0f}, {"L", 0.3f, 2.0f, 0.0f}, {"R", 1.2f, 1.2f, 0.0f}};
-    for (const Size& s : kSizes)
-        if (bladeType == QLatin1StringView(s.letter)) {
-            width = s.width;
-            height = s.height;
-            angle = s.angle;
-            return;
-        }
-    width = 1.0f;
-    height = 1.0f;
-    angle = 0.0f;
+    static constexpr Row kSizes[] = {{"D", {0.8f, 2.2f, 32.0f}},
+                                     {"F", {0.25f, 2.0f, 45.0f}},
+                                     {"L", {0.3f, 2.0f, 0.0f}},
+                                     {"R", {1.2f, 1.2f, 0.0f}}};
+    for (const Row& row : kSizes)
+        if (bladeType == QLatin1StringView(row.letter))
+            return row.size;
+    return {};
 }
 
 int rebuildStitchingHoleShapes(TShapeList& shapes) {

@@ -129,11 +129,8 @@ TEST(StitchingHoles, DefaultSizesPerBladeLetter) {
     };
     for (const Case& c : {Case{"D", 0.8f, 2.2f, 32}, Case{"F", 0.25f, 2.0f, 45}, Case{"L", 0.3f, 2.0f, 0},
                           Case{"R", 1.2f, 1.2f, 0}, Case{"X", 1, 1, 0}, Case{"d", 1, 1, 0}}) {
-        float w = -1, h = -1, a = -1;
-        getDefaultHoleSize(QString::fromLatin1(c.letter), w, h, a);
-        EXPECT_EQ(w, c.width) << c.letter;
-        EXPECT_EQ(h, c.height) << c.letter;
-        EXPECT_EQ(a, c.angle) << c.letter;
+        EXPECT_EQ(getDefaultHoleSize(QString::fromLatin1(c.letter)), (THoleSize{c.width, c.height, c.angle}))
+            << c.letter;
     }
 }
 
