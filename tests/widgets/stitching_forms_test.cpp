@@ -124,3 +124,26 @@ TEST_F(StitchForms, ToolboxPreviewsPaintTheIronAsTyped) {
     EXPECT_FALSE(anyLit(paint(TIronPreviewKind::Column, QSize(40, 300))));
     EXPECT_TRUE(anyLit(paint(TIronPreviewKind::Magnified, QSize(105, 105))));
 }
+
+TEST_F(StitchForms, TheDeleteQuestionNamesTheGroupInTheLanguagesOrderAndCancelKeepsIt) {
+    struct Case {
+        const char* langId;
+        const char* question;
+    };
+    for (const Case& c : {Case{"en", "Are you sure to delete Mine?"}, Case{"ja", "MineAre you sure to delete "}}) {
+        TPrickingIronGroups groups;
+        groups.push_back(std::make_shared<TPrickingIronGroup>());
+        groups[0]->editPrickingIron().setName(QStringLiteral("Mine"));
+        TfrmChangeStitchingHoleType dialog(prompts);
+        dialog.setMultiLang(QString::fromLatin1(c.langId));
+        dialog.setPrickingIronGroups(groups);
+        dialog.fillList();
+        dialog.lbPrickingIronGroups->setCurrentRow(0);
+        prompts.answers = {Prompts::Answer::Cancel};
+        dialog.btnDeletePrickingIronGroupClick();
+        ASSERT_FALSE(prompts.questions.empty());
+        EXPECT_EQ(prompts.questions.back().text, QString::fromLatin1(c.question)) << c.langId;
+        EXPECT_EQ(groups.size(), 1u) << c.langId;
+        EXPECT_FALSE(dialog.isUpdated()) << c.langId;
+    }
+}
