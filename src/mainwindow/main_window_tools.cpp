@@ -24,8 +24,7 @@ void TfrmTesvano::connectToolButtons() {
     auto pressing = std::make_shared<bool>(false);
     connect(FBuilt.toolGroup, &QButtonGroup::idPressed, this, [pressing](int) { *pressing = true; });
     connect(FBuilt.toolGroup, &QButtonGroup::idReleased, this, [pressing](int) { *pressing = false; });
-    connect(FBuilt.toolGroup, &QButtonGroup::idToggled, this, [this, pressing](int row, bool checked) {
-        const TToolRow& tool = FCore.tools().rows().at(std::size_t(row));
+    connect(FBuilt.toolGroup, &QButtonGroup::idToggled, this, [this, pressing](int, bool checked) {
         guarded(FPrompts, [&] {
             if (checked && !*pressing)
                 sbToolsClick(nullptr);
