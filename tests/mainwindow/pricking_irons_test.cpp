@@ -357,6 +357,7 @@ TEST_F(PrickingIronsTest, ApplyThenCancelKeepsTheEditAndReshapesItsHolesWithoutA
         d.Button2->click();
     });
     EXPECT_EQ(f3->PrickingIron().BladeType(), QStringLiteral("L"));
+    EXPECT_TRUE(f3->IsSystemGroup()) << "an applied built-in group stays built in";
     EXPECT_EQ(f3->AvailableBlades(), (std::vector<int>{1, 10, 5, 2}));
     EXPECT_EQ(shape(hole).StitchType(), QStringLiteral("L")) << "the hole took its iron's new shape";
     EXPECT_EQ(shape(other).Data(), otherOutline);
@@ -388,6 +389,13 @@ TEST_F(PrickingIronsTest, OkAfterOnlyReverseBladeReshapesTheSelectedHolesInOneSt
     EXPECT_TRUE(shape(selected).StitchInversed());
     EXPECT_EQ(shape(unselected).Data(), kept);
     EXPECT_FALSE(shape(unselected).StitchInversed());
+
+    // With no group chosen the selected holes keep their own iron and take
+    // the dialog's slant, again as one step.
+    withToolbox([&](TfrmChangeStitchingHoleType& d) { d.Button1->click(); });
+    EXPECT_EQ(steps(), stepsBefore + 2);
+    EXPECT_EQ(shape(selected).PrickingIron(), f3->ironRef());
+    EXPECT_FALSE(shape(selected).StitchInversed());
 }
 
 TEST_F(PrickingIronsTest, ADeletedGroupsIronStaysWithItsHolesAndTheStitchTool) {
