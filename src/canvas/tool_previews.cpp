@@ -45,6 +45,7 @@ public:
         case TPreviewColour::Drawing: return st_.scheme.FColor_Drawing;
         case TPreviewColour::Centreline: return st_.scheme.FColor_Centerline;
         case TPreviewColour::Label: return st_.scheme.FStrokeDefs.RulerTextColor;
+        case TPreviewColour::Offset: return st_.scheme.FStrokeDefs.OffsetTempColor;
         }
         return st_.scheme.FColor_Drawing;
     }

@@ -460,24 +460,6 @@ QWidget* TfrmTesvano::createToolTabs() {
     FBuilt.chkTangentCircleMode->setObjectName(QStringLiteral("chkTangentCircleMode"));
     add(page(TToolKind::Circle), FBuilt.chkTangentCircleMode);
 
-    // A caption names each box, also for screen readers.
-    auto caption = [&add](QWidget* pageWidget, const char* name, const QString& text, QWidget* box) {
-        auto* label = new QLabel(text, pageWidget);
-        label->setObjectName(QString::fromLatin1(name));
-        label->setBuddy(box);
-        add(pageWidget, label);
-    };
-    QWidget* offset = page(TToolKind::Offset);
-    FBuilt.offsetDistance = makeNumberBox(offset, "nbOffsetDist1", 2, 0, 1000, 3, FCore, kExpressionEntry);
-    caption(offset, "lblOffsetWidth", tr("Offset Width:"), FBuilt.offsetDistance);
-    add(offset, FBuilt.offsetDistance);
-    QWidget* corner = page(TToolKind::Mentori);
-    TNumberBox* cornerRadius = makeNumberBox(corner, "nbR", 1, 0, 20, 2, FCore, kExpressionEntry);
-    caption(corner, "lblMentoriRadius", tr("Bevel Radius:"), cornerRadius);
-    add(corner, cornerRadius);
-
-    FBuilt.lengthBoxes = {FBuilt.offsetDistance, cornerRadius};
-
     // The panels end their rows themselves.
     for (int i = 0; i < FBuilt.tabConTop->count(); ++i)
         if (!dynamic_cast<TToolPanel*>(FBuilt.tabConTop->widget(i)))

@@ -1,10 +1,12 @@
-// Arcs to curves, the outer edge round the work and the common tangent
-// command; F8, F9 and F10 are made with the other menu actions.
+// Arcs to curves, the outer edge round the work, two lines met at their
+// crossing and the common tangent command; F8, F9 and F10 are made with the
+// other menu actions.
 #include "mainwindow/main_window.h"
 
 #include "widgets/prompts.h"
 #include "tools/outer_edge.h"
 #include "tools/path_convert.h"
+#include "tools/trim_shapes.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -15,6 +17,9 @@ void TfrmTesvano::createConvertActions() {
         updateSelectionActions();
     });
     FActions.makeOn("actDrawBoundary", tr("Draw Boundary"), [this] { drawOuterOffsetEdge(FCore); });
+    // Z reaches it through the key table.
+    FActions.makeOn("actExtendOrTrimLines", tr("Extend or tim two lines to intersection"),
+                    [this] { actExtendOrTrimLinesExecute(FCore); });
     FActions.makeOn("actDrawCommonTangent", tr("Draw Common Tangent Circle / Line"), [this] {
         // The circle tool with its tangent mode; the mode's own handler starts
         // the construction from the selection.

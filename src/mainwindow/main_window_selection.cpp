@@ -63,7 +63,8 @@ void TfrmTesvano::createSelectedItemsMenu() {
     FActions.addEntries(menu, {"", "actMakeSelectedLineHorizontal", "actMakeSelectedLineVertical",
                                "actSetAsRotationCenter", "actSetAsSnapPoint", "", "actConvertToPath",
                                "actConvertACopyToPath", "actConvertArcToBezier", "actSeparateTemplateIntoShapes",
-                               "actDrawBoundary", "", "actShowHideScale", "actShowHideBeizerOffsetSupportLInes"});
+                               "actDrawBoundary", "actExtendOrTrimLines", "", "actShowHideScale",
+                               "actShowHideBeizerOffsetSupportLInes"});
     connect(menu, &QMenu::aboutToShow, this,
             [this] { guarded(FPrompts, [this] { FSelection->updateSelectionActions(); }); });
     FLanguage->setSelectedItemsMenu(menu);

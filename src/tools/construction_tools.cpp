@@ -7,6 +7,7 @@
 #include "tools/notch_tool.h"
 #include "tools/selection_commands.h"
 #include "tools/tool_preview.h"
+#include "tools/trim_shapes.h"
 
 #include <cmath>
 
@@ -79,9 +80,9 @@ bool TTrimmingTool::click(TEditorCore& core, const TToolClick& click) {
     bool used = false;
     {
         TBusyCursor busy(core.window());
-        // Only the notch mode acts on a click; the plain trim has no step yet.
-        used = core.pointer().FIsNotchMode &&
-               notchToolStep(core, core.toolOptions().get<TNotchOptions>(), nullptr, click.point);
+        used = core.pointer().FIsNotchMode
+                   ? notchToolStep(core, core.toolOptions().get<TNotchOptions>(), nullptr, click.point)
+                   : trimShapeAtPoint(core, click.point);
     }
     core.window().refresh();
     return used;

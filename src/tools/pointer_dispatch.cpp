@@ -16,6 +16,7 @@
 #include "tools/shape_drag.h"
 #include "tools/snapping.h"
 #include "tools/transform_commands.h"
+#include "tools/trim_shapes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -393,6 +394,11 @@ void TEditorCore::endShapeDrag(bool releasedInPlace) {
 bool TEditorCore::leftClick(const TPointerEvent& event, bool moved) {
     TPointerToolState& p = FPointer;
     const TPointF at = event.screen;
+    // Alt+click on a selected Bezier splits it there; the release ends.
+    if ((event.shift & kAlt) && splitSelectedBezierAt(*this, at)) {
+        p.FIsRangeSelecting = false;
+        return false;
+    }
     if (!(event.shift & (kShift | kCtrl)) && !FWindow.incrementalSelection() &&
         !(FToolState && FToolState->keepsSelectionOnClick(*this)))
         FSelectionCommands->deselectAllShapes();
@@ -416,6 +422,8 @@ bool TEditorCore::leftClick(const TPointerEvent& event, bool moved) {
 
 void TEditorCore::releaseTail() {
     FPointer.FIsRangeSelecting = false;
+    if (FToolState)
+        FToolState->afterRelease(*this);
     FSelectionCommands->updateSelectionBoundary();
     FWindow.refreshRulers();
 }
@@ -448,6 +456,8 @@ void TEditorCore::pboxDblClick() {
         return;
     }
     p.FIsRangeSelecting = false;
+    if (FToolState)
+        FToolState->afterRelease(*this);
     FSelectionCommands->updateSelectionBoundary();
     FSelectionCommands->updateSelectionActions();
     FWindow.refresh();

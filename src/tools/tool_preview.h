@@ -29,7 +29,7 @@ struct TPreviewPen {
 };
 
 // The canvas's colours a preview is drawn in.
-enum class TPreviewColour { Drawing, Centreline, Label };
+enum class TPreviewColour { Drawing, Centreline, Label, Offset };
 
 class TToolPreviewCanvas {
 public:

@@ -1,10 +1,11 @@
 #include "tools/tool_table.h"
 
 #include "tools/construction_tools.h"
+#include "tools/corner_tool.h"
 #include "tools/dimension_tool.h"
 #include "tools/drawing_tools.h"
-#include "tools/mode_tools.h"
 #include "tools/stitch_tool.h"
+#include "tools/offset_tool.h"
 
 #include <algorithm>
 

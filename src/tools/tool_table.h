@@ -87,6 +87,9 @@ public:
     // Redo replaced the document while the tool kept its state (undo, new
     // and load make a fresh state instead).
     virtual void documentRedone(TEditorCore& core) { (void)core; }
+    // A release (or a double click) on the canvas ended and the selection
+    // it made has settled: the corner tool bevels the selected lines.
+    virtual void afterRelease(TEditorCore& core) { (void)core; }
 
     // The left click: a release within 1 pixel of its press, without Alt,
     // after the selection was cleared as the click asks. The step appends to

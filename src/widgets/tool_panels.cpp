@@ -1,10 +1,12 @@
 // The panels of the program's own tools, by the kind of their tool.
 #include "widgets/arc_panel.h"
 #include "widgets/centre_line_panel.h"
+#include "widgets/corner_panel.h"
 #include "widgets/dimension_panel.h"
 #include "widgets/ellipse_panel.h"
 #include "widgets/line_panel.h"
 #include "widgets/marking_panel.h"
+#include "widgets/offset_panel.h"
 #include "widgets/rect_panel.h"
 #include "widgets/tool_panel.h"
 #include "widgets/trimming_panel.h"
@@ -28,5 +30,7 @@ std::vector<TToolPanelRow> standardToolPanels() {
         row<TCentreLinePanel>(TToolKind::CenterLine),
         row<TMarkingPanel>(TToolKind::DistMarkLine),
         row<TTrimmingPanel>(TToolKind::Trimming),
+        row<TCornerPanel>(TToolKind::Mentori),
+        row<TOffsetPanel>(TToolKind::Offset),
     };
 }
