@@ -37,7 +37,7 @@ TMainMenus buildMenus(QMenuBar* bar, const TWindowActions& actions) {
     // The shape commands; the transform part adds its menus at the end.
     QMenu* shape = menu("miTools", tr("Tools"));
     actions.addEntries(shape, {"actSeparateTemplateIntoShapes", "actConvertToPath", "actConvertACopyToPath",
-                               "actConvertArcToBezier", "actDrawBoundary", "actExtendOrTrimLines", "",
+                               "actConvertArcToBezier", "actDrawBoundary", "",
                                "actShowHideScale", "actShowHideBeizerOffsetSupportLInes", ""});
 
     QMenu* language = menu("miLanguage", tr("Language"));

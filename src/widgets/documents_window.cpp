@@ -43,6 +43,8 @@ const char* const kReadMeEn =
     "- Shapes are drawn as lines, rectangles, ellipses and circles, arcs, Bezier curves, dots and text, with "
     "snapping, set lengths, angles and sizes, and a symmetric (mandala) drawing mode.\n"
     "- Dimension lines, distance marks, centre lines and notches can be placed.\n"
+    "- Shapes can be trimmed at their crossings, two lines extended to meet, Bezier curves split, corners "
+    "bevelled with an arc and shapes offset by a distance.\n"
     "- Shapes can be selected, moved, rotated, scaled, aligned, mirrored, grouped, converted to paths and "
     "deleted; every change can be undone and redone.\n"
     "- Project files (.vekc) open and save with their layers, print pages, tracing images and memo.\n"
@@ -54,7 +56,7 @@ const char* const kReadMeEn =
     "- Changes are saved automatically, and a drawing left open by a crash is restored at the next start.\n"
     "- The interface is available in 14 languages.\n"
     "\n"
-    "Not in this version yet: the constructions (tangents, offsets, bevels, trimming), stitching, "
+    "Not in this version yet: the tangent constructions, stitching, "
     "the pattern generators, the parts repository and the leather catalog.\n";
 
 const char* const kLicenseJa =
