@@ -1,7 +1,7 @@
 // The offset tool's work on large drawings: the live preview of a 1,000-
 // segment selection (copies computed and stroked into a canvas-sized image,
 // as each pointer move repaints it) and the end snap after a creation over
-// 10,000 shapes, which finds its lines through the document's lookup grid.
+// 10,000 shapes, which finds the line ends through a grid, not every pair.
 // The goal for each is under 16 ms (one frame).
 #include "bench_main.h"
 #include "project_drawing.h"

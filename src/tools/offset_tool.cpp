@@ -11,8 +11,11 @@
 #include "tools/selection_commands.h"
 #include "tools/tool_preview.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <numbers>
+#include <unordered_map>
 
 namespace {
 
@@ -170,8 +173,28 @@ std::vector<TVek_Path> offsetShapes(const TShapeList& doc, const std::vector<int
 }
 
 std::vector<std::pair<int, TVek_Path>> snapNearEndPoints(const TShapeList& doc) {
-    std::vector<std::pair<int, TVek_Path>> snapped;
     constexpr float kReach = 0.1f;
+    // The lines filed by the cells of a grid under their ends; cells twice
+    // the reach wide, so the 3 x 3 cells about an end hold every line end
+    // within reach of it.
+    constexpr double kCellSize = 2.0 * kReach;
+    auto cellOfValue = [](float v) {
+        return std::int64_t(std::clamp(std::floor(double(v) / kCellSize), -1e15, 1e15));
+    };
+    auto cellKey = [](std::int64_t x, std::int64_t y) { return (x << 32) ^ (y & 0xFFFFFFFF); };
+    std::unordered_map<std::int64_t, std::vector<int>> lineEnds;
+    for (int j = 0; j < doc.count(); ++j) {
+        const TVek_Path& line = doc.at(j);
+        if (line.ShapeType() != shape_kind::Line)
+            continue;
+        for (TPointF p : {line.StartPt(), line.EndPt()})
+            if (offsetFinite(p))
+                lineEnds[cellKey(cellOfValue(p.x), cellOfValue(p.y))].push_back(j);
+    }
+    std::vector<std::pair<int, TVek_Path>> snapped;
+    if (lineEnds.empty())
+        return snapped;
+    std::vector<int> candidates;
     for (int i = 0; i < doc.count(); ++i) {
         const TVek_Path& shape = doc.at(i);
         const bool arc = shape.ShapeType() == shape_kind::Arc;
@@ -184,11 +207,16 @@ std::vector<std::pair<int, TVek_Path>> snapNearEndPoints(const TShapeList& doc) 
         // then its other one); a later line in document order has the last word.
         auto near = [](TPointF p, TPointF q) { return !(p == q) && distanceBetween(p, q) < kReach; };
         auto snapEnd = [&](TPointF& p, bool isStart) {
-            const TRectF box(p.x, p.y, p.x, p.y);
-            for (int j : doc.indicesNear(box, kReach)) {
+            candidates.clear();
+            const std::int64_t cx = cellOfValue(p.x), cy = cellOfValue(p.y);
+            for (std::int64_t x = cx - 1; x <= cx + 1; ++x)
+                for (std::int64_t y = cy - 1; y <= cy + 1; ++y)
+                    if (const auto cell = lineEnds.find(cellKey(x, y)); cell != lineEnds.end())
+                        candidates.insert(candidates.end(), cell->second.begin(), cell->second.end());
+            std::sort(candidates.begin(), candidates.end());
+            candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
+            for (int j : candidates) {
                 const TVek_Path& line = doc.at(j);
-                if (j == i || line.ShapeType() != shape_kind::Line)
-                    continue;
                 const TPointF first = isStart ? line.StartPt() : line.EndPt();
                 const TPointF second = isStart ? line.EndPt() : line.StartPt();
                 if (near(p, first))

@@ -45,7 +45,8 @@ std::vector<TVek_Path> offsetShapes(const TShapeList& doc, const std::vector<int
 
 // The arcs and Béziers whose ends lie closer than 0.1 mm to a line's end
 // (and not on it), reshaped so the ends meet: their new forms by document
-// index. Lines are found through the document's lookup grid.
+// index. Line ends are found through a grid of small cells, not by
+// walking every pair.
 std::vector<std::pair<int, TVek_Path>> snapNearEndPoints(const TShapeList& doc);
 
 // The copies of the selection (one shape per mandala set) toward the model
