@@ -25,7 +25,7 @@
 
 namespace {
 
-constexpr std::uint32_t kShift = 1, kAlt = 2, kCtrl = 4;
+constexpr std::uint32_t kPointerShift = 1, kPointerAlt = 2, kPointerCtrl = 4;
 
 // A handler that ends by an exception (a tool or feature step threw) leaves
 // no drag, band or pressed button behind: the next press starts afresh.
@@ -68,7 +68,7 @@ TPointF TEditorCore::toolPoint(TPointF screen) const {
 }
 
 TPointF TEditorCore::screenToRealSnapped(TPointF screen) const {
-    if (!(FPointer.FLastShiftState & kCtrl))
+    if (!(FPointer.FLastShiftState & kPointerCtrl))
         if (const auto target = findSnapPoint(screen, 5.0f, false, false))
             return *target;
     return view().screenToReal(screen);
@@ -97,7 +97,7 @@ void TEditorCore::pboxMouseDown(const TPointerEvent& event) {
     if (left && !FPointer.FBezierEditInfo.IsBezierEditing) {
         if (FToolState && FToolState->pointerPressed(*this, event))
             return;
-        if (event.shift & (kCtrl | kAlt))
+        if (event.shift & (kPointerCtrl | kPointerAlt))
             FPointer.FIsRangeSelecting = true;
     }
 }
@@ -126,7 +126,7 @@ void TEditorCore::pboxMouseMove(const TPointerEvent& event) {
         moveSelectedShapes(*this, event.screen, event.shift);
         repaint = true;
     } else if (const TToolRow* row = FTools.find(FCurrentTool);
-               p.FIsMouseDown && ((row && row->dragSelects) || (event.shift & kAlt)) &&
+               p.FIsMouseDown && ((row && row->dragSelects) || (event.shift & kPointerAlt)) &&
                !p.FBezierEditInfo.IsBezierEditing && !p.FIsEdgeDragging) {
         // No threshold: the first move with the button down opens the band.
         p.FIsRangeSelecting = true;
@@ -269,7 +269,7 @@ void TEditorCore::pboxMouseUp(const TPointerEvent& event) {
         releaseTail();
         return;
     }
-    if (!(event.shift & kAlt)) {
+    if (!(event.shift & kPointerAlt)) {
         if (left && FToolState) {
             const TPointF point = p.Clicked_Points.isEmpty() && p.FStickyExists ? p.FStickyPoint
                                                                                  : view().screenToReal(at);
@@ -298,7 +298,7 @@ void TEditorCore::pboxMouseUp(const TPointerEvent& event) {
             p.FBezierEditInfo.IsBezierEditing = false;
             handle.IsBezierEditing = false;
             applyBezierControlPoint(*this, handle, screenToRealSnapped(p.FLastMousePos));
-            if (event.shift & kShift)
+            if (event.shift & kPointerShift)
                 mirrorNeighbourControlPoint(*this, handle);
             p.FBezierEditInfo = {};
             handleChange.commit();
@@ -395,11 +395,11 @@ bool TEditorCore::leftClick(const TPointerEvent& event, bool moved) {
     TPointerToolState& p = FPointer;
     const TPointF at = event.screen;
     // Alt+click on a selected Bezier splits it there; the release ends.
-    if ((event.shift & kAlt) && splitSelectedBezierAt(*this, at)) {
+    if ((event.shift & kPointerAlt) && splitSelectedBezierAt(*this, at)) {
         p.FIsRangeSelecting = false;
         return false;
     }
-    if (!(event.shift & (kShift | kCtrl)) && !FWindow.incrementalSelection() &&
+    if (!(event.shift & (kPointerShift | kPointerCtrl)) && !FWindow.incrementalSelection() &&
         !(FToolState && FToolState->keepsSelectionOnClick(*this)))
         FSelectionCommands->deselectAllShapes();
     if (moved) {
@@ -413,7 +413,7 @@ bool TEditorCore::leftClick(const TPointerEvent& event, bool moved) {
     click.screen = at;
     click.shift = event.shift;
     click.again = !p.Clicked_Points.isEmpty() && p.Clicked_Points.last() == click.point;
-    if (!(event.shift & kAlt) && FToolState && (!click.again || FToolState->clicksAgain()))
+    if (!(event.shift & kPointerAlt) && FToolState && (!click.again || FToolState->clicksAgain()))
         p.FShapeCreated = FToolState->click(*this, click);
     if (!p.FShapeCreated)
         FSelectionCommands->pickShapesAt(click.screen, click.shift);

@@ -12,7 +12,7 @@
 
 namespace {
 
-bool isKind(const TVek_Path& s, const QString& kind) { return s.ShapeType() == kind; }
+bool isShapeOfKind(const TVek_Path& s, const QString& kind) { return s.ShapeType() == kind; }
 
 int intersectionsAt(const TIntersections& list, TPointF pt) {
     int n = 0;
@@ -25,7 +25,7 @@ int intersectionsAt(const TIntersections& list, TPointF pt) {
 std::vector<int> sizeCandidates(const TShapeList& doc, const TSelection& selection) {
     std::vector<int> result;
     for (int i : selectedShapesOnePerSet(doc, selection))
-        if (!isKind(doc.at(i), shape_kind::Dot) && !isKind(doc.at(i), shape_kind::Hole))
+        if (!isShapeOfKind(doc.at(i), shape_kind::Dot) && !isShapeOfKind(doc.at(i), shape_kind::Hole))
             result.push_back(i);
     return result;
 }
@@ -37,7 +37,7 @@ std::optional<int> sizeEditableShape(const TShapeList& doc, const TSelection& se
     if (shapes.empty())
         return std::nullopt;
     const TVek_Path& s = doc.at(shapes.front());
-    if (isKind(s, shape_kind::Line) || isKind(s, shape_kind::Ellipse) || isKind(s, shape_kind::Arc))
+    if (isShapeOfKind(s, shape_kind::Line) || isShapeOfKind(s, shape_kind::Ellipse) || isShapeOfKind(s, shape_kind::Arc))
         return shapes.front();
     return std::nullopt;
 }
