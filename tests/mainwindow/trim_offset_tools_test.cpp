@@ -107,7 +107,9 @@ TEST_F(TrimOffsetTools, TheBevelToolRoundsTheClickedCornerAndADoubleClickedSquar
 }
 
 TEST_F(TrimOffsetTools, TheOffsetPreviewFollowsThePointerAndAClickMakesTheCopy) {
-    seedShapes(core(), {line({0, 0}, {60, 0}, -1)});
+    // An arc whose end lies 0.05 from the line's end: only a made copy snaps it.
+    seedShapes(core(), {line({0, 0}, {60, 0}, -1), doc_shapes::arc({60.05f, -10}, 10, 90, -90, -1)});
+    ASSERT_EQ(core().document().at(1).StartPt(), TPointF(60.05f, 0));
     choose("sbOffset");
     click({30, 0});
     ASSERT_TRUE(isSelectedAt(core(), 0));
@@ -122,11 +124,14 @@ TEST_F(TrimOffsetTools, TheOffsetPreviewFollowsThePointerAndAClickMakesTheCopy) 
     EXPECT_EQ(core().document().revision(), revision);
     EXPECT_EQ(steps(), before);
 
+    EXPECT_EQ(core().document().at(1).StartPt(), TPointF(60.05f, 0));
+
     click({30, 20});
     EXPECT_EQ(steps(), before + 1);
-    ASSERT_EQ(core().document().count(), 2);
-    EXPECT_EQ(core().document().at(1).StartPt(), TPointF(0, 3));
-    EXPECT_EQ(core().document().at(1).EndPt(), TPointF(60, 3));
+    ASSERT_EQ(core().document().count(), 3);
+    EXPECT_EQ(core().document().at(2).StartPt(), TPointF(0, 3));
+    EXPECT_EQ(core().document().at(2).EndPt(), TPointF(60, 3));
+    EXPECT_EQ(core().document().at(1).StartPt(), TPointF(60, 0));
     EXPECT_TRUE(core().selection().isEmpty());
 }
 
