@@ -99,7 +99,8 @@ TCornerOutcome applyMentori(const TVek_Path& line1, const TVek_Path& line2, floa
     }
     // The quadrant the clicks point into; a line ending at the corner counts
     // as clicked a quarter of the way toward its far end.
-    const TCornerVec P = vec(calcLineIntersection(L1.StartPt(), L1.EndPt(), L2.StartPt(), L2.EndPt()).value_or(crossing));
+    const TCornerVec P =
+        vec(calcLineIntersection(L1.StartPt(), L1.EndPt(), L2.StartPt(), L2.EndPt()).value_or(crossing));
     auto clickOf = [&P](const TVek_Path& line, TPointF clicked) {
         if (isSamePoint(line.StartPt(), point(P)))
             return (line.StartPt() * 3.0f + line.EndPt()) * 0.25f;

@@ -25,7 +25,7 @@ TVek_Path offsetStyledLike(const TVek_Path& shape) {
     return TVek_Path(shape.PalletIndex(), shape.Color(), shape.Thickness(), shape.Dash(), -1);
 }
 
-bool sameValue(float u, float v) {
+bool offsetSameValue(float u, float v) {
     return std::fabs(u - v) <= std::max(1e-4f * std::min(std::fabs(u), std::fabs(v)), 1e-4f);
 }
 
@@ -47,7 +47,7 @@ bool beyondArc(const TVek_Path& arc, TPointF pointer) {
 
 constexpr std::uint32_t kOffsetShiftBit = 1, kOffsetCtrlBit = 4;  // TToolClick::shift bits
 
-TPointF pointerOf(const TEditorCore& core, TPointF screen) { return core.view().screenToReal(screen); }
+TPointF offsetPointerOf(const TEditorCore& core, TPointF screen) { return core.view().screenToReal(screen); }
 
 }  // namespace
 
@@ -104,8 +104,8 @@ std::optional<TVek_Path> offsetBezier(const TVek_Path& bezier, TPointF pointer, 
     if (!offsetFinite(pointer) || !std::isfinite(distance) || (z[0] == z[1] && z[1] == z[2] && z[2] == z[3]))
         return std::nullopt;
     auto all = [&z](float TPointF::*axis) {
-        return sameValue(z[3].*axis, z[0].*axis) && sameValue(z[1].*axis, z[0].*axis) &&
-               sameValue(z[2].*axis, z[0].*axis);
+        return offsetSameValue(z[3].*axis, z[0].*axis) && offsetSameValue(z[1].*axis, z[0].*axis) &&
+               offsetSameValue(z[2].*axis, z[0].*axis);
     };
     std::optional<TPointF> shift;
     if (all(&TPointF::x))
@@ -285,7 +285,7 @@ bool TOffsetTool::click(TEditorCore& core, const TToolClick& click) {
                 return false;
         }
     }
-    const bool made = createOffsetShapes(core, pointerOf(core, click.screen));
+    const bool made = createOffsetShapes(core, offsetPointerOf(core, click.screen));
     if (made)
         core.selectionCommands().updateSelectionActions();
     return made;
@@ -298,7 +298,7 @@ void TOffsetTool::paintPreview(const TEditorCore& core, TToolPreviewCanvas& canv
     const std::vector<int> selected = getSelectedPaths(core.document(), core.selection(), true, true, count);
     if (selected.empty())
         return;
-    const TPointF pointer = pointerOf(core, core.pointer().FLastMousePos);
+    const TPointF pointer = offsetPointerOf(core, core.pointer().FLastMousePos);
     const std::vector<TVek_Path> copies = offsetShapes(core.document(), selected, pointer,
                                                        core.toolOptions().get<TOffsetOptions>().distanceMm, {});
     const TPreviewPen pen = canvas.pen();

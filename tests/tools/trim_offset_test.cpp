@@ -38,7 +38,7 @@ void expectNear(TPointF a, TPointF b, const std::string& where, float eps = 1e-3
     EXPECT_NEAR(a.y, b.y, eps) << where;
 }
 
-// Ends of a line, the one nearer the origin first, for order-free checks.
+// A line's start and end, as a pair to compare at once.
 std::pair<TPointF, TPointF> ends(const TVek_Path& s) { return {s.StartPt(), s.EndPt()}; }
 
 class EditorCase : public ::testing::Test {
@@ -57,7 +57,8 @@ protected:
         return all;
     }
     int countOf(const QString& kind) const {
-        return int(std::count_if(doc().begin(), doc().end(), [&](const TVek_Path& s) { return s.ShapeType() == kind; }));
+        return int(
+            std::count_if(doc().begin(), doc().end(), [&](const TVek_Path& s) { return s.ShapeType() == kind; }));
     }
 };
 
