@@ -37,7 +37,6 @@ TCornerVec unit(TCornerVec from, TCornerVec to) {
     const double l = length(d);
     return l > 0.0 ? d * (1.0 / l) : TCornerVec{};
 }
-bool cornerFinite(TPointF p) { return std::isfinite(p.x) && std::isfinite(p.y); }
 
 // The line cut back to the tangent point t, the part kept being the one
 // away from the crossing x; nothing when t lies beyond the far end, where
@@ -72,7 +71,7 @@ TCornerOutcome applyMentori(const TVek_Path& line1, const TVek_Path& line2, floa
                             TPointF click1, TPointF click2) {
     TCornerOutcome outcome;
     for (TPointF p : {line1.StartPt(), line1.EndPt(), line2.StartPt(), line2.EndPt(), crossing, click1, click2})
-        if (!cornerFinite(p))
+        if (!isFinite(p))
             return outcome;
     if (!(r > 0.0f) || !std::isfinite(r))
         return outcome;

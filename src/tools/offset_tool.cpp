@@ -19,7 +19,6 @@
 
 namespace {
 
-bool offsetFinite(TPointF p) { return std::isfinite(p.x) && std::isfinite(p.y); }
 
 TVek_Path offsetStyledLike(const TVek_Path& shape) {
     return TVek_Path(shape.PalletIndex(), shape.Color(), shape.Thickness(), shape.Dash(), -1);
@@ -53,7 +52,7 @@ TPointF offsetPointerOf(const TEditorCore& core, TPointF screen) { return core.v
 
 std::optional<TVek_Path> offsetLine(const TVek_Path& line, TPointF pointer, float distance) {
     const TPointF s = line.StartPt(), e = line.EndPt();
-    if (!offsetFinite(s) || !offsetFinite(e) || !offsetFinite(pointer) || !std::isfinite(distance) || s == e)
+    if (!isFinite(s) || !isFinite(e) || !isFinite(pointer) || !std::isfinite(distance) || s == e)
         return std::nullopt;
     const TPointF normal = offsetNormal(e - s, 1.0);
     const TPointF toPointer = pointer - s;
@@ -70,7 +69,7 @@ std::optional<TVek_Path> offsetLine(const TVek_Path& line, TPointF pointer, floa
 
 std::optional<TVek_Path> offsetArc(const TVek_Path& arc, TPointF pointer, float distance) {
     const TPointF c = arc.Center();
-    if (!offsetFinite(c) || !offsetFinite(arc.StartPt()) || !offsetFinite(arc.EndPt()) || !offsetFinite(pointer) ||
+    if (!isFinite(c) || !isFinite(arc.StartPt()) || !isFinite(arc.EndPt()) || !isFinite(pointer) ||
         !std::isfinite(distance))
         return std::nullopt;
     const float delta = beyondArc(arc, pointer) ? distance : -distance;
@@ -85,7 +84,7 @@ std::optional<TVek_Path> offsetArc(const TVek_Path& arc, TPointF pointer, float 
 
 std::optional<TVek_Path> offsetEllipse(const TVek_Path& ellipse, TPointF pointer, float distance) {
     const TPointF c = ellipse.Center();
-    if (!offsetFinite(c) || !offsetFinite(pointer) || !std::isfinite(distance))
+    if (!isFinite(c) || !isFinite(pointer) || !std::isfinite(distance))
         return std::nullopt;
     const float delta = distanceBetween(pointer, c) > ellipse.Width() / 2.0f ? distance : -distance;
     const float width = ellipse.Width() + 2.0f * delta, height = ellipse.Height() + 2.0f * delta;
@@ -99,9 +98,9 @@ std::optional<TVek_Path> offsetEllipse(const TVek_Path& ellipse, TPointF pointer
 std::optional<TVek_Path> offsetBezier(const TVek_Path& bezier, TPointF pointer, float distance) {
     const TCubicPoints z{bezier.StartPt(), bezier.BezierCp1(), bezier.BezierCp2(), bezier.EndPt()};
     for (TPointF p : z)
-        if (!offsetFinite(p))
+        if (!isFinite(p))
             return std::nullopt;
-    if (!offsetFinite(pointer) || !std::isfinite(distance) || (z[0] == z[1] && z[1] == z[2] && z[2] == z[3]))
+    if (!isFinite(pointer) || !std::isfinite(distance) || (z[0] == z[1] && z[1] == z[2] && z[2] == z[3]))
         return std::nullopt;
     auto all = [&z](float TPointF::*axis) {
         return offsetSameValue(z[3].*axis, z[0].*axis) && offsetSameValue(z[1].*axis, z[0].*axis) &&
@@ -138,7 +137,7 @@ std::optional<TVek_Path> offsetBezier(const TVek_Path& bezier, TPointF pointer, 
         result = calcOffsetControlPoints(z, plusSide ? distance : -distance);
     }
     for (TPointF p : result)
-        if (!offsetFinite(p))
+        if (!isFinite(p))
             return std::nullopt;
     TVek_Path copy = offsetStyledLike(bezier);
     copy.drawBezierPath(result[0], result[1], result[2], result[3]);
@@ -188,7 +187,7 @@ std::vector<std::pair<int, TVek_Path>> snapNearEndPoints(const TShapeList& doc) 
         if (line.ShapeType() != shape_kind::Line)
             continue;
         for (TPointF p : {line.StartPt(), line.EndPt()})
-            if (offsetFinite(p))
+            if (isFinite(p))
                 lineEnds[cellKey(cellOfValue(p.x), cellOfValue(p.y))].push_back(j);
     }
     std::vector<std::pair<int, TVek_Path>> snapped;
@@ -201,7 +200,7 @@ std::vector<std::pair<int, TVek_Path>> snapNearEndPoints(const TShapeList& doc) 
         if (!arc && shape.ShapeType() != shape_kind::Bezier)
             continue;
         TPointF start = shape.StartPt(), end = shape.EndPt();
-        if (!offsetFinite(start) || !offsetFinite(end))
+        if (!isFinite(start) || !isFinite(end))
             continue;
         // An end moves onto a line's end nearer than 0.1 (first its like end,
         // then its other one); a later line in document order has the last word.

@@ -17,7 +17,6 @@
 
 namespace {
 
-bool trimFinite(TPointF p) { return std::isfinite(p.x) && std::isfinite(p.y); }
 
 // A new shape in the style of another, its identifier to come.
 TVek_Path trimStyledLike(const TVek_Path& shape) {
@@ -58,7 +57,7 @@ void refuse(TEditorCore& core, const char* key) {
 TTrimResult trimLine(const TVek_Path& line, TPointF cutA, TPointF cutB) {
     TTrimResult result;
     const TPointF start = line.StartPt(), end = line.EndPt();
-    if (!trimFinite(start) || !trimFinite(end) || !trimFinite(cutA) || !trimFinite(cutB))
+    if (!isFinite(start) || !isFinite(end) || !isFinite(cutA) || !isFinite(cutB))
         return result;
     const float e = distanceBetween(start, cutA), g = distanceBetween(end, cutB);
     const float f = distanceBetween(start, cutB), l = distanceBetween(end, cutA);
@@ -75,7 +74,7 @@ TTrimResult trimLine(const TVek_Path& line, TPointF cutA, TPointF cutB) {
 TTrimResult trimArc(const TVek_Path& arc, TPointF cutA, TPointF cutB) {
     TTrimResult result;
     const TPointF c = arc.Center(), r(arc.Width(), arc.Height());
-    if (!trimFinite(c) || !trimFinite(cutA) || !trimFinite(cutB) || !(r.x > 0.0f) || !(r.y > 0.0f))
+    if (!isFinite(c) || !isFinite(cutA) || !isFinite(cutB) || !(r.x > 0.0f) || !(r.y > 0.0f))
         return result;
     const float sign = arc.SweepAngle() < 0 ? -1.0f : 1.0f;
     const float halfRound = std::numbers::pi_v<float> * arc.Width();
@@ -97,7 +96,7 @@ std::optional<TTrimResult> trimCircle(const TVek_Path& circle, TPointF cutA, TPo
     const TPointF c = circle.Center();
     const float radius = circle.Width() / 2.0f;
     // One cut (or two on one spot) leaves no arc to keep: the circle goes.
-    if (!trimFinite(c) || !trimFinite(cutA) || !trimFinite(cutB) || !trimFinite(click) || !(radius > 0.0f) ||
+    if (!isFinite(c) || !isFinite(cutA) || !isFinite(cutB) || !isFinite(click) || !(radius > 0.0f) ||
         isSamePoint(cutA, cutB))
         return result;
     const float shortWay = calcSignedAngle(c, cutA, cutB, false, 0.0f);
@@ -113,11 +112,11 @@ std::optional<TTrimResult> trimCircle(const TVek_Path& circle, TPointF cutA, TPo
 }
 
 std::optional<std::pair<TVek_Path, TVek_Path>> splitBezierAtPoint(const TVek_Path& bezier, TPointF pt) {
-    if (bezier.ShapeType() != shape_kind::Bezier || !trimFinite(pt))
+    if (bezier.ShapeType() != shape_kind::Bezier || !isFinite(pt))
         return std::nullopt;
     const TCubicPoints z = cubicOf(bezier);
     for (TPointF p : z)
-        if (!trimFinite(p))
+        if (!isFinite(p))
             return std::nullopt;
     const TVek_Path::TBezierNearest nearest = bezier.findNearestBezierT(pt);
     const double t = nearest.t;
@@ -158,11 +157,11 @@ std::optional<TTrimResult> trimBezier(const TVek_Path& bezier, TPointF cutA, TPo
 
 std::optional<TLinePair> extendOrTrimLinePair(const TVek_Path& line1, const TVek_Path& line2) {
     for (const TVek_Path* line : {&line1, &line2})
-        if (line->ShapeType() != shape_kind::Line || !trimFinite(line->StartPt()) || !trimFinite(line->EndPt()) ||
+        if (line->ShapeType() != shape_kind::Line || !isFinite(line->StartPt()) || !isFinite(line->EndPt()) ||
             isSamePoint(line->StartPt(), line->EndPt()))
             return std::nullopt;
     const std::vector<TIntersection> crossings = findPathIntersections(line1, line2, nullptr, true);
-    if (crossings.size() != 1 || !trimFinite(crossings.front().Point))
+    if (crossings.size() != 1 || !isFinite(crossings.front().Point))
         return std::nullopt;
     const TPointF x = crossings.front().Point;
     auto isEnd = [x](const TVek_Path& l) { return isSamePoint(x, l.StartPt()) || isSamePoint(x, l.EndPt()); };

@@ -56,7 +56,7 @@ const char* const kReadMeEn =
     "- Changes are saved automatically, and a drawing left open by a crash is restored at the next start.\n"
     "- The interface is available in 14 languages.\n"
     "\n"
-    "Not in this version yet: the tangent constructions, stitching, "
+    "Not in this version yet: stitching, "
     "the pattern generators, the parts repository and the leather catalog.\n";
 
 const char* const kLicenseJa =
