@@ -10,16 +10,7 @@
 // is copying the finished canvas frame, as the frame cache does on every
 // paint. The drawing is the project benchmarks' one, opened from the
 // command line.
-#include "project_drawing.h"
-#include "quiet_editor.h"
-
-#include "io/project_file.h"
-#include "mainwindow/canvas_controller.h"
-#include "mainwindow/main_window.h"
-#include "model/shape_list.h"
-#include "tools/editor_core.h"
-#include "widgets/canvas_widget.h"
-#include "window_data_folder.h"
+#include "bench_window.h"
 
 #include "bench_main.h"
 
@@ -27,11 +18,9 @@
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QDir>
 #include <QImage>
-#include <QMouseEvent>
+#include <QKeyEvent>
 #include <QPainter>
-#include <QTemporaryDir>
 
 #include <cmath>
 #include <optional>
@@ -41,43 +30,13 @@
 
 namespace {
 
-struct Window {
-    explicit Window(int shapes) : size(shapes) {
-        useQuietDataFolder(dir.path());
-        const QString path = QDir(dir.path()).filePath(QStringLiteral("big.vekc"));
-        TShapeList doc;
-        TRandomGenerator rnd(2024);
-        for (int i = 0; i < shapes; ++i)
-            doc.add(benchdrawing::randomShape(rnd, i + 1), 0);
-        doc.clearPrintPagesInfo();
-        saveProject(path, doc, {});
-
-        window.reset(new TfrmTesvano(prompts, {}, QStringList{path}));
-        window->resize(1920, 1080);
-        window->show();
-        QApplication::processEvents();
-        canvas = &window->canvasController().canvas();
+struct Window : BenchWindow {
+    explicit Window(int shapes) : BenchWindow(shapes, QSize(1920, 1080)) {
         QObject::connect(canvas, &TCanvasWidget::painted, [this](const TPaintOutcome&) { ++paints; });
         // The 1 m sheet fills the canvas.
-        TViewTransform view;
-        const float scale = float(qMin(canvas->width(), canvas->height())) / 1100.0f;
-        view.FScale = {scale, scale};
-        view.FOffset = {10 + 50 * scale, 10 + 50 * scale};
-        canvas->setView(view);
-        settle();
-        count = window->editorCore().document().count();
-        if (count < shapes * 99 / 100)
-            problem = "the drawing did not open";
+        showSheet(1100, 50);
     }
 
-    QPointF at(TPointF model) const {
-        const TPointF s = canvas->view().realToScreen(model);
-        return {s.x, s.y};
-    }
-    void send(QEvent::Type type, QPointF pos, Qt::MouseButton button, Qt::MouseButtons buttons) {
-        QMouseEvent event(type, pos, canvas->mapToGlobal(pos), button, buttons, Qt::NoModifier);
-        QApplication::sendEvent(canvas, &event);
-    }
     void click(QPointF pos) {
         send(QEvent::MouseMove, pos, Qt::NoButton, Qt::NoButton);
         send(QEvent::MouseButtonPress, pos, Qt::LeftButton, Qt::LeftButton);
@@ -99,8 +58,6 @@ struct Window {
         QApplication::sendEvent(canvas, &release);
         settle();
     }
-    // Whatever the event posted (the canvas, ruler strips, labels) is painted.
-    static void settle() { QApplication::processEvents(); }
 
     // The model point of a line end near the middle of the sheet.
     std::optional<TPointF> lineEndNear(TPointF centre) const {
@@ -117,13 +74,6 @@ struct Window {
         return best;
     }
 
-    QTemporaryDir dir;
-    QuietPrompts prompts;
-    std::unique_ptr<TfrmTesvano> window;
-    TCanvasWidget* canvas = nullptr;
-    std::string problem;  // empty when the window is ready
-    int size = 0;         // shapes asked for
-    int count = 0;        // shapes opened
     int paints = 0;
 };
 
@@ -164,8 +114,17 @@ void timeMoves(benchmark::State& state, const char* tool, Start start) {
         state.SkipWithError(w.problem.empty() ? "the tool did not start" : w.problem.c_str());
         return;
     }
+    // The first move after the start re-lays the status bar (the start's
+    // texts take other rows than the pointer's), which resizes the canvas
+    // and so repaints every band once: a cost of the start, not of a move.
+    // The layout runs a move later than the texts change.
+    for (int warm : {6, 7}) {
+        w.send(QEvent::MouseMove, around(*centre, warm), Qt::NoButton, Qt::NoButton);
+        w.settle();
+    }
     int k = 0;
     const int paintsBefore = w.paints;
+    const int drawingsBefore = w.canvas->frameCache().drawingPaints();
     for (auto _ : state) {
         w.send(QEvent::MouseMove, around(*centre, k++ % 8), Qt::NoButton, Qt::NoButton);
         w.settle();
@@ -173,6 +132,9 @@ void timeMoves(benchmark::State& state, const char* tool, Start start) {
     state.counters["shapes"] = w.count;
     state.counters["canvasPaints"] =
         benchmark::Counter(double(w.paints - paintsBefore), benchmark::Counter::kAvgIterations);
+    // Shapes painted afresh instead of copied: the floor is out of reach.
+    state.counters["drawingPaints"] = benchmark::Counter(
+        double(w.canvas->frameCache().drawingPaints() - drawingsBefore), benchmark::Counter::kAvgIterations);
     w.escape();
 }
 

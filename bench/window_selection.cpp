@@ -8,82 +8,34 @@
 // opened from the command line; every iteration starts from nothing
 // selected (Esc) and a canvas already painted that way, both outside the
 // timing. Beside them Esc after Ctrl+A, whose frame is the drawing alone.
-#include "project_drawing.h"
-#include "quiet_editor.h"
+#include "bench_window.h"
 
-#include "io/project_file.h"
-#include "window_data_folder.h"
-#include "mainwindow/canvas_controller.h"
-#include "mainwindow/main_window.h"
-#include "model/shape_list.h"
 #include "tools/selection_commands.h"
-#include "widgets/canvas_widget.h"
 
 #include "bench_main.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
-#include <QDeadlineTimer>
-#include <QDir>
-#include <QMouseEvent>
-#include <QTemporaryDir>
 #include <QTest>
-
-#include <memory>
-#include <string>
 
 namespace {
 
 constexpr int kShapes = 10000;
 
-struct Window {
-    Window() {
-        useQuietDataFolder(dir.path());
-
-        const QString path = QDir(dir.path()).filePath(QStringLiteral("big.vekc"));
-        TShapeList doc;
-        TRandomGenerator rnd(2024);
-        for (int i = 0; i < kShapes; ++i)
-            doc.add(benchdrawing::randomShape(rnd, i + 1), 0);
-        doc.clearPrintPagesInfo();
-        saveProject(path, doc, {});
-
-        // The program's own start-up services.
-        window.reset(new TfrmTesvano(prompts, {}, QStringList{path}));
-        window->resize(1600, 1000);
-        window->show();
+struct Window : BenchWindow {
+    Window() : BenchWindow(kShapes, QSize(1600, 1000)) {
         window->activateWindow();
         // Shortcuts reach only the active window.
         if (!QTest::qWaitForWindowActive(window.get()))
             problem = "the window did not become active";
-        QApplication::processEvents();
-        canvas = &window->canvasController().canvas();
-        if (!problem.empty())
-            return;
+        settle();
         canvas->setFocus();
         // The 1 m sheet (shapes reach up to 30 mm past it) in the canvas, with
         // room around it to start a band on empty canvas.
-        TViewTransform view;
-        const float scale = float(qMin(canvas->width(), canvas->height())) / 1200.0f;
-        view.FScale = {scale, scale};
-        view.FOffset = {10 + 80 * scale, 10 + 80 * scale};
-        canvas->setView(view);
-        settle();
-        // Opening drops the odd duplicate the random drawing holds.
-        shapes = window->editorCore().document().count();
-        if (shapes < kShapes * 99 / 100)
-            problem = "the drawing did not open";
+        showSheet(1200, 80);
     }
 
-    QPointF at(TPointF model) const {
-        const TPointF s = canvas->view().realToScreen(model);
-        return {s.x, s.y};
-    }
-    void send(QEvent::Type type, QPointF pos, Qt::MouseButton button, Qt::MouseButtons buttons) {
-        QMouseEvent event(type, pos, canvas->mapToGlobal(pos), button, buttons, Qt::NoModifier);
-        QApplication::sendEvent(canvas, &event);
-    }
     void paint(bool repaint) {
         if (repaint)
             canvas->repaint();
@@ -92,8 +44,6 @@ struct Window {
         const TEditorCore& core = window->editorCore();
         return countSelectedShapes(core.document(), core.selection(), false, false);
     }
-    // Whatever is still posted (updates of the labels and rulers) runs.
-    static void settle() { QApplication::processEvents(); }
 
     void selectAll(bool repaint) {
         QTest::keyClick(canvas, Qt::Key_A, Qt::ControlModifier);
@@ -117,13 +67,6 @@ struct Window {
         send(QEvent::MouseButtonRelease, at(to), Qt::LeftButton, Qt::NoButton);
         paint(repaint);
     }
-
-    QTemporaryDir dir;
-    QuietPrompts prompts;
-    std::unique_ptr<TfrmTesvano> window;
-    TCanvasWidget* canvas = nullptr;
-    std::string problem;  // empty when the window is ready
-    int shapes = 0;
 };
 
 Window& mainWindow() {
@@ -158,7 +101,7 @@ void timeGesture(benchmark::State& state, Start start, Gesture gesture) {
     w.deselect(false);
     w.settle();
     state.counters["selected"] = after;
-    state.counters["shapes"] = w.shapes;
+    state.counters["shapes"] = w.count;
     if (before == after)
         state.SkipWithError("the selection did not change");
 }

@@ -259,9 +259,7 @@ void forEachBlock(int count, int workers, const Work& work) {
 // Opening waits for the list, so every core the machine has takes part.
 int finderThreads() { return std::clamp(int(std::thread::hardware_concurrency()), 1, 16); }
 
-}  // namespace
-
-void addIntersectionsInDocumentOrder(const TShapeList& shapes, TIntersections& intersections) {
+void addInDocumentOrder(const TShapeList& shapes, TIntersections& intersections) {
     const int n = shapes.count();
     if (n == 0)
         return;
@@ -477,6 +475,13 @@ void addIntersectionsInDocumentOrder(const TShapeList& shapes, TIntersections& i
     }
 }
 
+}  // namespace
+
+void addIntersectionsInDocumentOrder(const TShapeList& shapes, TIntersections& intersections) {
+    addInDocumentOrder(shapes, intersections);
+    // Opening is a bulk fill: its queries should walk nothing.
+    intersections.fileByPlace();
+}
 
 QString intersectionsOverBudgetMessage() {
     return i18n::text(QStringLiteral("IntersectionsOverBudget")).arg(TIntersections::kBudget);
@@ -524,6 +529,7 @@ void recalcIntersections(const TShapeList& shapes, TIntersections& intersections
             intersections.addAll(found, true);
         }
     }
+    intersections.fileByPlace();
 }
 
 // ---- The window's state ------------------------------------------------------------

@@ -44,6 +44,7 @@ bool TIntersections::append(const TIntersection& ict) {
     quint8& c = pairCounts_[bucketOf(h)];
     if (c < 255)
         ++c;
+    placeAppended();
     return true;
 }
 
@@ -154,6 +155,159 @@ int TIntersections::addAll(const std::vector<TIntersection>& batch, bool pairIsN
         ++added;
     }
     return added;
+}
+
+// ---- Entries by place -----------------------------------------------------------
+
+// The filed entries in square cells hashed into buckets, as compressed rows:
+// bucket b holds order[starts[b] .. starts[b + 1]), ascending. A bucket may
+// hold several cells, so a query still tests each point it meets.
+struct TIntersections::Places {
+    double cell = 1.0;  // millimetres
+    int bits = 0;       // 2^bits buckets
+    int placed = 0;     // entries [0, placed) are filed
+    std::vector<int> starts;
+    std::vector<int> order;
+};
+
+namespace {
+
+// Lists shorter than this are walked whole; past it the unfiled tail may
+// grow to a sixteenth of the filed entries before all are filed again: each
+// query walks at most that, and a list filled from empty is filed about
+// seventeen passes' worth in all (a bulk fill files once at its end).
+constexpr int kUnfiledTail = 1024;
+constexpr int kUnfiledShare = 16;
+
+// Cell coordinates, clamped so that far or infinite points share the edge
+// cells; the clamp keeps the order, so a point within a rectangle lies in
+// the rectangle's cells.
+std::int64_t cellIndex(float v, double cell) {
+    constexpr double kLimit = 1099511627776.0;  // 2^40
+    double q = std::floor(double(v) / cell);
+    if (!(q >= -kLimit))  // NaN too
+        q = -kLimit;
+    if (q > kLimit)
+        q = kLimit;
+    return std::int64_t(q);
+}
+
+std::uint32_t cellBucket(std::int64_t ix, std::int64_t iy, int bits) {
+    std::uint64_t h = std::uint64_t(ix) * 0x9E3779B97F4A7C15ull ^ std::uint64_t(iy) * 0xC2B2AE3D27D4EB4Full;
+    h ^= h >> 31;
+    h *= 0xD6E8FEB86659FD93ull;
+    return std::uint32_t(h >> (64 - bits));
+}
+
+bool pointWithin(TPointF p, const TRectF& r) {
+    return p.x >= r.left && p.x <= r.right && p.y >= r.top && p.y <= r.bottom;
+}
+
+}  // namespace
+
+int TIntersections::placedCount() const { return places_ ? places_->placed : 0; }
+
+void TIntersections::placeAppended() {
+    const int placed = placedCount();
+    if (count() - placed > std::max(kUnfiledTail, placed / kUnfiledShare))
+        fileByPlace();
+}
+
+void TIntersections::fileByPlace() {
+    const int n = count();
+    if (n <= kUnfiledTail || n == placedCount())
+        return;
+    auto places = std::make_shared<Places>();
+    const TIntersection* e = items_.constData();
+    // Cells about twice as wide as the entries' mean spacing over their box.
+    float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    bool any = false;
+    for (int i = 0; i < n; ++i) {
+        const TPointF p = e[i].Point;
+        if (!std::isfinite(p.x) || !std::isfinite(p.y))
+            continue;
+        x0 = any ? std::min(x0, p.x) : p.x;
+        y0 = any ? std::min(y0, p.y) : p.y;
+        x1 = any ? std::max(x1, p.x) : p.x;
+        y1 = any ? std::max(y1, p.y) : p.y;
+        any = true;
+    }
+    const double area = std::max(double(x1) - x0, 1.0) * std::max(double(y1) - y0, 1.0);
+    places->cell = std::clamp(2.0 * std::sqrt(area / n), 0.25, 1.0e6);
+    places->bits = 9;
+    while (places->bits < 20 && (std::int64_t(1) << places->bits) < n / 2)
+        ++places->bits;
+    places->placed = n;
+    const std::size_t buckets = std::size_t(1) << places->bits;
+    std::vector<std::uint32_t> bucket(static_cast<std::size_t>(n));
+    places->starts.assign(buckets + 1, 0);
+    for (int i = 0; i < n; ++i) {
+        const TPointF p = e[i].Point;
+        bucket[std::size_t(i)] =
+            cellBucket(cellIndex(p.x, places->cell), cellIndex(p.y, places->cell), places->bits);
+        ++places->starts[bucket[std::size_t(i)] + 1];
+    }
+    for (std::size_t b = 0; b < buckets; ++b)
+        places->starts[b + 1] += places->starts[b];
+    places->order.resize(static_cast<std::size_t>(n));
+    std::vector<int> next(places->starts.begin(), places->starts.end() - 1);
+    for (int i = 0; i < n; ++i)
+        places->order[std::size_t(next[bucket[std::size_t(i)]]++)] = i;
+    places_ = std::move(places);
+}
+
+void TIntersections::unplace(std::span<const int> gone) {
+    if (!places_ || gone.empty() || gone.front() >= places_->placed)
+        return;  // only unfiled entries went: the filed keep their indices
+    const Places& old = *places_;
+    auto places = std::make_shared<Places>();
+    places->cell = old.cell;
+    places->bits = old.bits;
+    places->placed = old.placed - int(std::lower_bound(gone.begin(), gone.end(), old.placed) - gone.begin());
+    places->starts.resize(old.starts.size());
+    places->order.reserve(static_cast<std::size_t>(places->placed));
+    places->starts[0] = 0;
+    for (std::size_t b = 0; b + 1 < old.starts.size(); ++b) {
+        for (int k = old.starts[b]; k < old.starts[b + 1]; ++k) {
+            const int i = old.order[std::size_t(k)];
+            const auto at = std::lower_bound(gone.begin(), gone.end(), i);
+            if (at != gone.end() && *at == i)
+                continue;
+            places->order.push_back(i - int(at - gone.begin()));
+        }
+        places->starts[b + 1] = int(places->order.size());
+    }
+    places_ = std::move(places);
+}
+
+std::vector<int> TIntersections::indicesWithin(const TRectF& rect) const {
+    std::vector<int> result;
+    const TIntersection* e = items_.constData();
+    const int n = count();
+    int walkFrom = 0;
+    if (const Places* places = places_.get(); places && rect.left <= rect.right && rect.top <= rect.bottom) {
+        const std::int64_t cx0 = cellIndex(rect.left, places->cell), cx1 = cellIndex(rect.right, places->cell);
+        const std::int64_t cy0 = cellIndex(rect.top, places->cell), cy1 = cellIndex(rect.bottom, places->cell);
+        // A query over most buckets walks the list instead.
+        if (double(cx1 - cx0 + 1) * double(cy1 - cy0 + 1) <= double(places->starts.size()) / 4.0) {
+            std::vector<std::uint32_t> buckets;
+            for (std::int64_t y = cy0; y <= cy1; ++y)
+                for (std::int64_t x = cx0; x <= cx1; ++x)
+                    buckets.push_back(cellBucket(x, y, places->bits));
+            std::sort(buckets.begin(), buckets.end());
+            buckets.erase(std::unique(buckets.begin(), buckets.end()), buckets.end());
+            for (std::uint32_t b : buckets)
+                for (int k = places->starts[b]; k < places->starts[b + 1]; ++k)
+                    if (const int i = places->order[std::size_t(k)]; pointWithin(e[i].Point, rect))
+                        result.push_back(i);
+            std::sort(result.begin(), result.end());
+            walkFrom = places->placed;
+        }
+    }
+    for (int i = walkFrom; i < n; ++i)
+        if (pointWithin(e[i].Point, rect))
+            result.push_back(i);
+    return result;
 }
 
 namespace {

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -89,14 +90,18 @@ public:
         forget(pairs_.at(i));
         items_.removeAt(i);
         pairs_.removeAt(i);
+        const int gone[] = {i};
+        unplace(gone);
     }
     // Removes every entry for which pred holds; returns how many.
     template <typename Pred>
     int removeIf(Pred pred) {
+        std::vector<int> gone;
         qsizetype w = 0;
         for (qsizetype r = 0; r < items_.size(); ++r) {
             if (pred(std::as_const(items_)[r])) {
                 forget(std::as_const(pairs_)[r]);
+                gone.push_back(int(r));
                 continue;
             }
             if (w != r) {
@@ -109,6 +114,7 @@ public:
         if (removed) {
             items_.resize(w);
             pairs_.resize(w);
+            unplace(gone);
         }
         return removed;
     }
@@ -116,8 +122,17 @@ public:
         items_.clear();
         pairs_.clear();
         pairCounts_.clear();
+        places_.reset();
         overBudget_ = false;
     }
+    // Indices, in list order, of the entries whose point lies within rect,
+    // edges included (a point with a NaN coordinate lies nowhere). The
+    // entries are filed by place, so the cost follows what lies near rect,
+    // not the length of the list.
+    std::vector<int> indicesWithin(const TRectF& rect) const;
+    // Files every entry by place now. Appending files as it goes, leaving
+    // the latest entries for the queries to walk; a bulk fill ends with this.
+    void fileByPlace();
     auto begin() const { return items_.cbegin(); }
     auto end() const { return items_.cend(); }
 
@@ -129,6 +144,13 @@ private:
     void forget(std::uint64_t hash);
     // False only when no entry names the pair with this hash.
     bool mayHold(std::uint64_t hash) const;
+    // The filing by place: entries appended since the last filing are
+    // walked by every query until they are many, then all are filed again;
+    // removals (indices in ascending order) renumber the filed ones.
+    struct Places;
+    int placedCount() const;
+    void placeAppended();
+    void unplace(std::span<const int> gone);
 
     QList<TIntersection> items_;
     // Hash of each entry's unordered pair of keys, kept beside the entries so
@@ -139,6 +161,9 @@ private:
     // entries skips the walk and costs what its neighbourhood costs.
     static constexpr int kBucketBits = 17;
     QList<quint8> pairCounts_;
+    // Shared between copies like the entries; a change files anew into a
+    // fresh one, so a snapshot's copy stays as it was.
+    std::shared_ptr<const Places> places_;
     int budget_ = kBudget;
     bool overBudget_ = false;
 };

@@ -2,6 +2,8 @@
 
 #include "geometry/geometry_routines.h"
 #include "model/construction.h"
+#include "model/intersections.h"
+#include "model/shape_list.h"
 #include "model/vek_path.h"
 #include "tools/drawing_steps.h"
 #include "tools/editor_core.h"
@@ -11,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -87,6 +90,35 @@ int addMarkLine(TEditorCore& core, const TMarkingOptions& options, const TVek_Pa
     return addLine(core, mark->from, mark->to, false);
 }
 
+// The list holds an entry for the two shapes. Such an entry lies on both
+// outlines, so only the entries filed within both shapes' boxes are read;
+// the margin covers the finders' slack past a segment's ends.
+bool pathsMeet(const TShapeList& doc, const TIntersections& crossings, std::uint64_t a, std::uint64_t b) {
+    auto names = [a, b](const TIntersection& x) {
+        return (x.Key1 == a && x.Key2 == b) || (x.Key1 == b && x.Key2 == a);
+    };
+    const TVek_Path* shapeA = doc.findPathByKey(a);
+    const TVek_Path* shapeB = doc.findPathByKey(b);
+    if (!shapeA || !shapeB)
+        return std::any_of(crossings.begin(), crossings.end(), names);
+    auto reach = [](const TVek_Path& shape) {
+        const TRectF box = TShapeList::searchBoxOf(shape);
+        const float margin = 1.0f + 0.02f * std::max(box.width(), box.height());
+        return TRectF(box.left - margin, box.top - margin, box.right + margin, box.bottom + margin);
+    };
+    const TRectF ra = reach(*shapeA), rb = reach(*shapeB);
+    const TRectF both(std::max(ra.left, rb.left), std::max(ra.top, rb.top), std::min(ra.right, rb.right),
+                      std::min(ra.bottom, rb.bottom));
+    const bool finite = std::isfinite(both.left) && std::isfinite(both.top) && std::isfinite(both.right) &&
+                        std::isfinite(both.bottom);
+    if (!finite)
+        return std::any_of(crossings.begin(), crossings.end(), names);
+    for (int i : crossings.indicesWithin(both))
+        if (names(crossings.at(i)))
+            return true;
+    return false;
+}
+
 // The next mark of a held run with the pointer at modelPt: where the circle
 // of the marking distance about the held point meets the shapes that end or
 // cross there (and their neighbours), the meeting nearest the pointer, and
@@ -105,23 +137,33 @@ std::optional<TNextMark> nextMark(const TEditorCore& core, const TMarkingOptions
     const TIntersections& crossings = upkeep.intersections();
     const std::uint64_t tempMark = core.pointer().FTempDistMarkLine;
 
-    // The shapes ending or crossing at the held point and their neighbours;
-    // the temporary mark only leads to the path it crosses.
+    // The shapes ending or crossing at the held point; they and the shapes
+    // meeting them are the candidates, though the temporary mark only leads
+    // to the path it crosses.
     const TPointF p0 = clicks.at(0);
-    std::vector<std::uint64_t> candidates;
-    auto addCandidate = [&](std::uint64_t key) {
-        addOnce(candidates, key);
-        collectIntersectingPaths(crossings, key, candidates, true);
-    };
+    std::vector<std::uint64_t> atStart;
     for (const TEdgeDraggingInfo& edge : collectEdgesAtPoint(doc, crossings, p0)) {
         if (edge.FIntersection) {
-            addCandidate(edge.FIntersection->Key1);
-            addCandidate(edge.FIntersection->Key2);
+            addOnce(atStart, edge.FIntersection->Key1);
+            addOnce(atStart, edge.FIntersection->Key2);
         } else {
-            addCandidate(edge.FVekPath);
+            addOnce(atStart, edge.FVekPath);
         }
     }
-    std::erase(candidates, tempMark);
+    std::vector<std::pair<std::uint64_t, bool>> judged;
+    auto isCandidate = [&](std::uint64_t key) {
+        if (key == 0 || key == tempMark)
+            return false;
+        if (std::find(atStart.begin(), atStart.end(), key) != atStart.end())
+            return true;
+        for (const auto& [k, verdict] : judged)
+            if (k == key)
+                return verdict;
+        const bool verdict = std::any_of(atStart.begin(), atStart.end(),
+                                         [&](std::uint64_t k) { return pathsMeet(doc, crossings, key, k); });
+        judged.emplace_back(key, verdict);
+        return verdict;
+    };
 
     // The circle of the marking distance about the held point meets them.
     const float d = options.markingDistanceMm;
@@ -137,7 +179,7 @@ std::optional<TNextMark> nextMark(const TEditorCore& core, const TMarkingOptions
     float bestDistance = 0.0f;
     for (const TIntersection& x : met.items()) {
         const std::uint64_t other = x.Key1 == 0 ? x.Key2 : x.Key1;
-        if (std::find(candidates.begin(), candidates.end(), other) == candidates.end())
+        if (!isCandidate(other))
             continue;
         const float distance = distanceBetween(x.Point, modelPt);
         if (!best || distance < bestDistance) {

@@ -154,9 +154,12 @@ std::vector<TEdgeDraggingInfo> collectEdgesAtPoint(const TShapeList& shapes, con
         if (best < 0 || best > d)
             best = d;
     };
-    for (int i = 0; i < shapes.count(); ++i) {
+    // Only the shapes and entries filed near the point can lie within
+    // 0.1 mm of it (the lookups' margin is wider than that).
+    constexpr float kReach = 0.1f, kLookup = 0.2f;
+    for (int i : shapes.indicesNear(TRectF(modelPt.x, modelPt.y, modelPt.x, modelPt.y), kLookup)) {
         const TVek_Path& shape = shapes.at(i);
-        const float ds = distanceIfWithin(shape.StartPt(), modelPt, 0.1f);
+        const float ds = distanceIfWithin(shape.StartPt(), modelPt, kReach);
         if (ds >= 0) {
             TEdgeDraggingInfo info;
             info.FDraggingStartPt = true;
@@ -165,7 +168,7 @@ std::vector<TEdgeDraggingInfo> collectEdgesAtPoint(const TShapeList& shapes, con
             result.push_back(info);
             note(ds);
         }
-        const float de = distanceIfWithin(shape.EndPt(), modelPt, 0.1f);
+        const float de = distanceIfWithin(shape.EndPt(), modelPt, kReach);
         if (de >= 0) {
             TEdgeDraggingInfo info;
             info.FDraggingEndPt = true;
@@ -175,8 +178,10 @@ std::vector<TEdgeDraggingInfo> collectEdgesAtPoint(const TShapeList& shapes, con
             note(de);
         }
     }
-    for (const TIntersection& ict : intersections) {
-        const float d = distanceIfWithin(ict.Point, modelPt, 0.1f);
+    const TRectF around(modelPt.x - kLookup, modelPt.y - kLookup, modelPt.x + kLookup, modelPt.y + kLookup);
+    for (int k : intersections.indicesWithin(around)) {
+        const TIntersection& ict = intersections.at(k);
+        const float d = distanceIfWithin(ict.Point, modelPt, kReach);
         if (d >= 0) {
             TEdgeDraggingInfo info;
             info.FIntersection = ict;

@@ -171,11 +171,12 @@ std::vector<std::optional<TPointF>> findSnapPoints(const TSnapScene& scene, cons
         auto selected = [shapes, selection](std::uint64_t key) {
             return shapes && selection && selection->contains(key) && shapes->findPathByKey(key);
         };
-        for (const TIntersection& ict : *scene.intersections) {
-            // A cheap box test first; the exact test decides.
-            if (ict.Point.x < search.box.left - T - 0.001f || ict.Point.x > search.box.right + T + 0.001f ||
-                ict.Point.y < search.box.top - T - 0.001f || ict.Point.y > search.box.bottom + T + 0.001f)
-                continue;
+        // The list's lookup by place names the entries in the box of the
+        // searched points, in list order.
+        const TRectF near(search.box.left - T - 0.001f, search.box.top - T - 0.001f, search.box.right + T + 0.001f,
+                          search.box.bottom + T + 0.001f);
+        for (int i : scene.intersections->indicesWithin(near)) {
+            const TIntersection& ict = scene.intersections->at(i);
             if (skipSelected && (selected(ict.Key1) || selected(ict.Key2)))
                 continue;
             search.offer(ict.Point);
@@ -222,8 +223,10 @@ TPointF constrainPoint(TPointF from, TPointF to, bool lineToolDown) {
 }
 
 std::vector<int> getIntersectionsAtPoint(const TIntersections& intersections, TPointF pt) {
+    // Points equal on the 0.01 mm grid lie well within 0.02 mm of each other.
     std::vector<int> result;
-    for (int i = 0; i < intersections.count(); ++i)
+    const TRectF around(pt.x - 0.02f, pt.y - 0.02f, pt.x + 0.02f, pt.y + 0.02f);
+    for (int i : intersections.indicesWithin(around))
         if (isSamePoint(intersections.at(i).Point, pt))
             result.push_back(i);
     return result;

@@ -54,6 +54,9 @@ public:
     TPointF lastMousePos() const { return lastMousePos_; }
     void setLastMousePos(TPointF p) { lastMousePos_ = p; }
 
+    // The retained frame, to tell which bands the paints drew afresh.
+    const TCanvasFrameCache& frameCache() const { return frames_; }
+
     // One wheel step as the event would give it (tests and key shortcuts).
     void wheelStep(int delta, Qt::KeyboardModifiers modifiers);
 

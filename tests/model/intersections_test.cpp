@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <numbers>
 
 using namespace doc_shapes;
@@ -230,6 +231,85 @@ TEST(Intersections, CopySharesUntilChangedAndCreateCopyDropsIdentifiers) {
     EXPECT_EQ(copy.PathID2, -1);
     EXPECT_TRUE(copy.IsCrossing);
     EXPECT_EQ(copy.Key1, 5u);
+}
+
+// Entries by place: every query names exactly the entries a walk over the
+// list finds inside the rectangle, in list order, whatever the list went
+// through (filed in bulk, appended one by one past the filing, removed
+// from the filed and the unfiled part, copied as a snapshot, cleared), and
+// whatever the rectangle (a point, a wide or inverted one, NaN, infinite).
+TEST(Intersections, LookupByPlaceFindsWhatAWalkFinds) {
+    auto walk = [](const TIntersections& list, const TRectF& r) {
+        std::vector<int> found;
+        for (int i = 0; i < list.count(); ++i)
+            if (r.contains(list.at(i).Point))
+                found.push_back(i);
+        return found;
+    };
+    const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+    TRandomGenerator rnd(7);
+    auto randomRect = [&]() {
+        const float x = float(rnd.real() * 1200 - 100), y = float(rnd.real() * 1200 - 100);
+        const float w = float(rnd.real() * (rnd.below(4) == 0 ? 600 : 12));
+        return TRectF(x, y, x + w, y + w * 0.5f);
+    };
+    auto check = [&](const TIntersections& list, const char* stage) {
+        SCOPED_TRACE(stage);
+        const TRectF fixed[] = {
+            {500, 500, 500, 500},         {-inf, -inf, inf, inf}, {10, 10, 5, 5},
+            {nan, 0, 100, 100},           {0, 0, 1000, 1000},     {1e30f, 1e30f, inf, inf},
+            {-inf, 3.25f, -1e30f, 3.25f},
+        };
+        for (const TRectF& r : fixed)
+            EXPECT_EQ(list.indicesWithin(r), walk(list, r)) << r.left << ' ' << r.top << ' ' << r.right;
+        for (int k = 0; k < 200; ++k) {
+            const TRectF r = randomRect();
+            ASSERT_EQ(list.indicesWithin(r), walk(list, r)) << r.left << ' ' << r.top << ' ' << r.right;
+        }
+    };
+
+    TIntersections list;
+    std::uint64_t key = 1;
+    auto addRandom = [&](int n) {
+        for (int i = 0; i < n; ++i, ++key) {
+            // A few shared points, as where many shapes meet, and a few far off.
+            TPointF p(float(rnd.real() * 1000), float(rnd.real() * 1000));
+            if (rnd.below(20) == 0)
+                p = {250, 250};
+            if (rnd.below(500) == 0)
+                p = rnd.below(2) ? TPointF(inf, 5) : TPointF(1e30f, -1e30f);
+            if (rnd.below(500) == 0)
+                p = {nan, 5};
+            list.Add(TIntersection(p, key, key + 1));
+        }
+    };
+    addRandom(300);
+    check(list, "short list");
+    addRandom(6000);
+    check(list, "filed");
+    addRandom(900);
+    check(list, "filed and a tail");
+    const TIntersections snapshot = list;
+    const std::vector<int> before = snapshot.indicesWithin({0, 0, 300, 300});
+
+    list.removeIf([](const TIntersection& e) { return e.Key1 % 3 == 0; });
+    check(list, "thinned");
+    list.removeIf([&](const TIntersection& e) { return e.Key1 + 50 > key; });
+    check(list, "tail removed");
+    list.removeAt(0);
+    list.removeAt(list.count() / 2);
+    check(list, "single removals");
+    addRandom(4000);
+    check(list, "refiled after removals");
+    list.fileByPlace();
+    check(list, "filed at once");
+    EXPECT_EQ(snapshot.indicesWithin({0, 0, 300, 300}), before) << "the snapshot keeps its filing";
+    check(snapshot, "snapshot");
+
+    list.clear();
+    check(list, "cleared");
+    addRandom(2000);
+    check(list, "filled again");
 }
 
 // ---- The polyline finder ------------------------------------------------------------------

@@ -181,6 +181,37 @@ TEST_F(Marks, PreviewDrawsTheNextMarkWithoutChangingTheDocument) {
     EXPECT_GT(qGreen(image.pixel(79, 10)) + qGreen(image.pixel(80, 10)), 100) << "the mark at x = 8 mm";
 }
 
+// The next mark may lie on a shape that only meets the started path (here
+// end to end, 20 mm away) but never on one that meets neither; alike with a
+// short intersection list and with a long one (a grid of crossing lines off
+// to the side), whose entries are looked up by place.
+TEST_F(Marks, TheNextMarkReachesAShapeMeetingTheStartedPathOnly) {
+    addCommittedShape(core, doc_shapes::line({20, 0}, {20, 20}, -1));    // meets the path at its end
+    addCommittedShape(core, doc_shapes::line({-15, -20}, {-15, 20}, -1));  // meets nothing
+    options.markingDistanceMm = 21;
+    for (bool longList : {false, true}) {
+        SCOPED_TRACE(longList ? "long list" : "short list");
+        if (longList) {
+            std::vector<TVek_Path> grid;
+            for (int k = 0; k < 40; ++k) {
+                grid.push_back(doc_shapes::line({200, 200 + float(k)}, {250, 200 + float(k)}, -1));
+                grid.push_back(doc_shapes::line({205 + float(k), 195}, {205 + float(k), 245}, -1));
+            }
+            seedShapes(core, grid);
+            ASSERT_GT(core.intersections().intersections().count(), 1500);
+        }
+        releaseOn({0, 0});
+        ASSERT_EQ(clicks().size(), 1);
+        const int before = doc().count();
+        // The pointer lies nearer the unrelated line's crossings with the circle.
+        EXPECT_NE(releaseAt({-15, 14}), kNoShape);
+        ASSERT_EQ(doc().count(), before + 1);
+        const TVek_Path& mark = doc().at(doc().count() - 1);
+        EXPECT_TRUE(near((mark.StartPt() + mark.EndPt()) / 2.0f, {20, std::sqrt(21.0f * 21.0f - 400.0f)}));
+        EXPECT_NEAR(mark.StartPt().y, mark.EndPt().y, 1e-3f) << "across the upright line";
+    }
+}
+
 TEST_F(Marks, CentreLinesDivideTheDistanceOneStepPerLine) {
     struct Case {
         const char* name;

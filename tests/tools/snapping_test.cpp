@@ -7,6 +7,7 @@
 // points at once gives each the answer of its own search.
 #include "tools/snapping.h"
 
+#include "core/random.h"
 #include "model/intersections.h"
 #include "model/selection.h"
 #include "model/shape_list.h"
@@ -14,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <optional>
 #include <string>
 
@@ -250,6 +252,60 @@ TEST(SnapExclusions, SelectedShapesAndTheirIntersectionsAndHolesAreSkippedWhenAs
     scene.intersections = nullptr;
     EXPECT_TRUE(findSnapPoint(scene, {0, 0}, 5, false, false).has_value());
     EXPECT_FALSE(findSnapPoint(scene, {0, 0}, 5, false, true).has_value());
+}
+
+// A list long enough to be filed by place, points on a quarter-millimetre
+// grid so that equal distances abound: each pointer, alone and all at once,
+// takes what a walk over every entry in list order takes (the nearest
+// within the tolerance, the earlier of equals, entries of selected shapes
+// skipped when asked).
+TEST(SnapExclusions, ALongIntersectionListSnapsAsAWalkOverItDoes) {
+    TShapeList doc;
+    TSelection selection;
+    doc.add(line({5000, 5000}, {5010, 5000}), 0);
+    doc.add(line({6000, 5000}, {6010, 5000}), 0);
+    selection.select(doc.keyAt(0));
+    TIntersections crossings;
+    TRandomGenerator rnd(11);
+    for (int i = 0; i < 6000; ++i) {
+        const TPointF p(float(rnd.below(400)) * 0.25f, float(rnd.below(400)) * 0.25f);
+        const std::uint64_t other = 100 + std::uint64_t(i);
+        crossings.Add(TIntersection(p, rnd.below(4) == 0 ? doc.keyAt(0) : doc.keyAt(1), other));
+    }
+    TSnapScene scene;
+    scene.shapes = &doc;
+    scene.selection = &selection;
+    scene.intersections = &crossings;
+    scene.view.FScale = {10, 10};
+    const float T = 0.5f;
+    auto walk = [&](TPointF screen, bool skipSelected) {
+        const TPointF m = scene.view.screenToReal(screen);
+        std::optional<TPointF> taken;
+        float best = 0;
+        for (const TIntersection& x : crossings) {
+            if (skipSelected && (selection.contains(x.Key1) || selection.contains(x.Key2)))
+                continue;
+            const double dx = double(x.Point.x) - m.x, dy = double(x.Point.y) - m.y;
+            const float d = float(std::sqrt(dx * dx + dy * dy));
+            if (d <= T && (!taken || d < best)) {
+                best = d;
+                taken = x.Point;
+            }
+        }
+        return taken;
+    };
+    for (bool skipSelected : {false, true}) {
+        std::vector<TPointF> screens;
+        for (int k = 0; k < 300; ++k)
+            screens.push_back({float(rnd.real() * 1050 - 25), float(rnd.real() * 1050 - 25)});
+        const auto together = findSnapPoints(scene, screens, 5.0f, skipSelected, false);
+        for (std::size_t k = 0; k < screens.size(); ++k) {
+            const std::optional<TPointF> expected = walk(screens[k], skipSelected);
+            ASSERT_EQ(findSnapPoint(scene, screens[k], 5.0f, skipSelected, false), expected)
+                << screens[k].x << "," << screens[k].y << " skip " << skipSelected;
+            ASSERT_EQ(together[k], expected) << k;
+        }
+    }
 }
 
 TEST(ConstrainPoint, AxisWithTheLineToolElseDiagonal) {
