@@ -1,10 +1,13 @@
 #include "model/construction.h"
 
 #include "geometry/geometry_routines.h"
+#include "model/shape_list.h"
 #include "model/vek_path.h"
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
+#include <limits>
 #include <numbers>
 
 namespace {
@@ -73,8 +76,24 @@ std::optional<TPointF> intersectLines(TPointF point1, TPointF dir1, TPointF dir2
     return std::nullopt;
 }
 
+std::optional<float> distanceOnPiece(TPointF a, TPointF b, TPointF pt) {
+    constexpr double kTolerance = 0.01;
+    const double ex = double(b.x) - a.x, ey = double(b.y) - a.y;
+    const double px = double(pt.x) - a.x, py = double(pt.y) - a.y;
+    const double len2 = ex * ex + ey * ey;
+    if (!(len2 > 0.0))
+        return std::nullopt;
+    const double dot = px * ex + py * ey;
+    if (dot < 0.0 || dot > len2)
+        return std::nullopt;
+    const double distance = std::fabs(py * ex - px * ey) / std::sqrt(len2);
+    if (!(distance <= kTolerance))
+        return std::nullopt;
+    return float(distance);
+}
+
 std::optional<TNearestSegment> findNearestSegment(std::span<const TVek_Path* const> shapes, TPointF pt) {
-    float best = 2147483648.0f;
+    float best = std::numeric_limits<float>::infinity();
     std::optional<TNearestSegment> result;
     for (size_t i = 0; i < shapes.size(); ++i) {
         TPointF last;
@@ -84,9 +103,9 @@ std::optional<TNearestSegment> findNearestSegment(std::span<const TVek_Path* con
             } else if (p.kind == TPathPointKind::LineTo) {
                 if (isSamePoint(last, p.point))
                     continue;
-                const TSegmentTest test = isPointOnSegment(last, p.point, pt, 0.01f);
-                if (test && test.cross < best) {
-                    best = test.cross;
+                const std::optional<float> distance = distanceOnPiece(last, p.point, pt);
+                if (distance && *distance < best) {
+                    best = *distance;
                     result = TNearestSegment{unitVector(last, p.point), int(i)};
                 }
                 last = p.point;
@@ -129,4 +148,62 @@ bool isCornerPair(const TVek_Path& a, const TVek_Path& b) {
     const TPointF d1 = unitVector(a.StartPt(), a.EndPt());
     const TPointF d2 = unitVector(b.StartPt(), b.EndPt());
     return !isSamePoint(d1, d2) && !isSamePoint(d1, -d2);
+}
+
+namespace {
+
+bool isChainKind(const TVek_Path& shape) {
+    const QString& t = shape.ShapeType();
+    return t == shape_kind::Line || t == shape_kind::Bezier || t == shape_kind::Arc;
+}
+
+// The chain shapes with an end within 0.1 mm of p, in document order, a
+// shape once for each of its ends there. The document's box grid finds the
+// candidates, so a long chain costs what its neighbourhoods cost.
+std::vector<int> chainEndsAt(const TShapeList& shapes, TPointF p) {
+    constexpr float kReach = 0.1f;
+    std::vector<int> result;
+    for (int i : shapes.indicesNear(TRectF(p, p), kReach * 1.01f)) {
+        const TVek_Path& shape = shapes.at(i);
+        if (!isChainKind(shape))
+            continue;
+        if (distanceIfWithin(shape.StartPt(), p, kReach) >= 0)
+            result.push_back(i);
+        if (distanceIfWithin(shape.EndPt(), p, kReach) >= 0)
+            result.push_back(i);
+    }
+    return result;
+}
+
+}  // namespace
+
+std::vector<int> collectClosedLoop(const TShapeList& shapes, int index) {
+    if (index < 0 || index >= shapes.count())
+        return {};
+    const TVek_Path& first = shapes.at(index);
+    if (!isChainKind(first) && first.ShapeType() != shape_kind::Ellipse)
+        return {};
+    std::vector<int> result{index};
+    std::vector<char> taken(std::size_t(shapes.count()), 0);
+    taken[std::size_t(index)] = 1;
+    std::deque<TPointF> ends{first.StartPt(), first.EndPt()};
+    while (!ends.empty()) {
+        const TPointF p = ends.front();
+        ends.pop_front();
+        const std::vector<int> meeting = chainEndsAt(shapes, p);
+        if (meeting.size() != 2)
+            return {};
+        for (int i : meeting) {
+            if (taken[std::size_t(i)])
+                continue;
+            taken[std::size_t(i)] = 1;
+            const TVek_Path& shape = shapes.at(i);
+            if (!isSamePoint(shape.StartPt(), p))
+                ends.push_back(shape.StartPt());
+            if (!isSamePoint(shape.EndPt(), p))
+                ends.push_back(shape.EndPt());
+            result.push_back(i);
+        }
+    }
+    return result;
 }

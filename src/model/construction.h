@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+class TShapeList;
 class TVek_Path;
 
 // Small constructions the drawing tools, arcs, dimensions, mirroring,
@@ -39,9 +40,15 @@ struct TNearestSegment {
     TPointF direction;  // unit direction of the piece
     int shapeIndex = 0; // index into the list given
 };
-// The straight piece of the shapes' outlines that passes through pt (the
-// tolerance 0.01 bounds the cross product, length times distance); the
-// smallest signed cross wins, the earlier piece on a tie.
+// How far pt lies from the straight piece a–b when that is at most 0.01 mm
+// and its foot falls on the piece (ends included); nothing otherwise. A
+// distance, not the cross product: a long piece holds a point as closely as
+// a short one.
+std::optional<float> distanceOnPiece(TPointF a, TPointF b, TPointF pt);
+// The straight piece of the shapes' outlines (move and line points; pieces
+// shorter than the 0.01 mm grid and a figure's closing piece are not tested)
+// that passes through pt by distanceOnPiece; the nearest wins, the earlier
+// piece on a tie.
 std::optional<TNearestSegment> findNearestSegment(std::span<const TVek_Path* const> shapes, TPointF pt);
 
 // arcToBeziers lives in geometry/arc_to_beziers.h.
@@ -63,3 +70,10 @@ bool areLinesParallel(const TVek_Path& line1, const TVek_Path& line2);
 
 // Two lines, not identical, sharing an end point and neither parallel nor antiparallel.
 bool isCornerPair(const TVek_Path& a, const TVek_Path& b);
+
+// The closed chain of lines, Béziers and arcs through the shape at index:
+// document indices, that shape first, then each shape as the chain reaches
+// it. At every end of the chain exactly two ends must meet (within 0.1 mm);
+// an open chain, a branch, or a shape of another kind gives nothing. An
+// ellipse is never found at an end, so one given here normally gives nothing.
+std::vector<int> collectClosedLoop(const TShapeList& shapes, int index);

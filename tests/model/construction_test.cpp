@@ -1,13 +1,18 @@
 // Invariants under test: each construction answers its edge cases (diameter
 // chords, collinear points, points on or inside a circle, the cross-product
-// tolerance of the segment search) and never invents a result.
+// distance tolerance of the segment search, chains that do not close) and
+// never invents a result.
 #include "model/construction.h"
 
+#include "geometry/geometry_routines.h"
+#include "model/shape_list.h"
 #include "model/vek_path.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -91,15 +96,36 @@ TEST(Construction, LinesByPointAndDirection) {
     EXPECT_FALSE(intersectLines({0, 0}, {1, 0}, {1, 0}, {0, 5}));
 }
 
-TEST(Construction, NearestSegmentToleranceIsACrossProduct) {
-    const TVek_Path longPiece = line({0, 0}, {10, 0});
-    const TVek_Path shortPiece = line({0, 5}, {2, 5});
-    const TVek_Path* shapes[] = {&longPiece, &shortPiece};
-    EXPECT_FALSE(findNearestSegment(shapes, {5, 0.004f}));  // 0.004 × 10 = 0.04 > 0.01
-    const auto hit = findNearestSegment(shapes, {1, 5.004f});  // 0.004 × 2 = 0.008
-    ASSERT_TRUE(hit);
-    EXPECT_EQ(hit->shapeIndex, 1);
-    expectNear(hit->direction, {1, 0});
+// The tolerance is a distance from the piece (0.01 mm), whatever its length,
+// and the nearest piece wins whichever side of it the point lies.
+TEST(Construction, NearestSegmentIsTheNearestPieceWithinAHundredthMillimetre) {
+    struct Case {
+        const char* name;
+        std::vector<TVek_Path> pieces;
+        TPointF point;
+        int expected;  // index of the shape found, −1 none
+    };
+    const Case cases[] = {
+        {"beside a long line", {line({0, 0}, {100, 0})}, {50, 0.008f}, 0},
+        {"beside a short line", {line({0, 5}, {2, 5})}, {1, 5.004f}, 0},
+        {"too far beside", {line({0, 0}, {10, 0})}, {5, 0.02f}, -1},
+        {"past the end", {line({0, 0}, {10, 0})}, {10.05f, 0}, -1},
+        // The second piece lies 0.009 mm on the negative side: its signed
+        // cross would be smaller than the first piece's 0.
+        {"on a piece beats one beside it", {line({0, 0}, {10, 0}), line({4.5f, 0.009f}, {5.5f, 0.009f})}, {5, 0}, 0},
+        {"on the later piece", {line({4.5f, 0.009f}, {5.5f, 0.009f}), line({0, 0}, {10, 0})}, {5, 0}, 1},
+        {"equal distances keep the first", {line({0, 0.005f}, {10, 0.005f}), line({0, -0.005f}, {10, -0.005f})}, {5, 0}, 0},
+    };
+    for (const Case& c : cases) {
+        std::vector<const TVek_Path*> shapes;
+        for (const TVek_Path& p : c.pieces)
+            shapes.push_back(&p);
+        const auto hit = findNearestSegment(shapes, c.point);
+        EXPECT_EQ(hit ? hit->shapeIndex : -1, c.expected) << c.name;
+        if (hit)
+            expectNear(hit->direction, unitVector(c.pieces[std::size_t(c.expected)].StartPt(),
+                                                  c.pieces[std::size_t(c.expected)].EndPt()));
+    }
 }
 
 TEST(Construction, DirectionAndAngle) {
@@ -127,4 +153,51 @@ TEST(Construction, SmallHelpers) {
     EXPECT_FALSE(isCornerPair(a, line({10, 0}, {20, 0})));  // same direction
     EXPECT_FALSE(isCornerPair(a, line({10, 0}, {0, 0})));   // identical
     EXPECT_FALSE(isCornerPair(a, line({11, 0}, {11, 10})));  // no shared end
+}
+
+// A closed chain is found from any of its shapes, whatever way each shape
+// runs; a chain that is open, branches, or has ends farther apart than
+// 0.1 mm gives nothing.
+TEST(Construction, ClosedLoopThroughAShape) {
+    TVek_Path quarter = shape();
+    quarter.drawArcPath({10, 10}, {10, 10}, {20, 10}, {10, 20}, 90);
+    TVek_Path curve = shape();
+    curve.drawBezierPath({10, 20}, {5, 25}, {0, 15}, {0, 10});
+    struct Case {
+        const char* name;
+        std::vector<TVek_Path> shapes;
+        int closedCount;  // shapes in the loop from each of the first `closedCount`; 0: no loop
+    };
+    const Case cases[] = {
+        {"triangle", {line({0, 0}, {10, 0}), line({10, 0}, {5, 8}), line({5, 8}, {0, 0})}, 3},
+        {"square of mixed directions",
+         {line({0, 0}, {10, 0}), line({10, 10}, {10, 0}), line({10, 10}, {0, 10}), line({0, 0}, {0, 10})}, 4},
+        {"lines, arc and Bezier", {line({0, 10}, {10, 0}), line({10, 0}, {20, 10}), quarter, curve}, 4},
+        {"ends 0.05 apart", {line({0, 0}, {10, 0}), line({10.05f, 0}, {5, 8}), line({5, 8}, {0, 0})}, 3},
+        {"ends 0.15 apart", {line({0, 0}, {10, 0}), line({10.15f, 0}, {5, 8}), line({5, 8}, {0, 0})}, 0},
+        {"open polyline", {line({0, 0}, {10, 0}), line({10, 0}, {10, 10}), line({10, 10}, {0, 10})}, 0},
+        {"fourth line at a corner",
+         {line({0, 0}, {10, 0}), line({10, 0}, {5, 8}), line({5, 8}, {0, 0}), line({10, 0}, {20, 0})}, 0},
+        {"circle", {circle({0, 0}, 5)}, 0},
+    };
+    for (const Case& c : cases) {
+        TShapeList doc;
+        for (const TVek_Path& s : c.shapes)
+            doc.add(s, 0);
+        for (int i = 0; i < doc.count(); ++i) {
+            const std::vector<int> loop = collectClosedLoop(doc, i);
+            if (c.closedCount == 0) {
+                EXPECT_TRUE(loop.empty()) << c.name << " from " << i;
+                continue;
+            }
+            ASSERT_EQ(int(loop.size()), c.closedCount) << c.name << " from " << i;
+            EXPECT_EQ(loop.front(), i) << c.name;
+            std::vector<int> sorted = loop;
+            std::sort(sorted.begin(), sorted.end());
+            EXPECT_EQ(std::adjacent_find(sorted.begin(), sorted.end()), sorted.end()) << c.name;
+        }
+    }
+    TShapeList doc;
+    doc.add(TVek_Path(0, 0xFF000000, 1, TStrokeDash::Solid, 1), 0);  // a free outline
+    EXPECT_TRUE(collectClosedLoop(doc, 0).empty());
 }
