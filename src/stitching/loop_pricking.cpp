@@ -143,9 +143,9 @@ TLoopPricking autoPrickLoop(const TCompassTrack& loop, TPointF start, const TPit
 
     if (fitting.mode == TPitchFitting::Mode::Auto && f > 0.0f) {
         // The distance from the last position back to the start toward 0.
-        const float step = 2.0f * fitting.precision;
+        const float step = 2.0f * fitting.search.precision;
         float d = 0.0f;
-        for (int k = 0; k < fitting.steps && best.gap >= 0.0f; ++k, d = step * float(k)) {
+        for (int k = 0; k < fitting.search.steps && best.gap >= 0.0f; ++k, d = step * float(k)) {
             for (const float p : {f + d, f - d}) {
                 const TLoopTrial t = measure(p);
                 if (t.gap < best.gap)
@@ -178,7 +178,7 @@ TLoopPricking autoPrickLoop(const TCompassTrack& loop, TPointF start, const TPit
             best = {f, 0.0f, wanted};
         }
         float d = 0.0f;
-        for (int k = 0; k < 4 * fitting.steps && best.gap > 0.0f; ++k, d = fitting.precision * float(k)) {
+        for (int k = 0; k < 4 * fitting.search.steps && best.gap > 0.0f; ++k, d = fitting.search.precision * float(k)) {
             for (const float p : {f + d, f - d}) {
                 const TLoopTrial t = measure(p);
                 const float difference = std::fabs(p - t.gap);

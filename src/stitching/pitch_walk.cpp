@@ -174,11 +174,11 @@ struct TRouteTrials {
     }
 
     bool searching(int k) const {
-        if (k >= fitting.steps)
+        if (k >= fitting.search.steps)
             return false;
         if (setNumber())
-            return best.gap >= fitting.stopGap || best.count != fitting.numOfHoles;
-        return best.gap >= fitting.stopGap;
+            return best.gap >= fitting.search.stopGap || best.count != fitting.numOfHoles;
+        return best.gap >= fitting.search.stopGap;
     }
 };
 
@@ -193,7 +193,7 @@ TRoutePricking fitPitchOnRoute(const TCompassTrack& route, const TPointGrid& hol
     // A first trial without a fit has no pitch to search around.
     if (base > 0.0f && fitting.mode != TPitchFitting::Mode::Fixed) {
         float d = 0.0f;
-        for (int k = 0; trials.searching(k); ++k, d = fitting.precision * float(k)) {
+        for (int k = 0; trials.searching(k); ++k, d = fitting.search.precision * float(k)) {
             trials.tryPitchOnRoute(base + d);
             if (d > 0.0f)
                 trials.tryPitchOnRoute(base - d);
@@ -209,7 +209,7 @@ std::vector<TPlannedHole> planRouteHoles(const TRoutePricking& best, TPointF end
     const float half = best.pitch / 2.0f;
     for (std::size_t i = 0; i < best.points.size(); ++i) {
         TPointF pt = best.points[i];
-        if (i + 1 == best.points.size() && fitting.mode == TPitchFitting::Mode::Auto && fitting.forceFitLastPrick &&
+        if (i + 1 == best.points.size() && fitting.mode == TPitchFitting::Mode::Auto && fitting.search.forceFitLastPrick &&
             distanceBetween(pt, end) < half)
             pt = end;
         if (holes.anyCloserThan(pt, half) || made.anyCloserThan(pt, half))

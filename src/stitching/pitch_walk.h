@@ -15,17 +15,22 @@
 class TCompassTrack;
 class TPointGrid;
 
+// How the pitch search runs, as the options file sets it.
+struct TPitchSearch {
+    float precision = 0.001f;       // mm between trial pitches
+    int steps = 50;                 // search rounds
+    float stopGap = 0.1f;           // mm: a route search stops once the gap is below it
+    bool forceFitLastPrick = true;  // Mode::Auto: a last hole short of the end moves onto it
+};
+
 // How the pitch is chosen: the stitch tool's mode, the typed pitch and hole
-// count, and the search settings of the options file.
+// count, and the search.
 struct TPitchFitting {
     enum class Mode { Auto, Fixed, SetNumber };
     Mode mode = Mode::Auto;
-    float pitch = 4.0f;     // mm: the typed pitch
-    int numOfHoles = 10;    // the wanted count in Mode::SetNumber
-    float precision = 0.001f;   // mm between trial pitches
-    int steps = 50;             // search rounds
-    float stopGap = 0.1f;       // mm: a route search stops once the gap is below it
-    bool forceFitLastPrick = true;  // Mode::Auto: a last hole short of the end moves onto it
+    float pitch = 4.0f;   // mm: the typed pitch
+    int numOfHoles = 10;  // the wanted count in Mode::SetNumber
+    TPitchSearch search;
 };
 
 // A walk travels at most this far (mm) before it gives up as endless.

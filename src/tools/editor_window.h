@@ -4,6 +4,7 @@
 #include "core/length_format.h"
 #include "io/export_progress.h"
 #include "model/shape_ids.h"
+#include "stitching/pitch_walk.h"
 #include "tools/dimension_tool.h"
 #include "tools/distance_marks.h"
 #include "tools/drawing_steps.h"
@@ -218,6 +219,14 @@ public:
     virtual bool ironPageShown() const { return false; }
     // The labels and action states changed (TSelectionCommands::state()).
     virtual void showSelectionState() {}
+    // How the stitch tool's pitch search runs, from the options file.
+    virtual TPitchSearch pitchSearch() const { return {}; }
+    // An automatic placement of holes was made: the texts of the hole-count
+    // and length labels.
+    virtual void showAutoPricking(const QString& holesText, const QString& pitchText) {
+        (void)holesText;
+        (void)pitchText;
+    }
 
     // ---- Tool panels and tracing images -----------------------------------
     // The user's unit: the panels' length boxes show their values in it.

@@ -85,7 +85,7 @@ TEST(RoutePricking, ChordsAlongAnArcEqualTheAcceptedPitch) {
     ASSERT_GT(best.count, 10);
     for (std::size_t i = 1; i + 1 < best.points.size(); ++i)
         EXPECT_NEAR(distanceBetween(best.points[i - 1], best.points[i]), best.pitch, 0.01) << i;
-    EXPECT_LT(best.gap, fitting.stopGap);
+    EXPECT_LT(best.gap, fitting.search.stopGap);
     // Each direction runs along the arc: perpendicular to the radius.
     for (std::size_t i = 0; i < best.points.size(); ++i) {
         const TPointF radial = unitVector({0, 0}, best.points[i]);
@@ -182,7 +182,7 @@ TEST(RoutePricking, PlannedHolesForceFitTheLastAndSkipExistingOnes) {
     for (const Case& c : cases) {
         TPitchFitting fitting;
         fitting.mode = c.mode;
-        fitting.forceFitLastPrick = c.forceFit;
+        fitting.search.forceFitLastPrick = c.forceFit;
         TPointGrid holes(4.0f);
         for (TPointF h : c.existing)
             holes.add(h);
