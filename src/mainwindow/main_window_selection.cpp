@@ -149,6 +149,16 @@ bool TWindowLink::ironPageShown() const {
            FWindow.FBuilt.tabRight->currentWidget() == FWindow.FBuilt.tvPrickingIrons;
 }
 
+TPitchSearch TWindowLink::pitchSearch() const {
+    const TVek_Options& o = FWindow.FServices.FOptions;
+    return {o.FAutoPitchPrecision, o.FAutoPitchSteps, o.FAutoPitchStopGap, o.FForceFitLastPrick};
+}
+
+void TWindowLink::showAutoPricking(const QString& holesText, const QString& pitchText) {
+    FWindow.FStatusBar.lblNumOfStitches->setText(holesText);
+    FWindow.FStatusBar.lblLength->setText(pitchText);
+}
+
 void TWindowLink::showSelectionState() {
     TfrmTesvano& w = FWindow;
     // The selection reports while the window is still being built.

@@ -83,6 +83,8 @@ public:
     TLengthFormatSettings lengthFormat() const override;
     bool ironPageShown() const override;
     void showSelectionState() override;
+    TPitchSearch pitchSearch() const override;
+    void showAutoPricking(const QString& holesText, const QString& pitchText) override;
     void showContextMenu(TPointF screen) override;
     void activateLayerUnderPointer() override;
 

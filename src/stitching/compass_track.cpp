@@ -26,23 +26,7 @@ void TPointGrid::add(TPointF p) {
     points_.push_back(p);
 }
 
-template <typename Visit>
-void TPointGrid::visitCells(TPointF p, float radius, Visit visit) const {
-    const std::int64_t x0 = cellOf(p.x - radius), x1 = cellOf(p.x + radius);
-    const std::int64_t y0 = cellOf(p.y - radius), y1 = cellOf(p.y + radius);
-    if ((x1 - x0 + 1) * (y1 - y0 + 1) > std::int64_t(cells_.size())) {
-        for (const auto& [key, ids] : cells_)
-            if (visit(ids))
-                return;
-        return;
-    }
-    for (std::int64_t cx = x0; cx <= x1; ++cx)
-        for (std::int64_t cy = y0; cy <= y1; ++cy) {
-            const auto it = cells_.find(keyOf(cx, cy));
-            if (it != cells_.end() && visit(it->second))
-                return;
-        }
-}
+float TPointGrid::distanceTo(int index, TPointF p) const { return distanceBetween(points_[std::size_t(index)], p); }
 
 bool TPointGrid::anyCloserThan(TPointF p, float radius) const {
     bool found = false;
@@ -91,6 +75,11 @@ bool finitePoint(TPointF p) { return std::isfinite(p.x) && std::isfinite(p.y); }
 void segmentCircle(TPointF a, TPointF b, double cx, double cy, double r, std::vector<TPointF>& out) {
     const double dx = double(b.x) - a.x, dy = double(b.y) - a.y;
     const double fx = double(a.x) - cx, fy = double(a.y) - cy;
+    const double gx = double(b.x) - cx, gy = double(b.y) - cy;
+    // Both ends well inside: the segment cannot reach the circle.
+    const double inside = r * r * (1.0 - 1e-6);
+    if (fx * fx + fy * fy < inside && gx * gx + gy * gy < inside)
+        return;
     const double A = dx * dx + dy * dy;
     if (!(A > 0.0))
         return;
@@ -188,8 +177,9 @@ void TCompassTrack::buildGrid() {
     }
     left_ = all.left;
     top_ = all.top;
-    // 1 mm cells, made coarser until there are at most a few per piece.
-    const double limit = 4.0 * double(segments_.size()) + 64.0;
+    // 1 mm cells, made coarser until there are at most 16 per piece: a
+    // compass box then reads a few cells of a few pieces each.
+    const double limit = 16.0 * double(segments_.size()) + 64.0;
     double cell = 1.0;
     for (;;) {
         const double cols = std::floor((double(all.right) - all.left) / cell) + 1.0;
@@ -202,22 +192,40 @@ void TCompassTrack::buildGrid() {
         cell *= 2.0;
     }
     cell_ = float(cell);
-    cells_.assign(std::size_t(cols_) * std::size_t(rows_), {});
+    // Two passes: count each cell's segments, then file them in place.
+    const std::size_t cellCount = std::size_t(cols_) * std::size_t(rows_);
+    cellStart_.assign(cellCount + 1, 0);
     constexpr int kMostCells = 64;
-    for (int i = 0; i < int(segments_.size()); ++i) {
-        const TRectF b = boxOf(segments_[std::size_t(i)].a, segments_[std::size_t(i)].b);
-        const int x0 = std::clamp(int((b.left - left_) / cell_), 0, cols_ - 1);
-        const int x1 = std::clamp(int((b.right - left_) / cell_), 0, cols_ - 1);
-        const int y0 = std::clamp(int((b.top - top_) / cell_), 0, rows_ - 1);
-        const int y1 = std::clamp(int((b.bottom - top_) / cell_), 0, rows_ - 1);
-        if ((x1 - x0 + 1) * (y1 - y0 + 1) > kMostCells) {
-            big_.push_back(i);
-            continue;
-        }
-        for (int x = x0; x <= x1; ++x)
+    auto fileEach = [&](auto file) {
+        for (int i = 0; i < int(segments_.size()); ++i) {
+            const TRectF b = boxOf(segments_[std::size_t(i)].a, segments_[std::size_t(i)].b);
+            const int x0 = std::clamp(int((b.left - left_) / cell_), 0, cols_ - 1);
+            const int x1 = std::clamp(int((b.right - left_) / cell_), 0, cols_ - 1);
+            const int y0 = std::clamp(int((b.top - top_) / cell_), 0, rows_ - 1);
+            const int y1 = std::clamp(int((b.bottom - top_) / cell_), 0, rows_ - 1);
+            if ((x1 - x0 + 1) * (y1 - y0 + 1) > kMostCells) {
+                file(-1, i);
+                continue;
+            }
             for (int y = y0; y <= y1; ++y)
-                cells_[std::size_t(y) * std::size_t(cols_) + std::size_t(x)].push_back(i);
-    }
+                for (int x = x0; x <= x1; ++x)
+                    file(int(std::size_t(y) * std::size_t(cols_) + std::size_t(x)), i);
+        }
+    };
+    fileEach([&](int c, int) {
+        if (c >= 0)
+            ++cellStart_[std::size_t(c) + 1];
+    });
+    for (std::size_t c = 0; c < cellCount; ++c)
+        cellStart_[c + 1] += cellStart_[c];
+    cellItems_.resize(std::size_t(cellStart_[cellCount]));
+    std::vector<int> filled(cellStart_.begin(), cellStart_.end() - 1);
+    fileEach([&](int c, int i) {
+        if (c < 0)
+            big_.push_back(i);
+        else
+            cellItems_[std::size_t(filled[std::size_t(c)]++)] = i;
+    });
 }
 
 const std::vector<int>& TCompassTrack::segmentsNear(const TRectF& box) const {
@@ -245,17 +253,25 @@ const std::vector<int>& TCompassTrack::segmentsNear(const TRectF& box) const {
     const int x0 = int(std::max(fx0, 0.0)), x1 = int(std::min(fx1, double(cols_ - 1)));
     const int y0 = int(std::max(fy0, 0.0)), y1 = int(std::min(fy1, double(rows_ - 1)));
     for (int y = y0; y <= y1; ++y)
-        for (int x = x0; x <= x1; ++x)
-            for (int i : cells_[std::size_t(y) * std::size_t(cols_) + std::size_t(x)])
-                take(i);
+        for (int x = x0; x <= x1; ++x) {
+            const std::size_t c = std::size_t(y) * std::size_t(cols_) + std::size_t(x);
+            for (int k = cellStart_[c]; k < cellStart_[c + 1]; ++k)
+                take(cellItems_[std::size_t(k)]);
+        }
     std::sort(found_.begin(), found_.end());
     return found_;
 }
 
 std::vector<TCompassCrossing> TCompassTrack::circleCrossings(TPointF centre, float radius) const {
     std::vector<TCompassCrossing> result;
+    circleCrossings(centre, radius, result);
+    return result;
+}
+
+void TCompassTrack::circleCrossings(TPointF centre, float radius, std::vector<TCompassCrossing>& result) const {
+    result.clear();
     const TRectF box(centre.x - radius, centre.y - radius, centre.x + radius, centre.y + radius);
-    std::vector<TPointF> points;
+    std::vector<TPointF>& points = points_;
     for (int i : segmentsNear(box)) {
         const Segment& s = segments_[std::size_t(i)];
         points.clear();
@@ -291,7 +307,6 @@ std::vector<TCompassCrossing> TCompassTrack::circleCrossings(TPointF centre, flo
             result.push_back({x, s.piece});
         }
     }
-    return result;
 }
 
 std::optional<TCompassTrack::TPieceAt> TCompassTrack::pieceAt(TPointF pt) const {

@@ -26,12 +26,41 @@ public:
     bool anyCloserThan(TPointF p, float radius) const;
     // Indices of the points within radius (inclusive) of p, in no set order.
     std::vector<int> indicesWithin(TPointF p, float radius) const;
+    // visit(index) for each point within radius (inclusive) of p until it
+    // returns true; true when one did.
+    template <typename Visit>
+    bool anyWithin(TPointF p, float radius, Visit visit) const {
+        bool stopped = false;
+        visitCells(p, radius, [&](const std::vector<int>& ids) {
+            for (int i : ids)
+                if (distanceTo(i, p) <= radius && visit(i))
+                    return stopped = true;
+            return false;
+        });
+        return stopped;
+    }
 
 private:
+    float distanceTo(int index, TPointF p) const;
     std::int64_t keyOf(std::int64_t cx, std::int64_t cy) const { return (cx << 32) ^ (cy & 0xFFFFFFFF); }
     std::int64_t cellOf(float v) const;
     template <typename Visit>
-    void visitCells(TPointF p, float radius, Visit visit) const;
+    void visitCells(TPointF p, float radius, Visit visit) const {
+        const std::int64_t x0 = cellOf(p.x - radius), x1 = cellOf(p.x + radius);
+        const std::int64_t y0 = cellOf(p.y - radius), y1 = cellOf(p.y + radius);
+        if ((x1 - x0 + 1) * (y1 - y0 + 1) > std::int64_t(cells_.size())) {
+            for (const auto& entry : cells_)
+                if (visit(entry.second))
+                    return;
+            return;
+        }
+        for (std::int64_t cx = x0; cx <= x1; ++cx)
+            for (std::int64_t cy = y0; cy <= y1; ++cy) {
+                const auto it = cells_.find(keyOf(cx, cy));
+                if (it != cells_.end() && visit(it->second))
+                    return;
+            }
+    }
 
     float cell_;
     std::vector<TPointF> points_;
@@ -70,6 +99,8 @@ public:
     // Where the circle (centre, radius) meets the filed pieces: in piece
     // order, and along each piece in the way it runs.
     std::vector<TCompassCrossing> circleCrossings(TPointF centre, float radius) const;
+    // The same into a list the caller keeps (emptied first).
+    void circleCrossings(TPointF centre, float radius, std::vector<TCompassCrossing>& result) const;
 
     struct TPieceAt {
         TPointF direction;  // unit direction of the piece, the way it runs
@@ -103,11 +134,15 @@ private:
     std::unordered_map<int, Circle> circles_;  // by piece
     float left_ = 0, top_ = 0, cell_ = 1;
     int cols_ = 0, rows_ = 0;
-    std::vector<std::vector<int>> cells_;
+    // The cells' segment lists end to end: cell c holds
+    // cellItems_[cellStart_[c] .. cellStart_[c + 1]).
+    std::vector<int> cellStart_;
+    std::vector<int> cellItems_;
     std::vector<int> big_;  // segments spanning too many cells, met by every query
     // Query scratch: a stamp per segment so one spanning several cells is
     // listed once. A track is read by one walk at a time.
     mutable std::vector<std::uint32_t> stamps_;
     mutable std::uint32_t epoch_ = 0;
     mutable std::vector<int> found_;
+    mutable std::vector<TPointF> points_;
 };

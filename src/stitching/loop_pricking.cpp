@@ -22,7 +22,8 @@ bool inLens(TPointF q1, TPointF q2, TPointF c) {
 // the grid's rounding) of c, and no chord is longer than the longest so far.
 class TWalkedPositions {
 public:
-    explicit TWalkedPositions(float pitch) : grid_(pitch) {}
+    // Cells wider than the chords: a lens query reads at most four.
+    explicit TWalkedPositions(float pitch) : grid_(2.0f * pitch + 0.05f) {}
 
     void add(TPointF p) {
         if (grid_.count() > 0)
@@ -34,13 +35,10 @@ public:
         const int n = grid_.count();
         if (n < 2)
             return false;
-        for (int i : grid_.indicesWithin(c, longestChord_ + 0.02f)) {
-            if (i > 0 && inLens(grid_.at(i - 1), grid_.at(i), c))
-                return true;
-            if (i + 1 < n && inLens(grid_.at(i), grid_.at(i + 1), c))
-                return true;
-        }
-        return false;
+        return grid_.anyWithin(c, longestChord_ + 0.02f, [&](int i) {
+            return (i > 0 && inLens(grid_.at(i - 1), grid_.at(i), c)) ||
+                   (i + 1 < n && inLens(grid_.at(i), grid_.at(i + 1), c));
+        });
     }
 
 private:
@@ -57,7 +55,7 @@ bool isLoopClosed(TPointF c, std::span<const TPointF> placed) {
     return false;
 }
 
-TLoopWalk placeHolesByCompass(const TCompassTrack& loop, TPointF start, float pitch) {
+TLoopWalk placeHolesByCompass(const TCompassTrack& loop, TPointF start, float pitch, bool place) {
     TLoopWalk out;
     if (!(pitch > 0.0f) || !std::isfinite(pitch))
         return out;
@@ -67,16 +65,23 @@ TLoopWalk placeHolesByCompass(const TCompassTrack& loop, TPointF start, float pi
     TPointF next = c;        // a step that meets nothing stays put
     std::optional<TPointF> lastDirection;
     double travelled = 0.0;
+    std::vector<TCompassCrossing> found;
+    std::vector<TPointF> crossings;
     while (!walked.closes(c)) {
         // A loop that never comes back (broken, or far too long) stops.
         if (travelled > kLongestWalk) {
             out.endlessLoop = true;
             break;
         }
-        std::vector<TPointF> crossings;
-        for (const TCompassCrossing& x : loop.circleCrossings(c, pitch))
+        loop.circleCrossings(c, pitch, found);
+        crossings.clear();
+        for (const TCompassCrossing& x : found)
             crossings.push_back(x.point);
-        const std::optional<TCompassTrack::TPieceAt> at = loop.pieceAt(c);
+        // The piece under the position: its direction turns the hole, and
+        // its nearer end stands in for a crossing that is missing.
+        std::optional<TCompassTrack::TPieceAt> at;
+        if (place || crossings.size() == 1)
+            at = loop.pieceAt(c);
         if (crossings.size() == 1 && at) {
             const TVek_Path& piece = loop.piece(at->piece);
             crossings.push_back(distanceBetween(piece.StartPt(), c) < distanceBetween(piece.EndPt(), c)
@@ -84,21 +89,23 @@ TLoopWalk placeHolesByCompass(const TCompassTrack& loop, TPointF start, float pi
                                     : piece.EndPt());
         }
         if (crossings.size() >= 2) {
+            // The widest turn from the way back is the smallest cosine.
             const TPointF back = unitVector(c, previous);
-            double widest = -1.0;
+            float narrowest = 2.0f;
             for (TPointF x : crossings) {
-                const double turn = std::acos(std::clamp(double(cosBetweenVectors(back, unitVector(c, x))), -1.0, 1.0));
-                if (turn > widest) {
-                    widest = turn;
+                const float cosine = std::clamp(cosBetweenVectors(back, unitVector(c, x)), -1.0f, 1.0f);
+                if (cosine < narrowest) {
+                    narrowest = cosine;
                     next = x;
                 }
             }
         }
-        if (at)
-            lastDirection = at->direction;
-        const TPointF direction = lastDirection.value_or(TPointF(0, 1));
         out.positions.push_back(c);
-        out.angles.push_back(getDirectionAndAngle(TPointF(0, 0), direction).angle);
+        if (place) {
+            if (at)
+                lastDirection = at->direction;
+            out.angles.push_back(getDirectionAndAngle(TPointF(0, 0), lastDirection.value_or(TPointF(0, 1))).angle);
+        }
         walked.add(c);
         previous = c;
         c = next;
@@ -124,7 +131,7 @@ TLoopPricking autoPrickLoop(const TCompassTrack& loop, TPointF start, const TPit
                             const TPointGrid& holes) {
     TLoopPricking result;
     auto measure = [&](float p) {
-        const TLoopWalk w = placeHolesByCompass(loop, start, p);
+        const TLoopWalk w = placeHolesByCompass(loop, start, p, false);
         ++result.walks;
         result.endlessLoop = result.endlessLoop || w.endlessLoop;
         return TLoopTrial{p, w.closingDistance, w.count()};
@@ -192,7 +199,7 @@ TLoopPricking autoPrickLoop(const TCompassTrack& loop, TPointF start, const TPit
     if (!(best.pitch > 0.0f))
         best.pitch = p0;
 
-    const TLoopWalk ring = placeHolesByCompass(loop, start, best.pitch);
+    const TLoopWalk ring = placeHolesByCompass(loop, start, best.pitch, true);
     ++result.walks;
     result.endlessLoop = result.endlessLoop || ring.endlessLoop;
     result.pitch = best.pitch;

@@ -21,7 +21,7 @@ bool isLoopClosed(TPointF c, std::span<const TPointF> placed);
 // One walk round a loop.
 struct TLoopWalk {
     std::vector<TPointF> positions;  // in walking order, the start first
-    std::vector<float> angles;       // hole rotation at each (degrees)
+    std::vector<float> angles;       // hole rotation at each (degrees), when placing
     float closingDistance = 0.0f;    // from the start to the last position
     bool endlessLoop = false;        // travelled farther than kLongestWalk
     int count() const { return int(positions.size()); }
@@ -32,8 +32,9 @@ struct TLoopWalk {
 // previous position (the first walk step looks back at the origin, which
 // fixes the way round); a circle that meets the loop once takes the nearer
 // end of the piece under the position as its second crossing. A step that
-// meets nothing stays put, which closes the walk.
-TLoopWalk placeHolesByCompass(const TCompassTrack& loop, TPointF start, float pitch);
+// meets nothing stays put, which closes the walk. With place the walk also
+// turns a hole at each position along the loop; without, it only measures.
+TLoopWalk placeHolesByCompass(const TCompassTrack& loop, TPointF start, float pitch, bool place);
 
 struct TLoopPricking {
     std::vector<TPlannedHole> holes;  // in ring order

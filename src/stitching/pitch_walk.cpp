@@ -22,6 +22,7 @@ struct TRouteWalker {
     int visits = 0;
     int lastVisited = -1;
     std::optional<TPointF> lastDirection;
+    std::vector<TCompassCrossing> crossings;  // one step's, kept between steps
 
     TRouteWalker(const TCompassTrack& r, const TPointGrid& h, TPointF e, float p, bool rev, TRouteWalk& o)
         : route(r), holes(h), end(e), pitch(p), reverse(rev), out(o), walked(p),
@@ -51,7 +52,8 @@ struct TRouteWalker {
     std::optional<TPointF> compassStep(int k, TPointF c) {
         std::optional<TPointF> next;
         float best = 100000.0f;
-        for (const TCompassCrossing& x : route.circleCrossings(c, pitch)) {
+        route.circleCrossings(c, pitch, crossings);
+        for (const TCompassCrossing& x : crossings) {
             if (isNearPlacedPoint(x.point) || holes.anyCloserThan(x.point, pitch / 2.0f))
                 continue;
             // Never back onto a piece the walk has left.

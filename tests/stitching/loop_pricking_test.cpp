@@ -45,15 +45,15 @@ TEST(LoopWalk, ClosesInTheLensOfTwoWalkedPositions) {
 TEST(LoopWalk, StopsOnALoopThatNeverComesBack) {
     // A line taken for a loop: the walk runs along it and turns back at its
     // end, where its positions come back between two it walked.
-    const TLoopWalk turned = placeHolesByCompass(TCompassTrack({line({0, 0}, {40, 0})}), {0, 0}, 4.0f);
+    const TLoopWalk turned = placeHolesByCompass(TCompassTrack({line({0, 0}, {40, 0})}), {0, 0}, 4.0f, false);
     EXPECT_FALSE(turned.endlessLoop);
     EXPECT_EQ(turned.count(), 11);
     // Far too long to come back: the walk gives up past the longest walk.
-    const TLoopWalk endless = placeHolesByCompass(TCompassTrack({line({0, 0}, {9000, 0})}), {0, 0}, 4.0f);
+    const TLoopWalk endless = placeHolesByCompass(TCompassTrack({line({0, 0}, {9000, 0})}), {0, 0}, 4.0f, false);
     EXPECT_TRUE(endless.endlessLoop);
     EXPECT_LE(float(endless.count()) * 4.0f, kLongestWalk + 8.0f);
     // A circle smaller than the compass: nothing crosses, the walk stays put.
-    const TLoopWalk tiny = placeHolesByCompass(TCompassTrack({circle({0, 0}, 1)}), {-1, 0}, 4.0f);
+    const TLoopWalk tiny = placeHolesByCompass(TCompassTrack({circle({0, 0}, 1)}), {-1, 0}, 4.0f, false);
     EXPECT_FALSE(tiny.endlessLoop);
     EXPECT_EQ(tiny.count(), 2);
 }
