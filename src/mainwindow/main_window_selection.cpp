@@ -154,11 +154,6 @@ TPitchSearch TWindowLink::pitchSearch() const {
     return {o.FAutoPitchPrecision, o.FAutoPitchSteps, o.FAutoPitchStopGap, o.FForceFitLastPrick};
 }
 
-void TWindowLink::showAutoPricking(const QString& holesText, const QString& pitchText) {
-    FWindow.FStatusBar.lblNumOfStitches->setText(holesText);
-    FWindow.FStatusBar.lblLength->setText(pitchText);
-}
-
 void TWindowLink::showSelectionState() {
     TfrmTesvano& w = FWindow;
     // The selection reports while the window is still being built.

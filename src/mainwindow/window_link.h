@@ -84,7 +84,6 @@ public:
     bool ironPageShown() const override;
     void showSelectionState() override;
     TPitchSearch pitchSearch() const override;
-    void showAutoPricking(const QString& holesText, const QString& pitchText) override;
     void showContextMenu(TPointF screen) override;
     void activateLayerUnderPointer() override;
 

@@ -221,12 +221,6 @@ public:
     virtual void showSelectionState() {}
     // How the stitch tool's pitch search runs, from the options file.
     virtual TPitchSearch pitchSearch() const { return {}; }
-    // An automatic placement of holes was made: the texts of the hole-count
-    // and length labels.
-    virtual void showAutoPricking(const QString& holesText, const QString& pitchText) {
-        (void)holesText;
-        (void)pitchText;
-    }
 
     // ---- Tool panels and tracing images -----------------------------------
     // The user's unit: the panels' length boxes show their values in it.

@@ -14,6 +14,7 @@
 #include "tools/editor_window.h"
 #include "tools/hit_testing.h"
 #include "tools/prompts.h"
+#include "tools/selection_commands.h"
 #include "tools/stitch_options.h"
 
 #include <vector>
@@ -163,9 +164,13 @@ std::optional<TAutoPricking> prickRoute(TEditorCore& core, TPointF from, TPointF
 }
 
 void showAutoPricking(TEditorCore& core, const TAutoPricking& made) {
-    const QString holes = i18n::text(QStringLiteral("#ofAutoPricks")) + QString::number(made.count) + QStringLiteral("  ");
+    // The status labels the selection also writes: shown until the
+    // selection next changes them.
+    TSelectionLabels& labels = core.selectionCommands().state().labels;
+    labels.lblNumOfStitches =
+        i18n::text(QStringLiteral("#ofAutoPricks")) + QString::number(made.count) + QStringLiteral("  ");
     const QString key = made.estimated ? QStringLiteral("EstimatedBestPitch") : QStringLiteral("AutoPitch");
-    const QString pitch =
+    labels.lblLength =
         i18n::text(key) + formatLength(made.pitch, core.window().lengthFormat(), true, false) + QStringLiteral("  ");
-    core.window().showAutoPricking(holes, pitch);
+    core.window().showSelectionState();
 }

@@ -40,6 +40,7 @@ std::optional<TAutoPricking> prickLoopAt(TEditorCore& core, TPointF screen, TSha
 // linked after the last when near it.
 std::optional<TAutoPricking> prickRoute(TEditorCore& core, TPointF from, TPointF to, TShapeId& lastStitch);
 
-// The two labels written from a placement ("# of Pricked Holes:",
-// "Auto pitch: " or "Estimated best pitch: ").
+// The hole-count and length labels written from a placement ("# of
+// Pricked Holes:", "Auto pitch: " or "Estimated best pitch: ") into the
+// status labels the window shows.
 void showAutoPricking(TEditorCore& core, const TAutoPricking& made);

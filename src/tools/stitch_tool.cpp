@@ -8,6 +8,8 @@
 #include "tools/editor_core.h"
 #include "tools/editor_window.h"
 #include "tools/hit_testing.h"
+#include "tools/selection_commands.h"
+#include "tools/stitch_pricking.h"
 #include "tools/stitch_options.h"
 #include "tools/tool_preview.h"
 
@@ -161,33 +163,61 @@ bool TStitchTool::stitchWithPrickingIron(TEditorCore& core, TPointF toward, bool
 }
 
 bool TStitchTool::click(TEditorCore& core, const TToolClick& click) {
+    const TPointerToolState& pointer = core.pointer();
+    const TPointF at = pointer.FStickyExists ? pointer.FStickyPoint : core.screenToRealSnapped(click.screen);
+    return clickAt(core, at, click.screen, click.shift);
+}
+
+void TStitchTool::stitchBetweenPoints(TEditorCore& core, TPointF p1, TPointF p2) {
+    const TPointerView view = core.view();
+    if (clickAt(core, p1, view.realToScreen(p1), 0))
+        clickAt(core, p2, view.realToScreen(p2), 0);
+}
+
+bool TStitchTool::clickAt(TEditorCore& core, TPointF at, TPointF screen, std::uint32_t shift) {
     const TStitchOptions& o = core.toolOptions().get<TStitchOptions>();
     if (!o.FSelectedPrickingIron) {
         core.window().showStatus(QStringLiteral("No pricking iron is chosen: choose one to punch holes."));
         return false;
     }
-    const TPointerToolState& pointer = core.pointer();
-    const TPointF at = pointer.FStickyExists ? pointer.FStickyPoint : core.screenToRealSnapped(click.screen);
     if (!std::isfinite(at.x) || !std::isfinite(at.y))
         return false;
     if (FStitchingCount <= 0) {
-        // A seam starts only on a shape end or a crossing.
-        if (collectEdgesAtPoint(core.document(), core.intersections().intersections(), at).empty())
+        // A seam starts only on a shape end or a crossing; a click on one
+        // closed outline rings it instead.
+        if (collectEdgesAtPoint(core.document(), core.intersections().intersections(), at).empty()) {
+            const std::optional<TAutoPricking> ring = prickLoopAt(core, screen, FLastStitch);
+            if (!ring)
+                return false;
+            // Last: choosing the select tool ends this tool's state.
+            TEditorCore& editor = core;
+            const TAutoPricking shown = *ring;
+            if (!editor.selectionCommands().activateSelectTool())
+                editor.selectTool(TToolKind::Select);
+            showAutoPricking(editor, shown);
+            return true;
+        }
+    } else {
+        // A reachable end or crossing: holes along the route to it end the seam.
+        if (const std::optional<TAutoPricking> route = prickRoute(core, FStitchRealLastPos, at, FLastStitch)) {
+            endStitchingRun();
+            showAutoPricking(core, *route);
+            return true;
+        }
+        if (!isOnIntersection(FStitchIntersections, at))
             return false;
-    } else if (!isOnIntersection(FStitchIntersections, at)) {
-        return false;
     }
 
     ++FStitchingCount;
     if (FStitchingCount == 1) {
         FStitchRealOrigin = FStitchRealLastPos = at;
-        const TPointF screen = core.view().realToScreen(at);
+        const TPointF atScreen = core.view().realToScreen(at);
         FSkipFirstStitch =
-            findStitchingHoleAtScreen(core, screen, o.FSelectedPrickingIron->Pitch() / 2.0f).has_value();
+            findStitchingHoleAtScreen(core, atScreen, o.FSelectedPrickingIron->Pitch() / 2.0f).has_value();
     } else {
         if (o.FSelectedNumOfBlades > 1 || FStitchingCount > 2)
             FSkipFirstStitch = false;
-        stitchWithPrickingIron(core, at, click.shift & kShiftHeld);
+        stitchWithPrickingIron(core, at, shift & kShiftHeld);
     }
     FStitchIntersections.clear();
     updateNextPressCandidates(core);

@@ -35,10 +35,17 @@ public:
     const QList<TPointF>* snapCandidates() const override { return &FStitchIntersections; }
     void documentRedone(TEditorCore& core) override;
     // stitchToolClick: every left release of the stitch tool. Idle, a click
-    // on a shape end or crossing starts a seam; started or pressing, a click
-    // on a candidate presses the iron toward it; any other click changes
+    // on a shape end or crossing starts a seam, and one elsewhere on a lone
+    // closed outline rings it with holes and chooses the select tool;
+    // started or pressing, a click on an end or crossing the route reaches
+    // places holes along the route and ends the seam, and one on a
+    // candidate presses the iron toward it; any other click changes
     // nothing. True when the click was taken.
     bool click(TEditorCore& core, const TToolClick& click) override;
+    // The two clicks of a seam for a caller that knows both model points
+    // (the generators): a start on p1, then p2 (holes along the route to
+    // it when it is a reachable end or crossing).
+    void stitchBetweenPoints(TEditorCore& core, TPointF p1, TPointF p2);
 
     // ---- The seam under way ---------------------------------------------------
     // Clicks taken in this seam: 0 idle, 1 started, 2 or more pressing.
@@ -82,6 +89,9 @@ public:
     const TVertexNetwork* network(const TEditorCore& core) const;
 
 private:
+    // stitchToolClick at a model point (screen: where it lies on the canvas).
+    bool clickAt(TEditorCore& core, TPointF at, TPointF screen, std::uint32_t shift);
+
     int FStitchingCount = 0;
     TPointF FStitchRealOrigin;
     TPointF FStitchRealLastPos;

@@ -26,10 +26,6 @@ public:
             onDocumentReplaced(change);
     }
     TPointerView pointerView() const override { return view; }
-    void showAutoPricking(const QString& holesText, const QString& pitchText) override {
-        autoPrickingHoles = holesText;
-        autoPrickingPitch = pitchText;
-    }
 
     TPointerView view;  // the identity unless a test zooms or shows the grid
 
@@ -38,7 +34,6 @@ public:
     int historyChanges = 0;
     int busyCursor = 0;  // on minus off
     QStringList statuses;
-    QString autoPrickingHoles, autoPrickingPitch;  // the labels of the last automatic placement
     std::function<void(TDocumentChange)> onDocumentReplaced;
 
 private:

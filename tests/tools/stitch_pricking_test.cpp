@@ -14,7 +14,9 @@
 #include "support/recording_prompts.h"
 #include "support/test_irons.h"
 #include "tools/editor_core.h"
+#include "tools/selection_commands.h"
 #include "tools/stitch_options.h"
+#include "tools/stitch_tool.h"
 
 #include <gtest/gtest.h>
 
@@ -58,6 +60,8 @@ protected:
         }
     }
     TPointF screenOf(TPointF model) const { return window.view.realToScreen(model); }
+    QString holesLabel() { return core.selectionCommands().labels().lblNumOfStitches; }
+    QString pitchLabel() { return core.selectionCommands().labels().lblLength; }
 };
 
 }  // namespace
@@ -82,8 +86,8 @@ TEST_F(StitchPricking, ARouteOfASetNumberIsOneStepOfLinkedHoles) {
     EXPECT_EQ(h.back()->NextStitchID(), -1);
     EXPECT_EQ(lastStitch, h.back()->ID());
     EXPECT_EQ(steps(), before + 1);
-    EXPECT_EQ(window.autoPrickingHoles, QStringLiteral("# of Pricked Holes:11  "));
-    EXPECT_TRUE(window.autoPrickingPitch.startsWith(QStringLiteral("Auto pitch: 4.00"))) << window.autoPrickingPitch.toStdString();
+    EXPECT_EQ(holesLabel(), QStringLiteral("# of Pricked Holes:11  "));
+    EXPECT_TRUE(pitchLabel().startsWith(QStringLiteral("Auto pitch: 4.00"))) << pitchLabel().toStdString();
     EXPECT_EQ(window.busyCursor, 0);
 
     // Again: every point holds a hole already.
@@ -100,8 +104,8 @@ TEST_F(StitchPricking, AFixedPitchReportsItsEstimate) {
     showAutoPricking(core, *made);
     EXPECT_EQ(holes().size(), 11u);
     EXPECT_NEAR(holes().back()->StoredCenter().x, 40.0f, 0.01);
-    EXPECT_TRUE(window.autoPrickingPitch.startsWith(QStringLiteral("Estimated best pitch: 4.03")))
-        << window.autoPrickingPitch.toStdString();
+    EXPECT_TRUE(pitchLabel().startsWith(QStringLiteral("Estimated best pitch: 4.03")))
+        << pitchLabel().toStdString();
 }
 
 TEST_F(StitchPricking, AnAutoRouteEndsOnItsEnd) {
@@ -194,4 +198,31 @@ TEST_F(StitchPricking, ARingOfOneHoleIsNotLinkedToItself) {
     ASSERT_EQ(h.size(), 1u);
     EXPECT_EQ(h[0]->NextStitchID(), -1);
     EXPECT_EQ(h[0]->PrevStitchID(), -1);
+}
+
+// The stitch tool's clicks reach the placements: a first click on a closed
+// outline rings it and hands over to the select tool; a click on a
+// reachable end after a start prices the route and ends the seam.
+TEST_F(StitchPricking, TheToolsClicksRingALoopAndPrickARoute) {
+    seed({circle({50, 50}, 15), line({0, 0}, {40, 0})});
+    options().pitchMode = TPitchMode::SetNumber;
+    options().numOfStitchingHoles = 11;
+    core.selectTool(TToolKind::Stitch);
+    auto& tool = *dynamic_cast<TStitchTool*>(core.currentToolState());
+    const int before = steps();
+    tool.stitchBetweenPoints(core, {0, 0}, {40, 0});
+    EXPECT_EQ(holes().size(), 11u);
+    EXPECT_EQ(tool.stitchingCount(), 0);
+    EXPECT_EQ(steps(), before + 1);
+    EXPECT_EQ(holesLabel(), QStringLiteral("# of Pricked Holes:11  "));
+
+    options().pitchMode = TPitchMode::Auto;
+    const TPointF onCircle = screenOf({35, 50});
+    core.pboxMouseMove({onCircle, {35, 50}, TPointerButton::None, 0});
+    core.pboxMouseDown({onCircle, {35, 50}, TPointerButton::Left, 0});
+    core.pboxMouseUp({onCircle, {35, 50}, TPointerButton::Left, 0});
+    EXPECT_EQ(holes().size(), 11u + 24u);
+    EXPECT_EQ(core.currentTool(), TToolKind::Select);
+    EXPECT_EQ(steps(), before + 2);
+    EXPECT_EQ(holesLabel(), QStringLiteral("# of Pricked Holes:24  "));
 }

@@ -234,7 +234,8 @@ TEST_F(StitchPresses, ClicksOffTheOfferedPointsChangeNothing) {
     EXPECT_EQ(tool().stitchingCount(), 0);
     clickAt({0, 0});
     const int steps = core.history().undoCount();
-    for (TPointF elsewhere : {TPointF(30, 0), TPointF(50, 20), TPointF(100, 0)})
+    // (The line's far end would be a route click: holes along the line.)
+    for (TPointF elsewhere : {TPointF(30, 0), TPointF(50, 20), TPointF(70, 0)})
         clickAt(elsewhere);
     EXPECT_TRUE(holes().empty());
     EXPECT_EQ(tool().stitchingCount(), 1);
