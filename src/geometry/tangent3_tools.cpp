@@ -360,7 +360,8 @@ TGeomTangentCircleSolution3 newtonThreePrimitives(const TGeomPrimitive& prim1, c
                                                   const TGeomPrimitive& prim3, int s1, int s2, int s3, TPointF seed,
                                                   double seedRadius) {
     const auto residuals = [&](const TVector3& v) {
-        return TVector3{primitiveResidual3(v[0], v[1], v[2], prim1, s1), primitiveResidual3(v[0], v[1], v[2], prim2, s2),
+        return TVector3{primitiveResidual3(v[0], v[1], v[2], prim1, s1),
+                        primitiveResidual3(v[0], v[1], v[2], prim2, s2),
                         primitiveResidual3(v[0], v[1], v[2], prim3, s3)};
     };
     const auto objective = [&](const TVector3& v) {
@@ -376,8 +377,8 @@ TGeomTangentCircleSolution newtonThroughPoint3(const TGeomPrimitive& prim1, cons
                                                int s1, int s2, TPointF seed, double seedRadius) {
     const auto residuals = [&](const TVector3& v) {
         const double l = solutionDistance(v[0], v[1], p);
-        return TVector3{primitiveResidual3(v[0], v[1], v[2], prim1, s1), primitiveResidual3(v[0], v[1], v[2], prim2, s2),
-                        l < 1e-9 ? 1e100 : l - v[2]};
+        return TVector3{primitiveResidual3(v[0], v[1], v[2], prim1, s1),
+                        primitiveResidual3(v[0], v[1], v[2], prim2, s2), l < 1e-9 ? 1e100 : l - v[2]};
     };
     const auto objective = [&](const TVector3& v) {
         return throughPointObjective3(v[0], v[1], v[2], prim1, prim2, p, s1, s2);

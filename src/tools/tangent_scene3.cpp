@@ -227,8 +227,8 @@ void TGeomTangentScene3::rebuildThreePrimitive() {
 
 void TGeomTangentScene3::selectThreePrimitive() {
     FSelectedThreePrimIndex = selectThreePrimitiveCandidate(FThreePrimCandidates, FSmoothedMouseReal);
-    FCircleSol3 = FSelectedThreePrimIndex < 0 ? TGeomTangentCircleSolution3{} : FThreePrimCandidates[FSelectedThreePrimIndex];
-    FCircleSol3.valid = FSelectedThreePrimIndex >= 0;
+    FCircleSol3 = FSelectedThreePrimIndex < 0 ? TGeomTangentCircleSolution3{}
+                                              : FThreePrimCandidates[FSelectedThreePrimIndex];
 }
 
 void TGeomTangentScene3::rebuildTwoPrimitive() {
@@ -255,9 +255,11 @@ void TGeomTangentScene3::selectTwoPrimitive() {
     const TPointF m = FSmoothedMouseReal;
     if (FMode == TTangentMode::TangentCircle && !FCandidates.empty()) {
         FSelectedIndex = 0;
-        for (int i = 1; i < FCandidates.count(); ++i)
-            if (circleCandidateScore(FCandidates[i].circle, m) < circleCandidateScore(FCandidates[FSelectedIndex].circle, m))
+        for (int i = 1; i < FCandidates.count(); ++i) {
+            const double score = circleCandidateScore(FCandidates[i].circle, m);
+            if (score < circleCandidateScore(FCandidates[FSelectedIndex].circle, m))
                 FSelectedIndex = i;
+        }
         FCircleSol = FCandidates[FSelectedIndex];
     } else if (FMode == TTangentMode::CommonTangent && !FLineCandidates.empty()) {
         FSelectedLineIndex = 0;

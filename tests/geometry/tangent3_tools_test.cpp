@@ -86,8 +86,8 @@ TEST(Tangent3Vectors, UnitVectorsWithAGivenDot) {
         int count;
     };
     const std::vector<Case> cases{
-        {"two", {2, 0}, 0.0, 2}, {"tangent", {2, 0}, 2.0, 1}, {"tooLong", {2, 0}, 3.0, 0}, {"zeroVector", {0, 0}, 0.0, 0},
-        {"nanDot", {2, 0}, std::nan(""), 0},
+        {"two", {2, 0}, 0.0, 2},        {"tangent", {2, 0}, 2.0, 1},          {"tooLong", {2, 0}, 3.0, 0},
+        {"zeroVector", {0, 0}, 0.0, 0}, {"nanDot", {2, 0}, std::nan(""), 0},
     };
     for (const Case& c : cases) {
         const auto us = unitVectorsWithDot(c.v, c.x);
