@@ -14,6 +14,7 @@
 
 #include "geometry/tangent3_tools.h"
 #include "model/stroke_dash.h"
+#include "tools/tangent_scene.h"
 
 #include <optional>
 
@@ -21,17 +22,8 @@ class QPainter;
 
 namespace tangent3 {
 
-// Model millimetres to canvas pixels and back; the identity by default.
-class TTangentSceneView {
-public:
-    virtual ~TTangentSceneView() = default;
-    virtual TPointF realToVirtual(TPointF real) const { return real; }
-    // Snaps to a sticky point when useSticky.
-    virtual TPointF virtualToReal(TPointF canvas, bool useSticky, bool ignoreStitchingHoles) const {
-        (void)useSticky, (void)ignoreStitchingHoles;
-        return canvas;
-    }
-};
+// The two scenes convert canvas points through the same view.
+using TTangentSceneView = tangent2::TTangentSceneView;
 
 struct TGeomResolvedResult3 {
     TGeomResolvedKind kind = TGeomResolvedKind::None;

@@ -21,6 +21,12 @@ namespace {
 
 constexpr std::uint32_t kCtrl = 4;
 
+tangent3::TGeomPrimitive toPrimitive3(const TGeomPrimitive& p) {
+    if (p.isCircle())
+        return tangent3::TGeomPrimitive::fromCircle({p.circle.center, p.circle.radius});
+    return tangent3::TGeomPrimitive::fromLine({p.line.start, p.line.end});
+}
+
 }  // namespace
 
 // The scene's conversions are the canvas's own: model to canvas pixels, and
@@ -80,6 +86,7 @@ void TTangentTool::updateTangentScene(TEditorCore& core) {
     }
     FTwoCircles = circles == 2 && lines == 0;
     FScene.reset();
+    FScene3.reset();
     FMessage = k == 1 ? TMessage::OneMore : k >= 4 ? TMessage::TooMany : TMessage::None;
     if (k == 2) {
         if (!FView)
@@ -100,8 +107,21 @@ void TTangentTool::updateTangentScene(TEditorCore& core) {
         scene.setCircleFilter(options.filter);
         scene.setPrimitives(prims[0], prims[1]);
         scene.mouseMove(core.pointer().FLastMousePos);
+    } else if (k == 3) {
+        if (!FView)
+            FView = std::make_unique<TCoreView>(core);
+        FScene3 = std::make_unique<tangent3::TGeomTangentScene3>(FView.get());
+        tangent3::TGeomTangentScene3& scene = *FScene3;
+        scene.useSticky = true;
+        scene.isSymmetryMode = false;
+        scene.drawEnabled = true;
+        scene.drawBaseCircles = false;
+        scene.highlightArc = false;
+        scene.highlightThicknessScale = 1.6f;
+        scene.arcThicknessScale = 1.25f;
+        scene.setThreePrimitives(toPrimitive3(prims[0]), toPrimitive3(prims[1]), toPrimitive3(prims[2]));
+        scene.mouseMove(core.pointer().FLastMousePos);
     }
-    // Three shapes build no scene yet; they show no message either.
     core.window().toolOptionsChanged(TToolKind::Circle);
     core.window().refresh();
 }
@@ -109,6 +129,7 @@ void TTangentTool::updateTangentScene(TEditorCore& core) {
 void TTangentTool::closeTangentTool(TEditorCore& core) {
     FMessage = TMessage::None;
     FScene.reset();
+    FScene3.reset();
     FTwoCircles = false;
     core.toolOptions().get<TTangentOptions>().on = false;
     core.window().setCheckBox(QStringLiteral("chkTangentCircleMode"), false);
@@ -119,6 +140,8 @@ bool TTangentTool::pointerPressed(TEditorCore& core, const TPointerEvent& event)
     (void)core;
     if (FScene)
         FScene->mouseDown(event.screen);
+    else if (FScene3)
+        FScene3->mouseDown(event.screen);
     return false;
 }
 
@@ -126,6 +149,8 @@ void TTangentTool::pointerHovered(TEditorCore& core, const TPointerEvent& event)
     (void)core;
     if (FScene)
         FScene->mouseMove(event.screen);
+    else if (FScene3)
+        FScene3->mouseMove(event.screen);
 }
 
 bool TTangentTool::leftReleased(TEditorCore& core, const TPointerEvent& event) {
@@ -145,11 +170,14 @@ bool TTangentTool::leftReleased(TEditorCore& core, const TPointerEvent& event) {
             updateTangentScene(core);
         return true;
     }
-    if (!FScene)
-        return true;
-    // The result is a copy: committing drops the scene it came from.
-    if (const std::optional<TGeomResolvedResult> res = FScene->mouseUp(event.screen))
-        commitTangentSceneResult(core, *res);
+    // The results are copies: committing drops the scene they came from.
+    if (FScene) {
+        if (const std::optional<TGeomResolvedResult> res = FScene->mouseUp(event.screen))
+            commitTangentSceneResult(core, *res);
+    } else if (FScene3) {
+        if (const std::optional<tangent3::TGeomResolvedTangentCircle> circle = FScene3->mouseUp(event.screen))
+            commitTangentScene3Result(core, *circle);
+    }
     return true;
 }
 
@@ -218,10 +246,31 @@ void TTangentTool::commitTangentSceneResult(TEditorCore& core, const TGeomResolv
         change.commit();
 }
 
+void TTangentTool::commitTangentScene3Result(TEditorCore& core, const tangent3::TGeomResolvedTangentCircle& circle) {
+    TVek_Path shape = drawing_steps::newShapeInCurrentStyle(core);
+    const float d = float(2.0 * circle.circle.radius);
+    shape.drawEllipsePath(circle.circle.center, d, d);
+    const bool usable = circle.valid && isFinite(circle.circle.center) && std::isfinite(d) && d > 0.0f;
+
+    TChange change = core.change();
+    core.selectionCommands().deselectAllShapes();
+    std::optional<TShapeId> id;
+    if (usable) {
+        const TDrawingOptions drawing = core.toolOptions().get<TDrawingOptions>();
+        id = drawing_steps::addNewShape(TDrawingContext{core, drawing}, shape, true, true);
+        core.selectionCommands().showShapeInfo(core.document().indexOfID(*id));
+    }
+    closeTangentTool(core);
+    if (id)
+        change.commit();
+}
+
 void TTangentTool::paintPreview(const TEditorCore& core, TToolPreviewCanvas& canvas) const {
     (void)core;
     if (FScene)
         canvas.onPainter([this](QPainter& p) { FScene->paint(p); });
+    else if (FScene3)
+        canvas.onPainter([this](QPainter& p) { FScene3->paint(p); });
 }
 
 bool isTangentCircleMode(const TEditorCore& core) {

@@ -3,10 +3,12 @@
 // The tangent tool: the circle tool's "Tangent Circle Mode". Ctrl+clicks
 // gather circles and lines into the selection; with two of them a tangent
 // scene previews, as the pointer moves, the circles touching both (or the
-// common tangents of two circles), and a plain click adds the highlighted
-// circle, arc or line as one undo step, then switches the mode off.
+// common tangents of two circles), with three the circles touching all
+// three, and a plain click adds the highlighted circle, arc or line as one
+// undo step, then switches the mode off.
 
 #include "tools/tangent_scene.h"
+#include "tools/tangent_scene3.h"
 #include "tools/tool_table.h"
 
 #include <QString>
@@ -31,7 +33,7 @@ public:
 
     // Rebuilds from the selection: circles (ellipses of equal width and
     // height) and lines become primitives, other selected shapes are
-    // deselected; two make a scene, one or four and more a message.
+    // deselected; two or three make a scene, one or four and more a message.
     void updateTangentScene(TEditorCore& core);
     // Drops the scene and the message and switches the mode off (the window
     // unchecks its box and hides the panel).
@@ -44,6 +46,8 @@ public:
     bool arcAndSymmetryEnabled() const { return FTwoCircles; }
     // The scene of two primitives; null when there is none.
     const tangent2::TGeomTangentScene* scene() const { return FScene.get(); }
+    // The scene of three primitives; null when there is none.
+    const tangent3::TGeomTangentScene3* scene3() const { return FScene3.get(); }
 
     // What the circle tool hands over while the mode is on.
     bool pointerPressed(TEditorCore& core, const TPointerEvent& event) override;
@@ -56,9 +60,11 @@ private:
     class TCoreView;
     enum class TMessage { None, OneMore, TooMany };
     void commitTangentSceneResult(TEditorCore& core, const tangent2::TGeomResolvedResult& res);
+    void commitTangentScene3Result(TEditorCore& core, const tangent3::TGeomResolvedTangentCircle& circle);
 
     std::unique_ptr<TCoreView> FView;
     std::unique_ptr<tangent2::TGeomTangentScene> FScene;
+    std::unique_ptr<tangent3::TGeomTangentScene3> FScene3;  // at most one of the two scenes exists
     TMessage FMessage = TMessage::None;
     bool FTwoCircles = false;
 };
