@@ -79,6 +79,28 @@ bool solvable(std::initializer_list<const TGeomPrimitive*> prims) {
     return true;
 }
 
+// The size of a three-primitive figure: the centroid G of the anchors and the
+// perimeter q of their triangle (100 for a figure under 10 mm).
+struct TFigureSpan {
+    TPointF g;
+    double q;
+};
+
+TFigureSpan threePrimitiveSpan(const TGeomPrimitive& prim1, const TGeomPrimitive& prim2,
+                               const TGeomPrimitive& prim3) {
+    const TPointF a1 = primitiveAnchor3(prim1), a2 = primitiveAnchor3(prim2), a3 = primitiveAnchor3(prim3);
+    const TPointF g = toPoint((double(a1.x) + a2.x + a3.x) / 3.0, (double(a1.y) + a2.y + a3.y) / 3.0);
+    const double q = pointDistance(a2, a1) + pointDistance(a3, a2) + pointDistance(a1, a3);
+    return {g, q < 10.0 ? 100.0 : q};
+}
+
+// The size o of a two-circle through-point figure (100 when under 20 mm).
+double throughPointSpan(const TGeomCircle& c1, const TGeomCircle& c2, TPointF p) {
+    const double mx = (double(c1.center.x) + c2.center.x) / 2.0, my = (double(c1.center.y) + c2.center.y) / 2.0;
+    const double o = pointDistance(c2.center, c1.center) + c1.radius + c2.radius + length(p.x - mx, p.y - my);
+    return o < 20.0 ? 100.0 : o;
+}
+
 bool finiteCircle(const TGeomCircle& c) { return finite(c.center) && std::isfinite(c.radius) && c.radius > 0.0; }
 
 // Damped Newton on (x, y, r): residuals F give the step, the objective
@@ -186,10 +208,7 @@ TGeomTangentCircleSolutionArray throughPointCircleCircle(const TGeomPrimitive& p
     const double d = pointDistance(c2.center, c1.center);
     if (d < 1e-9)
         return list;  // concentric: no circle touches both through a point in general position
-    const double mx = (double(c1.center.x) + c2.center.x) / 2.0, my = (double(c1.center.y) + c2.center.y) / 2.0;
-    double o = d + c1.radius + c2.radius + length(p.x - mx, p.y - my);
-    if (o < 20.0)
-        o = 100.0;
+    const double o = throughPointSpan(c1, c2, p);
     const auto seeds = throughPointSeeds(c1, c2, p);
     struct Pass {
         int sign;
@@ -393,9 +412,7 @@ std::vector<TPointF> threePrimitiveSeeds(const TGeomPrimitive& prim1, const TGeo
                                          const TGeomPrimitive& prim3) {
     const TPointF a1 = primitiveAnchor3(prim1), a2 = primitiveAnchor3(prim2), a3 = primitiveAnchor3(prim3);
     const double gx = (double(a1.x) + a2.x + a3.x) / 3.0, gy = (double(a1.y) + a2.y + a3.y) / 3.0;
-    double q = pointDistance(a2, a1) + pointDistance(a3, a2) + pointDistance(a1, a3);
-    if (q < 10.0)
-        q = 100.0;
+    const double q = threePrimitiveSpan(prim1, prim2, prim3).q;
     const auto mid = [](TPointF p, TPointF r) { return toPoint((double(p.x) + r.x) / 2.0, (double(p.y) + r.y) / 2.0); };
     std::vector<TPointF> seeds;
     seeds.reserve(82);
@@ -419,9 +436,7 @@ TFixedList<TPointF, 256> throughPointSeeds(const TGeomCircle& c1, const TGeomCir
     TFixedList<TPointF, 256> seeds;
     const double d = pointDistance(c2.center, c1.center);
     const double mx = (double(c1.center.x) + c2.center.x) / 2.0, my = (double(c1.center.y) + c2.center.y) / 2.0;
-    double o = d + c1.radius + c2.radius + length(p.x - mx, p.y - my);
-    if (o < 20.0)
-        o = 100.0;
+    const double o = throughPointSpan(c1, c2, p);
     const TPointF m = toPoint(mx, my);
     const auto mid = [](TPointF a, TPointF b) { return toPoint((double(a.x) + b.x) / 2.0, (double(a.y) + b.y) / 2.0); };
     for (TPointF s : {p, m, c1.center, c2.center, mid(p, c1.center), mid(p, c2.center), mid(p, m)})
@@ -477,11 +492,7 @@ TGeomTangentCircleSolution3Array solveThreePrimitiveTangentCircles(const TGeomPr
         return list;
     }
     const std::vector<TPointF> seeds = threePrimitiveSeeds(prim1, prim2, prim3);
-    const TPointF a1 = primitiveAnchor3(prim1), a2 = primitiveAnchor3(prim2), a3 = primitiveAnchor3(prim3);
-    const TPointF g = toPoint((double(a1.x) + a2.x + a3.x) / 3.0, (double(a1.y) + a2.y + a3.y) / 3.0);
-    double q = pointDistance(a2, a1) + pointDistance(a3, a2) + pointDistance(a1, a3);
-    if (q < 10.0)
-        q = 100.0;
+    const auto [g, q] = threePrimitiveSpan(prim1, prim2, prim3);
     for (int s1 : kSigns)
         for (int s2 : kSigns)
             for (int s3 : kSigns)
