@@ -128,6 +128,13 @@ void TGeomTangentScene3::setThreePrimitives(const TGeomPrimitive& prim1, const T
     FHasPrimitives = false;
     FHasThreePrimitives = true;
     FThreePrimSolved = false;
+    // What two primitives offered is no longer on offer.
+    FCandidates.clear();
+    FSelectedIndex = -1;
+    FCircleSol = {};
+    FLineCandidates.clear();
+    FSelectedLineIndex = -1;
+    FLineSol = {};
     if (FMode == TTangentMode::TangentCircle) {
         rebuildThreePrimitive();
         selectThreePrimitive();

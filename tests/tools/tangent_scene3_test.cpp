@@ -215,4 +215,9 @@ TEST(TangentScene3, TwoPrimitiveModeOffersCirclesThroughThePointerAndCommonTange
     EXPECT_GT(res.lineRes.touchPoint1.y, 0);
     EXPECT_GT(res.lineRes.touchPoint2.y, 0);
     EXPECT_NEAR(std::hypot(res.lineRes.touchPoint1.x, res.lineRes.touchPoint1.y), 3, 1e-4);
+
+    // Three primitives set after two offer nothing of the two's.
+    scene.setThreeLines({{0, 0}, {10, 0}}, {{0, 4}, {10, 4}}, {{0, 9}, {10, 9}});
+    EXPECT_EQ(scene.lineCandidates().count(), 0);
+    EXPECT_EQ(scene.buildResolvedResult().kind, TGeomResolvedKind::None);
 }
