@@ -39,8 +39,6 @@ constexpr double kDegPerRad = 57.29577951308232;
 // primitive taken twice form a continuous family, not a list.
 constexpr double kSameTol = 1e-4;
 
-bool finite(TPointF p) { return std::isfinite(p.x) && std::isfinite(p.y); }
-
 double length(double x, double y) { return std::sqrt(x * x + y * y); }
 
 double pointDistance(TPointF p, TPointF q) {
@@ -52,9 +50,9 @@ TPointF toPoint(double x, double y) { return {static_cast<float>(x), static_cast
 
 bool usable(const TGeomPrimitive& prim) {
     if (prim.kind == TGeomPrimitiveKind::Circle)
-        return finite(prim.circle.center) && std::isfinite(prim.circle.radius) && prim.circle.radius > 1e-9;
+        return isFinite(prim.circle.center) && std::isfinite(prim.circle.radius) && prim.circle.radius > 1e-9;
     const TPointF s = prim.line.startPoint, e = prim.line.endPoint;
-    return finite(s) && finite(e) && length(double(e.x) - s.x, double(e.y) - s.y) >= 1e-9;
+    return isFinite(s) && isFinite(e) && length(double(e.x) - s.x, double(e.y) - s.y) >= 1e-9;
 }
 
 bool samePrimitive(const TGeomPrimitive& p, const TGeomPrimitive& q) {
@@ -101,7 +99,7 @@ double throughPointSpan(const TGeomCircle& c1, const TGeomCircle& c2, TPointF p)
     return o < 20.0 ? 100.0 : o;
 }
 
-bool finiteCircle(const TGeomCircle& c) { return finite(c.center) && std::isfinite(c.radius) && c.radius > 0.0; }
+bool finiteCircle(const TGeomCircle& c) { return isFinite(c.center) && std::isfinite(c.radius) && c.radius > 0.0; }
 
 // Damped Newton on (x, y, r): residuals F give the step, the objective
 // judges it. Returns the final (x, y, r) when it converged to a circle.
@@ -518,7 +516,7 @@ TGeomTangentCircleSolution3Array solveThreePrimitiveTangentCircles(const TGeomPr
 
 TGeomTangentCircleSolutionArray throughPointTangentCircles3(const TGeomPrimitive& prim1, const TGeomPrimitive& prim2,
                                                             TPointF p) {
-    if (!finite(p) || !solvable({&prim1, &prim2}))
+    if (!isFinite(p) || !solvable({&prim1, &prim2}))
         return {};
     const bool circle1 = prim1.kind == TGeomPrimitiveKind::Circle;
     const bool circle2 = prim2.kind == TGeomPrimitiveKind::Circle;
