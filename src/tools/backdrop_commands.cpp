@@ -40,17 +40,6 @@ std::optional<double> numberOf(const QString& text) {
     return std::nullopt;
 }
 
-// Restores the cursor on every way out.
-class BusyCursor {
-public:
-    explicit BusyCursor(TEditorWindow& window) : window_(window) { window_.setBusyCursor(true); }
-    ~BusyCursor() { window_.setBusyCursor(false); }
-    BusyCursor(const BusyCursor&) = delete;
-    BusyCursor& operator=(const BusyCursor&) = delete;
-
-private:
-    TEditorWindow& window_;
-};
 
 // The resolution a page of this size in points is rendered at: 300 dots per
 // inch unless that needs more pixels than allowed.
@@ -181,7 +170,7 @@ QList<std::shared_ptr<TBackdrop>> TBackdropCommands::pdfBackdrops(const QString&
         TPdfPagePicker& picker;
         ~CloseDocument() { picker.closeDocument(); }
     } closeDocument{FPdfPicker};
-    const BusyCursor busy(FCore.window());
+    const TBusyCursor busy(FCore.window());
 
     const QString base = QFileInfo(fileName).completeBaseName();
     const int count = FPdfPicker.pageCount();

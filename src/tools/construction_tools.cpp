@@ -13,17 +13,6 @@
 
 namespace {
 
-class TBusyCursor {
-public:
-    explicit TBusyCursor(TEditorWindow& window) : FWindow(window) { FWindow.setBusyCursor(true); }
-    ~TBusyCursor() { FWindow.setBusyCursor(false); }
-    TBusyCursor(const TBusyCursor&) = delete;
-    TBusyCursor& operator=(const TBusyCursor&) = delete;
-
-private:
-    TEditorWindow& FWindow;
-};
-
 bool finite(QPointF p) { return std::isfinite(p.x()) && std::isfinite(p.y()); }
 
 // The point taken ringed in yellow; the pen then 2 pixels, dotted.

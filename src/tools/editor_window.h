@@ -236,3 +236,15 @@ public:
     // do nothing.
     virtual void showTracingImageValues(const TBackdropEditorValues& values) { (void)values; }
 };
+
+// The busy cursor for the lifetime of a long step, restored on every way out.
+class TBusyCursor {
+public:
+    explicit TBusyCursor(TEditorWindow& window) : FWindow(window) { FWindow.setBusyCursor(true); }
+    ~TBusyCursor() { FWindow.setBusyCursor(false); }
+    TBusyCursor(const TBusyCursor&) = delete;
+    TBusyCursor& operator=(const TBusyCursor&) = delete;
+
+private:
+    TEditorWindow& FWindow;
+};

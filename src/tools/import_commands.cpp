@@ -16,18 +16,6 @@
 
 namespace {
 
-// The wait cursor for one scope, whatever happens in it.
-class BusyCursor {
-public:
-    explicit BusyCursor(TEditorWindow& window) : FWindow(window) { FWindow.setBusyCursor(true); }
-    ~BusyCursor() { FWindow.setBusyCursor(false); }
-    BusyCursor(const BusyCursor&) = delete;
-    BusyCursor& operator=(const BusyCursor&) = delete;
-
-private:
-    TEditorWindow& FWindow;
-};
-
 // The shortest text that reads back as the same single value.
 QString shortestText(float value) {
     char buffer[32];
@@ -95,7 +83,7 @@ int importSVGIntoDocument(TEditorCore& core, const QString& fileName, bool split
     TShapeIdCounter counter = core.ids();
     TSvgImportResult read;
     {
-        BusyCursor busy(window);
+        TBusyCursor busy(window);
         read = importSVGFile(fileName, options, [&counter] { return counter.newShapeID(); });
     }
     for (const QString& warning : read.warnings)
@@ -127,12 +115,12 @@ int importSVGIntoDocument(TEditorCore& core, const QString& fileName, bool split
                 break;
             answer = offered;
         }
-        BusyCursor busy(window);
+        TBusyCursor busy(window);
         if (v != w)
             scaleImportedShapes(shapes, v / w);
     }
 
-    BusyCursor busy(window);
+    TBusyCursor busy(window);
     removeIdenticalShapes(shapes);
     auto change = core.change();
     change.ids() = counter;

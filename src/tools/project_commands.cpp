@@ -18,17 +18,6 @@
 
 namespace {
 
-// Restores the normal cursor whatever happens.
-class BusyCursor {
-public:
-    explicit BusyCursor(TEditorWindow& window) : window_(window) { window_.setBusyCursor(true); }
-    ~BusyCursor() { window_.setBusyCursor(false); }
-    BusyCursor(const BusyCursor&) = delete;
-    BusyCursor& operator=(const BusyCursor&) = delete;
-
-private:
-    TEditorWindow& window_;
-};
 
 // A long open or save in the window's status bar.
 class FileProgress final : public TProgressGate::Display {
@@ -85,7 +74,7 @@ bool TProjectCommands::saveProject() {
     if (const std::optional<QString> typed = window().typedMemo(); typed && *typed != doc.Memo())
         FCore.setMemo(*typed);
     {
-        BusyCursor busy(FCore.window());
+        TBusyCursor busy(FCore.window());
         FileProgress progress(FCore.window(), TEditorWindow::TFileWork::Saving);
         ::saveProject(fileName(), doc, FState.backdrops, progress.report());
     }
@@ -153,7 +142,7 @@ void TProjectCommands::startHistory() {
 bool TProjectCommands::loadProjectFile(const QString& path) {
     TProject project;
     {
-        BusyCursor busy(FCore.window());
+        TBusyCursor busy(FCore.window());
         FileProgress progress(FCore.window(), TEditorWindow::TFileWork::Opening);
         TProjectReadContext context = readContext();
         context.progress = progress.report();

@@ -21,16 +21,6 @@
 
 namespace {
 
-class BusyCursor {
-public:
-    explicit BusyCursor(TEditorWindow& window) : window_(window) { window_.setBusyCursor(true); }
-    ~BusyCursor() { window_.setBusyCursor(false); }
-    BusyCursor(const BusyCursor&) = delete;
-    BusyCursor& operator=(const BusyCursor&) = delete;
-
-private:
-    TEditorWindow& window_;
-};
 
 void tellEndlessLoop(TEditorCore& core) { core.window().prompts().showError(i18n::text(QStringLiteral("endlessloop"))); }
 
@@ -125,7 +115,7 @@ std::optional<TAutoPricking> prickLoopAt(TEditorCore& core, TPointF screen, TSha
     const TPitchFitting fitting = stitchPitchFitting(core);
     TLoopPricking ring;
     {
-        BusyCursor busy(core.window());
+        TBusyCursor busy(core.window());
         ring = autoPrickLoop(track, start, fitting, holesOnLayer(doc, core.layers().FActiveLayer));
     }
     if (ring.endlessLoop)
@@ -153,7 +143,7 @@ std::optional<TAutoPricking> prickRoute(TEditorCore& core, TPointF from, TPointF
     const TPointGrid holes = holesOnLayer(doc, core.layers().FActiveLayer);
     TRoutePricking best;
     {
-        BusyCursor busy(core.window());
+        TBusyCursor busy(core.window());
         best = fitPitchOnRoute(route, holes, from, to, network.endVertex()->FMinDist, fitting);
     }
     if (best.endlessLoop)
