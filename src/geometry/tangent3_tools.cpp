@@ -1,4 +1,5 @@
 #include "geometry/tangent3_tools.h"
+#include "geometry/tangent_solvers.h"
 
 #include <algorithm>
 #include <cmath>
@@ -281,34 +282,7 @@ TPointF primitiveAnchor3(const TGeomPrimitive& prim) {
 }
 
 std::optional<TVector3> solveLinear3x3(const TMatrix3& m, const TVector3& v) {
-    double a[3][4];
-    for (int i = 0; i < 3; ++i) {
-        for (int j = 0; j < 3; ++j)
-            a[i][j] = m[i][j];
-        a[i][3] = v[i];
-    }
-    for (int j = 0; j < 3; ++j) {
-        int pivot = j;
-        for (int i = j + 1; i < 3; ++i)
-            if (std::abs(a[i][j]) > std::abs(a[pivot][j]))
-                pivot = i;
-        if (!(std::abs(a[pivot][j]) >= 1e-12))  // NaN fails too
-            return std::nullopt;
-        if (pivot != j)
-            for (int k = 0; k < 4; ++k)
-                std::swap(a[j][k], a[pivot][k]);
-        const double p = a[j][j];
-        for (int k = 0; k < 4; ++k)
-            a[j][k] /= p;
-        for (int i = 0; i < 3; ++i) {
-            if (i == j)
-                continue;
-            const double f = a[i][j];
-            for (int k = 0; k < 4; ++k)
-                a[i][k] -= f * a[j][k];
-        }
-    }
-    return TVector3{a[0][3], a[1][3], a[2][3]};
+    return tangent2::solveLinear3(m, v, 1e-12);
 }
 
 double primitiveResidual3(double x, double y, double r, const TGeomPrimitive& prim, int s) {

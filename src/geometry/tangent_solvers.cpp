@@ -128,7 +128,7 @@ TPointPair intersectLineEqCircle(const TGeomLineEq& eq, TPointF c, double r) {
 }
 
 std::optional<std::array<double, 3>> solveLinear3(const std::array<std::array<double, 3>, 3>& m,
-                                                  const std::array<double, 3>& v) {
+                                                  const std::array<double, 3>& v, double minPivot) {
     double a[3][4];
     for (int i = 0; i < 3; ++i) {
         for (int j = 0; j < 3; ++j)
@@ -140,7 +140,7 @@ std::optional<std::array<double, 3>> solveLinear3(const std::array<std::array<do
         for (int i = j + 1; i < 3; ++i)
             if (std::fabs(a[i][j]) > std::fabs(a[pivot][j]))
                 pivot = i;
-        if (!(std::fabs(a[pivot][j]) >= 1e-9))
+        if (!(std::fabs(a[pivot][j]) >= minPivot))  // NaN fails too
             return std::nullopt;
         if (pivot != j)
             for (int k = 0; k < 4; ++k)

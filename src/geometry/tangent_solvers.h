@@ -131,9 +131,10 @@ TGeomLineEq offsetLineEq(const TGeomLineEq& eq, double dist);
 std::optional<TPointF> intersectLineEqs(const TGeomLineEq& eq1, const TGeomLineEq& eq2);
 TPointPair intersectCircles(TPointF c1, double r1, TPointF c2, double r2);
 TPointPair intersectLineEqCircle(const TGeomLineEq& eq, TPointF c, double r);
-// Gauss–Jordan with partial pivoting; nullopt for a (nearly) singular m.
+// Gauss–Jordan with partial pivoting; nullopt for a (nearly) singular m, a
+// pivot below minPivot in magnitude (or NaN).
 std::optional<std::array<double, 3>> solveLinear3(const std::array<std::array<double, 3>, 3>& m,
-                                                  const std::array<double, 3>& v);
+                                                  const std::array<double, 3>& v, double minPivot = 1e-9);
 bool passesCircleFilter(int sign1, int sign2, TGeomTangentCircleFilter filter);
 // Appends s unless the list holds a circle within 0.01 of it or is full.
 bool addUniqueSolution(const TGeomTangentCircleSolution& s, TGeomTangentCircleSolutionArray& list);
