@@ -83,9 +83,9 @@ bool TEllipseTool::pointerPressed(TEditorCore& core, const TPointerEvent& event)
     return isTangentCircleMode(core) && FTangent.pointerPressed(core, event);
 }
 
-void TEllipseTool::pointerHovered(TEditorCore& core, const TPointerEvent& event) {
+void TEllipseTool::pointerMoving(TEditorCore& core, const TPointerEvent& event) {
     if (isTangentCircleMode(core))
-        FTangent.pointerHovered(core, event);
+        FTangent.pointerMoving(core, event);
 }
 
 bool TEllipseTool::leftReleased(TEditorCore& core, const TPointerEvent& event) {

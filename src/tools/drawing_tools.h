@@ -29,7 +29,7 @@ public:
     bool repaintsOnMove(const TEditorCore&) const override { return true; }
     void paintPreview(const TEditorCore& core, TToolPreviewCanvas& canvas) const override;
     bool pointerPressed(TEditorCore& core, const TPointerEvent& event) override;
-    void pointerHovered(TEditorCore& core, const TPointerEvent& event) override;
+    void pointerMoving(TEditorCore& core, const TPointerEvent& event) override;
     bool leftReleased(TEditorCore& core, const TPointerEvent& event) override;
 
     TTangentTool& tangent() { return FTangent; }

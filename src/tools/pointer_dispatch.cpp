@@ -134,8 +134,6 @@ void TEditorCore::pboxMouseMove(const TPointerEvent& event) {
     }
     p.FLastMousePos = event.screen;
     p.FLastShiftState = event.shift;
-    if (FToolState)
-        FToolState->pointerHovered(*this, event);
 
     const std::optional<TPointF> sticky = findSnapPoint(event.screen, 5.0f, false, false);
     if (sticky) {

@@ -145,7 +145,7 @@ bool TTangentTool::pointerPressed(TEditorCore& core, const TPointerEvent& event)
     return false;
 }
 
-void TTangentTool::pointerHovered(TEditorCore& core, const TPointerEvent& event) {
+void TTangentTool::pointerMoving(TEditorCore& core, const TPointerEvent& event) {
     (void)core;
     if (FScene)
         FScene->mouseMove(event.screen);

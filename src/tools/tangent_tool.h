@@ -51,7 +51,7 @@ public:
 
     // What the circle tool hands over while the mode is on.
     bool pointerPressed(TEditorCore& core, const TPointerEvent& event) override;
-    void pointerHovered(TEditorCore& core, const TPointerEvent& event) override;
+    void pointerMoving(TEditorCore& core, const TPointerEvent& event) override;
     bool leftReleased(TEditorCore& core, const TPointerEvent& event) override;
     bool repaintsOnMove(const TEditorCore&) const override { return true; }
     void paintPreview(const TEditorCore& core, TToolPreviewCanvas& canvas) const override;

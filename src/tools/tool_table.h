@@ -79,8 +79,10 @@ public:
     // Esc with no clicked points pending: the tool ends a run of its own
     // under way; true when it had one (the selection then stays).
     virtual bool escape(TEditorCore& core) { return (void)core, false; }
-    // Every pointer move, after the sticky point was found: a tool whose
-    // preview is costly computes it here, and paintPreview only reads it.
+    // Every pointer move on the canvas, any button state, after the drags and
+    // after the sticky point was found: a tool whose preview follows the
+    // pointer brings it up to date here (costly work once per move), and
+    // paintPreview only reads it.
     virtual void pointerMoving(TEditorCore& core, const TPointerEvent& event) { (void)core, (void)event; }
     // Points the tool offers as snap targets beside the document's (null: none).
     virtual const QList<TPointF>* snapCandidates() const { return nullptr; }
@@ -119,9 +121,6 @@ public:
         return (void)core, (void)event, false;
     }
     virtual bool dragging() const { return false; }
-    // Every pointer move, any button state, after the drags (a tool that
-    // previews against the pointer without clicks of its own).
-    virtual void pointerHovered(TEditorCore& core, const TPointerEvent& event) { (void)core, (void)event; }
     // The whole left release, before picking, clicks and the rubber band: true
     // when the tool took it (the dispatcher then only ends the band).
     virtual bool leftReleased(TEditorCore& core, const TPointerEvent& event) {
