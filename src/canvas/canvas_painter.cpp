@@ -141,8 +141,6 @@ private:
         if (st_.showRuler)
             sp_.runOnPainter([this](QPainter& p) { st_.layers->drawMeasureTape(p); });
         sp_.setStrokeColor(st_.scheme.FColor_Drawing);
-        if (st_.isOffsetMode)
-            sp_.runOnPainter([this](QPainter& p) { st_.layers->createOffsetShapes(p); });
         sp_.runOnPainter([this](QPainter& p) { st_.layers->textInsertionMark(p); });
         if (!st_.printing() && st_.inLineSymmetryMode)
             symmetryCaption();

@@ -79,7 +79,6 @@ public:
     virtual void drawGroupFrames(QPainter&) const {}
     virtual void toolPreviews(QPainter&) const {}  // line, rectangle, ellipse, arc, Bézier, dimension... previews
     virtual void drawMeasureTape(QPainter&) const {}
-    virtual void createOffsetShapes(QPainter&) const {}  // offset preview
     virtual void textInsertionMark(QPainter&) const {}
     virtual void drawStitchSimulation(QPainter&) const {}
     virtual void paintTangentScenes(QPainter&) const {}
@@ -162,7 +161,6 @@ struct TCanvasState {
     bool isRotationCenterSpecified = false;
     TPointF rotationCenter;
     bool showRuler = false;
-    bool isOffsetMode = false;
     bool inLineSymmetryMode = false;
     bool selectNextStitchingHoleMode = false;
     bool isNotchMode = false;

@@ -133,7 +133,6 @@ TCanvasState TCanvasController::canvasState(QSizeF size) const {
     s.isRotationCenterSpecified = tool.FIsRotationCenterSpecified;
     s.rotationCenter = tool.FRotationCenter;
     s.showRuler = viewState.FShowRuler;
-    s.isOffsetMode = tool.FIsOffsetMode;
     s.inLineSymmetryMode = tool.FInLineSymmetryMode;
     s.selectNextStitchingHoleMode = w.FStitching.FSelectNextStitchingHoleMode;
     s.isNotchMode = tool.FIsNotchMode;
