@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/geometry_types.h"
+#include "geometry/tangent_records.h"
 
 #include <array>
 
@@ -36,37 +37,22 @@ private:
     int count_ = 0;
 };
 
-enum class TGeomPrimitiveKind { Circle, Line };
-enum class TTangentMode { TangentCircle, CommonTangent };
-// Which two-primitive circles between two circles are offered.
-enum class TGeomTangentCircleFilter { All, ExternalOnly, InternalOnly };
-enum class TGeomResolvedKind { None, TangentCircle, TangentCircle3, CommonTangent };
-
-struct TGeomCircle {
-    TPointF center;
-    double radius = 0.0;
-};
+using tangent::TGeomCircle;
+using tangent::TGeomLineEq;
+using tangent::TGeomPrimitiveKind;
+using tangent::TGeomResolvedKind;
+using tangent::TGeomTangentCircleFilter;
+using tangent::TGeomTangentCircleSolution;
+using tangent::TTangentMode;
 
 struct TGeomLine {
     TPointF startPoint;
     TPointF endPoint;
 };
 
-// A·x + B·y + C = 0 with (A, B) a unit normal, so the left side is the signed
-// distance of (x, y); all zero stands for no line.
-struct TGeomLineEq {
-    double a = 0.0;
-    double b = 0.0;
-    double c = 0.0;
-
-    double signedDistance(double x, double y) const { return a * x + b * y + c; }
-    double signedDistance(TPointF p) const { return signedDistance(p.x, p.y); }
-    TPointF footPoint(TPointF p) const;
-};
-
 // The line through p1 and p2, its normal to the left of p1 → p2; two points
 // closer than 1e-9 give the vertical line through p1.
-TGeomLineEq lineEqFromPoints(TPointF p1, TPointF p2);
+inline TGeomLineEq lineEqFromPoints(TPointF p1, TPointF p2) { return TGeomLineEq::fromPoints(p1, p2); }
 inline TGeomLineEq lineEqOfLine(const TGeomLine& line) { return lineEqFromPoints(line.startPoint, line.endPoint); }
 
 struct TGeomPrimitive {
@@ -81,13 +67,6 @@ struct TGeomPrimitive {
 // Signs say on which side of each primitive a circle touches: for a circle
 // (C, R) the solution's centre lies R + s·r from C (+1 outside, −1 inside);
 // for a line the signed distance of the centre is s·r.
-struct TGeomTangentCircleSolution {
-    bool valid = false;
-    TGeomCircle circle;
-    int sign1 = 0;
-    int sign2 = 0;
-};
-
 struct TGeomTangentCircleSolution3 {
     bool valid = false;
     TGeomCircle circle;
@@ -141,7 +120,6 @@ struct TGeomResolvedCommonTangent {
     TPointF touchPoint2;
 };
 
-// All passes everything; ExternalOnly both signs +1; InternalOnly any −1.
-bool passesCircleFilter(int sign1, int sign2, TGeomTangentCircleFilter filter);
+using tangent::passesCircleFilter;
 
 }  // namespace tangent3

@@ -7,30 +7,7 @@
 
 namespace tangent3 {
 
-TPointF TGeomLineEq::footPoint(TPointF p) const {
-    const double d = signedDistance(p);
-    return {static_cast<float>(p.x - d * a), static_cast<float>(p.y - d * b)};
-}
-
-TGeomLineEq lineEqFromPoints(TPointF p1, TPointF p2) {
-    const double dx = double(p2.x) - p1.x;
-    const double dy = double(p2.y) - p1.y;
-    const double len = std::hypot(dx, dy);
-    if (len < 1e-9)
-        return {1.0, 0.0, -double(p1.x)};
-    const double a = -dy / len;
-    const double b = dx / len;
-    return {a, b, -(a * p1.x + b * p1.y)};
-}
-
-bool passesCircleFilter(int sign1, int sign2, TGeomTangentCircleFilter filter) {
-    switch (filter) {
-    case TGeomTangentCircleFilter::All: return true;
-    case TGeomTangentCircleFilter::ExternalOnly: return sign1 == 1 && sign2 == 1;
-    case TGeomTangentCircleFilter::InternalOnly: return sign1 == -1 || sign2 == -1;
-    }
-    return true;
-}
+using tangent::pointDistance;
 
 namespace {
 
@@ -41,11 +18,6 @@ constexpr double kDegPerRad = 57.29577951308232;
 constexpr double kSameTol = 1e-4;
 
 double length(double x, double y) { return std::sqrt(x * x + y * y); }
-
-double pointDistance(TPointF p, TPointF q) {
-    const TPointF d = p - q;  // the difference in single precision, as the records are
-    return length(d.x, d.y);
-}
 
 TPointF toPoint(double x, double y) { return {static_cast<float>(x), static_cast<float>(y)}; }
 

@@ -4,31 +4,7 @@
 #include <cmath>
 #include <numbers>
 
-namespace tangent2 {
-
-namespace {
-
-constexpr double kHuge = 1e100;
-constexpr int kSigns[2] = {-1, +1};
-
-bool finite(TPointF p) { return std::isfinite(p.x) && std::isfinite(p.y); }
-
-TPointF pointOf(double x, double y) { return {float(x), float(y)}; }
-
-bool solutionFinite(const TGeomTangentCircleSolution& s) {
-    return finite(s.circle.center) && std::isfinite(s.circle.radius);
-}
-
-// Seeds lie 40 mm (200 × 0.2) from the pointer in evenly spread directions.
-TPointF seedPoint(TPointF p, int i, int n) {
-    const float dist = float(200.0 * 0.2);
-    const double a = 2.0 * std::numbers::pi * i / n;
-    return {float(p.x + dist * std::cos(a)), float(p.y + dist * std::sin(a))};
-}
-
-}  // namespace
-
-// ---- Records -----------------------------------------------------------------
+namespace tangent {
 
 TGeomLineEq TGeomLineEq::create(double a, double b, double c) {
     const double e = std::hypot(a, b);
@@ -50,8 +26,50 @@ double TGeomLineEq::distanceToPoint(TPointF p) const { return std::fabs(signedDi
 
 TPointF TGeomLineEq::footPoint(TPointF p) const {
     const double d = signedDistance(p);
-    return pointOf(p.x - d * a, p.y - d * b);
+    return {float(p.x - d * a), float(p.y - d * b)};
 }
+
+double vectorLength(TPointF v) { return std::sqrt(double(v.x) * v.x + double(v.y) * v.y); }
+
+double pointDistance(TPointF p, TPointF q) { return vectorLength(q - p); }
+
+bool passesCircleFilter(int sign1, int sign2, TGeomTangentCircleFilter filter) {
+    switch (filter) {
+    case TGeomTangentCircleFilter::All:
+        return true;
+    case TGeomTangentCircleFilter::ExternalOnly:
+        return sign1 == 1 && sign2 == 1;
+    case TGeomTangentCircleFilter::InternalOnly:
+        return sign1 == -1 || sign2 == -1;
+    }
+    return true;
+}
+
+}  // namespace tangent
+
+namespace tangent2 {
+
+namespace {
+
+constexpr double kHuge = 1e100;
+constexpr int kSigns[2] = {-1, +1};
+
+TPointF pointOf(double x, double y) { return {float(x), float(y)}; }
+
+bool solutionFinite(const TGeomTangentCircleSolution& s) {
+    return isFinite(s.circle.center) && std::isfinite(s.circle.radius);
+}
+
+// Seeds lie 40 mm (200 × 0.2) from the pointer in evenly spread directions.
+TPointF seedPoint(TPointF p, int i, int n) {
+    const float dist = float(200.0 * 0.2);
+    const double a = 2.0 * std::numbers::pi * i / n;
+    return {float(p.x + dist * std::cos(a)), float(p.y + dist * std::sin(a))};
+}
+
+}  // namespace
+
+// ---- Records -----------------------------------------------------------------
 
 double TGeomLine::length() const { return vectorLength(direction()); }
 
@@ -63,10 +81,6 @@ TGeomLineEq TGeomLine::toLineEq() const {
 }
 
 // ---- Plain routines ------------------------------------------------------------
-
-double vectorLength(TPointF v) { return std::sqrt(double(v.x) * v.x + double(v.y) * v.y); }
-
-double pointDistance(TPointF p, TPointF q) { return vectorLength(q - p); }
 
 bool circlesNearlyEqual(const TGeomTangentCircleSolution& s1, const TGeomTangentCircleSolution& s2,
                         double centerTol, double radiusTol) {
@@ -159,18 +173,6 @@ std::optional<std::array<double, 3>> solveLinear3(const std::array<std::array<do
     return std::array<double, 3>{a[0][3], a[1][3], a[2][3]};
 }
 
-bool passesCircleFilter(int sign1, int sign2, TGeomTangentCircleFilter filter) {
-    switch (filter) {
-    case TGeomTangentCircleFilter::All:
-        return true;
-    case TGeomTangentCircleFilter::ExternalOnly:
-        return sign1 == 1 && sign2 == 1;
-    case TGeomTangentCircleFilter::InternalOnly:
-        return sign1 == -1 || sign2 == -1;
-    }
-    return true;
-}
-
 bool addUniqueSolution(const TGeomTangentCircleSolution& s, TGeomTangentCircleSolutionArray& list) {
     if (list.full())
         return false;
@@ -183,9 +185,9 @@ bool addUniqueSolution(const TGeomTangentCircleSolution& s, TGeomTangentCircleSo
 bool primitivesUsable(const TGeomPrimitive& prim1, const TGeomPrimitive& prim2) {
     for (const TGeomPrimitive* p : {&prim1, &prim2}) {
         if (p->isCircle()) {
-            if (!finite(p->circle.center) || !std::isfinite(p->circle.radius) || !(p->circle.radius > 1e-9))
+            if (!isFinite(p->circle.center) || !std::isfinite(p->circle.radius) || !(p->circle.radius > 1e-9))
                 return false;
-        } else if (!finite(p->line.start) || !finite(p->line.end) || !(p->line.length() >= 1e-9)) {
+        } else if (!isFinite(p->line.start) || !isFinite(p->line.end) || !(p->line.length() >= 1e-9)) {
             return false;
         }
     }
@@ -315,7 +317,7 @@ TGeomTangentCircleSolution solveStickyTangentCircle(const TGeomPrimitive& prim1,
                                                     const TGeomTangentCircleSolution& prev) {
     TGeomTangentCircleSolution best;
     double bestScore = 0.0;
-    if (!primitivesUsable(prim1, prim2) || !finite(p))
+    if (!primitivesUsable(prim1, prim2) || !isFinite(p))
         return best;
     auto take = [&](const TGeomTangentCircleSolution& s) {
         const double score = scoreTangentSolution(s, p, useSticky, prev);
@@ -352,7 +354,7 @@ TGeomTangentCircleSolution solveStickyTangentCircle(const TGeomCircle& c1, const
 TGeomTangentCircleSolutionArray enumerateTangentCircles(const TGeomPrimitive& prim1, const TGeomPrimitive& prim2,
                                                         TPointF p) {
     TGeomTangentCircleSolutionArray list;
-    if (!primitivesUsable(prim1, prim2) || !finite(p))
+    if (!primitivesUsable(prim1, prim2) || !isFinite(p))
         return list;
     for (int s1 : kSigns)
         for (int s2 : kSigns)
@@ -512,7 +514,7 @@ TGeomCommonTangentSolutionArray enumerateCommonTangents(const TGeomCircle& c1, c
                     s.sign1 = s1;
                     s.sign2 = s2;
                     s.branchIndex = k;
-                    if (finite(s.tangentPoint1) && finite(s.tangentPoint2))
+                    if (isFinite(s.tangentPoint1) && isFinite(s.tangentPoint2))
                         list.push(s);
                 }
                 ++k;
@@ -523,7 +525,7 @@ TGeomCommonTangentSolutionArray enumerateCommonTangents(const TGeomCircle& c1, c
 TGeomCommonTangentSolution pickCommonTangent(const TGeomCircle& c1, const TGeomCircle& c2, TPointF m, bool hasPrev,
                                              const TGeomCommonTangentSolution& prev) {
     const TGeomCommonTangentSolutionArray list = enumerateCommonTangents(c1, c2);
-    if (list.empty() || !finite(m))
+    if (list.empty() || !isFinite(m))
         return {};
     int best = 0;
     for (int i = 1; i < list.count; ++i)

@@ -8,37 +8,20 @@
 // arithmetic is double, points are stored in single precision.
 
 #include "core/geometry_types.h"
+#include "geometry/tangent_records.h"
 
 #include <array>
 #include <optional>
 
 namespace tangent2 {
 
-enum class TGeomPrimitiveKind { Circle, Line };
-enum class TTangentMode { TangentCircle, CommonTangent };
-// Which tangent circles of two circles are offered.
-enum class TGeomTangentCircleFilter { All, ExternalOnly, InternalOnly };
-enum class TGeomResolvedKind { None, TangentCircle, TangentCircle3, CommonTangent };
-
-struct TGeomCircle {
-    TPointF center;
-    double radius = 0.0;
-};
-
-// a·x + b·y + c = 0 with (a, b) a unit normal after create(), so the left
-// side is the signed distance; all zero stands for no line.
-struct TGeomLineEq {
-    double a = 0.0, b = 0.0, c = 0.0;
-
-    static TGeomLineEq create(double a, double b, double c);
-    // The normal points to the left of p1 → p2; two equal points give the
-    // vertical line through p1.
-    static TGeomLineEq fromPoints(TPointF p1, TPointF p2);
-    double signedDistance(TPointF p) const { return a * p.x + b * p.y + c; }
-    double distanceToPoint(TPointF p) const;
-    TPointF footPoint(TPointF p) const;
-    bool isNone() const { return a == 0.0 && b == 0.0 && c == 0.0; }
-};
+using tangent::TGeomCircle;
+using tangent::TGeomLineEq;
+using tangent::TGeomPrimitiveKind;
+using tangent::TGeomResolvedKind;
+using tangent::TGeomTangentCircleFilter;
+using tangent::TGeomTangentCircleSolution;
+using tangent::TTangentMode;
 
 struct TGeomLine {
     TPointF start, end;
@@ -57,14 +40,6 @@ struct TGeomPrimitive {
     static TGeomPrimitive fromCircle(TGeomCircle c) { return {TGeomPrimitiveKind::Circle, c, {}}; }
     static TGeomPrimitive fromLine(TGeomLine l) { return {TGeomPrimitiveKind::Line, {}, l}; }
     bool isCircle() const { return kind == TGeomPrimitiveKind::Circle; }
-};
-
-// sign1 and sign2 (−1 or +1) say on which side of each primitive the circle
-// touches (see primitiveResidual and projectOntoPrimitive).
-struct TGeomTangentCircleSolution {
-    bool valid = false;
-    TGeomCircle circle;
-    int sign1 = 0, sign2 = 0;
 };
 
 struct TGeomCommonTangentSolution {
@@ -117,9 +92,8 @@ struct TPointPair {
 
 // ---- Plain routines ---------------------------------------------------------
 
-double vectorLength(TPointF v);
-// The difference in single precision, its length in double.
-double pointDistance(TPointF p, TPointF q);
+using tangent::pointDistance;
+using tangent::vectorLength;
 bool circlesNearlyEqual(const TGeomTangentCircleSolution& s1, const TGeomTangentCircleSolution& s2,
                         double centerTol, double radiusTol);
 TGeomLineEq lineEqOfLine(const TGeomLine& l);
@@ -135,7 +109,7 @@ TPointPair intersectLineEqCircle(const TGeomLineEq& eq, TPointF c, double r);
 // pivot below minPivot in magnitude (or NaN).
 std::optional<std::array<double, 3>> solveLinear3(const std::array<std::array<double, 3>, 3>& m,
                                                   const std::array<double, 3>& v, double minPivot = 1e-9);
-bool passesCircleFilter(int sign1, int sign2, TGeomTangentCircleFilter filter);
+using tangent::passesCircleFilter;
 // Appends s unless the list holds a circle within 0.01 of it or is full.
 bool addUniqueSolution(const TGeomTangentCircleSolution& s, TGeomTangentCircleSolutionArray& list);
 
