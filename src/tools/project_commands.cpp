@@ -80,7 +80,7 @@ bool TProjectCommands::saveProject() {
     }
     updateCaption();
     FCore.setChanged(false);
-    FCore.window().showStatus(QStringLiteral("Saved ") + QFileInfo(fileName()).fileName());
+    FCore.window().showStatus(i18n::text(QStringLiteral("StatusSaved")) + QFileInfo(fileName()).fileName());
     FCore.setSavedTime(now());
     window().restartAutoSaveTimer();
     return true;

@@ -165,8 +165,9 @@ TfrmChangeStitchingHoleType::TfrmChangeStitchingHoleType(Prompts& prompts, QWidg
     chkPTB_Invert->setObjectName(QStringLiteral("chkPTB_Invert"));
     btnPTB_ApplyChange = button(this, "btnPTB_ApplyChange", QStringLiteral("Apply Changes Made"));
     btnPTB_ApplyChange->setEnabled(false);
-    Button1 = button(this, "Button1", QStringLiteral("OK"));
-    Button2 = button(this, "Button2", QStringLiteral("Cancel"));
+    // Named by the table's keys for dialog buttons: the form is translated by name.
+    Button1 = button(this, "btnDialog_OK", QStringLiteral("OK"));
+    Button2 = button(this, "btnDialog_Cancel", QStringLiteral("Cancel"));
     auto* bottom = new QHBoxLayout;
     bottom->addWidget(chkPTB_Invert);
     bottom->addStretch(1);

@@ -337,6 +337,25 @@ TEST_F(PrickingIronsTest, ToolboxRefusesWhatItCannotDoAndKeepsTheListInPlace) {
     EXPECT_EQ(prompts.questions.size(), 3u);
 }
 
+TEST_F(PrickingIronsTest, ToolboxSpeaksTheChosenLanguageDownToItsOkAndCancel) {
+    startShown();
+    const struct {
+        const char* lang;
+        const char* ok;
+        const char* cancel;
+        const char* invert;
+    } cases[] = {{"ja", "OK", "キャンセル", "刃の向きを反転"}, {"de", "OK", "Abbrechen", "Reverse Blade"}};
+    for (const auto& c : cases) {
+        w().language().setLanguage(QString::fromLatin1(c.lang));
+        withToolbox([&](TfrmChangeStitchingHoleType& d) {
+            EXPECT_EQ(d.Button1->text(), QString::fromUtf8(c.ok)) << c.lang;
+            EXPECT_EQ(d.Button2->text(), QString::fromUtf8(c.cancel)) << c.lang;
+            EXPECT_EQ(d.chkPTB_Invert->text(), QString::fromUtf8(c.invert)) << c.lang;
+            d.Button2->click();
+        });
+    }
+}
+
 TEST_F(PrickingIronsTest, ApplyThenCancelKeepsTheEditAndReshapesItsHolesWithoutAStep) {
     startShown();
     const TPrickingIronGroupRef f3 = group("F", 3.0f);

@@ -1,5 +1,7 @@
 #include "tools/autosave.h"
 #include "core/atomic_file.h"
+#include "i18n/messages.h"
+#include "i18n/multi_lang.h"
 #include "io/project_file.h"
 
 #include "project_state.h"
@@ -95,6 +97,25 @@ TEST_F(AutoSave, WritesTheNamedProjectItselfOnlyWhenTheOptionSaysSo) {
         EXPECT_EQ(s.captions.back(), project);
         EXPECT_TRUE(s.doc.IsChanged());
     }
+}
+
+TEST_F(AutoSave, SavedStatusIsInTheChosenLanguage) {
+    const TMultiLang store;
+    const struct {
+        const char* lang;
+        const char* status;
+    } cases[] = {{"ja", "保存しました: autosave_4711.tmp"},
+                 {"de", "Gespeichert: autosave_4711.tmp"},
+                 {"en", "Saved autosave_4711.tmp"}};
+    for (const auto& c : cases) {
+        i18n::setCurrent(&store, QString::fromLatin1(c.lang));
+        s.advance(1);
+        s.drawLine({0, 0}, {10, 5});
+        s.advance(3);
+        autosave.TimerAutoSaveTimer();
+        EXPECT_EQ(s.statuses.back(), QString::fromUtf8(c.status)) << c.lang;
+    }
+    i18n::setCurrent(nullptr, {});
 }
 
 TEST_F(AutoSave, FailedAutoSaveIsReportedOnceAndKeepsNameAndChange) {
