@@ -84,6 +84,31 @@ TEST_F(FirstUseTest, AnUnpinnedSideBarGivesItsPlaceToTheCanvasAndKeepsItsLayers)
     EXPECT_EQ(canvas->width(), pinnedWidth);
 }
 
+TEST_F(FirstUseTest, APointerMoveOverTheCanvasTakesTheKeyboardBackAndFoldsTheFadedInBar) {
+    TfrmTesvano& w = startOwn();
+    w.resize(1200, 800);
+    w.show();
+    QApplication::setActiveWindow(&w);
+    QApplication::processEvents();
+    // The layer buttons let go of the keyboard as the number boxes do.
+    QWidget* box = child<QWidget>(w, "btnAddLayer");
+    ASSERT_NE(box, nullptr);
+    box->setFocus();
+    ASSERT_TRUE(box->hasFocus());
+    sendToCanvas(QEvent::MouseMove, {300, 300}, Qt::NoButton, Qt::NoButton);
+    EXPECT_FALSE(box->hasFocus()) << box->objectName().toStdString();
+
+    child<QCheckBox>(w, "chkPinSideBar")->setChecked(false);
+    QApplication::processEvents();
+    QEvent enter(QEvent::Enter);
+    QApplication::sendEvent(child<QWidget>(w, "CalloutPanel1"), &enter);
+    QWidget* base = child<QWidget>(w, "pnlRightBase");
+    ASSERT_FALSE(base->isHidden());
+    sendToCanvas(QEvent::MouseMove, {310, 300}, Qt::NoButton, Qt::NoButton);
+    EXPECT_TRUE(base->isHidden());
+    EXPECT_FALSE(child<QWidget>(w, "CalloutPanel1")->isHidden());
+}
+
 TEST_F(FirstUseTest, PasteWithNothingCopiedDoesNothingAndADamagedFileIsReported) {
     TfrmTesvano& w = startOwn();
     const QString clipboard = QDir(dataDir.path()).filePath(QStringLiteral("copied_shapes.json"));

@@ -339,6 +339,7 @@ TEST_F(PrickingIronsTest, ToolboxRefusesWhatItCannotDoAndKeepsTheListInPlace) {
 
 TEST_F(PrickingIronsTest, ToolboxSpeaksTheChosenLanguageDownToItsOkAndCancel) {
     startShown();
+    choose("sbStitch");  // the iron page offers the toolbox
     const struct {
         const char* lang;
         const char* ok;
