@@ -1,0 +1,36 @@
+#pragma once
+
+// Queries and commands around the stitching holes already in the drawing:
+// which holes lie on given lines, counting and deleting the holes on the
+// selected lines, and the thread colour the stitch simulation draws a hole's
+// thread in. Results are document indices, valid until the next change.
+
+#include "core/geometry_types.h"
+
+#include <QString>
+
+#include <span>
+#include <vector>
+
+class TEditorCore;
+class TShapeList;
+class TVek_Path;
+
+// How far (mm) a hole's centre may lie from a line and still count as on it.
+inline constexpr float kHoleOnPathTolerance = 0.03f;
+
+// Every stitching hole of the drawing, in document order, on every layer.
+std::vector<int> getStitchingHoles(const TShapeList& doc);
+
+// The holes on visible layers whose centres lie on the shapes (an end of a
+// line, Bézier or arc, or within kHoleOnPathTolerance of a straight piece of
+// an outline), in document order.
+std::vector<int> holesOnPaths(const TShapeList& doc, std::span<const TVek_Path* const> paths);
+
+// The status label's text for a number of holes found: "# of selected
+// holes:" (translated), the number and two blanks.
+QString selectedHolesText(int count);
+
+// holesOnPaths of the document shapes at these indices; the selection's hole
+// label then shows how many were found.
+std::vector<int> getHolesOnPaths(TEditorCore& core, std::span<const int> pathIndices);
