@@ -6,7 +6,11 @@
 #include "stitching/press.h"
 #include "tools/editor_core.h"
 #include "tools/editor_window.h"
+#include "tools/prompts.h"
 #include "tools/selection_commands.h"
+
+#include <optional>
+#include <unordered_set>
 
 std::vector<int> getStitchingHoles(const TShapeList& doc) {
     std::vector<int> holes;
@@ -42,4 +46,110 @@ std::vector<int> getHolesOnPaths(TEditorCore& core, std::span<const int> pathInd
     core.selectionCommands().state().labels.lblNumOfStitches = selectedHolesText(int(holes.size()));
     core.window().showSelectionState();
     return holes;
+}
+
+namespace {
+
+// After holes were deleted: links of the remaining holes that named one of
+// them are cleared, so no thread is drawn to where a hole was and an
+// identifier given out again never picks up a stray link. A link stays when
+// a remaining shape still carries the identifier (mandala copies share
+// their master's).
+void dropLinksTo(TShapeList& doc, const std::unordered_set<int>& goneIds) {
+    std::unordered_set<int> gone = goneIds;
+    for (const TVek_Path& shape : doc)
+        gone.erase(shape.ID());
+    if (gone.empty())
+        return;
+    for (int i = 0; i < doc.count(); ++i) {
+        const TVek_Path& hole = doc.at(i);
+        if (hole.ShapeType() != shape_kind::Hole)
+            continue;
+        const bool prev = gone.count(hole.PrevStitchID()) != 0;
+        const bool next = gone.count(hole.NextStitchID()) != 0;
+        if (!prev && !next)
+            continue;
+        TVek_Path& edited = doc.edit(i);
+        if (prev)
+            edited.setPrevStitchID(-1);
+        if (next)
+            edited.setNextStitchID(-1);
+    }
+}
+
+// The holes on the selected lines, with the hole label written.
+std::vector<int> holesOnSelectedPaths(TEditorCore& core) {
+    const std::vector<int> lines = core.selectionCommands().getSelectedPaths(true, true);
+    return getHolesOnPaths(core, lines);
+}
+
+}  // namespace
+
+bool deleteHolesOnSelectedPaths(TEditorCore& core, bool countOnly) {
+    const std::vector<int> holes = holesOnSelectedPaths(core);
+    if (countOnly || holes.empty())
+        return !holes.empty();
+
+    auto change = core.change();
+    TShapeList& doc = change.document();
+    TSelectionState& state = core.selectionCommands().state();
+    std::unordered_set<int> goneIds;
+    for (auto it = holes.rbegin(); it != holes.rend(); ++it) {
+        const int id = doc.at(*it).ID();
+        goneIds.insert(id);
+        if (id == state.FLastRightClickMousePosItem)
+            state.FLastRightClickMousePosItem = kNoShape;
+        core.selection().set(doc.keyAt(*it), false);
+        change.remove(*it);
+    }
+    dropLinksTo(doc, goneIds);
+    change.commit();
+    return true;
+}
+
+void actDeleteStitchingHolesOnSelectedPathsExecute(TEditorCore& core) {
+    deleteHolesOnSelectedPaths(core, false);
+    core.selectionCommands().updateSelectionActions();
+}
+
+void actCountNumOfStitchingHolesOnSelectedPathsExecute(TEditorCore& core) {
+    const std::size_t count = holesOnSelectedPaths(core).size();
+    core.window().prompts().showInformation(i18n::text(QStringLiteral("numOfStitchingHoles")) +
+                                            QString::number(count));
+}
+
+TFirstThreadColor firstThreadColor(const TShapeList& doc, std::span<const int> shapes) {
+    TFirstThreadColor first;
+    for (int i : shapes) {
+        const TVek_Path& shape = doc.at(i);
+        if (shape.ShapeType() != shape_kind::Hole)
+            continue;
+        ++first.looked;
+        if (shape.ThreadColor() != kUnsetThreadColor) {
+            first.colour = shape.ThreadColor();
+            break;
+        }
+    }
+    return first;
+}
+
+void actChangeThreadColorExecute(TEditorCore& core) {
+    const std::vector<int> selected = core.selectionCommands().getSelectedPaths(true, false);
+    const TFirstThreadColor preset = firstThreadColor(core.document(), selected);
+    if (preset.looked == 0)
+        return;
+    const std::optional<TAlphaColor> colour = core.window().prompts().chooseColor(preset.colour);
+    if (!colour)
+        return;
+    auto change = core.change();
+    bool changed = false;
+    for (int i : selected) {
+        const TVek_Path& shape = core.document().at(i);
+        if (shape.ShapeType() != shape_kind::Hole || shape.ThreadColor() == *colour)
+            continue;
+        change.edit(i).setThreadColor(*colour);
+        changed = true;
+    }
+    if (changed)
+        change.commit();
 }

@@ -34,3 +34,26 @@ QString selectedHolesText(int count);
 // holesOnPaths of the document shapes at these indices; the selection's hole
 // label then shows how many were found.
 std::vector<int> getHolesOnPaths(TEditorCore& core, std::span<const int> pathIndices);
+
+// The holes on the selected lines (dots and holes of the selection are no
+// lines), found as getHolesOnPaths finds them: true when there are any.
+// Unless countOnly they are deleted in one step, and every hole linked to a
+// deleted one loses its link to it; nothing found takes no step.
+bool deleteHolesOnSelectedPaths(TEditorCore& core, bool countOnly);
+// Ctrl+Del: the holes on the selected lines deleted; the action states follow.
+void actDeleteStitchingHolesOnSelectedPathsExecute(TEditorCore& core);
+// The holes on the selected lines counted, in the hole label and a message.
+void actCountNumOfStitchingHolesOnSelectedPathsExecute(TEditorCore& core);
+
+// The thread colour of the first hole among the shapes that has one of its
+// own (kUnsetThreadColor: none has), and how many holes were looked at up to
+// and including that one (all of them when none has).
+inline constexpr TAlphaColor kUnsetThreadColor = 0xFFFFFFFF;
+struct TFirstThreadColor {
+    TAlphaColor colour = kUnsetThreadColor;
+    int looked = 0;
+};
+TFirstThreadColor firstThreadColor(const TShapeList& doc, std::span<const int> shapes);
+// The selected holes' thread colour, chosen in the colour picker (asked
+// only when a hole is selected); one step when any hole's colour changed.
+void actChangeThreadColorExecute(TEditorCore& core);

@@ -1,9 +1,13 @@
 #pragma once
 
+#include "core/geometry_types.h"
+
 #include <QList>
 #include <QPageLayout>
 #include <QString>
 #include <QStringList>
+
+#include <optional>
 
 // Where a print goes: a system printer or a PDF file, with its paper,
 // orientation and margins.
@@ -38,6 +42,12 @@ public:
     // The page setup of the chosen printer or file: paper, orientation and
     // margins; false when cancelled.
     virtual bool setUpPage(TPrinterChoice&) { return false; }
+    // The colour picker, starting at preset: the colour chosen, nothing when
+    // cancelled. An implementation that shows no dialogs cancels.
+    virtual std::optional<TAlphaColor> chooseColor(TAlphaColor preset) {
+        (void)preset;
+        return std::nullopt;
+    }
 
     void showError(const QString& text) { showMessage(Kind::Error, text); }
     void showInformation(const QString& text) { showMessage(Kind::Information, text); }

@@ -2,6 +2,7 @@
 
 #include "core/errors.h"
 #include "core/version.h"
+#include "widgets/color_picker.h"
 #include "widgets/print_job.h"
 #include "widgets/print_page_setup.h"
 
@@ -111,6 +112,14 @@ bool WidgetPrompts::inputText(const QString& caption, const QString& label, QStr
     if (accepted)
         value = text;
     return accepted;
+}
+
+std::optional<TAlphaColor> WidgetPrompts::chooseColor(TAlphaColor preset) {
+    TfrmColorPicker picker(parent_);
+    picker.setColor(preset);
+    if (picker.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return picker.color();
 }
 
 void guarded(Prompts& prompts, TFunctionRef<void()> work) {

@@ -22,6 +22,7 @@ public:
     // The system's page setup for a system printer; for a PDF file, whose
     // paper the system dialog refuses to set without a print system, ours.
     bool setUpPage(TPrinterChoice& choice) override;
+    std::optional<TAlphaColor> chooseColor(TAlphaColor preset) override;
 
 private:
     QWidget* parent_;

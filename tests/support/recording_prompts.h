@@ -38,6 +38,9 @@ public:
     std::deque<std::optional<TPrinterChoice>> printerChoices;
     int printDialogs = 0;
     int pageSetupDialogs = 0;
+    // chooseColor: the answers (nullopt cancels) and the colours it started at.
+    std::deque<std::optional<TAlphaColor>> colours;
+    std::vector<TAlphaColor> colourPresets;
 
     void showMessage(Kind kind, const QString& text) override { messages.push_back({kind, text}); }
 
@@ -94,6 +97,17 @@ public:
     bool setUpPage(TPrinterChoice& choice) override {
         ++pageSetupDialogs;
         return nextPrinterChoice("page setup", choice);
+    }
+
+    std::optional<TAlphaColor> chooseColor(TAlphaColor preset) override {
+        colourPresets.push_back(preset);
+        if (colours.empty()) {
+            ADD_FAILURE() << "Unexpected colour picker";
+            return std::nullopt;
+        }
+        const std::optional<TAlphaColor> colour = colours.front();
+        colours.pop_front();
+        return colour;
     }
 
     // The texts of the messages shown, in order.

@@ -1,6 +1,9 @@
 // Invariants under test: a hole lies on a line when its centre is on the
 // line's end or within 0.03 mm of it, however long the line; holes on hidden
-// layers are never found; what is found is counted in the hole label.
+// layers are never found, counted or deleted; what is found is counted in
+// the hole label; a deletion is one step that leaves no link to a deleted
+// hole; a thread colour is asked only for selected holes and is one step
+// only when a hole's colour changes.
 #include "tools/hole_actions.h"
 
 #include "model/shape_list.h"
@@ -16,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -48,6 +52,24 @@ protected:
         return i;
     }
     QString holesLabel() const { return core.selectionCommands().labels().lblNumOfStitches; }
+    int steps() const { return core.history().undoCount(); }
+    const TVek_Path& at(int index) const { return core.document().at(index); }
+    int idAt(int index) const { return at(index).ID(); }
+    // Links the holes at these indices into one chain, in this order.
+    void chain(const std::vector<int>& holes) {
+        auto change = core.change();
+        for (std::size_t k = 0; k + 1 < holes.size(); ++k) {
+            change.edit(holes[k]).setNextStitchID(idAt(holes[k + 1]));
+            change.edit(holes[k + 1]).setPrevStitchID(idAt(holes[k]));
+        }
+        change.commit();
+    }
+    std::vector<TPointF> holeCentres() const {
+        std::vector<TPointF> out;
+        for (int i : getStitchingHoles(core.document()))
+            out.push_back(at(i).Center());
+        return out;
+    }
 };
 
 struct OnPathCase {
@@ -105,4 +127,133 @@ TEST_F(HoleActions, HolesOnHiddenLayersAreListedButNeverFoundOnAPath) {
     const std::vector<int> none;
     EXPECT_TRUE(getHolesOnPaths(core, none).empty());
     EXPECT_EQ(holesLabel(), QStringLiteral("# of selected holes:0  "));
+}
+
+TEST_F(HoleActions, DeletingTheHolesOnASelectedLineIsOneStepThatLeavesNoLinkToThem) {
+    const int hidden = hiddenLayer();
+    const int lineIndex = addOn(line({0, 0}, {40, 0}), 0);
+    const int a = addOn(hole({0, 0}), 0);
+    const int b = addOn(hole({20, 0}), 0);
+    const int c = addOn(hole({40, 0}), 0);
+    const int off = addOn(hole({20, 10}), 0);
+    const int under = addOn(hole({10, 0}), hidden);
+    chain({a, b, c, off, under});
+    const int offId = idAt(off), underId = idAt(under), cId = idAt(c);
+    setSelectedAt(core, lineIndex, true);
+    setSelectedAt(core, b, true);  // a selected hole on the line goes too
+    core.startHistory();
+
+    EXPECT_TRUE(deleteHolesOnSelectedPaths(core, true)) << "counting only";
+    EXPECT_EQ(core.document().count(), 6);
+    EXPECT_EQ(steps(), 1);
+    EXPECT_EQ(holesLabel(), QStringLiteral("# of selected holes:3  "));
+
+    EXPECT_TRUE(deleteHolesOnSelectedPaths(core, false));
+    EXPECT_EQ(holeCentres(), (std::vector<TPointF>{{20, 10}, {10, 0}}));
+    EXPECT_EQ(steps(), 2);
+    const TVek_Path& offHole = at(core.document().indexOfID(offId));
+    EXPECT_EQ(offHole.PrevStitchID(), -1) << "its previous hole was deleted";
+    EXPECT_EQ(offHole.NextStitchID(), underId);
+    EXPECT_EQ(at(core.document().indexOfID(underId)).PrevStitchID(), offId);
+    EXPECT_EQ(core.selectionCommands().countSelectedShapes(false, false), 1) << "the line stays selected";
+
+    ASSERT_TRUE(core.undo());
+    EXPECT_EQ(core.document().count(), 6);
+    EXPECT_EQ(at(core.document().indexOfID(offId)).PrevStitchID(), cId);
+}
+
+TEST_F(HoleActions, WithoutASelectedLineNothingIsDeletedOrCounted) {
+    const int lineIndex = addOn(line({0, 0}, {40, 0}), 0);
+    const int a = addOn(hole({0, 0}), 0);
+    const int b = addOn(hole({20, 0}), 0);
+    setSelectedAt(core, a, true);
+    setSelectedAt(core, b, true);
+    core.startHistory();
+
+    actDeleteStitchingHolesOnSelectedPathsExecute(core);
+    EXPECT_EQ(core.document().count(), 3);
+    EXPECT_EQ(steps(), 1);
+    EXPECT_FALSE(core.history().canUndo());
+    EXPECT_FALSE(deleteHolesOnSelectedPaths(core, false));
+    EXPECT_EQ(holesLabel(), QStringLiteral("# of selected holes:0  "));
+    EXPECT_EQ(steps(), 1);
+
+    setSelectedAt(core, lineIndex, true);
+    actCountNumOfStitchingHolesOnSelectedPathsExecute(core);
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_EQ(prompts.messages[0].kind, Prompts::Kind::Information);
+    EXPECT_EQ(prompts.messages[0].text, QStringLiteral("Number of stitching holes: 2"));
+    EXPECT_EQ(steps(), 1);
+}
+
+TEST_F(HoleActions, CountingTellsTheHolesOnTheSelectedLinesAndChangesNothing) {
+    const int lineIndex = addOn(line({0, 0}, {40, 0}), 0);
+    for (float x : {0.0f, 13.0f, 40.0f})
+        addOn(hole({x, 0}), 0);
+    addOn(hole({13, 5}), 0);
+    setSelectedAt(core, lineIndex, true);
+    core.startHistory();
+
+    actCountNumOfStitchingHolesOnSelectedPathsExecute(core);
+    EXPECT_EQ(prompts.messageTexts(), QStringList{QStringLiteral("Number of stitching holes: 3")});
+    EXPECT_EQ(holesLabel(), QStringLiteral("# of selected holes:3  "));
+    EXPECT_EQ(core.document().count(), 5);
+    EXPECT_EQ(steps(), 1);
+}
+
+namespace {
+
+constexpr TAlphaColor kRed = 0xFFFF0000, kBlue = 0xFF0000FF, kUnset = kUnsetThreadColor;
+
+struct ThreadCase {
+    const char* name;
+    std::vector<TAlphaColor> holes;  // the selected holes' thread colours, in document order
+    std::optional<TAlphaColor> answer;
+    TAlphaColor preset;
+    std::vector<TAlphaColor> after;
+    int steps;
+};
+
+}  // namespace
+
+TEST_F(HoleActions, AThreadColourChangeIsOneStepOnlyWhenAHoleChanges) {
+    const std::vector<ThreadCase> cases = {
+        {"none coloured yet", {kUnset, kUnset}, kBlue, kUnset, {kBlue, kBlue}, 2},
+        {"the first coloured one presets", {kUnset, kRed, kBlue}, kBlue, kRed, {kBlue, kBlue, kBlue}, 2},
+        {"the same colour", {kRed, kRed}, kRed, kRed, {kRed, kRed}, 1},
+        {"cancelled", {kRed, kUnset}, std::nullopt, kRed, {kRed, kUnset}, 1},
+    };
+    for (const ThreadCase& c : cases) {
+        clearShapes(core);
+        addOn(line({0, 0}, {40, 0}), 0);  // selected too: only holes take the colour
+        for (std::size_t k = 0; k < c.holes.size(); ++k) {
+            TVek_Path h = hole({float(10 * k), 0});
+            h.setThreadColor(c.holes[k]);
+            addOn(std::move(h), 0);
+        }
+        for (int i = 0; i < core.document().count(); ++i)
+            setSelectedAt(core, i, true);
+        core.startHistory();
+        prompts.colourPresets.clear();
+        prompts.colours = {c.answer};
+
+        actChangeThreadColorExecute(core);
+        EXPECT_EQ(prompts.colourPresets, std::vector<TAlphaColor>{c.preset}) << c.name;
+        std::vector<TAlphaColor> after;
+        for (int i : getStitchingHoles(core.document()))
+            after.push_back(at(i).ThreadColor());
+        EXPECT_EQ(after, c.after) << c.name;
+        EXPECT_EQ(steps(), c.steps) << c.name;
+        EXPECT_EQ(at(0).ThreadColor(), kUnset) << c.name;
+    }
+}
+
+TEST_F(HoleActions, NoSelectedHoleAsksNoColour) {
+    const int lineIndex = addOn(line({0, 0}, {40, 0}), 0);
+    addOn(hole({0, 0}), 0);  // on the line, not selected
+    setSelectedAt(core, lineIndex, true);
+    core.startHistory();
+    actChangeThreadColorExecute(core);  // the recording prompts fail on an unexpected picker
+    EXPECT_TRUE(prompts.colourPresets.empty());
+    EXPECT_EQ(steps(), 1);
 }
