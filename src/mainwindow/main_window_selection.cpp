@@ -64,7 +64,8 @@ void TfrmTesvano::createSelectedItemsMenu() {
                                "actSetAsRotationCenter", "actSetAsSnapPoint", "", "actConvertToPath",
                                "actConvertACopyToPath", "actConvertArcToBezier", "actSeparateTemplateIntoShapes",
                                "actDrawBoundary", "actExtendOrTrimLines", "", "actShowHideScale",
-                               "actShowHideBeizerOffsetSupportLInes"});
+                               "actShowHideBeizerOffsetSupportLInes", "", "actDeleteStitchingHolesOnSelectedPaths",
+                               "actCountNumOfStitchingHolesOnSelectedPaths", "actChangeThreadColor"});
     connect(menu, &QMenu::aboutToShow, this,
             [this] { guarded(FPrompts, [this] { FSelection->updateSelectionActions(); }); });
     FLanguage->setSelectedItemsMenu(menu);

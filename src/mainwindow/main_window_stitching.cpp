@@ -1,5 +1,6 @@
 // The stitching parts of the window: the pricking-iron toolbox and what it
-// leaves to rebuild, and the simulation switch that follows the tool.
+// leaves to rebuild, the simulation switch that follows the tool, and the
+// commands on the holes of the selected lines.
 #include "mainwindow/main_window.h"
 #include "mainwindow/canvas_controller.h"
 #include "mainwindow/pricking_iron_tree.h"
@@ -7,12 +8,15 @@
 #include "model/stitch_hole.h"
 #include "model/vek_path.h"
 #include "tools/editor_change.h"
+#include "tools/hole_actions.h"
 #include "tools/stitch_options.h"
 #include "widgets/pallet_panel.h"
 #include "widgets/pricking_iron_toolbox.h"
 #include "widgets/stitch_panel.h"
 
 #include <QAction>
+#include <QMenu>
+#include <QMenuBar>
 
 namespace {
 
@@ -22,6 +26,18 @@ constexpr int kHolePaletteEntry = 36;
 
 void TfrmTesvano::createStitchingCommands() {
     FActions.on("actChangeStitchingHoleShape", [this] { actChangeStitchingHoleShapeExecute(); });
+
+    FActions.makeOn("actDeleteStitchingHolesOnSelectedPaths", tr("Delete stitching holes on the selected line(s)"),
+                    [this] { actDeleteStitchingHolesOnSelectedPathsExecute(FCore); },
+                    QKeySequence(Qt::CTRL | Qt::Key_Delete));
+    FActions.makeOn("actCountNumOfStitchingHolesOnSelectedPaths",
+                    tr("Count the number of stitching holes on the selected stitching lines"),
+                    [this] { actCountNumOfStitchingHolesOnSelectedPathsExecute(FCore); });
+    FActions.makeOn("actChangeThreadColor", tr("Change thread color for stitching simulator"),
+                    [this] { actChangeThreadColorExecute(FCore); });
+    if (QMenu* tools = menuBar()->findChild<QMenu*>(QStringLiteral("miTools")))
+        FActions.addEntries(tools, {"", "actDeleteStitchingHolesOnSelectedPaths",
+                                    "actCountNumOfStitchingHolesOnSelectedPaths", "actChangeThreadColor"});
 }
 
 void TfrmTesvano::showStitchPattern(bool show) {

@@ -9,6 +9,7 @@
 #include "tools/prompts.h"
 #include "tools/selection_commands.h"
 
+#include <algorithm>
 #include <optional>
 #include <unordered_set>
 
@@ -24,9 +25,23 @@ std::vector<int> holesOnPaths(const TShapeList& doc, std::span<const TVek_Path* 
     std::vector<int> kept;
     if (paths.empty())
         return kept;
+    // The test on a path flattens its curves each time: holes far from
+    // every path's box (widened by the tolerance) are passed over first.
+    constexpr float margin = 2.0f * kHoleOnPathTolerance;
+    std::vector<TRectF> near;
+    near.reserve(paths.size());
+    for (const TVek_Path* path : paths) {
+        const TRectF box = path->getBoundary();
+        near.emplace_back(std::min(box.left, box.right) - margin, std::min(box.top, box.bottom) - margin,
+                          std::max(box.left, box.right) + margin, std::max(box.top, box.bottom) + margin);
+    }
     for (int i : getStitchingHoles(doc)) {
         const TVek_Path& hole = doc.at(i);
-        if (doc.GetlayerVisible(hole.LayerID()) && isStitchHoleOnPaths(paths, hole.Center(), kHoleOnPathTolerance))
+        const TPointF centre = hole.Center();
+        if (!doc.GetlayerVisible(hole.LayerID()) ||
+            std::none_of(near.begin(), near.end(), [&](const TRectF& box) { return box.contains(centre); }))
+            continue;
+        if (isStitchHoleOnPaths(paths, centre, kHoleOnPathTolerance))
             kept.push_back(i);
     }
     return kept;
