@@ -1,17 +1,20 @@
 #include "widgets/prompts.h"
 #include "core/errors.h"
 #include "support/recording_prompts.h"
+#include "widgets/color_picker.h"
 
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QInputDialog>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QTimer>
 
 #include <functional>
+#include <optional>
 #include <stdexcept>
 
 using Answer = Prompts::Answer;
@@ -158,6 +161,27 @@ TEST(WidgetPromptsInput, TextEntryAcceptedOrCancelled) {
     });
     EXPECT_FALSE(prompts.inputText(QStringLiteral("Layer"), QStringLiteral("Name"), value));
     EXPECT_EQ(value, QStringLiteral("new"));
+}
+
+TEST(WidgetPromptsColour, ThePickerStartsAtThePresetAndGivesTheColourChosen) {
+    WidgetPrompts prompts(nullptr);
+    whenModalShown([](QWidget* modal) {
+        auto* picker = qobject_cast<TfrmColorPicker*>(modal);
+        ASSERT_NE(picker, nullptr);
+        EXPECT_EQ(picker->color(), 0xFF336699u);
+        auto* typed = modal->findChild<QLineEdit*>(QStringLiteral("edColor"));
+        ASSERT_NE(typed, nullptr);
+        typed->clear();
+        for (QChar c : QStringLiteral("#ff0000")) {
+            QKeyEvent key(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(typed, &key);
+        }
+        picker->accept();
+    });
+    EXPECT_EQ(prompts.chooseColor(0xFF336699), std::optional<TAlphaColor>(0xFFFF0000));
+
+    whenModalShown([](QWidget* modal) { qobject_cast<QDialog*>(modal)->reject(); });
+    EXPECT_EQ(prompts.chooseColor(0xFF336699), std::nullopt);
 }
 
 TEST(RecordingPromptsDouble, AnswersFromItsQueues) {
