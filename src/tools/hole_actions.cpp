@@ -63,14 +63,9 @@ std::vector<int> getHolesOnPaths(TEditorCore& core, std::span<const int> pathInd
     return holes;
 }
 
-namespace {
-
-// After holes were deleted: links of the remaining holes that named one of
-// them are cleared, so no thread is drawn to where a hole was and an
-// identifier given out again never picks up a stray link. A link stays when
-// a remaining shape still carries the identifier (mandala copies share
-// their master's).
-void dropLinksTo(TShapeList& doc, const std::unordered_set<int>& goneIds) {
+void dropStitchLinksTo(TShapeList& doc, const std::unordered_set<int>& goneIds) {
+    // A link stays when a remaining shape still carries the identifier
+    // (mandala copies share their master's).
     std::unordered_set<int> gone = goneIds;
     for (const TVek_Path& shape : doc)
         gone.erase(shape.ID());
@@ -91,6 +86,8 @@ void dropLinksTo(TShapeList& doc, const std::unordered_set<int>& goneIds) {
             edited.setNextStitchID(-1);
     }
 }
+
+namespace {
 
 // The holes on the selected lines, with the hole label written.
 std::vector<int> holesOnSelectedPaths(TEditorCore& core) {
@@ -117,7 +114,7 @@ bool deleteHolesOnSelectedPaths(TEditorCore& core, bool countOnly) {
         core.selection().set(doc.keyAt(*it), false);
         change.remove(*it);
     }
-    dropLinksTo(doc, goneIds);
+    dropStitchLinksTo(doc, goneIds);
     change.commit();
     return true;
 }

@@ -10,6 +10,7 @@
 #include <QString>
 
 #include <span>
+#include <unordered_set>
 #include <vector>
 
 class TEditorCore;
@@ -34,6 +35,11 @@ QString selectedHolesText(int count);
 // holesOnPaths of the document shapes at these indices; the selection's hole
 // label then shows how many were found.
 std::vector<int> getHolesOnPaths(TEditorCore& core, std::span<const int> pathIndices);
+
+// After shapes were deleted: the links of the remaining holes that named a
+// deleted shape (by identifier) are cleared, so no thread is drawn to where a
+// hole was and an identifier given out again never picks up a stray link.
+void dropStitchLinksTo(TShapeList& doc, const std::unordered_set<int>& goneIds);
 
 // The holes on the selected lines (dots and holes of the selection are no
 // lines), found as getHolesOnPaths finds them: true when there are any.

@@ -11,6 +11,7 @@
 #include "tools/align_commands.h"
 #include "tools/editor_window.h"
 #include "tools/hit_testing.h"
+#include "tools/hole_actions.h"
 #include "tools/layer_commands.h"
 #include "tools/prompts.h"
 
@@ -248,8 +249,10 @@ void TSelectionCommands::deleteSelectedShapes() {
     const TShapeId editing = FCore.window().editingText();
     bool textGone = false;
     TSelectionState& st = FState;
+    std::unordered_set<int> goneIds;
     for (auto it = doomed.rbegin(); it != doomed.rend(); ++it) {
         const int id = doc.at(*it).ID();
+        goneIds.insert(id);
         textGone = textGone || (editing != kNoShape && id == editing);
         if (id == st.FLastRightClickMousePosItem)
             st.FLastRightClickMousePosItem = kNoShape;
@@ -257,6 +260,9 @@ void TSelectionCommands::deleteSelectedShapes() {
     }
     if (textGone)
         FCore.window().forgetEditingText();
+    // Holes linked to a deleted one lose that link.
+    if (!goneIds.empty())
+        dropStitchLinksTo(change.document(), goneIds);
 
     if (!doomed.empty()) {
         FCore.groupBoundaries().clear();

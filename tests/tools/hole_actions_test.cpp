@@ -257,3 +257,28 @@ TEST_F(HoleActions, NoSelectedHoleAsksNoColour) {
     EXPECT_TRUE(prompts.colourPresets.empty());
     EXPECT_EQ(steps(), 1);
 }
+
+TEST_F(HoleActions, DeletingSelectedHolesLeavesNoLinkToThemUnlessAShapeStillCarriesTheIdentifier) {
+    const int a = addOn(hole({0, 0}), 0);
+    const int b = addOn(hole({5, 0}), 0);
+    const int c = addOn(hole({10, 0}), 0);
+    chain({a, b, c});
+    const int aId = idAt(a), bId = idAt(b), cId = idAt(c);
+
+    setSelectedAt(core, b, true);
+    core.selectionCommands().deleteSelectedShapes();
+    EXPECT_EQ(at(core.document().indexOfID(aId)).NextStitchID(), -1);
+    EXPECT_EQ(at(core.document().indexOfID(cId)).PrevStitchID(), -1);
+    ASSERT_TRUE(core.undo());
+
+    // A copy under the same identifier (as the places of a mandala set
+    // share theirs) still holds the link's end.
+    TVek_Path copy = hole({5, 5});
+    copy.updateId(bId);
+    const int twin = addOn(std::move(copy), 0);
+    ASSERT_EQ(idAt(twin), bId);
+    setSelectedAt(core, b, true);
+    core.selectionCommands().deleteSelectedShapes();
+    EXPECT_EQ(at(core.document().indexOfID(aId)).NextStitchID(), bId);
+    EXPECT_EQ(at(core.document().indexOfID(cId)).PrevStitchID(), bId);
+}
