@@ -28,18 +28,18 @@ std::vector<int> holesOnPaths(const TShapeList& doc, std::span<const TVek_Path* 
     // The test on a path flattens its curves each time: holes far from
     // every path's box (widened by the tolerance) are passed over first.
     constexpr float margin = 2.0f * kHoleOnPathTolerance;
-    std::vector<TRectF> near;
-    near.reserve(paths.size());
+    std::vector<TRectF> reach;
+    reach.reserve(paths.size());
     for (const TVek_Path* path : paths) {
         const TRectF box = path->getBoundary();
-        near.emplace_back(std::min(box.left, box.right) - margin, std::min(box.top, box.bottom) - margin,
+        reach.emplace_back(std::min(box.left, box.right) - margin, std::min(box.top, box.bottom) - margin,
                           std::max(box.left, box.right) + margin, std::max(box.top, box.bottom) + margin);
     }
     for (int i : getStitchingHoles(doc)) {
         const TVek_Path& hole = doc.at(i);
         const TPointF centre = hole.Center();
         if (!doc.GetlayerVisible(hole.LayerID()) ||
-            std::none_of(near.begin(), near.end(), [&](const TRectF& box) { return box.contains(centre); }))
+            std::none_of(reach.begin(), reach.end(), [&](const TRectF& box) { return box.contains(centre); }))
             continue;
         if (isStitchHoleOnPaths(paths, centre, kHoleOnPathTolerance))
             kept.push_back(i);
