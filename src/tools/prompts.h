@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/geometry_types.h"
+#include "core/length_format.h"
 
 #include <QList>
 #include <QPageLayout>
@@ -16,6 +17,23 @@ struct TPrinterChoice {
     QString outputFileName;  // the PDF file; empty when printing to a printer
     QPageLayout pageLayout;
     bool toPdf() const { return printerName.isEmpty(); }
+};
+
+// What the stretch of a stitched chain asks before it lays the chain out
+// straight: the chain's length and the unit lengths are shown in.
+struct TLengthCompensationRequest {
+    double totalMm = 0.0;
+    TLengthFormatSettings format;
+};
+
+// How the straightened chain is stretched or shrunk: not at all, to a given
+// length, or by a ratio in percent (−1.5: 1.5 % shorter).
+struct TLengthCompensation {
+    enum class Mode { None, Length, Ratio };
+    Mode mode = Mode::None;
+    double lengthMm = 0.0;
+    double ratioPercent = 0.0;
+    bool operator==(const TLengthCompensation&) const = default;
 };
 
 // Everything that asks the user something goes through this interface, so
@@ -46,6 +64,11 @@ public:
     // cancelled. An implementation that shows no dialogs cancels.
     virtual std::optional<TAlphaColor> chooseColor(TAlphaColor preset) {
         (void)preset;
+        return std::nullopt;
+    }
+    // The compensation of a stretch; nothing when cancelled. An
+    // implementation that shows no dialogs cancels.
+    virtual std::optional<TLengthCompensation> askLengthCompensation(const TLengthCompensationRequest&) {
         return std::nullopt;
     }
 

@@ -41,6 +41,9 @@ public:
     // chooseColor: the answers (nullopt cancels) and the colours it started at.
     std::deque<std::optional<TAlphaColor>> colours;
     std::vector<TAlphaColor> colourPresets;
+    // askLengthCompensation: what was asked, and the answers; nullopt cancels.
+    std::vector<TLengthCompensationRequest> compensationRequests;
+    std::deque<std::optional<TLengthCompensation>> compensations;
 
     void showMessage(Kind kind, const QString& text) override { messages.push_back({kind, text}); }
 
@@ -108,6 +111,17 @@ public:
         const std::optional<TAlphaColor> colour = colours.front();
         colours.pop_front();
         return colour;
+    }
+
+    std::optional<TLengthCompensation> askLengthCompensation(const TLengthCompensationRequest& request) override {
+        compensationRequests.push_back(request);
+        if (compensations.empty()) {
+            ADD_FAILURE() << "Unexpected compensation dialog";
+            return std::nullopt;
+        }
+        const std::optional<TLengthCompensation> answer = compensations.front();
+        compensations.pop_front();
+        return answer;
     }
 
     // The texts of the messages shown, in order.
