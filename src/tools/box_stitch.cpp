@@ -11,6 +11,7 @@
 #include "tools/drawing_steps.h"
 #include "tools/editor_core.h"
 #include "tools/editor_window.h"
+#include "tools/hole_actions.h"
 #include "tools/selection_commands.h"
 #include "tools/stitch_options.h"
 
@@ -84,7 +85,7 @@ std::optional<float> offsetOnPiece(TPointF st, TPointF ed, TPointF pt) {
     const double along = px * ex + py * ey;
     if (along < 0.0 || along > len2)
         return std::nullopt;
-    if (!(std::fabs(py * ex - px * ey) / std::sqrt(len2) <= kHoleOnPieceTolerance))
+    if (!(std::fabs(py * ex - px * ey) / std::sqrt(len2) <= kHoleOnPathTolerance))
         return std::nullopt;
     return float(std::hypot(px, py));
 }
@@ -165,18 +166,6 @@ TStretchedLayout layOutStretchedChain(const TStraightenedChain& chain, TPointF o
 
 namespace {
 
-// The holes on visible layers that lie on the shapes, in document order.
-std::vector<int> holesOnShapes(const TShapeList& doc, std::span<const TVek_Path* const> shapes) {
-    std::vector<int> holes;
-    for (int i = 0; i < doc.count(); ++i) {
-        const TVek_Path& s = doc.at(i);
-        if (s.ShapeType() == shape_kind::Hole && doc.GetlayerVisible(s.LayerID()) &&
-            isStitchHoleOnPaths(shapes, s.Center(), kHoleOnPieceTolerance))
-            holes.push_back(i);
-    }
-    return holes;
-}
-
 std::vector<const TVek_Path*> shapesAt(const TShapeList& doc, const std::vector<int>& indices) {
     std::vector<const TVek_Path*> shapes;
     shapes.reserve(indices.size());
@@ -203,13 +192,13 @@ int actBoxStitchExecute(TEditorCore& core, float searchDistance) {
     const TShapeList& doc = core.document();
     const std::vector<int> selected = core.selectionCommands().getSelectedPaths(true, true);
     const std::vector<const TVek_Path*> shapes = shapesAt(doc, selected);
-    const std::vector<int> holes = holesOnShapes(doc, shapes);
+    const std::vector<int> holes = getHolesOnPaths(core, selected);
 
     // The selected shapes that carry a hole are the sources, the others the
     // targets, in selection order.
     std::vector<char> carries(shapes.size(), 0);
     for (int h : holes)
-        for (int s : stitchHoleOnPaths(shapes, doc.at(h).Center(), kHoleOnPieceTolerance))
+        for (int s : stitchHoleOnPaths(shapes, doc.at(h).Center(), kHoleOnPathTolerance))
             carries[std::size_t(s)] = 1;
     std::vector<const TVek_Path*> sources, targets;
     for (std::size_t i = 0; i < shapes.size(); ++i)
@@ -245,7 +234,7 @@ bool actExtractAsBoxStitchLineExecute(TEditorCore& core) {
         closed = true;
     }
     const std::vector<const TVek_Path*> chain = shapesAt(doc, chainIndices);
-    const std::vector<int> holes = holesOnShapes(doc, chain);
+    const std::vector<int> holes = getHolesOnPaths(core, chainIndices);
     std::vector<TPointF> centres;
     for (int h : holes)
         centres.push_back(doc.at(h).Center());

@@ -62,10 +62,11 @@ struct TStraightenedChain {
 // (unless that is an ellipse), else at the shape whose ends lie nearest the
 // pointer, walked from its end nearer the pointer; it goes on to the shape
 // whose ends lie nearest the end reached. A hole counts on a piece when its
-// centre lies within kHoleOnPieceTolerance mm of it; the holes of one piece
-// are met in order of their distance from the piece's start, and each hole
-// once, on the first piece that holds it.
-inline constexpr float kHoleOnPieceTolerance = 0.03f;
+// centre lies as close to it as the hole query asks of a hole on a line
+// (kHoleOnPathTolerance, tools/hole_actions.h), so every hole found on the
+// chain is laid out; the holes of one piece are met in order of their
+// distance from the piece's start, and each hole once, on the first piece
+// that holds it.
 TStraightenedChain straightenChain(std::span<const TVek_Path* const> chain, bool closed, TPointF pointer,
                                    std::span<const TPointF> holeCentres);
 
