@@ -3,6 +3,8 @@
 #include "core/errors.h"
 #include "core/version.h"
 #include "widgets/color_picker.h"
+#include "i18n/messages.h"
+#include "widgets/length_adjust_dialog.h"
 #include "widgets/print_job.h"
 #include "widgets/print_page_setup.h"
 
@@ -71,6 +73,8 @@ void restoreCursor(bool failed) {
 }
 
 }  // namespace
+
+WidgetPrompts::~WidgetPrompts() { delete lengthDialog_.data(); }
 
 void WidgetPrompts::showMessage(Kind kind, const QString& text) {
     QMessageBox box(iconOf(kind), tesvano::kProductName, text, QMessageBox::Ok, parent_);
@@ -179,4 +183,10 @@ bool WidgetPrompts::setUpPage(TPrinterChoice& choice) {
         return false;
     choice.pageLayout = dialog.pageLayout();
     return true;
+}
+
+std::optional<TLengthCompensation> WidgetPrompts::askLengthCompensation(const TLengthCompensationRequest& request) {
+    if (!lengthDialog_)
+        lengthDialog_ = new TfrmLengthAdjustDialog(*this, parent_);
+    return ::askLengthCompensation(*lengthDialog_, request, [](const QString& key) { return i18n::text(key); });
 }

@@ -3,14 +3,20 @@
 #include "core/function_ref.h"
 #include "tools/prompts.h"
 
+#include <QPointer>
+
 #include <functional>
 
 class QWidget;
+class TfrmLengthAdjustDialog;
 
 // The interactive implementation on message boxes and file dialogs.
 class WidgetPrompts : public Prompts {
 public:
     explicit WidgetPrompts(QWidget* parent) : parent_(parent) {}
+    ~WidgetPrompts() override;
+    WidgetPrompts(const WidgetPrompts&) = delete;
+    WidgetPrompts& operator=(const WidgetPrompts&) = delete;
 
     void showMessage(Kind kind, const QString& text) override;
     Answer ask(Kind kind, const QString& text, QList<Answer> buttons) override;
@@ -23,9 +29,13 @@ public:
     // paper the system dialog refuses to set without a print system, ours.
     bool setUpPage(TPrinterChoice& choice) override;
     std::optional<TAlphaColor> chooseColor(TAlphaColor preset) override;
+    // The length dialog in the current language; made at the first request
+    // and kept, so it shows the choice made last time.
+    std::optional<TLengthCompensation> askLengthCompensation(const TLengthCompensationRequest& request) override;
 
 private:
     QWidget* parent_;
+    QPointer<TfrmLengthAdjustDialog> lengthDialog_;
 };
 
 // Runs one event handler's work; a UserError (or any std::exception) thrown

@@ -21,8 +21,8 @@ namespace {
 // so it never reaches the window's key commands.
 class TExpressionEntry : public QObject {
 public:
-    TExpressionEntry(TNumberBox* box, TEditorCore& core, TToolPanel* panel)
-        : QObject(box), FCore(core), FPanel(panel) {}
+    TExpressionEntry(TNumberBox* box, Prompts& prompts, TToolPanel* panel)
+        : QObject(box), FPrompts(prompts), FPanel(panel) {}
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
@@ -32,7 +32,7 @@ protected:
         if (key != Qt::Key_Return && key != Qt::Key_Enter)
             return false;
         auto* box = static_cast<TNumberBox*>(watched);
-        guarded(FCore.window().prompts(), [&] {
+        guarded(FPrompts, [&] {
             // A malformed expression throws before anything changes.
             box->setValue(TExpressionParser(QLatin1Char('.'), 2).ParseExpressionToFloat(box->text()));
             if (FPanel)
@@ -42,20 +42,24 @@ protected:
     }
 
 private:
-    TEditorCore& FCore;
+    Prompts& FPrompts;
     TToolPanel* FPanel;
 };
 
-void setUpEntry(TNumberBox* box, unsigned entry, TEditorCore& core, TToolPanel* panel) {
+void setUpEntry(TNumberBox* box, unsigned entry, Prompts& prompts, TToolPanel* panel) {
     if (entry & kEvaluateOnEnter)
-        box->installEventFilter(new TExpressionEntry(box, core, panel));
+        box->installEventFilter(new TExpressionEntry(box, prompts, panel));
     if (entry & kSelectAllOnClick)
         QObject::connect(box, &TNumberBox::clicked, box, &QLineEdit::selectAll);
 }
 
 }  // namespace
 
-void setBoxEntry(TNumberBox* box, unsigned entry, TEditorCore& core) { setUpEntry(box, entry, core, nullptr); }
+void setBoxEntry(TNumberBox* box, unsigned entry, TEditorCore& core) {
+    setUpEntry(box, entry, core.window().prompts(), nullptr);
+}
+
+void setBoxEntry(TNumberBox* box, unsigned entry, Prompts& prompts) { setUpEntry(box, entry, prompts, nullptr); }
 
 TToolPanel::TToolPanel(QWidget* parent, const char* pageName, TEditorCore& core)
     : QWidget(parent), FCore(core), FRow(new QHBoxLayout(this)) {
@@ -73,7 +77,7 @@ TNumberBox* TToolPanel::addNumberBox(const char* name, int decimals, double min,
                                      unsigned entry) {
     TNumberBox* box = TNumberBox::create(this, name, decimals, min, max, value);
     box->setMaximumWidth(90);
-    setUpEntry(box, entry, FCore, this);
+    setUpEntry(box, entry, FCore.window().prompts(), this);
     add(box);
     return box;
 }

@@ -21,6 +21,7 @@ class QComboBox;
 class QHBoxLayout;
 class QLabel;
 class QRadioButton;
+class Prompts;
 class TEditorCore;
 class TNumberBox;
 
@@ -37,6 +38,8 @@ enum TBoxEntry : unsigned {
 // (the panels' own boxes get theirs from addNumberBox). A malformed
 // expression shows its error through the core's prompts and changes nothing.
 void setBoxEntry(TNumberBox* box, unsigned entry, TEditorCore& core);
+// The same for a box of a dialog that has no core: errors go to prompts.
+void setBoxEntry(TNumberBox* box, unsigned entry, Prompts& prompts);
 
 class TToolPanel : public QWidget {
     Q_OBJECT
