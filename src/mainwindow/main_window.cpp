@@ -368,6 +368,7 @@ TfrmTesvano::TfrmTesvano(Prompts& prompts, std::unique_ptr<TMainWindowServices> 
     createMandalaControls();
     createKeyCommands();
     createStitchingCommands();
+    createBoxStitchCommands(menus.tools);
     // Every action exists now; the canvas's pop-up gathers them from all parts.
     createSelectedItemsMenu();
     FormCreate();

@@ -246,6 +246,9 @@ public:
     void setStitchPatternVisible(bool show);
 private:
     TStitchPanel* FStitchPanel = nullptr;
+    // main_window_box_stitch.cpp: projecting holes across and stretching a
+    // stitched chain straight, in a menu of their own under tools.
+    void createBoxStitchCommands(QMenu* tools);
 
 
 
@@ -325,6 +328,7 @@ private:
         QMenu* miLanguage = nullptr;
         QMenu* pmForSelectedItems = nullptr;
         QMenu* pmForBezierControlPoints = nullptr;
+        QMenu* miBoxStitch = nullptr;  // also in the selected items' pop-up
         QTimer* TimerAutoSave = nullptr;
         QCheckBox* openDemo = nullptr;
         QRadioButton* fixedPitch = nullptr;

@@ -65,7 +65,8 @@ void TfrmTesvano::createSelectedItemsMenu() {
                                "actConvertACopyToPath", "actConvertArcToBezier", "actSeparateTemplateIntoShapes",
                                "actDrawBoundary", "actExtendOrTrimLines", "", "actShowHideScale",
                                "actShowHideBeizerOffsetSupportLInes", "", "actDeleteStitchingHolesOnSelectedPaths",
-                               "actCountNumOfStitchingHolesOnSelectedPaths", "actChangeThreadColor"});
+                               "actCountNumOfStitchingHolesOnSelectedPaths", "actChangeThreadColor", ""});
+    menu->addMenu(FBuilt.miBoxStitch);
     connect(menu, &QMenu::aboutToShow, this,
             [this] { guarded(FPrompts, [this] { FSelection->updateSelectionActions(); }); });
     FLanguage->setSelectedItemsMenu(menu);

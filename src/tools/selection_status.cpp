@@ -194,6 +194,7 @@ TSelectionActionStates updateSelectionStates(const TShapeList& doc, const TSelec
     bool leather = false, bezier = false, mandala = false;
     int lines = 0;
     int paths = 0;
+    int seams = 0;  // shapes that may carry holes: neither holes nor dots
     double totalLength = 0.0;
     for (int i : selection) {
         const TVek_Path& shape = doc.at(i);
@@ -208,6 +209,7 @@ TSelectionActionStates updateSelectionStates(const TShapeList& doc, const TSelec
         bezier = bezier || kind == TCountedKind::Bezier;
         mandala = mandala || shape.MandalaID() > 0;
         lines += kind == TCountedKind::Line;
+        seams += kind != TCountedKind::Hole && shape.ShapeType() != shape_kind::Dot;
         if (isPathKind(kind)) {
             ++paths;
             totalLength += doc.totalLengthAt(i);
@@ -250,6 +252,10 @@ TSelectionActionStates updateSelectionStates(const TShapeList& doc, const TSelec
     set("actLayer_ActivateLayerOfSelectedShape", inputs.shapeOnOtherLayerUnderPointer);
     set("actLayer_MoveSelectedShapesToTheLayerBelow", n >= 1 && inputs.layerRowNotLast);
     set("actLayer_DuplicateSelectedShapesOnBelowLayer", n >= 1 && inputs.layerRowNotLast);
+    // The box stitch projects from a holed shape onto another; the stretch
+    // needs one chain.
+    set("actBoxStitch", seams >= 2);
+    set("actExtractAsBoxStitchLine", seams >= 1);
     // Nothing selected leaves nothing to simulate.
     set("actSimulateWithLeatherPicture", closedLoop);
 

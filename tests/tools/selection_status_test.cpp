@@ -246,6 +246,19 @@ TEST(SelectionActionStates, EnableTable) {
          },
          {{"actLayer_MoveSelectedShapesToTheLayerBelow", true}, {"actLayer_DuplicateSelectedShapesOnBelowLayer", true},
           {"actLayer_ActivateLayerOfSelectedShape", true}}},
+        // The box stitch needs a holed shape and another; holes and dots are neither.
+        {"holes and a dot",
+         [] {
+             TVek_Path dot = blank(3);
+             dot.drawDotPath({9, 9}, 1);
+             return Shapes{selected(hole({0, 0}, 1)), selected(hole({5, 0}, 2)), selected(dot)};
+         },
+         nullptr, {{"actBoxStitch", false}, {"actExtractAsBoxStitchLine", false}}},
+        {"one line among holes", [] { return Shapes{selected(line({0, 0}, {10, 0}, 1)), selected(hole({5, 0}, 2))}; },
+         nullptr, {{"actBoxStitch", false}, {"actExtractAsBoxStitchLine", true}}},
+        {"two lines for a box stitch",
+         [] { return Shapes{selected(line({0, 0}, {10, 0}, 1)), selected(line({0, 5}, {10, 5}, 2))}; }, nullptr,
+         {{"actBoxStitch", true}, {"actExtractAsBoxStitchLine", true}}},
         {"last layer", [] { return Shapes{selected(line({0, 0}, {1, 0}, 1))}; }, nullptr,
          {{"actLayer_MoveSelectedShapesToTheLayerBelow", false}, {"actLayer_ActivateLayerOfSelectedShape", false}}},
     };
