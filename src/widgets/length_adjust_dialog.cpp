@@ -16,7 +16,7 @@
 namespace {
 
 template <typename W>
-W* named(W* widget, const char* name) {
+W* lengthDialogPart(W* widget, const char* name) {
     widget->setObjectName(QString::fromLatin1(name));
     return widget;
 }
@@ -28,11 +28,11 @@ TfrmLengthAdjustDialog::TfrmLengthAdjustDialog(Prompts& prompts, QWidget* parent
     setWindowTitle(QStringLiteral("Stretch Compensation"));
     setModal(true);
     auto* layout = new QVBoxLayout(this);
-    lblLA_Title = named(new QLabel(QStringLiteral("Leather Length Compensation"), this), "lblLA_Title");
+    lblLA_Title = lengthDialogPart(new QLabel(QStringLiteral("Leather Length Compensation"), this), "lblLA_Title");
     QFont titleFont = lblLA_Title->font();
     titleFont.setBold(true);
     lblLA_Title->setFont(titleFont);
-    lblLA_Description = named(
+    lblLA_Description = lengthDialogPart(
         new QLabel(QStringLiteral(
                        "A leather sheet tend to stretch (expand) a few percent from the original length when making "
                        "round form. So when you convert the curved part with this Box Stitch Helper feature, you may "
@@ -44,17 +44,17 @@ TfrmLengthAdjustDialog::TfrmLengthAdjustDialog(Prompts& prompts, QWidget* parent
     layout->addWidget(lblLA_Title);
     layout->addWidget(lblLA_Description);
 
-    auto* panel = named(new QFrame(this), "pnlLA_Choices");
+    auto* panel = lengthDialogPart(new QFrame(this), "pnlLA_Choices");
     panel->setFrameShape(QFrame::StyledPanel);
     auto* grid = new QGridLayout(panel);
-    rbNoAdjustment = named(new QRadioButton(QStringLiteral("No compensation necessary"), panel), "rbNoAdjustment");
-    rbUseLength = named(new QRadioButton(QStringLiteral("Specify the actual length:"), panel), "rbUseLength");
+    rbNoAdjustment = lengthDialogPart(new QRadioButton(QStringLiteral("No compensation necessary"), panel), "rbNoAdjustment");
+    rbUseLength = lengthDialogPart(new QRadioButton(QStringLiteral("Specify the actual length:"), panel), "rbUseLength");
     nbLength = TNumberBox::create(panel, "nbLength", 2, 1, 10000, 100);
-    lblLengthUnit = named(new QLabel(QStringLiteral("mm"), panel), "lblLengthUnit");
-    rbUseRatio = named(new QRadioButton(QStringLiteral("Specify the strech ratio:"), panel), "rbUseRatio");
+    lblLengthUnit = lengthDialogPart(new QLabel(QStringLiteral("mm"), panel), "lblLengthUnit");
+    rbUseRatio = lengthDialogPart(new QRadioButton(QStringLiteral("Specify the strech ratio:"), panel), "rbUseRatio");
     nbAdjustRate = TNumberBox::create(panel, "nbAdjustRate", 2, -10, 10, -1.5);
     nbAdjustRate->setStep(0.1);
-    lblRateUnit = named(new QLabel(QStringLiteral("%"), panel), "lblRateUnit");
+    lblRateUnit = lengthDialogPart(new QLabel(QStringLiteral("%"), panel), "lblRateUnit");
     rbNoAdjustment->setChecked(true);
     grid->addWidget(rbNoAdjustment, 0, 0, 1, 3);
     grid->addWidget(rbUseLength, 1, 0);
@@ -66,8 +66,8 @@ TfrmLengthAdjustDialog::TfrmLengthAdjustDialog(Prompts& prompts, QWidget* parent
     layout->addWidget(panel);
 
     auto* buttons = new QHBoxLayout;
-    btnOK = named(new QPushButton(QStringLiteral("OK"), this), "btnDialog_OK");
-    btnCancel = named(new QPushButton(QStringLiteral("Cancel"), this), "btnDialog_Cancel");
+    btnOK = lengthDialogPart(new QPushButton(QStringLiteral("OK"), this), "btnDialog_OK");
+    btnCancel = lengthDialogPart(new QPushButton(QStringLiteral("Cancel"), this), "btnDialog_Cancel");
     // Enter belongs to the boxes (it evaluates their text), not to a button.
     btnOK->setAutoDefault(false);
     btnCancel->setAutoDefault(false);
