@@ -13,14 +13,14 @@
 
 namespace {
 
-bool finite(QPointF p) { return std::isfinite(p.x()) && std::isfinite(p.y()); }
+bool finiteQPoint(QPointF p) { return std::isfinite(p.x()) && std::isfinite(p.y()); }
 
 // The point taken ringed in yellow; the pen then 2 pixels, dotted.
 void ringFirstPoint(const TEditorCore& core, TToolPreviewCanvas& canvas) {
     constexpr TAlphaColor kYellow = 0xFFFFFF00;
     const QPointF s0 = canvas.toScreen(core.pointer().Clicked_Points.front());
     canvas.setPen({kYellow, 1.0f, TStrokeDash::Solid, canvas.pen().fill});
-    if (finite(s0))
+    if (finiteQPoint(s0))
         canvas.ellipse(QRectF(s0.x() - 5.0, s0.y() - 5.0, 10.0, 10.0), 1.0f);
     canvas.setPenThickness(2.0f);
     canvas.setPenDash(TStrokeDash::Dot);
@@ -44,7 +44,7 @@ void TCenterLineTool::paintPreview(const TEditorCore& core, TToolPreviewCanvas& 
     const TPointF c0 = core.pointer().Clicked_Points.front();
     const TPointF pointer = canvas.pointer();
     auto line = [&canvas](QPointF a, QPointF b) {
-        if (finite(a) && finite(b))
+        if (finiteQPoint(a) && finiteQPoint(b))
             canvas.line(a, b, 1.0f);
     };
     line(canvas.toScreen(pointer), canvas.toScreen(c0));
