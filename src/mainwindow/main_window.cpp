@@ -367,7 +367,7 @@ TfrmTesvano::TfrmTesvano(Prompts& prompts, std::unique_ptr<TMainWindowServices> 
     connectDrawingToolControls();
     createMandalaControls();
     createKeyCommands();
-    createStitchingCommands();
+    createStitchingCommands(menus.tools);
     createBoxStitchCommands(menus.tools);
     // Every action exists now; the canvas's pop-up gathers them from all parts.
     createSelectedItemsMenu();

@@ -233,7 +233,7 @@ private:
 
     // main_window_stitching.cpp: the pricking-iron toolbox (Ctrl+H) and the
     // stitch simulation's switch.
-    void createStitchingCommands();
+    void createStitchingCommands(QMenu* tools);
     void actChangeStitchingHoleShapeExecute();
     // Every hole takes its iron's shape again; marks the document changed
     // when there were holes, takes no history step.

@@ -16,7 +16,6 @@
 
 #include <QAction>
 #include <QMenu>
-#include <QMenuBar>
 
 namespace {
 
@@ -24,7 +23,7 @@ constexpr int kHolePaletteEntry = 36;
 
 }  // namespace
 
-void TfrmTesvano::createStitchingCommands() {
+void TfrmTesvano::createStitchingCommands(QMenu* tools) {
     FActions.on("actChangeStitchingHoleShape", [this] { actChangeStitchingHoleShapeExecute(); });
 
     FActions.makeOn("actDeleteStitchingHolesOnSelectedPaths", tr("Delete stitching holes on the selected line(s)"),
@@ -35,9 +34,8 @@ void TfrmTesvano::createStitchingCommands() {
                     [this] { actCountNumOfStitchingHolesOnSelectedPathsExecute(FCore); });
     FActions.makeOn("actChangeThreadColor", tr("Change thread color for stitching simulator"),
                     [this] { actChangeThreadColorExecute(FCore); });
-    if (QMenu* tools = menuBar()->findChild<QMenu*>(QStringLiteral("miTools")))
-        FActions.addEntries(tools, {"", "actDeleteStitchingHolesOnSelectedPaths",
-                                    "actCountNumOfStitchingHolesOnSelectedPaths", "actChangeThreadColor"});
+    FActions.addEntries(tools, {"", "actDeleteStitchingHolesOnSelectedPaths",
+                               "actCountNumOfStitchingHolesOnSelectedPaths", "actChangeThreadColor"});
 }
 
 void TfrmTesvano::showStitchPattern(bool show) {
