@@ -7,6 +7,7 @@
 #include "canvas/canvas_painter.h"
 #include "model/backdrop.h"
 #include "model/vek_path.h"
+#include "tools/stitch_order.h"
 #include "tools/backdrop_commands.h"
 #include "tools/hit_testing.h"
 #include "tools/style_steps.h"
@@ -134,7 +135,7 @@ TCanvasState TCanvasController::canvasState(QSizeF size) const {
     s.rotationCenter = tool.FRotationCenter;
     s.showRuler = viewState.FShowRuler;
     s.inLineSymmetryMode = tool.FInLineSymmetryMode;
-    s.selectNextStitchingHoleMode = w.FStitching.FSelectNextStitchingHoleMode;
+    s.selectNextStitchingHoleMode = w.FCore.stitchOrder().selectNextMode();
     s.isNotchMode = tool.FIsNotchMode;
     s.tangentCircleMode = w.FBuilt.chkTangentCircleMode && w.FBuilt.chkTangentCircleMode->isChecked();
     if (const TTangentTool* tangent = tangentToolOf(w.FCore); tangent && s.tangentCircleMode)

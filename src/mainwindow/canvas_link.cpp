@@ -5,12 +5,14 @@
 #include "canvas/frame_cache.h"
 #include "canvas/overlays.h"
 #include "canvas/shape_painter.h"
+#include "canvas/stitch_simulation.h"
 #include "i18n/multi_lang.h"
 #include "model/shape_list.h"
 #include "tools/editor_core.h"
 #include "tools/hit_testing.h"
 #include "tools/mandala_commands.h"
 #include "tools/notch_tool.h"
+#include "tools/stitch_options.h"
 
 #include <QPainter>
 #include <QPen>
@@ -35,6 +37,22 @@ void TCanvasPainterLink::textInsertionMark(QPainter& p) const {
 void TCanvasPainterLink::notchToolStep(QPainter& p, TPointF modelPoint) const {
     const TEditorCore& core = *parts_.core;
     paintNotchPreview(core, core.toolOptions().get<TNotchOptions>(), p, modelPoint);
+}
+
+void TCanvasPainterLink::drawStitchSimulation(QPainter& p) const {
+    const TEditorCore& core = *parts_.core;
+    const TStitchOptions& stitch = core.toolOptions().get<TStitchOptions>();
+    const TVek_Options& options = parts_.services->FOptions;
+    TThreadSimulationSettings settings;
+    settings.showStitchPattern = st_.showStitchPattern;
+    settings.showOdd = stitch.showOddStitches;
+    settings.showEven = stitch.showEvenStitches;
+    settings.arrowHeads = st_.selectNextStitchingHoleMode;
+    settings.thickness = options.FStitchThickness;
+    settings.opacity = options.FStitchOpacity;
+    if (!st_.document)
+        return;
+    paintThreadSegments(p, st_.view, ::drawStitchSimulation(*st_.document, settings));
 }
 
 bool TCanvasPainterLink::paintShapeFill(QPainter& p, const TVek_Path& shape, bool selected,

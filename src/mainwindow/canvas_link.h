@@ -17,7 +17,8 @@ struct THoverMemo {
 };
 
 // The drawing steps of the paint order: tracing images, grid and overlays,
-// tool previews, the notch step and the fill of free outlines.
+// tool previews, the notch step, the thread of the stitch simulator and the
+// fill of free outlines.
 // Tracing images are drawn through their own view (the canvas's, or a
 // page's on paper) and style.
 struct TCanvasLinkInputs {
@@ -43,6 +44,7 @@ public:
     void toolPreviews(QPainter& p) const override;
     void textInsertionMark(QPainter& p) const override;
     void notchToolStep(QPainter& p, TPointF modelPoint) const override;
+    void drawStitchSimulation(QPainter& p) const override;
     bool paintShapeFill(QPainter& p, const TVek_Path& shape, bool selected, const QPainterPath& outline,
                         float opacity) const override;
 

@@ -132,7 +132,6 @@ void TfrmTesvano::actClearAllExecute() {
     FBuilt.sbMandala->setProperty("Tag", 0);
     // The text under edit goes with the shapes.
     endTextEditing();
-    FStitching.FSelectNextStitchingHoleMode = false;
     {
         // One step, so one undo brings the drawing back; the file name, the
         // tracing images, the palette and the earlier steps stay.

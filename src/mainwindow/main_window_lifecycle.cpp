@@ -22,6 +22,7 @@
 #include "mainwindow/side_panels.h"
 #include "mainwindow/transform_menu.h"
 #include "mainwindow/view_controls.h"
+#include "tools/stitch_order.h"
 #include "tools/autosave.h"
 #include "tools/backdrop_commands.h"
 #include "tools/layer_commands.h"
@@ -72,8 +73,7 @@ void TfrmTesvano::FormCreate() {
     FCore.pointer() = {};
     FCore.layers() = {};
     FCore.mandala() = {};
-    FStitching.FLastLinkedHole = kNoShape;
-    FStitching.FSelectNextStitchingHoleMode = false;
+    FCore.stitchOrder().endSelectNextMode();
     FView.FIsBlackBackgroundMode = true;
     FView.FShowPrintAreas = true;
     FView.FShowDimensionShapes = true;

@@ -29,7 +29,6 @@
 
 void TfrmTesvano::createSelectionCommands() {
     FSelection = &FCore.selectionCommands();
-    FSelection->setStitchLinking({&FStitching.FSelectNextStitchingHoleMode, &FStitching.FLastLinkedHole});
 
     auto add = [this](const char* name, const QString& text, const QKeySequence& shortcut,
                       void (TSelectionCommands::*handler)()) {
@@ -65,7 +64,9 @@ void TfrmTesvano::createSelectedItemsMenu() {
                                "actConvertACopyToPath", "actConvertArcToBezier", "actSeparateTemplateIntoShapes",
                                "actDrawBoundary", "actExtendOrTrimLines", "", "actShowHideScale",
                                "actShowHideBeizerOffsetSupportLInes", "", "actDeleteStitchingHolesOnSelectedPaths",
-                               "actCountNumOfStitchingHolesOnSelectedPaths", "actChangeThreadColor", ""});
+                               "actCountNumOfStitchingHolesOnSelectedPaths", "actChangeThreadColor", "",
+                               "actSelectNextStitchingHole", "actEndsStitchHere", "actFixStitchingOrder",
+                               "actToggleAlwaysShowStitchSimulator", ""});
     menu->addMenu(FBuilt.miBoxStitch);
     connect(menu, &QMenu::aboutToShow, this,
             [this] { guarded(FPrompts, [this] { FSelection->updateSelectionActions(); }); });

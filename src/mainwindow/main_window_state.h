@@ -78,8 +78,6 @@ struct TViewState {
 
 struct TStitchingState {
     TPrickingIronGroups FPrickingIronGroups;  // the iron set, in the order of the iron tree
-    TShapeId FLastLinkedHole = kNoShape;      // the hole the linking mode linked last
-    bool FSelectNextStitchingHoleMode = false;
 };
 
 // The text under edit (tools/text_tool.h).

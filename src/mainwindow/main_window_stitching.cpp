@@ -1,6 +1,6 @@
 // The stitching parts of the window: the pricking-iron toolbox and what it
 // leaves to rebuild, the simulation switch that follows the tool, and the
-// commands on the holes of the selected lines.
+// commands on the holes of the selected lines and the stitch order's commands.
 #include "mainwindow/main_window.h"
 #include "mainwindow/canvas_controller.h"
 #include "mainwindow/pricking_iron_tree.h"
@@ -10,12 +10,15 @@
 #include "tools/editor_change.h"
 #include "tools/hole_actions.h"
 #include "tools/stitch_options.h"
+#include "tools/stitch_order.h"
 #include "widgets/pallet_panel.h"
 #include "widgets/pricking_iron_toolbox.h"
 #include "widgets/stitch_panel.h"
 
 #include <QAction>
 #include <QMenu>
+
+#include <functional>
 
 namespace {
 
@@ -36,6 +39,17 @@ void TfrmTesvano::createStitchingCommands(QMenu* tools) {
                     [this] { actChangeThreadColorExecute(FCore); });
     FActions.addEntries(tools, {"", "actDeleteStitchingHolesOnSelectedPaths",
                                "actCountNumOfStitchingHolesOnSelectedPaths", "actChangeThreadColor"});
+
+    // The stitch order's commands on the selected holes (tools/stitch_order.h).
+    auto add = [this](const char* name, const QString& text, void (TStitchOrder::*command)()) {
+        FActions.makeOn(name, text, [this, command] { std::invoke(command, FCore.stitchOrder()); });
+    };
+    using O = TStitchOrder;
+    add("actSelectNextStitchingHole", tr("Specify the next stitching hole"), &O::actSelectNextStitchingHoleExecute);
+    add("actEndsStitchHere", tr("Ends stitch here"), &O::actEndsStitchHereExecute);
+    add("actFixStitchingOrder", tr("Auto fix the stitching simulation order"), &O::actFixStitchingOrderExecute);
+    add("actToggleAlwaysShowStitchSimulator", tr("Toggle Always Show Stitch Simulator for selected items"),
+        &O::actToggleAlwaysShowStitchSimulatorExecute);
 }
 
 void TfrmTesvano::showStitchPattern(bool show) {

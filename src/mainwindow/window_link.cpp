@@ -7,10 +7,12 @@
 #include "mainwindow/main_window.h"
 #include "mainwindow/canvas_controller.h"
 #include "tools/backdrop_commands.h"
+#include "tools/stitch_options.h"
 #include "widgets/layer_panel.h"
 #include "widgets/tangent_panel.h"
 #include "widgets/tool_panel.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QLabel>
 
@@ -51,8 +53,6 @@ void TWindowLink::documentReplaced(TDocumentChange change) {
         w.FBackdropCommands->historyRestored();
     // The core has dropped its own; these name old shapes in the window's.
     w.FText.FEditingText = kNoShape;
-    w.FStitching.FLastLinkedHole = kNoShape;
-    w.FStitching.FSelectNextStitchingHoleMode = false;
     if (w.FSelection)
         w.FSelection->documentReplaced();
     if (w.FLayerPanel)
@@ -74,14 +74,14 @@ void TWindowLink::showToolOptions() { FWindow.showToolOptions(); }
 void TWindowLink::toolOptionsChanged(TToolKind kind) {
     if (const TfrmTesvano::TToolPage* page = FWindow.toolPage(kind); page && page->panel)
         page->panel->showOptions();
+    // The simulation's menu entry shows the stitch options' switch too.
+    if (kind == TToolKind::Stitch)
+        if (QAction* action = FWindow.FActions.find("actShowHideStitchingSimulator"))
+            action->setChecked(FWindow.FCore.toolOptions().get<TStitchOptions>().FShowStitchPattern);
     // The tangent tool (the circle tool's mode) shows its state on its own panel.
     if (kind == TToolKind::Circle)
         if (auto* tangent = qobject_cast<TTangentPanel*>(FWindow.FBuilt.LayoutTangent))
             tangent->showState();
-}
-
-bool TWindowLink::endNextStitchingHoleMode() {
-    return std::exchange(FWindow.FStitching.FSelectNextStitchingHoleMode, false);
 }
 
 void TWindowLink::setStitchPatternVisible(bool show) { FWindow.setStitchPatternVisible(show); }

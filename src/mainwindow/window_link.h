@@ -43,7 +43,6 @@ public:
     bool beginTextAtPointer() override;
     void showToolOptions() override;
     void toolOptionsChanged(TToolKind kind) override;
-    bool endNextStitchingHoleMode() override;
     void setStitchPatternVisible(bool show) override;
     void pointerPressed() override;
     void pointerMoving() override;

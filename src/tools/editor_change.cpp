@@ -3,6 +3,7 @@
 #include "model/vek_path.h"
 #include "tools/editor_core.h"
 #include "tools/editor_window.h"
+#include "tools/stitch_order.h"
 
 #include <algorithm>
 
@@ -190,6 +191,7 @@ void TChange::commit(std::span<const int> changedShapeIds) {
     // Shapes the change removed leave the selection with it.
     if (!FCore.FSelection.isEmpty())
         FCore.FSelection.prune(FCore.FDocument.PathList);
+    FCore.FStitchOrder->documentChanged();
     FCore.takeSnapshot();
     FCommitted = true;
     FCore.FWindow.refresh();

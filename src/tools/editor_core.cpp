@@ -5,6 +5,7 @@
 #include "tools/editor_window.h"
 #include "tools/mandala_commands.h"
 #include "tools/selection_commands.h"
+#include "tools/stitch_order.h"
 #include "tools/transform_commands.h"
 
 #include <algorithm>
@@ -14,6 +15,7 @@ TEditorCore::TEditorCore(TEditorWindow& window, TToolTable tools)
     : FWindow(window),
       FSelectionCommands(std::make_unique<TSelectionCommands>(*this)),
       FMandalaCommands(std::make_unique<TMandalaCommands>(*this)),
+      FStitchOrder(std::make_unique<TStitchOrder>(*this)),
       FTools(std::move(tools)) {
     FUndo.FHistory.trackSelection(&FSelection);
     FUndo.FHistory.setListener(this);
@@ -254,5 +256,6 @@ void TEditorCore::documentReplaced(TDocumentChange change) {
     const std::vector<int>& layers = FDocument.PathList.Layers();
     if (!FDocument.PathList.hasLayer(FLayers.FActiveLayer) && !layers.empty())
         FLayers.FActiveLayer = layers.front();
+    FStitchOrder->documentReplaced(change);
     FWindow.documentReplaced(change);
 }

@@ -15,6 +15,7 @@
 class TEditorWindow;
 class TMandalaCommands;
 class TSelectionCommands;
+class TStitchOrder;
 class TVek_Path;
 
 // The running state that commands and tools change, the one way to change the
@@ -68,6 +69,9 @@ public:
     const TSelectionCommands& selectionCommands() const { return *FSelectionCommands; }
     TMandalaCommands& mandalaCommands() { return *FMandalaCommands; }
     const TMandalaCommands& mandalaCommands() const { return *FMandalaCommands; }
+    // The stitch order's actions and the select-next mode (tools/stitch_order.h).
+    TStitchOrder& stitchOrder() { return *FStitchOrder; }
+    const TStitchOrder& stitchOrder() const { return *FStitchOrder; }
     // The canvas's view and grid as the window has them now.
     TPointerView view() const;
     // The colour, thickness and dash new shapes are made in.
@@ -207,6 +211,7 @@ private:
     TMandalaState FMandala;
     std::unique_ptr<TSelectionCommands> FSelectionCommands;
     std::unique_ptr<TMandalaCommands> FMandalaCommands;
+    std::unique_ptr<TStitchOrder> FStitchOrder;
     TToolTable FTools;
     TToolKind FCurrentTool = TToolKind::Select;
     std::unique_ptr<TTool> FToolState;

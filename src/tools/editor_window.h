@@ -84,8 +84,6 @@ public:
     // Every tool switch: true with the leather simulator tool, which shows
     // the thread and hides the hole outlines; false with any other.
     virtual void setStitchPatternVisible(bool show) { (void)show; }
-    // Esc: holes were being linked one by one; true when that ended.
-    virtual bool endNextStitchingHoleMode() { return false; }
 
     // ---- What the pointer touches of the window ---------------------------
     // Every press: boxes that should not keep the keyboard across a canvas

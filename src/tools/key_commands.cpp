@@ -10,6 +10,7 @@
 #include "tools/selection_commands.h"
 #include "tools/transform_commands.h"
 #include "tools/stitch_options.h"
+#include "tools/stitch_order.h"
 
 #include <algorithm>
 
@@ -146,7 +147,7 @@ bool TKeyCommands::changeSelectionOpacity(bool up) {
 
 bool TKeyCommands::escape() {
     TPointerToolState& ptr = FCore.pointer();
-    if (FCore.window().endNextStitchingHoleMode()) {
+    if (FCore.stitchOrder().endSelectNextMode()) {
         repaint();
         return true;
     }

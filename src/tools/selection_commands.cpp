@@ -14,6 +14,7 @@
 #include "tools/hole_actions.h"
 #include "tools/layer_commands.h"
 #include "tools/prompts.h"
+#include "tools/stitch_order.h"
 
 #include <algorithm>
 #include <deque>
@@ -444,7 +445,8 @@ TPickOutcome TSelectionCommands::pickShapesAt(TPointF screen, TShiftState shift)
     for (int i : hits)
         closedHit = closedHit || isClosedOutline(doc.at(i));
     const bool leatherTool = tool == TToolKind::LeatherSimulator;
-    const bool linking = FLinking.selectNextStitchingHoleMode && *FLinking.selectNextStitchingHoleMode;
+    TStitchOrder& order = FCore.stitchOrder();
+    const bool linking = order.selectNextMode();
     const TPalletList& palette = FCore.style().FPalletList;
     const TLayerState& layers = FCore.layers();
 
@@ -454,15 +456,11 @@ TPickOutcome TSelectionCommands::pickShapesAt(TPointF screen, TShiftState shift)
         if (leatherTool && closedHit && !isClosedOutline(doc.at(i)))
             continue;
         if (linking) {
-            TShapeId* last = FLinking.lastStitch;
-            const int lastIndex = last && *last != kNoShape ? doc.indexOfID(*last) : -1;
-            const TVek_Path& hole = doc.at(i);
-            if (hole.ShapeType() != shape_kind::Hole || lastIndex < 0 || hole.ID() == *last)
+            if (!order.takesClickOn(i))
                 continue;
+            // The link and the selection of the linked hole are one step.
             auto change = FCore.change();
-            const std::vector<int> changed = linkStitchAfter(change.document(), i, lastIndex);
-            *last = doc.at(i).ID();
-            change.edit(i).calcStitchInOutPos();
+            order.linkClickedHole(i);
             select(i, true);
             ++counted;
             change.commit();

@@ -43,14 +43,6 @@ struct THitQuery {
     bool anyLayer = false;
 };
 
-// The stitching state picking shares with the stitch tools (the window's):
-// clicks link holes in stitch order while the mode is set; lastStitch is
-// the hole linked last. Null: linking off.
-struct TStitchLinking {
-    const bool* selectNextStitchingHoleMode = nullptr;
-    TShapeId* lastStitch = nullptr;
-};
-
 // Document indices of the shapes under a canvas point, top-most first.
 using THitTest = std::function<std::vector<int>(TPointF screen, const THitQuery& query)>;
 
@@ -74,7 +66,6 @@ class TSelectionCommands {
 public:
     explicit TSelectionCommands(TEditorCore& core);
 
-    void setStitchLinking(TStitchLinking linking) { FLinking = linking; }
     // Tests put a hit test of their own in place of the core's.
     void replaceHitTest(THitTest test) { FHitTest = std::move(test); }
     TSelectionState& state() { return FState; }
@@ -152,7 +143,6 @@ private:
     void showSelectionState();
 
     TEditorCore& FCore;
-    TStitchLinking FLinking;
     THitTest FHitTest;  // empty: the core's
     TSelectionState FState;
 };

@@ -14,6 +14,7 @@
 #include "support/fake_editor_window.h"
 #include "support/recording_prompts.h"
 #include "tools/editor_core.h"
+#include "tools/stitch_order.h"
 
 #include <gtest/gtest.h>
 
@@ -292,15 +293,16 @@ TEST_F(Selection, StitchLinksStayInPairs) {
 }
 
 TEST_F(Selection, LinkingModeLinksTheClickedHoleAsOneHistoryStep) {
-    bool linking = true;
-    TShapeId last = 2;
-    sel.setStitchLinking({&linking, &last});
     add(hole({0, 0}, 1));
     add(hole({5, 0}, 2));
     add(line({0, 20}, {10, 20}, 3));
+    // The mode starts at hole 2, which is then let go.
+    core.selection().select(core.document().keyAt(1));
+    core.stitchOrder().actSelectNextStitchingHoleExecute();
+    sel.deselectAllShapes();
     const int before = steps();
     sel.pickShapesAt({0, 0}, 0);
-    EXPECT_EQ(last, 1);
+    EXPECT_EQ(core.stitchOrder().lastHole(), 1);
     EXPECT_EQ(core.document().at(0).PrevStitchID(), 2);
     EXPECT_EQ(selectedIds(), (std::set<int>{1}));
     EXPECT_EQ(steps(), before + 1);
