@@ -11,12 +11,12 @@
 
 namespace {
 
-QPointF screen(const TViewTransform& view, TPointF model) {
+QPointF threadScreenPoint(const TViewTransform& view, TPointF model) {
     const TPointF s = view.realToScreen(model);
     return {s.x, s.y};
 }
 
-bool sameStroke(const TThreadSegment& a, const TThreadSegment& b) {
+bool sameThreadStroke(const TThreadSegment& a, const TThreadSegment& b) {
     return a.colour == b.colour && a.width == b.width && a.opacity == b.opacity;
 }
 
@@ -36,13 +36,13 @@ void paintThreadSegments(QPainter& p, const TViewTransform& view, std::span<cons
         std::size_t end = begin;
         lines.clear();
         arms.clear();
-        for (; end < segments.size() && sameStroke(segments[end], first); ++end) {
+        for (; end < segments.size() && sameThreadStroke(segments[end], first); ++end) {
             const TThreadSegment& s = segments[end];
-            const QPointF to = screen(view, s.to);
-            lines.emplace_back(screen(view, s.from), to);
+            const QPointF to = threadScreenPoint(view, s.to);
+            lines.emplace_back(threadScreenPoint(view, s.from), to);
             if (s.arrowArms)
                 for (const TPointF arm : *s.arrowArms)
-                    arms.emplace_back(to, screen(view, arm));
+                    arms.emplace_back(to, threadScreenPoint(view, arm));
         }
         QPen pen(QColor::fromRgba(first.colour), qreal(first.width), Qt::SolidLine, Qt::RoundCap);
         p.setPen(pen);
