@@ -40,6 +40,8 @@ void TCanvasPainterLink::notchToolStep(QPainter& p, TPointF modelPoint) const {
 }
 
 void TCanvasPainterLink::drawStitchSimulation(QPainter& p) const {
+    if (!st_.document)
+        return;
     const TEditorCore& core = *parts_.core;
     const TStitchOptions& stitch = core.toolOptions().get<TStitchOptions>();
     const TVek_Options& options = parts_.services->FOptions;
@@ -50,8 +52,6 @@ void TCanvasPainterLink::drawStitchSimulation(QPainter& p) const {
     settings.arrowHeads = st_.selectNextStitchingHoleMode;
     settings.thickness = options.FStitchThickness;
     settings.opacity = options.FStitchOpacity;
-    if (!st_.document)
-        return;
     paintThreadSegments(p, st_.view, ::drawStitchSimulation(*st_.document, settings));
 }
 

@@ -22,12 +22,12 @@
 #include "mainwindow/side_panels.h"
 #include "mainwindow/transform_menu.h"
 #include "mainwindow/view_controls.h"
-#include "tools/stitch_order.h"
 #include "tools/autosave.h"
 #include "tools/backdrop_commands.h"
 #include "tools/layer_commands.h"
 #include "tools/project_commands.h"
 #include "tools/stitch_options.h"
+#include "tools/stitch_order.h"
 #include "core/errors.h"
 #include "core/version.h"
 
