@@ -5,7 +5,7 @@
 #include "model/vek_path.h"
 
 #include <algorithm>
-#include <unordered_map>
+#include <utility>
 
 namespace {
 
@@ -19,19 +19,37 @@ class ThreadWalk {
 public:
     ThreadWalk(const TShapeList& doc, const TThreadSimulationSettings& settings) : doc_(doc), settings_(settings) {
         const int n = doc.count();
-        ids_.reserve(std::size_t(n));
         pending_.assign(std::size_t(n), 0);
         passed_.assign(std::size_t(n), 0);
+        int maxId = -1;
         for (int i = 0; i < n; ++i) {
             const TVek_Path& s = doc.at(i);
-            ids_.emplace(s.ID(), i);  // the first shape of an identifier wins
+            maxId = std::max(maxId, s.ID());
             const bool linked = s.PrevStitchID() >= 0 || s.NextStitchID() >= 0;
             const bool shown = settings.showStitchPattern || s.AlwaysShowStitchSimulator();
-            if (s.ShapeType() == shape_kind::Hole && linked && shown) {
+            if (linked && shown && s.ShapeType() == shape_kind::Hole) {
                 pending_[std::size_t(i)] = 1;
                 order_.push_back(i);
             }
         }
+        if (order_.empty())
+            return;
+        // Identifiers are handed out one by one, so they are mostly dense:
+        // a table indexed by identifier then, a sorted list otherwise.
+        if (maxId < 4 * n + 1024) {
+            byId_.assign(std::size_t(maxId) + 1, -1);
+            for (int i = n - 1; i >= 0; --i)  // the first shape of an identifier wins
+                if (const int id = doc.at(i).ID(); id >= 0)
+                    byId_[std::size_t(id)] = i;
+        } else {
+            sortedIds_.reserve(std::size_t(n));
+            for (int i = 0; i < n; ++i)
+                if (const int id = doc.at(i).ID(); id >= 0)
+                    sortedIds_.emplace_back(id, i);
+            std::stable_sort(sortedIds_.begin(), sortedIds_.end(),
+                             [](const auto& a, const auto& b) { return a.first < b.first; });
+        }
+        segments_.reserve(order_.size());
     }
 
     std::vector<TThreadSegment> run() {
@@ -60,8 +78,11 @@ private:
     int indexOf(int id) const {
         if (id < 0)
             return -1;
-        const auto it = ids_.find(id);
-        return it == ids_.end() ? -1 : it->second;
+        if (!byId_.empty() || sortedIds_.empty())
+            return std::size_t(id) < byId_.size() ? byId_[std::size_t(id)] : -1;
+        const auto it = std::lower_bound(sortedIds_.begin(), sortedIds_.end(), id,
+                                         [](const auto& entry, int key) { return entry.first < key; });
+        return it != sortedIds_.end() && it->first == id ? it->second : -1;
     }
     int pendingIndexOf(int id) const {
         const int i = indexOf(id);
@@ -111,7 +132,8 @@ private:
 
     const TShapeList& doc_;
     const TThreadSimulationSettings& settings_;
-    std::unordered_map<int, int> ids_;  // identifier -> document index
+    std::vector<int> byId_;                        // identifier -> document index (−1 none), when dense
+    std::vector<std::pair<int, int>> sortedIds_;   // (identifier, document index) by identifier, else
     std::vector<char> pending_;         // by document index
     std::vector<unsigned> passed_;      // by document index: the walk back that passed it
     std::vector<int> order_;            // the pending holes in document order
