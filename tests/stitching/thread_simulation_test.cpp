@@ -164,6 +164,20 @@ TEST(ThreadSimulation, WhatShowsFollowsTheSwitchTheMarksAndTheLayers) {
     }
 }
 
+TEST(ThreadSimulation, HolesAreFoundByIdentifierHoweverSparse) {
+    // Identifiers far apart, and one shared by two shapes: the first in the document names it.
+    for (const int step : {1, 1000000}) {
+        TShapeList doc;
+        const int l = doc.Layers().front();
+        doc.add(diamond({0, 0}, step, {-1, 2 * step}), l);
+        doc.add(diamond({5, 0}, 2 * step, {step, 3 * step}), l);
+        doc.add(diamond({10, 0}, 3 * step, {2 * step, -1}), l);
+        doc.add(diamond({20, 0}, 3 * step), l);
+        EXPECT_EQ(holesOf(drawStitchSimulation(doc, shown())), (std::vector<std::pair<int, int>>{{1, 2}, {2, 3}}))
+            << "identifiers " << step << " apart";
+    }
+}
+
 TEST(ThreadSimulation, LinesCarryTheLeavingHolesColourAndTheStroke) {
     TShapeList doc = chain(3);
     doc.edit(0).setThreadColor(0xFFFF0000);
