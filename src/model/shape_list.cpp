@@ -45,6 +45,79 @@ bool overlapsWithin(const TRectF& a, const TRectF& b, float margin) {
            b.top <= a.bottom + margin;
 }
 
+// A stitching hole or a dot keeps an end point it never uses (often the
+// origin), and a line edited without its outline may keep ends off it. A
+// box stretched to such a stray end would make the shape near to every
+// query between the two, and a hole at the far side of the sheet near to
+// every pointer. So the lookup files a stray end (an end farther than a
+// cell off the outline's box) as an entry of its own under a derived key,
+// found by outline queries only; the shape's own entry keeps the rest. Every
+// caller judges a found shape by its outline, its key points or its ends,
+// so a query returns each shape it returned before that lies near rect by
+// any of them.
+constexpr std::uint64_t kStrayBits[2] = {std::uint64_t(1) << 63, std::uint64_t(1) << 62};
+constexpr std::uint64_t kStrayMask = kStrayBits[0] | kStrayBits[1];
+
+bool isStrayKey(std::uint64_t key) { return (key & kStrayMask) != 0; }
+
+// The shape's box without its stray ends, which are handed back apart.
+struct TBoxAndStrays {
+    TRectF box;
+    TPointF strays[2];
+    int count = 0;
+};
+
+TBoxAndStrays boxAndStrays(const TVek_Path& shape) {
+    TBoxAndStrays out;
+    const TRectF b = shape.getBoundary();
+    TPointF s = shape.StartPt();
+    TPointF e = shape.EndPt();
+    const bool finiteBody = finiteRect(b);
+    const TRectF body(std::min(b.left, b.right), std::min(b.top, b.bottom), std::max(b.left, b.right),
+                      std::max(b.top, b.bottom));
+    auto stray = [&](TPointF p) {
+        return finiteBody && std::isfinite(p.x) && std::isfinite(p.y) &&
+               !overlapsWithin(body, TRectF(p, p), kCell);
+    };
+    // A stray end gives way to a corner of the outline's box, which leaves
+    // the box as the outline alone makes it.
+    if (stray(s)) {
+        out.strays[out.count++] = s;
+        s = b.topLeft();
+    }
+    if (stray(e)) {
+        out.strays[out.count++] = e;
+        e = b.topLeft();
+    }
+    out.box = TRectF(std::min({b.left, b.right, s.x, e.x}), std::min({b.top, b.bottom, s.y, e.y}),
+                     std::max({b.left, b.right, s.x, e.x}), std::max({b.top, b.bottom, s.y, e.y}));
+    return out;
+}
+
+// The box joined with the points the snap search and the hover handles
+// offer (TShapeList::keyPointBoxOf); a stray end only when it is one.
+TRectF joinKeyPoints(TRectF r, const TVek_Path& shape) {
+    auto join = [&r](TPointF p) {
+        r.left = std::min(r.left, p.x);
+        r.top = std::min(r.top, p.y);
+        r.right = std::max(r.right, p.x);
+        r.bottom = std::max(r.bottom, p.y);
+    };
+    const QString& type = shape.ShapeType();
+    if (type == shape_kind::Bezier) {
+        join(shape.StartPt());
+        join(shape.EndPt());
+        join(shape.BezierCp1());
+        join(shape.BezierCp2());
+        return r;
+    }
+    if (type == shape_kind::Text)
+        join(shape.StartPt() + TPointF(shape.TextRadius(), 0.0f));
+    for (TPointF p : shape.getControlPoints(true, false, false))
+        join(p);
+    return r;
+}
+
 }  // namespace
 
 // ---- Look-up tables ----------------------------------------------------------
@@ -84,23 +157,26 @@ void TShapeLookup::insert(std::uint64_t key, const TRectF& box, const TRectF& re
     entries_[key] = e;
 }
 
-void TShapeLookup::erase(std::uint64_t key) {
-    auto it = entries_.find(key);
-    if (it == entries_.end())
-        return;
-    const Entry& e = it->second;
-    if (e.big) {
-        auto pos = std::find(big_.begin(), big_.end(), key);
-        if (pos != big_.end()) {
-            *pos = big_.back();
-            big_.pop_back();
+void TShapeLookup::erase(std::uint64_t shapeKey) {
+    // The shape's entry and those of its stray ends.
+    for (const std::uint64_t key : {shapeKey, shapeKey | kStrayBits[0], shapeKey | kStrayBits[1]}) {
+        auto it = entries_.find(key);
+        if (it == entries_.end())
+            continue;
+        const Entry& e = it->second;
+        if (e.big) {
+            auto pos = std::find(big_.begin(), big_.end(), key);
+            if (pos != big_.end()) {
+                *pos = big_.back();
+                big_.pop_back();
+            }
+        } else {
+            const long refs = long(e.x1 - e.x0 + 1) * long(e.y1 - e.y0 + 1);
+            liveRefs_ -= refs;
+            staleRefs_ += refs;
         }
-    } else {
-        const long refs = long(e.x1 - e.x0 + 1) * long(e.y1 - e.y0 + 1);
-        liveRefs_ -= refs;
-        staleRefs_ += refs;
+        entries_.erase(it);
     }
-    entries_.erase(it);
     if (staleRefs_ > liveRefs_ + kMaxCells)
         sweepCells();
 }
@@ -213,6 +289,15 @@ TRectF TShapeList::keyPointBoxOf(const TVek_Path& shape) {
 }
 
 void TShapeList::ensureGrid() const {
+    // A shape's entry, and one for each stray end.
+    auto file = [this](std::uint64_t key, const TVek_Path& shape) {
+        const TBoxAndStrays found = boxAndStrays(shape);
+        lookup_.insert(key, found.box, joinKeyPoints(found.box, shape));
+        for (int k = 0; k < found.count; ++k) {
+            const TPointF p = found.strays[k];
+            lookup_.insert(key | kStrayBits[k], TRectF(p, p), TRectF(p, p));
+        }
+    };
     if (!lookup_.gridBuilt_) {
         lookup_.entries_.clear();
         lookup_.cells_.clear();
@@ -221,7 +306,7 @@ void TShapeList::ensureGrid() const {
         lookup_.liveRefs_ = lookup_.staleRefs_ = 0;
         lookup_.entries_.reserve(shapes_.size());
         for (const TShapeSlot& s : shapes_)
-            lookup_.insert(s.key, searchBoxOf(*s.shape), keyPointBoxOf(*s.shape));
+            file(s.key, *s.shape);
         lookup_.gridBuilt_ = true;
         return;
     }
@@ -235,7 +320,7 @@ void TShapeList::ensureGrid() const {
         lookup_.erase(key);
         const int i = indexOfKey(key);
         if (i >= 0)
-            lookup_.insert(key, searchBoxOf(*shapes_[i].shape), keyPointBoxOf(*shapes_[i].shape));
+            file(key, *shapes_[i].shape);
     }
 }
 
@@ -411,7 +496,7 @@ std::vector<int> TShapeList::indicesNear(const TRectF& rect, float margin, Near 
     // in document order.
     std::vector<std::uint64_t> seen;
     auto take = [&](std::uint64_t key) {
-        auto k = lookup_.keyToIndex_.find(key);
+        auto k = lookup_.keyToIndex_.find(key & ~kStrayMask);
         if (k == lookup_.keyToIndex_.end())
             return;
         const auto i = std::size_t(k->second);
@@ -419,7 +504,10 @@ std::vector<int> TShapeList::indicesNear(const TRectF& rect, float margin, Near 
             seen.assign((shapes_.size() + 63) / 64, 0);
         seen[i / 64] |= std::uint64_t(1) << (i % 64);
     };
+    // By key points a stray end counts for nothing.
     auto consider = [&](std::uint64_t key) {
+        if (byKeyPoints && isStrayKey(key))
+            return;
         auto it = lookup_.entries_.find(key);
         if (it != lookup_.entries_.end() && near(it->second))
             take(key);
@@ -429,7 +517,7 @@ std::vector<int> TShapeList::indicesNear(const TRectF& rect, float margin, Near 
                             long(lookup_.cells_.size()) + kMaxCells) {
         // A query wider than the grid itself: walking the entries is cheaper.
         for (const auto& [key, entry] : lookup_.entries_)
-            if (near(entry))
+            if (!(byKeyPoints && isStrayKey(key)) && near(entry))
                 take(key);
     } else {
         for (int x = cellOf(q.left - margin); x <= cellOf(q.right + margin); ++x)

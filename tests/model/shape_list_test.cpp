@@ -277,6 +277,45 @@ TEST(ShapeListNeighbours, QueryMatchesFullWalkThroughEditsRemovalsAndUndo) {
     }
 }
 
+// A dot keeps an end point it never uses (at the origin here) and a line
+// edited without its outline keeps ends off it: such a stray end is found
+// on its own, by outline only unless it is a key point, and a query between
+// it and the shape finds nothing (callers judge a shape by its outline, its
+// key points or its ends).
+TEST(ShapeListNeighbours, StrayEndsAreFoundOnTheirOwn) {
+    TShapeList doc;
+    TVek_Path dot = blank(1);
+    dot.drawDotPath({500, 500}, 1.0f);
+    doc.add(dot, 0);
+    TVek_Path stale = line({600, 100}, {610, 100}, 2);
+    stale.setStartPt({300, 100});  // its key points now run from (300, 100)
+    doc.add(stale, 0);
+
+    using Near = TShapeList::Near;
+    struct Case {
+        const char* name;
+        TPointF at;
+        Near by;
+        std::vector<int> expected;
+    } const cases[] = {
+        {"the dot's outline", {501, 500}, Near::Outline, {0}},
+        {"the dot's centre by key points", {500, 500}, Near::KeyPoints, {0}},
+        {"the dot's stray end", {0.5f, 0}, Near::Outline, {0}},
+        {"the dot's stray end is no key point", {0.5f, 0}, Near::KeyPoints, {}},
+        {"between the dot and its stray end", {250, 250}, Near::Outline, {}},
+        {"the line's stray start", {300, 100.5f}, Near::Outline, {1}},
+        {"the line's middle key point", {455, 100}, Near::KeyPoints, {1}},
+        {"between the line's start and outline", {455, 100}, Near::Outline, {}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(doc.indicesNear(TRectF(c.at, c.at), 1.0f, c.by), c.expected) << c.name;
+    // The same after the shapes moved and the lookup refiled them.
+    doc.edit(0).drawDotPath({100, 900}, 1.0f);
+    EXPECT_EQ(doc.indicesNear(TRectF(0, 0, 0, 0), 1.0f), std::vector<int>{0});
+    EXPECT_TRUE(doc.indicesNear(TRectF(500, 500, 500, 500), 1.0f, Near::KeyPoints).empty());
+    EXPECT_EQ(doc.indicesNear(TRectF(100, 900, 100, 900), 1.0f, Near::KeyPoints), std::vector<int>{0});
+}
+
 // ---- Stored measures -----------------------------------------------------------------
 
 // The measures a selection sums are read from the list long after they were
