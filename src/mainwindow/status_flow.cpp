@@ -19,7 +19,19 @@ QLayoutItem* TStatusFlow::takeAt(int index) {
     return index >= 0 && index < FItems.size() ? FItems.takeAt(index) : nullptr;
 }
 
-int TStatusFlow::heightForWidth(int width) const { return arrange(QRect(0, 0, width, 0), false); }
+int TStatusFlow::heightForWidth(int width) const {
+    const int arranged = arrange(QRect(0, 0, width, 0), false);
+    return width == FRowsWidth ? std::max(arranged, FRowsHeight) : arranged;
+}
+
+int TStatusFlow::rowsHeightAt(int width, int arranged) {
+    if (width != FRowsWidth) {
+        FRowsWidth = width;
+        FRowsHeight = 0;
+    }
+    FRowsHeight = std::max(FRowsHeight, arranged);
+    return FRowsHeight;
+}
 
 QSize TStatusFlow::sizeHint() const {
     // All in one row.
@@ -49,7 +61,7 @@ void TStatusFlow::setGeometry(const QRect& rect) {
     // The rows the labels take now are the least height the holder may
     // have; the status bar above it then gives them room.
     // A holder not yet given its width (a window still being built) says nothing.
-    const int height = arrange(rect, true);
+    const int height = rowsHeightAt(rect.width(), arrange(rect, true));
     QWidget* holder = parentWidget();
     if (holder && rect.width() >= minimumSize().width() && holder->minimumHeight() != height)
         holder->setMinimumHeight(height);

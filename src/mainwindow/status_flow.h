@@ -6,7 +6,10 @@
 // Lays the status bar's labels left to right, each as wide as its text, and
 // starts another row when the next one would not fit: a long range or
 // message never hides behind the next label, and the window's minimum width
-// stays that of its widest label, not of all of them side by side.
+// stays that of its widest label, not of all of them side by side. At one
+// width the rows never shrink: a text that wraps for a moment (a tool's
+// hint) would otherwise resize the canvas above on every change, and a
+// resized canvas repaints everything.
 class TStatusFlow : public QLayout {
 public:
     explicit TStatusFlow(QWidget* parent);
@@ -28,6 +31,12 @@ private:
     // Places the items in rows inside rect (only measures unless place);
     // returns the height the rows take.
     int arrange(const QRect& rect, bool place) const;
+
+    // The most height the placed rows took at FRowsWidth, given the rows
+    // just arranged; measuring alone (heightForWidth) never grows it.
+    int rowsHeightAt(int width, int arranged);
+    int FRowsWidth = -1;
+    int FRowsHeight = 0;
 
     QList<QLayoutItem*> FItems;
 };
