@@ -88,8 +88,10 @@ void TViewTransform::resetViewTransform() {
 
 TPointF screenToRealSnapped(const TViewTransform& view, TPointF screen,
                             TFunctionRef<std::optional<TPointF>(TPointF)> finder, bool ctrlHeld) {
-    if (const std::optional<TPointF> target = finder(screen); target && !ctrlHeld)
-        return *target;
+    // With Ctrl held no target is taken, so none is looked for.
+    if (!ctrlHeld)
+        if (const std::optional<TPointF> target = finder(screen))
+            return *target;
     return view.screenToReal(screen);
 }
 
