@@ -16,19 +16,83 @@
 #include "tools/editor_core.h"
 #include "tools/project_commands.h"
 
+#include <QDir>
 #include <QFileInfo>
-#include <QTemporaryDir>
 
+#include <cerrno>
+#include <csignal>
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <memory>
+#include <string>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
 
 namespace {
 
+// The files of a run (some gigabytes at a million shapes) lie in one folder
+// named after the process. It goes when the run ends or is interrupted, and
+// the folders of runs that were killed outright go when the next run starts.
+constexpr const char* kFolderPrefix = "tesvano-linear-files-";
+
+std::string gFolder;  // of this run, for the signal handler
+
+// Plain C calls, so the signal handler can use it as the run ends; the
+// folder holds files only.
+void removeFolder(const char* folder) {
+    if (DIR* dir = opendir(folder)) {
+        const int fd = dirfd(dir);
+        while (const dirent* entry = readdir(dir))
+            if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
+                unlinkat(fd, entry->d_name, 0);
+        closedir(dir);
+    }
+    rmdir(folder);
+}
+
+void removeFolderAndDie(int signal) {
+    removeFolder(gFolder.c_str());
+    std::signal(signal, SIG_DFL);
+    std::raise(signal);
+}
+
+void removeFoldersOfEndedRuns(const QDir& temp) {
+    const QString prefix = QLatin1String(kFolderPrefix);
+    for (const QString& name : temp.entryList({prefix + QLatin1Char('*')}, QDir::Dirs | QDir::NoDotAndDotDot)) {
+        bool number = false;
+        const pid_t pid = pid_t(name.mid(prefix.size()).toLongLong(&number));
+        if (number && pid > 0 && kill(pid, 0) != 0 && errno == ESRCH)
+            removeFolder(QFile::encodeName(temp.filePath(name)).constData());
+    }
+}
+
+// The folder of this run, made on first use.
+const QDir& runFolder() {
+    static const QDir folder = [] {
+        const QDir temp = QDir::temp();
+        removeFoldersOfEndedRuns(temp);
+        const QString name = QLatin1String(kFolderPrefix) + QString::number(getpid());
+        temp.mkpath(name);
+        gFolder = QFile::encodeName(temp.filePath(name)).toStdString();
+        for (const int signal : {SIGINT, SIGTERM, SIGHUP})
+            std::signal(signal, removeFolderAndDie);
+        return QDir(temp.filePath(name));
+    }();
+    return folder;
+}
+
 struct Sheet {
-    QTemporaryDir dir;
+    int shapes = 0;
     QString project;
     TShapeList doc;
+    // A file of this sheet's in the run's folder.
+    QString filePath(const QString& name) const {
+        return runFolder().filePath(QString::number(shapes) + QLatin1Char('-') + name);
+    }
 };
 
 Sheet& sheet(int shapes) {
@@ -36,7 +100,8 @@ Sheet& sheet(int shapes) {
     std::unique_ptr<Sheet>& s = made[shapes];
     if (!s) {
         s = std::make_unique<Sheet>();
-        s->project = s->dir.filePath(QStringLiteral("sheet.vekc"));
+        s->shapes = shapes;
+        s->project = s->filePath(QStringLiteral("sheet.vekc"));
         const double side = 1000.0 * std::sqrt(double(shapes) / 10000.0);
         TRandomGenerator rnd(2024);
         for (int i = 0; i < shapes; ++i)
@@ -103,7 +168,7 @@ void BM_DuplicateCheck(benchmark::State& state) {
 
 void BM_Save(benchmark::State& state) {
     Sheet& s = sheet(int(state.range(0)));
-    const QString path = s.dir.filePath(QStringLiteral("saved.vekc"));
+    const QString path = s.filePath(QStringLiteral("saved.vekc"));
     for (auto _ : state)
         saveProject(path, s.doc, {});
     state.counters["MB"] = double(QFileInfo(path).size()) / 1e6;
@@ -117,7 +182,7 @@ void exportAs(benchmark::State& state, const QString& format, bool r14) {
     options.holesAsDots = false;  // holes as their outlines, the larger output
     options.strokeDash = true;
     options.useDXFR14 = r14;
-    const QString path = s.dir.filePath(QStringLiteral("export.") + format.toLower());
+    const QString path = s.filePath(QStringLiteral("export.") + format.toLower());
     for (auto _ : state)
         benchmark::DoNotOptimize(exportAsSVGorDXF(s.doc, palette, options, path, false, format));
     state.counters["MB"] = double(QFileInfo(path).size()) / 1e6;
@@ -151,4 +216,9 @@ BENCHMARK(BM_ExportDxfR12)->Apply(sizes);
 
 }  // namespace
 
-int main(int argc, char** argv) { return runBenchmarks(argc, argv); }
+int main(int argc, char** argv) {
+    return runBenchmarks(argc, argv, {}, [] {
+        if (!gFolder.empty())
+            removeFolder(gFolder.c_str());
+    });
+}
