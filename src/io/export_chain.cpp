@@ -16,9 +16,9 @@ namespace {
 
 // Ends closer than this join (strictly).
 constexpr float kChainTolerance = 0.2f;
-// Grid cells wider than the tolerance, so every end within it lies in the
-// 3 × 3 cells around a point, rounding of the cell division included.
-constexpr double kCellSize = 0.25;
+// Grid cells wider than the reach of a search, so that it looks into at
+// most 2 × 2 cells, and most often into one.
+constexpr double kCellSize = 0.5;
 
 bool isChainKind(const TVek_Path& s) {
     const QString& k = s.ShapeType();
@@ -55,31 +55,38 @@ namespace {
 
 std::size_t cellHash(std::uint64_t key) { return std::size_t((key * 0x9E3779B97F4A7C15ull) >> 20); }
 
+// How far around a point the cells searched reach: the tolerance and a
+// margin for the rounding of the distance.
+constexpr double kSearchReach = double(kChainTolerance) + 0.01;
+
 }  // namespace
 
-std::int64_t TChainList::cellOf(float v) {
+std::int64_t TChainList::cellOf(double v) {
     if (!std::isfinite(v))
         return 0;
     // Far-away coordinates share the outermost cells; the distance test
     // still decides.
     constexpr double kLimit = 1 << 30;
-    return std::int64_t(std::clamp(std::floor(double(v) / kCellSize), -kLimit, kLimit));
+    return std::int64_t(std::clamp(std::floor(v / kCellSize), -kLimit, kLimit));
 }
 
-TChainList::TChainList(std::span<const TVek_Path* const> shapes)
-    : FShapes(shapes), FTurned(FShapes.size()), FAlive(FShapes.size(), 1), FVisited(FShapes.size(), 0),
-      FRemaining(int(FShapes.size())) {
+TChainList::TShape TChainList::TShape::of(const TVek_Path& s) {
+    return {&s, isChainKind(s), s.StartPt(), s.EndPt(), s.PalletIndex(), s.Color(), s.Thickness(), s.Dash()};
+}
+
+TChainList::TChainList(std::span<const TShape> shapes)
+    : FShapes(shapes.begin(), shapes.end()), FTurned(FShapes.size()), FAlive(FShapes.size(), 1),
+      FVisited(FShapes.size(), 0), FRemaining(int(FShapes.size())) {
     FEnds.reserve(2 * FShapes.size());
     for (int i = 0; i < int(FShapes.size()); ++i) {
-        const TVek_Path& s = *FShapes[i];
-        if (!isChainKind(s))
+        const TShape& s = FShapes[i];
+        if (!s.chains)
             continue;
-        const std::uint64_t a = cellKey(cellOf(s.StartPt().x), cellOf(s.StartPt().y));
-        const std::uint64_t b = cellKey(cellOf(s.EndPt().x), cellOf(s.EndPt().y));
-        const TJoinable joinable = joinableOf(s);
-        FEnds.push_back({a, i, joinable});
+        const std::uint64_t a = cellKey(cellOf(s.start.x), cellOf(s.start.y));
+        const std::uint64_t b = cellKey(cellOf(s.end.x), cellOf(s.end.y));
+        FEnds.push_back({a, i, s});
         if (b != a)
-            FEnds.push_back({b, i, joinable});
+            FEnds.push_back({b, i, s});
     }
     std::sort(FEnds.begin(), FEnds.end());
     std::size_t runs = 0;
@@ -130,24 +137,21 @@ std::vector<std::unique_ptr<TVek_Path>> TChainList::takeTurned() {
     return turned;
 }
 
-TChainList::TJoinable TChainList::joinableOf(const TVek_Path& s) {
-    return {s.StartPt(), s.EndPt(), s.PalletIndex(), s.Color(), s.Thickness(), s.Dash()};
-}
-
-std::optional<int> TChainList::firstTouching(TPointF p, const TVek_Path& shape, bool skipVisited, int self) const {
-    const std::int64_t cx = cellOf(p.x), cy = cellOf(p.y);
-    const TJoinable like = joinableOf(shape);
+std::optional<int> TChainList::firstTouching(TPointF p, const TShape& like, bool skipVisited, int self) const {
+    // Only the cells the tolerance around p reaches: one to four.
+    const std::int64_t x0 = cellOf(double(p.x) - kSearchReach), x1 = cellOf(double(p.x) + kSearchReach);
+    const std::int64_t y0 = cellOf(double(p.y) - kSearchReach), y1 = cellOf(double(p.y) + kSearchReach);
     int best = -1;
-    for (std::int64_t dx = -1; dx <= 1; ++dx) {
-        for (std::int64_t dy = -1; dy <= 1; ++dy) {
-            const auto [from, to] = cellRange(cellKey(cx + dx, cy + dy));
+    for (std::int64_t cx = x0; cx <= x1; ++cx) {
+        for (std::int64_t cy = y0; cy <= y1; ++cy) {
+            const auto [from, to] = cellRange(cellKey(cx, cy));
             for (int e = from; e < to; ++e) {
                 const int i = FEnds[e].position;
                 if (best >= 0 && i >= best)
                     break;  // ascending in a cell: the rest come later in the list
                 if (!FAlive[i] || i == self || (skipVisited && FVisited[i] == FWalk))
                     continue;
-                const TJoinable& s = FEnds[e].shape;
+                const TShape& s = FEnds[e].shape;
                 if (!like.joins(s))
                     continue;
                 if (distanceBetween(s.start, p) < kChainTolerance || distanceBetween(s.end, p) < kChainTolerance)
@@ -158,33 +162,36 @@ std::optional<int> TChainList::firstTouching(TPointF p, const TVek_Path& shape, 
     return best >= 0 ? std::optional<int>(best) : std::nullopt;
 }
 
-TVek_Path& TChainList::turnable(int position) {
+void TChainList::turn(int position) {
     if (!FTurned[position])
-        FTurned[position] = std::make_unique<TVek_Path>(*FShapes[position]);
-    return *FTurned[position];
+        FTurned[position] = std::make_unique<TVek_Path>(*FShapes[position].shape);
+    TVek_Path& copy = *FTurned[position];
+    copy.reversePath();
+    FShapes[position].start = copy.StartPt();
+    FShapes[position].end = copy.EndPt();
 }
 
 void TChainList::endAt(int position, TPointF p) {
-    const TVek_Path& s = at(position);
-    if (distanceBetween(s.EndPt(), p) > distanceBetween(s.StartPt(), p))
-        turnable(position).reversePath();
+    const TShape& s = FShapes[position];
+    if (distanceBetween(s.end, p) > distanceBetween(s.start, p))
+        turn(position);
 }
 
 void TChainList::startAt(int position, TPointF p) {
-    const TVek_Path& s = at(position);
-    if (distanceBetween(s.StartPt(), p) > distanceBetween(s.EndPt(), p))
-        turnable(position).reversePath();
+    const TShape& s = FShapes[position];
+    if (distanceBetween(s.start, p) > distanceBetween(s.end, p))
+        turn(position);
 }
 
 int TChainList::findChainStart(int position) {
-    if (!isChainKind(at(position)))
+    if (!FShapes[position].chains)
         return position;
     ++FWalk;
     FVisited[position] = FWalk;
     int current = position;
     while (true) {
-        const TPointF start = at(current).StartPt();
-        const std::optional<int> before = firstTouching(start, at(current), true, -1);
+        const TPointF start = FShapes[current].start;
+        const std::optional<int> before = firstTouching(start, FShapes[current], true, -1);
         if (!before)
             return current;
         endAt(*before, start);
@@ -194,10 +201,10 @@ int TChainList::findChainStart(int position) {
 }
 
 std::optional<int> TChainList::findNextChainPath(int position) {
-    if (!isChainKind(at(position)))
+    if (!FShapes[position].chains)
         return std::nullopt;
-    const TPointF end = at(position).EndPt();
-    const std::optional<int> next = firstTouching(end, at(position), false, position);
+    const TPointF end = FShapes[position].end;
+    const std::optional<int> next = firstTouching(end, FShapes[position], false, position);
     if (next)
         startAt(*next, end);
     return next;
@@ -205,15 +212,34 @@ std::optional<int> TChainList::findNextChainPath(int position) {
 
 // ---- The plan -----------------------------------------------------------------
 
+namespace {
+
+// Shapes read this far ahead of the one in hand.
+constexpr int kPrefetchAhead = 8;
+
+}  // namespace
+
 TExportPlan planExport(const TShapeList& document, const TPalletList& palette, const TExportOptions& options) {
     TExportPlan plan;
-    std::vector<const TVek_Path*> exported;
-    exported.reserve(std::size_t(document.count()));
-    // The groups in the order they first appear in the whole document, found
-    // in the same pass: a search of the groups seen so far for every shape
-    // grows with shapes times groups.
+    const int n = document.count();
+    // One pass over the document reads all the plan needs of each shape:
+    // whether it goes out, its box and arrow heads, its list and its chain
+    // record. The groups are numbered in the order they first appear in the
+    // whole document, found in the same pass: a search of the groups seen so
+    // far for every shape grows with shapes times groups.
     std::unordered_map<int, std::size_t> listOfGroup;
-    for (int index = 0; index < document.count(); ++index) {
+    std::vector<std::size_t> listOf;
+    std::vector<TChainList::TShape> listed;
+    listOf.reserve(std::size_t(n));
+    listed.reserve(std::size_t(n));
+    bool boxSeen = false;
+    TRectF box;
+    // Arrow heads reach past their line: the picture holds them whole. They
+    // widen the box once every shape's box is in, in the order met.
+    std::vector<TPointF> headEnds;
+    for (int index = 0; index < n; ++index) {
+        if (index + kPrefetchAhead < n)
+            prefetchShape(&document.at(index + kPrefetchAhead));
         const TVek_Path& s = document.at(index);
         if (s.GroupID() > 0)
             listOfGroup.try_emplace(s.GroupID(), listOfGroup.size());
@@ -225,57 +251,65 @@ TExportPlan planExport(const TShapeList& document, const TPalletList& palette, c
             continue;
         if (options.onlySelected && !options.onlySelected->contains(document.keyAt(index)))
             continue;
-        exported.push_back(&s);
-    }
-    plan.bounds = getBoundaryOfPaths(std::span<const TVek_Path* const>(exported));
-    // Arrow heads reach past their line: the picture holds them whole.
-    for (const TVek_Path* s : exported)
-        for (const TArrowHead& h : arrowHeadsOf(*s))
-            for (const TPointF p : {h.arm1, h.arm2}) {
-                plan.bounds.left = std::min(plan.bounds.left, p.x);
-                plan.bounds.top = std::min(plan.bounds.top, p.y);
-                plan.bounds.right = std::max(plan.bounds.right, p.x);
-                plan.bounds.bottom = std::max(plan.bounds.bottom, p.y);
+        if (const std::optional<TRectF> extent = document.extentAt(index)) {
+            if (!boxSeen) {
+                box = *extent;
+                boxSeen = true;
+            } else {
+                box.left = std::min(box.left, extent->left);
+                box.top = std::min(box.top, extent->top);
+                box.right = std::max(box.right, extent->right);
+                box.bottom = std::max(box.bottom, extent->bottom);
             }
+        }
+        for (const TArrowHead& h : arrowHeadsOf(s)) {
+            headEnds.push_back(h.arm1);
+            headEnds.push_back(h.arm2);
+        }
+        // Shapes that are left out by kind still widened the bounds; they
+        // never join a chain.
+        if ((s.ShapeType() == shape_kind::Other && !options.withTemplates)
+            || ((s.ShapeType() == shape_kind::Text || s.IsDimensionLine()) && !options.withText))
+            continue;
+        listOf.push_back(s.GroupID() > 0 ? listOfGroup.at(s.GroupID()) : std::size_t(-1));
+        listed.push_back(TChainList::TShape::of(s));
+    }
+    plan.bounds = box;
+    for (const TPointF p : headEnds) {
+        plan.bounds.left = std::min(plan.bounds.left, p.x);
+        plan.bounds.top = std::min(plan.bounds.top, p.y);
+        plan.bounds.right = std::max(plan.bounds.right, p.x);
+        plan.bounds.bottom = std::max(plan.bounds.bottom, p.y);
+    }
 
     // One list per group, in the order the groups first appear in the
     // document, then the shapes without a group: all lists lie one after
-    // the other in one array, placed by counting. Shapes that are
-    // left out by kind still widened the bounds; they never join a chain.
+    // the other in one array, placed by counting.
     const std::size_t groupCount = listOfGroup.size();
-    std::vector<std::size_t> listOf;
-    listOf.reserve(exported.size());
     std::vector<std::size_t> listStart(groupCount + 2, 0);
-    for (const TVek_Path*& s : exported) {
-        if ((s->ShapeType() == shape_kind::Other && !options.withTemplates)
-            || ((s->ShapeType() == shape_kind::Text || s->IsDimensionLine()) && !options.withText)) {
-            s = nullptr;
-            continue;
-        }
-        const std::size_t list = s->GroupID() > 0 ? listOfGroup.at(s->GroupID()) : groupCount;
-        listOf.push_back(list);
+    for (std::size_t& list : listOf) {
+        if (list == std::size_t(-1))
+            list = groupCount;
         ++listStart[list + 1];
     }
     for (std::size_t l = 1; l < listStart.size(); ++l)
         listStart[l] += listStart[l - 1];
-    const std::size_t listed = listStart.back();
     // The shapes in list order; only pieces turned round are copied.
-    std::vector<const TVek_Path*> order(listed, nullptr);
+    std::vector<TChainList::TShape> order(listed.size());
     {
         std::vector<std::size_t> next(listStart.begin(), listStart.end() - 1);
-        std::size_t k = 0;
-        for (const TVek_Path* s : exported)
-            if (s)
-                order[next[listOf[k++]]++] = s;
+        for (std::size_t k = 0; k < listed.size(); ++k)
+            order[next[listOf[k]]++] = listed[k];
     }
+    listed = {};
 
     // Pieces in output order; items as ranges until the array stops moving.
-    plan.pieces.reserve(listed);
+    plan.pieces.reserve(order.size());
     std::vector<std::pair<std::size_t, std::size_t>> ranges;
     for (std::size_t l = 0; l + 1 < listStart.size(); ++l) {
         if (listStart[l + 1] == listStart[l])
             continue;
-        TChainList L(std::span<const TVek_Path* const>(order).subspan(listStart[l], listStart[l + 1] - listStart[l]));
+        TChainList L(std::span<const TChainList::TShape>(order).subspan(listStart[l], listStart[l + 1] - listStart[l]));
         std::optional<int> next;
         std::size_t chainStart = plan.pieces.size();
         bool inChain = false;
@@ -283,7 +317,7 @@ TExportPlan planExport(const TShapeList& document, const TPalletList& palette, c
             const int current = next ? *next : L.findChainStart(L.first());
             next = L.findNextChainPath(current);
             ++plan.count;
-            if ((!inChain && !next) || !isChainKind(L.at(current))) {
+            if ((!inChain && !next) || !L.chains(current)) {
                 ranges.emplace_back(plan.pieces.size(), 1);
                 plan.pieces.push_back(&L.take(current));
                 continue;

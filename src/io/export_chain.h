@@ -122,21 +122,52 @@ std::vector<TArrowHead> arrowHeadsOf(const TVek_Path& shape);
 // Both shapes have the same colour, thickness and dash.
 bool hasSameStroke(const TVek_Path& a, const TVek_Path& b);
 
+// Asks the processor for a shape's record ahead of its use: a large
+// drawing's shapes lie far apart in memory, and a walk through them in order
+// would otherwise wait for each one in turn.
+inline void prefetchShape(const TVek_Path* shape) {
+#if defined(__GNUC__) || defined(__clang__)
+    const char* at = reinterpret_cast<const char*>(shape);
+    for (std::size_t line = 0; line < sizeof(TVek_Path); line += 64)
+        __builtin_prefetch(at + line);
+#else
+    (void)shape;
+#endif
+}
+
 // The working list of one group: the shapes still to write, in document
 // order. Chains find their neighbours through a grid of end points, and the
 // first shape in list order wins, as a walk down the list would choose.
 class TChainList {
 public:
+    // A shape of the list with what chaining asks of it, read once: the
+    // list then decides without going back to the shape.
+    struct TShape {
+        const TVek_Path* shape = nullptr;
+        bool chains = false;  // a LINE, BEZIER or ARC
+        TPointF start, end;
+        int pallet = 0;
+        TAlphaColor colour = 0;
+        float thickness = 0.0f;
+        TStrokeDash dash = TStrokeDash::Solid;
+        static TShape of(const TVek_Path& s);
+        bool joins(const TShape& o) const {
+            return pallet == o.pallet && colour == o.colour && thickness == o.thickness && dash == o.dash;
+        }
+    };
+
     // The shapes stay where they are: a piece that must be turned round is
     // copied first, and the list keeps the copies until takeTurned().
-    explicit TChainList(std::span<const TVek_Path* const> shapes);
+    explicit TChainList(std::span<const TShape> shapes);
 
     bool isEmpty() const { return FRemaining == 0; }
     // Position of the first shape still in the list.
     int first() const;
     const TVek_Path& at(int position) const {
-        return FTurned[position] ? *FTurned[position] : *FShapes[position];
+        return FTurned[position] ? *FTurned[position] : *FShapes[position].shape;
     }
+    // The shape at position is a LINE, BEZIER or ARC.
+    bool chains(int position) const { return FShapes[position].chains; }
     // Leaves the shape out of the list; the piece stays where it lies.
     const TVek_Path& take(int position);
     // The copies turned round so far; the pieces taken stay valid.
@@ -157,20 +188,20 @@ public:
 private:
     // The first shape in list order, other than the excluded ones, that can
     // join `shape` at point p.
-    std::optional<int> firstTouching(TPointF p, const TVek_Path& shape, bool skipVisited, int self) const;
+    std::optional<int> firstTouching(TPointF p, const TShape& shape, bool skipVisited, int self) const;
     // Turns the shape round when its end is farther from p than its start.
     void endAt(int position, TPointF p);
     void startAt(int position, TPointF p);
+    void turn(int position);
     static std::uint64_t cellKey(std::int64_t cx, std::int64_t cy) {
         return (std::uint64_t(cx) << 32) ^ (std::uint64_t(cy) & 0xFFFFFFFFu);
     }
-    static std::int64_t cellOf(float v);
+    static std::int64_t cellOf(double v);
     // The entries of FEnds in the cell, as a range of positions.
     std::pair<int, int> cellRange(std::uint64_t key) const;
 
-    TVek_Path& turnable(int position);
-
-    std::span<const TVek_Path* const> FShapes;
+    // The shapes' records; a turned shape's ends follow its copy.
+    std::vector<TShape> FShapes;
     std::vector<std::unique_ptr<TVek_Path>> FTurned;  // the copies of pieces turned round
     std::vector<char> FAlive;
     // Shapes taken by the current walk back: those whose stamp is FWalk.
@@ -180,25 +211,12 @@ private:
     int FRemaining = 0;
     // End points of the chainable shapes as (cell, position), sorted, and
     // an open-addressed table from a cell to its run in them; turning a
-    // shape round keeps its two end points, so neither ever changes.
-    // What deciding whether a shape joins needs, kept beside its cell so a
-    // search touches no shape it does not choose: a large drawing's shapes
-    // lie far apart in memory.
-    struct TJoinable {
-        TPointF start, end;  // either order: turning round keeps both
-        int pallet = 0;
-        TAlphaColor colour = 0;
-        float thickness = 0.0f;
-        TStrokeDash dash = TStrokeDash::Solid;
-        bool joins(const TJoinable& o) const {
-            return pallet == o.pallet && colour == o.colour && thickness == o.thickness && dash == o.dash;
-        }
-    };
-    static TJoinable joinableOf(const TVek_Path& s);
+    // shape round keeps its two end points, so neither ever changes. The
+    // record is kept beside its cell so a search touches no other memory.
     struct TCellEnd {
         std::uint64_t key;
         int position;
-        TJoinable shape;
+        TShape shape;
         bool operator<(const TCellEnd& o) const { return key != o.key ? key < o.key : position < o.position; }
     };
     std::vector<TCellEnd> FEnds;
