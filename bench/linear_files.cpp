@@ -28,6 +28,7 @@
 #include <string>
 
 #include <dirent.h>
+#include <sys/resource.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
@@ -121,9 +122,24 @@ void perShape(benchmark::State& state) {
                                                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
+// Page faults of the whole process (reading threads included): memory
+// taken fresh from the system costs one each 4 KiB, a cost that the time
+// of a warm small drawing hides.
+long minorFaults() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
+}
+
+void faultsPerShape(benchmark::State& state, long before) {
+    state.counters["faults_per_shape"] =
+        double(minorFaults() - before) / (double(state.range(0)) * double(state.iterations()));
+}
+
 void BM_Open(benchmark::State& state) {
     Sheet& s = sheet(int(state.range(0)));
     QuietWindow window;
+    const long faults = minorFaults();
     for (auto _ : state) {
         auto core = std::make_unique<TEditorCore>(window);
         {
@@ -134,6 +150,7 @@ void BM_Open(benchmark::State& state) {
         core.reset();
         state.ResumeTiming();
     }
+    faultsPerShape(state, faults);
     perShape(state);
 }
 
@@ -145,12 +162,14 @@ void BM_ReadFile(benchmark::State& state) {
     TProjectReadContext context;
     context.irons = &benchdrawing::irons();
     context.pallet = &pallet;
+    const long faults = minorFaults();
     for (auto _ : state) {
         TProject read = loadProjectFile(s.project, context);
         state.PauseTiming();
         read = TProject();
         state.ResumeTiming();
     }
+    faultsPerShape(state, faults);
     perShape(state);
 }
 

@@ -48,6 +48,12 @@ TMappedFile::TMappedFile(const QString& path, std::size_t padding) {
             // reads as zeros whatever the content's length.
             void* area = ::mmap(nullptr, whole, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
             if (area != MAP_FAILED) {
+#ifdef MADV_HUGEPAGE
+                // In large pages where the system gives them: the copy then
+                // takes one fault per 2 MiB instead of one per 4 KiB, and
+                // those faults cost more than the copying itself.
+                ::madvise(area, whole, MADV_HUGEPAGE);
+#endif
                 // A constructor that throws runs no destructor.
                 auto fail = [&](const QString& reason) {
                     ::munmap(area, whole);

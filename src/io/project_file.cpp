@@ -398,7 +398,9 @@ public:
     void upTo(const char* here) {
         if (!from_ || here <= from_ || here > end_)
             return;
-        const std::uintptr_t page = std::uintptr_t(sysconf(_SC_PAGESIZE));
+        // Whole large pages, which the file's memory may be made of: a
+        // release that cuts into one splits it.
+        const std::uintptr_t page = std::max(std::uintptr_t(sysconf(_SC_PAGESIZE)), kLargePage);
         const std::uintptr_t first = (std::uintptr_t(from_) + page - 1) / page * page;
         // A margin: the parser may look at the bytes just before where it stands.
         const std::uintptr_t last = (std::uintptr_t(here) - 4096) / page * page;
@@ -411,6 +413,7 @@ public:
     }
 private:
     static constexpr std::uintptr_t kReleaseStep = std::uintptr_t(4) << 20;
+    static constexpr std::uintptr_t kLargePage = std::uintptr_t(2) << 20;
     const char* from_ = nullptr;
     const char* end_ = nullptr;
 };
