@@ -183,13 +183,16 @@ void writeDxfDocument(const TExportPlan& plan, const TExportOptions& options,
         // first pass learns them without writing any entity, so the
         // entities go on as they are made instead of being held whole.
         TDXFR14Writer tables(TDXFR14Writer::TContent::TablesOnly);
-        for (const TExportItem& item : plan.items)
+        for (const TExportItem& item : plan.items) {
+            plan.prefetchAfter(item);
             for (const TVek_Path& piece : item.pieces)
                 addToDXF(piece, nullptr, &tables, options.holesAsDots, options.dotRadius, layer, options.dxfInvertY);
+        }
         tables.writeHead(put);
         TDXFR14Writer writer;
         for (const TExportItem& item : plan.items) {
             itemWritten();
+            plan.prefetchAfter(item);
             for (const TVek_Path& piece : item.pieces)
                 addToDXF(piece, nullptr, &writer, options.holesAsDots, options.dotRadius, layer, options.dxfInvertY);
             if (writer.entityBytesHeld() >= kPieceSize)
@@ -203,6 +206,7 @@ void writeDxfDocument(const TExportPlan& plan, const TExportOptions& options,
     writeDXFHeader(text);
     for (const TExportItem& item : plan.items) {
         itemWritten();
+        plan.prefetchAfter(item);
         for (const TVek_Path& piece : item.pieces) {
             addToDXF(piece, &text, nullptr, options.holesAsDots, options.dotRadius, layer, options.dxfInvertY);
             if (text.size() >= kPieceSize) {

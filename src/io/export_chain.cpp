@@ -103,20 +103,34 @@ TChainList::TChainList(std::span<const TShape> shapes)
         std::size_t slot = cellHash(FEnds[e].key) & (slots - 1);
         while (FCells[slot].begin >= 0)
             slot = (slot + 1) & (slots - 1);
-        FCells[slot] = {FEnds[e].key, int(e), int(end)};
+        FCells[slot] = {FEnds[e].key, int(e), int(end), FEnds[e].position};
         e = end;
     }
 }
 
-std::pair<int, int> TChainList::cellRange(std::uint64_t key) const {
+std::size_t TChainList::slotOf(std::uint64_t key) const { return cellHash(key) & (FCells.size() - 1); }
+
+const TChainList::TCellRun* TChainList::cellRun(std::uint64_t key) const {
     const std::size_t mask = FCells.size() - 1;
-    for (std::size_t slot = cellHash(key) & mask;; slot = (slot + 1) & mask) {
+    for (std::size_t slot = slotOf(key);; slot = (slot + 1) & mask) {
         const TCellRun& run = FCells[slot];
         if (run.begin < 0)
-            return {0, 0};
+            return nullptr;
         if (run.key == key)
-            return {run.begin, run.end};
+            return &run;
     }
+}
+
+void TChainList::prefetchSearches(int position) const {
+#if defined(__GNUC__) || defined(__clang__)
+    const TShape& s = FShapes[position];
+    if (!s.chains)
+        return;
+    __builtin_prefetch(&FCells[slotOf(cellKey(cellOf(s.start.x), cellOf(s.start.y)))]);
+    __builtin_prefetch(&FCells[slotOf(cellKey(cellOf(s.end.x), cellOf(s.end.y)))]);
+#else
+    (void)position;
+#endif
 }
 
 int TChainList::first() const { return FFirst; }
@@ -144,8 +158,15 @@ std::optional<int> TChainList::firstTouching(TPointF p, const TShape& like, bool
     int best = -1;
     for (std::int64_t cx = x0; cx <= x1; ++cx) {
         for (std::int64_t cy = y0; cy <= y1; ++cy) {
-            const auto [from, to] = cellRange(cellKey(cx, cy));
-            for (int e = from; e < to; ++e) {
+            const TCellRun* run = cellRun(cellKey(cx, cy));
+            if (!run)
+                continue;
+            if (run->end - run->begin == 1) {
+                const int i = run->firstPosition;
+                if ((best >= 0 && i >= best) || !FAlive[i] || i == self || (skipVisited && FVisited[i] == FWalk))
+                    continue;
+            }
+            for (int e = run->begin; e < run->end; ++e) {
                 const int i = FEnds[e].position;
                 if (best >= 0 && i >= best)
                     break;  // ascending in a cell: the rest come later in the list
@@ -218,6 +239,13 @@ namespace {
 constexpr int kPrefetchAhead = 8;
 
 }  // namespace
+
+void TExportPlan::prefetchAfter(const TExportItem& item) const {
+    const std::size_t from = std::size_t(item.pieces.data() - pieces.data()) + kPrefetchAhead;
+    const std::size_t to = std::min(pieces.size(), from + item.pieces.size());
+    for (std::size_t k = from; k < to; ++k)
+        prefetchShape(pieces[k]);
+}
 
 TExportPlan planExport(const TShapeList& document, const TPalletList& palette, const TExportOptions& options) {
     TExportPlan plan;
@@ -314,6 +342,8 @@ TExportPlan planExport(const TShapeList& document, const TPalletList& palette, c
         std::size_t chainStart = plan.pieces.size();
         bool inChain = false;
         while (!L.isEmpty()) {
+            if (L.first() + kPrefetchAhead < int(L.size()))
+                L.prefetchSearches(L.first() + kPrefetchAhead);
             const int current = next ? *next : L.findChainStart(L.first());
             next = L.findNextChainPath(current);
             ++plan.count;

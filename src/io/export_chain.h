@@ -79,6 +79,7 @@ public:
     const TVek_Path& back() const { return *FPieces.back(); }
     iterator begin() const { return iterator(FPieces.data()); }
     iterator end() const { return iterator(FPieces.data() + FPieces.size()); }
+    const TVek_Path* const* data() const { return FPieces.data(); }
 
 private:
     std::span<const TVek_Path* const> FPieces;
@@ -107,6 +108,10 @@ struct TExportPlan {
     std::vector<std::unique_ptr<TVek_Path>> turned;  // the pieces a chain turned round
     std::vector<TExportItem> items;
     int count = 0;  // shapes written, chain pieces one by one
+
+    // Asks for the pieces a few places after the item's, each once over a
+    // walk through the items in order: writers call it as they reach an item.
+    void prefetchAfter(const TExportItem& item) const;
 };
 
 // One arrow head as the canvas and the print draw it: two arms from the tip.
@@ -161,6 +166,7 @@ public:
     explicit TChainList(std::span<const TShape> shapes);
 
     bool isEmpty() const { return FRemaining == 0; }
+    int size() const { return int(FShapes.size()); }
     // Position of the first shape still in the list.
     int first() const;
     const TVek_Path& at(int position) const {
@@ -184,6 +190,9 @@ public:
     // with an end closer than 0.2 mm to that end, turned round to start
     // there when needed; nothing when there is none.
     std::optional<int> findNextChainPath(int position);
+    // Asks for the grid cells the searches from the shape at position will
+    // look into first, ahead of them.
+    void prefetchSearches(int position) const;
 
 private:
     // The first shape in list order, other than the excluded ones, that can
@@ -197,8 +206,6 @@ private:
         return (std::uint64_t(cx) << 32) ^ (std::uint64_t(cy) & 0xFFFFFFFFu);
     }
     static std::int64_t cellOf(double v);
-    // The entries of FEnds in the cell, as a range of positions.
-    std::pair<int, int> cellRange(std::uint64_t key) const;
 
     // The shapes' records; a turned shape's ends follow its copy.
     std::vector<TShape> FShapes;
@@ -220,11 +227,17 @@ private:
         bool operator<(const TCellEnd& o) const { return key != o.key ? key < o.key : position < o.position; }
     };
     std::vector<TCellEnd> FEnds;
+    // A run also names its first shape: a search from the only end in its
+    // cell (most ends lie alone) decides without reading the run.
     struct TCellRun {
         std::uint64_t key = 0;
         int begin = -1;  // -1: an empty slot
         int end = 0;
+        int firstPosition = 0;
     };
+    std::size_t slotOf(std::uint64_t key) const;
+    // The run of FEnds in the cell; none when the cell is empty.
+    const TCellRun* cellRun(std::uint64_t key) const;
     std::vector<TCellRun> FCells;
 };
 

@@ -290,6 +290,7 @@ void writeSvgDocument(const TExportPlan& plan, const TExportOptions& options, TF
     for (const TExportItem& item : plan.items) {
         if (progress && ++written % kItemsPerReport == 0)
             progress->report(double(written) / double(plan.items.size()));
+        plan.prefetchAfter(item);
         if (!item.isChain()) {
             const TVek_Path& shape = item.pieces.front();
             addShapeToSVG(xml, shape, options.holesAsDots, options.dotRadius, lookOf(shape));
