@@ -155,6 +155,26 @@ TEST(ExportChain, TouchingShapesJoinAsTheWalkFindsThem) {
     }
 }
 
+// The ends are found through a grid: a pair just within the tolerance joins
+// and a pair just beyond it does not, wherever the pair lies against the
+// cells (across a cell edge in x, in y or both, about zero, far out).
+TEST(ExportChain, EndsJoinWithinTheToleranceWhereverTheyLie) {
+    for (const float base : {0.0f, -1.0f, 1000.0f, -25000.0f}) {
+        for (int step = 0; step <= 40; ++step) {
+            const float t = base + 0.05f * float(step);
+            const TPointF meet(t, t);
+            for (const TPointF off : {TPointF(0.12f, -0.12f), TPointF(-0.12f, 0.12f), TPointF(0.19f, 0.0f),
+                                      TPointF(0.0f, -0.19f)}) {
+                const TShapeList near = documentOf({black(line({t - 10, t}, meet)), black(line(meet + off, {t + 10, t}))});
+                EXPECT_EQ(planExport(near, TPalletList(), {}).items.size(), 1u) << t << " " << off.x << "," << off.y;
+            }
+            const TShapeList far =
+                documentOf({black(line({t - 10, t}, meet)), black(line(meet + TPointF(0.15f, 0.15f), {t + 10, t}))});
+            EXPECT_EQ(planExport(far, TPalletList(), {}).items.size(), 2u) << t;
+        }
+    }
+}
+
 TEST(ExportChain, ChainsAreStrokedInHexLoneShapesByName) {
     const Exported chain = exportOf(documentOf({black(line({0, 0}, {10, 0})), black(line({10, 0}, {10, 5}))}));
     ASSERT_EQ(chain.elements.size(), 1u);
