@@ -40,6 +40,12 @@ function(tesvano_tests name)
     target_compile_definitions(test_${name} PRIVATE TESVANO_TEST_WIDGETS)
   endif()
   target_compile_definitions(test_${name} PRIVATE TESVANO_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/${name}/data")
+  if(TESVANO_UNITY)
+    # Each test file parses gtest and Qt before its own few hundred lines:
+    # batching pays even more here than in the libraries. File-local names
+    # must then differ between a folder's test files.
+    set_target_properties(test_${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+  endif()
   gtest_discover_tests(test_${name}
     DISCOVERY_TIMEOUT 120
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")

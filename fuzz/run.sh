@@ -3,23 +3,21 @@
 # UndefinedBehaviorSanitizer, replays the inputs of earlier findings, then
 # fuzzes every target for SECONDS seconds (default 20), seeded from the test
 # fixtures (tests/*/data) and fuzz/seeds. Only the libraries without widgets
-# that the readers need are built.
+# that the readers need are built, in the build folder the tests share
+# (scripts/sanitized-build.sh).
 #
-# A finding fails the run; its input is left in build/fuzz/findings/<target>/.
+# A finding fails the run; its input is left in build/sanitize/findings/<target>/.
 # Add it to fuzz/regressions/<target>/ with the fix: every run replays those.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-20}
-build=${FUZZ_BUILD_DIR:-build/fuzz}
+source scripts/sanitized-build.sh
+build=$(sanitized_build_dir)
 jobs=${FUZZ_JOBS:-$(nproc)}
 
-# libFuzzer comes with Clang's runtime libraries.
-bash scripts/install-deps.sh clang libclang-rt-14-dev
-
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ \
-      -DTESVANO_TESTS=OFF -DTESVANO_FUZZ=ON -DTESVANO_UNITY=ON \
-      -DCMAKE_CXX_FLAGS_DEBUG="-g1" -DCMAKE_CXX_FLAGS="-O1 -fno-omit-frame-pointer -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined" \
-      -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" >/dev/null
+# The build the tests use: only the reader libraries and the targets are built
+# here, and nothing when the tests were built already.
+sanitized_configure "$build"
 cmake --build "$build" -j "$jobs" --target fuzz_all
 
 # Seeds of each target: fixture folders and hand-made inputs.

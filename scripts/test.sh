@@ -3,10 +3,10 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
-build=${BUILD_DIR:-build/test}
+source scripts/sanitized-build.sh
+build=$(sanitized_build_dir)
 jobs=$(nproc)
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTESVANO_SANITIZE=ON -DTESVANO_TESTS=ON -DTESVANO_UNITY=ON \
-      -DCMAKE_CXX_FLAGS="-O1" -DCMAKE_CXX_FLAGS_DEBUG="-g1" >/dev/null
+sanitized_configure "$build"
 cmake --build "$build" -j "$jobs"
 export QT_QPA_PLATFORM=offscreen
 # Allocations that system libraries keep until exit are not our leaks.
