@@ -25,6 +25,18 @@ function(tesvano_library name)
   endif()
 endfunction()
 
+# The system headers nearly every test file parses before its own few hundred
+# lines; precompiled once per test program when TESVANO_PCH is on. (Test files
+# are not batched like the libraries' sources: their file-local helpers share
+# names, and one file's `using namespace` would reach the next.)
+set(TESVANO_TEST_PCH_HEADERS
+    <gtest/gtest.h>
+    <QApplication> <QWidget> <QAction> <QCheckBox> <QComboBox> <QLabel> <QLineEdit> <QMenu>
+    <QPushButton> <QRadioButton> <QToolButton>
+    <QDir> <QFile> <QImage> <QKeyEvent> <QList> <QMouseEvent> <QPainter> <QPainterPath>
+    <QString> <QTemporaryDir> <QTimer>
+    <algorithm> <cmath> <functional> <limits> <map> <numbers> <optional> <set> <string> <vector>)
+
 # One test program per folder under tests/, every test of it registered with CTest.
 # WIDGETS gives the test main a QApplication instead of a QGuiApplication.
 function(tesvano_tests name)
@@ -40,11 +52,8 @@ function(tesvano_tests name)
     target_compile_definitions(test_${name} PRIVATE TESVANO_TEST_WIDGETS)
   endif()
   target_compile_definitions(test_${name} PRIVATE TESVANO_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/${name}/data")
-  if(TESVANO_UNITY)
-    # Each test file parses gtest and Qt before its own few hundred lines:
-    # batching pays even more here than in the libraries. File-local names
-    # must then differ between a folder's test files.
-    set_target_properties(test_${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+  if(TESVANO_PCH)
+    target_precompile_headers(test_${name} PRIVATE ${TESVANO_TEST_PCH_HEADERS})
   endif()
   gtest_discover_tests(test_${name}
     DISCOVERY_TIMEOUT 120

@@ -1,7 +1,8 @@
 # The one sanitizer build that the tests (test.sh) and the fuzz targets
 # (fuzz/run.sh) share, so each library is compiled once for both: Clang, for
-# libFuzzer; AddressSanitizer and UndefinedBehaviorSanitizer; libraries and
-# test programs compiled in batches; line tables only; linked by lld.
+# libFuzzer; AddressSanitizer and UndefinedBehaviorSanitizer; libraries
+# compiled in batches, the test and fuzz programs with precompiled system
+# headers; line tables only; linked by lld.
 # Sourced, not run.
 
 sanitized_build_dir() {
@@ -12,7 +13,7 @@ sanitized_build_dir() {
 sanitized_configure() {
   bash scripts/install-deps.sh clang libclang-rt-14-dev lld
   cmake -S . -B "$1" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ \
-        -DTESVANO_SANITIZE=ON -DTESVANO_TESTS=ON -DTESVANO_FUZZ=ON -DTESVANO_UNITY=ON \
+        -DTESVANO_SANITIZE=ON -DTESVANO_TESTS=ON -DTESVANO_FUZZ=ON -DTESVANO_UNITY=ON -DTESVANO_PCH=ON \
         -DCMAKE_CXX_FLAGS="-O1" -DCMAKE_CXX_FLAGS_DEBUG="-g1" \
         -DCMAKE_EXE_LINKER_FLAGS="-fuse-ld=lld" >/dev/null
 }

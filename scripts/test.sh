@@ -12,4 +12,7 @@ export QT_QPA_PLATFORM=offscreen
 # Allocations that system libraries keep until exit are not our leaks.
 export LSAN_OPTIONS="suppressions=$PWD/tests/support/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-ctest --test-dir "$build" -j "$jobs" --output-on-failure --timeout 600
+# Each test is a process of its own that spends much of its time starting,
+# exiting and waiting for files and timers: twice as many as there are cores
+# keep the cores busy.
+ctest --test-dir "$build" -j "$((2 * jobs))" --output-on-failure --timeout 600
