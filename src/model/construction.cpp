@@ -76,8 +76,7 @@ std::optional<TPointF> intersectLines(TPointF point1, TPointF dir1, TPointF dir2
     return std::nullopt;
 }
 
-std::optional<float> distanceOnPiece(TPointF a, TPointF b, TPointF pt) {
-    constexpr double kTolerance = 0.01;
+std::optional<float> distanceOnPiece(TPointF a, TPointF b, TPointF pt, double tolerance) {
     const double ex = double(b.x) - a.x, ey = double(b.y) - a.y;
     const double px = double(pt.x) - a.x, py = double(pt.y) - a.y;
     const double len2 = ex * ex + ey * ey;
@@ -87,7 +86,7 @@ std::optional<float> distanceOnPiece(TPointF a, TPointF b, TPointF pt) {
     if (dot < 0.0 || dot > len2)
         return std::nullopt;
     const double distance = std::fabs(py * ex - px * ey) / std::sqrt(len2);
-    if (!(distance <= kTolerance))
+    if (!(distance <= tolerance))
         return std::nullopt;
     return float(distance);
 }

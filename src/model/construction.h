@@ -40,11 +40,11 @@ struct TNearestSegment {
     TPointF direction;  // unit direction of the piece
     int shapeIndex = 0; // index into the list given
 };
-// How far pt lies from the straight piece a–b when that is at most 0.01 mm
-// and its foot falls on the piece (ends included); nothing otherwise. A
-// distance, not the cross product: a long piece holds a point as closely as
-// a short one.
-std::optional<float> distanceOnPiece(TPointF a, TPointF b, TPointF pt);
+// How far pt lies from the straight piece a–b when that is at most the
+// tolerance (mm) and its foot falls on the piece (ends included); nothing
+// otherwise. A distance, not the cross product: a long piece holds a point as
+// closely as a short one.
+std::optional<float> distanceOnPiece(TPointF a, TPointF b, TPointF pt, double tolerance = 0.01);
 // The straight piece of the shapes' outlines (move and line points; pieces
 // shorter than the 0.01 mm grid and a figure's closing piece are not tested)
 // that passes through pt by distanceOnPiece; the nearest wins, the earlier

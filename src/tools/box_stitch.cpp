@@ -77,17 +77,9 @@ TChainStep takeNearestChainShape(std::vector<const TVek_Path*>& remaining, TPoin
 // tolerance of it (a distance in mm, so a long piece holds a hole as
 // closely as a short one); nothing otherwise.
 std::optional<float> offsetOnPiece(TPointF st, TPointF ed, TPointF pt) {
-    const double ex = double(ed.x) - st.x, ey = double(ed.y) - st.y;
-    const double px = double(pt.x) - st.x, py = double(pt.y) - st.y;
-    const double len2 = ex * ex + ey * ey;
-    if (!(len2 > 0.0))
+    if (!distanceOnPiece(st, ed, pt, kHoleOnPathTolerance))
         return std::nullopt;
-    const double along = px * ex + py * ey;
-    if (along < 0.0 || along > len2)
-        return std::nullopt;
-    if (!(std::fabs(py * ex - px * ey) / std::sqrt(len2) <= kHoleOnPathTolerance))
-        return std::nullopt;
-    return float(std::hypot(px, py));
+    return float(std::hypot(double(pt.x) - st.x, double(pt.y) - st.y));
 }
 
 }  // namespace
