@@ -44,7 +44,10 @@ void paintThreadSegments(QPainter& p, const TViewTransform& view, std::span<cons
                 for (const TPointF arm : *s.arrowArms)
                     arms.emplace_back(to, threadScreenPoint(view, arm));
         }
-        QPen pen(QColor::fromRgba(first.colour), qreal(first.width), Qt::SolidLine, Qt::RoundCap);
+        // The width is in screen pixels, whatever the painter's transform;
+        // flat ends, since round ones cost the painter six times the lines.
+        QPen pen(QColor::fromRgba(first.colour), qreal(first.width), Qt::SolidLine, Qt::FlatCap);
+        pen.setCosmetic(true);
         p.setPen(pen);
         p.setOpacity(qreal(first.opacity));
         p.drawLines(lines.data(), int(lines.size()));
