@@ -104,7 +104,7 @@ void TfrmLengthAdjustDialog::setLengthMm(double lengthMm) {
     setNumberBoxValueFromMm(lengthMm, nbLength, settings);
 }
 
-void TfrmLengthAdjustDialog::translate(const std::function<QString(const QString& key)>& lookup) {
+void TfrmLengthAdjustDialog::translate(TFunctionRef<QString(const QString& key)> lookup) {
     ::translateForm(*this, {lookup, FCurrentUnitMode, &FMmInch});
 }
 
@@ -139,7 +139,7 @@ bool TfrmLengthAdjustDialog::eventFilter(QObject* watched, QEvent* event) {
 
 std::optional<TLengthCompensation> askLengthCompensation(TfrmLengthAdjustDialog& dialog,
                                                          const TLengthCompensationRequest& request,
-                                                         const std::function<QString(const QString& key)>& lookup) {
+                                                         TFunctionRef<QString(const QString& key)> lookup) {
     dialog.setUnitMode(request.format);
     dialog.translate(lookup);
     dialog.setLengthMm(request.totalMm);

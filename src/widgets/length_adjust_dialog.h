@@ -1,12 +1,11 @@
 #pragma once
 
+#include "core/function_ref.h"
 #include "core/length_format.h"
 #include "tools/prompts.h"
 #include "widgets/form_translation.h"
 
 #include <QDialog>
-
-#include <functional>
 
 class QLabel;
 class QPushButton;
@@ -32,7 +31,7 @@ public:
     void setLengthMm(double lengthMm);
     // Puts the language's texts in (a key without a phrase keeps its text);
     // in inch mode the unit word follows.
-    void translate(const std::function<QString(const QString& key)>& lookup);
+    void translate(TFunctionRef<QString(const QString& key)> lookup);
     // What the boxes and buttons hold now, the length in millimetres.
     TLengthCompensation compensation() const;
 
@@ -66,4 +65,4 @@ private:
 // translated by lookup; the answer, or nothing when cancelled.
 std::optional<TLengthCompensation> askLengthCompensation(TfrmLengthAdjustDialog& dialog,
                                                          const TLengthCompensationRequest& request,
-                                                         const std::function<QString(const QString& key)>& lookup);
+                                                         TFunctionRef<QString(const QString& key)> lookup);

@@ -25,15 +25,14 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include <functional>
 
 namespace {
 
-// A box the dialog paints a preview into, from the dialog's state only.
+// A box the dialog paints one of its previews into, from its state only.
 class TPreviewBox : public QWidget {
 public:
-    TPreviewBox(QWidget* parent, const char* name, std::function<void(QPainter&, QSize)> paint)
-        : QWidget(parent), FPaint(std::move(paint)) {
+    TPreviewBox(const TfrmChangeStitchingHoleType* dialog, QWidget* parent, const char* name, TIronPreviewKind kind)
+        : QWidget(parent), FDialog(dialog), FKind(kind) {
         setObjectName(QString::fromLatin1(name));
         setAttribute(Qt::WA_OpaquePaintEvent);
     }
@@ -41,12 +40,13 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
-        FPaint(painter, size());
+        FDialog->paintPreview(painter, FKind, size());
     }
     void mouseReleaseEvent(QMouseEvent*) override { update(); }
 
 private:
-    std::function<void(QPainter&, QSize)> FPaint;
+    const TfrmChangeStitchingHoleType* FDialog;
+    TIronPreviewKind FKind;
 };
 
 QPainterPath toPixels(const TPathData& data, float scale, TPointF offset) {
@@ -139,17 +139,11 @@ TfrmChangeStitchingHoleType::TfrmChangeStitchingHoleType(Prompts& prompts, QWidg
     chkShow5mm->setObjectName(QStringLiteral("chkShow5mm"));
     form->addRow(chkShow5mm);
 
-    pbMag = new TPreviewBox(this, "pbMag", [this](QPainter& p, QSize s) {
-        paintPreview(p, TIronPreviewKind::Magnified, s);
-    });
+    pbMag = new TPreviewBox(this, this, "pbMag", TIronPreviewKind::Magnified);
     pbMag->setFixedSize(105, 105);
-    pbHorizontal = new TPreviewBox(this, "pbHorizontal", [this](QPainter& p, QSize s) {
-        paintPreview(p, TIronPreviewKind::Row, s);
-    });
+    pbHorizontal = new TPreviewBox(this, this, "pbHorizontal", TIronPreviewKind::Row);
     pbHorizontal->setFixedHeight(40);
-    pbVertical = new TPreviewBox(this, "pbVertical", [this](QPainter& p, QSize s) {
-        paintPreview(p, TIronPreviewKind::Column, s);
-    });
+    pbVertical = new TPreviewBox(this, this, "pbVertical", TIronPreviewKind::Column);
     pbVertical->setFixedWidth(40);
 
     auto* middle = new QVBoxLayout;
