@@ -125,9 +125,12 @@ void timeMoves(benchmark::State& state, const char* tool, Start start) {
     int k = 0;
     const int paintsBefore = w.paints;
     const int drawingsBefore = w.canvas->frameCache().drawingPaints();
-    for (auto _ : state) {
-        w.send(QEvent::MouseMove, around(*centre, k++ % 8), Qt::NoButton, Qt::NoButton);
-        w.settle();
+    {
+        const ProfiledSpan profiled;
+        for (auto _ : state) {
+            w.send(QEvent::MouseMove, around(*centre, k++ % 8), Qt::NoButton, Qt::NoButton);
+            w.settle();
+        }
     }
     state.counters["shapes"] = w.count;
     state.counters["canvasPaints"] =
