@@ -140,6 +140,7 @@ void BM_Open(benchmark::State& state) {
     Sheet& s = sheet(int(state.range(0)));
     QuietWindow window;
     const long faults = minorFaults();
+    const ProfiledSpan profiled;
     for (auto _ : state) {
         auto core = std::make_unique<TEditorCore>(window);
         {
@@ -163,6 +164,7 @@ void BM_ReadFile(benchmark::State& state) {
     context.irons = &benchdrawing::irons();
     context.pallet = &pallet;
     const long faults = minorFaults();
+    const ProfiledSpan profiled;
     for (auto _ : state) {
         TProject read = loadProjectFile(s.project, context);
         state.PauseTiming();
@@ -188,8 +190,11 @@ void BM_DuplicateCheck(benchmark::State& state) {
 void BM_Save(benchmark::State& state) {
     Sheet& s = sheet(int(state.range(0)));
     const QString path = s.filePath(QStringLiteral("saved.vekc"));
-    for (auto _ : state)
-        saveProject(path, s.doc, {});
+    {
+        const ProfiledSpan profiled;
+        for (auto _ : state)
+            saveProject(path, s.doc, {});
+    }
     state.counters["MB"] = double(QFileInfo(path).size()) / 1e6;
     perShape(state);
 }
@@ -202,6 +207,7 @@ void exportAs(benchmark::State& state, const QString& format, bool r14) {
     options.strokeDash = true;
     options.useDXFR14 = r14;
     const QString path = s.filePath(QStringLiteral("export.") + format.toLower());
+    const ProfiledSpan profiled;
     for (auto _ : state)
         benchmark::DoNotOptimize(exportAsSVGorDXF(s.doc, palette, options, path, false, format));
     state.counters["MB"] = double(QFileInfo(path).size()) / 1e6;
