@@ -1,6 +1,7 @@
 #include "canvas/frame_cache.h"
 
 #include "canvas/colour_scheme.h"
+#include "canvas/paint_bounds.h"
 #include "model/shape_list.h"
 
 #include <QPaintDevice>
@@ -111,15 +112,15 @@ void TCanvasFrameCache::paintGround(QImage& image, const TCanvasState& st, const
     end = std::move(carry);
 }
 
-TPaintOutcome TCanvasFrameCache::paint(QPainter& painter, const TCanvasState& st) {
-    const QPaintDevice* device = painter.device();
-    if (st.printOrPreview() || !device || !painter.transform().isIdentity())
-        return paintCanvas(painter, st);
+std::optional<TCanvasFrameCache::GroundKey> TCanvasFrameCache::groundKeyFor(const QPaintDevice* device,
+                                                                           const TCanvasState& st,
+                                                                           const PainterStart& start) {
+    if (st.printOrPreview() || !device)
+        return std::nullopt;
     const qreal dpr = device->devicePixelRatioF();
     const QSize pixels = devicePixels(st.canvasSize, dpr);
     if (pixels.isEmpty())
-        return paintCanvas(painter, st);
-
+        return std::nullopt;
     GroundKey gk;
     gk.pixels = pixels;
     gk.dpr = dpr;
@@ -131,30 +132,11 @@ TPaintOutcome TCanvasFrameCache::paint(QPainter& painter, const TCanvasState& st
     gk.backdrops = st.hasBackdrops && st.showBackdrops;
     gk.grid = st.showGrid;
     gk.hookInputs = st.hookInputs;
-    gk.start = painterStart(painter);
+    gk.start = start;
+    return gk;
+}
 
-    // The ground band goes into its own image, kept for the drawing band's
-    // repaints. While the view changes frame after frame (a pan or a zoom
-    // under way) both bands are painted anyway: the ground is then painted
-    // straight into the drawing image, and into its own only when a later
-    // paint needs it again.
-    const bool groundStale = !groundKey_ || !(*groundKey_ == gk);
-    const bool groundDirect = groundStale && groundChangedLastPaint_;
-    groundChangedLastPaint_ = groundStale;
-    if (groundStale) {
-        groundKey_.reset();
-        drawingKey_.reset();
-        groundPainted_ = false;
-        if (groundDirect) {
-            paintGround(drawing_, st, gk, groundEnd_);
-        } else {
-            paintGround(ground_, st, gk, groundEnd_);
-            groundPainted_ = true;
-        }
-        groundKey_ = gk;
-        ++groundPaints_;
-    }
-
+TCanvasFrameCache::DrawingKey TCanvasFrameCache::drawingKeyFor(const GroundKey& gk, const TCanvasState& st) {
     DrawingKey dk;
     dk.ground = gk;
     dk.document = st.document;
@@ -192,7 +174,58 @@ TPaintOutcome TCanvasFrameCache::paint(QPainter& painter, const TCanvasState& st
                                 st.mouseDown,           st.stickyExists,      st.stickyPoint,
                                 st.selectionCount,      st.isShapeDragging,   st.isEdgeDragging,
                                 st.bezierDrag.editing,  st.bezierDrag.shapeId, st.bezierDrag.isCP1};
+    return dk;
+}
 
+std::optional<std::vector<QRect>> TCanvasFrameCache::liveBandBoxes(const QPaintDevice& device,
+                                                                   const TCanvasState& st) const {
+    // A paint on the device starts as the last one did: the key's start is
+    // the kept one (a changed font or palette repaints the device whole).
+    if (!groundKey_ || !drawingKey_)
+        return std::nullopt;
+    const std::optional<GroundKey> gk = groundKeyFor(&device, st, groundKey_->start);
+    if (!gk || !(*gk == *groundKey_) || !(drawingKeyFor(*gk, st) == *drawingKey_))
+        return std::nullopt;
+    TPaintBoundsDevice bounds(device);
+    {
+        QPainter p(&bounds);
+        startLike(p, gk->start);
+        TCanvasBandEnd carry = drawingEnd_;
+        paintCanvasBand(p, st, TCanvasBand::Live, carry);
+    }
+    return bounds.mergedBoxes(kLiveBoxes);
+}
+
+TPaintOutcome TCanvasFrameCache::paint(QPainter& painter, const TCanvasState& st) {
+    const std::optional<GroundKey> key =
+        painter.transform().isIdentity() ? groundKeyFor(painter.device(), st, painterStart(painter)) : std::nullopt;
+    if (!key)
+        return paintCanvas(painter, st);
+    const GroundKey& gk = *key;
+
+    // The ground band goes into its own image, kept for the drawing band's
+    // repaints. While the view changes frame after frame (a pan or a zoom
+    // under way) both bands are painted anyway: the ground is then painted
+    // straight into the drawing image, and into its own only when a later
+    // paint needs it again.
+    const bool groundStale = !groundKey_ || !(*groundKey_ == gk);
+    const bool groundDirect = groundStale && groundChangedLastPaint_;
+    groundChangedLastPaint_ = groundStale;
+    if (groundStale) {
+        groundKey_.reset();
+        drawingKey_.reset();
+        groundPainted_ = false;
+        if (groundDirect) {
+            paintGround(drawing_, st, gk, groundEnd_);
+        } else {
+            paintGround(ground_, st, gk, groundEnd_);
+            groundPainted_ = true;
+        }
+        groundKey_ = gk;
+        ++groundPaints_;
+    }
+
+    DrawingKey dk = drawingKeyFor(gk, st);
     if (!drawingKey_ || !(*drawingKey_ == dk)) {
         drawingKey_.reset();
         if (!groundDirect) {

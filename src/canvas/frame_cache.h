@@ -7,6 +7,7 @@
 
 #include <QImage>
 #include <QList>
+#include <QRect>
 #include <QSize>
 #include <QSizeF>
 
@@ -17,6 +18,7 @@
 #include <utility>
 #include <vector>
 
+class QPaintDevice;
 class QPainter;
 class TShapeList;
 
@@ -58,6 +60,13 @@ private:
 class TCanvasFrameCache {
 public:
     TPaintOutcome paint(QPainter& painter, const TCanvasState& state);
+
+    // Where the live band of the next paint of state on device would draw,
+    // as a few boxes of device pixels that hold all of it; none when that
+    // paint would paint the ground or the drawing band afresh (or paint
+    // directly), so more than the live band would change. The paint is
+    // taken to start as the last one did.
+    std::optional<std::vector<QRect>> liveBandBoxes(const QPaintDevice& device, const TCanvasState& state) const;
 
     // How often each band was painted afresh.
     int groundPaints() const { return groundPaints_; }
@@ -132,6 +141,15 @@ private:
         std::optional<PointerKey> pointer;
         bool operator==(const DrawingKey&) const = default;
     };
+
+    // The keys of a paint of st on device whose painter starts as start;
+    // none: such a paint is painted directly, never from an image.
+    static std::optional<GroundKey> groundKeyFor(const QPaintDevice* device, const TCanvasState& st,
+                                                 const PainterStart& start);
+    static DrawingKey drawingKeyFor(const GroundKey& gk, const TCanvasState& st);
+
+    // A live band's boxes are joined down to this many.
+    static constexpr int kLiveBoxes = 8;
 
     // Paints the ground band for gk into image (made to fit).
     static void paintGround(QImage& image, const TCanvasState& st, const GroundKey& gk, TCanvasBandEnd& end);

@@ -37,7 +37,7 @@ TCanvasController::TCanvasController(TfrmTesvano& window, TCanvasWidget* canvas,
 TCanvasController::~TCanvasController() { FCanvas->setSource(nullptr); }
 
 void TCanvasController::refresh() {
-    FCanvas->update();
+    FCanvas->refresh();
     refreshRulers();
     FWindow.showStatusLabels();
 }

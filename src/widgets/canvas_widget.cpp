@@ -4,6 +4,7 @@
 #include "model/shape_list.h"
 
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QWheelEvent>
 
@@ -61,16 +62,84 @@ void TCanvasWidget::resizeEvent(QResizeEvent* event) {
     }
 }
 
-void TCanvasWidget::paintEvent(QPaintEvent*) {
-    TCanvasState st;
+void TCanvasWidget::fillState(TCanvasState& st) {
     if (source_)
         source_->fillCanvasState(st);
     st.view = view_;
     st.canvasSize = QSizeF(size());
     st.lastMousePos = lastMousePos_;
+}
+
+std::optional<QRegion> TCanvasWidget::liveRegion(const TCanvasState& st) const {
+    const std::optional<std::vector<QRect>> boxes = frames_.liveBandBoxes(*this, st);
+    if (!boxes)
+        return std::nullopt;
+    const qreal dpr = devicePixelRatioF();
+    QRegion region;
+    for (const QRect& box : *boxes)
+        region += dpr == 1.0 ? box : QRectF(box.x() / dpr, box.y() / dpr, box.width() / dpr, box.height() / dpr)
+                                         .toAlignedRect();
+    return region;
+}
+
+void TCanvasWidget::refresh() {
+    // Copying the whole kept frame to the screen costs more than the rest
+    // of a pointer move: where only the live band changes, the old band is
+    // erased and the new one painted, and nothing else is copied.
+    const QRegion whole(rect());
+    std::optional<QRegion> live;
+    if (isVisible()) {
+        TCanvasState st;
+        fillState(st);
+        live = liveRegion(st);
+    }
+    QRegion asked = whole;
+    if (live && liveShown_) {
+        asked = *liveShown_ | *live;
+        // A band over most of the canvas (a simulation over the whole
+        // drawing) is painted as cheaply whole.
+        long long area = 0;
+        for (const QRect& r : asked)
+            area += 1LL * r.width() * r.height();
+        if (2 * area > 1LL * width() * height())
+            asked = whole;
+    }
+    liveAsked_ += asked;
+    if (asked == whole)
+        update();
+    else
+        update(asked);
+}
+
+void TCanvasWidget::paintEvent(QPaintEvent* event) {
+    TCanvasState st;
+    fillState(st);
     QPainter p(this);
     const TPaintOutcome outcome = frames_.paint(p, st);
     p.end();
+
+    // The live band on screen: the one just painted, and what is left of
+    // the one before outside the region painted. Known only after paints
+    // that refresh asked for: any other (an expose, a resize, a view
+    // change) may have left pieces of bands this widget never measured.
+    const QRegion region = event->region();
+    const bool asked = !liveAsked_.isEmpty() && region.subtracted(liveAsked_).isEmpty();
+    const bool whole = QRegion(rect()).subtracted(region).isEmpty();
+    const std::optional<QRegion> before = liveShown_;
+    liveAsked_ = QRegion();
+    liveShown_.reset();
+    if (asked && (before || whole)) {
+        if (const std::optional<QRegion> live = liveRegion(st)) {
+            liveShown_ = *live + (before ? before->subtracted(region) : QRegion());
+            // The state changed since refresh measured it: the band's
+            // pieces outside the region were clipped off and follow.
+            const QRegion missed = live->subtracted(region);
+            if (!missed.isEmpty()) {
+                liveAsked_ += missed;
+                update(missed);
+            }
+        }
+    }
     if (outcome.stickyMoved)
         lastMousePos_ = outcome.lastMousePos;
     Q_EMIT painted(outcome);

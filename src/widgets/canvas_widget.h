@@ -4,6 +4,7 @@
 #include "canvas/frame_cache.h"
 #include "canvas/view_transform.h"
 
+#include <QRegion>
 #include <QWidget>
 
 #include <optional>
@@ -54,6 +55,12 @@ public:
     TPointF lastMousePos() const { return lastMousePos_; }
     void setLastMousePos(TPointF p) { lastMousePos_ = p; }
 
+    // Repaints what a change of the state shows. When only the live band
+    // changed (the ground and drawing bands would come from their kept
+    // images), only where the live band is on screen and where it will be;
+    // else, and while the live band on screen is not known, the whole canvas.
+    void refresh();
+
     // The retained frame, to tell which bands the paints drew afresh.
     const TCanvasFrameCache& frameCache() const { return frames_; }
 
@@ -84,6 +91,11 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
+    void fillState(TCanvasState& state);
+    // The live band of a paint of state, in widget pixels; none as for
+    // TCanvasFrameCache::liveBandBoxes.
+    std::optional<QRegion> liveRegion(const TCanvasState& state) const;
+
     TCanvasSource* source_ = nullptr;
     TCanvasFrameCache frames_;
     TViewTransform view_;
@@ -91,4 +103,10 @@ private:
     std::optional<std::optional<TRectF>> pendingFit_;  // the box to fit once the canvas has a size
     bool reverseWheel_ = false;
     bool arcToolDown_ = false;
+    // Where the live band is on screen; none: not known (after a paint this
+    // widget did not ask for, such as an expose, a resize or a view change).
+    std::optional<QRegion> liveShown_;
+    // What refresh asked to repaint since the last paint, on the way to
+    // knowing the live band.
+    QRegion liveAsked_;
 };

@@ -10,9 +10,10 @@
 
 // What follows the pointer is painted from what the pointer and the drawing
 // are now: the rulers' markers move by repainting only the strips the marker
-// leaves and enters, yet the screen shows the ruler painted whole, also
-// after the view or the selection changed; the hover rings kept between
-// paints follow the drawing under a pointer that stays put.
+// leaves and enters, and the canvas only where its live band (rubber band,
+// rings, range frame) was and goes, yet the screen shows them painted whole,
+// also after the view or the selection changed; the hover rings kept
+// between paints follow the drawing under a pointer that stays put.
 
 namespace {
 
@@ -132,4 +133,67 @@ TEST_F(MainWindowTest, HoverRingsFollowTheDrawingUnderAStillPointer) {
     const QPoint underFirst(450, 57), underSecond(490, 137);
     EXPECT_NE(first.pixel(underFirst), second.pixel(underFirst)) << "the first line's ring is gone";
     EXPECT_NE(first.pixel(underSecond), second.pixel(underSecond)) << "the second line's ring is there";
+}
+
+TEST_F(MainWindowTest, PointerMovesRepaintTheLiveBandOnlyAndLeaveNoTrail) {
+    TfrmTesvano& w = start();
+    w.resize(1000, 700);
+    w.show();
+    QApplication::processEvents();
+    auto* canvas = w.findChild<TCanvasWidget*>();
+    TViewTransform view;
+    view.FScale = {4, 4};
+    view.FOffset = {50, 50};
+    canvas->setView(view);
+    auto line = [](TPointF a, TPointF b) {
+        TVek_Path s(0, 0xFF00FF00, 1.0f, TStrokeDash::Solid, -1);
+        s.drawLinePath(a, b);
+        return s;
+    };
+    addShape(w, line({0, 0}, {100, 0}));
+    addShape(w, line({20, 40}, {120, 60}));
+    // The start-up panel lies over the canvas on screen, not in its paint.
+    if (auto* panel = w.findChild<QWidget*>(QStringLiteral("pnlOpenDemoAtStartup")))
+        panel->hide();
+    QApplication::processEvents();
+    PaintRegions seen;
+    canvas->installEventFilter(&seen);
+    const QRect whole = canvas->rect();
+    // The screen over the canvas against a paint of it whole; the paints
+    // since the first after the series began repainted parts only.
+    auto expectPartsAndNoTrail = [&](const char* series) {
+        QApplication::processEvents();
+        ASSERT_GE(seen.regions.size(), 3u) << series;
+        for (std::size_t i = 1; i < seen.regions.size(); ++i)
+            EXPECT_FALSE(covers(seen.regions[i], whole)) << series << ", paint " << i;
+        EXPECT_TRUE(onScreen(*canvas) == paintedWhole(*canvas)) << series;
+        seen.regions.clear();
+    };
+    auto moveAlong = [&](std::initializer_list<QPointF> path, Qt::MouseButtons buttons) {
+        for (QPointF at : path) {
+            sendToCanvas(QEvent::MouseMove, at, Qt::NoButton, buttons);
+            QApplication::processEvents();
+        }
+    };
+
+    // A rubber band from a first click, its length labels and the rings
+    // about the line ends it passes.
+    choose("sbLine");
+    sendToCanvas(QEvent::MouseMove, {300, 250}, Qt::NoButton, Qt::NoButton);
+    clicks({QPointF(300, 250)});
+    QApplication::processEvents();
+    ASSERT_FALSE(w.editorCore().pointer().Clicked_Points.isEmpty());
+    seen.regions.clear();
+    moveAlong({{420, 300}, {455, 55}, {452, 58}, {130, 210}, {520, 290}, {610, 300}, {330, 240}}, Qt::NoButton);
+    expectPartsAndNoTrail("line tool");
+
+    // The select tool: moves, then a range being dragged open and shut.
+    choose("sbSelect");
+    QApplication::processEvents();
+    seen.regions.clear();
+    moveAlong({{500, 450}, {440, 470}, {60, 40}}, Qt::NoButton);
+    sendToCanvas(QEvent::MouseButtonPress, {400, 400}, Qt::LeftButton, Qt::LeftButton);
+    moveAlong({{460, 440}, {600, 500}, {420, 410}, {550, 330}}, Qt::LeftButton);
+    expectPartsAndNoTrail("select tool");
+    canvas->removeEventFilter(&seen);
 }
