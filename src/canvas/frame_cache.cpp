@@ -6,6 +6,7 @@
 
 #include <QPaintDevice>
 #include <QPainter>
+#include <QRegion>
 
 #include <bit>
 #include <cmath>
@@ -55,6 +56,19 @@ void blit(QPainter& painter, const QImage& image, QPainter::CompositionMode mode
     painter.setOpacity(1.0);
     painter.setCompositionMode(mode);
     painter.drawImage(QPointF(0, 0), image);
+    painter.restore();
+}
+
+// The parts of an image under a region, each pixel for pixel: a copy of
+// the whole image that the clip then cuts is split over Qt's threads, while
+// small rects are copied at once on this one.
+void blitParts(QPainter& painter, const QImage& image, const QRegion& area) {
+    const qreal dpr = image.devicePixelRatio();
+    painter.save();
+    painter.setOpacity(1.0);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    for (const QRect& r : area)
+        painter.drawImage(QRectF(r), image, QRectF(r.x() * dpr, r.y() * dpr, r.width() * dpr, r.height() * dpr));
     painter.restore();
 }
 
@@ -196,7 +210,7 @@ std::optional<std::vector<QRect>> TCanvasFrameCache::liveBandBoxes(const QPaintD
     return bounds.mergedBoxes(kLiveBoxes);
 }
 
-TPaintOutcome TCanvasFrameCache::paint(QPainter& painter, const TCanvasState& st) {
+TPaintOutcome TCanvasFrameCache::paint(QPainter& painter, const TCanvasState& st, const QRegion& area) {
     const std::optional<GroundKey> key =
         painter.transform().isIdentity() ? groundKeyFor(painter.device(), st, painterStart(painter)) : std::nullopt;
     if (!key)
@@ -246,7 +260,10 @@ TPaintOutcome TCanvasFrameCache::paint(QPainter& painter, const TCanvasState& st
         ++drawingPaints_;
     }
 
-    blit(painter, drawing_, QPainter::CompositionMode_Source);
+    if (area.isEmpty())
+        blit(painter, drawing_, QPainter::CompositionMode_Source);
+    else
+        blitParts(painter, drawing_, area);
     TCanvasBandEnd carry = drawingEnd_;
     paintCanvasBand(painter, st, TCanvasBand::Live, carry);
     return std::move(carry.outcome);

@@ -20,6 +20,7 @@
 
 class QPaintDevice;
 class QPainter;
+class QRegion;
 class TShapeList;
 
 // Retained pictures of the canvas and its rulers. A picture is an image
@@ -59,7 +60,9 @@ private:
 // directly, never from an image.
 class TCanvasFrameCache {
 public:
-    TPaintOutcome paint(QPainter& painter, const TCanvasState& state);
+    // area: the part of the device the paint must get right, in the
+    // painter's pixels (the region of a paint event); none: all of it.
+    TPaintOutcome paint(QPainter& painter, const TCanvasState& state, const QRegion& area = {});
 
     // Where the live band of the next paint of state on device would draw,
     // as a few boxes of device pixels that hold all of it; none when that

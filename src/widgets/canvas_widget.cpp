@@ -115,7 +115,7 @@ void TCanvasWidget::paintEvent(QPaintEvent* event) {
     TCanvasState st;
     fillState(st);
     QPainter p(this);
-    const TPaintOutcome outcome = frames_.paint(p, st);
+    const TPaintOutcome outcome = frames_.paint(p, st, event->region());
     p.end();
 
     // The live band on screen: the one just painted, and what is left of
@@ -124,16 +124,17 @@ void TCanvasWidget::paintEvent(QPaintEvent* event) {
     // change) may have left pieces of bands this widget never measured.
     const QRegion region = event->region();
     const bool asked = !liveAsked_.isEmpty() && region.subtracted(liveAsked_).isEmpty();
-    const bool whole = QRegion(rect()).subtracted(region).isEmpty();
+    // Where panels cover the canvas Qt leaves the region short of what was asked.
+    const bool wholeAsked = QRegion(rect()).subtracted(liveAsked_).isEmpty();
     const std::optional<QRegion> before = liveShown_;
     liveAsked_ = QRegion();
     liveShown_.reset();
-    if (asked && (before || whole)) {
+    if (asked && (before || wholeAsked)) {
         if (const std::optional<QRegion> live = liveRegion(st)) {
             liveShown_ = *live + (before ? before->subtracted(region) : QRegion());
             // The state changed since refresh measured it: the band's
             // pieces outside the region were clipped off and follow.
-            const QRegion missed = live->subtracted(region);
+            const QRegion missed = live->subtracted(region).intersected(visibleRegion());
             if (!missed.isEmpty()) {
                 liveAsked_ += missed;
                 update(missed);
