@@ -19,7 +19,7 @@ namespace {
 constexpr double kAntialiasMargin = 2.0;
 
 // An extent in doubles: unlike QRectF, a line's zero height stays a box.
-struct Extent {
+struct BoundsExtent {
     double left = std::numeric_limits<double>::infinity();
     double top = std::numeric_limits<double>::infinity();
     double right = -std::numeric_limits<double>::infinity();
@@ -36,20 +36,20 @@ struct Extent {
     bool isFinite() const {
         return std::isfinite(left) && std::isfinite(top) && std::isfinite(right) && std::isfinite(bottom);
     }
-    Extent grown(double by) const { return {left - by, top - by, right + by, bottom + by}; }
+    BoundsExtent grown(double by) const { return {left - by, top - by, right + by, bottom + by}; }
 };
 
-Extent extentOf(const QRectF& r) {
-    Extent e;
+BoundsExtent boundsExtentOf(const QRectF& r) {
+    BoundsExtent e;
     e.add(r.left(), r.top());
     e.add(r.right(), r.bottom());
     return e;
 }
 
-long long area(const QRect& r) { return r.isEmpty() ? 0 : (long long)r.width() * r.height(); }
+long long boxArea(const QRect& r) { return r.isEmpty() ? 0 : (long long)r.width() * r.height(); }
 
 // What joining two boxes adds to the area repainted.
-long long joinCost(const QRect& a, const QRect& b) { return area(a.united(b)) - area(a) - area(b); }
+long long boxJoinCost(const QRect& a, const QRect& b) { return boxArea(a.united(b)) - boxArea(a) - boxArea(b); }
 
 }  // namespace
 
@@ -75,15 +75,15 @@ public:
 
     void drawRects(const QRect* rects, int count) override {
         for (int i = 0; i < count; ++i)
-            stroked(extentOf(QRectF(rects[i]).adjusted(0, 0, 1, 1)));
+            stroked(boundsExtentOf(QRectF(rects[i]).adjusted(0, 0, 1, 1)));
     }
     void drawRects(const QRectF* rects, int count) override {
         for (int i = 0; i < count; ++i)
-            stroked(extentOf(rects[i]));
+            stroked(boundsExtentOf(rects[i]));
     }
     void drawLines(const QLine* lines, int count) override {
         for (int i = 0; i < count; ++i) {
-            Extent e;
+            BoundsExtent e;
             e.add(lines[i].p1());
             e.add(lines[i].p2());
             stroked(e);
@@ -91,17 +91,17 @@ public:
     }
     void drawLines(const QLineF* lines, int count) override {
         for (int i = 0; i < count; ++i) {
-            Extent e;
+            BoundsExtent e;
             e.add(lines[i].p1());
             e.add(lines[i].p2());
             stroked(e);
         }
     }
-    void drawEllipse(const QRectF& r) override { stroked(extentOf(r)); }
-    void drawEllipse(const QRect& r) override { stroked(extentOf(QRectF(r).adjusted(0, 0, 1, 1))); }
+    void drawEllipse(const QRectF& r) override { stroked(boundsExtentOf(r)); }
+    void drawEllipse(const QRect& r) override { stroked(boundsExtentOf(QRectF(r).adjusted(0, 0, 1, 1))); }
     void drawPath(const QPainterPath& path) override {
         if (path.elementCount() > 0)
-            stroked(extentOf(path.controlPointRect()));  // holds every curve it steers
+            stroked(boundsExtentOf(path.controlPointRect()));  // holds every curve it steers
     }
     void drawPoints(const QPointF* points, int count) override {
         if (pen_.style() != Qt::NoPen)
@@ -117,18 +117,18 @@ public:
     void drawPolygon(const QPoint* points, int count, PolygonDrawMode) override {
         stroked(extentOfPoints(points, count));
     }
-    void drawPixmap(const QRectF& r, const QPixmap&, const QRectF&) override { add(extentOf(r), 0.0, 0.0); }
+    void drawPixmap(const QRectF& r, const QPixmap&, const QRectF&) override { add(boundsExtentOf(r), 0.0, 0.0); }
     void drawImage(const QRectF& r, const QImage&, const QRectF&, Qt::ImageConversionFlags) override {
-        add(extentOf(r), 0.0, 0.0);
+        add(boundsExtentOf(r), 0.0, 0.0);
     }
-    void drawTiledPixmap(const QRectF& r, const QPixmap&, const QPointF&) override { add(extentOf(r), 0.0, 0.0); }
+    void drawTiledPixmap(const QRectF& r, const QPixmap&, const QPointF&) override { add(boundsExtentOf(r), 0.0, 0.0); }
     void drawTextItem(const QPointF& p, const QTextItem& item) override {
         // Glyphs overhang their advance (italics, bearings, marks above the
         // ascent, fallback fonts): a line's height all round holds them.
         const double ascent = std::max(0.0, double(item.ascent()));
         const double height = ascent + std::max(0.0, double(item.descent()));
         const double margin = std::max(height, 4.0);
-        Extent e;
+        BoundsExtent e;
         e.add(p.x(), p.y() - ascent);
         e.add(p.x() + double(item.width()), p.y() - ascent + height);
         add(e, margin, 0.0);
@@ -136,8 +136,8 @@ public:
 
 private:
     template <typename Point>
-    static Extent extentOfPoints(const Point* points, int count) {
-        Extent e;
+    static BoundsExtent extentOfPoints(const Point* points, int count) {
+        BoundsExtent e;
         for (int i = 0; i < count; ++i)
             e.add(QPointF(points[i]));
         return e;
@@ -146,7 +146,7 @@ private:
     // An extent drawn with the current pen: grown by how far its stroke may
     // reach out of the geometry (half the width, a miter join up to its
     // limit times the width, square caps by the diagonal).
-    void stroked(const Extent& e) {
+    void stroked(const BoundsExtent& e) {
         if (pen_.style() == Qt::NoPen) {
             add(e, 0.0, 0.0);
             return;
@@ -162,17 +162,17 @@ private:
 
     // Keeps the device box of an extent grown by logicalGrow before the
     // transform and by deviceGrow plus the antialiasing margin after it.
-    void add(const Extent& e, double logicalGrow, double deviceGrow) {
+    void add(const BoundsExtent& e, double logicalGrow, double deviceGrow) {
         if (e.isEmpty())
             return;
         const QRect whole(0, 0, device_.width_ > 0 ? int(std::ceil(device_.width_ * device_.dpr_)) : 0,
                           device_.height_ > 0 ? int(std::ceil(device_.height_ * device_.dpr_)) : 0);
-        const Extent g = e.grown(logicalGrow);
+        const BoundsExtent g = e.grown(logicalGrow);
         if (!g.isFinite() || !std::isfinite(deviceGrow) || transform_.type() == QTransform::TxProject) {
             boxes.push_back(whole);
             return;
         }
-        Extent d;
+        BoundsExtent d;
         for (QPointF corner : {QPointF(g.left, g.top), QPointF(g.right, g.top), QPointF(g.left, g.bottom),
                                QPointF(g.right, g.bottom)})
             d.add(transform_.map(corner));
@@ -228,7 +228,7 @@ std::vector<QRect> TPaintBoundsDevice::mergedBoxes(int maxBoxes) const {
         for (bool merged = true; merged;) {
             merged = false;
             for (std::size_t i = 0; i < out.size(); ++i)
-                if (joinCost(out[i], joined) <= kFreeJoin) {
+                if (boxJoinCost(out[i], joined) <= kFreeJoin) {
                     joined = joined.united(out[i]);
                     out.erase(out.begin() + std::ptrdiff_t(i));
                     merged = true;
@@ -242,7 +242,7 @@ std::vector<QRect> TPaintBoundsDevice::mergedBoxes(int maxBoxes) const {
         long long best = std::numeric_limits<long long>::max();
         for (std::size_t i = 0; i < out.size(); ++i)
             for (std::size_t j = i + 1; j < out.size(); ++j)
-                if (const long long c = joinCost(out[i], out[j]); c < best) {
+                if (const long long c = boxJoinCost(out[i], out[j]); c < best) {
                     best = c;
                     bi = i;
                     bj = j;
