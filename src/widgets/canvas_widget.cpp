@@ -86,23 +86,23 @@ void TCanvasWidget::refresh() {
     // Copying the whole kept frame to the screen costs more than the rest
     // of a pointer move: where only the live band changes, the old band is
     // erased and the new one painted, and nothing else is copied.
+    // While the band on screen is not known the whole canvas is painted,
+    // and the paint finds out where its band went.
     const QRegion whole(rect());
-    std::optional<QRegion> live;
-    if (isVisible()) {
+    QRegion asked = whole;
+    if (liveShown_ && isVisible()) {
         TCanvasState st;
         fillState(st);
-        live = liveRegion(st);
-    }
-    QRegion asked = whole;
-    if (live && liveShown_) {
-        asked = *liveShown_ | *live;
-        // A band over most of the canvas (a simulation over the whole
-        // drawing) is painted as cheaply whole.
-        long long area = 0;
-        for (const QRect& r : asked)
-            area += 1LL * r.width() * r.height();
-        if (2 * area > 1LL * width() * height())
-            asked = whole;
+        if (const std::optional<QRegion> live = liveRegion(st)) {
+            asked = *liveShown_ | *live;
+            // A band over most of the canvas (a simulation over the whole
+            // drawing) is painted as cheaply whole.
+            long long area = 0;
+            for (const QRect& r : asked)
+                area += 1LL * r.width() * r.height();
+            if (2 * area > 1LL * width() * height())
+                asked = whole;
+        }
     }
     liveAsked_ += asked;
     if (asked == whole)
