@@ -282,6 +282,12 @@ ObjectText objectText(od::value object, int depth) {
 }
 
 void readObjectText(const ObjectText& text, TFunctionRef<void(od::value object)> read) {
+    if (text.readableAfter < simdjson::SIMDJSON_PADDING) {
+        // Near the end of bytes without room after them: a copy with room.
+        const simdjson::padded_string padded(text.json.data(), text.json.size());
+        readObjectText({std::string_view(padded.data(), padded.size()), simdjson::SIMDJSON_PADDING}, read);
+        return;
+    }
     thread_local std::unique_ptr<od::parser> parser;
     if (!parser)
         parser = newParser();
@@ -301,6 +307,142 @@ void readObjectText(const ObjectText& text, TFunctionRef<void(od::value object)>
     const char* rest = nullptr;
     if (document.current_location().get(rest) == simdjson::SUCCESS)
         throw NotJson{};
+}
+
+namespace {
+
+const char* skipSpace(const char* p, const char* end) {
+    while (p < end && isJsonSpace(*p))
+        ++p;
+    return p;
+}
+
+// Past the closing quote of the string whose opening quote is at p; nullptr
+// when the text ends first. Long texts without escapes (outlines) are
+// passed over in wide steps.
+const char* pastString(const char* p, const char* end) {
+    const char* from = p + 1;
+    for (;;) {
+        const char* quote = static_cast<const char*>(std::memchr(from, '"', std::size_t(end - from)));
+        if (!quote)
+            return nullptr;
+        // Escaped when an odd run of backslashes stands before it.
+        const char* run = quote;
+        while (run > from && run[-1] == '\\')
+            --run;
+        if ((quote - run) % 2 == 0)
+            return quote + 1;
+        from = quote + 1;
+    }
+}
+
+// Past the array or object at p by its brackets, nullptr when the text ends
+// first; NotJson for text nested past kMaxDepth (depth: its own level).
+const char* pastBrackets(const char* p, const char* end, int depth) {
+    int level = depth - 1;
+    while (p < end) {
+        switch (*p) {
+        case '"':
+            p = pastString(p, end);
+            if (!p)
+                return nullptr;
+            continue;
+        case '{':
+        case '[':
+            if (++level > kMaxDepth)
+                throw NotJson{};
+            break;
+        case '}':
+        case ']':
+            if (--level < depth)
+                return p + 1;
+            break;
+        default:
+            break;
+        }
+        ++p;
+    }
+    return nullptr;
+}
+
+// Past the value at p, by its quotes and brackets only, nullptr when unsure.
+const char* pastValue(const char* p, const char* end, int depth) {
+    if (p >= end)
+        return nullptr;
+    if (*p == '"')
+        return pastString(p, end);
+    if (*p == '{' || *p == '[') {
+        try {
+            return pastBrackets(p, end, depth);
+        } catch (const NotJson&) {
+            return nullptr;
+        }
+    }
+    while (p < end && !isJsonSpace(*p) && *p != ',' && *p != '}' && *p != ']')
+        ++p;
+    return p;
+}
+
+}  // namespace
+
+std::optional<std::size_t> topLevelArrayAt(std::string_view text, std::string_view key) {
+    const char* const begin = text.data();
+    const char* const end = begin + text.size();
+    const char* p = begin;
+    if (text.starts_with("\xEF\xBB\xBF"))
+        p += 3;
+    p = skipSpace(p, end);
+    if (p == end || *p != '{')
+        return std::nullopt;
+    p = skipSpace(p + 1, end);
+    while (p < end && *p == '"') {
+        const char* afterKey = pastString(p, end);
+        if (!afterKey)
+            return std::nullopt;
+        const std::string_view name(p + 1, std::size_t(afterKey - 1 - (p + 1)));
+        if (name.find('\\') != std::string_view::npos || name.find('\0') != std::string_view::npos)
+            return std::nullopt;
+        p = skipSpace(afterKey, end);
+        if (p == end || *p != ':')
+            return std::nullopt;
+        p = skipSpace(p + 1, end);
+        if (name == key) {
+            if (p == end || *p != '[')
+                return std::nullopt;
+            return std::size_t(p - begin);
+        }
+        p = pastValue(p, end, 2);
+        if (!p)
+            return std::nullopt;
+        p = skipSpace(p, end);
+        if (p == end || *p != ',')
+            return std::nullopt;
+        p = skipSpace(p + 1, end);
+    }
+    return std::nullopt;
+}
+
+const char* forEachObjectItem(const char* array, const char* textEnd, const char* readableEnd, int depth,
+                              TFunctionRef<void(const ObjectText& text, const char* end)> item) {
+    Q_ASSERT(array < textEnd && *array == '[' && textEnd <= readableEnd);
+    const char* p = skipSpace(array + 1, textEnd);
+    if (p < textEnd && *p == ']')
+        return p + 1;
+    while (p < textEnd) {
+        if (*p != '{')
+            throw NotJson{};
+        const char* end = pastBrackets(p, textEnd, depth);
+        if (!end)
+            throw NotJson{};
+        item(ObjectText{std::string_view(p, std::size_t(end - p)), std::size_t(readableEnd - end)}, end);
+        p = skipSpace(end, textEnd);
+        if (p < textEnd && *p == ']')
+            return p + 1;
+        if (p == textEnd || *p != ',')
+            throw NotJson{};
+        p = skipSpace(p + 1, textEnd);
+    }
+    throw NotJson{};
 }
 
 namespace {

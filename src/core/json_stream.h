@@ -9,6 +9,7 @@
 #include <simdjson.h>
 
 #include <functional>
+#include <optional>
 #include <string_view>
 
 // Streaming reads of large JSON files with simdjson's On-Demand parser,
@@ -72,6 +73,31 @@ ObjectText objectText(od::value object, int depth);
 // cannot follow the text, as the document's stream would have there.
 // Escaped strings read from it live until readObjectText returns.
 void readObjectText(const ObjectText& text, TFunctionRef<void(od::value object)> read);
+
+// ---- An array of objects split outside the stream ------------------------
+// The stream parser indexes the whole text before it reads any of it, an
+// index as large as a quarter of the text (four bytes per token). A large
+// document's one long array of objects is better split by its brackets
+// alone, each element streamed on its own (readObjectText) while the rest of
+// the document, the array left empty, is streamed as before. Both steps
+// below take only text as the program writes it and leave the rest to the
+// whole document's stream: where they are unsure they give nothing or throw
+// NotJson.
+
+// The offset of the '[' of the array under key in text's top-level object (a
+// UTF-8 byte-order mark skipped), when no key before it is escaped or the
+// same: nothing when the text before it is otherwise, the key is missing or
+// its value is no array.
+std::optional<std::size_t> topLevelArrayAt(std::string_view text, std::string_view key);
+// Calls item(text, end) for each element of the array whose '[' is at array,
+// in text that ends at textEnd and may be read up to readableEnd (as
+// readObjectText reads an element), end being where the element's text
+// ends; returns the end of the array (past its ']'). depth: the elements'
+// nesting level. Throws NotJson where an element is no object or the
+// brackets, commas or blanks between them are not those of JSON; the
+// elements themselves are checked when their texts are read.
+const char* forEachObjectItem(const char* array, const char* textEnd, const char* readableEnd, int depth,
+                              TFunctionRef<void(const ObjectText& text, const char* end)> item);
 
 // The field's key unescaped; a key that cannot be one of the program's
 // (a lone surrogate in it) reads as "\xFF". Valid until the next key.

@@ -418,103 +418,141 @@ private:
     const char* end_ = nullptr;
 };
 
-// Reads the "shapes" array from the stream: the main thread only takes each
-// element's text, then a batch of them is read on several threads, each
-// into its own shape, every value checked as the stream checks it. The
-// irons are resolved on those threads through one resolver, taken in turns:
-// it gives the same iron for a reference whatever the order. Text of any
-// element of a batch that the stream parser cannot follow is thrown on as
-// NotJson on this thread, so that Qt decides for the whole file. After the
-// first element that fails the rest is only checked.
-void streamShapes(jsonstream::od::value array, const TProjectReadContext& context, StreamedShapes& out,
-                  ReadPast& readPast, QByteArrayView bytes) {
-    out = {};
-    if (!jsonstream::isArray(array)) {
-        jsonstream::skip(array, 2);
-        return;
+// Reads the texts of the "shapes" array's elements as they are handed in,
+// in batches on several threads, each text into its own shape, every value
+// checked as the stream checks it. The irons are resolved on those threads
+// through one resolver, taken in turns: it gives the same iron for a
+// reference whatever the order. Text of any element of a batch that the
+// stream parser cannot follow is thrown on as NotJson on the handing
+// thread, so that Qt decides for the whole file. After the first element
+// that fails the rest is only checked.
+class ShapeBatches {
+public:
+    ShapeBatches(const TProjectReadContext& context, StreamedShapes& out, ReadPast& readPast, QByteArrayView bytes)
+        : context_(context), out_(out), readPast_(readPast), bytes_(bytes),
+          irons_(context.irons ? *context.irons : kNoIrons), style_(context.style) {
+        out_ = {};
     }
-    static const TPrickingIronGroups kNoIrons;
-    TPrickingIronResolver irons(context.irons ? *context.irons : kNoIrons);
-    std::mutex ironsInUse;
-    const TShapeStyle style = context.style;
-    std::vector<jsonstream::ObjectText> texts(static_cast<std::size_t>(kShapesPerBatch));
-    std::vector<ShapePtr> read(static_cast<std::size_t>(kShapesPerBatch));
-    std::vector<std::exception_ptr> errors(static_cast<std::size_t>(kShapesPerBatch));
-    std::vector<char> notJson(static_cast<std::size_t>(kShapesPerBatch), 0);
-    qsizetype pending = 0;
-    ReadingThreads threads;
-    auto readShape = [&](qsizetype i, TShapeFields& fields) {
-        jsonstream::readObjectText(texts[i], [&](jsonstream::od::value object) {
+    ShapeBatches(const ShapeBatches&) = delete;
+    ShapeBatches& operator=(const ShapeBatches&) = delete;
+
+    // Whether an element has failed: later ones need only be checked.
+    bool failed() const { return bool(out_.error); }
+
+    // The text of the next element; end: where it ends in the bytes.
+    void add(const jsonstream::ObjectText& text, const char* end) {
+        texts_[std::size_t(pending_)] = text;
+        if (++pending_ < kShapesPerBatch)
+            return;
+        flush();
+        // Every value read so far has been taken into shapes.
+        readPast_.upTo(end);
+        if (context_.progress && end >= bytes_.data() && end <= bytes_.data() + bytes_.size())
+            context_.progress->report(kShareOfStreaming * double(end - bytes_.data()) / double(bytes_.size()));
+    }
+
+    // The next element failed with error, unless an earlier one did.
+    void fail(std::exception_ptr error) {
+        flush();
+        if (!out_.error)
+            out_.error = std::move(error);
+    }
+
+    // Reads what is still pending.
+    void finish() { flush(); }
+
+private:
+    static constexpr std::size_t kBatch = static_cast<std::size_t>(kShapesPerBatch);
+
+    void readShape(qsizetype i, TShapeFields& fields) {
+        jsonstream::readObjectText(texts_[std::size_t(i)], [&](jsonstream::od::value object) {
             readShapeFields(object, 3, fields);
             // Caught here, so that the rest of the text is still checked.
             try {
                 TPrickingIronRef iron;
                 if (!std::as_const(fields)[TShapeFields::Key::Pr].isUndefined()) {
-                    std::lock_guard lock(ironsInUse);
-                    iron = resolvePrickingIron(fields, irons);
+                    std::lock_guard lock(ironsInUse_);
+                    iron = resolvePrickingIron(fields, irons_);
                 }
-                auto shape = std::make_unique<TVek_Path>(-1, style.color, style.thickness, style.dash, -1);
+                auto shape = std::make_unique<TVek_Path>(-1, style_.color, style_.thickness, style_.dash, -1);
                 loadJson(*shape, fields, std::move(iron));
-                read[i] = std::move(shape);
+                read_[std::size_t(i)] = std::move(shape);
             } catch (...) {
-                errors[i] = std::current_exception();
+                errors_[std::size_t(i)] = std::current_exception();
             }
         });
-    };
-    auto flush = [&] {
-        threads.run(pending, [&](qsizetype from, qsizetype to) {
+    }
+
+    void flush() {
+        threads_.run(pending_, [this](qsizetype from, qsizetype to) {
             TShapeFields fields;
             for (qsizetype i = from; i < to; ++i) {
                 try {
                     readShape(i, fields);
                 } catch (const jsonstream::NotJson&) {
-                    notJson[i] = 1;
+                    notJson_[std::size_t(i)] = 1;
                 } catch (...) {
-                    errors[i] = std::current_exception();
+                    errors_[std::size_t(i)] = std::current_exception();
                 }
             }
         });
-        if (std::any_of(notJson.begin(), notJson.begin() + pending, [](char c) { return c != 0; }))
+        if (std::any_of(notJson_.begin(), notJson_.begin() + pending_, [](char c) { return c != 0; }))
             throw jsonstream::NotJson{};
-        for (qsizetype i = 0; i < pending; ++i) {
-            if (errors[i] && !out.error)
-                out.error = errors[i];
-            if (!out.error)
-                out.shapes.push_back(std::move(read[i]));
-            read[i].reset();
-            errors[i] = nullptr;
+        for (std::size_t i = 0; i < std::size_t(pending_); ++i) {
+            if (errors_[i] && !out_.error)
+                out_.error = errors_[i];
+            if (!out_.error)
+                out_.shapes.push_back(std::move(read_[i]));
+            read_[i].reset();
+            errors_[i] = nullptr;
         }
-        pending = 0;
-    };
-    auto fail = [&](std::exception_ptr error) {
-        flush();
-        if (!out.error)
-            out.error = std::move(error);
-    };
+        pending_ = 0;
+    }
+
+    static inline const TPrickingIronGroups kNoIrons;
+    const TProjectReadContext& context_;
+    StreamedShapes& out_;
+    ReadPast& readPast_;
+    QByteArrayView bytes_;
+    TPrickingIronResolver irons_;
+    std::mutex ironsInUse_;
+    const TShapeStyle style_;
+    std::vector<jsonstream::ObjectText> texts_ = std::vector<jsonstream::ObjectText>(kBatch);
+    std::vector<ShapePtr> read_ = std::vector<ShapePtr>(kBatch);
+    std::vector<std::exception_ptr> errors_ = std::vector<std::exception_ptr>(kBatch);
+    std::vector<char> notJson_ = std::vector<char>(kBatch, 0);
+    qsizetype pending_ = 0;
+    ReadingThreads threads_;
+};
+
+// Reads the "shapes" array from the stream: the main thread only takes each
+// element's text, which ShapeBatches reads.
+void streamShapes(jsonstream::od::value array, const TProjectReadContext& context, StreamedShapes& out,
+                  ReadPast& readPast, QByteArrayView bytes) {
+    if (!jsonstream::isArray(array)) {
+        out = {};
+        jsonstream::skip(array, 2);
+        return;
+    }
+    ShapeBatches batches(context, out, readPast, bytes);
     jsonstream::forEachItem(array, 2, [&](qsizetype index, jsonstream::od::value element) {
-        if (out.error) {
+        if (batches.failed()) {
             jsonstream::skip(element, 3);
             return;
         }
         if (!jsonstream::isObject(element)) {
             jsonstream::skip(element, 3);
-            fail(std::make_exception_ptr(FormatError(
+            batches.fail(std::make_exception_ptr(FormatError(
                 QStringLiteral("Element %1 of \"%2\" is not an object").arg(index).arg(QLatin1String("shapes")))));
             return;
         }
-        texts[pending] = jsonstream::objectText(element, 3);
-        if (++pending == kShapesPerBatch) {
-            flush();
-            // Every value read so far has been taken into shapes.
-            const char* here = nullptr;
-            if (element.current_location().get(here) == simdjson::SUCCESS) {
-                readPast.upTo(here);
-                if (context.progress && here >= bytes.data() && here <= bytes.data() + bytes.size())
-                    context.progress->report(kShareOfStreaming * double(here - bytes.data()) / double(bytes.size()));
-            }
-        }
+        const jsonstream::ObjectText text = jsonstream::objectText(element, 3);
+        const char* end = nullptr;
+        if (element.current_location().get(end) != simdjson::SUCCESS)
+            end = nullptr;
+        batches.add(text, end);
     });
-    flush();
+    batches.finish();
 }
 
 // Everything of a project file but its shapes is small: those values are
@@ -524,17 +562,23 @@ struct StreamedProject {
     StreamedShapes shapes;
 };
 
-StreamedProject streamProject(const QByteArray& bytes, std::size_t readableAfter, const TProjectReadContext& context,
-                              ReadPast* readPast = nullptr) {
-    StreamedProject project;
-    ReadPast none;
+// Streams the project's text; read first, the shapes of its first "shapes"
+// key are taken from split instead of from the stream.
+void streamProjectText(const QByteArray& bytes, std::size_t readableAfter, const TProjectReadContext& context,
+                       ReadPast& readPast, StreamedShapes* split, StreamedProject& project,
+                       jsonstream::QtDecides qtDecides) {
     jsonstream::readDocument(bytes, readableAfter, [&](jsonstream::od::value root) {
         project = {};
+        bool splitTaken = false;
         // The last of repeated keys counts, as for Qt.
         std::map<std::string, QByteArray, std::less<>> parts;
         jsonstream::forEachField(root, 1, [&](std::string_view key, jsonstream::od::value value) {
-            if (key == "shapes") {
-                streamShapes(value, context, project.shapes, readPast ? *readPast : none, bytes);
+            if (key == "shapes" && split && !splitTaken) {
+                jsonstream::skip(value, 2);  // the empty array left in its place
+                project.shapes = std::move(*split);
+                splitTaken = true;
+            } else if (key == "shapes") {
+                streamShapes(value, context, project.shapes, readPast, bytes);
             } else if (key == "meta" || key == "layers" || key == "backdrops" || key == "printareas") {
                 const std::string_view json = jsonstream::rawJson(value, 2);
                 if (key != "backdrops" && qsizetype(json.size()) > kMaxSmallPartBytes)
@@ -551,7 +595,66 @@ StreamedProject streamProject(const QByteArray& bytes, std::size_t readableAfter
             rest += '"' + QByteArray::fromStdString(key) + "\":" + json;
         }
         project.rest = rest + '}';
-    }, readPast ? jsonstream::QtDecides::No : jsonstream::QtDecides::Yes);
+    }, qtDecides);
+}
+
+// The project with its shapes array split outside the stream: its elements
+// are found by their brackets and each is streamed on its own, then the
+// rest of the file, the array left empty, is streamed as a whole. Nothing
+// when the file is not written as the program writes it; NotStreamable when
+// the stream parser cannot follow it, for the whole file to be streamed.
+std::optional<StreamedProject> streamProjectSplit(const QByteArray& bytes, std::size_t readableAfter,
+                                                  const TProjectReadContext& context, ReadPast& readPast) {
+    const std::optional<std::size_t> open =
+        jsonstream::topLevelArrayAt(std::string_view(bytes.constData(), std::size_t(bytes.size())), "shapes");
+    if (!open)
+        return std::nullopt;
+    // Taken before the read goes past it and hands its memory back.
+    QByteArray frame = bytes.left(qsizetype(*open)) + "[]";
+    StreamedShapes shapes;
+    const char* end = nullptr;
+    try {
+        ShapeBatches batches(context, shapes, readPast, bytes);
+        end = jsonstream::forEachObjectItem(bytes.constData() + *open, bytes.constData() + bytes.size(),
+                                            bytes.constData() + bytes.size() + readableAfter, 3,
+                                            [&](const jsonstream::ObjectText& text, const char* itemEnd) {
+                                                batches.add(text, itemEnd);
+                                            });
+        batches.finish();
+    } catch (const jsonstream::NotJson&) {
+        throw jsonstream::NotStreamable();
+    }
+    const qsizetype after = qsizetype(end - bytes.constData());
+    frame.reserve(frame.size() + (bytes.size() - after) + qsizetype(simdjson::SIMDJSON_PADDING));
+    frame.append(QByteArrayView(bytes).sliced(after));
+    // The frame is no part of the file's bytes: nothing of it to hand back.
+    ReadPast none;
+    StreamedProject project;
+    streamProjectText(frame, 0, context, none, &shapes, project, jsonstream::QtDecides::No);
+    return project;
+}
+
+// How a file is streamed: a large file's shapes split outside the stream
+// first, or the whole file through the stream.
+enum class Split { Try, No };
+
+StreamedProject streamProject(const QByteArray& bytes, std::size_t readableAfter, const TProjectReadContext& context,
+                              ReadPast* readPast = nullptr, Split split = Split::Try) {
+    ReadPast none;
+    if (split == Split::Try) {
+        try {
+            if (std::optional<StreamedProject> project =
+                    streamProjectSplit(bytes, readableAfter, context, readPast ? *readPast : none))
+                return std::move(*project);
+        } catch (const jsonstream::NotStreamable&) {
+            // What the read went past is gone: the caller reads the file again.
+            if (readPast)
+                throw;
+        }
+    }
+    StreamedProject project;
+    streamProjectText(bytes, readableAfter, context, readPast ? *readPast : none, nullptr, project,
+                      readPast ? jsonstream::QtDecides::No : jsonstream::QtDecides::Yes);
     return project;
 }
 
@@ -712,9 +815,9 @@ TProject readProjectObject(const QJsonObject& root, StreamedShapes&& streamed, c
 namespace {
 
 StreamedProject streamed(const QByteArray& bytes, const TProjectReadContext& context, ReadPast* readPast = nullptr,
-                         std::size_t readableAfter = 0) {
+                         std::size_t readableAfter = 0, Split split = Split::Try) {
     try {
-        return streamProject(bytes, readableAfter, context, readPast);
+        return streamProject(bytes, readableAfter, context, readPast, split);
     } catch (const jsonstream::NotStreamable&) {
         throw;
     } catch (const TProjectTooLargeError&) {
@@ -765,7 +868,7 @@ TProject loadProjectFile(const QString& fileName, const TProjectReadContext& con
                 // whole file again (what the read went past is gone).
                 file.reset();
                 file.emplace(fileName, std::size_t(simdjson::SIMDJSON_PADDING));
-                project = streamed(file->bytes(), context, nullptr, file->padding());
+                project = streamed(file->bytes(), context, nullptr, file->padding(), Split::No);
             }
         }
         // The file's text is not needed while the document is put together.

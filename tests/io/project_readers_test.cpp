@@ -575,6 +575,48 @@ TEST(ProjectReaders, OddValuesAndTextsReadAlike) {
         EXPECT_EQ(bothReadersDiffer(bytes), "") << name;
 }
 
+TEST(ProjectReaders, ShapeArraysInEveryLayoutReadAlike) {
+    // The shapes array is split into its elements by brackets and quotes
+    // outside the stream: whatever lies in and between the elements, read
+    // from memory or opened from disk, the result is the same as Qt's.
+    const QByteArray hole = fileBytes(modelData("vek_path_json/hole_text.json")).trimmed();
+    QByteArray tricky = hole;
+    tricky.replace(R"("nm":"")", R"("nm":"}]\"{[\\","ff":"\\\\")");
+    const QByteArray two = hole + "," + hole;
+    const std::vector<std::pair<const char*, QByteArray>> files = {
+        {"brackets, quotes and backslashes in texts", "{\"shapes\":[" + tricky + "," + hole + "]}"},
+        {"blanks between elements", "{ \"shapes\" :\r\n[ \t" + hole + " \n,\r\n\t" + hole + "\n ] }"},
+        {"empty with blanks", "{\"shapes\":[ \n ],\"layers\":[]}"},
+        {"trailing comma", "{\"shapes\":[" + two + ",]}"},
+        {"missing comma", "{\"shapes\":[" + hole + " " + hole + "]}"},
+        {"junk after an element", "{\"shapes\":[" + hole + "x]}"},
+        {"unclosed array", "{\"shapes\":[" + two},
+        {"unclosed text", "{\"shapes\":[" + hole + ",{\"nm\":\"a]}"},
+        {"form feed between elements", "{\"shapes\":[" + hole + "\f," + hole + "]}"},
+        {"element cut short", "{\"shapes\":[" + hole.left(hole.size() - 1) + "]}"},
+        {"escaped key before", "{\"sh\\u0061pes\":[" + hole + "],\"shapes\":[]}"},
+        {"escaped key after", "{\"shapes\":[" + two + "],\"sh\\u0061pes\":[" + hole + "]}"},
+        {"key within a part", "{\"meta\":{\"shapes\":[]},\"layers\":[{\"id\":0,\"chk\":1,\"nam\":\"shapes\"}],"
+                              "\"shapes\":[" + two + "]}"},
+        {"after the other parts", "{\"printareas\":[],\"backdrops\":[],\"x\":[1,{\"y\":\"]\"}],\"shapes\":[" + hole + "]}"},
+        {"a part broken after", "{\"shapes\":[" + two + "],\"printareas\":[{]}"},
+        {"a part broken before", "{\"meta\":{\"memo\":\"a\" \"b\"},\"shapes\":[" + two + "]}"},
+        {"number only Qt takes before", "{\"x\":1.,\"shapes\":[" + two + "]}"},
+        {"byte-order mark and blanks", "\xEF\xBB\xBF \n{\"shapes\":[" + two + "]}\n"},
+        {"invalid UTF-8 in an element", "{\"shapes\":[" + hole + "," + QByteArray(hole).replace("\"nm\":\"\"", "\"nm\":\"\xC3\x28\"") + "]}"},
+    };
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("layout.vekc"));
+    for (const auto& [name, bytes] : files) {
+        EXPECT_EQ(bothReadersDiffer(bytes), "") << name;
+        writeFileAtomically(path, bytes);
+        gFileText = bytes.toUpper();
+        EXPECT_EQ(outcome([&] { return loadProjectFile(path, context()); }),
+                  outcome([&] { return reference::readProject(bytes, QString(), context()); }))
+            << name;
+    }
+}
+
 // The texts of count holes, numbered and placed apart.
 std::vector<QByteArray> numberedHoles(int count) {
     const QByteArray hole = fileBytes(modelData("vek_path_json/hole_text.json")).trimmed();
