@@ -422,27 +422,51 @@ std::optional<std::size_t> topLevelArrayAt(std::string_view text, std::string_vi
     return std::nullopt;
 }
 
-const char* forEachObjectItem(const char* array, const char* textEnd, const char* readableEnd, int depth,
-                              TFunctionRef<void(const ObjectText& text, const char* end)> item) {
-    Q_ASSERT(array < textEnd && *array == '[' && textEnd <= readableEnd);
-    const char* p = skipSpace(array + 1, textEnd);
-    if (p < textEnd && *p == ']')
-        return p + 1;
-    while (p < textEnd) {
-        if (*p != '{')
-            throw NotJson{};
-        const char* end = pastBrackets(p, textEnd, depth);
-        if (!end)
-            throw NotJson{};
-        item(ObjectText{std::string_view(p, std::size_t(end - p)), std::size_t(readableEnd - end)}, end);
-        p = skipSpace(end, textEnd);
-        if (p < textEnd && *p == ']')
-            return p + 1;
-        if (p == textEnd || *p != ',')
-            throw NotJson{};
-        p = skipSpace(p + 1, textEnd);
+const char* ObjectItems::scan(const char* p, const char* end, const char* readableEnd,
+                              TFunctionRef<void(const ObjectText& text, const char* itemEnd)> item) {
+    Q_ASSERT(end <= readableEnd);
+    for (;;) {
+        p = skipSpace(p, end);
+        if (p == end || next_ == Next::Done)
+            return p;
+        switch (next_) {
+        case Next::Open:
+            if (*p != '[')
+                throw NotJson{};
+            ++p;
+            next_ = Next::FirstItem;
+            break;
+        case Next::FirstItem:
+        case Next::Item: {
+            if (*p == ']' && next_ == Next::FirstItem) {
+                next_ = Next::Done;
+                return p + 1;
+            }
+            if (*p != '{')
+                throw NotJson{};
+            const char* itemEnd = pastBrackets(p, end, depth_);
+            if (!itemEnd)
+                return p;  // scanned again once more text is in
+            item(ObjectText{std::string_view(p, std::size_t(itemEnd - p)), std::size_t(readableEnd - itemEnd)},
+                 itemEnd);
+            p = itemEnd;
+            next_ = Next::Separator;
+            break;
+        }
+        case Next::Separator:
+            if (*p == ']') {
+                next_ = Next::Done;
+                return p + 1;
+            }
+            if (*p != ',')
+                throw NotJson{};
+            ++p;
+            next_ = Next::Item;
+            break;
+        case Next::Done:
+            return p;
+        }
     }
-    throw NotJson{};
 }
 
 namespace {

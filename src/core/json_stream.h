@@ -89,15 +89,30 @@ void readObjectText(const ObjectText& text, TFunctionRef<void(od::value object)>
 // same: nothing when the text before it is otherwise, the key is missing or
 // its value is no array.
 std::optional<std::size_t> topLevelArrayAt(std::string_view text, std::string_view key);
-// Calls item(text, end) for each element of the array whose '[' is at array,
-// in text that ends at textEnd and may be read up to readableEnd (as
-// readObjectText reads an element), end being where the element's text
-// ends; returns the end of the array (past its ']'). depth: the elements'
-// nesting level. Throws NotJson where an element is no object or the
+// Splits the text of an array of objects into its elements, piece by piece
+// as the text comes in. Throws NotJson where an element is no object or the
 // brackets, commas or blanks between them are not those of JSON; the
 // elements themselves are checked when their texts are read.
-const char* forEachObjectItem(const char* array, const char* textEnd, const char* readableEnd, int depth,
-                              TFunctionRef<void(const ObjectText& text, const char* end)> item);
+class ObjectItems {
+public:
+    // depth: the elements' nesting level.
+    explicit ObjectItems(int depth) : depth_(depth) {}
+
+    // Scans text from p (the array's '[' on the first call) to end, text that
+    // may be read up to readableEnd (as readObjectText reads an element), and
+    // calls item(text, itemEnd) for each element that ends before end.
+    // Returns past the array's ']' once done(), else where the text that
+    // does not end before end begins: the next call starts there, with more
+    // text after it.
+    const char* scan(const char* p, const char* end, const char* readableEnd,
+                     TFunctionRef<void(const ObjectText& text, const char* itemEnd)> item);
+    bool done() const { return next_ == Next::Done; }
+
+private:
+    enum class Next { Open, FirstItem, Item, Separator, Done };
+    int depth_;
+    Next next_ = Next::Open;
+};
 
 // The field's key unescaped; a key that cannot be one of the program's
 // (a lone surrogate in it) reads as "\xFF". Valid until the next key.

@@ -15,6 +15,7 @@
 #include "core/json_stream.h"
 #include "core/version.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -23,6 +24,7 @@
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <cstring>
 #include <exception>
 #include <functional>
 #include <map>
@@ -418,6 +420,13 @@ private:
     const char* end_ = nullptr;
 };
 
+// The read has taken every value before here in bytes into shapes.
+void passed(const char* here, QByteArrayView bytes, ReadPast& readPast, const TProjectReadContext& context) {
+    readPast.upTo(here);
+    if (context.progress && here >= bytes.data() && here <= bytes.data() + bytes.size())
+        context.progress->report(kShareOfStreaming * double(here - bytes.data()) / double(bytes.size()));
+}
+
 // Reads the texts of the "shapes" array's elements as they are handed in,
 // in batches on several threads, each text into its own shape, every value
 // checked as the stream checks it. The irons are resolved on those threads
@@ -428,9 +437,8 @@ private:
 // that fails the rest is only checked.
 class ShapeBatches {
 public:
-    ShapeBatches(const TProjectReadContext& context, StreamedShapes& out, ReadPast& readPast, QByteArrayView bytes)
-        : context_(context), out_(out), readPast_(readPast), bytes_(bytes),
-          irons_(context.irons ? *context.irons : kNoIrons), style_(context.style) {
+    ShapeBatches(const TProjectReadContext& context, StreamedShapes& out)
+        : out_(out), irons_(context.irons ? *context.irons : kNoIrons), style_(context.style) {
         out_ = {};
     }
     ShapeBatches(const ShapeBatches&) = delete;
@@ -439,16 +447,14 @@ public:
     // Whether an element has failed: later ones need only be checked.
     bool failed() const { return bool(out_.error); }
 
-    // The text of the next element; end: where it ends in the bytes.
-    void add(const jsonstream::ObjectText& text, const char* end) {
+    // The text of the next element, whose bytes must stay until a batch is
+    // read; true when one was, with every text handed in so far.
+    bool add(const jsonstream::ObjectText& text) {
         texts_[std::size_t(pending_)] = text;
         if (++pending_ < kShapesPerBatch)
-            return;
+            return false;
         flush();
-        // Every value read so far has been taken into shapes.
-        readPast_.upTo(end);
-        if (context_.progress && end >= bytes_.data() && end <= bytes_.data() + bytes_.size())
-            context_.progress->report(kShareOfStreaming * double(end - bytes_.data()) / double(bytes_.size()));
+        return true;
     }
 
     // The next element failed with error, unless an earlier one did.
@@ -458,7 +464,7 @@ public:
             out_.error = std::move(error);
     }
 
-    // Reads what is still pending.
+    // Reads what is pending now.
     void finish() { flush(); }
 
 private:
@@ -510,10 +516,7 @@ private:
     }
 
     static inline const TPrickingIronGroups kNoIrons;
-    const TProjectReadContext& context_;
     StreamedShapes& out_;
-    ReadPast& readPast_;
-    QByteArrayView bytes_;
     TPrickingIronResolver irons_;
     std::mutex ironsInUse_;
     const TShapeStyle style_;
@@ -534,7 +537,7 @@ void streamShapes(jsonstream::od::value array, const TProjectReadContext& contex
         jsonstream::skip(array, 2);
         return;
     }
-    ShapeBatches batches(context, out, readPast, bytes);
+    ShapeBatches batches(context, out);
     jsonstream::forEachItem(array, 2, [&](qsizetype index, jsonstream::od::value element) {
         if (batches.failed()) {
             jsonstream::skip(element, 3);
@@ -546,11 +549,12 @@ void streamShapes(jsonstream::od::value array, const TProjectReadContext& contex
                 QStringLiteral("Element %1 of \"%2\" is not an object").arg(index).arg(QLatin1String("shapes")))));
             return;
         }
-        const jsonstream::ObjectText text = jsonstream::objectText(element, 3);
-        const char* end = nullptr;
-        if (element.current_location().get(end) != simdjson::SUCCESS)
-            end = nullptr;
-        batches.add(text, end);
+        if (!batches.add(jsonstream::objectText(element, 3)))
+            return;
+        // Every value read so far has been taken into shapes.
+        const char* here = nullptr;
+        if (element.current_location().get(here) == simdjson::SUCCESS)
+            passed(here, bytes, readPast, context);
     });
     batches.finish();
 }
@@ -614,12 +618,16 @@ std::optional<StreamedProject> streamProjectSplit(const QByteArray& bytes, std::
     StreamedShapes shapes;
     const char* end = nullptr;
     try {
-        ShapeBatches batches(context, shapes, readPast, bytes);
-        end = jsonstream::forEachObjectItem(bytes.constData() + *open, bytes.constData() + bytes.size(),
-                                            bytes.constData() + bytes.size() + readableAfter, 3,
-                                            [&](const jsonstream::ObjectText& text, const char* itemEnd) {
-                                                batches.add(text, itemEnd);
-                                            });
+        ShapeBatches batches(context, shapes);
+        jsonstream::ObjectItems items(3);
+        end = items.scan(bytes.constData() + *open, bytes.constData() + bytes.size(),
+                         bytes.constData() + bytes.size() + readableAfter,
+                         [&](const jsonstream::ObjectText& text, const char* itemEnd) {
+                             if (batches.add(text))
+                                 passed(itemEnd, bytes, readPast, context);
+                         });
+        if (!items.done())
+            throw jsonstream::NotJson{};
         batches.finish();
     } catch (const jsonstream::NotJson&) {
         throw jsonstream::NotStreamable();
@@ -829,6 +837,141 @@ StreamedProject streamed(const QByteArray& bytes, const TProjectReadContext& con
     }
 }
 
+// Bytes of a file read at a time into the window its shapes are split in:
+// each piece is split and read while it is still in the processor's
+// caches, and one window's memory serves the whole file, where a copy of
+// the file would take as much fresh memory as the file is large.
+constexpr qsizetype kWindowBytes = qsizetype(1) << 20;
+
+// A file read piece by piece into one window of memory, which a piece's
+// unused end moves to the start of before the next piece is read after it.
+class FileWindow {
+public:
+    explicit FileWindow(const QString& path) : file_(path) {}
+
+    // False when the file cannot be read.
+    bool open() {
+        if (!file_.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+            return false;
+        size_ = file_.size();
+        return fill();
+    }
+    const char* data() const { return buffer_.data(); }
+    const char* end() const { return buffer_.data() + filled_; }
+    // Bytes after the text may be read (not used), as the stream parser does.
+    const char* readableEnd() const { return buffer_.data() + buffer_.size(); }
+    // How much of the file lies before the window's end.
+    qint64 readUpTo() const { return read_; }
+    qint64 size() const { return size_; }
+    bool atEnd() const { return read_ >= size_; }
+
+    // Keeps the text from keep on and reads the next piece after it; the
+    // window grows when the kept text fills it. False when the file cannot
+    // be read or ends early.
+    bool next(const char* keep) {
+        const qsizetype kept = qsizetype(end() - keep);
+        std::memmove(buffer_.data(), keep, std::size_t(kept));
+        filled_ = kept;
+        if (kept == window_) {
+            window_ *= 2;
+            buffer_.resize(std::size_t(window_) + simdjson::SIMDJSON_PADDING);
+        }
+        return fill();
+    }
+
+    // Appends the rest of the file after the window's text to out.
+    bool readRest(QByteArray& out) {
+        const qsizetype at = out.size();
+        out.resize(at + qsizetype(size_ - read_));
+        out.reserve(out.size() + qsizetype(simdjson::SIMDJSON_PADDING));
+        return readInto(out.data() + at, size_ - read_);
+    }
+
+private:
+    bool fill() { return readInto(buffer_.data() + filled_, std::min<qint64>(window_ - filled_, size_ - read_), true); }
+    bool readInto(char* to, qint64 bytes, bool intoWindow = false) {
+        for (qint64 done = 0; done < bytes;) {
+            const qint64 n = file_.read(to + done, bytes - done);
+            if (n <= 0)
+                return false;
+            done += n;
+            read_ += n;
+            if (intoWindow)
+                filled_ += qsizetype(n);
+        }
+        return true;
+    }
+
+    QFile file_;
+    qint64 size_ = 0;
+    qint64 read_ = 0;
+    qsizetype window_ = kWindowBytes;
+    std::vector<char> buffer_ = std::vector<char>(std::size_t(kWindowBytes) + simdjson::SIMDJSON_PADDING);
+    qsizetype filled_ = 0;
+};
+
+// The project file streamed as streamProjectSplit streams it, its shapes
+// array split as it is read piece by piece. Nothing when the file cannot be
+// read so or its shapes array starts beyond the first piece; NotStreamable
+// when the stream parser cannot follow it.
+std::optional<StreamedProject> streamFileInPieces(const QString& fileName, const TProjectReadContext& context) {
+    FileWindow window(fileName);
+    if (!window.open())
+        return std::nullopt;
+    const std::optional<std::size_t> open =
+        jsonstream::topLevelArrayAt(std::string_view(window.data(), std::size_t(window.end() - window.data())), "shapes");
+    if (!open)
+        return std::nullopt;
+    QByteArray frame = QByteArray(window.data(), qsizetype(*open)) + "[]";
+    StreamedShapes shapes;
+    const char* p = window.data() + *open;
+    try {
+        ShapeBatches batches(context, shapes);
+        jsonstream::ObjectItems items(3);
+        for (;;) {
+            p = items.scan(p, window.end(), window.readableEnd(),
+                           [&](const jsonstream::ObjectText& text, const char*) { batches.add(text); });
+            if (items.done())
+                break;
+            if (window.atEnd())
+                throw jsonstream::NotJson{};
+            // The texts of the window are read before it moves.
+            batches.finish();
+            if (context.progress)
+                context.progress->report(kShareOfStreaming * double(window.readUpTo()) / double(window.size()));
+            if (!window.next(p))
+                return std::nullopt;
+            p = window.data();
+        }
+        batches.finish();
+    } catch (const jsonstream::NotJson&) {
+        throw jsonstream::NotStreamable();
+    }
+    frame.append(p, qsizetype(window.end() - p));
+    if (!window.readRest(frame))
+        return std::nullopt;
+    ReadPast none;
+    StreamedProject project;
+    streamProjectText(frame, 0, context, none, &shapes, project, jsonstream::QtDecides::No);
+    return project;
+}
+
+// streamFileInPieces with the errors of streamed; split tells whether a
+// read of the whole file may still split its shapes.
+std::optional<StreamedProject> openedInPieces(const QString& fileName, const TProjectReadContext& context,
+                                              Split& split) {
+    try {
+        return streamFileInPieces(fileName, context);
+    } catch (const jsonstream::NotStreamable&) {
+        split = Split::No;
+        return std::nullopt;
+    } catch (const TProjectTooLargeError&) {
+        throw;
+    } catch (const FormatError& e) {
+        throw TProjectReadError(e.message());
+    }
+}
+
 TProject assembled(StreamedProject&& project, const QString& fileName, const TProjectReadContext& context) {
     try {
         const QJsonObject rest = jsonread::parseObject(project.rest);
@@ -853,6 +996,9 @@ TProject readProject(const QByteArray& bytes, const QString& fileName, const TPr
 TProject loadProjectFile(const QString& fileName, const TProjectReadContext& context) {
     removeStaleTemporaryFilesBeside(fileName);
     checkFileSize(QFileInfo(fileName).size());
+    Split split = Split::Try;
+    if (std::optional<StreamedProject> project = openedInPieces(fileName, context, split))
+        return assembled(std::move(*project), fileName, context);
     StreamedProject project;
     {
         std::optional<TMappedFile> file(std::in_place, fileName, std::size_t(simdjson::SIMDJSON_PADDING));
@@ -862,7 +1008,7 @@ TProject loadProjectFile(const QString& fileName, const TProjectReadContext& con
         } else {
             try {
                 ReadPast readPast(file->data(), file->data() + file->size());
-                project = streamed(bytes, context, &readPast, file->padding());
+                project = streamed(bytes, context, &readPast, file->padding(), split);
             } catch (const jsonstream::NotStreamable&) {
                 // Text the stream parser does not take: Qt decides, on the
                 // whole file again (what the read went past is gone).

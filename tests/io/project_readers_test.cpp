@@ -603,6 +603,8 @@ TEST(ProjectReaders, ShapeArraysInEveryLayoutReadAlike) {
         {"a part broken before", "{\"meta\":{\"memo\":\"a\" \"b\"},\"shapes\":[" + two + "]}"},
         {"number only Qt takes before", "{\"x\":1.,\"shapes\":[" + two + "]}"},
         {"byte-order mark and blanks", "\xEF\xBB\xBF \n{\"shapes\":[" + two + "]}\n"},
+        {"an element larger than a piece read at a time",
+         "{\"shapes\":[" + hole + "," + QByteArray(hole).replace("\"nm\":\"\"", "\"zz\":\"" + QByteArray(3 << 19, ']') + "\\\"\",\"nm\":\"\"") + "," + tricky + "]}"},
         {"invalid UTF-8 in an element", "{\"shapes\":[" + hole + "," + QByteArray(hole).replace("\"nm\":\"\"", "\"nm\":\"\xC3\x28\"") + "]}"},
     };
     QTemporaryDir folder;
