@@ -2,7 +2,10 @@
 // 1,000,000 shapes of the project benchmarks' mix at one density (10,000
 // shapes to the square metre), so a larger drawing is a larger sheet, not
 // a more crowded one. Each reports its time per shape ("us_per_shape"),
-// which stays flat when the work is linear.
+// which stays flat when the work is linear. Beside them, floors: what the
+// system alone takes for the memory a read document holds and for the bytes
+// each output writes, per shape, so that what of a large figure is the
+// system's can be told apart from the program's.
 #include "bench_main.h"
 #include "project_drawing.h"
 #include "quiet_editor.h"
@@ -28,6 +31,8 @@
 #include <string>
 
 #include <dirent.h>
+#include <malloc.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -90,6 +95,8 @@ struct Sheet {
     int shapes = 0;
     QString project;
     TShapeList doc;
+    // Bytes of each output (the saved project, each export) once written.
+    std::map<QString, qint64> outputBytes;
     // A file of this sheet's in the run's folder.
     QString filePath(const QString& name) const {
         return runFolder().filePath(QString::number(shapes) + QLatin1Char('-') + name);
@@ -195,21 +202,35 @@ void BM_Save(benchmark::State& state) {
         for (auto _ : state)
             saveProject(path, s.doc, {});
     }
+    s.outputBytes[QStringLiteral("save")] = QFileInfo(path).size();
     state.counters["MB"] = double(QFileInfo(path).size()) / 1e6;
     perShape(state);
+}
+
+// The key of an export's output, as the floors name it.
+QString exportKey(const QString& format, bool r14) {
+    return format == QLatin1String("SVG") ? QStringLiteral("svg") : r14 ? QStringLiteral("dxf14") : QStringLiteral("dxf12");
+}
+
+TExportOptions benchExportOptions(bool r14) {
+    TExportOptions options;
+    options.holesAsDots = false;  // holes as their outlines, the larger output
+    options.strokeDash = true;
+    options.useDXFR14 = r14;
+    return options;
 }
 
 void exportAs(benchmark::State& state, const QString& format, bool r14) {
     Sheet& s = sheet(int(state.range(0)));
     const TPalletList palette;
-    TExportOptions options;
-    options.holesAsDots = false;  // holes as their outlines, the larger output
-    options.strokeDash = true;
-    options.useDXFR14 = r14;
+    const TExportOptions options = benchExportOptions(r14);
     const QString path = s.filePath(QStringLiteral("export.") + format.toLower());
-    const ProfiledSpan profiled;
-    for (auto _ : state)
-        benchmark::DoNotOptimize(exportAsSVGorDXF(s.doc, palette, options, path, false, format));
+    {
+        const ProfiledSpan profiled;
+        for (auto _ : state)
+            benchmark::DoNotOptimize(exportAsSVGorDXF(s.doc, palette, options, path, false, format));
+    }
+    s.outputBytes[exportKey(format, r14)] = QFileInfo(path).size();
     state.counters["MB"] = double(QFileInfo(path).size()) / 1e6;
     perShape(state);
 }
@@ -227,6 +248,113 @@ void BM_ExportSvg(benchmark::State& state) { exportAs(state, QStringLiteral("SVG
 void BM_ExportDxfR14(benchmark::State& state) { exportAs(state, QStringLiteral("DXF"), true); }
 void BM_ExportDxfR12(benchmark::State& state) { exportAs(state, QStringLiteral("DXF"), false); }
 
+// ---- Floors ---------------------------------------------------------------------
+
+// The heap's bytes in use, every arena and mapped block counted.
+std::size_t heapInUse() {
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+}
+
+// Bytes a read of the sheet's file holds in its document (shapes, their
+// outlines, the document's tables, the intersections), per shape: measured
+// once, from the heap in use with and without the read project.
+double documentBytesPerShape(Sheet& s) {
+    static std::map<int, double> measured;
+    auto found = measured.find(s.shapes);
+    if (found != measured.end())
+        return found->second;
+    TPalletList pallet;
+    TProjectReadContext context;
+    context.irons = &benchdrawing::irons();
+    context.pallet = &pallet;
+    const std::size_t before = heapInUse();
+    TProject read = loadProjectFile(s.project, context);
+    return measured[s.shapes] = double(heapInUse() - before) / double(s.shapes);
+}
+
+// Taking as many bytes fresh from the system as a read document holds, each
+// page touched once; giving them back is not timed, as freeing the document
+// is not part of opening.
+void BM_FreshMemoryFloor(benchmark::State& state) {
+    Sheet& s = sheet(int(state.range(0)));
+    const double held = documentBytesPerShape(s);
+    const std::size_t bytes = std::size_t(held * double(s.shapes));
+    const std::size_t page = std::size_t(sysconf(_SC_PAGESIZE));
+    const long faults = minorFaults();
+    for (auto _ : state) {
+        void* area = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (area == MAP_FAILED) {
+            state.SkipWithError("no memory");
+            break;
+        }
+        for (std::size_t at = 0; at < bytes; at += page)
+            static_cast<volatile char*>(area)[at] = 1;
+        state.PauseTiming();
+        munmap(area, bytes);
+        state.ResumeTiming();
+    }
+    state.counters["bytes_per_shape"] = held;
+    faultsPerShape(state, faults);
+    perShape(state);
+}
+
+// The bytes of an output (key: "save", "svg", "dxf14", "dxf12"), from the
+// benchmark that wrote it, or written once here.
+qint64 outputBytes(Sheet& s, const QString& key) {
+    auto found = s.outputBytes.find(key);
+    if (found != s.outputBytes.end())
+        return found->second;
+    const QString path = s.filePath(QStringLiteral("output-once"));
+    if (key == QLatin1String("save")) {
+        saveProject(path, s.doc, {});
+    } else {
+        const QString format = key == QLatin1String("svg") ? QStringLiteral("SVG") : QStringLiteral("DXF");
+        exportAsSVGorDXF(s.doc, TPalletList(), benchExportOptions(key == QLatin1String("dxf14")), path, false, format);
+    }
+    const qint64 bytes = QFileInfo(path).size();
+    QFile::remove(path);
+    return s.outputBytes[key] = bytes;
+}
+
+// Writing as many bytes as the output holds with plain write calls into a
+// new file in the run's folder, flushed to disk as a save flushes it, and
+// renaming it over the last one (whose removal is not timed).
+void plainWriteFloor(benchmark::State& state, const QString& key) {
+    Sheet& s = sheet(int(state.range(0)));
+    const qint64 bytes = outputBytes(s, key);
+    const QByteArray target = QFile::encodeName(s.filePath(QStringLiteral("floor-") + key));
+    const QByteArray temporary = target + ".tmp";
+    const std::string block(std::size_t(1) << 20, 'x');
+    for (auto _ : state) {
+        const int fd = open(temporary.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        bool written = fd >= 0;
+        for (qint64 left = bytes; written && left > 0;) {
+            const ssize_t n = write(fd, block.data(), std::size_t(std::min<qint64>(left, qint64(block.size()))));
+            written = n > 0;
+            left -= n;
+        }
+        written = written && fsync(fd) == 0;
+        if (fd >= 0)
+            close(fd);
+        if (!written || rename(temporary.constData(), target.constData()) != 0) {
+            state.SkipWithError("cannot write");
+            break;
+        }
+        state.PauseTiming();
+        unlink(target.constData());
+        state.ResumeTiming();
+    }
+    unlink(temporary.constData());
+    state.counters["MB"] = double(bytes) / 1e6;
+    perShape(state);
+}
+
+void BM_PlainWriteSaveFloor(benchmark::State& state) { plainWriteFloor(state, QStringLiteral("save")); }
+void BM_PlainWriteSvgFloor(benchmark::State& state) { plainWriteFloor(state, QStringLiteral("svg")); }
+void BM_PlainWriteDxfR14Floor(benchmark::State& state) { plainWriteFloor(state, QStringLiteral("dxf14")); }
+void BM_PlainWriteDxfR12Floor(benchmark::State& state) { plainWriteFloor(state, QStringLiteral("dxf12")); }
+
 void sizes(benchmark::internal::Benchmark* b) {
     b->Arg(1000)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->MinTime(0.5);
 }
@@ -238,6 +366,11 @@ BENCHMARK(BM_ExportPlan)->Apply(sizes);
 BENCHMARK(BM_ExportSvg)->Apply(sizes);
 BENCHMARK(BM_ExportDxfR14)->Apply(sizes);
 BENCHMARK(BM_ExportDxfR12)->Apply(sizes);
+BENCHMARK(BM_FreshMemoryFloor)->Apply(sizes);
+BENCHMARK(BM_PlainWriteSaveFloor)->Apply(sizes);
+BENCHMARK(BM_PlainWriteSvgFloor)->Apply(sizes);
+BENCHMARK(BM_PlainWriteDxfR14Floor)->Apply(sizes);
+BENCHMARK(BM_PlainWriteDxfR12Floor)->Apply(sizes);
 
 }  // namespace
 
