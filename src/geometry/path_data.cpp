@@ -97,7 +97,8 @@ void appendArcCubics(QList<TPathPoint>& points, double cx, double cy, double rx,
 template <typename Char>
 class PathTextReader {
 public:
-    PathTextReader(const Char* text, qsizetype size) : text_(text), size_(size) {}
+    // marks: the text's commas and close letters when already counted.
+    PathTextReader(const Char* text, qsizetype size, qsizetype marks = -1) : text_(text), size_(size), marks_(marks) {}
 
     QList<TPathPoint> read() {
         points_.reserve(pointsWritten());
@@ -118,10 +119,13 @@ private:
     // large file's outlines are neither grown step by step nor given room
     // they never use. Text without commas gets room by its length.
     qsizetype pointsWritten() const {
-        qsizetype points = 0;
-        for (qsizetype i = 0; i < size_; ++i) {
-            const char16_t c = at(i);
-            points += c == u',' || c == u'Z' || c == u'z';
+        qsizetype points = marks_;
+        if (points < 0) {
+            points = 0;
+            for (qsizetype i = 0; i < size_; ++i) {
+                const char16_t c = at(i);
+                points += c == u',' || c == u'Z' || c == u'z';
+            }
         }
         return points > 0 ? points : size_ / 16 + 1;
     }
@@ -480,6 +484,7 @@ private:
 
     const Char* text_;
     qsizetype size_ = 0;
+    qsizetype marks_ = -1;
     qsizetype pos_ = 0;
     QList<TPathPoint> points_;
     TPointF current_;
@@ -721,12 +726,19 @@ QString TPathData::toText() const {
 void TPathData::setText(const QString& text) { points_ = PathTextReader<QChar>(text.constData(), text.size()).read(); }
 
 void TPathData::setText(std::string_view text) {
-    const bool ascii = std::all_of(text.begin(), text.end(), [](char c) { return (c & 0x80) == 0; });
-    if (!ascii) {
+    // One pass without branches over the whole text, which the compiler
+    // widens: whether it is ASCII, and how many points it writes.
+    unsigned high = 0;
+    qsizetype marks = 0;
+    for (const char c : text) {
+        high |= static_cast<unsigned char>(c);
+        marks += qsizetype(c == ',') + qsizetype(c == 'Z') + qsizetype(c == 'z');
+    }
+    if (high & 0x80u) {
         setText(QString::fromUtf8(text.data(), qsizetype(text.size())));
         return;
     }
-    points_ = PathTextReader<char>(text.data(), qsizetype(text.size())).read();
+    points_ = PathTextReader<char>(text.data(), qsizetype(text.size()), marks).read();
 }
 
 QPainterPath TPathData::toPainterPath() const {

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstring>
+#include <initializer_list>
 #include <type_traits>
 #include <cmath>
 #include <limits>
@@ -87,6 +88,28 @@ TStrokeDash dash(const Value& value, const char* key) {
     return TStrokeDash::Solid;
 }
 
+// A text that is one of a few known values (the kinds, the stitch letters)
+// as the shared text of that value, so that a large file's shapes do not
+// each hold a string of their own; any other text as string() reads it.
+QString knownText(const Value& value, const char* key, std::initializer_list<QString> known) {
+    if (value.isString() && value.isUtf8 && !value.utf8.empty())
+        for (const QString& text : known)
+            if (text == QLatin1StringView(value.utf8.data(), qsizetype(value.utf8.size())))
+                return text;
+    return jsonread::string(value, key);
+}
+
+QString kindText(const Value& value) {
+    using namespace shape_kind;
+    return knownText(value, "type", {Line, Arc, Ellipse, Bezier, Dot, Hole, Text, Other});
+}
+
+QString stitchText(const Value& value) {
+    static const QString kD = QStringLiteral("D"), kF = QStringLiteral("F"), kL = QStringLiteral("L"),
+                         kR = QStringLiteral("R");
+    return knownText(value, "st", {kD, kF, kL, kR});
+}
+
 // A shape object read by Qt, looked up key by key.
 struct QtFields {
     const QJsonObject& jo;
@@ -105,7 +128,7 @@ void readInto(TVek_Path& s, const Fields& f, TPrickingIronRef pr) {
     using jsonread::string;
 
     s.updateId(integer(f[K::Id], "id"));
-    s.setShapeType(string(f[K::Type], "type"));
+    s.setShapeType(kindText(f[K::Type]));
     s.setStartPt(pointF(f[K::Sp], "sp"));
     s.setEndPt(pointF(f[K::Ep], "ep"));
     // A stored centre of (0, 0) is taken as it is: for ellipses, arcs, dots
@@ -130,7 +153,7 @@ void readInto(TVek_Path& s, const Fields& f, TPrickingIronRef pr) {
         throw FormatError(QStringLiteral("The value \"path\" is not an outline: %1").arg(e.message()));
     }
     s.setRotation(single(f[K::Rt], "rt"));
-    s.setStitchType(string(f[K::St], "st"));
+    s.setStitchType(stitchText(f[K::St]));
     s.setStitchInversed(boolean(f[K::Inv], "inv"));
     s.setBezierCp1(pointF(f[K::Bz1], "bz1"));
     s.setBezierCp2(pointF(f[K::Bz2], "bz2"));
