@@ -438,7 +438,7 @@ void passed(const char* here, QByteArrayView bytes, ReadPast& readPast, const TP
 class ShapeBatches {
 public:
     ShapeBatches(const TProjectReadContext& context, StreamedShapes& out)
-        : out_(out), irons_(context.irons ? *context.irons : kNoIrons), style_(context.style) {
+        : out_(out), irons_(context.irons ? *context.irons : noIrons()), style_(context.style) {
         out_ = {};
     }
     ShapeBatches(const ShapeBatches&) = delete;
@@ -515,7 +515,11 @@ private:
         pending_ = 0;
     }
 
-    static inline const TPrickingIronGroups kNoIrons;
+    static const TPrickingIronGroups& noIrons() {
+        static const TPrickingIronGroups none;
+        return none;
+    }
+
     StreamedShapes& out_;
     TPrickingIronResolver irons_;
     std::mutex ironsInUse_;
@@ -967,6 +971,8 @@ std::optional<StreamedProject> openedInPieces(const QString& fileName, const TPr
         return std::nullopt;
     } catch (const TProjectTooLargeError&) {
         throw;
+    } catch (const jsonstream::NotAnObject&) {
+        throw TProjectReadError(QStringLiteral("The file's top level is not a JSON object"));
     } catch (const FormatError& e) {
         throw TProjectReadError(e.message());
     }
