@@ -609,7 +609,9 @@ TEST(ProjectReaders, ShapeArraysInEveryLayoutReadAlike) {
     };
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("layout.vekc"));
-    for (const auto& [name, bytes] : files) {
+    for (const auto& file : files) {
+        const auto& name = file.first;
+        const QByteArray& bytes = file.second;
         EXPECT_EQ(bothReadersDiffer(bytes), "") << name;
         writeFileAtomically(path, bytes);
         gFileText = bytes.toUpper();
