@@ -11,6 +11,8 @@
 #include "stitching/path_connection.h"
 
 #include <QFontMetricsF>
+#include <QTextLayout>
+#include <QTextOption>
 #include <QLineF>
 #include <QImage>
 #include <QPaintDevice>
@@ -22,6 +24,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <numbers>
 
 namespace {
@@ -397,6 +400,83 @@ std::optional<TScaleBar> scaleBarFor(const TCanvasState& st, const TLengthFormat
     return std::nullopt;
 }
 
+namespace {
+
+// The scale bar's label changes with the view only, yet every paint would
+// shape it twice, to measure it and to draw it. So it is measured, and laid
+// out as QPainter::drawText lays out one left-aligned line, once for as long
+// as the text, the font, the resolution and the direction stay.
+struct TScaleBarWidth {
+    QString label;
+    QFont font;
+    qreal width = 0.0;
+};
+
+qreal scaleBarLabelWidth(const QString& label, const QFont& font) {
+    thread_local TScaleBarWidth cached;
+    if (cached.label != label || !(cached.font == font) || cached.label.isNull()) {
+        cached.label = label;
+        cached.font = font;
+        cached.width = QFontMetricsF(font).horizontalAdvance(label);
+    }
+    return cached.width;
+}
+
+struct TScaleBarText {
+    QString label;
+    QFont font;
+    int dpiX = 0, dpiY = 0;
+    Qt::LayoutDirection direction = Qt::LeftToRight;
+    qreal height = 0.0;  // of the line
+    std::unique_ptr<QTextLayout> layout;
+};
+
+const TScaleBarText& scaleBarText(const QPainter& p, const QString& label) {
+    thread_local TScaleBarText cached;
+    const QPaintDevice* device = p.device();
+    const int dpiX = device ? device->logicalDpiX() : 0, dpiY = device ? device->logicalDpiY() : 0;
+    if (cached.layout && cached.label == label && cached.font == p.font() && cached.dpiX == dpiX &&
+        cached.dpiY == dpiY && cached.direction == p.layoutDirection())
+        return cached;
+    cached.label = label;
+    cached.font = p.font();
+    cached.dpiX = dpiX;
+    cached.dpiY = dpiY;
+    cached.direction = p.layoutDirection();
+    // One line: breaks and tabs become spaces, as drawText makes them.
+    QString text = label;
+    for (QChar& c : text)
+        if (c == u'\r' || c == u'\n' || c == u'\t')
+            c = u' ';
+    cached.layout = std::make_unique<QTextLayout>(text, cached.font, const_cast<QPaintDevice*>(device));
+    QTextOption option;
+    option.setTextDirection(cached.direction);
+    option.setAlignment(Qt::AlignLeft);
+    cached.layout->setTextOption(option);
+    cached.layout->setCacheEnabled(true);
+    cached.layout->beginLayout();
+    QTextLine line = cached.layout->createLine();
+    cached.height = 0.0;
+    if (line.isValid()) {
+        line.setLineWidth(0x01000000);
+        line.setPosition(QPointF(0.0, 0.0));
+        // Unrounded, as drawText centres it (QTextLine::height rounds up).
+        cached.height = line.ascent() + line.descent();
+    }
+    cached.layout->endLayout();
+    return cached;
+}
+
+}  // namespace
+
+void drawScaleBarLabel(QPainter& p, const QRectF& at, const QString& label) {
+    if (label.isEmpty())
+        return;
+    const TScaleBarText& text = scaleBarText(p, label);
+    // Centred on the rectangle's height, as Qt::AlignVCenter places a line.
+    text.layout->draw(&p, QPointF(at.x(), at.y() + (at.height() - text.height) / 2));
+}
+
 TScaleBarLayout scaleBarLayout(const TScaleBar& bar, const QFont& base, double top) {
     QFont font = base;
     font.setPixelSize(15);
@@ -409,7 +489,7 @@ TScaleBarLayout scaleBarLayout(const TScaleBar& bar, const QFont& base, double t
     out.bar = QRectF(QPointF(O.x(), O.y() - 5), QPointF(E.x(), O.y() + 5));
     // The label stands under the bar's end ticks, centred on the bar, and
     // starts no further left than the bar when it is the longer.
-    const double w = fm.horizontalAdvance(bar.label), h = fm.height();
+    const double w = scaleBarLabelWidth(bar.label, font), h = fm.height();
     const double left = std::max(O.x(), (O.x() + E.x() - w) / 2);
     out.text = QRectF(left, out.bar.bottom() + 2, w, h);
     out.backing = out.bar.adjusted(-3, -2, 3, 0).united(out.text.adjusted(-3, 0, 3, 2));
@@ -450,7 +530,7 @@ void drawScaleBar(QPainter& p, const TCanvasState& st, const TOverlayInputs& in)
     p.setFont(layout.font);
     p.setOpacity(1.0);
     p.setPen(QColor::fromRgba(colour));
-    p.drawText(layout.text, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip | Qt::TextSingleLine, layout.label);
+    drawScaleBarLabel(p, layout.text, layout.label);
     p.restore();
 }
 

@@ -140,6 +140,10 @@ struct TScaleBarLayout {
     QRectF backing;
 };
 TScaleBarLayout scaleBarLayout(const TScaleBar& bar, const QFont& base, double top = 0.0);
+// The label in the painter's font and pen, as one left-aligned line centred
+// on at's height (what drawText draws with Qt::AlignLeft | Qt::AlignVCenter |
+// Qt::TextDontClip | Qt::TextSingleLine), laid out once while it stays.
+void drawScaleBarLabel(QPainter& p, const QRectF& at, const QString& label);
 // The bar as drawn: at the top-left corner, or under the canvas's messages
 // while there are any; nothing where scaleBarFor gives no bar.
 std::optional<TScaleBarLayout> scaleBarOnCanvas(const TCanvasState& st, const TLengthFormatSettings& format,

@@ -261,7 +261,6 @@ TCanvasLinkInputs TCanvasController::linkInputs(const TCanvasState& state, bool 
     parts.backdropStyle.opacity = w.FCore.tracing().FBackdropAlpha;
     parts.backdropStyle.showSelectionFrame = !paper && w.backdropToolDown();
     parts.previews = toolPreviewInputs();
-    parts.hover = &FHover;
     return parts;
 }
 

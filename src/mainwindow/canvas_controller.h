@@ -87,9 +87,8 @@ private:
         QPointF marker;
     };
     std::array<RulerPainted, 2> FRulerPainted;
-    // Found while painting and kept while what they come from stays: the
-    // hover handles, and the selection's box the rulers band.
-    mutable THoverMemo FHover;
+    // Found while painting and kept while what it comes from stays: the
+    // selection's box the rulers band.
     struct SelectionBox {
         const TShapeList* document = nullptr;
         std::uint64_t revision = 0, selectionRevision = 0;

@@ -2,7 +2,6 @@
 
 #include "canvas/drag_painting.h"
 #include "canvas/fill_painter.h"
-#include "canvas/frame_cache.h"
 #include "canvas/overlays.h"
 #include "canvas/shape_painter.h"
 #include "canvas/stitch_simulation.h"
@@ -18,7 +17,6 @@
 #include <QPen>
 
 #include <algorithm>
-#include <cstdint>
 
 void TCanvasPainterLink::drawBackdrops(QPainter& p) const {
     ::drawBackdrops(p, parts_.tracing->FBackdrops, parts_.backdropView, parts_.backdropStyle);
@@ -70,27 +68,8 @@ THoverPoints TCanvasPainterLink::hoverControlPoints(TPointF model) const {
     const TEditorCore& core = *parts_.core;
     const TPointerToolState& pointer = core.pointer();
     const bool dragging = pointer.FIsEdgeDragging || pointer.FIsShapeDragging;
-    // Everything the search reads: the shapes, which are skipped (hidden
-    // layers and entries, the selection while it is dragged) and the view
-    // that thins the handles.
-    const TShapeList& doc = core.document();
-    TKeyHash key;
-    key.add(reinterpret_cast<std::uintptr_t>(&doc)).add(doc.revision()).add(model).add(dragging);
-    key.add(dragging ? core.selection().revision() : 0u);
-    const TPointerView view = core.view();
-    key.add(view.FScale).add(view.FOffset);
-    for (int id : doc.Layers())
-        key.add(id).add(doc.GetlayerVisible(id));
-    const TPalletList& palette = core.style().FPalletList;
-    for (int i = 0; i < TPalletList::kCount; ++i)
-        key.add(palette.at(i).FIsVisible);
-    if (parts_.hover && parts_.hover->key == key.value())
-        return parts_.hover->points;
-    const THoverControlPoints hover = getHoverControlPoints(core.hitScene(), dragging, model);
-    THoverPoints points{hover.points, hover.singlePoint.value_or(false)};
-    if (parts_.hover)
-        *parts_.hover = THoverMemo{key.value(), points};
-    return points;
+    const THoverControlPoints hover = core.hoverControlPoints(model, dragging);
+    return THoverPoints{hover.points, hover.singlePoint.value_or(false)};
 }
 
 std::vector<TPointF> TCanvasPainterLink::mandalaStickyImages(TPointF sticky) const {

@@ -8,14 +8,6 @@
 class TEditorCore;
 class TShapeList;
 
-// The hover handles last found, with the key of everything they were found
-// from: every paint asks for them, and a paint that neither the pointer nor
-// the drawing moved asks again for the same.
-struct THoverMemo {
-    std::optional<std::uint64_t> key;
-    THoverPoints points;
-};
-
 // The drawing steps of the paint order: tracing images, grid and overlays,
 // tool previews, the notch step, the thread of the stitch simulator and the
 // fill of free outlines.
@@ -29,7 +21,6 @@ struct TCanvasLinkInputs {
     TBackdropView backdropView;
     TBackdropPaintStyle backdropStyle;
     TToolPreviewInputs previews;
-    THoverMemo* hover = nullptr;  // none: the handles are found afresh on every ask
 };
 
 // What the window's canvas pulls while it paints, read from the editing core

@@ -56,8 +56,26 @@ QSize TStatusFlow::minimumSize() const {
     return size.grownBy(contentsMargins());
 }
 
+TStatusFlow::TSizes TStatusFlow::sizes() const {
+    TSizes out;
+    out.items.reserve(std::size_t(FItems.size()));
+    for (const QLayoutItem* item : FItems)
+        out.items.emplace_back(item->isEmpty(), item->isEmpty() ? QSize() : item->sizeHint());
+    out.spacing = spacing();
+    out.margins = contentsMargins();
+    return out;
+}
+
+void TStatusFlow::invalidate() {
+    if (FPlaced && *FPlaced == sizes())
+        return;
+    FPlaced.reset();
+    QLayout::invalidate();
+}
+
 void TStatusFlow::setGeometry(const QRect& rect) {
     QLayout::setGeometry(rect);
+    FPlaced = sizes();
     // The rows the labels take now are the least height the holder may
     // have; the status bar above it then gives them room.
     // A holder not yet given its width (a window still being built) says nothing.

@@ -2,6 +2,12 @@
 
 #include <QLayout>
 #include <QList>
+#include <QMargins>
+#include <QSize>
+
+#include <optional>
+#include <utility>
+#include <vector>
 
 // Lays the status bar's labels left to right, each as wide as its text, and
 // starts another row when the next one would not fit: a long range or
@@ -26,8 +32,22 @@ public:
     QSize sizeHint() const override;
     QSize minimumSize() const override;
     void setGeometry(const QRect& rect) override;
+    // A label whose new text keeps its size (the pointer's position, say)
+    // asks for a layout on every change; the rows stay as placed unless a
+    // size, the spacing or the margins differ from those placed.
+    void invalidate() override;
 
 private:
+    // What arrange reads: each item's emptiness and size, spacing, margins.
+    struct TSizes {
+        std::vector<std::pair<bool, QSize>> items;
+        int spacing = 0;
+        QMargins margins;
+        bool operator==(const TSizes&) const = default;
+    };
+    TSizes sizes() const;
+    std::optional<TSizes> FPlaced;  // none: nothing placed since the last change
+
     // Places the items in rows inside rect (only measures unless place);
     // returns the height the rows take.
     int arrange(const QRect& rect, bool place) const;

@@ -31,11 +31,17 @@ std::uint64_t TIntersections::pairHash(std::uint64_t k1, std::uint64_t k2) {
     return (lo * 0x9E3779B97F4A7C15ull) ^ (hi + 0x632BE59BD9B4E019ull + (lo << 6) + (lo >> 2));
 }
 
+std::uint64_t TIntersections::nextRevision() {
+    static std::atomic<std::uint64_t> counter{0};
+    return ++counter;
+}
+
 bool TIntersections::append(const TIntersection& ict) {
     if (full()) {
         overBudget_ = true;
         return false;
     }
+    touch();
     const std::uint64_t h = pairHash(ict.Key1, ict.Key2);
     items_.append(ict);
     pairs_.append(h);

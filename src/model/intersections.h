@@ -84,9 +84,14 @@ public:
     // For a caller that stopped finding entries because the list was full.
     void markOverBudget() { overBudget_ = true; }
     bool isEmpty() const { return items_.isEmpty(); }
+    // Changes with every change of the entries; equal revisions mean equal
+    // entries (a copy takes the revision of what it copies), so a search over
+    // the list can keep its answer until the list changes.
+    std::uint64_t revision() const { return revision_; }
     const TIntersection& at(int i) const { return items_.at(i); }
     const QList<TIntersection>& items() const { return items_; }
     void removeAt(int i) {
+        touch();
         forget(pairs_.at(i));
         items_.removeAt(i);
         pairs_.removeAt(i);
@@ -112,6 +117,7 @@ public:
         }
         const int removed = static_cast<int>(items_.size() - w);
         if (removed) {
+            touch();
             items_.resize(w);
             pairs_.resize(w);
             unplace(gone);
@@ -119,6 +125,7 @@ public:
         return removed;
     }
     void clear() {
+        touch();
         items_.clear();
         pairs_.clear();
         pairCounts_.clear();
@@ -137,6 +144,8 @@ public:
     auto end() const { return items_.cend(); }
 
 private:
+    static std::uint64_t nextRevision();
+    void touch() { revision_ = nextRevision(); }
     static std::uint64_t pairHash(std::uint64_t k1, std::uint64_t k2);
     static qsizetype bucketOf(std::uint64_t hash) { return qsizetype(hash >> (64 - kBucketBits)); }
     // False, and the list marked over budget, when it is full.
@@ -166,6 +175,7 @@ private:
     std::shared_ptr<const Places> places_;
     int budget_ = kBudget;
     bool overBudget_ = false;
+    std::uint64_t revision_ = nextRevision();
 };
 
 // The analytic finder: exact line, circle, ellipse and arc formulas, Béziers

@@ -151,7 +151,7 @@ void TShapeLookup::insert(std::uint64_t key, const TRectF& box, const TRectF& re
     } else {
         for (int x = e.x0; x <= e.x1; ++x)
             for (int y = e.y0; y <= e.y1; ++y)
-                cells_[cellKey(x, y)].push_back(key);
+                cells_[cellKey(x, y)].push_back(Place{key, reach});
         liveRefs_ += long(e.x1 - e.x0 + 1) * long(e.y1 - e.y0 + 1);
     }
     entries_[key] = e;
@@ -182,18 +182,21 @@ void TShapeLookup::erase(std::uint64_t shapeKey) {
 }
 
 void TShapeLookup::sweepCells() {
-    // Only places the key's entry still covers stay, each once.
+    // Only places the key's entry still covers with its present reach stay,
+    // each once.
     for (auto c = cells_.begin(); c != cells_.end();) {
         const int x = int(c->first >> 32);
         const int y = int(std::int32_t(std::uint32_t(c->first)));
-        std::vector<std::uint64_t>& keys = c->second;
-        std::sort(keys.begin(), keys.end());
-        keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
-        std::erase_if(keys, [&](std::uint64_t key) {
-            auto e = entries_.find(key);
+        std::vector<Place>& keys = c->second;
+        std::erase_if(keys, [&](const Place& place) {
+            auto e = entries_.find(place.key);
             return e == entries_.end() || e->second.big || x < e->second.x0 || x > e->second.x1 ||
-                   y < e->second.y0 || y > e->second.y1;
+                   y < e->second.y0 || y > e->second.y1 || !(place.reach == e->second.reach);
         });
+        std::sort(keys.begin(), keys.end(), [](const Place& a, const Place& b) { return a.key < b.key; });
+        keys.erase(std::unique(keys.begin(), keys.end(),
+                               [](const Place& a, const Place& b) { return a.key == b.key; }),
+                   keys.end());
         c = keys.empty() ? cells_.erase(c) : std::next(c);
     }
     staleRefs_ = 0;
@@ -491,18 +494,13 @@ std::vector<int> TShapeList::indicesNear(const TRectF& rect, float margin, Near 
         const TRectF& box = byKeyPoints ? e.reach : e.box;
         return !finiteQuery || (e.big && !finiteRect(box)) || overlapsWithin(q, box, margin);
     };
-    // A shape filed under several cells is met once per cell: indices are
-    // marked in a bitmap over the document, which read in order gives them
-    // in document order.
-    std::vector<std::uint64_t> seen;
+    // A shape filed under several cells is met once per cell: the indices
+    // are sorted and made unique at the end.
+    std::vector<int> found;
     auto take = [&](std::uint64_t key) {
         auto k = lookup_.keyToIndex_.find(key & ~kStrayMask);
-        if (k == lookup_.keyToIndex_.end())
-            return;
-        const auto i = std::size_t(k->second);
-        if (seen.empty())
-            seen.assign((shapes_.size() + 63) / 64, 0);
-        seen[i / 64] |= std::uint64_t(1) << (i % 64);
+        if (k != lookup_.keyToIndex_.end())
+            found.push_back(k->second);
     };
     // By key points a stray end counts for nothing.
     auto consider = [&](std::uint64_t key) {
@@ -511,6 +509,13 @@ std::vector<int> TShapeList::indicesNear(const TRectF& rect, float margin, Near 
         auto it = lookup_.entries_.find(key);
         if (it != lookup_.entries_.end() && near(it->second))
             take(key);
+    };
+    // A place whose reach is not near cannot name a near entry: the box lies
+    // within the reach, and an entry refiled since the place was made has
+    // places of its own, with its present reach, in the cells it now covers.
+    const auto consult = [&](const TShapeLookup::Place& place) {
+        if (overlapsWithin(q, place.reach, margin))
+            consider(place.key);
     };
     if (!finiteQuery || long(cellOf(q.right + margin) - cellOf(q.left - margin) + 1) *
                                 long(cellOf(q.bottom + margin) - cellOf(q.top - margin) + 1) >
@@ -525,13 +530,23 @@ std::vector<int> TShapeList::indicesNear(const TRectF& rect, float margin, Near 
                 auto c = lookup_.cells_.find(cellKey(x, y));
                 if (c == lookup_.cells_.end())
                     continue;
-                for (std::uint64_t key : c->second)
-                    consider(key);
+                for (const TShapeLookup::Place& place : c->second)
+                    consult(place);
             }
         for (std::uint64_t key : lookup_.big_)
             consider(key);
     }
+    if (found.size() * 16 < shapes_.size()) {
+        std::sort(found.begin(), found.end());
+        found.erase(std::unique(found.begin(), found.end()), found.end());
+        return found;
+    }
+    // Many: marked in a bitmap over the document, read in order.
+    std::vector<std::uint64_t> seen((shapes_.size() + 63) / 64, 0);
+    for (int i : found)
+        seen[std::size_t(i) / 64] |= std::uint64_t(1) << (std::size_t(i) % 64);
     std::vector<int> result;
+    result.reserve(found.size());
     for (std::size_t w = 0; w < seen.size(); ++w)
         for (std::uint64_t bits = seen[w]; bits != 0; bits &= bits - 1)
             result.push_back(int(w * 64 + std::size_t(std::countr_zero(bits))));

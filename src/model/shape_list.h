@@ -60,8 +60,16 @@ private:
     bool keysValid_ = false;
 
     bool gridBuilt_ = false;
+    // A cell's place of an entry keeps a copy of the entry's reach, so a
+    // query passes over the far ones without looking their entries up; a
+    // place left by an entry since taken out or refiled keeps the old reach
+    // (the entry's own places carry the new one).
+    struct Place {
+        std::uint64_t key = 0;
+        TRectF reach;
+    };
     std::unordered_map<std::uint64_t, Entry> entries_;
-    std::unordered_map<std::int64_t, std::vector<std::uint64_t>> cells_;
+    std::unordered_map<std::int64_t, std::vector<Place>> cells_;
     std::vector<std::uint64_t> big_;    // shapes too large (or too odd) for cells
     std::vector<std::uint64_t> dirty_;  // keys whose shape may have changed
     long liveRefs_ = 0;   // cell places of filed entries

@@ -180,7 +180,38 @@ TSnapScene TEditorCore::snapScene() const {
 
 std::optional<TPointF> TEditorCore::findSnapPoint(TPointF screen, float tolerancePx, bool skipSelected,
                                                   bool skipHoles) const {
-    return ::findSnapPoint(snapScene(), screen, tolerancePx, skipSelected, skipHoles);
+    const TSnapScene scene = snapScene();
+    TSnapQuestion question = snapQuestion(scene, screen, tolerancePx, skipSelected, skipHoles);
+    if (FSnapMemo && FSnapMemo->question == question)
+        return FSnapMemo->answer;
+    const std::optional<TPointF> answer = ::findSnapPoint(scene, screen, tolerancePx, skipSelected, skipHoles);
+    FSnapMemo = TSnapMemo{std::move(question), answer};
+    return answer;
+}
+
+THoverControlPoints TEditorCore::hoverControlPoints(TPointF model, bool dragging) const {
+    const THitScene scene = hitScene();
+    const TShapeList& doc = FDocument.PathList;
+    THoverQuestion question;
+    question.model = model;
+    question.dragging = dragging;
+    question.shapes = &doc;
+    question.shapesRevision = doc.revision();
+    question.layers.reserve(doc.Layers().size());
+    for (int id : doc.Layers())
+        question.layers.emplace_back(id, doc.GetlayerVisible(id));
+    question.selectionRevision = dragging ? FSelection.revision() : 0;
+    static_assert(TPalletList::kCount <= 64, "one bit for each palette entry");
+    for (int i = 0; i < TPalletList::kCount; ++i)
+        if (!FStyle.FPalletList.at(i).FIsVisible)
+            question.hiddenEntries |= std::uint64_t(1) << i;
+    question.scale = scene.view.FScale;
+    question.offset = scene.view.FOffset;
+    if (FHoverMemo && FHoverMemo->question == question)
+        return FHoverMemo->answer;
+    THoverControlPoints answer = getHoverControlPoints(scene, dragging, model);
+    FHoverMemo = THoverMemo{std::move(question), answer};
+    return answer;
 }
 
 void TEditorCore::clearDraggingEdges() {

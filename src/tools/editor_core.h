@@ -162,9 +162,15 @@ public:
     // the owed wheel steps; updateCursorStatus shows it.
     QString cursorStatusText(TPointF screen) const;
     void updateCursorStatus(TPointF screen);
-    // The snap search of this core's document (tools/snapping.h).
+    // The snap search of this core's document (tools/snapping.h). The last
+    // answer is kept with its question: the move, the paint and the tool
+    // previews ask the same for one pointer, and the search runs once.
     std::optional<TPointF> findSnapPoint(TPointF screen, float tolerancePx, bool skipSelected,
                                          bool skipHoles) const;
+    // The hover handles nearest a model point (tools/hit_testing.h), the
+    // selection skipped while dragging; kept like the snap answer, since
+    // every paint of the pointer ring asks for them.
+    THoverControlPoints hoverControlPoints(TPointF model, bool dragging) const;
     // Empties FDraggingEdges and the tangent snap points.
     void clearDraggingEdges();
     // What a pick of this core's document looks at (tools/hit_testing.h).
@@ -223,4 +229,26 @@ private:
         TPointF start, end, first;
     };
     std::vector<TDragStart> FDragStart;
+    struct TSnapMemo {
+        TSnapQuestion question;
+        std::optional<TPointF> answer;
+    };
+    mutable std::optional<TSnapMemo> FSnapMemo;
+    // Everything the hover search reads, by value or by revision.
+    struct THoverQuestion {
+        TPointF model;
+        bool dragging = false;
+        const TShapeList* shapes = nullptr;
+        std::uint64_t shapesRevision = 0;
+        std::vector<std::pair<int, bool>> layers;  // identifier, visible
+        std::uint64_t selectionRevision = 0;       // while dragging
+        std::uint64_t hiddenEntries = 0;           // palette entries, one bit each
+        TPointF scale, offset;
+        bool operator==(const THoverQuestion&) const = default;
+    };
+    struct THoverMemo {
+        THoverQuestion question;
+        THoverControlPoints answer;
+    };
+    mutable std::optional<THoverMemo> FHoverMemo;
 };

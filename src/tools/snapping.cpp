@@ -127,6 +127,46 @@ std::optional<TPointF> findSnapPoint(const TSnapScene& scene, TPointF screen, fl
     return findSnapPoints(scene, std::vector<TPointF>{screen}, tolerancePx, skipSelected, skipHoles).front();
 }
 
+TSnapQuestion snapQuestion(const TSnapScene& scene, TPointF screen, float tolerancePx, bool skipSelected,
+                           bool skipHoles) {
+    TSnapQuestion q;
+    q.screen = screen;
+    q.tolerancePx = tolerancePx;
+    q.skipSelected = skipSelected;
+    q.skipHoles = skipHoles;
+    if (const TShapeList* shapes = scene.shapes) {
+        q.shapes = shapes;
+        q.shapesRevision = shapes->revision();
+        q.layers.reserve(shapes->Layers().size());
+        for (int id : shapes->Layers())
+            q.layers.emplace_back(id, shapes->GetlayerVisible(id));
+    }
+    if (scene.selection)
+        q.selectionRevision = scene.selection->revision();
+    if (scene.intersections) {
+        q.intersections = scene.intersections;
+        q.intersectionsRevision = scene.intersections->revision();
+    }
+    if (scene.snapPoints)
+        q.snapPoints = *scene.snapPoints;
+    if (scene.stitchIntersections)
+        q.stitchIntersections = *scene.stitchIntersections;
+    q.scale = scene.view.FScale;
+    q.offset = scene.view.FOffset;
+    q.showGrid = scene.view.FShowGrid;
+    q.gridTick = scene.view.FGridTick;
+    q.shapeDragging = scene.shapeDragging;
+    q.bezierEditing = scene.bezierEditing;
+    q.edgesDragging = scene.edgesDragging;
+    q.selectToolDown = scene.selectToolDown;
+    q.mandalaMode = scene.mandalaMode;
+    q.mandalaCenterChangeMode = scene.mandalaCenterChangeMode;
+    q.mandalaCenter = scene.mandalaCenter;
+    q.mandalaGuides = scene.mandalaGuides;
+    q.linearWalk = scene.linearWalk;
+    return q;
+}
+
 std::vector<std::optional<TPointF>> findSnapPoints(const TSnapScene& scene, const std::vector<TPointF>& screens,
                                                    float tolerancePx, bool skipSelected, bool skipHoles) {
     std::vector<std::optional<TPointF>> result(screens.size());

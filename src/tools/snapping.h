@@ -9,7 +9,9 @@
 
 #include <QList>
 
+#include <cstdint>
 #include <optional>
+#include <utility>
 #include <vector>
 
 class TIntersections;
@@ -48,6 +50,35 @@ struct TSnapScene {
 // earlier one stays.
 std::optional<TPointF> findSnapPoint(const TSnapScene& scene, TPointF screen, float tolerancePx,
                                      bool skipSelected, bool skipHoles);
+
+// Everything a snap search reads, by value or by revision: two equal
+// questions have the same answer, so an answer can be kept for as long as
+// the question stays the same. Layer visibility is part of it although the
+// search ignores hidden layers today, so that a search that learns to skip
+// them cannot be answered from before a layer was hidden.
+struct TSnapQuestion {
+    TPointF screen;
+    float tolerancePx = 0.0f;
+    bool skipSelected = false, skipHoles = false;
+    const TShapeList* shapes = nullptr;
+    std::uint64_t shapesRevision = 0;
+    std::vector<std::pair<int, bool>> layers;  // identifier, visible
+    std::uint64_t selectionRevision = 0;
+    const TIntersections* intersections = nullptr;
+    std::uint64_t intersectionsRevision = 0;
+    QList<TPointF> snapPoints, stitchIntersections;  // shared copies: compared cheaply while unchanged
+    TPointF scale, offset;
+    bool showGrid = false;
+    float gridTick = 0.0f;
+    bool shapeDragging = false, bezierEditing = false, edgesDragging = false, selectToolDown = false;
+    bool mandalaMode = false, mandalaCenterChangeMode = false;
+    TPointF mandalaCenter;
+    std::vector<TPointF> mandalaGuides;
+    bool linearWalk = false;
+    bool operator==(const TSnapQuestion&) const = default;
+};
+TSnapQuestion snapQuestion(const TSnapScene& scene, TPointF screen, float tolerancePx, bool skipSelected,
+                           bool skipHoles);
 // The same search for several canvas points at once (one walk over the
 // scene), the answers in their order.
 std::vector<std::optional<TPointF>> findSnapPoints(const TSnapScene& scene, const std::vector<TPointF>& screens,

@@ -668,6 +668,43 @@ TEST(ScaleBar, LabelIsPaintedUnderTheBar) {
     EXPECT_FALSE(anyPixel(img, QRect(20, 6, 80, 3), isEntry)) << "nothing above the bar's line";
 }
 
+// The label is laid out once and drawn from that layout on later paints: it
+// must come out pixel for pixel as drawText draws it, also after another
+// label, font or rectangle was drawn in between.
+TEST(ScaleBar, KeptLabelDrawsWhatDrawTextDraws) {
+    struct Case {
+        const char* label;
+        int pixelSize;
+        QRectF at;
+    };
+    const Case cases[] = {{"10 mm", 15, QRectF(30.0, 17.0, 40.0, 19.0)},
+                          {"10 mm", 15, QRectF(30.25, 17.6, 40.0, 25.3)},
+                          {"1/2 in (0.500000)", 15, QRectF(10.0, 17.0, 120.0, 19.0)},
+                          {"0.05 mm", 15, QRectF(12.5, 3.5, 60.0, 19.0)},
+                          {"0.05 mm", 22, QRectF(12.5, 3.5, 60.0, 19.0)}};
+    const auto paint = [](const Case& c, bool kept) {
+        QImage img(200, 60, QImage::Format_ARGB32_Premultiplied);
+        img.fill(Qt::white);
+        QPainter p(&img);
+        QFont font;
+        font.setPixelSize(c.pixelSize);
+        p.setFont(font);
+        p.setPen(QColor(200, 30, 40));
+        const QString label = QString::fromUtf8(c.label);
+        if (kept)
+            drawScaleBarLabel(p, c.at, label);
+        else
+            p.drawText(c.at, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip | Qt::TextSingleLine, label);
+        return img;
+    };
+    for (int round = 0; round < 2; ++round)
+        for (const Case& c : cases) {
+            const QImage kept = paint(c, true);
+            EXPECT_EQ(kept, paint(c, false)) << c.label << " at " << c.at.x() << "," << c.at.y();
+            EXPECT_EQ(paint(c, true), kept) << c.label << ": drawn again from the kept layout";
+        }
+}
+
 TEST(MeasureTape, LengthRoundsUpPastTheMeasure) {
     EXPECT_EQ(tapeLength(0.0f), 150.0f);
     EXPECT_EQ(tapeLength(149.9f), 150.0f);

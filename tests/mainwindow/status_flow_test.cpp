@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QWidget>
 
@@ -43,4 +44,42 @@ TEST(StatusFlow, RowsKeepTheirHeightUntilTheWidthChanges) {
     // Another width lays the rows out afresh.
     EXPECT_EQ(layOut(width + 1), oneRow);
     EXPECT_EQ(flow->heightForWidth(width + 1), oneRow);
+}
+
+// The pointer's label changes its text on every move; while its size stays
+// (it is held to the width of its usual text) nothing is laid out again, and
+// a text that needs more room still moves the labels after it.
+TEST(StatusFlow, LaysOutAgainOnlyWhenASizeChanges) {
+    struct CountingFlow : TStatusFlow {
+        using TStatusFlow::TStatusFlow;
+        void setGeometry(const QRect& rect) override {
+            ++placed;
+            TStatusFlow::setGeometry(rect);
+        }
+        int placed = 0;
+    };
+    QWidget holder;
+    auto* flow = new CountingFlow(&holder);
+    flow->setSpacing(12);
+    auto* pointer = new QLabel(QStringLiteral("Pos: (1.00mm, 2.00mm)"), &holder);
+    pointer->setMinimumWidth(pointer->sizeHint().width() + 40);
+    auto* id = new QLabel(QStringLiteral("ID=7"), &holder);
+    flow->addWidget(pointer);
+    flow->addWidget(id);
+    holder.resize(600, 80);
+    holder.show();
+    QCoreApplication::processEvents();
+    const int placed = flow->placed;
+    const QRect idAt = id->geometry();
+    ASSERT_GT(placed, 0);
+
+    pointer->setText(QStringLiteral("Pos: (3.25mm, 4.75mm)"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(flow->placed, placed) << "same size: the rows stay as placed";
+    EXPECT_EQ(pointer->text(), QStringLiteral("Pos: (3.25mm, 4.75mm)"));
+
+    pointer->setText(QStringLiteral("Pos: (3.25mm, 4.75mm) <Sticky>; a much longer hint of the tool"));
+    QCoreApplication::processEvents();
+    EXPECT_GT(flow->placed, placed);
+    EXPECT_GT(id->geometry().left(), idAt.left()) << "the next label moved aside";
 }
