@@ -513,8 +513,12 @@ std::vector<int> TShapeList::indicesNear(const TRectF& rect, float margin, Near 
     // A place whose reach is not near cannot name a near entry: the box lies
     // within the reach, and an entry refiled since the place was made has
     // places of its own, with its present reach, in the cells it now covers.
-    const auto consult = [&](const TShapeLookup::Place& place) {
-        if (overlapsWithin(q, place.reach, margin))
+    // Of the visited cells a reach covers, only the first (lowest column and
+    // row) consults its entry; a refiled entry's places cover that cell too.
+    const int qx0 = cellOf(q.left - margin), qy0 = cellOf(q.top - margin);
+    const auto consult = [&](const TShapeLookup::Place& place, int x, int y) {
+        if (overlapsWithin(q, place.reach, margin) && std::max(cellOf(place.reach.left), qx0) == x &&
+            std::max(cellOf(place.reach.top), qy0) == y)
             consider(place.key);
     };
     if (!finiteQuery || long(cellOf(q.right + margin) - cellOf(q.left - margin) + 1) *
@@ -531,7 +535,7 @@ std::vector<int> TShapeList::indicesNear(const TRectF& rect, float margin, Near 
                 if (c == lookup_.cells_.end())
                     continue;
                 for (const TShapeLookup::Place& place : c->second)
-                    consult(place);
+                    consult(place, x, y);
             }
         for (std::uint64_t key : lookup_.big_)
             consider(key);

@@ -77,6 +77,16 @@ struct TSnapSearches {
             cells[cellKey(cellOf(searches[k].M.x), cellOf(searches[k].M.y))].push_back(k);
     }
 
+    // Offers each point of a list, passing over at once those outside the
+    // searched box (a tool may hold thousands of candidates).
+    void offerAll(const QList<TPointF>& points) {
+        const float T = searches.front().T;
+        const float left = box.left - T, top = box.top - T, right = box.right + T, bottom = box.bottom + T;
+        for (const TPointF& p : points)
+            if (!(p.x < left || p.x > right || p.y < top || p.y > bottom))
+                offer(p);
+    }
+
     void offer(TPointF p) {
         const float T = searches.front().T;
         if (p.x < box.left - T || p.x > box.right + T || p.y < box.top - T || p.y > box.bottom + T)
@@ -203,8 +213,7 @@ std::vector<std::optional<TPointF>> findSnapPoints(const TSnapScene& scene, cons
         }
     }
     if (scene.snapPoints)
-        for (TPointF p : *scene.snapPoints)
-            search.offer(p);
+        search.offerAll(*scene.snapPoints);
     if (scene.intersections) {
         const TShapeList* shapes = scene.shapes;
         const TSelection* selection = scene.selection;
@@ -223,8 +232,7 @@ std::vector<std::optional<TPointF>> findSnapPoints(const TSnapScene& scene, cons
         }
     }
     if (scene.stitchIntersections)
-        for (TPointF p : *scene.stitchIntersections)
-            search.offer(p);
+        search.offerAll(*scene.stitchIntersections);
 
     for (std::size_t k = 0; k < search.searches.size(); ++k) {
         TSnapBest& s = search.searches[k];
