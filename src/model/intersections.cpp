@@ -174,6 +174,9 @@ struct TIntersections::Places {
     int placed = 0;     // entries [0, placed) are filed
     std::vector<int> starts;
     std::vector<int> order;
+    // The entries' points in the order of order, so a query reads its
+    // buckets' points from one run of memory instead of from the entries.
+    std::vector<TPointF> points;
 };
 
 namespace {
@@ -259,6 +262,9 @@ void TIntersections::fileByPlace() {
     std::vector<int> next(places->starts.begin(), places->starts.end() - 1);
     for (int i = 0; i < n; ++i)
         places->order[std::size_t(next[bucket[std::size_t(i)]]++)] = i;
+    places->points.resize(static_cast<std::size_t>(n));
+    for (int k = 0; k < n; ++k)
+        places->points[std::size_t(k)] = e[places->order[std::size_t(k)]].Point;
     places_ = std::move(places);
 }
 
@@ -272,6 +278,7 @@ void TIntersections::unplace(std::span<const int> gone) {
     places->placed = old.placed - int(std::lower_bound(gone.begin(), gone.end(), old.placed) - gone.begin());
     places->starts.resize(old.starts.size());
     places->order.reserve(static_cast<std::size_t>(places->placed));
+    places->points.reserve(static_cast<std::size_t>(places->placed));
     places->starts[0] = 0;
     for (std::size_t b = 0; b + 1 < old.starts.size(); ++b) {
         for (int k = old.starts[b]; k < old.starts[b + 1]; ++k) {
@@ -280,6 +287,7 @@ void TIntersections::unplace(std::span<const int> gone) {
             if (at != gone.end() && *at == i)
                 continue;
             places->order.push_back(i - int(at - gone.begin()));
+            places->points.push_back(old.points[std::size_t(k)]);
         }
         places->starts[b + 1] = int(places->order.size());
     }
@@ -304,8 +312,8 @@ std::vector<int> TIntersections::indicesWithin(const TRectF& rect) const {
             buckets.erase(std::unique(buckets.begin(), buckets.end()), buckets.end());
             for (std::uint32_t b : buckets)
                 for (int k = places->starts[b]; k < places->starts[b + 1]; ++k)
-                    if (const int i = places->order[std::size_t(k)]; pointWithin(e[i].Point, rect))
-                        result.push_back(i);
+                    if (pointWithin(places->points[std::size_t(k)], rect))
+                        result.push_back(places->order[std::size_t(k)]);
             std::sort(result.begin(), result.end());
             walkFrom = places->placed;
         }
