@@ -82,8 +82,10 @@ struct TSnapSearches {
     void offerAll(const QList<TPointF>& points) {
         const float T = searches.front().T;
         const float left = box.left - T, top = box.top - T, right = box.right + T, bottom = box.bottom + T;
+        // One test of all four sides, which a far point fails without a
+        // branch of its own (a point with a NaN coordinate is no target).
         for (const TPointF& p : points)
-            if (!(p.x < left || p.x > right || p.y < top || p.y > bottom))
+            if ((p.x >= left) & (p.x <= right) & (p.y >= top) & (p.y <= bottom))
                 offer(p);
     }
 
