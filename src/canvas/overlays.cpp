@@ -405,7 +405,9 @@ namespace {
 // The scale bar's label changes with the view only, yet every paint would
 // shape it twice, to measure it and to draw it. So it is measured, and laid
 // out as QPainter::drawText lays out one left-aligned line, once for as long
-// as the text, the font, the resolution and the direction stay.
+// as the text, the font, the resolution and the direction stay. The canvas
+// paints on the GUI thread only; the kept texts live as long as the process,
+// so no font is released after the application has let its fonts go.
 struct TScaleBarWidth {
     QString label;
     QFont font;
@@ -413,7 +415,7 @@ struct TScaleBarWidth {
 };
 
 qreal scaleBarLabelWidth(const QString& label, const QFont& font) {
-    thread_local TScaleBarWidth cached;
+    static TScaleBarWidth& cached = *new TScaleBarWidth;
     if (cached.label != label || !(cached.font == font) || cached.label.isNull()) {
         cached.label = label;
         cached.font = font;
@@ -432,7 +434,7 @@ struct TScaleBarText {
 };
 
 const TScaleBarText& scaleBarText(const QPainter& p, const QString& label) {
-    thread_local TScaleBarText cached;
+    static TScaleBarText& cached = *new TScaleBarText;
     const QPaintDevice* device = p.device();
     const int dpiX = device ? device->logicalDpiX() : 0, dpiY = device ? device->logicalDpiY() : 0;
     if (cached.layout && cached.label == label && cached.font == p.font() && cached.dpiX == dpiX &&
