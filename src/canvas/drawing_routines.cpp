@@ -11,19 +11,45 @@
 #include <cmath>
 #include <memory>
 
+namespace {
+
+// What a text's outline is laid out from.
+struct OutlineKey {
+    QFont font;
+    qreal ascent = 0.0;
+    QString text;
+    bool operator==(const OutlineKey&) const = default;
+};
+
+size_t qHash(const OutlineKey& k, size_t seed = 0) { return qHashMulti(seed, k.font, k.ascent, k.text); }
+
+struct KeptOutline {
+    QPainterPath path;
+    qreal advance = 0.0;  // the text's width as laid out
+};
+
 // Laying outlines out runs the font's hinting program glyph by glyph, which
-// cost the rulers half their paint; labels come back paint after paint, so
-// the outlines are kept (the same text in the same font always has the same one).
-QPainterPath textOutline(const QFont& font, const QString& text, qreal ascent) {
-    static QCache<QString, QPainterPath> outlines(2000);
-    const QString key = font.key() + QChar(0x1F) + QString::number(ascent, 'g', 17) + QChar(0x1F) + text;
-    if (const QPainterPath* kept = outlines.object(key))
+// cost the rulers half their paint, and measuring a text shapes it again;
+// labels come back paint after paint (and a pointer move paints its labels
+// more than once), so outlines and widths are kept: the same text in the
+// same font always has the same ones.
+const KeptOutline& keptOutline(const QFont& font, const QString& text, qreal ascent) {
+    static QCache<OutlineKey, KeptOutline> outlines(2000);
+    OutlineKey key{font, ascent, text};
+    if (const KeptOutline* kept = outlines.object(key))
         return *kept;
-    auto path = std::make_unique<QPainterPath>();
-    path->addText(0, ascent, font, text);
-    const QPainterPath outline = *path;
-    outlines.insert(key, path.release());
-    return outline;
+    auto made = std::make_unique<KeptOutline>();
+    made->path.addText(0, ascent, font, text);
+    made->advance = QFontMetricsF(font).horizontalAdvance(text);
+    const KeptOutline* kept = made.get();
+    outlines.insert(std::move(key), made.release());
+    return *kept;
+}
+
+}  // namespace
+
+QPainterPath textOutline(const QFont& font, const QString& text, qreal ascent) {
+    return keptOutline(font, text, ascent).path;
 }
 
 void drawTextAt(TShapePainter& sp, QPointF position, const QString& text, int size, bool centred, float opacity,
@@ -35,7 +61,9 @@ void drawTextAt(TShapePainter& sp, QPointF position, const QString& text, int si
     font.setPixelSize(std::max(size, 1));
     p.setFont(font);
     const QFontMetricsF fm(font);
-    const double w = fm.horizontalAdvance(text);
+    const KeptOutline& outline = keptOutline(font, text, fm.ascent());
+    const QPainterPath path = outline.path;  // a later lookup may drop the kept one
+    const double w = outline.advance;
     const double h = fm.height();
     QRectF box(position, QSizeF(w, h));
     if (centred) {
@@ -44,7 +72,6 @@ void drawTextAt(TShapePainter& sp, QPointF position, const QString& text, int si
         else
             box.translate(-w / 2, 0);
     }
-    const QPainterPath path = textOutline(font, text, fm.ascent());
     if (!vertical) {
         // Centred in its own box, as text filled into a rectangle is. The
         // painter moves rather than the outline: a moved copy of the path
