@@ -826,11 +826,10 @@ TProject readProjectObject(const QJsonObject& root, StreamedShapes&& streamed, c
 
 namespace {
 
-StreamedProject streamed(const QByteArray& bytes, const TProjectReadContext& context, ReadPast* readPast = nullptr,
-                         std::size_t readableAfter = 0, Split split = Split::Try) {
+// Rethrows the exception being handled as the reader's own: a stream's
+// findings as TProjectReadError, the size limit and anything else as they are.
+[[noreturn]] void throwAsReadError() {
     try {
-        return streamProject(bytes, readableAfter, context, readPast, split);
-    } catch (const jsonstream::NotStreamable&) {
         throw;
     } catch (const TProjectTooLargeError&) {
         throw;
@@ -838,6 +837,17 @@ StreamedProject streamed(const QByteArray& bytes, const TProjectReadContext& con
         throw TProjectReadError(QStringLiteral("The file's top level is not a JSON object"));
     } catch (const FormatError& e) {
         throw TProjectReadError(e.message());
+    }
+}
+
+StreamedProject streamed(const QByteArray& bytes, const TProjectReadContext& context, ReadPast* readPast = nullptr,
+                         std::size_t readableAfter = 0, Split split = Split::Try) {
+    try {
+        return streamProject(bytes, readableAfter, context, readPast, split);
+    } catch (const jsonstream::NotStreamable&) {
+        throw;
+    } catch (...) {
+        throwAsReadError();
     }
 }
 
@@ -969,12 +979,8 @@ std::optional<StreamedProject> openedInPieces(const QString& fileName, const TPr
     } catch (const jsonstream::NotStreamable&) {
         split = Split::No;
         return std::nullopt;
-    } catch (const TProjectTooLargeError&) {
-        throw;
-    } catch (const jsonstream::NotAnObject&) {
-        throw TProjectReadError(QStringLiteral("The file's top level is not a JSON object"));
-    } catch (const FormatError& e) {
-        throw TProjectReadError(e.message());
+    } catch (...) {
+        throwAsReadError();
     }
 }
 

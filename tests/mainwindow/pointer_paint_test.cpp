@@ -41,6 +41,26 @@ QImage onScreen(QWidget& ruler) {
 }
 QImage paintedWhole(QWidget& ruler) { return ruler.grab().toImage().convertToFormat(QImage::Format_RGB32); }
 
+// The window shown at 1000 × 700, its canvas at 4 pixels a millimetre with
+// the origin at (50, 50).
+TCanvasWidget* showAtFourPixelsAMillimetre(TfrmTesvano& w) {
+    w.resize(1000, 700);
+    w.show();
+    QApplication::processEvents();
+    auto* canvas = w.findChild<TCanvasWidget*>();
+    TViewTransform view;
+    view.FScale = {4, 4};
+    view.FOffset = {50, 50};
+    canvas->setView(view);
+    return canvas;
+}
+
+TVek_Path line(TPointF a, TPointF b) {
+    TVek_Path s(0, 0xFF00FF00, 1.0f, TStrokeDash::Solid, -1);
+    s.drawLinePath(a, b);
+    return s;
+}
+
 }  // namespace
 
 TEST_F(MainWindowTest, RulerMarkersMoveInStripsAndLeaveNoTrace) {
@@ -106,19 +126,7 @@ TEST_F(MainWindowTest, RulerMarkersMoveInStripsAndLeaveNoTrace) {
 
 TEST_F(MainWindowTest, HoverRingsFollowTheDrawingUnderAStillPointer) {
     TfrmTesvano& w = start();
-    w.resize(1000, 700);
-    w.show();
-    QApplication::processEvents();
-    auto* canvas = w.findChild<TCanvasWidget*>();
-    TViewTransform view;
-    view.FScale = {4, 4};
-    view.FOffset = {50, 50};
-    canvas->setView(view);
-    auto line = [](TPointF a, TPointF b) {
-        TVek_Path s(0, 0xFF00FF00, 1.0f, TStrokeDash::Solid, -1);
-        s.drawLinePath(a, b);
-        return s;
-    };
+    TCanvasWidget* canvas = showAtFourPixelsAMillimetre(w);
     addShape(w, line({0, 0}, {100, 0}));
     choose("sbLine");
     // 20 mm (80 pixels) below the line's end: its key points are ringed.
@@ -137,19 +145,7 @@ TEST_F(MainWindowTest, HoverRingsFollowTheDrawingUnderAStillPointer) {
 
 TEST_F(MainWindowTest, PointerMovesRepaintTheLiveBandOnlyAndLeaveNoTrail) {
     TfrmTesvano& w = start();
-    w.resize(1000, 700);
-    w.show();
-    QApplication::processEvents();
-    auto* canvas = w.findChild<TCanvasWidget*>();
-    TViewTransform view;
-    view.FScale = {4, 4};
-    view.FOffset = {50, 50};
-    canvas->setView(view);
-    auto line = [](TPointF a, TPointF b) {
-        TVek_Path s(0, 0xFF00FF00, 1.0f, TStrokeDash::Solid, -1);
-        s.drawLinePath(a, b);
-        return s;
-    };
+    TCanvasWidget* canvas = showAtFourPixelsAMillimetre(w);
     addShape(w, line({0, 0}, {100, 0}));
     addShape(w, line({20, 40}, {120, 60}));
     // The start-up panel lies over the canvas on screen, not in its paint.
