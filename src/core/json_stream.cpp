@@ -234,83 +234,6 @@ thread_local const char* tReadableEnd = nullptr;
 
 namespace {
 
-// Throws NotJson when the value starting at text (an object or array whose
-// nesting level is depth) holds arrays or objects nested past kMaxDepth.
-// Only brackets outside strings count; text that is no JSON is left to the
-// parser to refuse.
-void checkNesting(const char* text, const char* end, int depth) {
-    int level = depth - 1;
-    bool inString = false;
-    for (const char* p = text; p < end; ++p) {
-        const char c = *p;
-        if (inString) {
-            if (c == '\\')
-                ++p;
-            else if (c == '"')
-                inString = false;
-            continue;
-        }
-        switch (c) {
-        case '"':
-            inString = true;
-            break;
-        case '{':
-        case '[':
-            if (++level > kMaxDepth)
-                throw NotJson{};
-            break;
-        case '}':
-        case ']':
-            if (--level < depth)
-                return;
-            break;
-        default:
-            break;
-        }
-    }
-}
-
-}  // namespace
-
-ObjectText objectText(od::value object, int depth) {
-    Q_ASSERT(tReadableEnd);
-    checkNesting(object.raw_json_token().data(), tReadableEnd, depth);
-    od::object o = need(object.get_object());
-    const std::string_view json = trimmedRight(need(o.raw_json()));
-    Q_ASSERT(tReadableEnd && json.data() + json.size() <= tReadableEnd);
-    return {json, std::size_t(tReadableEnd - (json.data() + json.size()))};
-}
-
-void readObjectText(const ObjectText& text, TFunctionRef<void(od::value object)> read) {
-    if (text.readableAfter < simdjson::SIMDJSON_PADDING) {
-        // Near the end of bytes without room after them: a copy with room.
-        const simdjson::padded_string padded(text.json.data(), text.json.size());
-        readObjectText({std::string_view(padded.data(), padded.size()), simdjson::SIMDJSON_PADDING}, read);
-        return;
-    }
-    thread_local std::unique_ptr<od::parser> parser;
-    if (!parser)
-        parser = newParser();
-    struct FreeLarge {
-        ~FreeLarge() {
-            if (parser->capacity() > kKeptParserCapacity)
-                parser.reset();
-        }
-    } freeLarge;
-    od::document document;
-    if (parser->iterate(text.json.data(), text.json.size(), text.json.size() + text.readableAfter).get(document) !=
-        simdjson::SUCCESS)
-        throw NotJson{};
-    if (need(document.type()) != od::json_type::object)
-        throw NotJson{};
-    read(need(document.get_value()));
-    const char* rest = nullptr;
-    if (document.current_location().get(rest) == simdjson::SUCCESS)
-        throw NotJson{};
-}
-
-namespace {
-
 const char* skipSpace(const char* p, const char* end) {
     while (p < end && isJsonSpace(*p))
         ++p;
@@ -364,6 +287,48 @@ const char* pastBrackets(const char* p, const char* end, int depth) {
     }
     return nullptr;
 }
+
+}  // namespace
+
+ObjectText objectText(od::value object, int depth) {
+    Q_ASSERT(tReadableEnd);
+    // Text nested past kMaxDepth is refused before the parser walks it.
+    pastBrackets(object.raw_json_token().data(), tReadableEnd, depth);
+    od::object o = need(object.get_object());
+    const std::string_view json = trimmedRight(need(o.raw_json()));
+    Q_ASSERT(tReadableEnd && json.data() + json.size() <= tReadableEnd);
+    return {json, std::size_t(tReadableEnd - (json.data() + json.size()))};
+}
+
+void readObjectText(const ObjectText& text, TFunctionRef<void(od::value object)> read) {
+    if (text.readableAfter < simdjson::SIMDJSON_PADDING) {
+        // Near the end of bytes without room after them: a copy with room.
+        const simdjson::padded_string padded(text.json.data(), text.json.size());
+        readObjectText({std::string_view(padded.data(), padded.size()), simdjson::SIMDJSON_PADDING}, read);
+        return;
+    }
+    thread_local std::unique_ptr<od::parser> parser;
+    if (!parser)
+        parser = newParser();
+    struct FreeLarge {
+        ~FreeLarge() {
+            if (parser->capacity() > kKeptParserCapacity)
+                parser.reset();
+        }
+    } freeLarge;
+    od::document document;
+    if (parser->iterate(text.json.data(), text.json.size(), text.json.size() + text.readableAfter).get(document) !=
+        simdjson::SUCCESS)
+        throw NotJson{};
+    if (need(document.type()) != od::json_type::object)
+        throw NotJson{};
+    read(need(document.get_value()));
+    const char* rest = nullptr;
+    if (document.current_location().get(rest) == simdjson::SUCCESS)
+        throw NotJson{};
+}
+
+namespace {
 
 // Past the value at p, by its quotes and brackets only, nullptr when unsure.
 const char* pastValue(const char* p, const char* end, int depth) {

@@ -270,26 +270,7 @@ TRectF TShapeList::searchBoxOf(const TVek_Path& shape) {
                   std::max({b.left, b.right, s.x, e.x}), std::max({b.top, b.bottom, s.y, e.y}));
 }
 
-TRectF TShapeList::keyPointBoxOf(const TVek_Path& shape) {
-    TRectF r = searchBoxOf(shape);
-    auto join = [&r](TPointF p) {
-        r.left = std::min(r.left, p.x);
-        r.top = std::min(r.top, p.y);
-        r.right = std::max(r.right, p.x);
-        r.bottom = std::max(r.bottom, p.y);
-    };
-    const QString& type = shape.ShapeType();
-    if (type == shape_kind::Bezier) {
-        join(shape.BezierCp1());
-        join(shape.BezierCp2());
-        return r;
-    }
-    if (type == shape_kind::Text)
-        join(shape.StartPt() + TPointF(shape.TextRadius(), 0.0f));
-    for (TPointF p : shape.getControlPoints(true, false, false))
-        join(p);
-    return r;
-}
+TRectF TShapeList::keyPointBoxOf(const TVek_Path& shape) { return joinKeyPoints(searchBoxOf(shape), shape); }
 
 void TShapeList::ensureGrid() const {
     // A shape's entry, and one for each stray end.
