@@ -98,10 +98,19 @@ QPointF around(QPointF centre, int k) {
     return centre + QPointF(12.0 * std::cos(t), 12.0 * std::sin(t));
 }
 
-// Moves about centre, each move with its repaints. start readies the tool
-// outside the timing; the canvas must repaint on every move when paints is set.
+// The k-th of points that never repeat, within 12 to 32 pixels of a canvas
+// point: every move measures a length no move before it did.
+QPointF fresh(QPointF centre, int k) {
+    const double t = k * 2.399963229728653;  // the golden angle
+    const double r = 12.0 + (k % 1000) * 0.02 + (k / 1000 % 1000) * 0.00002;
+    return centre + QPointF(r * std::cos(t), r * std::sin(t));
+}
+
+// Moves about centre, each move with its repaints (to the eight points of
+// around, or with newPoints to points never visited before). start readies
+// the tool outside the timing.
 template <typename Start>
-void timeMoves(benchmark::State& state, const char* tool, Start start) {
+void timeMoves(benchmark::State& state, const char* tool, Start start, bool newPoints = false) {
     Window& w = mainWindow(int(state.range(0)));
     if (!w.problem.empty()) {
         state.SkipWithError(w.problem.c_str());
@@ -128,7 +137,8 @@ void timeMoves(benchmark::State& state, const char* tool, Start start) {
     {
         const ProfiledSpan profiled;
         for (auto _ : state) {
-            w.send(QEvent::MouseMove, around(*centre, k++ % 8), Qt::NoButton, Qt::NoButton);
+            const QPointF to = newPoints ? fresh(*centre, k++) : around(*centre, k++ % 8);
+            w.send(QEvent::MouseMove, to, Qt::NoButton, Qt::NoButton);
             w.settle();
         }
     }
@@ -147,14 +157,17 @@ void BM_PointerMoveSelect(benchmark::State& state) {
     timeMoves(state, "sbSelect", [](Window& w) -> std::optional<QPointF> { return w.at(kMiddle); });
 }
 
-void BM_PointerMoveLine(benchmark::State& state) {
-    timeMoves(state, "sbLine", [](Window& w) -> std::optional<QPointF> {
-        w.click(w.at(kMiddle));
-        if (w.window->editorCore().pointer().Clicked_Points.isEmpty())
-            return std::nullopt;
-        return w.at(kMiddle + TPointF(20, 12));
-    });
+std::optional<QPointF> startLine(Window& w) {
+    w.click(w.at(kMiddle));
+    if (w.window->editorCore().pointer().Clicked_Points.isEmpty())
+        return std::nullopt;
+    return w.at(kMiddle + TPointF(20, 12));
 }
+
+void BM_PointerMoveLine(benchmark::State& state) { timeMoves(state, "sbLine", startLine); }
+
+// The same where every move's length label is one not written before.
+void BM_PointerMoveLineNewLabels(benchmark::State& state) { timeMoves(state, "sbLine", startLine, true); }
 
 // A run of marks started on a line's end; the pointer then moves along the
 // sheet near it, the next mark's preview following.
@@ -197,6 +210,7 @@ void registerFor(int shapes) {
     add("BM_FrameCopyFloor", BM_FrameCopyFloor);
     add("BM_PointerMoveSelect", BM_PointerMoveSelect);
     add("BM_PointerMoveLine", BM_PointerMoveLine);
+    add("BM_PointerMoveLineNewLabels", BM_PointerMoveLineNewLabels);
     add("BM_PointerMoveDistanceMarks", BM_PointerMoveDistanceMarks);
 }
 

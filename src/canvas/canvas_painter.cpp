@@ -260,7 +260,7 @@ private:
             sp_.setFillColor(kBlue);
             sp_.fillEllipse(discAbout(c, 3.0), 1.0f);
             sp_.setStroke({kRed, 2.0f, TStrokeDash::Solid, kBlue});
-            sp_.strokeEllipse(discAbout(c, 4.0), 1.0f);
+            sp_.strokeRing(c, 4.0, 1.0f);
         }
     }
 
@@ -282,7 +282,7 @@ private:
         for (TPointF pt : st_.clickedPoints) {
             sp_.setStrokeColor(kYellow);
             sp_.setStrokeDash(TStrokeDash::Solid);
-            sp_.strokeEllipse(discAbout(sp_.toScreen(pt), 1.0), 1.0f);
+            sp_.strokeRing(sp_.toScreen(pt), 1.0, 1.0f);
         }
     }
 
@@ -351,7 +351,7 @@ private:
         sp_.setStroke({kBlue, 3.0f, TStrokeDash::Solid, kBlue});
         const QPointF refScreen = sp_.toScreen(ref);
         if (st_.isShapeDragging)
-            sp_.strokeEllipse(discAbout(refScreen, 10.0), 1.0f);
+            sp_.strokeRing(refScreen, 10.0, 1.0f);
         if (!st_.highlightSnapTargets || st_.tangentCircleMode)
             return;
         const THoverPoints hover = st_.layers->hoverControlPoints(ref);
@@ -380,7 +380,7 @@ private:
             }
             const TAlphaColor c = (q == ref) ? (st_.scheme.FIsBlackBackgroundMode ? kYellow : kOrange) : kDarkGreen;
             sp_.setStroke({c, 2.0f, TStrokeDash::Solid, c});
-            sp_.strokeEllipse(discAbout(sp_.toScreen(q), 7.0), 1.0f);
+            sp_.strokeRing(sp_.toScreen(q), 7.0, 1.0f);
         }
     }
 

@@ -1,5 +1,7 @@
 #include "canvas/drawing_routines.h"
 
+#include "canvas/paint_bounds.h"
+
 #include "geometry/geometry_routines.h"
 #include "model/vek_path.h"
 
@@ -7,49 +9,68 @@
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
+#include <QStaticText>
 
 #include <cmath>
 #include <memory>
+#include <optional>
 
 namespace {
 
-// What a text's outline is laid out from.
-struct OutlineKey {
+// What a text is laid out from.
+struct TextKey {
     QFont font;
     qreal ascent = 0.0;
     QString text;
-    bool operator==(const OutlineKey&) const = default;
+    bool operator==(const TextKey&) const = default;
 };
 
-size_t qHash(const OutlineKey& k, size_t seed = 0) { return qHashMulti(seed, k.font, k.ascent, k.text); }
+size_t qHash(const TextKey& k, size_t seed = 0) { return qHashMulti(seed, k.font, k.ascent, k.text); }
 
-struct KeptOutline {
-    QPainterPath path;
-    qreal advance = 0.0;  // the text's width as laid out
+struct KeptText {
+    qreal advance = 0.0;                    // the text's width as laid out
+    std::optional<QPainterPath> outline;    // laid out when first asked for
+    std::optional<QStaticText> glyphs;      // the same
 };
 
 // Laying outlines out runs the font's hinting program glyph by glyph, which
 // cost the rulers half their paint, and measuring a text shapes it again;
 // labels come back paint after paint (and a pointer move paints its labels
-// more than once), so outlines and widths are kept: the same text in the
-// same font always has the same ones.
-const KeptOutline& keptOutline(const QFont& font, const QString& text, qreal ascent) {
-    static QCache<OutlineKey, KeptOutline> outlines(2000);
-    OutlineKey key{font, ascent, text};
-    if (const KeptOutline* kept = outlines.object(key))
-        return *kept;
-    auto made = std::make_unique<KeptOutline>();
-    made->path.addText(0, ascent, font, text);
+// more than once), so widths, outlines and placed glyphs are kept: the same
+// text in the same font always has the same ones.
+KeptText& keptText(const QFont& font, const QString& text, qreal ascent) {
+    static QCache<TextKey, KeptText> kept(2000);
+    TextKey key{font, ascent, text};
+    if (KeptText* found = kept.object(key))
+        return *found;
+    auto made = std::make_unique<KeptText>();
     made->advance = QFontMetricsF(font).horizontalAdvance(text);
-    const KeptOutline* kept = made.get();
-    outlines.insert(std::move(key), made.release());
-    return *kept;
+    KeptText* found = made.get();
+    kept.insert(std::move(key), made.release());
+    return *found;
+}
+
+const QPainterPath& outlineOf(KeptText& kept, const QFont& font, const QString& text, qreal ascent) {
+    if (!kept.outline) {
+        kept.outline.emplace();
+        kept.outline->addText(0, ascent, font, text);
+    }
+    return *kept.outline;
+}
+
+const QStaticText& glyphsOf(KeptText& kept, const QFont& font, const QString& text) {
+    if (!kept.glyphs) {
+        QStaticText& glyphs = kept.glyphs.emplace(text);
+        glyphs.setTextFormat(Qt::PlainText);
+        glyphs.prepare(QTransform(), font);
+    }
+    return *kept.glyphs;
 }
 
 }  // namespace
 
 QPainterPath textOutline(const QFont& font, const QString& text, qreal ascent) {
-    return keptOutline(font, text, ascent).path;
+    return outlineOf(keptText(font, text, ascent), font, text, ascent);
 }
 
 void drawTextAt(TShapePainter& sp, QPointF position, const QString& text, int size, bool centred, float opacity,
@@ -61,9 +82,8 @@ void drawTextAt(TShapePainter& sp, QPointF position, const QString& text, int si
     font.setPixelSize(std::max(size, 1));
     p.setFont(font);
     const QFontMetricsF fm(font);
-    const KeptOutline& outline = keptOutline(font, text, fm.ascent());
-    const QPainterPath path = outline.path;  // a later lookup may drop the kept one
-    const double w = outline.advance;
+    KeptText& kept = keptText(font, text, fm.ascent());
+    const double w = kept.advance;
     const double h = fm.height();
     QRectF box(position, QSizeF(w, h));
     if (centred) {
@@ -73,16 +93,14 @@ void drawTextAt(TShapePainter& sp, QPointF position, const QString& text, int si
             box.translate(-w / 2, 0);
     }
     if (!vertical) {
-        // Centred in its own box, as text filled into a rectangle is. The
-        // painter moves rather than the outline: a moved copy of the path
-        // is made and dropped on every paint.
-        sp.flush();
-        const QTransform was = p.worldTransform();
-        p.translate(box.topLeft());
-        sp.fillPath(path, opacity);
-        p.setWorldTransform(was);
+        // Centred in its own box, as text filled into a rectangle is: the
+        // box is the text's own size. Measuring where a paint will reach
+        // needs only the box, not the glyphs.
+        if (!TPaintBoundsDevice::takeText(p, box))
+            sp.fillText(box.topLeft(), glyphsOf(kept, font, text), opacity);
         return;
     }
+    const QPainterPath path = outlineOf(kept, font, text, fm.ascent());  // a later lookup may drop the kept one
     QTransform t;
     t.translate(box.center().x(), box.center().y());
     t.rotate(-90.0);

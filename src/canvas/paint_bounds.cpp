@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QLine>
 #include <QPaintEngine>
+#include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
 #include <QTransform>
@@ -123,15 +124,15 @@ public:
     }
     void drawTiledPixmap(const QRectF& r, const QPixmap&, const QPointF&) override { add(boundsExtentOf(r), 0.0, 0.0); }
     void drawTextItem(const QPointF& p, const QTextItem& item) override {
-        // Glyphs overhang their advance (italics, bearings, marks above the
-        // ascent, fallback fonts): a line's height all round holds them.
         const double ascent = std::max(0.0, double(item.ascent()));
         const double height = ascent + std::max(0.0, double(item.descent()));
-        const double margin = std::max(height, 4.0);
-        BoundsExtent e;
-        e.add(p.x(), p.y() - ascent);
-        e.add(p.x() + double(item.width()), p.y() - ascent + height);
-        add(e, margin, 0.0);
+        textLine(QRectF(p.x(), p.y() - ascent, double(item.width()), height), transform_);
+    }
+
+    // Glyphs overhang their advance (italics, bearings, marks above the
+    // ascent, fallback fonts): a line's height all round holds them.
+    void textLine(const QRectF& box, const QTransform& transform) {
+        add(boundsExtentOf(box), std::max(box.height(), 4.0), 0.0, transform);
     }
 
 private:
@@ -163,19 +164,22 @@ private:
     // Keeps the device box of an extent grown by logicalGrow before the
     // transform and by deviceGrow plus the antialiasing margin after it.
     void add(const BoundsExtent& e, double logicalGrow, double deviceGrow) {
+        add(e, logicalGrow, deviceGrow, transform_);
+    }
+    void add(const BoundsExtent& e, double logicalGrow, double deviceGrow, const QTransform& transform) {
         if (e.isEmpty())
             return;
         const QRect whole(0, 0, device_.width_ > 0 ? int(std::ceil(device_.width_ * device_.dpr_)) : 0,
                           device_.height_ > 0 ? int(std::ceil(device_.height_ * device_.dpr_)) : 0);
         const BoundsExtent g = e.grown(logicalGrow);
-        if (!g.isFinite() || !std::isfinite(deviceGrow) || transform_.type() == QTransform::TxProject) {
+        if (!g.isFinite() || !std::isfinite(deviceGrow) || transform.type() == QTransform::TxProject) {
             boxes.push_back(whole);
             return;
         }
         BoundsExtent d;
         for (QPointF corner : {QPointF(g.left, g.top), QPointF(g.right, g.top), QPointF(g.left, g.bottom),
                                QPointF(g.right, g.bottom)})
-            d.add(transform_.map(corner));
+            d.add(transform.map(corner));
         d = d.grown(deviceGrow + kAntialiasMargin);
         if (!d.isFinite()) {
             boxes.push_back(whole);
@@ -215,6 +219,16 @@ QPaintEngine* TPaintBoundsDevice::paintEngine() const { return engine_.get(); }
 const std::vector<QRect>& TPaintBoundsDevice::boxes() const { return engine_->boxes; }
 
 void TPaintBoundsDevice::clear() { engine_->boxes.clear(); }
+
+bool TPaintBoundsDevice::takeText(QPainter& painter, const QRectF& lineBox) {
+    auto* device = dynamic_cast<TPaintBoundsDevice*>(painter.device());
+    if (!device)
+        return false;
+    // The engine hears of the painter's transform only at its next call;
+    // the device transform is the one it will hear of.
+    device->engine_->textLine(lineBox, painter.deviceTransform());
+    return true;
+}
 
 std::vector<QRect> TPaintBoundsDevice::mergedBoxes(int maxBoxes) const {
     // Boxes whose union costs no more than a small square of extra pixels

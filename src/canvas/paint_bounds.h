@@ -3,6 +3,8 @@
 #include <QPaintDevice>
 #include <QRect>
 
+class QPainter;
+
 #include <memory>
 #include <vector>
 
@@ -26,6 +28,12 @@ public:
     // left (the ones that cost the least area when joined go first).
     std::vector<QRect> mergedBoxes(int maxBoxes) const;
     void clear();
+
+    // A line of text whose box (painter coordinates, a line high and as
+    // wide as its advance) is known, kept as its drawn glyphs would be,
+    // without laying them out; false, keeping nothing, when the painter
+    // does not paint on a bounds device.
+    static bool takeText(QPainter& painter, const QRectF& lineBox);
 
 protected:
     int metric(PaintDeviceMetric metric) const override;

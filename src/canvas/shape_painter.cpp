@@ -1,6 +1,7 @@
 #include "canvas/shape_painter.h"
 
 #include "canvas/drawing_routines.h"
+#include "canvas/ring_stamp.h"
 #include "canvas/stroke_outline.h"
 #include "model/draw_pallet.h"
 #include "geometry/geometry_routines.h"
@@ -8,6 +9,7 @@
 
 #include <QPaintEngine>
 #include <QPainter>
+#include <QStaticText>
 #include <QImage>
 #include <QPainterPath>
 
@@ -301,6 +303,14 @@ void TShapePainter::fillPath(const QPainterPath& path, float opacity) {
     p_.fillPath(path, qcolor(stroke_.fill));
 }
 
+void TShapePainter::fillText(QPointF topLeft, const QStaticText& text, float opacity) {
+    flush();
+    setOpacity(opacity);
+    p_.setPen(qcolor(stroke_.fill));
+    mode_ = Applied::Unknown;
+    p_.drawStaticText(topLeft, text);
+}
+
 void TShapePainter::strokeLine(QPointF a, QPointF b, float opacity) {
     flush();
     if (stroke_.thickness <= 0.0f)
@@ -319,6 +329,16 @@ void TShapePainter::strokeEllipse(const QRectF& rect, float opacity) {
     preparePen();
     setOpacity(opacity);
     p_.drawEllipse(rect.normalized());
+}
+
+void TShapePainter::strokeRing(QPointF centre, double radius, float opacity) {
+    flush();
+    if (stroke_.thickness <= 0.0f)
+        return;
+    preparePen();
+    setOpacity(opacity);
+    if (!drawRingStamp(p_, centre, radius))
+        p_.drawEllipse(centre, radius, radius);
 }
 
 void TShapePainter::strokeRect(const QRectF& rect, float opacity) {

@@ -17,6 +17,7 @@
 
 class QPainter;
 class QPainterPath;
+class QStaticText;
 class TVek_Path;
 struct TDrawPallet;
 
@@ -85,8 +86,14 @@ public:
 
     void strokePath(const QPainterPath& path, float opacity);
     void fillPath(const QPainterPath& path, float opacity);
+    // Text in the fill colour, its line's top left at topLeft, in the
+    // painter's font (which the text was prepared with).
+    void fillText(QPointF topLeft, const QStaticText& text, float opacity);
     void strokeLine(QPointF a, QPointF b, float opacity);
     void strokeEllipse(const QRectF& rect, float opacity);
+    // A small circle's outline in the current stroke: the marks that follow
+    // the pointer (rings about snap targets, clicked points).
+    void strokeRing(QPointF centre, double radius, float opacity);
     void strokeRect(const QRectF& rect, float opacity);
     void fillEllipse(const QRectF& rect, float opacity);
     void fillRect(const QRectF& rect, float opacity);

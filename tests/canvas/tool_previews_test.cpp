@@ -86,28 +86,31 @@ struct Label {
     QRgb colour = 0;
 };
 
-// Every filled outline of that text among the calls.
+// Every label of that text among the calls: its glyph runs written one
+// after another (a run per font where a fallback font writes some letters),
+// the first run's line starting at the label's top left.
 std::vector<Label> labelsOf(const std::vector<PaintCall>& calls, const QString& text) {
     std::vector<Label> found;
-    for (const PaintCall& c : calls) {
-        if (c.kind != PaintCall::Path || !c.filled())
+    for (std::size_t i = 0; i < calls.size(); ++i) {
+        QString joined;
+        std::size_t end = i;
+        while (end < calls.size() && calls[end].kind == PaintCall::Text && joined.size() < text.size() &&
+               text.startsWith(joined + calls[end].text))
+            joined += calls[end++].text;
+        if (joined.isEmpty() || joined != text)
             continue;
+        const PaintCall& c = calls[i];
         const QFontMetricsF fm(c.font);
-        const QPainterPath expected = textOutline(c.font, text, fm.ascent());
-        const QPainterPath drawn = c.transform.map(c.path);  // as it lands on the canvas
-        if (expected.elementCount() == 0 || expected.elementCount() != drawn.elementCount())
-            continue;
-        const QPointF d = QPointF(drawn.elementAt(0)) - QPointF(expected.elementAt(0));
-        bool same = true;
-        for (int i = 0; i < expected.elementCount() && same; ++i) {
-            const QPointF e = QPointF(drawn.elementAt(i)) - QPointF(expected.elementAt(i)) - d;
-            same = std::abs(e.x()) < 1e-6 && std::abs(e.y()) < 1e-6;
-        }
-        if (same)
-            found.push_back({d, QSizeF(fm.horizontalAdvance(text), fm.height()), c.opacity, rgba(c.brush.color())});
+        const QPointF baseline = c.transform.map(c.rect.topLeft());
+        found.push_back({baseline - QPointF(0, fm.ascent()), QSizeF(fm.horizontalAdvance(text), fm.height()), c.opacity,
+                         rgba(c.pen.color())});
+        i = end - 1;
     }
     return found;
 }
+
+// Texts are placed to 64ths of a pixel: a step off, and a little more.
+constexpr double kTextPlacement = 1.5 / 64;
 
 void expectNear(QPointF actual, QPointF expected, const std::string& what, double tol = 1e-3) {
     EXPECT_NEAR(actual.x(), expected.x(), tol) << what;
@@ -468,8 +471,10 @@ TEST_F(ToolPreviews, ArcLabelsGiveChordAndRadiusAboveTheChordMiddle) {
     const std::vector<Label> radius = labelsOf(calls, QStringLiteral("R = ") + mm(5));
     ASSERT_EQ(chord.size(), 1u);
     ASSERT_EQ(radius.size(), 1u);
-    expectNear(chord[0].topLeft + QPointF(chord[0].size.width() / 2, 0), middle, "centred on the chord's middle");
-    expectNear(radius[0].topLeft + QPointF(radius[0].size.width() / 2, 0), middle - QPointF(0, 30), "30 px above");
+    expectNear(chord[0].topLeft + QPointF(chord[0].size.width() / 2, 0), middle,
+               "centred on the chord's middle", kTextPlacement);
+    expectNear(radius[0].topLeft + QPointF(radius[0].size.width() / 2, 0), middle - QPointF(0, 30),
+               "30 px above", kTextPlacement);
     EXPECT_NEAR(chord[0].opacity, 0.8, 1e-6);
     EXPECT_EQ(chord[0].colour, kLabel);
 }
@@ -503,8 +508,8 @@ TEST_F(ToolPreviews, AFixedSizeRectangleShowsWhereverThePointerIsWithEachSizeWri
         EXPECT_NEAR(widths[0].topLeft.x() + widths[0].size.width() / 2, midX, 1e-6) << "centred";
         EXPECT_NEAR(widths[0].topLeft.y(), screen({40, 30}).y(), 1e-6) << "at the pointer's corner";
         EXPECT_NEAR(widths[1].topLeft.y(), screen({10, 10}).y(), 1e-6) << "and at the first";
-        expectNear(heights[0].topLeft, QPointF(screen({40, 30}).x(), midY), "not centred", 1e-6);
-        expectNear(heights[1].topLeft, QPointF(screen({10, 10}).x(), midY), "at the first corner", 1e-6);
+        expectNear(heights[0].topLeft, QPointF(screen({40, 30}).x(), midY), "not centred", kTextPlacement);
+        expectNear(heights[1].topLeft, QPointF(screen({10, 10}).x(), midY), "at the first corner", kTextPlacement);
         EXPECT_EQ(widths[0].colour, kLabel);
     }
 }
@@ -517,8 +522,10 @@ TEST_F(ToolPreviews, EllipseLabelsGiveBothDiametersAboveTheCentreWithADisc) {
     const std::vector<Label> height = labelsOf(calls, QStringLiteral("Height=") + mm(6));
     ASSERT_EQ(width.size(), 1u);
     ASSERT_EQ(height.size(), 1u);
-    expectNear(width[0].topLeft + QPointF(width[0].size.width() / 2, 0), centre - QPointF(0, 30), "width above");
-    expectNear(height[0].topLeft + QPointF(height[0].size.width() / 2, 0), centre, "height at the centre");
+    expectNear(width[0].topLeft + QPointF(width[0].size.width() / 2, 0), centre - QPointF(0, 30),
+               "width above", kTextPlacement);
+    expectNear(height[0].topLeft + QPointF(height[0].size.width() / 2, 0), centre,
+               "height at the centre", kTextPlacement);
     int discs = 0;
     for (const PaintCall& c : calls)
         if (c.kind == PaintCall::Path && c.filled() && QLineF(c.path.boundingRect().center(), centre).length() < 1e-3 &&
@@ -549,8 +556,9 @@ TEST_F(ToolPreviews, LineAndBezierLengthsRunFromThePointerBackAndInchModeWritesI
     ASSERT_EQ(first.size(), 1u);
     ASSERT_EQ(second.size(), 1u);
     EXPECT_TRUE(mm(25.4).contains(QLatin1String(" in"))) << mm(25.4).toStdString();
-    expectNear(first[0].topLeft, screen({10 + 25.4f, 10 + 50.8f}) + QPointF(20, 0), "from the pointer", 1e-3);
-    expectNear(second[0].topLeft, screen({10 + 25.4f, 10}) + QPointF(20, 0), "from the last point taken", 1e-3);
+    expectNear(first[0].topLeft, screen({10 + 25.4f, 10 + 50.8f}) + QPointF(20, 0), "from the pointer", kTextPlacement);
+    expectNear(second[0].topLeft, screen({10 + 25.4f, 10}) + QPointF(20, 0),
+               "from the last point taken", kTextPlacement);
 }
 
 TEST_F(ToolPreviews, WithCtrlHeldThePreviewMeasuresToTheUnsnappedPointer) {
