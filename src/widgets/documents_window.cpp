@@ -22,6 +22,9 @@ const char* const kReadMeJa =
     "・直線、矩形、楕円と円、円弧、ベジェ曲線、点、文字で図形を描けます。スナップ、長さ・角度・寸法の指定、"
     "シンメトリー(曼荼羅)モードに対応しています。\n"
     "・寸法線、距離マーク、中心線、ノッチを配置できます。\n"
+    "・2つまたは3つの円や直線に接する接線を描けます。図形を交点でトリム、2本の直線を延長して接続、"
+    "ベジェ曲線を分割、角を円弧で面取り、図形を指定した距離でオフセットできます。\n"
+    "・菱目打ちに合わせて図形に沿ってステッチの穴を配置し、糸のかかり方をプレビューできます。\n"
     "・図形の選択、移動、回転、拡大縮小、整列、反転、グループ化、パスへの変換、削除ができ、"
     "操作は元に戻す・やり直しができます。\n"
     "・プロジェクトファイル(.vekc)を、レイヤー、印刷ページ、下絵、メモとともに開いて保存できます。\n"
@@ -33,8 +36,7 @@ const char* const kReadMeJa =
     "・変更は自動で保存され、異常終了したときの図面は次の起動時に復元されます。\n"
     "・画面の表示は14の言語に対応しています。\n"
     "\n"
-    "このバージョンにはまだ、作図補助(接線、オフセット、角の面取り、トリム)、菱目打ちの配置とステッチ、"
-    "型紙ジェネレーター、パーツリポジトリ、革カタログがありません。\n";
+    "このバージョンにはまだ、型紙ジェネレーター、パーツリポジトリ、革カタログがありません。\n";
 
 const char* const kReadMeEn =
     "Tesvano CAD ver3.1.3 Release Notes\n"
@@ -43,8 +45,11 @@ const char* const kReadMeEn =
     "- Shapes are drawn as lines, rectangles, ellipses and circles, arcs, Bezier curves, dots and text, with "
     "snapping, set lengths, angles and sizes, and a symmetric (mandala) drawing mode.\n"
     "- Dimension lines, distance marks, centre lines and notches can be placed.\n"
-    "- Shapes can be trimmed at their crossings, two lines extended to meet, Bezier curves split, corners "
-    "bevelled with an arc and shapes offset by a distance.\n"
+    "- Tangents touching two or three circles and lines can be drawn; shapes can be trimmed at their crossings, "
+    "two lines extended to meet, Bezier curves split, corners bevelled with an arc and shapes offset by a "
+    "distance.\n"
+    "- Stitching holes are placed along shapes as modelled pricking irons make them, and the stitched thread "
+    "can be previewed.\n"
     "- Shapes can be selected, moved, rotated, scaled, aligned, mirrored, grouped, converted to paths and "
     "deleted; every change can be undone and redone.\n"
     "- Project files (.vekc) open and save with their layers, print pages, tracing images and memo.\n"
@@ -56,8 +61,7 @@ const char* const kReadMeEn =
     "- Changes are saved automatically, and a drawing left open by a crash is restored at the next start.\n"
     "- The interface is available in 14 languages.\n"
     "\n"
-    "Not in this version yet: stitching, "
-    "the pattern generators, the parts repository and the leather catalog.\n";
+    "Not in this version yet: the pattern generators, the parts repository and the leather catalog.\n";
 
 const char* const kLicenseJa =
     "ソフトウェア使用許諾書\n"
