@@ -289,12 +289,8 @@ void TShapePainter::setHandleStroke(TAlphaColor c) {
 }
 
 void TShapePainter::strokePath(const QPainterPath& path, float opacity) {
-    flush();
-    if (stroke_.thickness <= 0.0f)
-        return;
-    preparePen();
-    setOpacity(opacity);
-    p_.drawPath(path);
+    if (readyToStroke(opacity))
+        p_.drawPath(path);
 }
 
 void TShapePainter::fillPath(const QPainterPath& path, float opacity) {
@@ -311,43 +307,35 @@ void TShapePainter::fillText(QPointF topLeft, const QStaticText& text, float opa
     p_.drawStaticText(topLeft, text);
 }
 
-void TShapePainter::strokeLine(QPointF a, QPointF b, float opacity) {
+bool TShapePainter::readyToStroke(float opacity) {
     flush();
     if (stroke_.thickness <= 0.0f)
-        return;
-    // A single piece has no corners: the painter's own line rasteriser is
-    // quicker than any outline.
+        return false;
     preparePen();
     setOpacity(opacity);
-    p_.drawLine(a, b);
+    return true;
+}
+
+void TShapePainter::strokeLine(QPointF a, QPointF b, float opacity) {
+    // A single piece has no corners: the painter's own line rasteriser is
+    // quicker than any outline.
+    if (readyToStroke(opacity))
+        p_.drawLine(a, b);
 }
 
 void TShapePainter::strokeEllipse(const QRectF& rect, float opacity) {
-    flush();
-    if (stroke_.thickness <= 0.0f)
-        return;
-    preparePen();
-    setOpacity(opacity);
-    p_.drawEllipse(rect.normalized());
+    if (readyToStroke(opacity))
+        p_.drawEllipse(rect.normalized());
 }
 
 void TShapePainter::strokeRing(QPointF centre, double radius, float opacity) {
-    flush();
-    if (stroke_.thickness <= 0.0f)
-        return;
-    preparePen();
-    setOpacity(opacity);
-    if (!drawRingStamp(p_, centre, radius))
+    if (readyToStroke(opacity) && !drawRingStamp(p_, centre, radius))
         p_.drawEllipse(centre, radius, radius);
 }
 
 void TShapePainter::strokeRect(const QRectF& rect, float opacity) {
-    flush();
-    if (stroke_.thickness <= 0.0f)
-        return;
-    preparePen();
-    setOpacity(opacity);
-    p_.drawRect(rect.normalized());
+    if (readyToStroke(opacity))
+        p_.drawRect(rect.normalized());
 }
 
 void TShapePainter::fillEllipse(const QRectF& rect, float opacity) {

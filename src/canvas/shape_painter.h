@@ -135,6 +135,9 @@ private:
     // The pen of the current stroke, from the pens made so far.
     const QPen& currentPen();
     void preparePen();
+    // Draws what is pending and readies the pen of the current stroke at
+    // that opacity; false when the stroke draws nothing.
+    bool readyToStroke(float opacity);
     // No pen, and a brush of the stroke colour: for filling stroke outlines.
     void prepareOutlineFill();
     // Whether the current stroke may be drawn by filling its outline.
