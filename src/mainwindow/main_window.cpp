@@ -289,16 +289,6 @@ void buildStatusBar(QStatusBar* bar, TStatusLabelSlots out) {
     bar->addWidget(labels, 1);
 }
 
-// A box of a page the window fills, as narrow as the panels' boxes and
-// taking typed values as they do (TBoxEntry flags).
-TNumberBox* makeNumberBox(QWidget* parent, const char* name, int decimals, double min, double max, double value,
-                          TEditorCore& core, unsigned entry) {
-    TNumberBox* box = TNumberBox::create(parent, name, decimals, min, max, value);
-    box->setMaximumWidth(90);
-    setBoxEntry(box, entry, core);
-    return box;
-}
-
 }  // namespace
 
 TfrmTesvano::TfrmTesvano(Prompts& prompts, std::unique_ptr<TMainWindowServices> services, QStringList arguments,
