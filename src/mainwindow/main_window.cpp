@@ -19,6 +19,7 @@
 #include "mainwindow/pricking_iron_tree.h"
 #include "mainwindow/side_panels.h"
 #include "mainwindow/status_flow.h"
+#include "mainwindow/status_text_label.h"
 #include "mainwindow/transform_menu.h"
 #include "core/version.h"
 #include "core/window_fit.h"
@@ -270,17 +271,17 @@ void buildStatusBar(QStatusBar* bar, TStatusLabelSlots out) {
     labels->setObjectName(QStringLiteral("pnlStatusLabels"));
     auto* flow = new TStatusFlow(labels);
     flow->setSpacing(12);
-    auto label = [labels, flow](QLabel*& field, const char* name) {
-        field = new QLabel(labels);
+    auto label = [labels, flow](QLabel*& field, const char* name, QLabel* made = nullptr) {
+        field = made ? made : new QLabel(labels);
         field->setObjectName(QString::fromLatin1(name));
         field->setMinimumWidth(60);
         flow->addWidget(field);
     };
-    label(out.status, "lblStatus");
-    // Room for the pointer's usual text, so the labels after it stay put
-    // while the pointer moves.
-    out.status->setMinimumWidth(
-        out.status->fontMetrics().horizontalAdvance(QStringLiteral("Scale 10.00, Pos: (-1234.56mm, -1234.56mm)")));
+    label(out.status, "lblStatus", new TStatusTextLabel(labels));
+    // Room for the pointer's usual text, sticky mark included, so the
+    // labels after it stay put while the pointer moves.
+    out.status->setMinimumWidth(out.status->fontMetrics().horizontalAdvance(
+        QStringLiteral("Scale 10.00, Pos: (-1234.56 mm, -1234.56 mm)<Sticky>")));
     label(out.id, "lblID");
     label(out.range, "lblRange");
     label(out.length, "lblLength");
