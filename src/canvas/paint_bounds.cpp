@@ -82,22 +82,8 @@ public:
         for (int i = 0; i < count; ++i)
             stroked(boundsExtentOf(rects[i]));
     }
-    void drawLines(const QLine* lines, int count) override {
-        for (int i = 0; i < count; ++i) {
-            BoundsExtent e;
-            e.add(lines[i].p1());
-            e.add(lines[i].p2());
-            stroked(e);
-        }
-    }
-    void drawLines(const QLineF* lines, int count) override {
-        for (int i = 0; i < count; ++i) {
-            BoundsExtent e;
-            e.add(lines[i].p1());
-            e.add(lines[i].p2());
-            stroked(e);
-        }
-    }
+    void drawLines(const QLine* lines, int count) override { strokedLines(lines, count); }
+    void drawLines(const QLineF* lines, int count) override { strokedLines(lines, count); }
     void drawEllipse(const QRectF& r) override { stroked(boundsExtentOf(r)); }
     void drawEllipse(const QRect& r) override { stroked(boundsExtentOf(QRectF(r).adjusted(0, 0, 1, 1))); }
     void drawPath(const QPainterPath& path) override {
@@ -136,6 +122,16 @@ public:
     }
 
 private:
+    template <typename Line>
+    void strokedLines(const Line* lines, int count) {
+        for (int i = 0; i < count; ++i) {
+            BoundsExtent e;
+            e.add(QPointF(lines[i].p1()));
+            e.add(QPointF(lines[i].p2()));
+            stroked(e);
+        }
+    }
+
     template <typename Point>
     static BoundsExtent extentOfPoints(const Point* points, int count) {
         BoundsExtent e;

@@ -3,10 +3,10 @@
 #include <QPaintDevice>
 #include <QRect>
 
-class QPainter;
-
 #include <memory>
 #include <vector>
+
+class QPainter;
 
 // A paint device that draws nothing and keeps, for every draw call, a box
 // of the device pixels the call may touch: the call's extent under the

@@ -24,17 +24,17 @@ QSize TStatusTextLabel::fittingSize() const {
     const QString t = text();
     if (FLineHeight < 0 || !isPlainLine(t))
         return {};
-    if (!FHaveAdvances) {
+    if (!FAdvances) {
         const QFontMetricsF fm(font());
-        for (std::size_t i = 0; i < FAdvances.size(); ++i)
-            FAdvances[i] = fm.horizontalAdvance(QChar(char16_t(0x20 + i)));
-        FHaveAdvances = true;
+        std::array<qreal, 95>& advances = FAdvances.emplace();
+        for (std::size_t i = 0; i < advances.size(); ++i)
+            advances[i] = fm.horizontalAdvance(QChar(char16_t(0x20 + i)));
     }
     // Kerning and rounding move a line of these letters by a small part of
     // a pixel a letter.
     qreal width = 2.0;
     for (QChar c : t)
-        width += FAdvances[std::size_t(c.unicode() - 0x20)] + 0.1;
+        width += (*FAdvances)[std::size_t(c.unicode() - 0x20)] + 0.1;
     const QMargins m = contentsMargins();
     const int room = minimumWidth() - m.left() - m.right() - 2 * margin() - 2 * frameWidth();
     if (std::ceil(width) > room)
@@ -61,7 +61,7 @@ QSize TStatusTextLabel::minimumSizeHint() const {
 void TStatusTextLabel::changeEvent(QEvent* event) {
     if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
         FLineHeight = -1;
-        FHaveAdvances = false;
+        FAdvances.reset();
     }
     QLabel::changeEvent(event);
 }

@@ -3,6 +3,7 @@
 #include <QLabel>
 
 #include <array>
+#include <optional>
 
 // The label of the pointer's status text, which changes on every pointer
 // move. A label lays each new text out just to learn its size; while a
@@ -27,6 +28,5 @@ private:
     // A line's height as the label measured it, and the advance of each
     // printable ASCII character; none yet after a change of font or style.
     mutable int FLineHeight = -1;
-    mutable std::array<qreal, 95> FAdvances{};
-    mutable bool FHaveAdvances = false;
+    mutable std::optional<std::array<qreal, 95>> FAdvances;
 };
