@@ -151,7 +151,7 @@ struct TCanvasState {
     bool isLayerMoveMode = false;
     bool layerHighlighting = false;  // shapes off the active layer drawn faded
     std::vector<TPointF> clickedPoints;
-    std::vector<TPointF> snapPoints;  // tangent points offered by the line tool
+    QList<TPointF> snapPoints;  // tangent points offered by the line tool (shared with the tool's list)
 
     // Tools.
     TCanvasTool tool = TCanvasTool::Select;

@@ -140,7 +140,7 @@ private:
         bool selectNextStitchingHoleMode = false;
         bool isMandalaMode = false;
         float bezierOffsetDistMm = 0.0f;
-        std::vector<TPointF> snapPoints;
+        QList<TPointF> snapPoints;  // shared with the state's: compared cheaply while unchanged
         std::optional<PointerKey> pointer;
         bool operator==(const DrawingKey&) const = default;
     };

@@ -3,6 +3,7 @@
 #include "canvas/canvas_texts.h"
 #include "canvas/colour_scheme.h"
 #include "canvas/drawing_routines.h"
+#include "canvas/paint_bounds.h"
 #include "canvas/shape_painter.h"
 #include "model/draw_pallet.h"
 #include "model/groups.h"
@@ -473,6 +474,10 @@ const TScaleBarText& scaleBarText(const QPainter& p, const QString& label) {
 
 void drawScaleBarLabel(QPainter& p, const QRectF& at, const QString& label) {
     if (label.isEmpty())
+        return;
+    // Measuring needs only the line's box, which at is: laying the label
+    // out for a measuring device would also drop the kept layout.
+    if (TPaintBoundsDevice::takeText(p, at))
         return;
     const TScaleBarText& text = scaleBarText(p, label);
     // Centred on the rectangle's height, as Qt::AlignVCenter places a line.

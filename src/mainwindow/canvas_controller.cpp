@@ -92,7 +92,10 @@ std::uint64_t TCanvasController::rulerLook(const QWidget& ruler, const TCanvasSt
     key.add(st.selectionCount).add(in.selectedBoundary.has_value());
     if (in.selectedBoundary)
         key.add(*in.selectedBoundary);
-    key.add(ruler.font().key().size()).add(qHash(ruler.font().key()));
+    // Fonts equal as QFont compares them have the same key.
+    if (!FRulerFont || FRulerFont->font != ruler.font())
+        FRulerFont = FontKey{ruler.font(), qHash(ruler.font().key())};
+    key.add(FRulerFont->hash);
     return key.value();
 }
 
@@ -126,7 +129,7 @@ TCanvasState TCanvasController::canvasState(QSizeF size) const {
     s.layerHighlighting = w.FLayerPanel && !w.FLayerPanel->noLayerHighlight() && !w.FCore.layers().FIgnoreLayer &&
                           !printing.FIsPrinting && !printing.FIsPrintPreviewing;
     s.clickedPoints.assign(tool.Clicked_Points.cbegin(), tool.Clicked_Points.cend());
-    s.snapPoints.assign(tool.FSnapPoints.cbegin(), tool.FSnapPoints.cend());
+    s.snapPoints = tool.FSnapPoints;
     s.tool = w.FCore.currentTool();
     s.isShapeDragging = tool.FIsShapeDragging;
     s.isEdgeDragging = tool.FIsEdgeDragging;

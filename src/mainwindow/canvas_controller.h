@@ -8,6 +8,7 @@
 #include "tools/tool_table.h"
 #include "widgets/canvas_widget.h"
 
+#include <QFont>
 #include <QObject>
 
 #include <array>
@@ -95,4 +96,11 @@ private:
         std::optional<TRectF> box;
     };
     mutable std::optional<SelectionBox> FSelectionBox;
+    // The rulers' font and a hash of its key: writing a font's key out costs
+    // more than the rest of a look, and the font seldom changes.
+    struct FontKey {
+        QFont font;
+        std::size_t hash = 0;
+    };
+    mutable std::optional<FontKey> FRulerFont;
 };
