@@ -143,6 +143,13 @@ void faultsPerShape(benchmark::State& state, long before) {
         double(minorFaults() - before) / (double(state.range(0)) * double(state.iterations()));
 }
 
+// A read document's memory, freed after a run, would serve the next run's
+// read from the heap without the page faults a program's first opening
+// takes: a small drawing, read many times, would be timed on warm memory
+// while a million shapes, read once, pay for theirs. Handed back to the
+// system, every run reads as a program just started does.
+void handBackFreedMemory() { malloc_trim(0); }
+
 void BM_Open(benchmark::State& state) {
     Sheet& s = sheet(int(state.range(0)));
     QuietWindow window;
@@ -156,6 +163,7 @@ void BM_Open(benchmark::State& state) {
         }
         state.PauseTiming();  // freeing the document is not part of opening
         core.reset();
+        handBackFreedMemory();
         state.ResumeTiming();
     }
     faultsPerShape(state, faults);
@@ -176,6 +184,7 @@ void BM_ReadFile(benchmark::State& state) {
         TProject read = loadProjectFile(s.project, context);
         state.PauseTiming();
         read = TProject();
+        handBackFreedMemory();
         state.ResumeTiming();
     }
     faultsPerShape(state, faults);
