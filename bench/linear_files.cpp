@@ -248,6 +248,7 @@ void exportAs(benchmark::State& state, const QString& format, bool r14) {
 void BM_ExportPlan(benchmark::State& state) {
     Sheet& s = sheet(int(state.range(0)));
     const TPalletList palette;
+    const ProfiledSpan profiled;
     for (auto _ : state)
         benchmark::DoNotOptimize(planExport(s.doc, palette, TExportOptions()).count);
     perShape(state);
