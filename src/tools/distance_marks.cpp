@@ -13,6 +13,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <tuple>
 #include <utility>
 
 namespace {
@@ -128,19 +130,51 @@ struct TNextMark {
     TPointF point;
 };
 
-std::optional<TNextMark> nextMark(const TEditorCore& core, const TMarkingOptions& options, TPointF modelPt) {
-    const QList<TPointF>& clicks = core.pointer().Clicked_Points;
-    if (clicks.isEmpty() || options.markingDistanceMm <= 0.0f || !std::isfinite(options.markingDistanceMm))
-        return std::nullopt;
+// Where the circle about the held point meets the candidates, in the order
+// found, with the path met; and what they follow from. Only the choice among
+// them follows the pointer, so they are kept while the rest stays: the
+// revisions are never reused, by this document or another.
+struct TMarkMeetings {
+    using Meetings = std::vector<std::pair<TPointF, std::uint64_t>>;
+    struct Source {
+        std::uint64_t shapes = 0, crossings = 0;
+        std::vector<std::tuple<int, bool, bool>> layers;  // identifier, visible, independent
+        TPointF held;
+        float distance = 0.0f;
+        std::uint64_t tempMark = 0;
+        int activeLayer = 0;
+        bool paused = false;
+        bool operator==(const Source&) const = default;
+    };
+    Source source;
+    Meetings meetings;
+};
+
+TMarkMeetings::Source meetingsSource(const TEditorCore& core, float distance) {
+    const TShapeList& doc = core.document();
+    const TIntersectionUpkeep& upkeep = core.documentState().FIntersections;
+    TMarkMeetings::Source source;
+    source.shapes = doc.revision();
+    source.crossings = upkeep.intersections().revision();
+    for (int id : doc.Layers())
+        source.layers.emplace_back(id, doc.GetlayerVisible(id), doc.GetIsIndependentLayer(id));
+    source.held = core.pointer().Clicked_Points.at(0);
+    source.distance = distance;
+    source.tempMark = core.pointer().FTempDistMarkLine;
+    source.activeLayer = core.layers().FActiveLayer;
+    source.paused = upkeep.isPaused();
+    return source;
+}
+
+TMarkMeetings::Meetings findMeetings(const TEditorCore& core, const TMarkMeetings::Source& source) {
     const TShapeList& doc = core.document();
     const TIntersectionUpkeep& upkeep = core.documentState().FIntersections;
     const TIntersections& crossings = upkeep.intersections();
-    const std::uint64_t tempMark = core.pointer().FTempDistMarkLine;
 
     // The shapes ending or crossing at the held point; they and the shapes
     // meeting them are the candidates, though the temporary mark only leads
     // to the path it crosses.
-    const TPointF p0 = clicks.at(0);
+    const TPointF p0 = source.held;
     std::vector<std::uint64_t> atStart;
     for (const TEdgeDraggingInfo& edge : collectEdgesAtPoint(doc, crossings, p0)) {
         if (edge.FIntersection) {
@@ -152,7 +186,7 @@ std::optional<TNextMark> nextMark(const TEditorCore& core, const TMarkingOptions
     }
     std::vector<std::pair<std::uint64_t, bool>> judged;
     auto isCandidate = [&](std::uint64_t key) {
-        if (key == 0 || key == tempMark)
+        if (key == 0 || key == source.tempMark)
             return false;
         if (std::find(atStart.begin(), atStart.end(), key) != atStart.end())
             return true;
@@ -166,32 +200,48 @@ std::optional<TNextMark> nextMark(const TEditorCore& core, const TMarkingOptions
     };
 
     // The circle of the marking distance about the held point meets them.
-    const float d = options.markingDistanceMm;
+    const float d = source.distance;
     const TDrawingStyle& style = core.style();
     TVek_Path circle(style.FPalletList.getSelectedPalletIndex(), style.FCurrentColor, style.FCurrentThickness,
                      style.FCurrentDash, -1);
     circle.drawEllipsePath(p0, 2.0f * d, 2.0f * d);
-    circle.setLayerID(core.layers().FActiveLayer);
+    circle.setLayerID(source.activeLayer);
     TIntersections met;
     upkeep.addIntersectionsOfPath(doc, met, TKeyedShape{circle, 0});
-    std::optional<TIntersection> best;
-    std::uint64_t bestPath = 0;
-    float bestDistance = 0.0f;
+    TMarkMeetings::Meetings meetings;
     for (const TIntersection& x : met.items()) {
         const std::uint64_t other = x.Key1 == 0 ? x.Key2 : x.Key1;
-        if (!isCandidate(other))
-            continue;
-        const float distance = distanceBetween(x.Point, modelPt);
+        if (isCandidate(other))
+            meetings.emplace_back(x.Point, other);
+    }
+    return meetings;
+}
+
+const TMarkMeetings::Meetings& markMeetings(const TEditorCore& core, float distance) {
+    thread_local std::optional<TMarkMeetings> kept;
+    TMarkMeetings::Source source = meetingsSource(core, distance);
+    if (!kept || !(kept->source == source))
+        kept = TMarkMeetings{source, findMeetings(core, source)};
+    return kept->meetings;
+}
+
+std::optional<TNextMark> nextMark(const TEditorCore& core, const TMarkingOptions& options, TPointF modelPt) {
+    if (core.pointer().Clicked_Points.isEmpty() || options.markingDistanceMm <= 0.0f ||
+        !std::isfinite(options.markingDistanceMm))
+        return std::nullopt;
+    const std::pair<TPointF, std::uint64_t>* best = nullptr;
+    float bestDistance = 0.0f;
+    for (const auto& meeting : markMeetings(core, options.markingDistanceMm)) {
+        const float distance = distanceBetween(meeting.first, modelPt);
         if (!best || distance < bestDistance) {
-            best = x;
-            bestPath = other;
+            best = &meeting;
             bestDistance = distance;
         }
     }
-    const TVek_Path* path = best ? doc.findPathByKey(bestPath) : nullptr;
+    const TVek_Path* path = best ? core.document().findPathByKey(best->second) : nullptr;
     if (!path)
         return std::nullopt;
-    return TNextMark{*path, best->Point};
+    return TNextMark{*path, best->first};
 }
 
 }  // namespace

@@ -212,6 +212,41 @@ TEST_F(Marks, TheNextMarkReachesAShapeMeetingTheStartedPathOnly) {
     }
 }
 
+// The meetings of a held run are kept between moves; a layer hidden or
+// shown after a preview still decides what the next click marks.
+TEST_F(Marks, TheNextMarkFollowsTheLayersBetweenMoves) {
+    int layer = 0;
+    {
+        TChange change = core.change();
+        layer = change.document().addLayer(-1);
+        const int i = change.add(doc_shapes::line({20, 0}, {20, 20}, -1), layer);  // meets the path at its end
+        change.commit(std::vector<int>{change.document().at(i).ID()});
+    }
+    auto setShown = [&](bool shown) {
+        TChange change = core.change();
+        change.document().SetlayerVisible(layer, shown);
+        change.commit();
+    };
+    auto preview = [&] {
+        QImage image(300, 100, QImage::Format_ARGB32_Premultiplied);
+        QPainter painter(&image);
+        placeDistanceMark(core, options, {20, 5}, true, &painter);
+    };
+    options.markingDistanceMm = 21;
+    releaseOn({0, 0});
+    preview();
+    setShown(false);
+    preview();
+    const int count = doc().count();
+    EXPECT_EQ(releaseAt({20, 5}), kNoShape) << "the upright line is hidden";
+    EXPECT_EQ(doc().count(), count);
+    setShown(true);
+    preview();
+    ASSERT_NE(releaseAt({20, 5}), kNoShape);
+    const TVek_Path& mark = doc().at(doc().count() - 1);
+    EXPECT_TRUE(near((mark.StartPt() + mark.EndPt()) / 2.0f, {20, std::sqrt(21.0f * 21.0f - 400.0f)}));
+}
+
 TEST_F(Marks, CentreLinesDivideTheDistanceOneStepPerLine) {
     struct Case {
         const char* name;
