@@ -256,8 +256,8 @@ TExportPlan planExport(const TShapeList& document, const TPalletList& palette, c
     // whole document, found in the same pass: a search of the groups seen so
     // far for every shape grows with shapes times groups.
     std::unordered_map<int, std::size_t> listOfGroup;
-    std::vector<std::size_t> listOf;
-    std::vector<TChainList::TShape> listed;
+    TLargeVector<std::size_t> listOf;
+    TLargeVector<TChainList::TShape> listed;
     listOf.reserve(std::size_t(n));
     listed.reserve(std::size_t(n));
     bool boxSeen = false;
@@ -323,7 +323,7 @@ TExportPlan planExport(const TShapeList& document, const TPalletList& palette, c
     for (std::size_t l = 1; l < listStart.size(); ++l)
         listStart[l] += listStart[l - 1];
     // The shapes in list order; only pieces turned round are copied.
-    std::vector<TChainList::TShape> order(listed.size());
+    TLargeVector<TChainList::TShape> order(listed.size());
     {
         std::vector<std::size_t> next(listStart.begin(), listStart.end() - 1);
         for (std::size_t k = 0; k < listed.size(); ++k)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/geometry_types.h"
+#include "core/large_pages.h"
 #include "model/vek_path.h"
 
 #include <cstddef>
@@ -208,7 +209,7 @@ private:
     static std::int64_t cellOf(double v);
 
     // The shapes' records; a turned shape's ends follow its copy.
-    std::vector<TShape> FShapes;
+    TLargeVector<TShape> FShapes;
     std::vector<std::unique_ptr<TVek_Path>> FTurned;  // the copies of pieces turned round
     std::vector<char> FAlive;
     // Shapes taken by the current walk back: those whose stamp is FWalk.
@@ -226,7 +227,7 @@ private:
         TShape shape;
         bool operator<(const TCellEnd& o) const { return key != o.key ? key < o.key : position < o.position; }
     };
-    std::vector<TCellEnd> FEnds;
+    TLargeVector<TCellEnd> FEnds;
     // A run also names its first shape: a search from the only end in its
     // cell (most ends lie alone) decides without reading the run.
     struct TCellRun {
@@ -238,7 +239,7 @@ private:
     std::size_t slotOf(std::uint64_t key) const;
     // The run of FEnds in the cell; none when the cell is empty.
     const TCellRun* cellRun(std::uint64_t key) const;
-    std::vector<TCellRun> FCells;
+    TLargeVector<TCellRun> FCells;
 };
 
 // Chooses, orders and chains the shapes of the document.

@@ -1,6 +1,7 @@
 #include "model/intersections.h"
 
 #include "geometry/geometry_routines.h"
+#include "core/large_pages.h"
 #include "core/rounding.h"
 #include "model/shape_list.h"
 #include "model/vek_path.h"
@@ -12,10 +13,6 @@
 #include <new>
 #include <numbers>
 #include <optional>
-
-#if defined(__linux__)
-#include <sys/mman.h>
-#endif
 
 // ---- Records ---------------------------------------------------------------------
 
@@ -78,24 +75,6 @@ bool samePairAndPoint(const TIntersection& e, const TIntersection& ict) {
 }  // namespace
 
 namespace {
-
-// Asks the system to back a large block with large pages: a list of a
-// million entries then costs a few dozen page faults instead of tens of
-// thousands, which is most of what filling it costs.
-void adviseLargePages(const void* data, std::size_t bytes) {
-#if defined(__linux__) && defined(MADV_HUGEPAGE)
-    constexpr std::uintptr_t kLarge = std::uintptr_t(2) << 20;
-    if (bytes < 2 * kLarge)
-        return;
-    const std::uintptr_t first = (reinterpret_cast<std::uintptr_t>(data) + kLarge - 1) & ~(kLarge - 1);
-    const std::uintptr_t last = (reinterpret_cast<std::uintptr_t>(data) + bytes) & ~(kLarge - 1);
-    if (last > first)
-        ::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
-#else
-    (void)data;
-    (void)bytes;
-#endif
-}
 
 // Makes room for more entries than list can take, in a new block that is
 // advised before anything is written to it. It grows eightfold: room never
