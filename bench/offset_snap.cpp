@@ -48,7 +48,8 @@ public:
     void outline(const TVek_Path& shape, float) override { FPainter.drawPath(FView.toScreenPath(shape.Data())); }
     void label(QPointF, const QString&, int, bool, float) override {}
     void connectionRoute(const std::vector<TVek_Path>& pieces) override {
-        for (const TVek_Path& piece : pieces) outline(piece, 1.0f);
+        for (const TVek_Path& piece : pieces)
+            outline(piece, 1.0f);
     }
     void onPainter(TFunctionRef<void(QPainter&)> draw) override { draw(FPainter); }
 

@@ -1,7 +1,6 @@
 #include "canvas/drawing_routines.h"
 
 #include "canvas/paint_bounds.h"
-
 #include "geometry/geometry_routines.h"
 #include "model/vek_path.h"
 

@@ -3,7 +3,6 @@
 #include <QPointF>
 
 class QPainter;
-class QPen;
 
 // Strokes a circle with the painter's pen, solid and unfilled, by copying a
 // kept image of the same ring: on a raster device under a plain move, with

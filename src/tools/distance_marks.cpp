@@ -219,7 +219,7 @@ TMarkMeetings::Meetings findMeetings(const TEditorCore& core, const TMarkMeeting
 
 const TMarkMeetings::Meetings& markMeetings(const TEditorCore& core, float distance) {
     thread_local std::optional<TMarkMeetings> kept;
-    TMarkMeetings::Source source = meetingsSource(core, distance);
+    const TMarkMeetings::Source source = meetingsSource(core, distance);
     if (!kept || !(kept->source == source))
         kept = TMarkMeetings{source, findMeetings(core, source)};
     return kept->meetings;
