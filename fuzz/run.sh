@@ -6,7 +6,8 @@
 # that the readers need are built, in the build folder the tests share
 # (scripts/sanitized-build.sh).
 #
-# A finding fails the run; its input is left in build/sanitize/findings/<target>/.
+# A finding (a crash, a leak, or an input over the time or memory limit) fails
+# the run; its input is left in build/sanitize/findings/<target>/.
 # Add it to fuzz/regressions/<target>/ with the fix: every run replays those.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -14,6 +15,10 @@ seconds=${1:-20}
 source scripts/sanitized-build.sh
 build=$(sanitized_build_dir)
 jobs=${FUZZ_JOBS:-$(nproc)}
+# What one input may take, the same for earlier findings, seeds and fresh
+# inputs: a slow input that comes back fails the run like a crash. Inputs take
+# well under a second here, so a loaded machine still passes.
+limits=(-timeout=10 -rss_limit_mb=2560)
 
 # The build the tests use: only the reader libraries and the targets are built
 # here, and nothing when the tests were built already.
@@ -49,7 +54,7 @@ run_target() {
   local log="$build/logs/$name.log"
   mkdir -p "$corpus" "$findings" "$(dirname "$log")"
   if compgen -G "fuzz/regressions/$name/*" >/dev/null; then
-    if ! "$program" -runs=0 fuzz/regressions/"$name"/* >"$log" 2>&1; then
+    if ! "$program" "${limits[@]}" -runs=0 fuzz/regressions/"$name"/* >"$log" 2>&1; then
       echo "FAIL $name: an earlier finding fails again (fuzz/regressions/$name)"
       tail -40 "$log"
       return 1
@@ -57,7 +62,7 @@ run_target() {
   fi
   local dirs=()
   for d in ${seeds[$name]}; do dirs+=("$d"); done
-  if "$program" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2560 -max_len=65536 \
+  if "$program" -max_total_time="$seconds" "${limits[@]}" -max_len=65536 \
        -print_final_stats=1 -artifact_prefix="$findings/" "$corpus" "${dirs[@]}" >"$log" 2>&1; then
     echo "ok   $name: $(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$') runs"
   else

@@ -2,10 +2,14 @@
 
 #include <QFont>
 #include <QFontMetricsF>
+#include <QHash>
 #include <QPainterPath>
 
 #include <cmath>
+#include <memory>
+#include <mutex>
 #include <numbers>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -70,22 +74,73 @@ TPathData toPathData(const QPainterPath& path, double scale) {
     return out;
 }
 
+// Texts are laid out one UTF-16 unit at a time, so the same few glyphs are
+// asked for again and again: a family's font and each single glyph's
+// reference-size advance and outline are kept, and a long text shapes each
+// distinct letter once instead of once per letter. Scaling happens on every
+// call, from the same doubles, so a kept glyph gives the very numbers a fresh
+// one would. Layouts may run on several threads.
 class QtGlyphSource final : public TGlyphSource {
 public:
     TExtent measure(const QString& text, const QString& family, float size) const override {
-        const QFontMetricsF metrics(referenceFont(family));
         const double scale = size / double(kReferencePixels);
-        return {static_cast<float>(metrics.horizontalAdvance(text) * scale),
-                static_cast<float>(metrics.height() * scale)};
+        const std::lock_guard lock(FMutex);
+        TFamily& f = familyOf(family);
+        const double advance = text.size() == 1 ? glyphOf(f, text).advance : f.metrics.horizontalAdvance(text);
+        return {static_cast<float>(advance * scale), static_cast<float>(f.metrics.height() * scale)};
     }
 
     TPathData outline(const QString& text, const QString& family, float size) const override {
-        const QFont font = referenceFont(family);
-        const QFontMetricsF metrics(font);
+        const double scale = size / double(kReferencePixels);
+        const std::lock_guard lock(FMutex);
+        TFamily& f = familyOf(family);
+        if (text.size() == 1)
+            return toPathData(glyphOf(f, text).path, scale);
         QPainterPath path;
-        path.addText(QPointF(0.0, metrics.ascent()), font, text);
-        return toPathData(path, size / double(kReferencePixels));
+        path.addText(QPointF(0.0, f.metrics.ascent()), f.font, text);
+        return toPathData(path, scale);
     }
+
+private:
+    struct TGlyph {
+        double advance = 0.0;
+        QPainterPath path;
+    };
+    struct TFamily {
+        explicit TFamily(const QString& name) : font(referenceFont(name)), metrics(font) {}
+        QFont font;
+        QFontMetricsF metrics;
+        QHash<QString, TGlyph> glyphs;
+    };
+
+    // Bounds on what is kept: far more than any drawing's letters, and small
+    // beside the fonts themselves.
+    static constexpr qsizetype kMaxFamilies = 64;
+    static constexpr qsizetype kMaxGlyphsPerFamily = 4096;
+
+    TFamily& familyOf(const QString& name) const {
+        auto it = FFamilies.find(name);
+        if (it != FFamilies.end())
+            return *it->second;
+        if (qsizetype(FFamilies.size()) >= kMaxFamilies)
+            FFamilies.clear();
+        return *FFamilies.emplace(name, std::make_unique<TFamily>(name)).first->second;
+    }
+
+    static const TGlyph& glyphOf(TFamily& f, const QString& text) {
+        auto it = f.glyphs.constFind(text);
+        if (it != f.glyphs.constEnd())
+            return *it;
+        if (f.glyphs.size() >= kMaxGlyphsPerFamily)
+            f.glyphs.clear();
+        TGlyph glyph;
+        glyph.advance = f.metrics.horizontalAdvance(text);
+        glyph.path.addText(QPointF(0.0, f.metrics.ascent()), f.font, text);
+        return *f.glyphs.insert(text, std::move(glyph));
+    }
+
+    mutable std::mutex FMutex;
+    mutable std::unordered_map<QString, std::unique_ptr<TFamily>> FFamilies;
 };
 
 }  // namespace

@@ -638,8 +638,10 @@ qsizetype TPathData::flattenedCount(float flatness) const {
 
 void TPathData::flatten(float flatness) {
     const double f = flatnessOf(flatness);
+    // Counted first: a long curve cut into thousands of chords would
+    // otherwise move its points again with every growth of the list.
     QList<TPathPoint> out;
-    out.reserve(points_.size());
+    out.reserve(flattenedCount(flatness));
     TPointF current;
     for (qsizetype i = 0; i < points_.size(); ++i) {
         const TPathPoint& p = points_[i];

@@ -44,6 +44,7 @@ public:
     TPointF lastPoint() const;  // (0, 0) for an empty path
 
     void clear();
+    void reserve(qsizetype points) { points_.reserve(points); }
     void moveTo(TPointF p);
     void lineTo(TPointF p);
     void curveTo(TPointF c1, TPointF c2, TPointF end);

@@ -477,39 +477,29 @@ std::optional<double> userLength(QStringView text) {
 // ellipse shapes), for counting the points a curve will make.
 constexpr float kShapeFlatness = 0.3f;
 
-// Thrown from inside a text's layout when it would pass the point budget.
-struct TTextOverBudget {};
-
 // What each glyph measured or outlined costs at least, so that blanks,
 // which have no outline, still count.
 constexpr qsizetype kGlyphLeastPoints = 8;
 
-// The system's glyphs, counting what it hands out while a text is laid
-// out, glyph by glyph, against the room left in the point budget.
-class TBudgetGlyphs : public TGlyphSource {
-public:
-    TBudgetGlyphs(const TGlyphSource& glyphs, qsizetype room) : FGlyphs(glyphs), FRoom(room) {}
-    TExtent measure(const QString& text, const QString& family, float size) const override {
-        charge(kGlyphLeastPoints);
-        return FGlyphs.measure(text, family, size);
+// What laying a text out one glyph at a time costs in points: the whole
+// text is measured, then each glyph measured and outlined. Counted from each
+// distinct glyph's outline, before any is placed, and only until it passes
+// the room left, so a text too long for the budget costs little to refuse.
+qsizetype textLayoutCost(const QString& text, const QString& family, float size, qsizetype room) {
+    QHash<QChar, qsizetype> glyphCost;
+    qsizetype cost = kGlyphLeastPoints;
+    for (const QChar c : text) {
+        auto it = glyphCost.constFind(c);
+        if (it == glyphCost.constEnd()) {
+            const qsizetype outline = systemGlyphSource().outline(QString(c), family, size).count();
+            it = glyphCost.insert(c, kGlyphLeastPoints + std::max(outline, kGlyphLeastPoints));
+        }
+        cost += *it;
+        if (cost > room)
+            break;
     }
-    TPathData outline(const QString& text, const QString& family, float size) const override {
-        TPathData glyph = FGlyphs.outline(text, family, size);
-        charge(std::max(glyph.count(), kGlyphLeastPoints));
-        return glyph;
-    }
-
-private:
-    void charge(qsizetype points) const {
-        FMade += points;
-        if (FMade > FRoom)
-            throw TTextOverBudget{};
-    }
-
-    const TGlyphSource& FGlyphs;
-    qsizetype FRoom;
-    mutable qsizetype FMade = 0;
-};
+    return cost;
+}
 
 class TSvgReader {
 public:
@@ -563,6 +553,15 @@ private:
     QString FPool;  // the values of the kept attributes, one after another
     QHash<QString, int> FIds;                       // the first element of each id
     std::vector<std::pair<TPathData, int>> FPaths;  // with their groups
+    // Ellipses take their place among the shapes as they are met, and are cut
+    // into points only once the whole drawing is known to fit the budget.
+    struct TPendingEllipse {
+        std::size_t shape;  // index in FResult.shapes
+        TPointF centre;
+        float width;
+        float height;
+    };
+    std::vector<TPendingEllipse> FEllipses;
     std::vector<Frame> FStack;
     std::vector<int> FOnStack;  // per node: how often it is being walked now
     qsizetype FPoints = 0;
@@ -587,6 +586,9 @@ TSvgImportResult TSvgReader::read(const QByteArray& svg, qsizetype elements, qsi
     FPool = QString();
     FIds = {};
     FOnStack = {};
+    for (const TPendingEllipse& e : FEllipses)
+        FResult.shapes[e.shape].drawEllipsePath(e.centre, e.width, e.height);
+    FEllipses = {};
     // Room for every shape at once: a list that grows by doubling would
     // hold both its old and its new room for a moment.
     qsizetype most = 0;
@@ -978,7 +980,7 @@ void TSvgReader::addEllipse(double cx, double cy, double rx, double ry, const Fr
     countPoints(1 + outline.flattenedCount(kShapeFlatness));
     TVek_Path s = newShape();
     s.setGroupID(frame.group);
-    s.drawEllipsePath(centre, float(w), float(h));
+    FEllipses.push_back({FResult.shapes.size(), centre, float(w), float(h)});
     FResult.shapes.push_back(std::move(s));
 }
 
@@ -989,24 +991,23 @@ void TSvgReader::addText(const TSvgNode& node, Frame& frame) {
     const TPointF anchor = frame.matrix.map(TPointF(0.0f, 0.0f));
     checkPoint(anchor);
     // Each character is measured and outlined: a text that cannot fit in
-    // the room left is not laid out at all; one that might is checked glyph
-    // by glyph, and stops as soon as it passes.
+    // the room left is not laid out at all; one that might is costed glyph
+    // by glyph first.
     const qsizetype room = kSvgMaxPoints - FPoints;
-    if (text.size() > room / (2 * kGlyphLeastPoints)) {
+    constexpr float kTextSize = 10.0f;
+    if (text.size() > room / (2 * kGlyphLeastPoints)
+        || textLayoutCost(text, FOptions.fontFamily, kTextSize, room) > room) {
         ++FResult.leftOut.longTexts;
         return;
     }
     try {
-        const TBudgetGlyphs glyphs(systemGlyphSource(), room);
         TVek_Path s = newShape();
         s.setGroupID(frame.group);
-        s.drawTextPath(text, anchor, 10.0f, 0.0f, FOptions.fontFamily, 0.0f, 1.0f, glyphs);
+        s.drawTextPath(text, anchor, kTextSize, 0.0f, FOptions.fontFamily, 0.0f, 1.0f);
         if (s.Data().isEmpty())
             return;
         countPoints(s.Data().count());
         FResult.shapes.push_back(std::move(s));
-    } catch (const TTextOverBudget&) {
-        ++FResult.leftOut.longTexts;
     } catch (const UserError&) {
         // A text that cannot be laid out yields no shape.
     }

@@ -216,6 +216,7 @@ void TVek_Path::cleanPathData() {
     if (skip == 0)
         return;
     TPathData cleaned;
+    cleaned.reserve(n - skip);
     for (qsizetype i = skip; i < n; ++i) {
         const TPathPoint& p = FData[i];
         switch (p.kind) {

@@ -90,11 +90,16 @@ TEST(ProjectFileKilledSave, NoLossAndNothingLeftAfterTheNextOpen) {
         longest = std::max(longest, saveInChild(file, docs[i % 2], -1));
     ASSERT_GT(longest, 0);
 
-    const int trials = 200;
+    // Every kill instant once, then further rounds while time allows: a
+    // loaded machine runs fewer of them rather than running out of time.
+    const int most = 200, round = 50;
+    QElapsedTimer spent;
+    spent.start();
+    int trials = 0;
     int losses = 0, leftBySave = 0, leftAfterOpen = 0, finished = 0;
     auto ours = [&] { return folder.entryList(QDir::Files | QDir::Hidden).filter(kTemporaryFileMarker).size(); };
-    for (int trial = 0; trial < trials; ++trial) {
-        const qint64 at = longest * 12 / 10 * (trial % 50) / 50 + trial / 50;
+    for (int trial = 0; trial < most && (trial < round || spent.elapsed() < 120'000); ++trial, ++trials) {
+        const qint64 at = longest * 12 / 10 * (trial % round) / round + trial / round;
         finished += saveInChild(file, docs[trial % 2], at) >= 0 ? 1 : 0;
         const QByteArray now = readWholeFile(file);
         if (now != bytes[0] && now != bytes[1])

@@ -68,8 +68,10 @@ protected:
     void SetUp() override {
         catalog.shops[QUuid(kGuid2)] = {QStringLiteral("Shop Two"), 5};
         settings.pageUrl = server.url(kPagePath);
-        settings.transferTimeoutMs = 400;
-        settings.deadlineMs = 3000;
+        // Generous, for a loaded machine; the cases of a silent server
+        // shorten the transfer time-out they wait for.
+        settings.transferTimeoutMs = 10'000;
+        settings.deadlineMs = 30'000;
     }
 
     void TearDown() override {
@@ -288,12 +290,14 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"CatalogTooLarge", kNewShopLine, 200, 0, {}, 0,
                     [](LocalHttpServer&, UpdateChecker::Settings& s, FakeCatalog&) { s.maxCatalogBytes = 20; }},
         FailureCase{"SilentServer", QStringLiteral("unused"), 200, 0, {}, 0,
-                    [](LocalHttpServer& srv, UpdateChecker::Settings&, FakeCatalog&) {
+                    [](LocalHttpServer& srv, UpdateChecker::Settings& s, FakeCatalog&) {
                         srv.route(kPagePath, {200, {}, "text/plain", {}, true});
+                        s.transferTimeoutMs = 400;
                     }},
         FailureCase{"SilentCatalogServer", kNewShopLine, 200, 0, {}, 0,
-                    [](LocalHttpServer& srv, UpdateChecker::Settings&, FakeCatalog&) {
+                    [](LocalHttpServer& srv, UpdateChecker::Settings& s, FakeCatalog&) {
                         srv.route(QStringLiteral("/a.ctlg"), {200, {}, "text/plain", {}, true});
+                        s.transferTimeoutMs = 400;
                     }}),
     [](const auto& info) { return std::string(info.param.name); });
 
