@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <map>
+#include <array>
+#include <cmath>
+#include <tuple>
 #include <utility>
 #include <vector>
 

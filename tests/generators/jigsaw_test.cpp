@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
+#include <cmath>
+#include <map>
+#include <set>
 
 namespace {
 
@@ -94,8 +98,9 @@ TEST(Jigsaw, SameSeedSamePuzzleAndLengthOnlyScales) {
     for (size_t i = 0; i < a.size(); ++i) {
         EXPECT_TRUE(near(twice[i].StartPt(), a[i].StartPt() * 2, 1e-3f)) << i;
         EXPECT_TRUE(near(twice[i].EndPt(), a[i].EndPt() * 2, 1e-3f)) << i;
-        if (a[i].ShapeType() == "BEZIER")
+        if (a[i].ShapeType() == "BEZIER") {
             EXPECT_TRUE(near(twice[i].BezierCp1(), a[i].BezierCp1() * 2, 1e-3f)) << i;
+        }
     }
 }
 

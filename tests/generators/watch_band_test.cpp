@@ -41,8 +41,9 @@ TEST(WatchBand, StrapOutlineHolesAndGuides) {
         EXPECT_TRUE(hole.dot);
         EXPECT_EQ(hole.radius, 0.5f);
         EXPECT_EQ(hole.from.y, 12.0f);
-        if (i > 0)
+        if (i > 0) {
             EXPECT_NEAR(hole.from.x - items[5 + i].from.x, 7.0f, 1e-4);
+        }
     }
     EXPECT_NEAR(items[8].from.x, 61.2f, 1e-4);
     // The tab: its two edges, then on the guide entry the fold and the tab's end; the outline is closed.
