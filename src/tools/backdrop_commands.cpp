@@ -146,9 +146,8 @@ std::shared_ptr<TBackdrop> TBackdropCommands::pictureBackdrop(const QString& nam
     QImage image;
     try {
         image = backdropzip::readWithinLimits(reader);
-    } catch (const FormatError& e) {
-        FPrompts.showError(QStringLiteral("The picture cannot be read: ") + name + QStringLiteral(" (") + e.message() +
-                           QLatin1Char(')'));
+    } catch (const FormatError&) {
+        FPrompts.showError(QStringLiteral("The picture cannot be read: ") + name);
         return nullptr;
     }
     auto backdrop = std::make_shared<TBackdrop>();
