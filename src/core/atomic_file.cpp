@@ -2,7 +2,6 @@
 
 #include "core/errors.h"
 
-#include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -11,10 +10,10 @@
 
 #include <cerrno>
 #include <condition_variable>
-#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <deque>
+#include <limits>
 #include <mutex>
 #include <thread>
 
@@ -127,17 +126,25 @@ public:
         for (int attempt = 0; attempt < 100; ++attempt) {
             const QByteArray name = freeName();
             const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-            if (fd >= 0) {
-                // Held until the file is closed: the mark of a live writer.
-                ::flock(fd, LOCK_EX | LOCK_NB);
-                fd_ = fd;
-                name_ = name;
-                if (replaces)
-                    ::fchmod(fd_, mode);
-                return;
+            if (fd < 0) {
+                if (errno != EEXIST)
+                    throwWriteError(target_, systemReason(errno));
+                continue;
             }
-            if (errno != EEXIST)
-                throwWriteError(target_, systemReason(errno));
+            // Held until the file is the target: the mark of a live writer.
+            // Between open and lock a clean-up may take the file for a
+            // killed writer's (it deletes only while holding the lock); then
+            // another name is tried.
+            struct stat own {};
+            if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || ::fstat(fd, &own) != 0 || own.st_nlink == 0) {
+                ::close(fd);
+                continue;
+            }
+            fd_ = fd;
+            name_ = name;
+            if (replaces)
+                ::fchmod(fd_, mode);
+            return;
         }
         throwWriteError(target_, QStringLiteral("no temporary file could be made beside it"));
     }
@@ -166,12 +173,10 @@ public:
 
     // Flushed to disk before it takes the target's place: after a power cut
     // the target is the old file or the new one, never an empty one.
+    // The lock is kept until the rename: an unlocked temporary file is a
+    // killed writer's to every clean-up.
     void replaceTarget() {
         if (::fsync(fd_) != 0)
-            throwWriteError(target_, systemReason(errno));
-        const int fd = fd_;
-        fd_ = -1;
-        if (::close(fd) != 0)
             throwWriteError(target_, systemReason(errno));
         if (QFileInfo(target_).isDir())
             throwWriteError(target_, QStringLiteral("it is a folder"));
@@ -192,6 +197,10 @@ public:
             throwWriteError(target_, systemReason(error));
         }
         name_.clear();
+        const int fd = fd_;
+        fd_ = -1;
+        if (::close(fd) != 0)
+            throwWriteError(target_, systemReason(errno));
         if (!aside.isEmpty())
             remover().remove(std::move(aside));
     }
@@ -222,29 +231,21 @@ qint64 writerOf(const QString& fileName) {
     return ok && pid > 0 ? pid : 0;
 }
 
-bool isRunning(qint64 pid) { return ::kill(pid_t(pid), 0) == 0 || errno == EPERM; }
-
-// Someone holds the lock of the file: its writer is at work.
-bool isLocked(const QString& path) {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+// Deletes a temporary file whose writer is gone: a writer at work holds the
+// lock of its file until the file is the target, so a file whose lock can
+// be taken was left by a killed writer, whoever has its process id now. The
+// file goes while the lock is held, so a writer that opened it just now
+// cannot lock it after it went without noticing (see TemporaryFile::create).
+bool removeIfStale(const QFileInfo& info) {
+    if (writerOf(info.fileName()) == 0 || !info.isFile() || info.isSymLink())
+        return false;
+    const QByteArray name = QFile::encodeName(info.filePath());
+    const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
     if (fd < 0)
         return false;
-    const bool locked = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    const bool stale = ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::unlink(name.constData()) == 0;
     ::close(fd);
-    return locked;
-}
-
-bool removeIfStale(const QFileInfo& info) {
-    const qint64 pid = writerOf(info.fileName());
-    if (pid == 0 || !info.isFile() || info.isSymLink())
-        return false;
-    if (isRunning(pid)) {
-        // A process id is reused in time; no save takes an hour, and a
-        // writer at work holds its lock however long it takes.
-        if (isLocked(info.filePath()) || info.lastModified().secsTo(QDateTime::currentDateTime()) <= 3600)
-            return false;
-    }
-    return QFile::remove(info.filePath());
+    return stale;
 }
 
 }  // namespace
@@ -308,9 +309,15 @@ QByteArray readWholeFile(const QString& path) {
 }
 
 QByteArray readWholeFile(const QString& path, qsizetype spare) {
+    return readFileWithin(path, std::numeric_limits<qint64>::max(), spare);
+}
+
+QByteArray readFileWithin(const QString& path, qint64 maxBytes, qsizetype spare) {
     QFile file(path);
     openForReading(file, path, QIODevice::Unbuffered);
     const qint64 size = file.size();
+    if (size > maxBytes)
+        throw FileTooLargeError(path, size, maxBytes);
     QByteArray bytes;
     bytes.reserve(qsizetype(size) + spare);
     bytes.resize(qsizetype(size));
@@ -320,9 +327,23 @@ QByteArray readWholeFile(const QString& path, qsizetype spare) {
         if (n < 0)
             throwReadError(path, file.errorString());
         if (n == 0)
-            break;
+            throw FileChangedError(path);
         done += n;
     }
-    bytes.truncate(qsizetype(done));
+    // One byte more than it had: the file grew while it was read.
+    char more = 0;
+    if (file.read(&more, 1) > 0)
+        throw FileChangedError(path);
     return bytes;
 }
+
+FileTooLargeError::FileTooLargeError(const QString& path, qint64 bytes, qint64 limit)
+    : FileError(QStringLiteral("The file \"%1\" is %2 bytes; files of its kind are read up to %3 bytes.")
+                    .arg(shownPath(path))
+                    .arg(bytes)
+                    .arg(limit)),
+      path_(path), bytes_(bytes), limit_(limit) {}
+
+FileChangedError::FileChangedError(const QString& path)
+    : FileError(QStringLiteral("Cannot read the file \"%1\": the file changed while it was read").arg(shownPath(path))),
+      path_(path) {}

@@ -4,6 +4,7 @@
 #include <QByteArrayView>
 #include <QString>
 
+#include "core/errors.h"
 #include "core/function_ref.h"
 
 // Every file the program writes goes through writeFileAtomically: the bytes
@@ -14,14 +15,40 @@
 // system frees its disk space.
 //
 // The temporary file is named "<target name>.tesvano-tmp-<process id>-<6
-// letters or digits>": recognisably ours, and telling whether the process
-// that wrote it still runs. Its writer also holds a lock on it (flock) until
-// it is the target, so a live writer's file is known even when its process
-// id has been given to another process. A killed writer leaves it behind;
+// letters or digits>": recognisably ours. Its writer holds a lock on it
+// (flock) until it is the target, so a writer at work is known by its lock
+// alone, never by whether a process of that id runs (ids are given again).
+// A killed writer leaves its file behind unlocked;
 // removeStaleTemporaryFilesBeside, called when a project is opened or
 // saved, takes such files away.
 
 inline constexpr const char* kTemporaryFileMarker = ".tesvano-tmp-";
+
+// A file larger than its reader takes: refused before its content is read.
+// message() is English; i18n::messageOf gives it in the user's language.
+class FileTooLargeError : public FileError {
+public:
+    FileTooLargeError(const QString& path, qint64 bytes, qint64 limit);
+    const QString& path() const { return path_; }
+    qint64 bytes() const { return bytes_; }
+    qint64 limit() const { return limit_; }
+
+private:
+    QString path_;
+    qint64 bytes_;
+    qint64 limit_;
+};
+
+// A file that another program shortened or lengthened while it was read:
+// what was read is no whole file.
+class FileChangedError : public FileError {
+public:
+    explicit FileChangedError(const QString& path);
+    const QString& path() const { return path_; }
+
+private:
+    QString path_;
+};
 
 // Throws FileError naming the path when the file cannot be written; the
 // previous file, if any, is then left as it was, and the temporary file is
@@ -29,11 +56,10 @@ inline constexpr const char* kTemporaryFileMarker = ".tesvano-tmp-";
 void writeFileAtomically(const QString& path, const QByteArray& bytes);
 
 // Deletes the temporary files that writers killed before they finished left
-// in folder and its sub-folders. Those of a process that still runs (another
-// window saving at this moment) stay; an unlocked one of a running process
-// id (a file let go by a save and not yet deleted, or a process id used
-// again) only once it is over an hour old. Returns how many were deleted;
-// what cannot be deleted is left alone, and no other file is touched.
+// in folder and its sub-folders: every one of ours whose lock is free. Those
+// of a writer at work (another window saving at this moment) stay. Returns
+// how many were deleted; what cannot be deleted is left alone, and no other
+// file is touched.
 int removeStaleTemporaryFiles(const QString& folder);
 // The same for the folder that holds path, without its sub-folders.
 int removeStaleTemporaryFilesBeside(const QString& path);
@@ -52,5 +78,11 @@ QByteArray readWholeFile(const QString& path);
 
 // readWholeFile read at the file's known size, with room for spare more
 // bytes allocated after the content (the padding a parser reads past the
-// end with).
+// end with). A file that is shorter at the end of the read than at its start
+// throws FileChangedError.
 QByteArray readWholeFile(const QString& path, qsizetype spare);
+
+// The same for a file of at most maxBytes: a larger one throws
+// FileTooLargeError before any of its content is read, and one that grows
+// while it is read FileChangedError, so memory stays within the limit.
+QByteArray readFileWithin(const QString& path, qint64 maxBytes, qsizetype spare = 0);

@@ -265,3 +265,105 @@ QString TExpressionParser::formatValue(double value) const {
     // Zero is written "0", never as an empty text that would vanish from the expression.
     return text;
 }
+
+namespace {
+
+[[noreturn]] void refuseTyped() {
+    throw TypedNumberError();
+}
+
+bool isNumberChar(QChar c) { return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('.'); }
+bool isDigitAt(const QString& text, qsizetype i) {
+    return i >= 0 && i < text.size() && text[i] >= QLatin1Char('0') && text[i] <= QLatin1Char('9');
+}
+
+// Commas as decimal points, where they can only be one.
+QString withDecimalPoints(QString text, const QLocale& locale) {
+    if (!text.contains(QLatin1Char(',')))
+        return text;
+    if (text.contains(QLatin1Char('.')))
+        refuseTyped();  // "1,000.5": which one separates the decimals?
+    const bool commaGroups = locale.decimalPoint() != QStringLiteral(",");
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] != QLatin1Char(','))
+            continue;
+        if (!isDigitAt(text, i - 1) || !isDigitAt(text, i + 1))
+            refuseTyped();
+        // "1,000" groups thousands where the locale writes them so.
+        qsizetype digits = 0;
+        while (isDigitAt(text, i + 1 + digits))
+            ++digits;
+        if (commaGroups && digits == 3)
+            refuseTyped();
+        text[i] = QLatin1Char('.');
+    }
+    return text;
+}
+
+// Numbers in exponent notation written out in full ("1e3" as "1000"), the
+// shortest text that reads back as the same double; SQRT and SQR pass.
+QString withoutExponents(const QString& text) {
+    QString out;
+    qsizetype i = 0;
+    while (i < text.size()) {
+        const QChar c = text[i];
+        if (isNumberChar(c)) {
+            const qsizetype start = i;
+            while (i < text.size() && isNumberChar(text[i]))
+                ++i;
+            if (i < text.size() && (text[i] == QLatin1Char('e') || text[i] == QLatin1Char('E'))) {
+                qsizetype k = i + 1;
+                if (k < text.size() && (text[k] == QLatin1Char('+') || text[k] == QLatin1Char('-')))
+                    ++k;
+                if (!isDigitAt(text, k))
+                    refuseTyped();  // "1e", "1e+"
+                while (isDigitAt(text, k))
+                    ++k;
+                double value = 0.0;
+                try {
+                    value = numfmt::parse(text.mid(start, k - start));
+                } catch (const FormatError&) {
+                    refuseTyped();
+                }
+                if (!std::isfinite(value))
+                    throw ExpressionError(QStringLiteral("Invalid result!"));
+                out += QString::number(value, 'f', QLocale::FloatingPointShortest);
+                i = k;
+            } else {
+                out += text.mid(start, i - start);
+            }
+            continue;
+        }
+        if (c.isLetter()) {
+            const QString rest = text.mid(i, 4).toUpper();
+            const qsizetype call = rest.startsWith(QStringLiteral("SQRT")) ? 4 : rest.startsWith(QStringLiteral("SQR")) ? 3 : 0;
+            if (call == 0)
+                refuseTyped();  // "1x5" is no number, nor 15
+            out += text.mid(i, call);
+            i += call;
+            continue;
+        }
+        out += c;
+        ++i;
+    }
+    return out;
+}
+
+}  // namespace
+
+double evaluateTypedNumber(const QString& text, const QLocale& locale) {
+    const QString trimmed = text.trimmed();
+    // Blanks may stand around operators, never inside a number: "4 5" is not 45.
+    for (qsizetype i = 0; i < trimmed.size(); ++i) {
+        if (!trimmed[i].isSpace())
+            continue;
+        qsizetype after = i;
+        while (after < trimmed.size() && trimmed[after].isSpace())
+            ++after;
+        const auto inNumber = [](QChar c) { return isNumberChar(c) || c == QLatin1Char(','); };
+        if (i > 0 && after < trimmed.size() && inNumber(trimmed[i - 1]) && inNumber(trimmed[after]))
+            refuseTyped();
+        i = after;
+    }
+    return TExpressionParser(QLatin1Char('.'), 2).ParseExpressionToFloat(withoutExponents(withDecimalPoints(trimmed, locale)));
+}

@@ -1,8 +1,11 @@
 #pragma once
 
 #include <QChar>
+#include <QLocale>
 #include <QString>
 #include <QStringList>
+
+#include "core/errors.h"
 
 // Arithmetic typed into number boxes: "120/3+5" commits 45. Knows + - * / ^,
 // parentheses and the functions SQRT and SQR (whole-number arguments);
@@ -52,3 +55,20 @@ private:
 
 // The message of every malformed expression.
 inline const char* const kInvalidOperatorMessage = "Invalid operator!";
+
+// What a user typed into a number box, read as the number meant: plain
+// numbers and arithmetic as TExpressionParser reads them, and besides
+// - a decimal comma, as a German keypad types it ("2,5" is 2.5; where the
+//   locale groups digits with commas, "1,000" is refused as unclear),
+// - exponent notation ("1e9", "2.5E-3", "1e308").
+// Text that could only be read as another number than the one meant throws
+// ExpressionError: blanks between digits ("4 5"), a comma beside a point
+// ("1,000.5"), an exponent without digits ("1e"), any other letter ("1x5").
+double evaluateTypedNumber(const QString& text, const QLocale& locale = QLocale());
+
+// Typed text that evaluateTypedNumber refuses as unclear (arithmetic that
+// is malformed throws a plain ExpressionError, as the parser does).
+class TypedNumberError : public ExpressionError {
+public:
+    TypedNumberError() : ExpressionError(QStringLiteral("The text is not a number as typed.")) {}
+};

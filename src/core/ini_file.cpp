@@ -66,12 +66,9 @@ IniFile IniFile::fromText(const QString& text) {
 }
 
 IniFile IniFile::load(const QString& path) {
-    QFile file(path);
-    if (!file.exists())
+    if (!QFile::exists(path))
         return {};
-    if (!file.open(QIODevice::ReadOnly))
-        throw FileError(QStringLiteral("Cannot read \"%1\": %2").arg(path, file.errorString()));
-    return fromText(QString::fromUtf8(file.readAll()));
+    return fromText(QString::fromUtf8(readFileWithin(path, kMaxIniFileBytes)));
 }
 
 QString IniFile::toText() const {

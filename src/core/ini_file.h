@@ -24,8 +24,11 @@ public:
 
     static IniFile fromText(const QString& text);
     // An empty document when the file does not exist; FileError when it
-    // exists but cannot be read. The text is read as UTF-8.
+    // exists but cannot be read, FileTooLargeError (before it is read) when
+    // it is larger than kMaxIniFileBytes. The text is read as UTF-8.
     static IniFile load(const QString& path);
+    // Settings files are a few kilobytes; this leaves room for long lists.
+    static constexpr qint64 kMaxIniFileBytes = qint64(4) << 20;
 
     QString toText() const;
     // Written atomically: a failed write leaves the previous file intact.

@@ -350,7 +350,14 @@ const char* pastValue(const char* p, const char* end, int depth) {
 
 }  // namespace
 
-std::optional<std::size_t> topLevelArrayAt(std::string_view text, std::string_view key) {
+namespace {
+
+// Calls visit(name, value) for each field of text's top-level object (a
+// UTF-8 byte-order mark skipped) with its value's first byte, while no key
+// is escaped and the text between the fields is that of JSON. visit returns
+// where the value ends, or nullptr to stop.
+template <typename Visit>
+void walkTopLevel(std::string_view text, Visit&& visit) {
     const char* const begin = text.data();
     const char* const end = begin + text.size();
     const char* p = begin;
@@ -358,33 +365,57 @@ std::optional<std::size_t> topLevelArrayAt(std::string_view text, std::string_vi
         p += 3;
     p = skipSpace(p, end);
     if (p == end || *p != '{')
-        return std::nullopt;
+        return;
     p = skipSpace(p + 1, end);
     while (p < end && *p == '"') {
         const char* afterKey = pastString(p, end);
         if (!afterKey)
-            return std::nullopt;
+            return;
         const std::string_view name(p + 1, std::size_t(afterKey - 1 - (p + 1)));
         if (name.find('\\') != std::string_view::npos || name.find('\0') != std::string_view::npos)
-            return std::nullopt;
+            return;
         p = skipSpace(afterKey, end);
         if (p == end || *p != ':')
-            return std::nullopt;
+            return;
         p = skipSpace(p + 1, end);
-        if (name == key) {
-            if (p == end || *p != '[')
-                return std::nullopt;
-            return std::size_t(p - begin);
-        }
-        p = pastValue(p, end, 2);
+        p = visit(name, p);
         if (!p)
-            return std::nullopt;
+            return;
         p = skipSpace(p, end);
         if (p == end || *p != ',')
-            return std::nullopt;
+            return;
         p = skipSpace(p + 1, end);
     }
-    return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::size_t> topLevelArrayAt(std::string_view text, std::string_view key) {
+    const char* const end = text.data() + text.size();
+    std::optional<std::size_t> found;
+    bool seen = false;
+    walkTopLevel(text, [&](std::string_view name, const char* value) -> const char* {
+        if (name != key)
+            return pastValue(value, end, 2);
+        seen = true;
+        if (value != end && *value == '[')
+            found = std::size_t(value - text.data());
+        return nullptr;
+    });
+    return seen ? found : std::nullopt;
+}
+
+void topLevelValueSizes(std::string_view text, std::string_view stopAt,
+                        TFunctionRef<void(std::string_view key, std::size_t bytes)> sized) {
+    const char* const end = text.data() + text.size();
+    walkTopLevel(text, [&](std::string_view name, const char* value) -> const char* {
+        if (name == stopAt)
+            return nullptr;
+        const char* past = pastValue(value, end, 2);
+        if (past)
+            sized(name, std::size_t(past - value));
+        return past;
+    });
 }
 
 const char* ObjectItems::scan(const char* p, const char* end, const char* readableEnd,

@@ -89,6 +89,12 @@ void readObjectText(const ObjectText& text, TFunctionRef<void(od::value object)>
 // same: nothing when the text before it is otherwise, the key is missing or
 // its value is no array.
 std::optional<std::size_t> topLevelArrayAt(std::string_view text, std::string_view key);
+// Calls sized(key, bytes) with the length of each value of text's top-level
+// object, found by its brackets and quotation marks alone, while the text is
+// as topLevelArrayAt takes it, up to the key stopAt: a reader judges the
+// parts of a file before the stream parser indexes all of it.
+void topLevelValueSizes(std::string_view text, std::string_view stopAt,
+                        TFunctionRef<void(std::string_view key, std::size_t bytes)> sized);
 // Splits the text of an array of objects into its elements, piece by piece
 // as the text comes in. Throws NotJson where an element is no object or the
 // brackets, commas or blanks between them are not those of JSON; the

@@ -66,8 +66,10 @@ TMappedFile::TMappedFile(const QString& path, std::size_t padding) {
                         continue;
                     if (n < 0)
                         fail(QString::fromLocal8Bit(std::strerror(errno)));
-                    if (n == 0)
-                        fail(QStringLiteral("the file changed while it was read"));
+                    if (n == 0) {
+                        ::munmap(area, whole);
+                        throw FileChangedError(path);
+                    }
                     done += std::size_t(n);
                 }
                 map_ = area;

@@ -1,6 +1,13 @@
 #include "i18n/messages.h"
+#include "i18n/error_messages.h"
 
 #include "i18n/multi_lang.h"
+
+#include "core/atomic_file.h"
+
+#include <QDir>
+
+#include <new>
 
 namespace i18n {
 namespace {
@@ -34,6 +41,36 @@ QString text(const QString& key) {
             return phrase;
     }
     return builtInTable().getTranslation(QStringLiteral("en"), key);
+}
+
+QString sizeText(qint64 bytes) {
+    constexpr qint64 kMiB = qint64(1) << 20;
+    if (bytes >= kMiB)
+        return QStringLiteral("%1 MB").arg((bytes + kMiB / 2) / kMiB);
+    return QStringLiteral("%1 KB").arg((bytes + 1023) / 1024);
+}
+
+QString messageOf(const std::exception& error) {
+    if (const auto* large = dynamic_cast<const FileTooLargeError*>(&error))
+        return text(QStringLiteral("FileTooLarge"))
+            .arg(QDir::toNativeSeparators(large->path()), sizeText(large->bytes()), sizeText(large->limit()));
+    if (const auto* changed = dynamic_cast<const FileChangedError*>(&error))
+        return text(QStringLiteral("FileChangedWhileRead")).arg(QDir::toNativeSeparators(changed->path()));
+    if (const auto* user = dynamic_cast<const UserError*>(&error))
+        return user->message();
+    if (dynamic_cast<const std::bad_alloc*>(&error))
+        return text(QStringLiteral("OutOfMemory"));
+    return text(QStringLiteral("UnexpectedError"));
+}
+
+QString messageOfCurrentException() {
+    try {
+        throw;
+    } catch (const std::exception& e) {
+        return messageOf(e);
+    } catch (...) {
+        return text(QStringLiteral("UnexpectedError"));
+    }
 }
 
 }  // namespace i18n

@@ -1,7 +1,10 @@
 #include "i18n/multi_lang.h"
 
+#include "core/atomic_file.h"
 #include "core/errors.h"
+#include "i18n/messages.h"
 
+#include <QDir>
 #include <QFile>
 #include <QStringDecoder>
 
@@ -23,11 +26,12 @@ constexpr QStringView kHeaderKey = u"two-letter-codes";
 constexpr QStringView kBuiltInTable = u":/i18n/builtin_translations.tsv";
 
 // Splits at CR LF, LF or CR; a final line ending does not start another line.
+// Stops past kMaxTranslationLines lines, which the reader refuses.
 QList<QStringView> splitLines(QStringView text) {
     QList<QStringView> lines;
     qsizetype start = 0;
     const qsizetype n = text.size();
-    for (qsizetype i = 0; i < n; ++i) {
+    for (qsizetype i = 0; i < n && lines.size() <= kMaxTranslationLines; ++i) {
         const QChar c = text[i];
         if (c != u'\r' && c != u'\n')
             continue;
@@ -111,8 +115,18 @@ bool TMultiLang::addRows(QStringView text, const QString& source) {
     QStringList columnCodes;
     bool added = false;
     int lineNumber = 0;
-    for (const QStringView line : splitLines(text)) {
+    const QList<QStringView> lines = splitLines(text);
+    if (lines.size() > kMaxTranslationLines)
+        throw FormatError(i18n::text(QStringLiteral("TranslationTooManyLines"))
+                              .arg(QDir::toNativeSeparators(source))
+                              .arg(kMaxTranslationLines));
+    for (const QStringView line : lines) {
         ++lineNumber;
+        if (line.size() > kMaxTranslationLineLength)
+            throw FormatError(i18n::text(QStringLiteral("TranslationLineTooLong"))
+                                  .arg(QDir::toNativeSeparators(source))
+                                  .arg(lineNumber)
+                                  .arg(kMaxTranslationLineLength));
         if (line.startsWith(u"//"))
             continue;
         const QList<QStringView> fields = line.split(u'\t');
@@ -124,6 +138,10 @@ bool TMultiLang::addRows(QStringView text, const QString& source) {
         if (key == kHeaderKey) {
             for (const QStringView code : phrases)
                 columnCodes.append(code.toString());
+            if (columnCodes.size() > kMaxTranslationLanguages)
+                throw FormatError(i18n::text(QStringLiteral("TranslationTooManyLanguages"))
+                                      .arg(QDir::toNativeSeparators(source))
+                                      .arg(kMaxTranslationLanguages));
         }
         for (qsizetype column = 0; column < phrases.size() && column < columnCodes.size(); ++column) {
             if (phrases[column].isEmpty())
@@ -150,12 +168,7 @@ void TMultiLang::loadBuiltInTranslations() {
 void TMultiLang::importTSV(const QString& fileName) {
     if (!QFile::exists(fileName))
         return;
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        throw FileError(QStringLiteral("Cannot read the translation file \"%1\": %2").arg(fileName, file.errorString()));
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw FileError(QStringLiteral("Cannot read the translation file \"%1\": %2").arg(fileName, file.errorString()));
+    const QByteArray bytes = readFileWithin(fileName, kMaxTranslationFileBytes);
 
     // Read into a store of its own: a bad row must not leave the program
     // without texts.

@@ -22,6 +22,14 @@ private:
     QHash<QString, QString> FPhrases;
 };
 
+// What a translation file may hold: far more than the built-in table (some
+// 130 KB, 14 languages, lines below 3,000 characters), checked before the
+// rows are read.
+inline constexpr qint64 kMaxTranslationFileBytes = qint64(8) << 20;
+inline constexpr qsizetype kMaxTranslationLineLength = 65536;
+inline constexpr int kMaxTranslationLines = 100000;
+inline constexpr int kMaxTranslationLanguages = 64;
+
 // The translation store: one table per loaded language, keyed by the
 // language's code. "en" is the fallback of every lookup.
 class TMultiLang {
@@ -47,9 +55,12 @@ public:
     // file. A file that does not exist changes nothing. The file is read into a
     // new store that takes the place of this one only when every row was read,
     // so a failing import leaves the languages as they were: FileError when the
-    // file cannot be read, FormatError when it is not UTF-8 text or gives one
-    // key twice for a language. A file that yields no phrase at all brings the
-    // built-in table back.
+    // file cannot be read or is larger than kMaxTranslationFileBytes
+    // (FileTooLargeError, before it is read), FormatError when it is not
+    // UTF-8 text, gives one key twice for a language, or passes one of the
+    // limits above (the message, in the user's language, names the file and
+    // the limit). A file that yields no phrase at all brings the built-in
+    // table back.
     void importTSV(const QString& fileName);
 
     // The codes of the loaded languages, sorted case-insensitively (the order

@@ -10,6 +10,7 @@
 #include "model/selection.h"
 #include "model/shape_list.h"
 #include "core/version.h"
+#include "io/shape_text_limits.h"
 #include "model/vek_path_json.h"
 #include "model/vek_path_stream.h"
 #include "core/json_stream.h"
@@ -42,10 +43,18 @@ void saveCopyBufferFile(const TCopyBuffer& buffer, const QString& dataFolder) {
     writeFileAtomically(getCopiedShapesFilePath(dataFolder), copyBufferFileBytes(buffer));
 }
 
+namespace {
+
+// The clipboard file read at most: copies of whole large drawings fit.
+constexpr qint64 kMaxCopyBufferFileBytes = qint64(512) << 20;
+
+}  // namespace
+
 void loadCopyBufferFile(TCopyBuffer& list, const QString& dataFolder, TPrickingIronResolver& irons,
                         const TShapeStyle& style) {
     list.clear();
-    const QByteArray bytes = readWholeFile(getCopiedShapesFilePath(dataFolder), qsizetype(simdjson::SIMDJSON_PADDING));
+    const QByteArray bytes = readFileWithin(getCopiedShapesFilePath(dataFolder), kMaxCopyBufferFileBytes,
+                                            qsizetype(simdjson::SIMDJSON_PADDING));
     // The shapes before the first that cannot be read, and its error; the
     // file is read to its end first, and when it is not JSON nothing counts.
     TCopyBuffer read;
@@ -82,6 +91,7 @@ void loadCopyBufferFile(TCopyBuffer& list, const QString& dataFolder, TPrickingI
                     try {
                         TVek_Path shape(-1, style.color, style.thickness, style.dash, -1);
                         loadJson(shape, fields, resolvePrickingIron(fields, irons));
+                        refuseOverlongShapeTexts(shape);
                         read.push_back(std::move(shape));
                     } catch (...) {
                         error = std::current_exception();

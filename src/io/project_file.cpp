@@ -1,5 +1,6 @@
 #include "io/project_file.h"
 #include "io/project_file_pieces.h"
+#include "io/shape_text_limits.h"
 
 #include "i18n/messages.h"
 #include "io/export_progress.h"
@@ -15,6 +16,7 @@
 #include "core/json_stream.h"
 #include "core/version.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -218,11 +220,40 @@ void checkTextLength(const QString& text, const char* messageKey) {
         refuseLongText(messageKey);
 }
 
+}  // namespace
+
+void refuseOverlongShapeTexts(const TVek_Path& shape) {
+    checkTextLength(shape.Text(), kShapeText);
+    checkTextLength(shape.Name(), kShapeName);
+    checkTextLength(shape.FontFamily(), kFontName);
+}
+
+namespace {
+
 void checkFileSize(qint64 bytes) {
     if (bytes > kMaxProjectFileBytes)
         throw TProjectTooLargeError(i18n::text(QStringLiteral("ProjectFileTooLarge"))
                                         .arg((bytes + (1 << 20) - 1) >> 20)
                                         .arg(kMaxProjectFileBytes >> 20));
+}
+
+// The memo, layers and print pages judged by the length of their text
+// before the stream parser indexes the file (an index four times as large
+// as the text): the part that could only hold an overlong text is refused
+// up front. A file's shapes are passed over only where shapesToo.
+void refuseOversizedParts(QByteArrayView bytes, bool shapesToo) {
+    jsonstream::topLevelValueSizes(std::string_view(bytes.data(), std::size_t(bytes.size())),
+                                   shapesToo ? std::string_view() : std::string_view("shapes"),
+                                   [](std::string_view key, std::size_t size) {
+                                       if (qsizetype(size) <= kMaxSmallPartBytes)
+                                           return;
+                                       if (key == "meta")
+                                           refuseLongText(kMemo);
+                                       if (key == "layers")
+                                           refuseLongText(kLayerName);
+                                       if (key == "printareas")
+                                           refuseLongText(kPrintPage);
+                                   });
 }
 
 // Every element of the four arrays must be an object.
@@ -575,6 +606,7 @@ struct StreamedProject {
 void streamProjectText(const QByteArray& bytes, std::size_t readableAfter, const TProjectReadContext& context,
                        ReadPast& readPast, StreamedShapes* split, StreamedProject& project,
                        jsonstream::QtDecides qtDecides) {
+    refuseOversizedParts(bytes, split != nullptr);
     jsonstream::readDocument(bytes, readableAfter, [&](jsonstream::od::value root) {
         project = {};
         bool splitTaken = false;
@@ -652,6 +684,8 @@ enum class Split { Try, No };
 
 StreamedProject streamProject(const QByteArray& bytes, std::size_t readableAfter, const TProjectReadContext& context,
                               ReadPast* readPast = nullptr, Split split = Split::Try) {
+    // Before the text ahead of the shapes is copied or indexed.
+    refuseOversizedParts(bytes, false);
     ReadPast none;
     if (split == Split::Try) {
         try {
@@ -678,9 +712,7 @@ std::vector<ReadShape> judgeShapes(std::vector<ShapePtr>&& read, const TProjectR
     for (ShapePtr& slot : read) {
         ShapePtr held = std::move(slot);
         TVek_Path& shape = *held;
-        checkTextLength(shape.Text(), kShapeText);
-        checkTextLength(shape.Name(), kShapeName);
-        checkTextLength(shape.FontFamily(), kFontName);
+        refuseOverlongShapeTexts(shape);
         if (context.pallet)
             shape.setPalletIndex(context.pallet->palletIndexForReadShape(shape));
         else if (shape.PalletIndex() < 0)
@@ -861,7 +893,7 @@ constexpr qsizetype kWindowBytes = qsizetype(1) << 20;
 // unused end moves to the start of before the next piece is read after it.
 class FileWindow {
 public:
-    explicit FileWindow(const QString& path) : file_(path) {}
+    explicit FileWindow(const QString& path) : path_(path), file_(path) {}
 
     // False when the file cannot be read.
     bool open() {
@@ -898,7 +930,13 @@ public:
         const qsizetype at = out.size();
         out.resize(at + qsizetype(size_ - read_));
         out.reserve(out.size() + qsizetype(simdjson::SIMDJSON_PADDING));
-        return readInto(out.data() + at, size_ - read_);
+        if (!readInto(out.data() + at, size_ - read_))
+            return false;
+        // A byte past the size it had: it grew while it was read.
+        char more = 0;
+        if (file_.read(&more, 1) > 0)
+            throw FileChangedError(path_);
+        return true;
     }
 
 private:
@@ -906,7 +944,9 @@ private:
     bool readInto(char* to, qint64 bytes, bool intoWindow = false) {
         for (qint64 done = 0; done < bytes;) {
             const qint64 n = file_.read(to + done, bytes - done);
-            if (n <= 0)
+            if (n == 0)
+                throw FileChangedError(path_);  // shortened while it was read
+            if (n < 0)
                 return false;
             done += n;
             read_ += n;
@@ -916,6 +956,7 @@ private:
         return true;
     }
 
+    QString path_;
     QFile file_;
     qint64 size_ = 0;
     qint64 read_ = 0;
@@ -1005,7 +1046,9 @@ TProject readProject(const QByteArray& bytes, const QString& fileName, const TPr
     return assembled(streamed(bytes, context), fileName, context);
 }
 
-TProject loadProjectFile(const QString& fileName, const TProjectReadContext& context) {
+namespace {
+
+TProject loadProjectFileUnnamed(const QString& fileName, const TProjectReadContext& context) {
     removeStaleTemporaryFilesBeside(fileName);
     checkFileSize(QFileInfo(fileName).size());
     Split split = Split::Try;
@@ -1032,4 +1075,15 @@ TProject loadProjectFile(const QString& fileName, const TProjectReadContext& con
         // The file's text is not needed while the document is put together.
         }
     return assembled(std::move(project), fileName, context);
+}
+
+}  // namespace
+
+TProject loadProjectFile(const QString& fileName, const TProjectReadContext& context) {
+    try {
+        return loadProjectFileUnnamed(fileName, context);
+    } catch (const TProjectTooLargeError& e) {
+        // The refusal names the file it speaks of.
+        throw TProjectTooLargeError(QStringLiteral("\"%1\": %2").arg(QDir::toNativeSeparators(fileName), e.message()));
+    }
 }

@@ -1175,9 +1175,5 @@ TSvgImportResult importSVGData(const QByteArray& svg, const TSvgImportOptions& o
 
 TSvgImportResult importSVGFile(const QString& fileName, const TSvgImportOptions& options,
                                TFunctionRef<int()> newShapeID) {
-    const QFileInfo info(fileName);
-    if (info.isFile() && info.size() > kSvgMaxFileBytes)
-        throw FormatError(QStringLiteral("The SVG file is larger than %1 MB; it is not imported.")
-                              .arg(kSvgMaxFileBytes / (1024 * 1024)));
-    return importSVGData(readWholeFile(fileName), options, newShapeID);
+    return importSVGData(readFileWithin(fileName, kSvgMaxFileBytes), options, newShapeID);
 }

@@ -10,6 +10,7 @@
 #include "widgets/pallet_panel.h"
 #include "widgets/tool_panel.h"
 #include "widgets/prompts.h"
+#include "i18n/error_messages.h"
 #include "i18n/messages.h"
 #include "i18n/multi_lang.h"
 #include "core/atomic_file.h"
@@ -233,8 +234,7 @@ bool TfrmTesvano::openCommandLineFile() {
             // A project that cannot be read leaves a usable window: an empty
             // untitled document, so a later save cannot write a partly read
             // project over the file.
-            const auto* userError = dynamic_cast<const UserError*>(&e);
-            FPrompts.showError(userError ? userError->message() : QString::fromUtf8(e.what()));
+            FPrompts.showError(i18n::messageOf(e));
             createDocument();
             setProjectFileName(QString());
             result = false;
@@ -323,9 +323,9 @@ void TfrmTesvano::closeEvent(QCloseEvent* event) {
     bool canClose = false;
     try {
         canClose = confirmSaveProject();
-    } catch (const UserError& e) {
+    } catch (const std::exception& e) {
         // A save that failed keeps the window open with the message.
-        FPrompts.showError(e.message());
+        FPrompts.showError(i18n::messageOf(e));
         canClose = false;
     }
     if (canClose)
@@ -375,8 +375,8 @@ TfrmTesvano::~TfrmTesvano() {
     const auto write = [this](auto step) {
         try {
             step();
-        } catch (const UserError& e) {
-            FPrompts.showError(e.message());
+        } catch (const std::exception& e) {
+            FPrompts.showError(i18n::messageOf(e));
         }
     };
     write([this] { FOptionsStore->save(); });

@@ -1,5 +1,6 @@
 #include "mainwindow/options_store.h"
 
+#include "i18n/error_messages.h"
 #include "mainwindow/language_menu.h"
 #include "mainwindow/main_window_state.h"
 
@@ -103,9 +104,9 @@ bool TOptionsStore::load(TFunctionRef<QStringList()> systemFonts) {
     IniFile ini;
     try {
         ini = IniFile::load(path);
-    } catch (const UserError& e) {
+    } catch (const std::exception& e) {
         // An unreadable options file must not keep the program from starting.
-        FPrompts.showError(e.message());
+        FPrompts.showError(i18n::messageOf(e));
         return false;
     }
     FBaseline.setRead(ini);

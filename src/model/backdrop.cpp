@@ -1,4 +1,5 @@
 #include "model/backdrop.h"
+#include "model/backdrop_picture.h"
 
 #include "core/errors.h"
 #include "core/json_read.h"
@@ -262,6 +263,10 @@ QImage decode(const QString& base64Text) {
     QBuffer buffer(&entries.front().second);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
+    return readWithinLimits(reader);
+}
+
+QImage readWithinLimits(QImageReader& reader) {
     reader.setAllocationLimit(kMaxPixelMiB);
     // The header's size is known before any pixel is: refuse early, and say so.
     const QSize size = reader.size();

@@ -351,12 +351,12 @@ void addInDocumentOrder(const TShapeList& shapes, TIntersections& intersections)
         }
     };
 
-    // One thread in document order: a cut then falls exactly where the
-    // budget is passed.
-    auto findInOrder = [&] {
+    // One thread in document order from block first on: a cut then falls
+    // exactly where the budget is passed.
+    auto findInOrder = [&](int first) {
         Worker worker(grid);  // its queries start afresh
         std::vector<TIntersection> found;
-        for (int b = 0; b < blocks; ++b) {
+        for (int b = first; b < blocks; ++b) {
             found.clear();
             find(b, worker, found);
             intersections.appendNew(found.data(), found.size());
@@ -367,10 +367,9 @@ void addInDocumentOrder(const TShapeList& shapes, TIntersections& intersections)
         }
     };
     if (threads == 1) {
-        findInOrder();
+        findInOrder(0);
         return;
     }
-    const TIntersections before = intersections;
 
     // These threads find block after block while one more adds the finished
     // blocks in order, holding back a thread that runs too far ahead.
@@ -382,6 +381,8 @@ void addInDocumentOrder(const TShapeList& shapes, TIntersections& intersections)
     std::condition_variable readyChanged, roomChanged;
     int added = 0;
     bool stopped = false;
+    // The first block cut short: the blocks before it were added whole.
+    int cutBlock = blocks;
     auto finder = [&](int b, int w) {
         {
             std::unique_lock<std::mutex> hold(lock);
@@ -427,24 +428,26 @@ void addInDocumentOrder(const TShapeList& shapes, TIntersections& intersections)
                     if (stopped)
                         return;
                     found = std::move(done[std::size_t(b)]);
+                    // A cut block is not added: where the threads stood when
+                    // they stopped depends on the timing, so it and what
+                    // follows are found again in order.
+                    if (ready[std::size_t(b)] == 2) {
+                        cutBlock = b;
+                        stopped = true;
+                    }
+                }
+                if (stopped) {
+                    roomChanged.notify_all();
+                    return;
                 }
                 intersections.appendNew(found.data(), found.size());
                 found.clear();
-                // A cut block is the last one: what follows it is missing.
-                bool last = false;
                 {
                     const std::lock_guard<std::mutex> hold(lock);
                     added = b + 1;
                     spare.push_back(std::move(found));
-                    last = ready[std::size_t(b)] == 2;
-                    if (last)
-                        stopped = true;
                 }
                 roomChanged.notify_all();
-                if (last) {
-                    intersections.markOverBudget();
-                    return;
-                }
             }
         } catch (...) {
             addError = std::current_exception();
@@ -465,13 +468,16 @@ void addInDocumentOrder(const TShapeList& shapes, TIntersections& intersections)
     if (addError)
         std::rethrow_exception(addError);
     // Threads running ahead cut where they happened to stand: the list
-    // would differ from one opening to the next. Found again on one thread,
-    // it holds exactly the first entries the budget allows.
+    // would differ from one opening to the next. From the first block cut
+    // short on, the entries are found again on one thread, so the list holds
+    // exactly the first entries the budget allows. The blocks found ahead
+    // are let go first: they may hold as many entries as the list.
     if (cut) {
-        intersections = before;
+        done = {};
+        spare = {};
         foundInAll = intersections.count();
         cut = false;
-        findInOrder();
+        findInOrder(cutBlock);
     }
 }
 

@@ -1,6 +1,7 @@
 #include "model/pricking_iron.h"
 
 #include "core/errors.h"
+#include "model/pricking_iron_edit.h"
 #include "core/json_read.h"
 
 #include <array>
@@ -18,6 +19,18 @@ float single(const QJsonObject& jo, const char* key, jsonread::DecimalComma comm
     if (std::abs(value) > double(std::numeric_limits<float>::max()))
         throw FormatError(QStringLiteral("The value \"%1\" is out of range.").arg(QLatin1StringView(key)));
     return float(value);
+}
+
+// The same within the editor's range of the value.
+float single(const QJsonObject& jo, const char* key, jsonread::DecimalComma comma, TPrickingIronRange range) {
+    const float value = single(jo, key, comma);
+    if (!range.contains(value))
+        throw FormatError(QStringLiteral("The value \"%1\" is %2; the pricking-iron editor takes %3 to %4.")
+                              .arg(QLatin1StringView(key))
+                              .arg(double(value))
+                              .arg(double(range.min))
+                              .arg(double(range.max)));
+    return value;
 }
 
 }  // namespace
@@ -61,11 +74,13 @@ void loadJson(TPrickingIron& iron, const QJsonObject& jo) {
     using jsonread::DecimalComma;
     TPrickingIron read;
     read.setName(jsonread::string(jo, "nm"));
+    if (read.Name().size() > kMaxIronNameLength)
+        throw FormatError(QStringLiteral("The name is longer than %1 characters.").arg(kMaxIronNameLength));
     read.setBladeType(jsonread::string(jo, "bt"));
     // Irons saved under a locale with a decimal comma kept it in the pitch.
-    read.setPitch(single(jo, "p", DecimalComma::Accept));
-    read.setWidth(single(jo, "w", DecimalComma::Reject));
-    read.setHeight(single(jo, "h", DecimalComma::Reject));
-    read.setAngle(single(jo, "a", DecimalComma::Reject));
+    read.setPitch(single(jo, "p", DecimalComma::Accept, kIronPitchRange));
+    read.setWidth(single(jo, "w", DecimalComma::Reject, kIronWidthRange));
+    read.setHeight(single(jo, "h", DecimalComma::Reject, kIronHeightRange));
+    read.setAngle(single(jo, "a", DecimalComma::Reject, kIronAngleRange));
     iron = read;
 }

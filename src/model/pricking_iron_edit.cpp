@@ -42,6 +42,10 @@ TBladeCounts parseBladeCounts(const QString& text) {
             result.errorKey = QStringLiteral("bladeformaterror2");
             return result;
         }
+        if (n > kMaxIronBladeCount) {
+            result.errorKey = QStringLiteral("bladeformaterror3");
+            return result;
+        }
         typed.push_back(n);
     }
     result.counts.push_back(1);

@@ -12,6 +12,30 @@
 class TPrickingIron;
 class TPrickingIronGroup;
 
+// What the iron editor takes, and so what the iron file may hold: lengths in
+// millimetres, the angle in degrees, the name in characters.
+struct TPrickingIronRange {
+    float min;
+    float max;
+    bool contains(float v) const { return v >= min && v <= max; }
+};
+inline constexpr TPrickingIronRange kIronPitchRange{0.1f, 1000.0f};
+inline constexpr TPrickingIronRange kIronWidthRange{0.0f, 10.0f};
+inline constexpr TPrickingIronRange kIronHeightRange{0.1f, 10.0f};
+inline constexpr TPrickingIronRange kIronAngleRange{-45.0f, 45.0f};
+inline constexpr int kMaxIronNameLength = 200;
+
+// The most blades an iron may have, in the editor and in the iron file.
+inline constexpr int kMaxIronBladeCount = 100;
+
+// What the iron file of the data folder may hold, read at every start-up: a
+// set far beyond any workshop's irons. A larger file, or one of more irons,
+// is set aside unread as an unreadable one (loadPrickingIronGroups); an iron
+// beyond the ranges above, or a blade count beyond 1 to kMaxIronBladeCount,
+// is left out as a malformed one.
+inline constexpr int kMaxPrickingIronGroups = 1000;
+inline constexpr qint64 kMaxPrickingIronFileBytes = qint64(2) << 20;
+
 // The blade counts of a typed text: parts separated by single blanks or
 // commas ("2,5 10"), each a whole number of at least 1.
 struct TBladeCounts {
@@ -21,7 +45,8 @@ struct TBladeCounts {
     // Empty when the text is accepted; else the message key of the first
     // refused part: "bladeformaterror" for a part that is no whole number (an
     // empty part from two blanks in a row or ", " included, a number too
-    // large for an integer), "bladeformaterror2" for one below 1.
+    // large for an integer), "bladeformaterror2" for one below 1,
+    // "bladeformaterror3" (its %1 the limit) for one above kMaxIronBladeCount.
     QString errorKey;
     bool accepted() const { return errorKey.isEmpty(); }
 };

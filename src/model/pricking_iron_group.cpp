@@ -2,9 +2,11 @@
 
 #include "core/atomic_file.h"
 #include "core/errors.h"
+#include "model/pricking_iron_edit.h"
 #include "core/json_read.h"
 #include "core/number_format.h"
 #include "core/version.h"
+#include "i18n/messages.h"
 #include "model/stitch_hole.h"
 
 #include <QDir>
@@ -61,6 +63,12 @@ void loadJson(TPrickingIronGroup& group, const QJsonObject& jo) {
             const std::optional<int> count = jsonread::toInt(items.at(i));
             if (!count)
                 throw FormatError(QStringLiteral("Blade count %1 of \"blades\" is not an integer.").arg(i + 1));
+            if (*count < 1 || *count > kMaxIronBladeCount)
+                throw FormatError(QStringLiteral("Blade count %1 of \"blades\" is %2; the pricking-iron editor "
+                                                 "takes 1 to %3.")
+                                      .arg(i + 1)
+                                      .arg(*count)
+                                      .arg(kMaxIronBladeCount));
             if (std::find(blades.begin(), blades.end(), *count) == blades.end())
                 blades.push_back(*count);
         }
@@ -236,11 +244,21 @@ TPrickingIronLoadReport loadPrickingIronGroups(TPrickingIronGroups& groups, cons
 
     QJsonArray items;
     try {
-        const QJsonObject root = jsonread::parseObject(readWholeFile(path));
+        // Judged before anything is read: the file is read at every start-up.
+        const qint64 size = QFileInfo(path).size();
+        if (size > kMaxPrickingIronFileBytes)
+            throw FormatError(i18n::text(QStringLiteral("IronFileTooLarge"))
+                                  .arg((size + 1023) / 1024)
+                                  .arg(kMaxPrickingIronFileBytes / 1024));
+        const QJsonObject root = jsonread::parseObject(readFileWithin(path, kMaxPrickingIronFileBytes));
         const QJsonValue list = jsonread::valueOf(root, "pricking_iron_groups");
         if (!list.isArray())
             throw FormatError(QStringLiteral("It holds no \"pricking_iron_groups\" list."));
         items = list.toArray();
+        if (items.size() > kMaxPrickingIronGroups)
+            throw FormatError(i18n::text(QStringLiteral("IronFileTooManyIrons"))
+                                  .arg(items.size())
+                                  .arg(kMaxPrickingIronGroups));
     } catch (const UserError& e) {
         // Saving at shut-down would replace the file with the built-in set:
         // move it out of the way first, so the user's irons can be recovered.
@@ -248,12 +266,10 @@ TPrickingIronLoadReport loadPrickingIronGroups(TPrickingIronGroups& groups, cons
         const QString aside = keepAsidePath(dataFolder);
         if (QFile::rename(path, aside)) {
             report.keptAsPath = aside;
-            report.message = QStringLiteral("The pricking-iron file \"%1\" could not be read (%2) "
-                                            "and was kept as \"%3\". The built-in pricking irons are used.")
+            report.message = i18n::text(QStringLiteral("IronFileKeptAside"))
                                  .arg(QDir::toNativeSeparators(path), e.message(), QDir::toNativeSeparators(aside));
         } else {
-            report.message = QStringLiteral("The pricking-iron file \"%1\" could not be read (%2), and it could "
-                                            "not be set aside: it will be replaced when the program closes.")
+            report.message = i18n::text(QStringLiteral("IronFileNotKeptAside"))
                                  .arg(QDir::toNativeSeparators(path), e.message());
         }
         return report;
@@ -283,18 +299,18 @@ TPrickingIronLoadReport loadPrickingIronGroups(TPrickingIronGroups& groups, cons
         // Copied as every file is written, through a temporary file of ours.
         bool copied = true;
         try {
-            writeFileAtomically(aside, readWholeFile(path));
+            writeFileAtomically(aside, readFileWithin(path, kMaxPrickingIronFileBytes));
         } catch (const FileError&) {
             copied = false;
         }
         if (copied)
             report.keptAsPath = aside;
-        report.message = QStringLiteral("%1 of the pricking-iron groups in \"%2\" could not be read (%3) "
-                                        "and were left out.")
+        report.message = i18n::text(QStringLiteral("IronFileGroupsLeftOut"))
                              .arg(report.groupsSkipped)
                              .arg(QDir::toNativeSeparators(path), firstProblem);
         if (copied)
-            report.message += QStringLiteral(" The file was copied to \"%1\".").arg(QDir::toNativeSeparators(aside));
+            report.message += QLatin1Char(' ') + i18n::text(QStringLiteral("IronFileCopied"))
+                                                     .arg(QDir::toNativeSeparators(aside));
     }
     return report;
 }

@@ -1,5 +1,6 @@
 #include "tools/autosave.h"
 
+#include "i18n/error_messages.h"
 #include "tools/editor_core.h"
 
 #include "tools/editor_window.h"
@@ -84,10 +85,8 @@ void TAutoSave::TimerAutoSaveTimer() {
     try {
         FCommands.saveProject();
         FFailedChangeTime = QDateTime();
-    } catch (const UserError& e) {
-        failure = e.message();
     } catch (const std::exception& e) {
-        failure = QString::fromUtf8(e.what());
+        failure = i18n::messageOf(e);
     }
     // Whatever happened: the project keeps its own name and still counts
     // as changed, since only the user's save settles it.

@@ -4,8 +4,11 @@
 #include "tools/editor_window.h"
 #include "tools/pdf_page_picker.h"
 #include "tools/prompts.h"
+#include "i18n/error_messages.h"
 #include "i18n/messages.h"
 #include "model/backdrop.h"
+#include "model/backdrop_picture.h"
+#include "core/atomic_file.h"
 #include "core/errors.h"
 #include "core/number_format.h"
 
@@ -132,10 +135,18 @@ std::shared_ptr<TBackdrop> TBackdropCommands::pictureBackdrop(const QString& nam
         FPrompts.showError(fileNotFound(name));
         return nullptr;
     }
+    // Judged before it is read: the file's size, then the pixels its header
+    // announces (a tracing image needs pixels, or its size would divide by zero).
+    const qint64 bytes = QFileInfo(name).size();
+    if (bytes > backdropzip::kMaxPictureBytes) {
+        FPrompts.showError(i18n::messageOf(FileTooLargeError(name, bytes, backdropzip::kMaxPictureBytes)));
+        return nullptr;
+    }
     QImageReader reader(name);
-    const QImage image = reader.read();
-    if (image.isNull() || image.width() <= 0 || image.height() <= 0) {
-        // A tracing image needs pixels: without them its size would divide by zero.
+    QImage image;
+    try {
+        image = backdropzip::readWithinLimits(reader);
+    } catch (const FormatError&) {
         FPrompts.showError(QStringLiteral("The picture cannot be read: ") + name);
         return nullptr;
     }

@@ -1,6 +1,7 @@
 #include "tools/import_commands.h"
 
 #include "core/errors.h"
+#include "i18n/error_messages.h"
 #include "i18n/messages.h"
 #include "model/groups.h"
 #include "model/vek_path.h"
@@ -151,7 +152,7 @@ void actImportSVGExecute(TEditorCore& core) {
                                        {Prompts::Answer::Yes, Prompts::Answer::No})
                            == Prompts::Answer::Yes;
         importSVGIntoDocument(core, fileName, split);
-    } catch (const UserError& e) {
-        prompts.showError(e.message());
+    } catch (const std::exception& e) {
+        prompts.showError(i18n::messageOf(e));
     }
 }

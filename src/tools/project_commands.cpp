@@ -4,6 +4,7 @@
 #include "tools/editor_window.h"
 #include "tools/prompts.h"
 #include "model/arc_to_beziers.h"
+#include "i18n/error_messages.h"
 #include "i18n/messages.h"
 #include "model/draw_pallet.h"
 #include "model/duplicate_shapes.h"
@@ -58,8 +59,8 @@ template <typename F>
 void TProjectCommands::guardedAction(F&& work) {
     try {
         work();
-    } catch (const UserError& e) {
-        FPrompts.showError(e.message());
+    } catch (const std::exception& e) {
+        FPrompts.showError(i18n::messageOf(e));
     }
 }
 

@@ -1,5 +1,7 @@
 #include "widgets/edit_pallet.h"
 
+#include "widgets/number_box.h"
+
 #include "widgets/color_controls.h"
 #include "widgets/color_picker.h"
 #include "widgets/prompts.h"
@@ -37,9 +39,10 @@ void TExpressionSpinBox::keyPressEvent(QKeyEvent* event) {
     }
     event->accept();
     try {
-        const TExpressionParser parser(QLatin1Char('.'), 2);
-        setValue(parser.ParseExpressionToFloat(cleanText()));
+        setValue(evaluateTypedNumber(cleanText()));
         selectAll();
+    } catch (const TypedNumberError&) {
+        prompts_.showError(numberNotTakenMessage(cleanText()));
     } catch (const UserError& e) {
         prompts_.showError(e.message());
     }

@@ -80,9 +80,11 @@ QLineEdit* TGlobalEdit::setNumberBox(TNumberBox* nb) {
     edit->setFont(nb->font());
     edit->setAlignment(nb->alignment());
     edit->setText(nb->text());
-    // Only what arithmetic needs can be typed.
+    // Only what arithmetic needs can be typed; a decimal comma, exponents
+    // and blanks too, so that what cannot be read as meant is refused
+    // rather than read with a character dropped ("1e9" as 19).
     edit->setValidator(new QRegularExpressionValidator(
-        QRegularExpression(QStringLiteral("[0-9.+\\-/*]*")), edit));
+        QRegularExpression(QStringLiteral("[0-9.,eE +\\-/*]*")), edit));
     edit->show();
     edit->raise();
     FEdit = edit;
@@ -137,16 +139,21 @@ void TGlobalEdit::OnExit(TGlobalEditOverlay* edit) {
     FExiting = true;
     if (!edit->cancelled()) {
         try {
-            const double value =
-                TExpressionParser(QLatin1Char('.'), 2).ParseExpressionToFloat(edit->text());
-            if (TNumberBox* box = edit->box())
+            const double value = evaluateTypedNumber(edit->text());
+            if (TNumberBox* box = edit->box()) {
+                box->clearRefused();
                 box->setValue(value);  // the box applies its own limits
+            }
         } catch (const UserError& e) {
             // The editor stays with the typed text; the box keeps its value.
+            const bool unclear = dynamic_cast<const TypedNumberError*>(&e) != nullptr;
+            const QString message = unclear ? numberNotTakenMessage(edit->text()) : e.message();
+            if (TNumberBox* box = edit->box(); box && unclear)
+                box->markRefused(edit->text());
             if (FPrompts)
-                FPrompts->showError(e.message());
+                FPrompts->showError(message);
             else
-                qWarning().noquote() << e.message();
+                qWarning().noquote() << message;
             FExiting = false;
             return;
         }

@@ -1,7 +1,6 @@
 #include "widgets/move_or_copy.h"
 
 #include "core/errors.h"
-#include "core/expression_parser.h"
 #include "widgets/global_edit.h"
 #include "widgets/number_box.h"
 #include "io/vek_options.h"
@@ -134,7 +133,7 @@ void TfrmMoveOrCopy::nbDistanceXChangeTracking(TNumberBox* box) {
 
 void TfrmMoveOrCopy::nbDistanceXKeyDown(TNumberBox* box) {
     try {
-        box->setValue(TExpressionParser(QLatin1Char('.'), 2).ParseExpressionToFloat(box->text()));
+        box->setValue(box->typedValue());
     } catch (const ExpressionError& e) {
         // The value stays; the typed text is left for correction.
         FPrompts.showError(e.message());

@@ -1,10 +1,12 @@
 #include "widgets/number_box.h"
 
 #include "core/errors.h"
-#include "core/number_format.h"
+#include "core/expression_parser.h"
+#include "i18n/messages.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QStatusBar>
 
 #include <algorithm>
 #include <cfloat>
@@ -12,9 +14,13 @@
 
 namespace {
 
-// Characters a plain number may be typed with; expressions go through the
-// shared editor.
-const QString kTypedChars = QStringLiteral("0123456789.-+");
+// Characters a number may be typed with (a decimal comma and exponent
+// notation among them); expressions go through the shared editor. Blanks
+// pass so that "4 5" is refused rather than read as 45.
+const QString kTypedChars = QStringLiteral("0123456789.,-+eE ");
+
+// How long the status bar shows why typed text was refused.
+constexpr int kRefusalShownMs = 8000;
 
 // The step tables work in single precision; a limit beyond its range
 // (a box left unbounded) stays at the end of that range.
@@ -37,7 +43,34 @@ TNumberBox* TNumberBox::create(QWidget* parent, const char* name, int decimals, 
 
 TNumberBox::TNumberBox(QWidget* parent) : QLineEdit(parent) {
     connect(this, &QLineEdit::editingFinished, this, &TNumberBox::commitText);
+    connect(this, &QLineEdit::textEdited, this, &TNumberBox::clearRefused);
     showValue();
+}
+
+QString numberNotTakenMessage(const QString& typed) {
+    return i18n::text(QStringLiteral("NumberNotTaken")).arg(typed);
+}
+
+void TNumberBox::markRefused(const QString& typed) {
+    const QString reason = numberNotTakenMessage(typed);
+    if (!FRefused) {
+        QPalette marked = palette();
+        marked.setColor(QPalette::Base, QColor(255, 214, 214));
+        setPalette(marked);
+        FRefused = true;
+    }
+    setToolTip(reason);
+    if (QWidget* top = window())
+        if (auto* bar = top->findChild<QStatusBar*>())
+            bar->showMessage(reason, kRefusalShownMs);
+}
+
+void TNumberBox::clearRefused() {
+    if (!FRefused)
+        return;
+    FRefused = false;
+    setPalette(QPalette());
+    setToolTip(QString());
 }
 
 void TNumberBox::setValue(double value) {
@@ -87,11 +120,27 @@ void TNumberBox::showValue() {
                                          : formatMm(FValue, FDecimalDigits, false));
 }
 
-// Text that is no number is replaced by the value again.
-void TNumberBox::commitText() {
+double TNumberBox::typedValue() {
+    const QString typed = text();
     try {
-        setValue(numfmt::parse(text()));
-    } catch (const FormatError&) {
+        const double v = evaluateTypedNumber(typed);
+        clearRefused();
+        return v;
+    } catch (const TypedNumberError&) {
+        markRefused(typed);
+        throw ExpressionError(numberNotTakenMessage(typed));
+    }
+}
+
+// Text that is no number is refused visibly and replaced by the value again.
+void TNumberBox::commitText() {
+    const QString typed = text();
+    try {
+        const double v = evaluateTypedNumber(typed);
+        clearRefused();
+        setValue(v);
+    } catch (const ExpressionError&) {
+        markRefused(typed);
     }
     showValue();
 }
@@ -122,8 +171,8 @@ double getNumberBoxValueInMm(const TNumberBox& box, TUnitMode unitMode) {
     double value = box.value();
     if (box.hasFocus()) {
         try {
-            value = numfmt::parse(box.text());
-        } catch (const FormatError&) {
+            value = evaluateTypedNumber(box.text());
+        } catch (const ExpressionError&) {
         }
     }
     return toMm(value, unitMode);

@@ -7,9 +7,11 @@
 
 // A number entry box. Unlike QDoubleSpinBox it keeps its value exactly as
 // set (1/64 in stays 0.015625 while three decimals are shown) and only the
-// text is rounded. A plain number may be typed into it (committed on Enter
-// or when it loses focus); a click asks the shared expression editor to open
-// over it (see dialogs/global_edit.h). Up and Down step the value.
+// text is rounded. A number may be typed into it (committed on Enter or when
+// it loses focus), read by evaluateTypedNumber: with a decimal comma or in
+// exponent notation too; what it cannot read as the number meant is refused
+// visibly, never read as another. A click asks the shared expression editor
+// to open over it (see dialogs/global_edit.h). Up and Down step the value.
 class TNumberBox : public QLineEdit {
     Q_OBJECT
 
@@ -43,6 +45,20 @@ public:
     TUnitMode unitMode() const { return FUnitMode; }
     void setUnitMode(TUnitMode unit);
 
+    // The box's text read as typed (evaluateTypedNumber), for the key
+    // handlers that commit it on Enter; the value is not set. Text that is
+    // no number as typed marks the box and throws ExpressionError with the
+    // user's message; malformed arithmetic throws the parser's.
+    double typedValue();
+
+    // Whether the last text typed was refused: the box is marked, keeps its
+    // value, and the reason went to the window's status bar and the hint.
+    // Cleared by the next edit or commit.
+    bool isRefused() const { return FRefused; }
+    // Marks the box as having refused typed (shown in the message), or clears the mark.
+    void markRefused(const QString& typed);
+    void clearRefused();
+
     // Changes between begin and end show at the end and send no valueChanged:
     // a unit switch restates the same length and must not look like an edit.
     void beginUpdate() { ++FUpdating; }
@@ -69,7 +85,11 @@ private:
     double FStep = 1.0;
     TUnitMode FUnitMode = TUnitMode::umMM;
     int FUpdating = 0;
+    bool FRefused = false;
 };
+
+// The user's message for typed text a number box did not take.
+QString numberNotTakenMessage(const QString& typed);
 
 // The box's length in millimetres. While the box has the focus its text
 // counts (a number typed but not yet committed), its value when the text

@@ -3,7 +3,6 @@
 #include "widgets/number_box.h"
 #include "widgets/prompts.h"
 #include "core/errors.h"
-#include "core/expression_parser.h"
 #include "io/vek_options.h"
 
 #include <QCheckBox>
@@ -176,7 +175,7 @@ bool TfrmOptions::eventFilter(QObject* watched, QEvent* event) {
 
 void TfrmOptions::nbOP_AutoPitchPrecisionKeyDown(TNumberBox* box) {
     try {
-        box->setValue(TExpressionParser(QLatin1Char('.'), 2).ParseExpressionToFloat(box->text()));
+        box->setValue(box->typedValue());
     } catch (const ExpressionError& e) {
         // The box keeps the typed text for correction.
         FPrompts.showError(e.message());

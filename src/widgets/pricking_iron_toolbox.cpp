@@ -1,6 +1,5 @@
 #include "widgets/pricking_iron_toolbox.h"
 
-#include "core/expression_parser.h"
 #include "i18n/messages.h"
 #include "io/vek_options.h"
 #include "model/vek_path.h"
@@ -113,6 +112,7 @@ TfrmChangeStitchingHoleType::TfrmChangeStitchingHoleType(Prompts& prompts, QWidg
     };
     edPrickingIronName = new QLineEdit(pnlProperties);
     edPrickingIronName->setObjectName(QStringLiteral("edPrickingIronName"));
+    edPrickingIronName->setMaxLength(kMaxIronNameLength);
     row("lblPTB_Name", QStringLiteral("Name:"), edPrickingIronName);
     cmbStitchingHoleType = new QComboBox(pnlProperties);
     cmbStitchingHoleType->setObjectName(QStringLiteral("cmbStitchingHoleType"));
@@ -291,7 +291,8 @@ bool TfrmChangeStitchingHoleType::btnPTB_ApplyChangeClick() {
         return true;
     const TBladeCounts counts = parseBladeCounts(edNumOfBlades->text());
     if (!counts.accepted()) {
-        FPrompts.showError(i18n::text(counts.errorKey));
+        const QString message = i18n::text(counts.errorKey);
+        FPrompts.showError(message.contains(QLatin1String("%1")) ? message.arg(kMaxIronBladeCount) : message);
         return false;
     }
     setBladeCounts(*group, counts.counts);
@@ -410,7 +411,7 @@ bool TfrmChangeStitchingHoleType::eventFilter(QObject* watched, QEvent* event) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
             guarded(FPrompts, [&] {
-                box->setValue(TExpressionParser(QLatin1Char('.'), 2).ParseExpressionToFloat(box->text()));
+                box->setValue(box->typedValue());
             });
             return true;
         }

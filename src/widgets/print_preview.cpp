@@ -1,7 +1,7 @@
 #include "widgets/print_preview.h"
 
 #include "core/errors.h"
-#include "core/expression_parser.h"
+#include "i18n/error_messages.h"
 #include "widgets/number_box.h"
 #include "widgets/print_job.h"
 #include "model/shape_list.h"
@@ -155,7 +155,7 @@ void TfrmPreview::guardedCall(TFunctionRef<void()> work) {
     try {
         work();
     } catch (const std::exception& e) {
-        FPrompts.showError(QString::fromStdString(e.what()));
+        FPrompts.showError(i18n::messageOf(e));
     }
 }
 
@@ -379,9 +379,9 @@ bool TfrmPreview::nbPrintLineThickFactorKeyDown(TNumberBox* box) {
     // Enter evaluates the text as arithmetic; a malformed one is reported and
     // the box keeps its value.
     try {
-        box->setValue(TExpressionParser(QLatin1Char('.'), 2).ParseExpressionToFloat(box->text()));
+        box->setValue(box->typedValue());
     } catch (const std::exception& e) {
-        FPrompts.showError(QString::fromStdString(e.what()));
+        FPrompts.showError(i18n::messageOf(e));
         box->setValue(box->value());
     }
     return true;

@@ -3,6 +3,7 @@
 #include "core/errors.h"
 #include "core/version.h"
 #include "widgets/color_picker.h"
+#include "i18n/error_messages.h"
 #include "i18n/messages.h"
 #include "widgets/length_adjust_dialog.h"
 #include "widgets/print_job.h"
@@ -135,12 +136,8 @@ void guarded(Prompts& prompts, TFunctionRef<void()> work) {
     try {
         work();
         failed = false;
-    } catch (const UserError& e) {
-        message = e.message();
-    } catch (const std::exception& e) {
-        message = QString::fromUtf8(e.what());
     } catch (...) {
-        message = QStringLiteral("An unexpected error occurred.");
+        message = i18n::messageOfCurrentException();
     }
     if (!cursorWasOverridden)
         restoreCursor(failed);

@@ -3,7 +3,6 @@
 #include "widgets/number_box.h"
 #include "widgets/prompts.h"
 #include "core/errors.h"
-#include "core/expression_parser.h"
 #include "io/vek_options.h"
 
 #include <QButtonGroup>
@@ -161,7 +160,7 @@ float TfrmSVGExportOptions::dotRadius() const { return float(nbSVGDotRadius->val
 
 void TfrmSVGExportOptions::nbSVGDotRadiusKeyDown() {
     try {
-        nbSVGDotRadius->setValue(TExpressionParser(QLatin1Char('.'), 2).ParseExpressionToFloat(nbSVGDotRadius->text()));
+        nbSVGDotRadius->setValue(nbSVGDotRadius->typedValue());
     } catch (const ExpressionError& e) {
         // The value stays; the typed text is left for correction.
         FPrompts.showError(e.message());

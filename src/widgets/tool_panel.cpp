@@ -1,6 +1,5 @@
 #include "widgets/tool_panel.h"
 
-#include "core/expression_parser.h"
 #include "tools/editor_core.h"
 #include "tools/editor_window.h"
 #include "widgets/number_box.h"
@@ -34,7 +33,7 @@ protected:
         auto* box = static_cast<TNumberBox*>(watched);
         guarded(FPrompts, [&] {
             // A malformed expression throws before anything changes.
-            box->setValue(TExpressionParser(QLatin1Char('.'), 2).ParseExpressionToFloat(box->text()));
+            box->setValue(box->typedValue());
             if (FPanel)
                 Q_EMIT FPanel->expressionEntered(box);
         });

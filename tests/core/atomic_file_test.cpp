@@ -11,6 +11,8 @@
 
 #include <csignal>
 #include <random>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -183,15 +185,22 @@ TEST_F(AtomicFile, KilledWriterLeavesTheFileWholeAndItsLeftoversGoAtStartUp) {
     }
     EXPECT_TRUE(sawNew);
 
-    const QString running = QStringLiteral("options.ini") + kTemporaryFileMarker + QString::number(getpid()) + "-abc123";
+    // A writer at work holds its file's lock; a dead writer whose process id
+    // now belongs to a running process (ours) holds none.
+    const QString running = QStringLiteral("options.ini") + kTemporaryFileMarker + "999999999-abc123";
     writePlain(path(running), "being written");
+    const int lock = ::open(QFile::encodeName(path(running)).constData(), O_RDONLY);
+    ASSERT_EQ(::flock(lock, LOCK_EX | LOCK_NB), 0);
+    const QString reused = QStringLiteral("options.ini") + kTemporaryFileMarker + QString::number(getpid()) + "-xyz789";
+    writePlain(path(reused), "left by a killed writer whose id was given again");
     QDir(path(".")).mkdir("repository");
     const QString inSubFolder = QStringLiteral("repository/index.txt") + kTemporaryFileMarker + "999999999-abc123";
     writePlain(path(inSubFolder), "left by a killed writer");
-    const int leftovers = int(entries().filter(kTemporaryFileMarker).size()) - 1;
+    const int leftovers = int(entries().filter(kTemporaryFileMarker).size()) - 2;
     EXPECT_GT(leftovers, 0) << "no kill fell within a write";
 
-    EXPECT_EQ(removeStaleTemporaryFiles(path(".")), leftovers + 1);
+    EXPECT_EQ(removeStaleTemporaryFiles(path(".")), leftovers + 2);
     EXPECT_EQ(entries(), (QStringList{running, "project.vekc", "repository"}));
     EXPECT_TRUE(QDir(path("repository")).isEmpty());
+    ::close(lock);
 }

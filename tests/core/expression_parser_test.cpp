@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <string>
 
 namespace {
@@ -152,6 +154,57 @@ TEST(ExpressionParser, LookupKnowsOnlyTheTableOperators) {
     EXPECT_EQ(TExpressionParser::lookupOperator(QLatin1Char('-')).associativity,
               TExpressionParser::TAssociativity::asLeft);
     EXPECT_THROW(TExpressionParser::lookupOperator(QLatin1Char('%')), ExpressionError);
+}
+
+// What a user types into a number box: the number meant, or a refusal,
+// never another number. "refused" marks text that must not be read at all.
+struct TypedCase {
+    const char* name;
+    const char* locale;
+    const char* typed;
+    double expected;  // NaN: refused
+};
+void PrintTo(const TypedCase& c, std::ostream* os) { *os << c.name; }
+
+constexpr double kRefused = std::numeric_limits<double>::quiet_NaN();
+
+class TypedNumber : public ::testing::TestWithParam<TypedCase> {};
+
+TEST_P(TypedNumber, IsTheNumberMeantOrRefused) {
+    const TypedCase& c = GetParam();
+    const QLocale locale(QString::fromLatin1(c.locale));
+    if (std::isnan(c.expected)) {
+        EXPECT_THROW(evaluateTypedNumber(QString::fromUtf8(c.typed), locale), TypedNumberError) << c.typed;
+        return;
+    }
+    EXPECT_DOUBLE_EQ(evaluateTypedNumber(QString::fromUtf8(c.typed), locale), c.expected) << c.typed;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Boxes, TypedNumber,
+    ::testing::Values(TypedCase{"exponent", "en_US", "1e9", 1e9},
+                      TypedCase{"largestExponent", "en_US", "1e308", 1e308},
+                      TypedCase{"exponentWithPoint", "en_US", "2.5E-3", 0.0025},
+                      TypedCase{"exponentInArithmetic", "en_US", "1e3/4+1", 251},
+                      TypedCase{"decimalCommaGerman", "de_DE", "2,5", 2.5},
+                      TypedCase{"decimalCommaTypedInEnglish", "en_US", "2,5", 2.5},
+                      TypedCase{"thousandsCommaGerman", "de_DE", "1,000", 1.0},
+                      TypedCase{"thousandsCommaEnglishUnclear", "en_US", "1,000", kRefused},
+                      TypedCase{"commaAndPoint", "de_DE", "1,000.5", kRefused},
+                      TypedCase{"blankBetweenDigits", "en_US", "4 5", kRefused},
+                      TypedCase{"blankBeforeComma", "de_DE", "4 ,5", kRefused},
+                      TypedCase{"blanksAroundOperators", "en_US", " 3 * ( 2 + 1 ) ", 9},
+                      TypedCase{"exponentWithoutDigits", "en_US", "1e", kRefused},
+                      TypedCase{"exponentSignOnly", "en_US", "1e+", kRefused},
+                      TypedCase{"letterInside", "en_US", "1x5", kRefused},
+                      TypedCase{"unitWord", "en_US", "12mm", kRefused},
+                      TypedCase{"functionsStay", "en_US", "SQRT(16)+1", 5},
+                      TypedCase{"plainNumber", "de_DE", "12.75", 12.75},
+                      TypedCase{"negative", "de_DE", "-2,5", -2.5}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(TypedNumberOverflow, BeyondDoubleIsAnErrorNotInfinity) {
+    EXPECT_THROW(evaluateTypedNumber(QStringLiteral("1e400"), QLocale::c()), ExpressionError);
 }
 
 }  // namespace

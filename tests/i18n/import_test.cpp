@@ -1,6 +1,7 @@
 // Importing a translation file: the row rules, and that a file which cannot be
 // read whole leaves the loaded languages as they were.
 #include "i18n/multi_lang.h"
+#include "core/atomic_file.h"
 #include "core/errors.h"
 #include "qstring_printer.h"
 
@@ -130,8 +131,35 @@ INSTANTIATE_TEST_SUITE_P(
         MalformedCase{"key_twice", kHeader + "x\tk\ta\tb\nx\tk\tc\t\n"},
         MalformedCase{"header_names_a_code_twice", "x\ttwo-letter-codes\ten\ten\nx\tk\ta\tb\n"},
         MalformedCase{"second_header_repeats_codes", kHeader + kHeader},
-        MalformedCase{"not_utf8", kHeader + "x\tk\t\xFF\xFE\tb\n"}),
+        MalformedCase{"not_utf8", kHeader + "x\tk\t\xFF\xFE\tb\n"},
+        MalformedCase{"line_beyond_its_length", kHeader + "x\tk\t" +
+                                                    QByteArray(kMaxTranslationLineLength, 'a') + "\tb\n"},
+        MalformedCase{"lines_beyond_their_count", kHeader + QByteArray(kMaxTranslationLines, '\n') + "x\tk\ta\tb\n"},
+        MalformedCase{"languages_beyond_their_count",
+                      "x\ttwo-letter-codes" + [] {
+                          QByteArray codes;
+                          for (int i = 0; i <= kMaxTranslationLanguages; ++i)
+                              codes += "\tl" + QByteArray::number(i);
+                          return codes;
+                      }() + "\nx\tk\ta\tb\n"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A file beyond the size read is refused before its content is read (a
+// gigabyte line once took a minute and gigabytes); the refusal names the
+// file, its size and the limit.
+TEST_F(Import, FileBeyondTheSizeIsRefusedUnread) {
+    TMultiLang store;
+    const QString path = writeFile({});
+    ASSERT_TRUE(QFile::resize(path, kMaxTranslationFileBytes + 1));
+    try {
+        store.importTSV(path);
+        ADD_FAILURE() << "imported";
+    } catch (const FileTooLargeError& e) {
+        EXPECT_EQ(e.path(), path);
+        EXPECT_EQ(e.limit(), kMaxTranslationFileBytes);
+    }
+    expectBuiltInTable(store);
+}
 
 TEST_F(Import, ErrorNamesFileLineAndKey) {
     TMultiLang store;

@@ -2,6 +2,7 @@
 #include "model/draw_pallet.h"
 #include "core/errors.h"
 #include "core/json_read.h"
+#include "io/export_progress.h"
 #include "io/project_file.h"
 #include "model/shape_ids.h"
 #include "model/vek_path_json.h"
@@ -10,6 +11,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QTemporaryDir>
 
@@ -460,6 +462,81 @@ TEST(ProjectFile, OverlongTextsAndHugeFilesAreRefused) {
         ADD_FAILURE() << "read";
     } catch (const TProjectTooLargeError& e) {
         EXPECT_TRUE(e.message().contains(QLatin1String("MB"))) << e.message().toStdString();
+    }
+}
+
+double peakResidentMiB() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_maxrss) / 1024.0;
+}
+
+// A part that could only hold an overlong text (here 64 MB, a stand-in for
+// the gigabyte memo that once took minutes) is refused from its length in
+// the file, before the stream parser indexes the file at four times its
+// size; the refusal names the file. Where the part stands, before the shapes
+// or after them, does not matter.
+TEST(ProjectFile, OversizedPartsAreRefusedBeforeTheFileIsIndexed) {
+    QTemporaryDir dir;
+    const QByteArray big(64 << 20, 'm');
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        const char* says;
+    };
+    const std::vector<Case> cases = {
+        {"memo first", "{\"meta\":{\"memo\":\"" + big + "\"},\"shapes\":[]}", "memo"},
+        {"print pages after the shapes",
+         "{\"shapes\":[],\"printareas\":[\"" + big + "\"]}",
+         "print page"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir.filePath(QStringLiteral("big.vekc"));
+        {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            ASSERT_EQ(file.write(c.bytes), c.bytes.size());
+        }
+        const double before = peakResidentMiB();
+        try {
+            loadProjectFile(path, context());
+            ADD_FAILURE() << "read";
+        } catch (const TProjectTooLargeError& e) {
+            EXPECT_TRUE(e.message().contains(QLatin1String(c.says))) << e.message().toStdString();
+            EXPECT_TRUE(e.message().contains(QDir::toNativeSeparators(path))) << e.message().toStdString();
+        }
+        // The file read once, not indexed: well below the index's four times.
+        EXPECT_LT(peakResidentMiB() - before, 3.0 * 64);
+    }
+}
+
+// Another program cutting the file short while it is read: the user is told
+// that it changed, not that it is no project.
+TEST(ProjectFile, FileCutShortWhileItIsReadSaysSo) {
+    struct CutOnFirstReport : TProgressReport {
+        QString path;
+        bool cut = false;
+        void report(double) override {
+            if (!cut)
+                cut = QFile::resize(path, QFileInfo(path).size() / 2);
+        }
+    } cutter;
+    QTemporaryDir dir;
+    cutter.path = dir.filePath(QStringLiteral("cut.vekc"));
+    TShapeList doc;
+    for (int i = 1; i <= 12000; ++i)
+        doc.add(line(i, TPointF(float(i), 0.0f), TPointF(float(i), 10.0f)), 0);
+    saveProject(cutter.path, doc, {});
+    ASSERT_GT(QFileInfo(cutter.path).size(), qint64(2) << 20);  // beyond the first piece read
+    TProjectReadContext cutting = context();
+    cutting.progress = &cutter;
+    try {
+        loadProjectFile(cutter.path, cutting);
+        ADD_FAILURE() << "read";
+    } catch (const FileChangedError& e) {
+        EXPECT_TRUE(cutter.cut);
+        EXPECT_EQ(e.path(), cutter.path);
     }
 }
 

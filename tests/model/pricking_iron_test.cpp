@@ -1,6 +1,7 @@
 #include "core/atomic_file.h"
 #include "core/errors.h"
 #include "core/json_read.h"
+#include "model/pricking_iron_edit.h"
 #include "model/pricking_iron_group.h"
 
 #include "support/error_message.h"
@@ -378,4 +379,69 @@ TEST(PrickingIronFile, MalformedGroupsAreLeftOutAndTheFileIsCopiedAside) {
     EXPECT_EQ(readWholeFile(path), content);
     EXPECT_EQ(readWholeFile(report.keptAsPath), content);
     EXPECT_TRUE(report.message.contains(QStringLiteral("group 2"))) << report.message.toStdString();
+}
+
+// An iron beyond what the iron editor takes (a pitch of 0 or below, blades of
+// no size, a billion blades, a name of megabytes) is left out as a NaN would
+// be: the file is copied aside, the other groups read, and the message says
+// which value and what the editor takes.
+TEST(PrickingIronFile, IronsBeyondTheEditorsRangesAreLeftOut) {
+    struct Case {
+        const char* name;
+        QByteArray group;
+        const char* says;
+    };
+    auto iron = [](const char* p, const char* w, const char* h, const char* a, const QByteArray& name = "x") {
+        return R"({"iron":{"nm":")" + name + R"(","bt":"D","p":")" + p + R"(","w":")" + w + R"(","h":")" + h +
+               R"(","a":")" + a + R"("}})";
+    };
+    const std::vector<Case> cases = {
+        {"pitch zero", iron("0", "1", "2", "0"), "\"p\""},
+        {"pitch negative", iron("-3", "1", "2", "0"), "\"p\""},
+        {"pitch NaN", iron("NaN", "1", "2", "0"), "\"p\""},
+        {"width beyond", iron("3", "11", "2", "0"), "\"w\""},
+        {"height zero", iron("3", "1", "0", "0"), "\"h\""},
+        {"angle beyond", iron("3", "1", "2", "90"), "\"a\""},
+        {"name too long", iron("3", "1", "2", "0", QByteArray(kMaxIronNameLength + 1, 'n')), "name"},
+        {"a billion blades", iron("3", "1", "2", "0").chopped(1) + R"(,"blades":["1","1000000000"]})", "Blade count"},
+        {"no blades", iron("3", "1", "2", "0").chopped(1) + R"(,"blades":["0"]})", "Blade count"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        const QByteArray content = R"({"pricking_iron_groups":[)" + iron("3", "1", "2", "0", "good") + "," + c.group + "]}";
+        writeFile(prickingIronFilePath(dir.path()), content);
+        TPrickingIronGroups groups;
+        const TPrickingIronLoadReport report = loadPrickingIronGroups(groups, dir.path());
+        EXPECT_EQ(report.outcome, TPrickingIronLoadReport::Outcome::PartlyRead);
+        EXPECT_EQ(names(groups), (std::vector<QString>{"good"}));
+        EXPECT_EQ(readWholeFile(report.keptAsPath), content);
+        EXPECT_TRUE(report.message.contains(QLatin1String(c.says))) << report.message.toStdString();
+    }
+}
+
+// A file beyond the size or count read at start-up is set aside unread, so a
+// hundred thousand irons or a name of fifty megabytes cannot hold start-up.
+TEST(PrickingIronFile, FilesBeyondTheSetLimitsAreSetAsideUnread) {
+    QByteArray many = R"({"pricking_iron_groups":[)";
+    for (int i = 0; i <= kMaxPrickingIronGroups; ++i)
+        many += QByteArray(i ? "," : "") + R"({"iron":{"nm":"i","bt":"D","p":"3","w":"1","h":"2","a":"0"}})";
+    many += "]}";
+    const QByteArray longName = R"({"pricking_iron_groups":[{"iron":{"nm":")" +
+                                QByteArray(int(kMaxPrickingIronFileBytes), 'n') +
+                                R"(","bt":"D","p":"3","w":"1","h":"2","a":"0"}}]})";
+    const std::vector<std::pair<QByteArray, QString>> cases = {
+        {many, QString::number(kMaxPrickingIronGroups)},
+        {longName, QString::number(kMaxPrickingIronFileBytes / 1024)},
+    };
+    for (const auto& [content, limit] : cases) {
+        QTemporaryDir dir;
+        writeFile(prickingIronFilePath(dir.path()), content);
+        TPrickingIronGroups groups;
+        const TPrickingIronLoadReport report = loadPrickingIronGroups(groups, dir.path());
+        EXPECT_EQ(report.outcome, TPrickingIronLoadReport::Outcome::Unreadable);
+        EXPECT_TRUE(groups.empty());
+        EXPECT_EQ(readWholeFile(report.keptAsPath), content);
+        EXPECT_TRUE(report.message.contains(limit)) << report.message.toStdString();
+    }
 }

@@ -7,7 +7,9 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMouseEvent>
+#include <QStatusBar>
 #include <QWidget>
 
 #include <cmath>
@@ -186,7 +188,87 @@ TEST_F(NumberBoxWindow, EscapeCancelsWithoutWriting) {
 TEST_F(NumberBoxWindow, OnlyArithmeticCanBeTyped) {
     click(&first);
     type(editor.Edit(), QStringLiteral("1a2 (x)^3"));
-    EXPECT_EQ(editor.Edit()->text(), QStringLiteral("123"));
+    // Blanks, commas and exponents pass, to be read or refused as typed.
+    EXPECT_EQ(editor.Edit()->text(), QStringLiteral("12 3"));
+}
+
+// What is typed into a box, directly or through the editor, is read as the
+// number meant (a German keypad's decimal comma, exponent notation) or
+// refused visibly: the box marked, its value kept, the reason in the
+// window's status bar; never read as another number ("1e9" as 19, "2,5" as
+// 25, "4 5" as 45).
+struct TypedCase {
+    const char* name;
+    const char* locale;
+    const char* typed;
+    double value;  // the box's value afterwards; 10 (unchanged) where refused
+    bool refused;
+};
+void PrintTo(const TypedCase& c, std::ostream* os) { *os << c.name; }
+
+class TypedIntoBox : public NumberBoxWindow, public ::testing::WithParamInterface<TypedCase> {
+protected:
+    void SetUp() override {
+        NumberBoxWindow::SetUp();
+        QLocale::setDefault(QLocale(QString::fromLatin1(GetParam().locale)));
+        first.setMaximum(1e12);
+        status = new QStatusBar(&window);
+    }
+    void TearDown() override { QLocale::setDefault(QLocale::c()); }
+
+    void expectOutcome(const TypedCase& c) {
+        EXPECT_DOUBLE_EQ(first.value(), c.value) << c.typed;
+        EXPECT_EQ(first.isRefused(), c.refused) << c.typed;
+        EXPECT_EQ(status->currentMessage().contains(QString::fromUtf8(c.typed)), c.refused)
+            << status->currentMessage().toStdString();
+    }
+
+    QStatusBar* status = nullptr;
+};
+
+TEST_P(TypedIntoBox, TypedDirectly) {
+    const TypedCase& c = GetParam();
+    first.setFocus();
+    settle();
+    first.selectAll();
+    type(&first, QString::fromUtf8(c.typed));
+    ASSERT_EQ(first.text(), QString::fromUtf8(c.typed));  // nothing dropped
+    pressKey(&first, Qt::Key_Return);
+    expectOutcome(c);
+    EXPECT_TRUE(prompts.messages.empty());
+}
+
+TEST_P(TypedIntoBox, TypedIntoTheEditor) {
+    const TypedCase& c = GetParam();
+    enter(first, QString::fromUtf8(c.typed));
+    expectOutcome(c);
+    EXPECT_EQ(prompts.messages.size(), c.refused ? 1u : 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Inputs, TypedIntoBox,
+    ::testing::Values(TypedCase{"exponent", "en_US", "1e9", 1e9, false},
+                      TypedCase{"largestExponentClamped", "en_US", "1e308", 1e12, false},
+                      TypedCase{"germanDecimalComma", "de_DE", "2,5", 2.5, false},
+                      TypedCase{"decimalCommaInEnglish", "en_US", "2,5", 2.5, false},
+                      TypedCase{"blankBetweenDigits", "en_US", "4 5", 10, true},
+                      TypedCase{"thousandsOrDecimals", "en_US", "1,000", 10, true},
+                      TypedCase{"exponentWithoutDigits", "de_DE", "1e", 10, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(NumberBoxWindow, EditingARefusedBoxClearsItsMark) {
+    first.setFocus();
+    settle();
+    first.selectAll();
+    type(&first, QStringLiteral("4 5"));
+    pressKey(&first, Qt::Key_Return);
+    ASSERT_TRUE(first.isRefused());
+    EXPECT_EQ(first.text(), QStringLiteral("10.00"));  // the kept value shows again
+    first.selectAll();
+    type(&first, QStringLiteral("45"));
+    EXPECT_FALSE(first.isRefused());
+    pressKey(&first, Qt::Key_Return);
+    EXPECT_EQ(first.value(), 45);
 }
 
 TEST_F(NumberBoxWindow, ClickingAnotherBoxCommitsTheOpenEditor) {

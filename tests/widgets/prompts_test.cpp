@@ -1,9 +1,12 @@
 #include "widgets/prompts.h"
+#include "core/atomic_file.h"
 #include "core/errors.h"
 #include "support/recording_prompts.h"
 #include "widgets/color_picker.h"
 
 #include <gtest/gtest.h>
+
+#include <new>
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -68,8 +71,13 @@ INSTANTIATE_TEST_SUITE_P(
                   "Cannot open \u00E9.vekc"},
         ThrowCase{"formatError", [] { throw FormatError(QStringLiteral("\"w\" is not a number")); },
                   "\"w\" is not a number"},
+        // The runtime's own texts never reach the user.
         ThrowCase{"standardException", [] { throw std::out_of_range("index 7 out of range"); },
-                  "index 7 out of range"},
+                  "An unexpected error occurred."},
+        ThrowCase{"outOfMemory", [] { throw std::bad_alloc(); },
+                  "There was not enough memory to finish. Nothing was changed."},
+        ThrowCase{"fileTooLarge", [] { throw FileTooLargeError(QStringLiteral("/x/big.tsv"), 9 << 20, 8 << 20); },
+                  "The file \"/x/big.tsv\" is 9 MB; files of this kind are read up to 8 MB. Nothing was changed."},
         ThrowCase{"anythingElse", [] { throw 42; }, "An unexpected error occurred."}),
     [](const auto& info) { return std::string(info.param.name); });
 
