@@ -3,8 +3,11 @@
 #include "core/errors.h"
 #include "core/number_format.h"
 
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QStyle>
+#include <QStyleOptionFrame>
 
 #include <algorithm>
 #include <cfloat>
@@ -80,12 +83,36 @@ void TNumberBox::endUpdate() {
         showValue();
 }
 
+QString TNumberBox::textOf(double value) const {
+    return FUnitMode == TUnitMode::umIN ? formatInchDecimal(value, FDecimalDigits, false)
+                                        : formatMm(value, FDecimalDigits, false);
+}
+
 void TNumberBox::showValue() {
     if (isUpdating())
         return;
-    setText(FUnitMode == TUnitMode::umIN ? formatInchDecimal(FValue, FDecimalDigits, false)
-                                         : formatMm(FValue, FDecimalDigits, false));
+    setText(textOf(FValue));
+    updateGeometry();
 }
+
+QSize TNumberBox::minimumSizeHint() const {
+    const QFontMetrics metrics(font());
+    int widest = 0;
+    for (const double v : {FMin, FMax, FValue})
+        widest = std::max(widest, metrics.horizontalAdvance(textOf(v)));
+    // Room for the cursor after the last digit, and the line edit's own
+    // inner margins (two pixels a side).
+    widest += metrics.horizontalAdvance(QLatin1Char('0')) + 4;
+    const QMargins margins = textMargins();
+    QStyleOptionFrame option;
+    initStyleOption(&option);
+    const QSize inner(widest + margins.left() + margins.right(),
+                      QLineEdit::minimumSizeHint().height());
+    const QSize size = style()->sizeFromContents(QStyle::CT_LineEdit, &option, inner, this);
+    return QSize(size.width(), QLineEdit::minimumSizeHint().height());
+}
+
+QSize TNumberBox::sizeHint() const { return QSize(minimumSizeHint().width(), QLineEdit::sizeHint().height()); }
 
 // Text that is no number is replaced by the value again.
 void TNumberBox::commitText() {
