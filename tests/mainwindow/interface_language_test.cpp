@@ -40,14 +40,6 @@ bool hasLetters(const QString& text) {
     return text.contains(letter);
 }
 
-QString described(const QObject* o) {
-    QStringList path;
-    for (; o; o = o->parent())
-        if (!o->objectName().isEmpty())
-            path.prepend(o->objectName());
-    return path.join(QLatin1Char('/'));
-}
-
 class InterfaceLanguage : public MainWindowTest {
 protected:
     TfrmTesvano& startInEnglish() {

@@ -24,14 +24,6 @@ struct FitCase {
 };
 void PrintTo(const FitCase& c, std::ostream* os) { *os << c.width << "x" << c.height << " " << c.language; }
 
-QString described(const QObject* o) {
-    QStringList path;
-    for (; o; o = o->parent())
-        if (!o->objectName().isEmpty())
-            path.prepend(o->objectName());
-    return path.join(QLatin1Char('/'));
-}
-
 class ToolStripFit : public MainWindowTest, public ::testing::WithParamInterface<FitCase> {
 protected:
     TfrmTesvano& startAt(const FitCase& c) {
