@@ -39,6 +39,7 @@ int main(int argc, char* argv[]) {
     try {
         // The main window first: its start-up runs before any dialog exists.
         TfrmTesvano window(prompts, nullptr, QApplication::arguments().mid(1));
+        prompts.setProjectFile([&window] { return window.editorCore().documentState().FFilename; });
         window.show();
         mainWindow = &window;
         if (quitRequested)

@@ -29,6 +29,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QEvent>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -42,6 +43,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
@@ -49,6 +51,9 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <functional>
+#include <memory>
 #include <utility>
 
 namespace {
@@ -392,6 +397,24 @@ void TfrmTesvano::setProjectFileName(const QString& fileName) {
     updateWindowCaption(fileName);
 }
 
+namespace {
+
+// Calls back whenever the watched widget is resized or laid out anew.
+class TResizeWatch : public QObject {
+public:
+    TResizeWatch(QObject* parent, std::function<void()> onResize) : QObject(parent), FOnResize(std::move(onResize)) {}
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Resize || event->type() == QEvent::LayoutRequest)
+            FOnResize();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> FOnResize;
+};
+
+}  // namespace
+
 void TfrmTesvano::createWidgets() {
     auto* central = new QWidget(this);
     central->setObjectName(QStringLiteral("pnlMain"));
@@ -457,27 +480,48 @@ QWidget* TfrmTesvano::createToolTabs() {
         if (!dynamic_cast<TToolPanel*>(FBuilt.tabConTop->widget(i)))
             static_cast<QHBoxLayout*>(FBuilt.tabConTop->widget(i)->layout())->addStretch(1);
 
-    // A page whose controls are wider than the canvas (long labels in some
-    // languages, the side bar shown on a small screen) scrolls sideways
-    // instead of pushing the window past the screen's edge.
+    // A page whose controls are wider than the canvas (long captions in
+    // some languages, the side bar shown on a small screen) wraps onto
+    // further rows, and the strip grows to show them all: no control is
+    // ever cut off or hidden behind a scroll bar.
     auto* strip = new QScrollArea(this);
     strip->setObjectName(QStringLiteral("scrToolTabs"));
     strip->setFrameShape(QFrame::NoFrame);
     strip->setWidgetResizable(true);
     strip->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    strip->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    strip->setFixedHeight(FBuilt.tabConTop->maximumHeight());
+    strip->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    const int oneStripHeight = FBuilt.tabConTop->maximumHeight();
+    FBuilt.tabConTop->setMaximumHeight(QWIDGETSIZE_MAX);
+    strip->setFixedHeight(oneStripHeight);
     strip->setWidget(FBuilt.tabConTop);
-    // Only the page shown counts for the strip's width.
-    auto sizeToCurrentPage = [this](int current) {
+    // Only the page shown counts for the strip's size.
+    auto fitting = std::make_shared<bool>(false);
+    auto fitStrip = [this, strip, oneStripHeight, fitting] {
+        QWidget* current = FBuilt.tabConTop->currentWidget();
+        if (*fitting || !current || !current->layout())
+            return;
+        // The page's frame inside the page strip, both sides.
+        const int frame = 2 * FBuilt.tabConTop->style()->pixelMetric(QStyle::PM_DefaultFrameWidth) + 2;
+        const int width = strip->viewport()->width() - frame;
+        const int height = std::max(oneStripHeight, current->layout()->totalHeightForWidth(std::max(width, 1)) + frame);
+        if (height == strip->height())
+            return;
+        *fitting = true;
+        strip->setFixedHeight(height);
+        *fitting = false;
+    };
+    auto sizeToCurrentPage = [this, fitStrip](int current) {
         for (int i = 0; i < FBuilt.tabConTop->count(); ++i) {
             const auto policy = i == current ? QSizePolicy::Preferred : QSizePolicy::Ignored;
             FBuilt.tabConTop->widget(i)->setSizePolicy(policy, policy);
         }
         FBuilt.tabConTop->updateGeometry();
+        fitStrip();
     };
     connect(FBuilt.tabConTop, &QTabWidget::currentChanged, this, sizeToCurrentPage);
     sizeToCurrentPage(FBuilt.tabConTop->currentIndex());
+    strip->viewport()->installEventFilter(new TResizeWatch(strip, fitStrip));
+    FBuilt.tabConTop->installEventFilter(new TResizeWatch(strip, fitStrip));
     return strip;
 }
 

@@ -18,7 +18,7 @@ void TfrmTesvano::createConvertActions() {
     });
     FActions.makeOn("actDrawBoundary", tr("Draw Boundary"), [this] { drawOuterOffsetEdge(FCore); });
     // Z reaches it through the key table.
-    FActions.makeOn("actExtendOrTrimLines", tr("Extend or tim two lines to intersection"),
+    FActions.makeOn("actExtendOrTrimLines", tr("Extend or trim two lines to their intersection"),
                     [this] { actExtendOrTrimLinesExecute(FCore); });
     FActions.makeOn("actDrawCommonTangent", tr("Draw Common Tangent Circle / Line"), [this] {
         // The circle tool with its tangent mode; the mode's own handler starts

@@ -27,7 +27,7 @@ void TfrmTesvano::actExportAsSVGExecute(const QAction* Sender) {
     const auto nothingToExport = [this] {
         FPrompts.ask(Prompts::Kind::Error,
                      FLanguage->text(QStringLiteral("NothingToExport"), QStringLiteral("There is nothing to export.")),
-                     {Prompts::Answer::Yes});
+                     {Prompts::Answer::Ok});
     };
 
     // Made at the first export and kept for the run, so its unstored check
@@ -115,5 +115,5 @@ void TfrmTesvano::actExportAsSVGExecute(const QAction* Sender) {
         Prompts::Kind::Information,
         FLanguage->text(QStringLiteral("ExportedAs") + format, QStringLiteral("Exported as %1 format:").arg(format)) +
             QLatin1Char('\n') + QDir::toNativeSeparators(fileName),
-        {Prompts::Answer::Yes});
+        {Prompts::Answer::Ok});
 }

@@ -8,6 +8,7 @@
 #include "widgets/arc_panel.h"
 #include "widgets/backdrop_panel.h"
 #include "widgets/dimension_panel.h"
+#include "widgets/flow_row.h"
 #include "widgets/offset_panel.h"
 #include "widgets/pdf_viewer.h"
 #include "widgets/stitch_panel.h"
@@ -28,7 +29,7 @@ void TfrmTesvano::createToolPages() {
     auto plainPage = [this](const char* name) {
         auto* page = new QWidget(FBuilt.tabConTop);
         page->setObjectName(QString::fromLatin1(name));
-        auto* layout = new QHBoxLayout(page);
+        auto* layout = new TFlowRow(page);
         layout->setContentsMargins(4, 2, 4, 2);
         return page;
     };

@@ -1,6 +1,8 @@
 #include "tools/autosave.h"
 
 #include "i18n/error_messages.h"
+#include "i18n/messages.h"
+
 #include "tools/editor_core.h"
 
 #include "tools/editor_window.h"
@@ -84,6 +86,9 @@ void TAutoSave::TimerAutoSaveTimer() {
     QString failure;
     try {
         FCommands.saveProject();
+        // The project's own save names the file; a timer save into a
+        // temporary file would show that file's name.
+        FCommands.window().showStatus(i18n::text(QStringLiteral("StatusAutoSaved")));
         FFailedChangeTime = QDateTime();
     } catch (const std::exception& e) {
         failure = i18n::messageOf(e);
@@ -135,7 +140,8 @@ bool TAutoSave::recoverAutoSave() {
             FCommands.core().setChanged(true, now());
             return true;
         } catch (const std::exception&) {
-            FPrompts.showError(QStringLiteral("Autosave data error: \r") + QDir::toNativeSeparators(newPath));
+            FPrompts.showError(i18n::text(QStringLiteral("AutoSaveDataError")) + QStringLiteral("\r") +
+                               QDir::toNativeSeparators(newPath));
         }
     }
     return false;

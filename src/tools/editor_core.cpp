@@ -1,5 +1,6 @@
 #include "tools/editor_core.h"
 
+#include "i18n/messages.h"
 #include "model/vek_path.h"
 #include "tools/distance_marks.h"
 #include "tools/editor_window.h"
@@ -225,7 +226,7 @@ QString TEditorCore::cursorStatusText(TPointF screen) const {
     QString suffix;
     if (FPointer.FStickyExists) {
         point = FPointer.FStickyPoint;
-        suffix = QStringLiteral("<Sticky>");
+        suffix = QStringLiteral("<") + i18n::text(QStringLiteral("StatusSticky")) + QStringLiteral(">");
     }
     const QString pending = getPendingTransformText(FUndo.FHistory);
     if (!pending.isEmpty())
@@ -233,7 +234,8 @@ QString TEditorCore::cursorStatusText(TPointF screen) const {
     TLengthFormatSettings format = v.FLengthFormat;
     format.InchDisplayMode = TInchDisplayMode::idmDecimal;
     const double scale = std::trunc(double(v.FScale.x) * 100.0) / 100.0;
-    return QStringLiteral("Scale ") + QString::number(scale, 'g', 15) + QStringLiteral(", Pos: (") +
+    return i18n::text(QStringLiteral("StatusScale")) + QStringLiteral(" ") + QString::number(scale, 'g', 15) +
+           QStringLiteral(", ") + i18n::text(QStringLiteral("StatusPos")) + QStringLiteral(": (") +
            formatLength(point.x, format, true, true) + QStringLiteral(", ") + formatLength(point.y, format, true, true) +
            QStringLiteral(")") + suffix;
 }

@@ -40,7 +40,8 @@ QString lengthText(double valueMm, const TLengthFormatSettings& settings) {
 }
 
 QString paletteAndColour(const TVek_Path& shape) {
-    return QStringLiteral("Palette=") + QString::number(shape.PalletIndex() + 1) + QStringLiteral("; Color=") +
+    return i18n::text(QStringLiteral("StatusPalette")) + QStringLiteral("=") + QString::number(shape.PalletIndex() + 1) +
+           QStringLiteral("; ") + i18n::text(QStringLiteral("StatusColor")) + QStringLiteral("=") +
            alphaColorToHex(shape.Color()) + QStringLiteral("; ");
 }
 
@@ -106,7 +107,7 @@ void describeShape(TSelectionLabels& labels, const TVek_Path& shape, const TLeng
     } else {
         const TPointF st = shape.StartPt();
         const TPointF ed = shape.EndPt();
-        labels.lblRange = QStringLiteral("Range=(") + formatCoordinate(st.x, settings) + QStringLiteral(", ") +
+        labels.lblRange = i18n::text(QStringLiteral("StatusRange")) + QStringLiteral("=(") + formatCoordinate(st.x, settings) + QStringLiteral(", ") +
                           formatCoordinate(st.y, settings) + QStringLiteral(")-(") + formatCoordinate(ed.x, settings) +
                           QStringLiteral(", ") + formatCoordinate(ed.y, settings) + QStringLiteral("); ");
         if (kind == shape_kind::Arc)
@@ -116,7 +117,8 @@ void describeShape(TSelectionLabels& labels, const TVek_Path& shape, const TLeng
                                lengthText(shape.calcTotalLength(), settings) + QLatin1Char(' ');
         else
             labels.lblLength =
-                QStringLiteral("Length=") + lengthText(shape.calcTotalLength(), settings) + QStringLiteral("; ");
+                i18n::text(QStringLiteral("StatusLength")) + QStringLiteral("=") + lengthText(shape.calcTotalLength(), settings) +
+                QStringLiteral("; ");
     }
     labels.lblRange += QLatin1Char(' ') + paletteAndColour(shape);
 }
@@ -260,7 +262,8 @@ TSelectionActionStates updateSelectionStates(const TShapeList& doc, const TSelec
     set("actSimulateWithLeatherPicture", closedLoop);
 
     if (paths >= 2) {
-        labels.lblTotalLength = QStringLiteral("Total Length=") + lengthText(totalLength, settings) + QStringLiteral("  ");
+        labels.lblTotalLength = i18n::text(QStringLiteral("StatusTotalLength")) + QStringLiteral("=") +
+                                lengthText(totalLength, settings) + QStringLiteral("  ");
     } else if (paths == 1) {
         labels.lblTotalLength.clear();
     } else {

@@ -1,5 +1,6 @@
 #include "tools/stitch_tool.h"
 
+#include "i18n/messages.h"
 #include "geometry/geometry_routines.h"
 #include "model/draw_pallet.h"
 #include "model/shape_list.h"
@@ -177,7 +178,7 @@ void TStitchTool::stitchBetweenPoints(TEditorCore& core, TPointF p1, TPointF p2)
 bool TStitchTool::clickAt(TEditorCore& core, TPointF at, TPointF screen, std::uint32_t shift) {
     const TStitchOptions& o = core.toolOptions().get<TStitchOptions>();
     if (!o.FSelectedPrickingIron) {
-        core.window().showStatus(QStringLiteral("No pricking iron is chosen: choose one to punch holes."));
+        core.window().showStatus(i18n::text(QStringLiteral("NoPrickingIronChosen")));
         return false;
     }
     if (!std::isfinite(at.x) || !std::isfinite(at.y))

@@ -304,11 +304,11 @@ void wheelScaleStep(TEditorCore& core, int direction) {
 QString getPendingTransformText(const TUndoHistory& history) {
     QString text;
     if (history.requireSnapshotRotate() != 0)
-        text = QStringLiteral("Rotate: ") + QString::number(history.requireSnapshotRotate());
+        text = i18n::text(QStringLiteral("StatusRotate")) + QStringLiteral(": ") + QString::number(history.requireSnapshotRotate());
     if (history.requireSnapshotScale() != 0) {
         if (!text.isEmpty())
             text += QStringLiteral("; ");
-        text += QStringLiteral("Scale: ") + QString::number(history.requireSnapshotScale());
+        text += i18n::text(QStringLiteral("StatusScale")) + QStringLiteral(": ") + QString::number(history.requireSnapshotScale());
     }
     return text;
 }

@@ -49,7 +49,7 @@ double trimAngleAbout(TPointF c, TPointF p) {
 }
 
 void refuse(TEditorCore& core, const char* key) {
-    core.window().prompts().ask(Prompts::Kind::Error, i18n::text(QString::fromLatin1(key)), {Prompts::Answer::Yes});
+    core.window().prompts().ask(Prompts::Kind::Error, i18n::text(QString::fromLatin1(key)), {Prompts::Answer::Ok});
 }
 
 }  // namespace

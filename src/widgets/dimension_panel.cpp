@@ -18,7 +18,6 @@ TDimensionPanel::TDimensionPanel(QWidget* parent, TEditorCore& editor)
     FEntry->setObjectName(QStringLiteral("cmbDim_Pallet"));
     for (int i = 1; i <= 39; ++i)
         FEntry->addItem(QString());
-    translateTexts([](const QString&) { return QString(); });
     FEntry->setCurrentIndex(7);
     add(FEntry);
     QLabel* gap = addLabel(QStringLiteral("Gap:"), "lblDim_Gap");
@@ -31,15 +30,12 @@ TDimensionPanel::TDimensionPanel(QWidget* parent, TEditorCore& editor)
     FPrecision = addNumberBox("nbDMS_Precision", 0, 0, 6, 1, kEvaluateOnEnter);
     precision->setBuddy(FPrecision);
     FSingleLine = addCheck("chkDms_SingleLine", QStringLiteral("Single Line"));
-    FSingleLine->setToolTip(QStringLiteral("hotkey: S"));
     FInside = addCheck("chkDms_TextInside", QStringLiteral("Inside"));
-    FInside->setToolTip(QStringLiteral("hotkey: I"));
     FInside->setEnabled(false);
     FArrowOnly = addCheck("chkDms_ArrowOnly", QStringLiteral("Arrow Only"));
-    FArrowOnly->setToolTip(QStringLiteral("hotkey: W"));
     FReverse = addCheck("chkDms_TextReverse", QStringLiteral("Reverse Text"));
-    FReverse->setToolTip(QStringLiteral("hotkey: R"));
     finishRow();
+    translateTexts([](const QString&) { return QString(); });
     connect(FSingleLine, &QCheckBox::toggled, this, [this] { FInside->setEnabled(FSingleLine->isChecked()); });
     writeOnChange(FEntry);
     for (TNumberBox* box : {FGap, FFontSize, FPrecision})
@@ -67,6 +63,12 @@ void TDimensionPanel::translateTexts(TFunctionRef<QString(const QString&)> looku
         prefix = QStringLiteral("Line Type #");
     for (int i = 0; i < FEntry->count(); ++i)
         FEntry->setItemText(i, prefix + QString::number(i + 1));
+    QString hotkey = lookup(QStringLiteral("HotkeyHint"));
+    if (hotkey.isEmpty())
+        hotkey = QStringLiteral("hotkey: ");
+    const std::pair<QCheckBox*, char> hints[] = {{FSingleLine, 'S'}, {FInside, 'I'}, {FArrowOnly, 'W'}, {FReverse, 'R'}};
+    for (const auto& [box, key] : hints)
+        box->setToolTip(hotkey + QLatin1Char(key));
 }
 
 void TDimensionPanel::showOptions() {

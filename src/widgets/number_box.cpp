@@ -4,9 +4,12 @@
 #include "core/expression_parser.h"
 #include "i18n/messages.h"
 
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QStatusBar>
+#include <QStyle>
+#include <QStyleOptionFrame>
 
 #include <algorithm>
 #include <cfloat>
@@ -113,12 +116,36 @@ void TNumberBox::endUpdate() {
         showValue();
 }
 
+QString TNumberBox::textOf(double value) const {
+    return FUnitMode == TUnitMode::umIN ? formatInchDecimal(value, FDecimalDigits, false)
+                                        : formatMm(value, FDecimalDigits, false);
+}
+
 void TNumberBox::showValue() {
     if (isUpdating())
         return;
-    setText(FUnitMode == TUnitMode::umIN ? formatInchDecimal(FValue, FDecimalDigits, false)
-                                         : formatMm(FValue, FDecimalDigits, false));
+    setText(textOf(FValue));
+    updateGeometry();
 }
+
+QSize TNumberBox::minimumSizeHint() const {
+    const QFontMetrics metrics(font());
+    int widest = 0;
+    for (const double v : {FMin, FMax, FValue})
+        widest = std::max(widest, metrics.horizontalAdvance(textOf(v)));
+    // Room for the cursor after the last digit, and the line edit's own
+    // inner margins (two pixels a side).
+    widest += metrics.horizontalAdvance(QLatin1Char('0')) + 4;
+    const QMargins margins = textMargins();
+    QStyleOptionFrame option;
+    initStyleOption(&option);
+    const QSize inner(widest + margins.left() + margins.right(),
+                      QLineEdit::minimumSizeHint().height());
+    const QSize size = style()->sizeFromContents(QStyle::CT_LineEdit, &option, inner, this);
+    return QSize(size.width(), QLineEdit::minimumSizeHint().height());
+}
+
+QSize TNumberBox::sizeHint() const { return QSize(minimumSizeHint().width(), QLineEdit::sizeHint().height()); }
 
 double TNumberBox::typedValue() {
     const QString typed = text();

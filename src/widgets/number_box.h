@@ -65,6 +65,11 @@ public:
     void endUpdate();
     bool isUpdating() const { return FUpdating > 0; }
 
+    // Wide enough for the widest value of the range in the box's font and
+    // unit, so no digit is ever scrolled out of sight.
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
 Q_SIGNALS:
     void valueChanged(double value);
     // A left click released over the box.
@@ -77,6 +82,7 @@ protected:
 private:
     void commitText();
     void showValue();
+    QString textOf(double value) const;
 
     double FValue = 0.0;
     double FMin = 0.0;

@@ -33,10 +33,25 @@ TPalletBox::TPalletBox(TPalletPanel& panel, int index, QWidget* parent)
     : QWidget(parent), panel_(panel), index_(index) {
     setObjectName(QStringLiteral("pbPallet%1").arg(index, 2, 10, QLatin1Char('0')));
     setFixedSize(kWidth, kHeight);
-    static const char* const roles[] = {"Stitching Hole", "Boundary", "Scale", "Offset Preview"};
-    QString hint = QStringLiteral("#%1").arg(index + 1, 2, 10, QLatin1Char('0'));
-    if (index >= TPalletList::kStitchingHole)
-        hint += QLatin1Char(' ') + QLatin1String(roles[index - TPalletList::kStitchingHole]);
+    translateHint([](const QString&) { return QString(); });
+}
+
+void TPalletBox::translateHint(TFunctionRef<QString(const QString&)> lookup) {
+    // The last entries serve the program's own marks, named by their role.
+    struct Role {
+        const char* key;
+        const char* english;
+    };
+    static const Role roles[] = {{"PaletteRoleStitchingHole", "Stitching Hole"},
+                                 {"PaletteRoleBoundary", "Boundary"},
+                                 {"PaletteRoleScale", "Scale"},
+                                 {"PaletteRoleOffsetPreview", "Offset Preview"}};
+    QString hint = QStringLiteral("#%1").arg(index_ + 1, 2, 10, QLatin1Char('0'));
+    if (index_ >= TPalletList::kStitchingHole) {
+        const Role& role = roles[index_ - TPalletList::kStitchingHole];
+        const QString phrase = lookup(QString::fromLatin1(role.key));
+        hint += QLatin1Char(' ') + (phrase.isEmpty() ? QString::fromLatin1(role.english) : phrase);
+    }
     setToolTip(hint);
 }
 
@@ -158,6 +173,9 @@ void TPalletPanel::translateTexts(TFunctionRef<QString(const QString&)> lookup) 
         if (!text.isEmpty())
             action->setText(text);
     }
+    for (TPalletBox* b : boxes_)
+        if (b)
+            b->translateHint(lookup);
 }
 
 TPalletBox* TPalletPanel::box(int index) const {

@@ -28,6 +28,8 @@ public:
 
     TPalletBox(TPalletPanel& panel, int index, QWidget* parent);
     int index() const { return index_; }
+    // The box's hint in the language of lookup (English where it has none).
+    void translateHint(TFunctionRef<QString(const QString&)> lookup);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

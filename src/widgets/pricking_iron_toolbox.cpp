@@ -116,8 +116,8 @@ TfrmChangeStitchingHoleType::TfrmChangeStitchingHoleType(Prompts& prompts, QWidg
     row("lblPTB_Name", QStringLiteral("Name:"), edPrickingIronName);
     cmbStitchingHoleType = new QComboBox(pnlProperties);
     cmbStitchingHoleType->setObjectName(QStringLiteral("cmbStitchingHoleType"));
-    cmbStitchingHoleType->addItems({QStringLiteral(u"菱目 (Diamond Shape)"), QStringLiteral(u"ヨーロッパ目 (French Style)"),
-                                    QStringLiteral(u"平目 (Flat)"), QStringLiteral(u"丸目 (Round)")});
+    for (const char* key : {"HoleTypeDiamond", "HoleTypeFrench", "HoleTypeFlat", "HoleTypeRound"})
+        cmbStitchingHoleType->addItem(i18n::text(QString::fromLatin1(key)));
     row("lblPTB_Kind", QStringLiteral("Kind:"), cmbStitchingHoleType);
     nbWidth1 = TNumberBox::create(pnlProperties, "nbWidth1", 2, 0, 10, 1);
     nbWidth1->setStep(0.1);

@@ -1,5 +1,7 @@
 #include "widgets/print_page_setup.h"
 
+#include "i18n/messages.h"
+
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -23,23 +25,23 @@ constexpr QPageSize::PageSizeId kPapers[] = {QPageSize::A3,     QPageSize::A4,  
 
 TfrmPageSetup::TfrmPageSetup(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("frmPageSetup"));
-    setWindowTitle(tr("Page Setup"));
+    setWindowTitle(i18n::text(QStringLiteral("frmPageSetup")));
     auto* form = new QFormLayout;
 
     cmbPaperSize = new QComboBox(this);
     cmbPaperSize->setObjectName(QStringLiteral("cmbPaperSize"));
     for (QPageSize::PageSizeId id : kPapers)
         cmbPaperSize->addItem(QPageSize::name(id), int(id));
-    form->addRow(tr("Paper:"), cmbPaperSize);
+    form->addRow(i18n::text(QStringLiteral("lblPS_Paper")), cmbPaperSize);
 
     auto* orientation = new QHBoxLayout;
-    rbPortrait = new QRadioButton(tr("Portrait"), this);
+    rbPortrait = new QRadioButton(i18n::text(QStringLiteral("rbPortrait")), this);
     rbPortrait->setObjectName(QStringLiteral("rbPortrait"));
-    rbLandscape = new QRadioButton(tr("Landscape"), this);
+    rbLandscape = new QRadioButton(i18n::text(QStringLiteral("rbLandscape")), this);
     rbLandscape->setObjectName(QStringLiteral("rbLandscape"));
     orientation->addWidget(rbPortrait);
     orientation->addWidget(rbLandscape);
-    form->addRow(tr("Orientation:"), orientation);
+    form->addRow(i18n::text(QStringLiteral("lblPS_Orientation")), orientation);
 
     const auto margin = [this, form](const char* name, const QString& label) {
         auto* box = new QSpinBox(this);
@@ -50,10 +52,10 @@ TfrmPageSetup::TfrmPageSetup(QWidget* parent) : QDialog(parent) {
         connect(box, &QSpinBox::valueChanged, this, &TfrmPageSetup::updatePrintableArea);
         return box;
     };
-    nbMarginLeft = margin("nbMarginLeft", tr("Left margin:"));
-    nbMarginTop = margin("nbMarginTop", tr("Top margin:"));
-    nbMarginRight = margin("nbMarginRight", tr("Right margin:"));
-    nbMarginBottom = margin("nbMarginBottom", tr("Bottom margin:"));
+    nbMarginLeft = margin("nbMarginLeft", i18n::text(QStringLiteral("lblPS_MarginLeft")));
+    nbMarginTop = margin("nbMarginTop", i18n::text(QStringLiteral("lblPS_MarginTop")));
+    nbMarginRight = margin("nbMarginRight", i18n::text(QStringLiteral("lblPS_MarginRight")));
+    nbMarginBottom = margin("nbMarginBottom", i18n::text(QStringLiteral("lblPS_MarginBottom")));
 
     lblPrintableArea = new QLabel(this);
     lblPrintableArea->setObjectName(QStringLiteral("lblPrintableArea"));
@@ -104,8 +106,8 @@ void TfrmPageSetup::updatePrintableArea() {
     const double w = paper.width() - nbMarginLeft->value() - nbMarginRight->value();
     const double h = paper.height() - nbMarginTop->value() - nbMarginBottom->value();
     const bool room = w >= 1.0 && h >= 1.0;
-    lblPrintableArea->setText(room ? tr("Printable area: %1 × %2 mm").arg(w, 0, 'f', 1).arg(h, 0, 'f', 1)
-                                   : tr("The margins leave no room to print."));
+    lblPrintableArea->setText(room ? i18n::text(QStringLiteral("PS_PrintableArea")).arg(w, 0, 'f', 1).arg(h, 0, 'f', 1)
+                                   : i18n::text(QStringLiteral("PS_NoRoom")));
     if (QPushButton* ok = buttons ? buttons->button(QDialogButtonBox::Ok) : nullptr)
         ok->setEnabled(room);
 }

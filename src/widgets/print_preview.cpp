@@ -1,7 +1,9 @@
 #include "widgets/print_preview.h"
 
 #include "core/errors.h"
+#include "core/expression_parser.h"
 #include "i18n/error_messages.h"
+#include "i18n/messages.h"
 #include "widgets/number_box.h"
 #include "widgets/print_job.h"
 #include "model/shape_list.h"
@@ -64,7 +66,7 @@ QWidget* makePanel(QWidget* parent, const char* name, int height) {
 
 TfrmPreview::TfrmPreview(Prompts& prompts, QWidget* parent) : QDialog(parent), FPrompts(prompts) {
     setObjectName(QStringLiteral("frmPreview"));
-    setWindowTitle(tr("Print Preview"));
+    setWindowTitle(i18n::text(QStringLiteral("frmPreview")));
     setSizeGripEnabled(true);
     resize(1100, 700);
 
@@ -181,7 +183,7 @@ void TfrmPreview::updatePageButtons() {
 bool TfrmPreview::applyPageSetup(const TPrinterChoice& choice) {
     const TPageSetup setup = pageSetupFromLayout(choice.pageLayout);
     if (!setup.hasPrintableArea()) {
-        FPrompts.showError(tr("The margins leave no room to print on the page."));
+        FPrompts.showError(i18n::text(QStringLiteral("PPV_NoRoom")));
         return false;
     }
     FPrinterChoice = choice;
@@ -202,9 +204,13 @@ bool TfrmPreview::applyPageSetup(const TPrinterChoice& choice) {
     FDPIxy = TPointF(float(printer->resolution()), float(printer->resolution()));
     lblDPI->setText(QString::number(double(FDPI), 'f', 2));
     const QRect device = printer->paperRect(QPrinter::DevicePixel).toRect();
-    lblActiveDPI->setText(QString::asprintf("Active DPI[%d of %d]=%.2f, %.2f; Printer=[%d, %d]", int(active),
-                                            int(resolutions.size() - 1), double(FDPIxy.x), double(FDPIxy.y),
-                                            device.width(), device.height()));
+    lblActiveDPI->setText(i18n::text(QStringLiteral("PPV_ActiveDPI"))
+                              .arg(active)
+                              .arg(resolutions.size() - 1)
+                              .arg(double(FDPIxy.x), 0, 'f', 2)
+                              .arg(double(FDPIxy.y), 0, 'f', 2)
+                              .arg(device.width())
+                              .arg(device.height()));
     return true;
 }
 

@@ -9,7 +9,9 @@
 #include "widgets/print_job.h"
 #include "widgets/print_page_setup.h"
 
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QInputDialog>
 #include <QMessageBox>
@@ -99,16 +101,35 @@ Prompts::Answer WidgetPrompts::ask(Kind kind, const QString& text, QList<Answer>
     return escape;
 }
 
+QString WidgetPrompts::startIn(const QString& directory) const {
+    if (!directory.isEmpty() && QFileInfo(directory).isAbsolute())
+        return directory;
+    const QString project = projectFile_ ? projectFile_() : QString();
+    const QString folder = !project.isEmpty() ? QFileInfo(project).absolutePath() : lastFolder_;
+    if (folder.isEmpty())
+        return directory;
+    return directory.isEmpty() ? folder : QDir(folder).filePath(directory);
+}
+
+QString WidgetPrompts::remember(const QString& chosen) {
+    if (!chosen.isEmpty())
+        lastFolder_ = QFileInfo(chosen).absolutePath();
+    return chosen;
+}
+
 QString WidgetPrompts::openFileName(const QString& caption, const QString& directory, const QString& filter) {
-    return QFileDialog::getOpenFileName(parent_, caption, directory, filter);
+    return remember(QFileDialog::getOpenFileName(parent_, caption, startIn(directory), filter));
 }
 
 QStringList WidgetPrompts::openFileNames(const QString& caption, const QString& directory, const QString& filter) {
-    return QFileDialog::getOpenFileNames(parent_, caption, directory, filter);
+    const QStringList chosen = QFileDialog::getOpenFileNames(parent_, caption, startIn(directory), filter);
+    if (!chosen.isEmpty())
+        remember(chosen.first());
+    return chosen;
 }
 
 QString WidgetPrompts::saveFileName(const QString& caption, const QString& directory, const QString& filter) {
-    return QFileDialog::getSaveFileName(parent_, caption, directory, filter);
+    return remember(QFileDialog::getSaveFileName(parent_, caption, startIn(directory), filter));
 }
 
 bool WidgetPrompts::inputText(const QString& caption, const QString& label, QString& value) {

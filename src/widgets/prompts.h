@@ -33,8 +33,19 @@ public:
     // and kept, so it shows the choice made last time.
     std::optional<TLengthCompensation> askLengthCompensation(const TLengthCompensationRequest& request) override;
 
+    // File dialogs open in the folder of the file that projectFile names
+    // (the current project), else in the folder of the file chosen last.
+    void setProjectFile(std::function<QString()> projectFile) { projectFile_ = std::move(projectFile); }
+
 private:
+    // Where a file dialog starts: an absolute path as given; otherwise the
+    // project's or the last folder, with a proposed bare name inside it.
+    QString startIn(const QString& directory) const;
+    QString remember(const QString& chosen);
+
     QWidget* parent_;
+    std::function<QString()> projectFile_;
+    QString lastFolder_;
     QPointer<TfrmLengthAdjustDialog> lengthDialog_;
 };
 

@@ -186,5 +186,13 @@ void TfrmSVGExportOptions::showEvent(QShowEvent* event) {
     // Translation turns a lone "mm" into "in" in inch mode; the diameter is
     // millimetres whatever the unit mode.
     lblSVG_DiameterUnit->setText(kMillimetres);
+    // The help text wraps: the dialog takes the height that the texts of
+    // the language shown need at its width, so no line is cut off.
+    if (QLayout* page = layout()) {
+        page->activate();
+        const int needed = page->totalHeightForWidth(width());
+        if (needed > height())
+            resize(width(), needed);
+    }
     QDialog::showEvent(event);
 }

@@ -2,6 +2,7 @@
 
 #include "tools/editor_core.h"
 #include "tools/editor_window.h"
+#include "widgets/flow_row.h"
 #include "widgets/number_box.h"
 #include "widgets/prompts.h"
 
@@ -61,7 +62,7 @@ void setBoxEntry(TNumberBox* box, unsigned entry, TEditorCore& core) {
 void setBoxEntry(TNumberBox* box, unsigned entry, Prompts& prompts) { setUpEntry(box, entry, prompts, nullptr); }
 
 TToolPanel::TToolPanel(QWidget* parent, const char* pageName, TEditorCore& core)
-    : QWidget(parent), FCore(core), FRow(new QHBoxLayout(this)) {
+    : QWidget(parent), FCore(core), FRow(new TFlowRow(this)) {
     setObjectName(QString::fromLatin1(pageName));
     FRow->setContentsMargins(4, 2, 4, 2);
 }
@@ -75,7 +76,6 @@ void TToolPanel::refresh() const { FCore.window().refresh(); }
 TNumberBox* TToolPanel::addNumberBox(const char* name, int decimals, double min, double max, double value,
                                      unsigned entry) {
     TNumberBox* box = TNumberBox::create(this, name, decimals, min, max, value);
-    box->setMaximumWidth(90);
     setUpEntry(box, entry, FCore.window().prompts(), this);
     add(box);
     return box;

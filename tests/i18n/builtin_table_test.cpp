@@ -32,20 +32,22 @@ const std::vector<std::pair<QString, QString>> kLanguages = {
     {"ru", "Русский"},      {"tr", "Türkçe"},   {"zh-cn", "Simplified Chinese "},
 };
 
-TEST(BuiltInTable, JapaneseAndEnglishHoldEveryKey) {
+// A key missing in a language shows English in the middle of that
+// language's window, so every language holds every key.
+TEST(BuiltInTable, EveryLanguageHoldsEveryKey) {
     const QStringList keys = expectedKeys();
-    ASSERT_EQ(keys.size(), 649);
-    for (const QString& key : keys) {
-        for (const char* code : {"en", "ja"}) {
-            const TIndividualLang* lang = builtIn().language(code);
-            ASSERT_NE(lang, nullptr);
+    ASSERT_EQ(keys.size(), 686);
+    for (const auto& [code, name] : kLanguages) {
+        const TIndividualLang* lang = builtIn().language(code);
+        ASSERT_NE(lang, nullptr) << code.toStdString();
+        for (const QString& key : keys) {
             const auto phrase = lang->find(key);
-            EXPECT_TRUE(phrase && !phrase->trimmed().isEmpty()) << code << " lacks " << key.toStdString();
+            EXPECT_TRUE(phrase && !phrase->trimmed().isEmpty())
+                << code.toStdString() << " lacks " << key.toStdString();
         }
+        // ...and no key beyond them.
+        EXPECT_EQ(lang->count(), keys.size()) << code.toStdString();
     }
-    // ...and no key beyond them.
-    for (const char* code : {"en", "ja"})
-        EXPECT_EQ(builtIn().language(code)->count(), keys.size()) << code;
 }
 
 TEST(BuiltInTable, EveryLanguageHasItsCodeAndMenuName) {
@@ -76,7 +78,7 @@ TEST(BuiltInTable, ResourceRowsAreWellFormedAndUnique) {
         keys.insert(fields[1]);
         EXPECT_FALSE(line.contains(u'\r')) << fields[1].toStdString();
     }
-    EXPECT_EQ(keys.size(), 649);
+    EXPECT_EQ(keys.size(), 686);
 }
 
 struct PhraseCase {
@@ -103,8 +105,10 @@ INSTANTIATE_TEST_SUITE_P(
         PhraseCase{"folder_name", "en", "{8799D1DF-5129-42A9-9673-0C0D46F81C82}", "Japanese Yen"},
         PhraseCase{"quotes_inside", "en", "RequireNewProject", "To use this feature, please perform \"New Project\" first."},
         PhraseCase{"german_own_phrase", "de", "actUndo", "Rückgängig"},
-        PhraseCase{"german_falls_back_to_english", "de", "actBoxJoint", "Box Joint Maker"},
-        PhraseCase{"norwegian_falls_back_to_english", "no", "LayerIgnored", "Warning: Layer ignore mode"},
+        PhraseCase{"german_generator", "de", "actBoxJoint", "Fingerzinken-Generator"},
+        PhraseCase{"norwegian_warning", "no", "LayerIgnored", "Advarsel: Lag ignoreres"},
+        PhraseCase{"apostrophe", "en", "chkTG_TooMany", "That's too many!"},
+        PhraseCase{"extend_or_trim", "en", "actExtendOrTrimLines", "Extend or trim two lines to their intersection"},
         PhraseCase{"japanese_own_phrase", "ja", "actUndo", "元に戻す"},
         PhraseCase{"unknown_key", "ja", "noSuchKey", ""}),
     [](const auto& info) { return std::string(info.param.name); });

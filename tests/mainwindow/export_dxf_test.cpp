@@ -83,7 +83,7 @@ TEST_F(ExportDxfTest, MenuToR12AndR14FilesThatAReaderOpensClean) {
 
     const QString r12 = QDir(dataDir.path()).filePath(QStringLiteral("pattern12.dxf"));
     ask.fileNames.push_back(r12);
-    ask.answers.push_back(Prompts::Answer::Yes);
+    ask.answers.push_back(Prompts::Answer::Ok);
     exportFromMenu(w, [](TfrmSVGExportOptions& d) {
         EXPECT_EQ(d.windowTitle(), QStringLiteral("DXF Export Options"));
         EXPECT_TRUE(d.rbDxfR14->isVisible());
@@ -104,7 +104,7 @@ TEST_F(ExportDxfTest, MenuToR12AndR14FilesThatAReaderOpensClean) {
 
     const QString r14 = QDir(dataDir.path()).filePath(QStringLiteral("pattern14.dxf"));
     ask.fileNames.push_back(r14);
-    ask.answers.push_back(Prompts::Answer::Yes);
+    ask.answers.push_back(Prompts::Answer::Ok);
     exportFromMenu(w, [](TfrmSVGExportOptions& d) {
         EXPECT_TRUE(d.rbDxfR12->isChecked()) << "the stored choice comes back";
         EXPECT_TRUE(d.chkDXFExportFlipY->isEnabled());

@@ -95,7 +95,7 @@ TEST_F(ExportSvgTest, MenuToFileAndReportWithoutTouchingTheDocument) {
     const bool changed = w.editorCore().document().IsChanged();
     const QString file = target("square.svg");
     ask.fileNames.push_back(file);
-    ask.answers.push_back(Prompts::Answer::Yes);
+    ask.answers.push_back(Prompts::Answer::Ok);
     exportFromMenu(
         w,
         [](TfrmSVGExportOptions& d) {
@@ -110,7 +110,7 @@ TEST_F(ExportSvgTest, MenuToFileAndReportWithoutTouchingTheDocument) {
     ASSERT_EQ(ask.questions.size(), 1u);
     EXPECT_EQ(ask.questions[0].kind, Prompts::Kind::Information);
     EXPECT_EQ(ask.questions[0].text, QStringLiteral("Exported as SVG format:\n") + QDir::toNativeSeparators(file));
-    EXPECT_EQ(ask.questions[0].buttons, QList<Prompts::Answer>{Prompts::Answer::Yes});
+    EXPECT_EQ(ask.questions[0].buttons, QList<Prompts::Answer>{Prompts::Answer::Ok});
     QFile written(file);
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
     EXPECT_TRUE(written.readAll().contains(
@@ -158,12 +158,12 @@ TEST_F(ExportSvgTest, TheSaveDialogProposesTheProjectNameInItsFolder) {
 TEST_F(ExportSvgTest, NothingToExportIsReportedAndWritesNoFile) {
     TfrmTesvano& w = startOwn();
     // An empty drawing: the report comes before any dialog.
-    ask.answers.push_back(Prompts::Answer::Yes);
+    ask.answers.push_back(Prompts::Answer::Ok);
     w.findChild<QAction*>(QStringLiteral("actExportAsSVG"))->trigger();
     ASSERT_EQ(ask.questions.size(), 1u);
     EXPECT_EQ(ask.questions[0].kind, Prompts::Kind::Error);
     EXPECT_EQ(ask.questions[0].text, QStringLiteral("There is nothing to export."));
-    EXPECT_EQ(ask.questions[0].buttons, QList<Prompts::Answer>{Prompts::Answer::Yes});
+    EXPECT_EQ(ask.questions[0].buttons, QList<Prompts::Answer>{Prompts::Answer::Ok});
     EXPECT_TRUE(ask.dialogCaptions.empty());
 
     // Only the selected shapes, and none is selected.
@@ -171,7 +171,7 @@ TEST_F(ExportSvgTest, NothingToExportIsReportedAndWritesNoFile) {
     w.editorCore().selectionCommands().deselectAllShapes();
     const QString file = target("none.svg");
     ask.fileNames.push_back(file);
-    ask.answers.push_back(Prompts::Answer::Yes);
+    ask.answers.push_back(Prompts::Answer::Ok);
     exportFromMenu(w, [](TfrmSVGExportOptions& d) { d.chkSVGOPT_ExportOnlySelected->setChecked(true); }, true);
     ASSERT_EQ(ask.questions.size(), 2u);
     EXPECT_EQ(ask.questions[1].text, QStringLiteral("There is nothing to export."));
@@ -199,7 +199,7 @@ TEST_F(ExportSvgTest, StitchingHolesKeepTheirWhitePageColourOnEitherCanvasScheme
     auto exported = [&](const char* name) {
         const QString file = target(name);
         ask.fileNames.push_back(file);
-        ask.answers.push_back(Prompts::Answer::Yes);
+        ask.answers.push_back(Prompts::Answer::Ok);
         exportFromMenu(w, [](TfrmSVGExportOptions& d) { d.rbHole_AsDot->setChecked(true); }, true);
         QFile f(file);
         EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << name;

@@ -6,6 +6,7 @@
 // shown, never its object name.
 #include "main_window_fixture.h"
 
+#include "i18n/multi_lang.h"
 #include "widgets/form_translation.h"
 
 #include <QAbstractScrollArea>
@@ -37,14 +38,6 @@ using Snapshot = std::map<std::pair<const void*, int>, Shown>;
 bool hasLetters(const QString& text) {
     static const QRegularExpression letter(QStringLiteral("\\p{L}"));
     return text.contains(letter);
-}
-
-QString described(const QObject* o) {
-    QStringList path;
-    for (; o; o = o->parent())
-        if (!o->objectName().isEmpty())
-            path.prepend(o->objectName());
-    return path.join(QLatin1Char('/'));
 }
 
 class InterfaceLanguage : public MainWindowTest {
@@ -86,6 +79,8 @@ protected:
                 continue;
             if (isCaptionControl(o))
                 note(o, -1, described(o), captionText(o));
+            if (auto* widget = qobject_cast<QWidget*>(o))
+                note(o, -2, described(o) + QStringLiteral(" (tip)"), widget->toolTip());
             if (auto* tabs = qobject_cast<QTabWidget*>(o))
                 for (int i = 0; i < tabs->count(); ++i)
                     note(tabs, i, described(tabs->widget(i)) + QStringLiteral(" (tab)"), tabs->tabText(i));
@@ -136,21 +131,52 @@ protected:
     }
 };
 
-TEST_F(InterfaceLanguage, JapaneseLeavesNoTextInEnglish) {
+// Every language of the language menu, by the name its entry shows.
+struct LanguageCase {
+    const char* code;
+    const char* name;
+};
+void PrintTo(const LanguageCase& c, std::ostream* os) { *os << c.code; }
+
+class EveryLanguage : public InterfaceLanguage, public ::testing::WithParamInterface<LanguageCase> {};
+
+// A text that reads as in English is left over unless the table gives that
+// very wording in the language too ("Mandala", "Position:" in several).
+TEST_P(EveryLanguage, LeavesNoTextInEnglish) {
+    const LanguageCase& c = GetParam();
     TfrmTesvano& w = startInEnglish();
     const Snapshot english = visibleTexts(w);
     ASSERT_GT(english.size(), 200u);
-    chooseLanguage(w, QStringLiteral("日本語"));
-    const Snapshot japanese = visibleTexts(w);
+    QSet<QString> ownPhrases;
+    static const TMultiLang table;
+    const TIndividualLang* lang = table.language(QString::fromLatin1(c.code));
+    ASSERT_NE(lang, nullptr);
+    for (const QString& key : lang->keys())
+        ownPhrases.insert(*lang->find(key));
+    chooseLanguage(w, QString::fromUtf8(c.name));
+    const Snapshot translated = visibleTexts(w);
     for (const auto& [thing, before] : english) {
-        const auto now = japanese.find(thing);
-        const QString text = now == japanese.end() ? QString() : now->second.text;
-        if (!hasLetters(before.text) || kSameInEveryLanguage.contains(before.text))
+        const auto now = translated.find(thing);
+        const QString text = now == translated.end() ? QString() : now->second.text;
+        if (!hasLetters(before.text) || kSameInEveryLanguage.contains(before.text) || ownPhrases.contains(text))
             continue;
         EXPECT_NE(text, before.text) << before.where.toStdString() << " still reads \"" << text.toStdString()
                                      << "\"";
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(InterfaceLanguage, EveryLanguage,
+                         ::testing::Values(LanguageCase{"ja", "日本語"}, LanguageCase{"am", "Armenian"},
+                                           LanguageCase{"de", "Deutsch"}, LanguageCase{"es", "Español"},
+                                           LanguageCase{"fr", "Français"}, LanguageCase{"it", "Italiano"},
+                                           LanguageCase{"no", "Norwegian"}, LanguageCase{"pl", "Polski"},
+                                           LanguageCase{"pb", "Brazilian Portuguese"},
+                                           LanguageCase{"ro", "Romanian"}, LanguageCase{"ru", "Русский"},
+                                           LanguageCase{"tr", "Türkçe"},
+                                           LanguageCase{"zh-cn", "Simplified Chinese "}),
+                         [](const auto& info) {
+                             return QString::fromLatin1(info.param.code).remove(QLatin1Char('-')).toStdString();
+                         });
 
 TEST_F(InterfaceLanguage, EveryFocusableControlHasANameInTheLanguageShown) {
     TfrmTesvano& w = startInEnglish();

@@ -80,6 +80,15 @@ struct TestServices : TMainWindowServices {
 
 // A shape added as a tool adds one: one change of the document, one undo
 // step. Returns its index.
+// The object names from the window down to o, for failure messages.
+inline QString described(const QObject* o) {
+    QStringList path;
+    for (; o; o = o->parent())
+        if (!o->objectName().isEmpty())
+            path.prepend(o->objectName());
+    return path.join(QLatin1Char('/'));
+}
+
 inline int addShape(TfrmTesvano& window, TVek_Path shape) {
     auto change = window.editorCore().change();
     const int index = change.add(std::move(shape));

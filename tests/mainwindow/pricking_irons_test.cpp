@@ -345,7 +345,7 @@ TEST_F(PrickingIronsTest, ToolboxSpeaksTheChosenLanguageDownToItsOkAndCancel) {
         const char* ok;
         const char* cancel;
         const char* invert;
-    } cases[] = {{"ja", "OK", "キャンセル", "刃の向きを反転"}, {"de", "OK", "Abbrechen", "Reverse Blade"}};
+    } cases[] = {{"ja", "OK", "キャンセル", "刃の向きを反転"}, {"de", "OK", "Abbrechen", "Zinken umkehren"}};
     for (const auto& c : cases) {
         w().language().setLanguage(QString::fromLatin1(c.lang));
         withToolbox([&](TfrmChangeStitchingHoleType& d) {

@@ -99,7 +99,7 @@ TEST_F(TangentToolWindow, CtrlClicksAndAClickMakeOneTangentCircle) {
     ctrlClick({-5, 20});
     ctrlClick({-5, 30});
     ctrlClick({20, 5});
-    EXPECT_EQ(message(), QStringLiteral("That''t too many!"));
+    EXPECT_EQ(message(), QStringLiteral("That's too many!"));
     ctrlClick({-5, 20});
     ctrlClick({-5, 30});
     EXPECT_TRUE(message().isEmpty());

@@ -412,7 +412,9 @@ TEST_F(WindowCommandsTest, EachStatusLabelHoldsItsTextInEnglishAndJapanese) {
                     EXPECT_FALSE(in.intersects(other)) << name << " overlaps another label in " << what;
                 placed.push_back(in);
             }
-            EXPECT_TRUE(label("lblRange").startsWith(QStringLiteral("Range=(-1234.50, -987.25)"))) << what;
+            EXPECT_TRUE(label("lblRange").startsWith(QString::fromUtf8(std::string(lang) == "ja" ? "範囲" : "Range") +
+                                                     QStringLiteral("=(-1234.50, -987.25)")))
+                << what;
             EXPECT_FALSE(label("lblTotalLength").isEmpty()) << what;
             EXPECT_FALSE(label("lblStatus").isEmpty()) << what;
         }

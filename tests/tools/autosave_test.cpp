@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -45,7 +47,10 @@ protected:
 
     QString file(const char* name) const { return dir.filePath(QLatin1String(name)); }
     void put(const char* name, const QByteArray& bytes) { writeFileAtomically(file(name), bytes); }
-    int saves() const { return int(s.statuses.size()); }
+    // Each timer save ends with its own note in the status bar.
+    int saves() const {
+        return int(std::count(s.statuses.begin(), s.statuses.end(), i18n::text(QStringLiteral("StatusAutoSaved"))));
+    }
 };
 
 }  // namespace
@@ -74,7 +79,8 @@ TEST_F(AutoSave, WritesOncePerPauseOfThreeSeconds) {
         autosave.TimerAutoSaveTimer();
         EXPECT_EQ(saves(), step.saves) << "at " << step.at;
     }
-    EXPECT_EQ(s.statuses.back(), QStringLiteral("Saved autosave_4711.tmp"));
+    // The status names no temporary file.
+    EXPECT_EQ(s.statuses.back(), QStringLiteral("Auto-saved"));
     EXPECT_TRUE(s.fileName.isEmpty());
     EXPECT_TRUE(s.captions.back().isEmpty());
     EXPECT_TRUE(s.doc.IsChanged());
@@ -92,7 +98,7 @@ TEST_F(AutoSave, WritesTheNamedProjectItselfOnlyWhenTheOptionSaysSo) {
         s.advance(3);
         autosave.TimerAutoSaveTimer();
         EXPECT_EQ(QFile::exists(project), option);
-        EXPECT_EQ(s.statuses.back(), option ? QStringLiteral("Saved bag.vekc") : QStringLiteral("Saved autosave_4711.tmp"));
+        EXPECT_EQ(s.statuses.back(), QStringLiteral("Auto-saved"));
         EXPECT_EQ(s.fileName, project);
         EXPECT_EQ(s.captions.back(), project);
         EXPECT_TRUE(s.doc.IsChanged());
@@ -104,9 +110,7 @@ TEST_F(AutoSave, SavedStatusIsInTheChosenLanguage) {
     const struct {
         const char* lang;
         const char* status;
-    } cases[] = {{"ja", "保存しました: autosave_4711.tmp"},
-                 {"de", "Gespeichert: autosave_4711.tmp"},
-                 {"en", "Saved autosave_4711.tmp"}};
+    } cases[] = {{"ja", "自動保存しました"}, {"de", "Automatisch gespeichert"}, {"en", "Auto-saved"}};
     for (const auto& c : cases) {
         i18n::setCurrent(&store, QString::fromLatin1(c.lang));
         s.advance(1);
@@ -170,7 +174,7 @@ TEST_F(AutoSave, UnreadableFileIsReportedAndKeptUnderItsNewName) {
 
     EXPECT_FALSE(autosave.recoverAutoSave());
     EXPECT_EQ(s.prompts.messageTexts(),
-              QStringList{QStringLiteral("Autosave data error: \r") + QDir::toNativeSeparators(file("delete_anytime_1.tmp"))});
+              QStringList{QStringLiteral("Auto-saved data cannot be read: \r") + QDir::toNativeSeparators(file("delete_anytime_1.tmp"))});
     EXPECT_EQ(readWholeFile(file("delete_anytime_1.tmp")), cut);
     EXPECT_EQ(projectFileBytes(s.doc, s.backdrops), before);
 

@@ -83,7 +83,7 @@ TEST_F(TangentTool, CtrlClicksGatherCirclesAndLinesAndHint) {
     ctrlClick({20, 5});
     ctrlClick({0, 40});
     EXPECT_EQ(tool().scene(), nullptr);
-    EXPECT_EQ(tool().message(), QStringLiteral("That''t too many!"));
+    EXPECT_EQ(tool().message(), QStringLiteral("That's too many!"));
 
     ctrlClick({0, 40});  // a Ctrl+click toggles off again
     ctrlClick({0, 20});

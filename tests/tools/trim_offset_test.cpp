@@ -139,11 +139,11 @@ TEST_F(Trims, AKindItCannotCutIsReportedAndNothingChanges) {
     dot.drawDotPath({5, 5}, 0.5f);
     seedShapes(core, {dot, doc_shapes::ellipse({30, 0}, 20, 10, -1)});
     for (TPointF at : {TPointF(5, 5), TPointF(40, 0)}) {
-        prompts.answers.push_back(Prompts::Answer::Yes);
+        prompts.answers.push_back(Prompts::Answer::Ok);
         EXPECT_FALSE(trimShapeAtPoint(core, at));
         ASSERT_FALSE(prompts.questions.empty());
         EXPECT_EQ(prompts.questions.back().text, i18n::text(QStringLiteral("TrimmingNotSupported")));
-        EXPECT_EQ(prompts.questions.back().buttons, QList<Prompts::Answer>{Prompts::Answer::Yes});
+        EXPECT_EQ(prompts.questions.back().buttons, QList<Prompts::Answer>{Prompts::Answer::Ok});
     }
     EXPECT_EQ(prompts.questions.size(), 2u);
     EXPECT_EQ(doc().count(), 2);
