@@ -7,7 +7,9 @@
 #include "core/version.h"
 #include "i18n/messages.h"
 #include "model/draw_pallet.h"
+#include "core/json_stream.h"
 #include "model/vek_path_json.h"
+#include "model/vek_path_stream.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,6 +17,9 @@
 #include <QHash>
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
+#include <optional>
 
 namespace {
 
@@ -136,13 +141,28 @@ bool TPartsRepository::loadRepositoryPart(const QString& name, const TRepository
     }
     std::unique_ptr<TVek_Path> part;
     try {
-        const QJsonObject top = jsonread::parseObject(readWholeFile(path));
-        const QJsonValue repository = top.value(QLatin1String("repository"));
-        if (repository.isUndefined())
+        // Streamed: a repository of thousands of parts loads at start-up.
+        const QByteArray bytes = readWholeFile(path, qsizetype(simdjson::SIMDJSON_PADDING));
+        std::optional<TShapeFields> fields;
+        jsonstream::readDocument(bytes, [&](jsonstream::od::value root) {
+            fields.reset();
+            jsonstream::forEachField(root, 1, [&](std::string_view key, jsonstream::od::value value) {
+                if (key != "repository") {
+                    jsonstream::skip(value, 2);
+                    return;
+                }
+                // The last "repository" counts, as for every key.
+                if (!jsonstream::isObject(value))
+                    throw FormatError(QStringLiteral("The value of \"repository\" is no object."));
+                fields.emplace();
+                readShapeFields(value, 2, *fields);
+            });
+        });
+        if (!fields)
             return false;
-        if (!repository.isObject())
-            throw FormatError(QStringLiteral("The value of \"repository\" is no object."));
-        part = partFromJson(repository.toObject(), context);
+        part = makePart(*fields, referenceOf((*fields)[TShapeFields::Key::Pr], fields->ironBladeType,
+                                             fields->ironPitch),
+                        context);
     } catch (const UserError&) {
         FSkippedFiles.append(shown);
         return false;
@@ -157,30 +177,48 @@ bool TPartsRepository::loadRepositoryPart(const QString& name, const TRepository
 }
 
 std::unique_ptr<TVek_Path> TPartsRepository::partFromJson(const QJsonObject& jo, const TRepositoryLoadContext& context) {
+    const jsonread::Value reference(jo.value(QLatin1String("pr")));
+    const QJsonObject pr = jo.value(QLatin1String("pr")).toObject();
+    return makePart(jo,
+                    referenceOf(reference, jsonread::Value(pr.value(QLatin1String("bt"))),
+                                jsonread::Value(pr.value(QLatin1String("p")))),
+                    context);
+}
+
+std::optional<TPartsRepository::TIronReference> TPartsRepository::referenceOf(const jsonread::Value& reference,
+                                                                             const jsonread::Value& bladeType,
+                                                                             const jsonread::Value& pitch) {
+    if (reference.isUndefined())
+        return std::nullopt;
+    jsonread::requireObject(reference, "pr");
+    const double p = jsonread::number(pitch, "p");
+    if (std::abs(p) > double(std::numeric_limits<float>::max()))
+        throw FormatError(QStringLiteral("The value \"p\" is out of range."));
+    return TIronReference{jsonread::string(bladeType, "bt"), float(p)};
+}
+
+template <typename Source>
+std::unique_ptr<TVek_Path> TPartsRepository::makePart(const Source& source, const std::optional<TIronReference>& reference,
+                                                      const TRepositoryLoadContext& context) {
     TPrickingIronRef iron;
     std::shared_ptr<TPrickingIronGroup> made;
-    const QJsonValue reference = jo.value(QLatin1String("pr"));
-    if (!reference.isUndefined()) {
-        if (!reference.isObject())
-            throw FormatError(QStringLiteral("The value of \"pr\" is no object."));
-        const QJsonObject pr = reference.toObject();
-        const QString bladeType = jsonread::string(pr, "bt");
-        const float pitch = float(jsonread::number(pr, "p"));
+    if (reference) {
         const TPrickingIronGroupRef group =
-            context.irons ? findPrickingIronGroup(*context.irons, bladeType, pitch, false) : nullptr;
+            context.irons ? findPrickingIronGroup(*context.irons, reference->bladeType, reference->pitch, false)
+                          : nullptr;
         if (group) {
             iron = group->ironRef();
         } else {
             made = std::make_shared<TPrickingIronGroup>(false);
             TPrickingIron& own = made->editPrickingIron();
-            own.setBladeType(bladeType);
-            own.setPitch(pitch);
-            own.setName(QStringLiteral("Unknown ") + numfmt::general(double(pitch)) + QStringLiteral("mm"));
+            own.setBladeType(reference->bladeType);
+            own.setPitch(reference->pitch);
+            own.setName(QStringLiteral("Unknown ") + numfmt::general(double(reference->pitch)) + QStringLiteral("mm"));
             iron = made->ironRef();
         }
     }
     auto part = std::make_unique<TVek_Path>(-1, context.style.color, context.style.thickness, context.style.dash, -1);
-    loadJson(*part, jo, iron);
+    loadJson(*part, source, iron);
     if (part->PalletIndex() < 0 && context.pallet) {
         const int entry = context.pallet->getPalletIndexOfPath(*part);
         if (entry >= 0)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/json_read.h"
 #include "library/repository_tree.h"
 #include "model/groups.h"
 #include "model/pricking_iron_group.h"
@@ -12,6 +13,7 @@
 #include <QUuid>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 class TPalletList;
@@ -106,6 +108,17 @@ public:
 
 private:
     QString partPath(const QString& name) const;
+    // A stored iron reference {"bt", "p"}.
+    struct TIronReference {
+        QString bladeType;
+        float pitch = 0.0f;
+    };
+    static std::optional<TIronReference> referenceOf(const jsonread::Value& reference, const jsonread::Value& bladeType,
+                                                     const jsonread::Value& pitch);
+    // The part of a shape object (Qt's) or of its streamed fields.
+    template <typename Source>
+    std::unique_ptr<TVek_Path> makePart(const Source& source, const std::optional<TIronReference>& reference,
+                                        const TRepositoryLoadContext& context);
 
     QString FRepositoryPath;
     TPartList FPartRepository;

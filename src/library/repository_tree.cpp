@@ -12,24 +12,28 @@ QString newRepositoryId() { return QUuid::createUuid().toString(QUuid::WithBrace
 
 TRepositoryTreeItem::TRepositoryTreeItem(const TPartList& parts) : FID(newRepositoryId()), FPartsList(&parts) {}
 
-TRepositoryTreeItem* TRepositoryTreeItem::findTreeItemByID(const QString& id) {
-    for (const auto& item : FTreeItems) {
-        if (item->FID == id)
-            return item.get();
-        if (TRepositoryTreeItem* found = item->findTreeItemByID(id))
+namespace {
+
+// The first folder below item that matches, depth first.
+template <typename Match>
+TRepositoryTreeItem* findBelow(const TRepositoryTreeItem& item, const Match& match) {
+    for (const auto& child : item.FTreeItems) {
+        if (match(*child))
+            return child.get();
+        if (TRepositoryTreeItem* found = findBelow(*child, match))
             return found;
     }
     return nullptr;
 }
 
+}  // namespace
+
+TRepositoryTreeItem* TRepositoryTreeItem::findTreeItemByID(const QString& id) {
+    return findBelow(*this, [&](const TRepositoryTreeItem& item) { return item.FID == id; });
+}
+
 TRepositoryTreeItem* TRepositoryTreeItem::findTreeItemByName(const QString& name) {
-    for (const auto& item : FTreeItems) {
-        if (item->FName == name)
-            return item.get();
-        if (TRepositoryTreeItem* found = item->findTreeItemByName(name))
-            return found;
-    }
-    return nullptr;
+    return findBelow(*this, [&](const TRepositoryTreeItem& item) { return item.FName == name; });
 }
 
 TRepositoryTreeItem* TRepositoryTreeItem::findTreeItemByShape(const TVek_Path* part) {
