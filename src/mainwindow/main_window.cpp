@@ -23,6 +23,7 @@
 #include "mainwindow/transform_menu.h"
 #include "core/version.h"
 #include "core/window_fit.h"
+#include "library/repository_store.h"
 
 #include <QAction>
 #include <QApplication>

@@ -27,6 +27,7 @@ class TExternalLinks;
 class TLanguageMenu;
 class TOptionsStore;
 class TPrickingIronTree;
+class TPartsRepository;
 class TTransformMenu;
 class QAbstractButton;
 class QAction;
@@ -114,6 +115,9 @@ public:
 
     // ---- Tracing images (main_window_backdrop.cpp) ----
     TBackdropCommands& backdropCommands() { return *FBackdropCommands; }
+
+    // ---- The parts repository (main_window_repository.cpp) ----
+    TPartsRepository& partsRepository() { return *FRepository; }
 
     // The start-up step that waits for the first idle moment.
     void onFirstIdle();
@@ -276,6 +280,10 @@ private:
     std::unique_ptr<TExternalLinks> FLinks;
     std::unique_ptr<TTransformMenu> FTransforms;
     std::unique_ptr<TPrickingIronTree> FIrons;
+    // The parts, their folders and their files; loaded at start-up.
+    std::unique_ptr<TPartsRepository> FRepository;
+    // The repository made empty, then filled by the loading step of the services.
+    void loadPartsRepository();
     TPalletPanel* FPalletPanel = nullptr;
     std::unique_ptr<TBackdropCommands> FBackdropCommands;
     std::unique_ptr<TLayerCommands> FLayerCommands;

@@ -31,6 +31,7 @@
 #include "tools/stitch_order.h"
 #include "core/errors.h"
 #include "core/version.h"
+#include "library/repository_store.h"
 
 #include <QAbstractButton>
 #include <algorithm>
@@ -176,6 +177,8 @@ void TfrmTesvano::FormCreate() {
     FOptionsStore->selectFont(FServices.FOptions.FDefaultFont);
     // 35. The empty document.
     createDocument();
+    // 36. The parts repository.
+    loadPartsRepository();
     FBuilt.Expander1->hide();
     FCreated = true;
     // 37. A project from the command line, else a restored auto-save, else
@@ -380,6 +383,8 @@ TfrmTesvano::~TfrmTesvano() {
         }
     };
     write([this] { FOptionsStore->save(); });
+    write([this] { FRepository->saveRepositoryIndex(); });
+    write([this] { FRepository->saveRepositoryTree(); });
     write([this] { FIrons->save(); });
     // 4-8. Everything the window owns goes with its members; the message
     // lookup must not keep the tables.

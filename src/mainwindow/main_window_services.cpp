@@ -5,6 +5,8 @@
 #include "mainwindow/canvas_controller.h"
 #include "mainwindow/main_window.h"
 #include "io/export_progress.h"
+#include "core/errors.h"
+#include "library/repository_embedded_zip.h"
 #include "tools/autosave.h"
 #include "tools/project_commands.h"
 #include "widgets/documents_window.h"
@@ -19,7 +21,15 @@ std::optional<bool> TMainWindowServices::isLanguageSupported(const QString& lang
 
 QStringList TMainWindowServices::systemFontFamilies() { return QFontDatabase::families(); }
 
-void TMainWindowServices::extractDemoProjects() {}
+void TMainWindowServices::extractDemoProjects() {
+    try {
+        const QString message = extractFailureMessage(::extractDemoProjects(FWindow->FServices.FAppDataPath));
+        if (!message.isEmpty())
+            FWindow->FPrompts.showError(message);
+    } catch (const UserError& e) {
+        FWindow->FPrompts.showError(e.message());
+    }
+}
 
 void TMainWindowServices::showReadMe(const QString& langId) {
     showDocumentsWindow(FWindow, FWindow->FPrompts, DocumentPage::ReleaseNotes, langId);

@@ -27,6 +27,10 @@ public:
     // The installed font families (the system's list for the text tool).
     virtual QStringList systemFontFamilies();
 
+    // The program's own parts unpacked into the data folder, then every part
+    // and the folder tree read into the window's repository.
+    virtual void loadPartsRepository();
+
     // After an update: the demo projects unpacked and the release notes shown, once.
     virtual void extractDemoProjects();
     virtual void showReadMe(const QString& langId);

@@ -2,6 +2,7 @@
 
 #include "core/geometry_types.h"
 #include "core/json_writer.h"
+#include "model/zip_archive.h"
 
 #include <QByteArray>
 #include <QImage>
@@ -128,26 +129,11 @@ QString encode(const QImage& image);
 // the header claimed), or it is no picture with pixels.
 QImage decode(const QString& base64Text);
 
-// A zip archive holding each (name, data) pair, deflated. Throws FileError
-// when the archive cannot be made.
-using TZipEntries = std::vector<std::pair<QString, QByteArray>>;
-QByteArray zipEntries(const TZipEntries& entries);
-
-// What an archive may hold before it is refused, so that a forged one cannot
-// exhaust memory: the count is checked before anything is inflated, each
-// entry's declared size before it is, and inflating stops at that size.
-struct TZipLimits {
-    qint64 maxEntries = 4096;
-    qint64 maxEntryBytes = qint64(1) << 30;
-    qint64 maxTotalBytes = qint64(1) << 30;
-};
-// The entries of an archive. Throws FormatError saying why when it cannot be
-// read, breaks a limit, holds an entry whose data differs from its header
-// (size or checksum), or names an entry that is absolute or climbs out of
-// the archive's folder ("..") — such a name is never handed on to anyone
-// who might write it to disk.
-TZipEntries readZipEntries(const QByteArray& archive, const TZipLimits& limits = {});
-// readZipEntries, nullopt instead of the error.
-std::optional<TZipEntries> unzipEntries(const QByteArray& archive, const TZipLimits& limits = {});
+// The archive helpers the saved form is made with, under their old names.
+using ziparchive::readZipEntries;
+using ziparchive::TZipEntries;
+using ziparchive::TZipLimits;
+using ziparchive::unzipEntries;
+using ziparchive::zipEntries;
 
 }  // namespace backdropzip

@@ -32,6 +32,7 @@ struct TestServices : TMainWindowServices {
     struct Steps {
         std::function<bool(const QString&)> isLanguageSupported;
         std::function<QStringList()> systemFontFamilies;
+        std::function<void()> loadPartsRepository;
         std::function<void()> extractDemoProjects;
         std::function<void(const QString&)> showReadMe;
         std::function<void()> openDemoProject;
@@ -52,6 +53,9 @@ struct TestServices : TMainWindowServices {
     }
     QStringList systemFontFamilies() override {
         return steps.systemFontFamilies ? steps.systemFontFamilies() : TMainWindowServices::systemFontFamilies();
+    }
+    void loadPartsRepository() override {
+        steps.loadPartsRepository ? steps.loadPartsRepository() : TMainWindowServices::loadPartsRepository();
     }
     void extractDemoProjects() override {
         steps.extractDemoProjects ? steps.extractDemoProjects() : TMainWindowServices::extractDemoProjects();
@@ -118,6 +122,9 @@ protected:
         };
         s.steps.openDemoProject = [this] { log << QStringLiteral("openDemoProject"); };
         s.steps.extractDemoProjects = [this] { log << QStringLiteral("extractDemoProjects"); };
+        // Unpacking the built-in parts writes some forty files: only the
+        // tests of the repository ask for it.
+        s.steps.loadPartsRepository = [] {};
         s.steps.showReadMe = [this](const QString& lang) { log << QStringLiteral("showReadMe ") + lang; };
         s.steps.deleteAutoSaveFile = [this] { log << QStringLiteral("deleteAutoSaveFile"); };
         s.steps.fitView = [this] { log << QStringLiteral("fitView"); };
@@ -132,6 +139,7 @@ protected:
         s.steps.showReadMe = [](const QString&) {};
         s.steps.extractDemoProjects = [] {};
         s.steps.openDemoProject = [] {};
+        s.steps.loadPartsRepository = [] {};
         return s;
     }
 

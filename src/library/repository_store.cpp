@@ -1,0 +1,316 @@
+#include "library/repository_store.h"
+
+#include "core/atomic_file.h"
+#include "core/errors.h"
+#include "core/json_read.h"
+#include "core/number_format.h"
+#include "core/version.h"
+#include "i18n/messages.h"
+#include "model/draw_pallet.h"
+#include "core/json_stream.h"
+#include "model/vek_path_json.h"
+#include "model/vek_path_stream.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <optional>
+
+namespace {
+
+// An index line that could reach outside the repository folder.
+bool isPlainPartName(const QString& name) {
+    return !name.isEmpty() && !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\')) &&
+           !name.contains(QLatin1String(".."));
+}
+
+// The lines of the index file; none when it is missing, too large or unreadable.
+QStringList readIndexLines(const QString& path) {
+    const QFileInfo info(path);
+    if (!info.isFile() || info.size() > kMaxRepositoryFileBytes)
+        return {};
+    QByteArray bytes;
+    try {
+        bytes = readWholeFile(path);
+    } catch (const FileError&) {
+        return {};
+    }
+    QStringList lines = QString::fromUtf8(jsonread::utf8Text(bytes)).split(QLatin1Char('\n'));
+    for (QString& line : lines)
+        if (line.endsWith(QLatin1Char('\r')))
+            line.chop(1);
+    return lines;
+}
+
+}  // namespace
+
+QByteArray partFileBytes(const TVek_Path& part) {
+    JsonObject meta;
+    meta.insert(QStringLiteral("file_type"), kRepositoryFileType);
+    meta.insert(QStringLiteral("version"), tesvano::kProgramVersion);
+    JsonObject top;
+    top.insert(QStringLiteral("meta"), std::move(meta));
+    top.insert(QStringLiteral("repository"), toJsonObject(part));
+    return toJsonFileBytes(top);
+}
+
+QByteArray repositoryIndexBytes(const TPartList& parts) {
+    QByteArray bytes;
+    bytes.reserve(qsizetype(parts.size()) * 40);
+    for (const auto& part : parts)
+        bytes += part->GUIDText().toLatin1() + "\r\n";
+    return bytes;
+}
+
+QByteArray repositoryTreeBytes(const TRepositoryTreeItem& root) {
+    JsonObject jo;
+    root.toJson(jo);
+    return toJsonFileBytes(jo, ByteOrderMark::Without);
+}
+
+TPartsRepository::TPartsRepository(const QString& repositoryPath)
+    : FRepositoryPath(repositoryPath), FRootRepositoryTreeItem(std::make_unique<TRepositoryTreeItem>(FPartRepository)) {}
+
+QString TPartsRepository::partPath(const QString& name) const {
+    return QDir(FRepositoryPath).filePath(name + kRepositoryPartSuffix);
+}
+
+QStringList TPartsRepository::listRepositoryFiles() const {
+    QStringList names = QDir(FRepositoryPath)
+                            .entryList({QStringLiteral("*") + kRepositoryPartSuffix}, QDir::Files | QDir::Hidden,
+                                       QDir::Name);
+    for (QString& name : names)
+        name.chop(kRepositoryPartSuffix.size());
+    return names;
+}
+
+void TPartsRepository::loadPartsRepository(const TRepositoryLoadContext& context) {
+    // The files as they are spelled, by their name in lower case.
+    const QStringList files = listRepositoryFiles();
+    QHash<QString, QString> spelled;
+    spelled.reserve(files.size());
+    for (const QString& file : files)
+        if (!spelled.contains(file.toLower()))
+            spelled.insert(file.toLower(), file);
+
+    QStringList names;
+    QSet<QString> listed;
+    for (const QString& line : readIndexLines(QDir(FRepositoryPath).filePath(kRepositoryIndexFileName))) {
+        if (!isPlainPartName(line))
+            continue;
+        const QString key = line.toLower();
+        const auto file = spelled.constFind(key);
+        if (file == spelled.cend() || listed.contains(key))
+            continue;
+        listed.insert(key);
+        names.append(file.value());
+    }
+    for (const QString& file : files) {
+        const QString key = file.toLower();
+        if (!listed.contains(key)) {
+            listed.insert(key);
+            names.append(file);
+        }
+    }
+    FPartRepository.reserve(FPartRepository.size() + std::size_t(names.size()));
+    for (const QString& name : std::as_const(names))
+        loadRepositoryPart(name, context);
+    stripCloseCommandsFromSystemParts();
+
+    if (!FSkippedFiles.isEmpty()) {
+        FMessages.append(i18n::text(QStringLiteral("RepositoryPartsSkipped")) + QLatin1Char('\n') +
+                         FSkippedFiles.join(QLatin1Char('\n')));
+        FSkippedFiles.clear();
+    }
+}
+
+bool TPartsRepository::loadRepositoryPart(const QString& name, const TRepositoryLoadContext& context) {
+    const QString path = partPath(name);
+    const QFileInfo info(path);
+    if (!info.isFile())
+        return false;
+    const QString shown = name + kRepositoryPartSuffix;
+    if (info.size() > kMaxRepositoryFileBytes) {
+        FSkippedFiles.append(shown);
+        return false;
+    }
+    std::unique_ptr<TVek_Path> part;
+    try {
+        // Streamed: a repository of thousands of parts loads at start-up.
+        const QByteArray bytes = readWholeFile(path, qsizetype(simdjson::SIMDJSON_PADDING));
+        std::optional<TShapeFields> fields;
+        jsonstream::readDocument(bytes, [&](jsonstream::od::value root) {
+            fields.reset();
+            jsonstream::forEachField(root, 1, [&](std::string_view key, jsonstream::od::value value) {
+                if (key != "repository") {
+                    jsonstream::skip(value, 2);
+                    return;
+                }
+                // The last "repository" counts, as for every key.
+                if (!jsonstream::isObject(value))
+                    throw FormatError(QStringLiteral("The value of \"repository\" is no object."));
+                fields.emplace();
+                readShapeFields(value, 2, *fields);
+            });
+        });
+        if (!fields)
+            return false;
+        part = makePart(*fields, referenceOf((*fields)[TShapeFields::Key::Pr], fields->ironBladeType,
+                                             fields->ironPitch),
+                        context);
+    } catch (const UserError&) {
+        FSkippedFiles.append(shown);
+        return false;
+    }
+    // An imported folder, or a copy under another name, brings a part that
+    // is here already: the first stays, so no part is held twice.
+    if (FLoadedGuids.contains(part->GUID()))
+        return false;
+    FLoadedGuids.insert(part->GUID());
+    FPartRepository.push_back(std::move(part));
+    return true;
+}
+
+std::unique_ptr<TVek_Path> TPartsRepository::partFromJson(const QJsonObject& jo, const TRepositoryLoadContext& context) {
+    const jsonread::Value reference(jo.value(QLatin1String("pr")));
+    const QJsonObject pr = jo.value(QLatin1String("pr")).toObject();
+    return makePart(jo,
+                    referenceOf(reference, jsonread::Value(pr.value(QLatin1String("bt"))),
+                                jsonread::Value(pr.value(QLatin1String("p")))),
+                    context);
+}
+
+std::optional<TPartsRepository::TIronReference> TPartsRepository::referenceOf(const jsonread::Value& reference,
+                                                                             const jsonread::Value& bladeType,
+                                                                             const jsonread::Value& pitch) {
+    if (reference.isUndefined())
+        return std::nullopt;
+    jsonread::requireObject(reference, "pr");
+    const double p = jsonread::number(pitch, "p");
+    if (std::abs(p) > double(std::numeric_limits<float>::max()))
+        throw FormatError(QStringLiteral("The value \"p\" is out of range."));
+    return TIronReference{jsonread::string(bladeType, "bt"), float(p)};
+}
+
+template <typename Source>
+std::unique_ptr<TVek_Path> TPartsRepository::makePart(const Source& source, const std::optional<TIronReference>& reference,
+                                                      const TRepositoryLoadContext& context) {
+    TPrickingIronRef iron;
+    std::shared_ptr<TPrickingIronGroup> made;
+    if (reference) {
+        const TPrickingIronGroupRef group =
+            context.irons ? findPrickingIronGroup(*context.irons, reference->bladeType, reference->pitch, false)
+                          : nullptr;
+        if (group) {
+            iron = group->ironRef();
+        } else {
+            made = std::make_shared<TPrickingIronGroup>(false);
+            TPrickingIron& own = made->editPrickingIron();
+            own.setBladeType(reference->bladeType);
+            own.setPitch(reference->pitch);
+            own.setName(QStringLiteral("Unknown ") + numfmt::general(double(reference->pitch)) + QStringLiteral("mm"));
+            iron = made->ironRef();
+        }
+    }
+    auto part = std::make_unique<TVek_Path>(-1, context.style.color, context.style.thickness, context.style.dash, -1);
+    loadJson(*part, source, iron);
+    if (part->PalletIndex() < 0 && context.pallet) {
+        const int entry = context.pallet->getPalletIndexOfPath(*part);
+        if (entry >= 0)
+            part->setPalletIndex(entry);
+    }
+    if (made)
+        FPartIronGroups.push_back(std::move(made));
+    return part;
+}
+
+bool TPartsRepository::isSystemPart(const TVek_Path& part) const {
+    const QString guid = part.GUIDText();
+    return std::any_of(FSystemRepositoryFiles.cbegin(), FSystemRepositoryFiles.cend(),
+                       [&](const QString& path) { return path.contains(guid); });
+}
+
+void TPartsRepository::stripCloseCommandsFromSystemParts() {
+    if (FSystemRepositoryFiles.isEmpty())
+        return;
+    for (const auto& part : FPartRepository) {
+        const TPathData& data = part->Data();
+        const bool closed = std::any_of(data.points().cbegin(), data.points().cend(),
+                                        [](const TPathPoint& p) { return p.kind == TPathPointKind::Close; });
+        if (!closed || !isSystemPart(*part))
+            continue;
+        // Every point but the close points; a cubic goes as its three points.
+        TPathData open;
+        const auto& points = data.points();
+        for (qsizetype i = 0; i < points.size(); ++i) {
+            const TPathPoint& p = points[i];
+            if (p.kind == TPathPointKind::MoveTo)
+                open.moveTo(p.point);
+            else if (p.kind == TPathPointKind::LineTo)
+                open.lineTo(p.point);
+            else if (p.kind == TPathPointKind::CurveTo && i + 2 < points.size()) {
+                open.curveTo(p.point, points[i + 1].point, points[i + 2].point);
+                i += 2;
+            }
+        }
+        part->setData(open);
+    }
+}
+
+void TPartsRepository::loadRepositoryTree() {
+    const QString path = QDir(FRepositoryPath).filePath(kRepositoryTreeFileName);
+    const QFileInfo info(path);
+    if (info.exists()) {
+        try {
+            if (info.size() > kMaxRepositoryFileBytes)
+                throw FormatError(QStringLiteral("The file is too large."));
+            auto root = std::make_unique<TRepositoryTreeItem>(FPartRepository);
+            root->loadJson(jsonread::parseObject(readWholeFile(path)));
+            FRootRepositoryTreeItem = std::move(root);
+        } catch (const UserError&) {
+            // Kept aside, so that the tree written at shut-down does not
+            // silently replace what the user may still want.
+            const QString bad = path + QStringLiteral(".bad");
+            QFile::remove(bad);
+            QFile::rename(path, bad);
+            FMessages.append(i18n::text(QStringLiteral("RepositoryTreeUnreadable")).arg(QDir::toNativeSeparators(bad)));
+        }
+    }
+    addOrphanPartsToRoot();
+}
+
+void TPartsRepository::addOrphanPartsToRoot() {
+    QSet<const TVek_Path*> held;
+    const auto collect = [&held](const TRepositoryTreeItem& item, const auto& self) -> void {
+        for (const TVek_Path* part : item.FShapes)
+            held.insert(part);
+        for (const auto& child : item.FTreeItems)
+            self(*child, self);
+    };
+    collect(*FRootRepositoryTreeItem, collect);
+    for (const auto& part : FPartRepository)
+        if (!held.contains(part.get()))
+            FRootRepositoryTreeItem->FShapes.push_back(part.get());
+}
+
+void TPartsRepository::savePartToRepository(const TVek_Path& part) const {
+    writeFileAtomically(partPath(part.GUIDText()), partFileBytes(part));
+}
+
+void TPartsRepository::saveRepositoryIndex() const {
+    if (FPartRepository.empty())
+        return;
+    writeFileAtomically(QDir(FRepositoryPath).filePath(kRepositoryIndexFileName), repositoryIndexBytes(FPartRepository));
+}
+
+void TPartsRepository::saveRepositoryTree() const {
+    writeFileAtomically(QDir(FRepositoryPath).filePath(kRepositoryTreeFileName),
+                        repositoryTreeBytes(*FRootRepositoryTreeItem));
+}
+
+QStringList TPartsRepository::takeMessages() { return std::exchange(FMessages, {}); }
