@@ -98,6 +98,7 @@ void TfrmTesvano::FormCreate() {
     const TAppDataFolders folders = ensureAppDataFolders();
     removeStaleTemporaryFiles(folders.FAppDataPath);
     FServices.FAppDataPath = folders.FAppDataPath;
+    FServices.FCatalogPath = folders.FCatalogPath;
     // 14.
     updateWindowCaption(QString());
     // The project commands and the auto-save write into the data folder.
@@ -173,6 +174,8 @@ void TfrmTesvano::FormCreate() {
         FServices.FOptions.FDefaultFont = TLanguageMenu::chooseDefaultFont(FServices.FLangID, names);
     }
     FOptionsStore->selectFont(FServices.FOptions.FDefaultFont);
+    // 34. The leather catalog.
+    loadShopCatalogs();
     // 35. The empty document.
     createDocument();
     FBuilt.Expander1->hide();
@@ -380,6 +383,7 @@ TfrmTesvano::~TfrmTesvano() {
         }
     };
     write([this] { FOptionsStore->save(); });
+    write([this] { saveCatalogShops(); });
     write([this] { FIrons->save(); });
     // 4-8. Everything the window owns goes with its members; the message
     // lookup must not keep the tables.
