@@ -24,6 +24,8 @@ class TCatalogSelection;
 // The leather page fills them and reads them back; they keep their boxes
 // between uses.
 class TCatalogNameDialog : public QDialog {
+    Q_OBJECT
+
 public:
     QLineEdit* edName = nullptr;
     QLineEdit* edURL = nullptr;
@@ -37,11 +39,13 @@ protected:
 };
 
 class TfrmCatalogShop : public TCatalogNameDialog {
+    Q_OBJECT
 public:
     explicit TfrmCatalogShop(QWidget* parent);
 };
 
 class TfrmCatalogGroup : public TCatalogNameDialog {
+    Q_OBJECT
 public:
     explicit TfrmCatalogGroup(QWidget* parent);
 };
@@ -72,6 +76,7 @@ private:
 // and cuts to the selected area. Closes only through OK (with its checks) or
 // Cancel; FPressedButton tells which (1 OK, 2 Cancel).
 class TfrmCatalogItem : public QDialog {
+    Q_OBJECT
 public:
     TfrmCatalogItem(QWidget* parent, Prompts& prompts);
     ~TfrmCatalogItem() override;
