@@ -384,7 +384,12 @@ void TfrmCatalogItem::setImage(const QImage* picture, double dpi) {
         showPicture(grey);
     }
     nbCatalogItemDPI->setValue(dpi);
-    nbCatalogItemDPIChange();
+    // A cross left outside the new picture comes to its centre.
+    const QPointF centre = FCross.centre();
+    if (!QRectF(QPointF(0, 0), QSizeF(FShown.size())).contains(centre))
+        placeCross(QPointF(FShown.width() / 2.0, FShown.height() / 2.0));
+    else
+        nbCatalogItemDPIChange();
     FImageUpdating = false;
 }
 

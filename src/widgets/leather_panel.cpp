@@ -72,6 +72,7 @@ QToolButton* headButton(QWidget* parent, const char* name, const char* text, con
     b->setText(QString::fromLatin1(text));
     b->setToolTip(QString::fromLatin1(hint));
     b->setAutoRaise(true);
+    b->setFocusPolicy(Qt::NoFocus);  // speed buttons: a click, never the keyboard
     return b;
 }
 
@@ -179,6 +180,7 @@ TLeatherPanel::TLeatherPanel(QWidget* parent, Prompts& prompts, TLeatherPanelHos
     memoLeatherDescription = new QPlainTextEdit(pnlProperties);
     memoLeatherDescription->setObjectName(QStringLiteral("memoLeatherDescription"));
     memoLeatherDescription->setReadOnly(true);
+    memoLeatherDescription->setFocusPolicy(Qt::NoFocus);  // shown, not edited
     props->addWidget(memoLeatherDescription, 3, 0, 1, 2);
     splitter->addWidget(lbLeatherItems);
     splitter->addWidget(pnlProperties);
@@ -232,6 +234,14 @@ bool TLeatherPanel::eventFilter(QObject* watched, QEvent* event) {
             return true;
         }
     return QWidget::eventFilter(watched, event);
+}
+
+void TLeatherPanel::translateTexts(TFunctionRef<QString(const QString& key)> lookup) {
+    for (QAction* a : {miLeather_MoveUp, miLeather_MoveDown, miLeather_Edit, miLeather_Delete}) {
+        const QString text = lookup(a->objectName());
+        if (!text.isEmpty())
+            a->setText(text);
+    }
 }
 
 void TLeatherPanel::showCatalog(TVek_CatalogDict* catalog, const QString& catalogFolder) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "widgets/form_translation.h"
+
 #include <QSet>
 #include <QUuid>
 #include <QWidget>
@@ -44,7 +46,7 @@ public:
 // switches, and the commands that add, edit, delete and reorder them. Every
 // change marks the shop it touches modified, so the shut-down writes it;
 // deleting a shop deletes its file at once.
-class TLeatherPanel : public QWidget {
+class TLeatherPanel : public QWidget, public TTranslatedTexts {
 public:
     TLeatherPanel(QWidget* parent, Prompts& prompts, TLeatherPanelHost& host);
     ~TLeatherPanel() override;
@@ -76,6 +78,9 @@ public:
     void miLeather_MoveUpClick();
     void miLeather_MoveDownClick();
     void pmLeatherItemsPopup();
+
+    // The pop-up menu's entries, which no window key reaches.
+    void translateTexts(TFunctionRef<QString(const QString& key)> lookup) override;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -34,7 +34,7 @@ const std::vector<std::pair<QString, QString>> kLanguages = {
 
 TEST(BuiltInTable, JapaneseAndEnglishHoldEveryKey) {
     const QStringList keys = expectedKeys();
-    ASSERT_EQ(keys.size(), 623);
+    ASSERT_EQ(keys.size(), 627);
     for (const QString& key : keys) {
         for (const char* code : {"en", "ja"}) {
             const TIndividualLang* lang = builtIn().language(code);
@@ -76,7 +76,7 @@ TEST(BuiltInTable, ResourceRowsAreWellFormedAndUnique) {
         keys.insert(fields[1]);
         EXPECT_FALSE(line.contains(u'\r')) << fields[1].toStdString();
     }
-    EXPECT_EQ(keys.size(), 623);
+    EXPECT_EQ(keys.size(), 627);
 }
 
 struct PhraseCase {

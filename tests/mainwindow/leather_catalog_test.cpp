@@ -149,8 +149,10 @@ TEST_F(LeatherCatalogWindow, CatalogChangedThroughThePageSurvivesARestart) {
     prompts.fileNames.push_back(photo);
     prompts.messages.clear();
     answer<TfrmCatalogItem>([](TfrmCatalogItem& d) {
+        d.edName->setText(QStringLiteral("   "));
+        d.Button1->click();  // no name: refused, the dialog stays
         d.edName->setText(QStringLiteral("Photo"));
-        d.Button1->click();  // no picture yet: refused, the dialog stays
+        d.Button1->click();  // no picture yet: refused as well
         d.btnCatalogItemImportImage->click();
         d.nbCatalogItemDPI->setValue(100.0);
         d.btnBringToView->click();
@@ -158,8 +160,9 @@ TEST_F(LeatherCatalogWindow, CatalogChangedThroughThePageSurvivesARestart) {
         d.Button1->click();
     });
     click("sbLeather_addLeather");
-    ASSERT_EQ(prompts.messages.size(), 1u);
-    EXPECT_EQ(prompts.messages.front().text, QStringLiteral("Leather image is not loaded yet."));
+    ASSERT_EQ(prompts.messages.size(), 2u);
+    EXPECT_EQ(prompts.messages[0].text, QStringLiteral("Please input the name."));
+    EXPECT_EQ(prompts.messages[1].text, QStringLiteral("Leather image is not loaded yet."));
     EXPECT_EQ(listed(), (QStringList{"-", "Photo"}));
 
     shutDown();
@@ -171,6 +174,18 @@ TEST_F(LeatherCatalogWindow, CatalogChangedThroughThePageSurvivesARestart) {
     shops->setCurrentIndex(1);
     EXPECT_EQ(find<QComboBox>("cmbLeatherBrand")->currentText(), QStringLiteral("No name"));
     EXPECT_EQ(listed(), (QStringList{"-", "Photo"}));
+    const QImage& picture = window->state().services.FCatalogDict->shop(1).at(0).at(0).picture();
+    EXPECT_EQ(picture.size(), QSize(300, 200)) << "the whole photograph, cut at the view's corner";
+
+    // Deleting a shop deletes its file at once.
+    const QStringList filter{QStringLiteral("catalog_shop_*.json")};
+    ASSERT_EQ(QDir(catalogs()).entryList(filter).size(), 2);
+    shops->setCurrentIndex(0);
+    prompts.answers.push_back(Prompts::Answer::Yes);
+    click("sbLeather_deleteShop");
+    EXPECT_EQ(shops->count(), 1);
+    EXPECT_EQ(shops->currentText(), QStringLiteral("New shop"));
+    EXPECT_EQ(QDir(catalogs()).entryList(filter).size(), 1);
 }
 
 TEST_F(LeatherCatalogWindow, AnOutlineFilledWithALeatherShowsItsPixelsAtTrueSize) {
