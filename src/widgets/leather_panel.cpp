@@ -565,28 +565,21 @@ void TLeatherPanel::pmLeatherItemsPopup() {
     miLeather_Delete->setEnabled(state.remove);
 }
 
-void TLeatherPanel::miLeather_MoveUpClick() {
-    const int i = chosenEntry();
-    TVek_CatalogShop* shop = chosenShop();
-    TVek_CatalogGroup* brand = chosenBrand();
-    if (!leatherMenuState(i, lbLeatherItems->count()).moveUp || !shop || !brand)
-        return;
-    brand->exchange(i - 1, i - 2);
-    const QSignalBlocker block(lbLeatherItems);
-    lbLeatherItems->insertItem(i - 1, lbLeatherItems->takeItem(i));
-    lbLeatherItems->setCurrentRow(i - 1);
-    shop->IsModified = true;
-}
+void TLeatherPanel::miLeather_MoveUpClick() { moveLeather(-1); }
 
-void TLeatherPanel::miLeather_MoveDownClick() {
+void TLeatherPanel::miLeather_MoveDownClick() { moveLeather(1); }
+
+void TLeatherPanel::moveLeather(int step) {
     const int i = chosenEntry();
     TVek_CatalogShop* shop = chosenShop();
     TVek_CatalogGroup* brand = chosenBrand();
-    if (!leatherMenuState(i, lbLeatherItems->count()).moveDown || !shop || !brand)
+    const TLeatherMenuState menu = leatherMenuState(i, lbLeatherItems->count());
+    if (!(step < 0 ? menu.moveUp : menu.moveDown) || !shop || !brand)
         return;
-    brand->exchange(i - 1, i);
+    // List entry i is brand position i - 1.
+    brand->exchange(i - 1, i - 1 + step);
     const QSignalBlocker block(lbLeatherItems);
-    lbLeatherItems->insertItem(i + 1, lbLeatherItems->takeItem(i));
-    lbLeatherItems->setCurrentRow(i + 1);
+    lbLeatherItems->insertItem(i + step, lbLeatherItems->takeItem(i));
+    lbLeatherItems->setCurrentRow(i + step);
     shop->IsModified = true;
 }

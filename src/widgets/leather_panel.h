@@ -94,6 +94,8 @@ private:
     void showLeatherEntry(QListWidgetItem* entry, const TVek_Catalog& leather);
     void reportPictureFaults(const TVek_CatalogGroup& brand);
     bool confirmDelete(const char* key, const QString& name);
+    // The chosen leather one place up (-1) or down (1), in list and brand.
+    void moveLeather(int step);
     int chosenEntry() const;
 
     Prompts& FPrompts;
