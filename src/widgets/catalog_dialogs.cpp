@@ -356,9 +356,9 @@ TfrmCatalogItem::TfrmCatalogItem(QWidget* parent, Prompts& prompts) : QDialog(pa
             guard(&TfrmCatalogItem::nbCatalogItemImageRotationChange));
     connect(btnCatalogItemSquare, &QPushButton::clicked, this, [this] { setSelection(squareSelection(selection())); });
     connect(btnCatalogItemMax, &QPushButton::clicked, this,
-            [this] { setSelection(maxSelection(selection(), FShown.size())); });
+            [this] { setSelection(maxSelection(selection(), shownSize())); });
     connect(btnCatalogItemReset, &QPushButton::clicked, this, [this] {
-        setSelection(QRectF(selection().topLeft(), resetSelectionSize(FShown.size())));
+        setSelection(QRectF(selection().topLeft(), resetSelectionSize(shownSize())));
         btnBringToViewClick();
     });
     connect(btnBringToView, &QPushButton::clicked, this, guard(&TfrmCatalogItem::btnBringToViewClick));
@@ -395,6 +395,8 @@ void TfrmCatalogItem::setImage(const QImage* picture, double dpi) {
 
 void TfrmCatalogItem::showPicture(const QImage& picture) {
     FShown = picture;
+    FTurn = 0.0;
+    imgCatalogItem->setTransform(QTransform());
     imgCatalogItem->setPixmap(QPixmap::fromImage(picture));
     FScene->setSceneRect(QRectF(QPointF(0, 0), QSizeF(picture.size())));
 }
@@ -406,8 +408,17 @@ void TfrmCatalogItem::setSelection(const QRectF& area) {
 QRectF TfrmCatalogItem::selection() const { return Selection1->rect(); }
 
 QImage TfrmCatalogItem::cutOut() const {
-    const QRect r = cutRectangle(selection(), FShown.size());
-    return FShown.copy(r);
+    // The turned pixels are made once, here: while the dialog is open the
+    // view turns the picture.
+    const QImage shown = FTurn == 0.0 ? FShown : rotatedPicture(FShown, FTurn);
+    return shown.copy(cutRectangle(selection(), shown.size()));
+}
+
+QSize TfrmCatalogItem::shownSize() const {
+    if (FTurn == 0.0)
+        return FShown.size();
+    // As QImage::transformed sizes its result.
+    return QTransform().rotate(FTurn).mapRect(QRectF(QPointF(0, 0), QSizeF(FShown.size()))).toAlignedRect().size();
 }
 
 void TfrmCatalogItem::placeCross(QPointF centre) {
@@ -445,7 +456,11 @@ void TfrmCatalogItem::nbCatalogItemScaleChange() {
 void TfrmCatalogItem::nbCatalogItemImageRotationChange() {
     if (FImageUpdating || FOrgBitmap.isNull())
         return;
-    showPicture(rotatedPicture(FOrgBitmap, nbCatalogItemImageRotation->value()));
+    // Every turn starts from the unrotated picture; the view shows it turned
+    // exactly as rotatedPicture lays it out, so nothing is computed per step.
+    FTurn = nbCatalogItemImageRotation->value();
+    imgCatalogItem->setTransform(QImage::trueMatrix(QTransform().rotate(FTurn), FShown.width(), FShown.height()));
+    FScene->setSceneRect(QRectF(QPointF(0, 0), QSizeF(shownSize())));
 }
 
 void TfrmCatalogItem::btnBringToViewClick() {

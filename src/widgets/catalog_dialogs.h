@@ -90,6 +90,8 @@ public:
     QRectF selection() const;
     // The selected area of the picture as shown (turned when turned).
     QImage cutOut() const;
+    // The picture's size as shown: the turned picture's bounds.
+    QSize shownSize() const;
 
     QLineEdit* edName = nullptr;
     QLineEdit* edURL = nullptr;
@@ -131,7 +133,8 @@ private:
     int FPressedButton = 0;
     bool FImageUpdating = false;
     QImage FOrgBitmap;  // null: no picture given
-    QImage FShown;      // the picture as shown
+    QImage FShown;      // the picture as shown, before its turn
+    double FTurn = 0.0; // degrees the view turns it by
     TRulerCross FCross;
     QPointF FRulerMouseDownPos;
     QPointF FRulerOrigin;
