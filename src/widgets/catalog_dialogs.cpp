@@ -326,6 +326,10 @@ TfrmCatalogItem::TfrmCatalogItem(QWidget* parent, Prompts& prompts) : QDialog(pa
     FScene->addItem(lineH);
     FScene->addItem(lineV);
 
+    // Enter commits a number box; it never presses a button.
+    for (QPushButton* b : findChildren<QPushButton*>())
+        b->setAutoDefault(false);
+
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);
     layout->addWidget(ScrollBox1, 1);
