@@ -90,6 +90,14 @@ T* itemObject(const QComboBox* combo, int i) {
     return i < 0 ? nullptr : static_cast<T*>(combo->itemData(i).value<void*>());
 }
 
+// A deleted entry's place goes to the entry after it, or the one before
+// when it was the last; the caller refills what follows the combo.
+void removeEntry(QComboBox* combo, int at) {
+    const QSignalBlocker block(combo);
+    combo->removeItem(at);
+    combo->setCurrentIndex(entryAfterDelete(at, combo->count()));
+}
+
 QString nameOrDefault(const QString& typed) {
     const QString name = typed.trimmed();
     return name.isEmpty() ? QStringLiteral("No name") : name;
@@ -515,11 +523,7 @@ void TLeatherPanel::sbLeather_deleteShopClick() {
         if (QFile::exists(file) && !QFile::remove(file))
             FPrompts.showError(QStringLiteral("The file \"%1\" cannot be deleted.").arg(QDir::toNativeSeparators(file)));
     }
-    {
-        const QSignalBlocker block(cmbLeatherShop);
-        cmbLeatherShop->removeItem(at);
-        cmbLeatherShop->setCurrentIndex(entryAfterDelete(at, cmbLeatherShop->count()));
-    }
+    removeEntry(cmbLeatherShop, at);
     cmbLeatherShopChange();
     FHost.refreshCanvas();
 }
@@ -533,11 +537,7 @@ void TLeatherPanel::sbLeather_deleteBrandClick() {
     std::unique_ptr<TVek_CatalogGroup> taken = shop->take(shop->indexOf(brand));
     shop->IsModified = true;
     FCatalog->deleteGroup(*taken);
-    {
-        const QSignalBlocker block(cmbLeatherBrand);
-        cmbLeatherBrand->removeItem(at);
-        cmbLeatherBrand->setCurrentIndex(entryAfterDelete(at, cmbLeatherBrand->count()));
-    }
+    removeEntry(cmbLeatherBrand, at);
     cmbLeatherBrandChange();
     FHost.refreshCanvas();
 }
