@@ -6,6 +6,7 @@
 #include "canvas/shape_painter.h"
 #include "canvas/stitch_simulation.h"
 #include "i18n/multi_lang.h"
+#include "library/catalog_model.h"
 #include "model/shape_list.h"
 #include "tools/editor_core.h"
 #include "tools/hit_testing.h"
@@ -53,10 +54,32 @@ void TCanvasPainterLink::drawStitchSimulation(QPainter& p) const {
     paintThreadSegments(p, st_.view, ::drawStitchSimulation(*st_.document, settings));
 }
 
+namespace {
+
+// The leather catalog as the fill asks it, one shape at a time: the leather
+// of that GUID when it has a picture (decoded at its first use).
+class TCatalogLeathers : public TLeatherSource {
+public:
+    explicit TCatalogLeathers(const TVek_CatalogDict* catalog) : catalog_(catalog) {}
+    const TLeatherItem* find(const QUuid& guid) const override {
+        const TVek_Catalog* leather = catalog_ ? catalog_->findCatalogItem(guid) : nullptr;
+        if (!leather || leather->picture().isNull())
+            return nullptr;
+        item_ = TLeatherItem{leather->picture(), leather->ImageDPI};
+        return &item_;
+    }
+
+private:
+    const TVek_CatalogDict* catalog_;
+    mutable TLeatherItem item_;
+};
+
+}  // namespace
+
 bool TCanvasPainterLink::paintShapeFill(QPainter& p, const TVek_Path& shape, bool selected,
                                         const QPainterPath& outline, float opacity) const {
-    // No leather catalog yet: closed outlines take their entry's colour.
-    ::paintShapeFill(p, shape, selected, outline, opacity, st_, nullptr);
+    const TCatalogLeathers leathers(parts_.services->FCatalogDict.get());
+    ::paintShapeFill(p, shape, selected, outline, opacity, st_, &leathers);
     return true;
 }
 

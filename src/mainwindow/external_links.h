@@ -29,11 +29,17 @@ public:
     void startUpdateChecks();
 
 private:
-    // No leather catalog yet: every announced catalog is left alone.
+    // The check asks the window's leather catalog which shops it holds.
+    // Announced catalogs are not imported yet: that comes with the catalog
+    // file exchange.
     class CatalogAdapter : public CatalogUpdateTarget {
     public:
-        std::optional<InstalledShop> findShopByGUID(const QUuid&) const override { return std::nullopt; }
+        explicit CatalogAdapter(const TServicesState& services) : FServices(services) {}
+        std::optional<InstalledShop> findShopByGUID(const QUuid& guid) const override;
         void importShopCatalog(const QString&) override {}
+
+    private:
+        const TServicesState& FServices;
     };
 
     Prompts& prompts() override { return FPrompts; }

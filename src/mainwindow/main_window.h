@@ -43,6 +43,7 @@ class TNumberBox;
 class TPalletPanel;
 class TBackdropPanel;
 class TMandalaPanel;
+class TLeatherPanel;
 class TTextPanel;
 class TStitchPanel;
 class TCanvasWidget;
@@ -217,6 +218,15 @@ private:
     // Pasting in the mode: the sections and rotation, and the copies laid.
     void fillMandalaPaste(TPasteOptions& options, TPasteHooks& hooks);
     TMandalaPanel* FMandalaPanel = nullptr;  // in the side bar
+
+    // main_window_leather.cpp: the leather catalog's page in the side bar;
+    // the catalog read at start-up and its changed shops written at shut-down.
+    class TLeatherHost;
+    void createLeatherPanel();
+    void loadShopCatalogs();
+    void saveCatalogShops();
+    std::shared_ptr<TLeatherHost> FLeatherHost;  // shared: its type is known only where it is made
+    TLeatherPanel* FLeatherPanel = nullptr;  // in the side bar
 
     // main_window_drag.cpp: the drags of shapes, ends and Bézier handles,
     // and the handle menu's commands.

@@ -100,6 +100,7 @@ void TfrmTesvano::FormCreate() {
     const TAppDataFolders folders = ensureAppDataFolders();
     removeStaleTemporaryFiles(folders.FAppDataPath);
     FServices.FAppDataPath = folders.FAppDataPath;
+    FServices.FCatalogPath = folders.FCatalogPath;
     // 14.
     updateWindowCaption(QString());
     // The project commands and the auto-save write into the data folder.
@@ -175,6 +176,8 @@ void TfrmTesvano::FormCreate() {
         FServices.FOptions.FDefaultFont = TLanguageMenu::chooseDefaultFont(FServices.FLangID, names);
     }
     FOptionsStore->selectFont(FServices.FOptions.FDefaultFont);
+    // 34. The leather catalog.
+    loadShopCatalogs();
     // 35. The empty document.
     createDocument();
     // 36. The parts repository.
@@ -383,6 +386,7 @@ TfrmTesvano::~TfrmTesvano() {
         }
     };
     write([this] { FOptionsStore->save(); });
+    write([this] { saveCatalogShops(); });
     write([this] { FRepository->saveRepositoryIndex(); });
     write([this] { FRepository->saveRepositoryTree(); });
     write([this] { FIrons->save(); });

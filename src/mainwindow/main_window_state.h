@@ -39,6 +39,7 @@ class TNumberBox;
 class TVek_Path;             // a shape (for temporary shapes that never enter the document)
 class TBackdrop;             // a tracing image
 class TMultiLang;            // the translation tables
+class TVek_CatalogDict;      // the leather catalog
 
 // Colours and widths of rulers, selection frames, dots and offset previews:
 // the background colour scheme's own record (FView.FScheme.FStrokeDefs is
@@ -56,6 +57,8 @@ struct TServicesState {
     QList<TNumberBox*> FNBList;                   // the length number boxes, once listed
     bool FDoneOnce = false;                       // the first-idle step has run
     QString FBusyMessage;                         // painted while catalogs download
+    std::shared_ptr<TVek_CatalogDict> FCatalogDict;  // the leather catalog, read at start-up
+    QString FCatalogPath;                         // its folder: FAppDataPath/catalogs
 };
 
 struct TViewState {

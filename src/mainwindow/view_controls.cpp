@@ -7,6 +7,7 @@
 #include "model/vek_path.h"
 #include "tools/shape_commands.h"
 #include "tools/stitch_options.h"
+#include "widgets/leather_panel.h"
 #include "widgets/prompts.h"
 
 #include <QCheckBox>
@@ -37,9 +38,9 @@ void TViewControls::create() {
     connect(chkOpacity, &QCheckBox::toggled, this,
             [&w, &prompts] { guarded(prompts, [&w] { w.canvasController().refresh(); }); });
 
-    QWidget* leatherPage = w.toolPage(TToolKind::LeatherSimulator)->page;
-    chkFillOn = insertCheckBox(leatherPage, "chkFillOn", TfrmTesvano::tr("Show filled shapes"), 0);
-    chkSimulatorOn = insertCheckBox(leatherPage, "chkSimulatorOn", TfrmTesvano::tr("Show leather simulation"), 1);
+    // The leather page in the side bar holds the fill switches.
+    chkFillOn = w.FLeatherPanel->fillSwitch();
+    chkSimulatorOn = w.FLeatherPanel->simulatorSwitch();
     connect(chkFillOn, &QCheckBox::toggled, this, [this, &w, &prompts](bool on) {
         guarded(prompts, [this, &w, on] {
             chkSimulatorOn->setEnabled(on);

@@ -16,6 +16,7 @@ namespace {
 
 constexpr double kMmPerInch = 25.4;
 constexpr qsizetype kBase64LineLength = 76;
+constexpr qsizetype kBase64LineBytes = 57;
 
 bool isPositiveFinite(double v) { return std::isfinite(v) && v > 0.0; }
 
@@ -30,7 +31,12 @@ float singleOf(const QJsonObject& jo, const char* key) {
 
 [[noreturn]] void refuse(const QString& reason) { throw FormatError(reason); }
 
-QString base64InLines(const QByteArray& bytes) {
+
+}  // namespace
+
+namespace backdropzip {
+
+QString base64InLines(const QByteArray& bytes, TBase64Lines lines) {
     const QByteArray flat = bytes.toBase64();
     QString out;
     out.reserve(flat.size() + flat.size() / kBase64LineLength * 2 + 2);
@@ -39,33 +45,37 @@ QString base64InLines(const QByteArray& bytes) {
             out += QLatin1String("\r\n");
         out += QLatin1String(flat.mid(i, kBase64LineLength));
     }
+    // A line of 76 characters that encodes 57 whole bytes (no padding).
+    if (lines == TBase64Lines::AfterEachFullLine && !bytes.isEmpty() && bytes.size() % kBase64LineBytes == 0)
+        out += QLatin1String("\r\n");
     return out;
 }
 
-}  // namespace
-
-namespace backdropzip {
-
-QString encode(const QImage& image) {
+QString encode(const QImage& image, const QString& entryName, TBase64Lines lines) {
     QByteArray png;
     QBuffer buffer(&png);
     buffer.open(QIODevice::WriteOnly);
     if (!image.save(&buffer, "PNG"))
-        throw FileError(QStringLiteral("The tracing image cannot be stored."));
-    return base64InLines(zipEntries({{QString::fromLatin1(kEntryName), png}}));
+        throw FileError(QStringLiteral("The picture cannot be stored."));
+    return base64InLines(zipEntries({{entryName, png}}), lines);
 }
 
-QImage decode(const QString& base64Text) {
+QImage decode(const QString& base64Text, TOtherEntryCount other) {
     QByteArray compact = base64Text.toLatin1();
     compact.removeIf([](char c) { return c == '\r' || c == '\n' || c == ' ' || c == '\t'; });
     const auto decoded = QByteArray::fromBase64Encoding(compact, QByteArray::AbortOnBase64DecodingErrors);
     if (!decoded)
         refuse(QStringLiteral("The stored picture is not Base64 text."));
     TZipLimits limits;
-    limits.maxEntries = 1;
+    // Entries beyond the one are looked at only to be counted; all of them
+    // together stay within the picture's limit.
+    if (other == TOtherEntryCount::Refused)
+        limits.maxEntries = 1;
     limits.maxEntryBytes = kMaxPictureBytes;
     limits.maxTotalBytes = kMaxPictureBytes;
     TZipEntries entries = readZipEntries(*decoded, limits);
+    if (entries.size() != 1 && other == TOtherEntryCount::NoPicture)
+        return {};
     if (entries.empty())
         refuse(QStringLiteral("The archive holds no picture."));
 
@@ -80,7 +90,7 @@ QImage readWithinLimits(QImageReader& reader) {
     // The header's size is known before any pixel is: refuse early, and say so.
     const QSize size = reader.size();
     if (size.isValid() && (size.isEmpty() || qint64(size.width()) * size.height() * 4 > (qint64(kMaxPixelMiB) << 20)))
-        refuse(QStringLiteral("The picture is %1 × %2 pixels; a tracing image holds at most %3 million.")
+        refuse(QStringLiteral("The picture is %1 × %2 pixels; a stored picture holds at most %3 million.")
                    .arg(size.width())
                    .arg(size.height())
                    .arg((qint64(kMaxPixelMiB) << 20) / 4 / 1000000));

@@ -118,16 +118,31 @@ inline constexpr const char* kEntryName = "trace_image.bmp";
 inline constexpr qint64 kMaxPictureBytes = qint64(256) << 20;
 inline constexpr int kMaxPixelMiB = 600;
 
-// PNG data of the image, in a zip archive with one deflated entry, in
-// Base64 broken into lines of 76 characters joined by CR LF.
-QString encode(const QImage& image);
-// The picture of an archive with exactly one entry of at most
-// kMaxPictureBytes, decoded within kMaxPixelMiB. Throws FormatError saying
-// why otherwise: the text is not Base64, the archive cannot be read or
-// holds another number of entries, the entry is too large (judged from its
-// header before anything is inflated, and again while inflating, whatever
-// the header claimed), or it is no picture with pixels.
-QImage decode(const QString& base64Text);
+// Where CR LF goes between the Base64 lines of 76 characters: only between
+// two lines (tracing images), or after every full line, so that it also ends
+// a text whose archive fills its last line (leather pictures).
+enum class TBase64Lines { Between, AfterEachFullLine };
+
+// Base64 of bytes in lines of 76 characters (57 bytes each).
+QString base64InLines(const QByteArray& bytes, TBase64Lines lines);
+
+// PNG data of the image, in a zip archive with one deflated entry of that
+// name, in Base64 broken into lines of 76 characters.
+QString encode(const QImage& image, const QString& entryName = QString::fromLatin1(kEntryName),
+               TBase64Lines lines = TBase64Lines::Between);
+
+// What an archive holding no entry or several means: an error (tracing
+// images), or simply no picture (leathers).
+enum class TOtherEntryCount { Refused, NoPicture };
+
+// The picture of an archive with exactly one entry (whatever its name) of at
+// most kMaxPictureBytes, decoded within kMaxPixelMiB. Throws FormatError
+// saying why otherwise: the text is not Base64, the archive cannot be read
+// or holds another number of entries (a null image instead with NoPicture),
+// the entries are too large (judged from their headers before anything is
+// inflated, and again while inflating, whatever the headers claimed), or
+// the entry is no picture with pixels.
+QImage decode(const QString& base64Text, TOtherEntryCount other = TOtherEntryCount::Refused);
 
 // The archive helpers the saved form is made with, under their old names.
 using ziparchive::readZipEntries;

@@ -32,7 +32,7 @@ TToolTable TToolTable::standard() {
         {TToolKind::Trimming, "sbTrimming", "Trim", "tabTop_Trimming", [] { return std::make_unique<TTrimmingTool>(); }, true, false, '!'},
         {TToolKind::DimensionLine, "sbDimensionLine", "Dimension", "tabTop_Dimension", [] { return std::make_unique<TDimensionTool>(); }, true, false, '#', false, true},
         {TToolKind::Mandala, "sbMandala", "Mandala", "tabTop_Mandara", {}, true, false, 'Q', false, false, "tabTop_Mandara"},
-        {TToolKind::LeatherSimulator, "sbLeatherSimulator", "Leather", "tabTop_Leather", {}, false, true, 'U', true},
+        {TToolKind::LeatherSimulator, "sbLeatherSimulator", "Leather", "tabTop_Leather", {}, false, true, 'U', true, false, "tabTop_Leather"},
     };
     return table;
 }

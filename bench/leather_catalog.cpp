@@ -1,0 +1,140 @@
+// The leather catalog: reading a catalogs folder of 50 leathers with
+// 1500 × 1000 photographs at start-up, a lookup by GUID among 10,000
+// leathers, painting 1,000 leather-filled outlines beside a plain fill, and
+// turning a 20-megapixel photograph in the leather editor.
+#include "bench_main.h"
+
+#include "canvas/fill_painter.h"
+#include "library/catalog_editor.h"
+#include "library/catalog_files.h"
+#include "library/catalog_model.h"
+#include "model/draw_pallet.h"
+#include "model/vek_path.h"
+
+#include <QDir>
+#include <QPainter>
+#include <QTemporaryDir>
+
+#include <cmath>
+#include <memory>
+
+namespace {
+
+QImage grain(int w, int h) {
+    QImage image(w, h, QImage::Format_RGB32);
+    for (int y = 0; y < h; ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < w; ++x) {
+            const int n = int(12 * (std::sin(x * 0.21) + std::sin(y * 0.17))) + ((x * 7 + y * 13) % 9);
+            line[x] = qRgb(150 + n, 95 + n, 45 + n / 2);
+        }
+    }
+    return image;
+}
+
+struct Folder {
+    QTemporaryDir dir;
+    Folder() {
+        TVek_CatalogDict catalog;
+        auto shop = std::make_unique<TVek_CatalogShop>();
+        shop->IsModified = true;
+        auto brand = std::make_unique<TVek_CatalogGroup>();
+        const QImage picture = grain(1500, 1000);
+        for (int i = 0; i < 50; ++i) {
+            auto leather = std::make_unique<TVek_Catalog>();
+            leather->Name = QStringLiteral("Leather %1").arg(i);
+            leather->setPicture(picture);
+            brand->append(std::move(leather));
+        }
+        shop->append(std::move(brand));
+        catalog.addShop(std::move(shop));
+        catalog.saveShops(dir.path(), QStringLiteral("3.1.3"));
+    }
+};
+
+void BM_StartUpReadsFiftyLeathers(benchmark::State& state) {
+    static Folder folder;
+    for (auto _ : state) {
+        TVek_CatalogDict catalog;
+        QStringList problems;
+        benchmark::DoNotOptimize(catalogfiles::loadShopCatalogs(catalog, folder.dir.path(), folder.dir.path(), problems));
+    }
+}
+BENCHMARK(BM_StartUpReadsFiftyLeathers)->Unit(benchmark::kMillisecond);
+
+void BM_FindLeatherAmongTenThousand(benchmark::State& state) {
+    static TVek_CatalogDict catalog;
+    static std::vector<QUuid> guids;
+    if (guids.empty()) {
+        auto shop = std::make_unique<TVek_CatalogShop>();
+        auto brand = std::make_unique<TVek_CatalogGroup>();
+        for (int i = 0; i < state.range(0); ++i) {
+            auto leather = std::make_unique<TVek_Catalog>();
+            guids.push_back(leather->GUID);
+            brand->append(std::move(leather));
+        }
+        shop->append(std::move(brand));
+        catalog.addShop(std::move(shop));
+    }
+    std::size_t i = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(catalog.findCatalogItem(guids[i]));
+        i = (i + 7919) % guids.size();
+    }
+}
+BENCHMARK(BM_FindLeatherAmongTenThousand)->Arg(10000);
+
+class OneLeather : public TLeatherSource {
+public:
+    TLeatherItem item{grain(1500, 1000), 300.0f};
+    const TLeatherItem* find(const QUuid&) const override { return &item; }
+};
+
+// 1,000 closed outlines of 8 × 6 mm over a 1280 × 800 canvas at 10 px/mm.
+void paintOutlines(benchmark::State& state, bool leather) {
+    static const OneLeather leathers;
+    TCanvasState st;
+    st.fillOn = true;
+    st.simulatorOn = true;
+    static TPalletList palette;
+    st.palette = &palette;
+    std::vector<TVek_Path> shapes;
+    std::vector<QPainterPath> outlines;
+    for (int i = 0; i < 1000; ++i) {
+        const float x = float(i % 40) * 3.0f, y = float(i / 40) * 3.0f;
+        TVek_Path s(0, 0xFF00FF00, 1.0f, TStrokeDash::Solid, 1);
+        s.setShapeType(shape_kind::Other);
+        TPathData d;
+        d.moveTo({x, y});
+        d.lineTo({x + 8, y});
+        d.lineTo({x + 8, y + 6});
+        d.lineTo({x, y + 6});
+        d.closePath();
+        s.mutableData() = d;
+        if (leather)
+            s.setCatalogGUID(QUuid::createUuid());
+        outlines.push_back(st.view.toScreenPath(s.Data()));
+        shapes.push_back(std::move(s));
+    }
+    QImage canvas(1280, 800, QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        QPainter p(&canvas);
+        for (std::size_t i = 0; i < shapes.size(); ++i)
+            paintShapeFill(p, shapes[i], false, outlines[i], 1.0f, st, &leathers);
+    }
+}
+void BM_PaintPlainOutlines(benchmark::State& state) { paintOutlines(state, false); }
+void BM_PaintLeatherOutlines(benchmark::State& state) { paintOutlines(state, true); }
+BENCHMARK(BM_PaintPlainOutlines)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PaintLeatherOutlines)->Unit(benchmark::kMillisecond);
+
+void BM_TurnTwentyMegapixels(benchmark::State& state) {
+    static const QImage photograph = grain(5472, 3648);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(rotatedPicture(photograph, 30.0));
+}
+BENCHMARK(BM_TurnTwentyMegapixels)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) { return runBenchmarks(argc, argv); }

@@ -1,0 +1,99 @@
+#include "library/catalog_editor.h"
+
+#include "core/number_format.h"
+#include "core/rounding.h"
+#include "library/catalog_model.h"
+
+#include <QPainter>
+#include <QPen>
+#include <QTransform>
+
+#include <algorithm>
+#include <cmath>
+
+QImage placeholderLeatherPicture() {
+    QImage image(50, 50, QImage::Format_ARGB32_Premultiplied);
+    image.fill(QColor::fromRgba(0xFF808080));
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    QPen pen(Qt::black);
+    pen.setWidthF(1.5);
+    p.setPen(pen);
+    p.drawLine(QPointF(0, 0), QPointF(50, 50));
+    p.drawLine(QPointF(50, 0), QPointF(0, 50));
+    return image;
+}
+
+bool isPlaceholderLeather(const TVek_Catalog& leather) { return leather.GUID.isNull(); }
+
+QString leatherPriceText(const TVek_Catalog& leather) {
+    if (leather.UnitPrice > 0.0f)
+        return numfmt::general(double(leather.UnitPrice)) + QLatin1Char(' ') + leather.UnitStr;
+    return leather.URL;
+}
+
+QString leatherDescription(const TVek_Catalog& leather, const TVek_CatalogGroup& brand, const TVek_CatalogShop& shop) {
+    if (!leather.Memo.isEmpty())
+        return leather.Memo;
+    return brand.Memo.isEmpty() ? shop.Memo : brand.Memo;
+}
+
+TLeatherMenuState leatherMenuState(int i, int count) {
+    return {i > 1, i > 0 && i < count - 1, i > 0, i > 0};
+}
+
+int entryAfterDelete(int i, int count) {
+    if (count <= 0)
+        return -1;
+    return std::min(i, count - 1);
+}
+
+double rulerArmLength(double lengthMm, double dpi) { return lengthMm / 25.4 * dpi; }
+
+TRulerCross rulerCrossAround(QPointF centre, double arm) {
+    return {QPointF(centre.x() - arm / 2.0, centre.y()), QPointF(centre.x(), centre.y() - arm / 2.0), arm};
+}
+
+bool insideRulerCross(const TRulerCross& cross, QPointF p) {
+    return p.x() >= cross.hLeft.x() && p.x() <= cross.hLeft.x() + cross.arm && p.y() >= cross.vTop.y() &&
+           p.y() <= cross.vTop.y() + cross.arm;
+}
+
+QRectF squareSelection(const QRectF& selection) {
+    QRectF r = selection;
+    if (r.height() > r.width())
+        r.setHeight(r.width());
+    else
+        r.setWidth(r.height());
+    return r;
+}
+
+QRectF maxSelection(const QRectF& selection, QSize picture) {
+    QRectF r = selection;
+    if (r.height() > r.width())
+        r.setHeight(r.width());
+    else
+        r.setSize(QSizeF(picture));
+    return r;
+}
+
+QSizeF resetSelectionSize(QSize picture) {
+    return {double(std::min(picture.width(), 400)), double(std::min(picture.height(), 400))};
+}
+
+QRect cutRectangle(const QRectF& selection, QSize picture) {
+    const QRectF r = selection.normalized();
+    const auto edge = [](double v, int limit) { return std::clamp(int(rounding::halfEven(v, 0)), 0, limit); };
+    const int left = edge(r.left(), picture.width());
+    const int top = edge(r.top(), picture.height());
+    const int right = edge(r.right(), picture.width());
+    const int bottom = edge(r.bottom(), picture.height());
+    return QRect(left, top, right - left, bottom - top);
+}
+
+QImage rotatedPicture(const QImage& picture, double degrees) {
+    if (picture.isNull() || std::fmod(degrees, 360.0) == 0.0)
+        return picture;
+    const QImage source = picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    return source.transformed(QTransform().rotate(degrees), Qt::FastTransformation);
+}

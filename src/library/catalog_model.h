@@ -1,0 +1,192 @@
+#pragma once
+
+#include "core/json_writer.h"
+
+#include <QHash>
+#include <QImage>
+#include <QJsonObject>
+#include <QString>
+#include <QStringList>
+#include <QUuid>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+// The leather catalog: shops, each an ordered list of brands, each an ordered
+// list of leathers with a photograph of the grain. Shapes name a leather by
+// its GUID, so the catalog keeps an index of every leather by GUID beside
+// the tree. The orders are those of the side panel and of the files.
+
+// "{8-4-4-4-12}" in upper-case hexadecimal digits, and back (braces
+// required); nullopt for any other text.
+QString catalogGuidText(const QUuid& id);
+std::optional<QUuid> catalogGuidOf(const QString& text);
+
+// One leather.
+class TVek_Catalog {
+public:
+    static constexpr float kDefaultDpi = 300.0f;
+
+    // A leather with a fresh GUID, no picture and 300 DPI.
+    TVek_Catalog();
+
+    QString Category;
+    float UnitPrice = 0.0f;
+    QString Name;
+    QString URL;
+    QString Memo;
+    QUuid GUID;
+    QString UnitStr;
+    // Pixels per inch of the picture: W pixels cover W ÷ dpi × 25.4 mm.
+    float ImageDPI = kDefaultDpi;
+
+    // The picture, decoded from its stored form the first time it is asked
+    // for. Null when the leather has none, or when its stored form does not
+    // read (PictureRefusal() then says why, and the stored text is written
+    // back as it was read).
+    const QImage& picture() const;
+    // A small copy of the picture for lists, made once.
+    const QImage& thumbnail(int height) const;
+    // Takes new pixels; they are stored again at the next write.
+    void setPicture(const QImage& picture);
+    // Why the stored picture did not load; empty when it did or there is none.
+    const QString& PictureRefusal() const;
+
+    // The stored form of a picture: PNG data in a zip archive with the one
+    // entry "image.bmp", in Base64 lines of 76 characters, each full line
+    // ending in CR LF.
+    static QString convertBitmapToBase64Zip(const QImage& picture);
+    // The picture of a stored form. An archive with no entry or with more
+    // than one gives a null picture and no error; any other fault (no
+    // Base64, no archive, no picture, beyond the shared picture limits)
+    // throws FormatError saying why.
+    static QImage decodeZippedBitmap(const QString& base64zip);
+
+    // {"Name", "GUID", "Category", "UnitPrice", "UnitStr", "URL", "Memo",
+    // "zipbmp" (with a picture), "dpi"}.
+    JsonObject ToJson() const;
+    // Throws FormatError naming the key when a required key is missing or
+    // malformed. The picture is kept in its stored form until first used.
+    void loadJson(const QJsonObject& jo);
+
+private:
+    std::optional<QString> FStoredPicture;  // as read, while the pixels are unchanged
+    mutable QImage FBitmap;
+    mutable bool FDecoded = true;
+    mutable QString FPictureRefusal;
+    mutable QImage FThumbnail;
+};
+
+// One brand: its leathers in display order, owned.
+class TVek_CatalogGroup {
+public:
+    TVek_CatalogGroup();
+
+    QString Name;
+    QUuid GUID;
+    QString URL;
+    QString Memo;
+
+    int count() const { return int(FItems.size()); }
+    TVek_Catalog& at(int i) const { return *FItems.at(std::size_t(i)); }
+    TVek_Catalog& append(std::unique_ptr<TVek_Catalog> item);
+    // The position of that very leather, or -1.
+    int indexOf(const TVek_Catalog* item) const;
+    std::unique_ptr<TVek_Catalog> take(int i);
+    void exchange(int i, int j);
+
+    // {"Name", "GUID", "URL", "Memo", "Items"}.
+    JsonObject ToJson() const;
+    // A leather appended only once it was read whole; "Items" missing or not
+    // an array reads as none, an element that is no object is malformed.
+    void loadJson(const QJsonObject& jo);
+
+private:
+    std::vector<std::unique_ptr<TVek_Catalog>> FItems;
+};
+
+// One shop: its brands in display order, owned.
+class TVek_CatalogShop {
+public:
+    TVek_CatalogShop();
+
+    QString Name;
+    QUuid GUID;
+    QString URL;
+    QString Memo;
+    int Version = 0;          // of a published catalog; 0 for the user's own
+    bool IsModified = false;  // changed since read: written at shut-down
+
+    int count() const { return int(FItems.size()); }
+    TVek_CatalogGroup& at(int i) const { return *FItems.at(std::size_t(i)); }
+    TVek_CatalogGroup& append(std::unique_ptr<TVek_CatalogGroup> group);
+    int indexOf(const TVek_CatalogGroup* group) const;
+    std::unique_ptr<TVek_CatalogGroup> take(int i);
+
+    // "catalog_shop_{GUID}.json".
+    QString getFileName() const;
+
+    // {"Name", "GUID", "URL", "Memo", "Version", "Items"}.
+    JsonObject ToJson() const;
+    void loadJson(const QJsonObject& jo);
+
+private:
+    std::vector<std::unique_ptr<TVek_CatalogGroup>> FItems;
+};
+
+// The whole catalog: the shops in display order (owned) and the index of
+// every registered leather by GUID (owning nothing). When two leathers carry
+// the same GUID the one registered first keeps it.
+class TVek_CatalogDict {
+public:
+    TVek_CatalogDict() = default;
+    TVek_CatalogDict(const TVek_CatalogDict&) = delete;
+    TVek_CatalogDict& operator=(const TVek_CatalogDict&) = delete;
+
+    int count() const { return int(FShops.size()); }
+    TVek_CatalogShop& shop(int i) const { return *FShops.at(std::size_t(i)); }
+    int indexOf(const TVek_CatalogShop* shop) const;
+
+    // Appends the shop and registers its leathers whose GUIDs are not yet
+    // keys.
+    TVek_CatalogShop& addShop(std::unique_ptr<TVek_CatalogShop> shop);
+    // A listed shop again: registers the leathers added to it since.
+    void addShop(TVek_CatalogShop& listed);
+
+    TVek_Catalog* findCatalogItem(const QUuid& guid) const;
+    // The first shop in list order with that GUID.
+    TVek_CatalogShop* findShopByGUID(const QUuid& guid) const;
+    // The first shop holding that very leather.
+    TVek_CatalogShop* findShopByCatalogItem(const TVek_Catalog* item) const;
+
+    // The leather, already taken out of its brand, leaves the index and is
+    // freed.
+    void deleteCatalog(std::unique_ptr<TVek_Catalog> item);
+    // The brand's leathers leave the index; the brand itself stays with the
+    // caller, in its shop or not.
+    void deleteGroup(const TVek_CatalogGroup& group);
+    // The shop leaves the list and its leathers the index; the caller gets
+    // it back whole.
+    std::unique_ptr<TVek_CatalogShop> deleteShop(TVek_CatalogShop& shop);
+
+    // ---- The catalog files (catalog_files.cpp) ----
+    // Every shop of one file; true when one was added. Faults of the file
+    // go to problems (a missing file is none); shops read before a fault
+    // stay.
+    bool loadShop(const QString& filename, QStringList* problems = nullptr);
+    // The shops of the index, then of the shop files it does not name.
+    bool loadShops(const QString& filedir, QStringList* problems = nullptr);
+    // Writes each modified shop's file and the index of all shops. Throws
+    // FileError when a file cannot be written.
+    void saveShops(const QString& filedir, const QString& appVersion) const;
+
+private:
+    // Removes the index entries that name these very leathers, then gives
+    // each freed GUID to the first other listed leather carrying it (never
+    // one of the group skipped).
+    void unregister(const std::vector<const TVek_Catalog*>& leathers, const TVek_CatalogGroup* skipped);
+
+    std::vector<std::unique_ptr<TVek_CatalogShop>> FShops;
+    QHash<QUuid, TVek_Catalog*> FIndex;
+};

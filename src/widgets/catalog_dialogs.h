@@ -1,0 +1,147 @@
+#pragma once
+
+#include "library/catalog_editor.h"
+
+#include <QDialog>
+#include <QGraphicsView>
+#include <QImage>
+#include <QPointer>
+
+#include <functional>
+
+class Prompts;
+class QComboBox;
+class QGraphicsPixmapItem;
+class QGraphicsRectItem;
+class QGraphicsScene;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class TNumberBox;
+class TCatalogSelection;
+
+// The shop and brand dialogs: a name, an address and a memo, OK or Cancel.
+// The leather page fills them and reads them back; they keep their boxes
+// between uses.
+class TCatalogNameDialog : public QDialog {
+    Q_OBJECT
+
+public:
+    QLineEdit* edName = nullptr;
+    QLineEdit* edURL = nullptr;
+    QPlainTextEdit* memoMemo = nullptr;
+    QPushButton* Button1 = nullptr;  // OK: result 1
+    QPushButton* Button2 = nullptr;  // Cancel: result 2
+
+protected:
+    TCatalogNameDialog(QWidget* parent, const char* objectName, const QString& caption, const char* headingName,
+                       const QString& heading);
+};
+
+class TfrmCatalogShop : public TCatalogNameDialog {
+    Q_OBJECT
+public:
+    explicit TfrmCatalogShop(QWidget* parent);
+};
+
+class TfrmCatalogGroup : public TCatalogNameDialog {
+    Q_OBJECT
+public:
+    explicit TfrmCatalogGroup(QWidget* parent);
+};
+
+// The view of the leather editor: pans at 0.8 of the pointer's travel, and
+// drags the ruler cross when a press lands inside it.
+class TCatalogPictureView : public QGraphicsView {
+public:
+    using QGraphicsView::QGraphicsView;
+    std::function<bool(QPointF)> pressOnRuler;  // picture point: true takes the drag
+    std::function<void(QPointF)> rulerMoved;
+    std::function<void()> released;
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    bool FPanActive = false;
+    bool FRulerDrag = false;
+    QPointF FPanLastContentPt;
+    QPointF FPanVp;
+};
+
+// The leather editor: the leather's texts and price, and a photograph whose
+// resolution the user calibrates with a ruler cross of known length, turns,
+// and cuts to the selected area. Closes only through OK (with its checks) or
+// Cancel; FPressedButton tells which (1 OK, 2 Cancel).
+class TfrmCatalogItem : public QDialog {
+    Q_OBJECT
+public:
+    TfrmCatalogItem(QWidget* parent, Prompts& prompts);
+    ~TfrmCatalogItem() override;
+
+    void resetModalResult() { FPressedButton = 0; }
+    int pressedButton() const { return FPressedButton; }
+    // A copy of the picture (none: grey, and OK refuses) at that resolution.
+    void setImage(const QImage* picture, double dpi);
+    // The selection in picture pixels.
+    void setSelection(const QRectF& area);
+    QRectF selection() const;
+    // The selected area of the picture as shown (turned when turned).
+    QImage cutOut() const;
+    // The picture's size as shown: the turned picture's bounds.
+    QSize shownSize() const;
+
+    QLineEdit* edName = nullptr;
+    QLineEdit* edURL = nullptr;
+    QComboBox* cmbCatalogItemCategory = nullptr;
+    TNumberBox* nbCatalogItemUnitPrice = nullptr;
+    QLineEdit* edCatalogItemUnit = nullptr;
+    QPushButton* btnCatalogItemImportImage = nullptr;
+    TNumberBox* nbCatalogItemScale = nullptr;
+    TNumberBox* nbCatalogItemDPI = nullptr;
+    TNumberBox* nbCatalogItemImageRotation = nullptr;
+    QPlainTextEdit* memoMemo = nullptr;
+    TNumberBox* nbCatalogItemRulerLen = nullptr;
+    QPushButton* btnCatalogItemMax = nullptr;
+    QPushButton* btnCatalogItemSquare = nullptr;
+    QPushButton* btnBringToView = nullptr;
+    QPushButton* btnCatalogItemReset = nullptr;
+    QPushButton* Button1 = nullptr;
+    QPushButton* Button2 = nullptr;
+
+    // The ruler cross as it stands, in picture pixels.
+    TRulerCross rulerCross() const { return FCross; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void reject() override;
+
+private:
+    void btnCatalogItemImportImageClick();
+    void nbCatalogItemDPIChange();
+    void nbCatalogItemScaleChange();
+    void nbCatalogItemImageRotationChange();
+    void btnBringToViewClick();
+    void Button1Click();
+    void placeCross(QPointF centre);
+    void showPicture(const QImage& picture);
+    void paintLines(bool hover);
+
+    Prompts& FPrompts;
+    int FPressedButton = 0;
+    bool FImageUpdating = false;
+    QImage FOrgBitmap;  // null: no picture given
+    QImage FShown;      // the picture as shown, before its turn
+    double FTurn = 0.0; // degrees the view turns it by
+    TRulerCross FCross;
+    QPointF FRulerMouseDownPos;
+    QPointF FRulerOrigin;
+    QGraphicsScene* FScene = nullptr;
+    TCatalogPictureView* ScrollBox1 = nullptr;
+    QGraphicsPixmapItem* imgCatalogItem = nullptr;
+    TCatalogSelection* Selection1 = nullptr;
+    QGraphicsRectItem* lineH = nullptr;
+    QGraphicsRectItem* lineV = nullptr;
+};

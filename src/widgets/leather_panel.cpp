@@ -1,0 +1,585 @@
+#include "widgets/leather_panel.h"
+
+#include "library/catalog_editor.h"
+#include "library/catalog_files.h"
+#include "library/catalog_model.h"
+#include "tools/prompts.h"
+#include "widgets/catalog_dialogs.h"
+#include "widgets/number_box.h"
+#include "widgets/prompts.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QSplitter>
+#include <QStyledItemDelegate>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kLeatherRole = Qt::UserRole;
+constexpr int kPictureRole = Qt::UserRole + 1;
+constexpr int kNameHeight = 18;
+
+// A list entry: the name along the very top, the picture filling the rest
+// (margins 2, 2 and 5 below); 96 high with a 60-high picture, the "-" entry
+// 70 with 50.
+class TLeatherEntryDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    static bool isPlaceholder(const QModelIndex& index) { return index.data(Qt::DisplayRole).toString() == QLatin1String("-"); }
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        (void)option;
+        return QSize(60, isPlaceholder(index) ? 70 : 96);
+    }
+    void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        QStyleOptionViewItem base = option;
+        base.text.clear();
+        QStyledItemDelegate::paint(p, base, QModelIndex());  // background and selection
+        const QRect r = option.rect;
+        p->save();
+        p->setPen(option.palette.color(option.state & QStyle::State_Selected ? QPalette::HighlightedText
+                                                                              : QPalette::Text));
+        p->drawText(QRect(r.left() + 2, r.top(), r.width() - 4, kNameHeight), Qt::AlignLeft | Qt::AlignVCenter,
+                    index.data(Qt::DisplayRole).toString());
+        const QImage picture = index.data(kPictureRole).value<QImage>();
+        const int height = isPlaceholder(index) ? 50 : 60;
+        const QRect area(r.left() + 2, r.top() + kNameHeight, r.width() - 4, std::min(height, r.height() - kNameHeight - 5));
+        if (!picture.isNull() && area.width() > 0 && area.height() > 0) {
+            const QSize fit = picture.size().scaled(area.size(), Qt::KeepAspectRatio);
+            p->drawImage(QRect(area.topLeft(), fit), picture);
+        }
+        p->restore();
+    }
+};
+
+QToolButton* headButton(QWidget* parent, const char* name, const char* text, const char* hint) {
+    auto* b = new QToolButton(parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setText(QString::fromLatin1(text));
+    b->setToolTip(QString::fromLatin1(hint));
+    b->setAutoRaise(true);
+    b->setFocusPolicy(Qt::NoFocus);  // speed buttons: a click, never the keyboard
+    return b;
+}
+
+QLabel* linkLabel(QWidget* parent, const char* name) {
+    auto* label = new QLabel(parent);
+    label->setObjectName(QString::fromLatin1(name));
+    label->setCursor(Qt::PointingHandCursor);
+    label->setTextInteractionFlags(Qt::NoTextInteraction);
+    label->setWordWrap(false);
+    return label;
+}
+
+template <typename T>
+T* itemObject(const QComboBox* combo, int i) {
+    return i < 0 ? nullptr : static_cast<T*>(combo->itemData(i).value<void*>());
+}
+
+// A deleted entry's place goes to the entry after it, or the one before
+// when it was the last; the caller refills what follows the combo.
+void removeEntry(QComboBox* combo, int at) {
+    const QSignalBlocker block(combo);
+    combo->removeItem(at);
+    combo->setCurrentIndex(entryAfterDelete(at, combo->count()));
+}
+
+QString nameOrDefault(const QString& typed) {
+    const QString name = typed.trimmed();
+    return name.isEmpty() ? QStringLiteral("No name") : name;
+}
+
+}  // namespace
+
+TLeatherPanel::TLeatherPanel(QWidget* parent, Prompts& prompts, TLeatherPanelHost& host)
+    : QWidget(parent), FPrompts(prompts), FHost(host) {
+    setObjectName(QStringLiteral("tabTop_Leather"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(2, 2, 2, 2);
+    layout->setSpacing(2);
+
+    chkFillOn = new QCheckBox(QStringLiteral("Show filled shapes"), this);
+    chkFillOn->setObjectName(QStringLiteral("chkFillOn"));
+    chkFillOn->setChecked(true);
+    chkSimulatorOn = new QCheckBox(QStringLiteral("Show leather simulation"), this);
+    chkSimulatorOn->setObjectName(QStringLiteral("chkSimulatorOn"));
+    chkSimulatorOn->setChecked(true);
+    layout->addWidget(chkFillOn);
+    layout->addWidget(chkSimulatorOn);
+
+    // A heading with its edit, add and delete buttons, then its combo.
+    const auto headRow = [&](const char* label, const char* text, const char* edit, const char* add, const char* del,
+                             void (TLeatherPanel::*onEdit)(), void (TLeatherPanel::*onAdd)(),
+                             void (TLeatherPanel::*onDelete)()) {
+        auto* row = new QHBoxLayout;
+        auto* heading = new QLabel(QString::fromLatin1(text), this);
+        heading->setObjectName(QString::fromLatin1(label));
+        row->addWidget(heading, 1);
+        for (const auto& [name, glyph, hint, handler] :
+             {std::tuple{edit, "...", "Edit", onEdit}, std::tuple{add, "+", "Add", onAdd},
+              std::tuple{del, "-", "Delete", onDelete}}) {
+            QToolButton* b = headButton(this, name, glyph, hint);
+            connect(b, &QToolButton::clicked, this,
+                    [this, handler = handler] { guarded(FPrompts, [&] { (this->*handler)(); }); });
+            row->addWidget(b);
+        }
+        layout->addLayout(row);
+    };
+    using P = TLeatherPanel;
+    headRow("lblLeatherShop", "Shop:", "sbLeather_editShop", "sbLeather_addShop", "sbLeather_deleteShop",
+            &P::sbLeather_editShopClick, &P::sbLeather_addShopClick, &P::sbLeather_deleteShopClick);
+    cmbLeatherShop = new QComboBox(this);
+    cmbLeatherShop->setObjectName(QStringLiteral("cmbLeatherShop"));
+    cmbLeatherShop->setFocusPolicy(Qt::NoFocus);
+    layout->addWidget(cmbLeatherShop);
+    headRow("lblLeatherBrand", "Brand:", "sbLeather_editBrand", "sbLeather_addBrand", "sbLeather_deleteBrand",
+            &P::sbLeather_editBrandClick, &P::sbLeather_addBrandClick, &P::sbLeather_deleteBrandClick);
+    cmbLeatherBrand = new QComboBox(this);
+    cmbLeatherBrand->setObjectName(QStringLiteral("cmbLeatherBrand"));
+    cmbLeatherBrand->setFocusPolicy(Qt::NoFocus);
+    layout->addWidget(cmbLeatherBrand);
+    headRow("lblLeatherItem", "Leather:", "sbLeather_editLeather", "sbLeather_addLeather", "sbLeather_deleteLeather",
+            &P::sbLeather_editLeatherClick, &P::sbLeather_addLeatherClick, &P::sbLeather_deleteLeatherClick);
+
+    auto* splitter = new QSplitter(Qt::Vertical, this);
+    splitter->setChildrenCollapsible(false);
+    lbLeatherItems = new QListWidget(splitter);
+    lbLeatherItems->setObjectName(QStringLiteral("lbLeatherItems"));
+    lbLeatherItems->setFocusPolicy(Qt::NoFocus);
+    lbLeatherItems->setMinimumHeight(20);
+    lbLeatherItems->setItemDelegate(new TLeatherEntryDelegate(lbLeatherItems));
+    lbLeatherItems->setUniformItemSizes(false);
+    lbLeatherItems->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    lbLeatherItems->setContextMenuPolicy(Qt::CustomContextMenu);
+
+    auto* pnlProperties = new QWidget(splitter);
+    pnlProperties->setObjectName(QStringLiteral("pnlProperties"));
+    pnlProperties->setMinimumHeight(120);
+    auto* props = new QGridLayout(pnlProperties);
+    props->setContentsMargins(0, 0, 0, 0);
+    props->setVerticalSpacing(1);
+    const auto propRow = [&](int row, const char* headingName, const char* text, QLabel* value) {
+        auto* heading = new QLabel(QString::fromLatin1(text), pnlProperties);
+        heading->setObjectName(QString::fromLatin1(headingName));
+        props->addWidget(heading, row, 0);
+        props->addWidget(value, row, 1);
+    };
+    lblShopURL = linkLabel(pnlProperties, "lblShopURL");
+    lblBrandURL = linkLabel(pnlProperties, "lblBrandURL");
+    lblLeatherPrice = linkLabel(pnlProperties, "lblLeatherPrice");
+    propRow(0, "lblShopURLHeading", "Shop URL:", lblShopURL);
+    propRow(1, "lblBrandURLHeading", "Brand URL:", lblBrandURL);
+    propRow(2, "lblCatalogItemUnitPrice", "Price:", lblLeatherPrice);
+    props->setColumnStretch(1, 1);
+    memoLeatherDescription = new QPlainTextEdit(pnlProperties);
+    memoLeatherDescription->setObjectName(QStringLiteral("memoLeatherDescription"));
+    memoLeatherDescription->setReadOnly(true);
+    memoLeatherDescription->setFocusPolicy(Qt::NoFocus);  // shown, not edited
+    props->addWidget(memoLeatherDescription, 3, 0, 1, 2);
+    splitter->addWidget(lbLeatherItems);
+    splitter->addWidget(pnlProperties);
+    splitter->setStretchFactor(0, 1);
+    splitter->setSizes({400, 120});
+    layout->addWidget(splitter, 1);
+
+    // A click on a link label opens its address; an empty one does nothing.
+    for (QLabel* label : {lblShopURL, lblBrandURL, lblLeatherPrice}) {
+        label->installEventFilter(this);
+        label->setAttribute(Qt::WA_Hover);
+    }
+
+    pmLeatherItems = new QMenu(this);
+    pmLeatherItems->setObjectName(QStringLiteral("pmLeatherItems"));
+    const auto menuItem = [&](const char* name, const char* text, void (TLeatherPanel::*handler)()) {
+        QAction* a = pmLeatherItems->addAction(QString::fromLatin1(text));
+        a->setObjectName(QString::fromLatin1(name));
+        connect(a, &QAction::triggered, this, [this, handler] { guarded(FPrompts, [&] { (this->*handler)(); }); });
+        return a;
+    };
+    miLeather_MoveUp = menuItem("miLeather_MoveUp", "Move up", &P::miLeather_MoveUpClick);
+    miLeather_MoveDown = menuItem("miLeather_MoveDown", "Move down", &P::miLeather_MoveDownClick);
+    miLeather_Edit = menuItem("miLeather_Edit", "Edit leather information", &P::sbLeather_editLeatherClick);
+    miLeather_Delete = menuItem("miLeather_Delete", "Delete leather", &P::sbLeather_deleteLeatherClick);
+    connect(pmLeatherItems, &QMenu::aboutToShow, this, [this] { pmLeatherItemsPopup(); });
+    connect(lbLeatherItems, &QListWidget::customContextMenuRequested, this,
+            [this](const QPoint& at) { pmLeatherItems->popup(lbLeatherItems->viewport()->mapToGlobal(at)); });
+
+    connect(cmbLeatherShop, &QComboBox::currentIndexChanged, this,
+            [this] { guarded(FPrompts, [this] { cmbLeatherShopChange(); }); });
+    connect(cmbLeatherBrand, &QComboBox::currentIndexChanged, this,
+            [this] { guarded(FPrompts, [this] { cmbLeatherBrandChange(); }); });
+    connect(lbLeatherItems, &QListWidget::currentRowChanged, this,
+            [this] { guarded(FPrompts, [this] { lbLeatherItemsChange(); }); });
+
+    frmCatalogShop = new TfrmCatalogShop(this);
+    frmCatalogGroup = new TfrmCatalogGroup(this);
+    frmCatalogItem = new TfrmCatalogItem(this, FPrompts);
+    resetLeatherItemList();
+}
+
+TLeatherPanel::~TLeatherPanel() = default;
+
+bool TLeatherPanel::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseButtonRelease)
+        if (auto* label = qobject_cast<QLabel*>(watched)) {
+            const QString address = label->property("Tag").toString();
+            if (!address.isEmpty())
+                FHost.openAddress(address);
+            return true;
+        }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TLeatherPanel::translateTexts(TFunctionRef<QString(const QString& key)> lookup) {
+    for (QAction* a : {miLeather_MoveUp, miLeather_MoveDown, miLeather_Edit, miLeather_Delete}) {
+        const QString text = lookup(a->objectName());
+        if (!text.isEmpty())
+            a->setText(text);
+    }
+}
+
+void TLeatherPanel::showCatalog(TVek_CatalogDict* catalog, const QString& catalogFolder) {
+    FCatalog = catalog;
+    FCatalogFolder = catalogFolder;
+    fillShops();
+}
+
+void TLeatherPanel::fillShops() {
+    {
+        const QSignalBlocker block(cmbLeatherShop);
+        cmbLeatherShop->clear();
+        for (int i = 0; FCatalog && i < FCatalog->count(); ++i)
+            cmbLeatherShop->addItem(FCatalog->shop(i).Name, QVariant::fromValue<void*>(&FCatalog->shop(i)));
+        cmbLeatherShop->setCurrentIndex(cmbLeatherShop->count() > 0 ? 0 : -1);
+    }
+    cmbLeatherShopChange();
+}
+
+TVek_CatalogShop* TLeatherPanel::chosenShop() const {
+    return itemObject<TVek_CatalogShop>(cmbLeatherShop, cmbLeatherShop->currentIndex());
+}
+
+TVek_CatalogGroup* TLeatherPanel::chosenBrand() const {
+    return itemObject<TVek_CatalogGroup>(cmbLeatherBrand, cmbLeatherBrand->currentIndex());
+}
+
+TVek_Catalog* TLeatherPanel::leatherAt(int i) const {
+    const QListWidgetItem* entry = lbLeatherItems->item(i);
+    return entry ? static_cast<TVek_Catalog*>(entry->data(kLeatherRole).value<void*>()) : nullptr;
+}
+
+int TLeatherPanel::chosenEntry() const { return lbLeatherItems->currentRow(); }
+
+// ---- Filling ----------------------------------------------------------------
+
+void TLeatherPanel::resetLeatherItemList() {
+    const QSignalBlocker block(lbLeatherItems);
+    lbLeatherItems->clear();
+    FPlaceholder = std::make_unique<TVek_Catalog>();
+    FPlaceholder->Name = QStringLiteral("-");
+    FPlaceholder->GUID = QUuid();
+    FPlaceholder->setPicture(placeholderLeatherPicture());
+    addLeatherListItem(*FPlaceholder);
+}
+
+void TLeatherPanel::addLeatherListItem(TVek_Catalog& leather) {
+    auto* entry = new QListWidgetItem;
+    entry->setData(kLeatherRole, QVariant::fromValue<void*>(&leather));
+    showLeatherEntry(entry, leather);
+    lbLeatherItems->addItem(entry);
+}
+
+void TLeatherPanel::showLeatherEntry(QListWidgetItem* entry, const TVek_Catalog& leather) {
+    entry->setText(leather.Name);
+    entry->setData(kPictureRole, leather.thumbnail(isPlaceholderLeather(leather) ? 50 : 60));
+}
+
+void TLeatherPanel::cmbLeatherShopChange() {
+    resetLeatherItemList();
+    {
+        const QSignalBlocker block(cmbLeatherBrand);
+        cmbLeatherBrand->clear();
+        if (TVek_CatalogShop* shop = chosenShop())
+            for (int i = 0; i < shop->count(); ++i)
+                cmbLeatherBrand->addItem(shop->at(i).Name, QVariant::fromValue<void*>(&shop->at(i)));
+        cmbLeatherBrand->setCurrentIndex(cmbLeatherBrand->count() > 0 ? 0 : -1);
+    }
+    cmbLeatherBrandChange();
+}
+
+void TLeatherPanel::cmbLeatherBrandChange() {
+    resetLeatherItemList();
+    TVek_CatalogGroup* brand = chosenBrand();
+    if (brand) {
+        const QSignalBlocker block(lbLeatherItems);
+        for (int i = 0; i < brand->count(); ++i)
+            addLeatherListItem(brand->at(i));
+    }
+    lbLeatherItems->setCurrentRow(0);
+    lbLeatherItemsChange();
+    if (brand)
+        reportPictureFaults(*brand);
+}
+
+void TLeatherPanel::reportPictureFaults(const TVek_CatalogGroup& brand) {
+    QStringList faults;
+    for (int i = 0; i < brand.count(); ++i) {
+        const TVek_Catalog& leather = brand.at(i);
+        if (!leather.PictureRefusal().isEmpty() && !FReportedPictures.contains(leather.GUID)) {
+            FReportedPictures.insert(leather.GUID);
+            faults.append(leather.Name + QStringLiteral(": ") + leather.PictureRefusal());
+        }
+    }
+    if (!faults.isEmpty())
+        FPrompts.showMessage(Prompts::Kind::Warning,
+                             FHost.translate(QStringLiteral("LeatherPictureNotLoaded")) + QStringLiteral("\n") +
+                                 faults.join(QLatin1Char('\n')));
+}
+
+void TLeatherPanel::lbLeatherItemsChange() {
+    const TVek_Catalog* leather = leatherAt(chosenEntry());
+    const TVek_CatalogShop* shop = chosenShop();
+    const TVek_CatalogGroup* brand = chosenBrand();
+    if (!leather || !shop || !brand)
+        return;
+    const auto link = [](QLabel* label, const QString& text, const QString& address) {
+        label->setText(text);
+        label->setProperty("Tag", address);
+        QFont font = label->font();
+        font.setUnderline(!address.isEmpty());
+        label->setFont(font);
+    };
+    link(lblShopURL, shop->URL, shop->URL);
+    lblShopURL->setToolTip(shop->Memo);
+    link(lblBrandURL, brand->URL, brand->URL);
+    lblBrandURL->setToolTip(brand->Memo);
+    link(lblLeatherPrice, leatherPriceText(*leather), leather->URL);
+    memoLeatherDescription->setPlainText(leatherDescription(*leather, *brand, *shop));
+}
+
+// ---- Commands -----------------------------------------------------------------
+
+void TLeatherPanel::sbLeather_addShopClick() {
+    if (!FCatalog || FHost.execDialog(frmCatalogShop) != 1)
+        return;
+    auto shop = std::make_unique<TVek_CatalogShop>();
+    shop->Name = nameOrDefault(frmCatalogShop->edName->text());
+    shop->URL = frmCatalogShop->edURL->text().trimmed();
+    shop->Memo = frmCatalogShop->memoMemo->toPlainText();
+    shop->IsModified = true;
+    TVek_CatalogShop& added = FCatalog->addShop(std::move(shop));
+    cmbLeatherShop->addItem(added.Name, QVariant::fromValue<void*>(&added));
+    cmbLeatherShop->setCurrentIndex(cmbLeatherShop->count() - 1);
+}
+
+void TLeatherPanel::sbLeather_addBrandClick() {
+    TVek_CatalogShop* shop = chosenShop();
+    if (!shop || FHost.execDialog(frmCatalogGroup) != 1)
+        return;
+    auto brand = std::make_unique<TVek_CatalogGroup>();
+    brand->Name = nameOrDefault(frmCatalogGroup->edName->text());
+    brand->URL = frmCatalogGroup->edURL->text().trimmed();
+    brand->Memo = frmCatalogGroup->memoMemo->toPlainText();
+    TVek_CatalogGroup& added = shop->append(std::move(brand));
+    shop->IsModified = true;
+    cmbLeatherBrand->addItem(added.Name, QVariant::fromValue<void*>(&added));
+    cmbLeatherBrand->setCurrentIndex(cmbLeatherBrand->count() - 1);
+}
+
+void TLeatherPanel::sbLeather_addLeatherClick() {
+    TVek_CatalogShop* shop = chosenShop();
+    if (!shop) {
+        FPrompts.showError(QStringLiteral("Please make a shop first."));
+        return;
+    }
+    TVek_CatalogGroup* brand = chosenBrand();
+    if (!brand) {
+        FPrompts.showError(QStringLiteral("Please make a brand first."));
+        return;
+    }
+    frmCatalogItem->resetModalResult();
+    frmCatalogItem->setImage(nullptr, TVek_Catalog::kDefaultDpi);
+    frmCatalogItem->edName->clear();
+    FHost.execDialog(frmCatalogItem);
+    if (frmCatalogItem->pressedButton() != 1)
+        return;
+    auto leather = std::make_unique<TVek_Catalog>();
+    leather->Name = nameOrDefault(frmCatalogItem->edName->text());
+    leather->URL = frmCatalogItem->edURL->text().trimmed();
+    leather->Memo = frmCatalogItem->memoMemo->toPlainText();
+    leather->UnitPrice = float(frmCatalogItem->nbCatalogItemUnitPrice->value());
+    leather->UnitStr = frmCatalogItem->edCatalogItemUnit->text().trimmed();
+    leather->Category = frmCatalogItem->cmbCatalogItemCategory->currentText();
+    leather->ImageDPI = float(frmCatalogItem->nbCatalogItemDPI->value());
+    leather->setPicture(frmCatalogItem->cutOut());
+    TVek_Catalog& added = brand->append(std::move(leather));
+    addLeatherListItem(added);
+    FCatalog->addShop(*shop);
+    shop->IsModified = true;
+}
+
+void TLeatherPanel::sbLeather_editShopClick() {
+    TVek_CatalogShop* shop = chosenShop();
+    if (!shop)
+        return;
+    frmCatalogShop->edName->setText(shop->Name);
+    frmCatalogShop->edURL->setText(shop->URL);
+    frmCatalogShop->memoMemo->setPlainText(shop->Memo);
+    if (FHost.execDialog(frmCatalogShop) != 1)
+        return;
+    shop->Name = frmCatalogShop->edName->text();
+    shop->URL = frmCatalogShop->edURL->text();
+    shop->Memo = frmCatalogShop->memoMemo->toPlainText();
+    shop->IsModified = true;
+    const int at = cmbLeatherShop->currentIndex();
+    const QSignalBlocker block(cmbLeatherShop);
+    cmbLeatherShop->setItemText(at, shop->Name);
+    lbLeatherItemsChange();
+}
+
+void TLeatherPanel::sbLeather_editBrandClick() {
+    TVek_CatalogShop* shop = chosenShop();
+    TVek_CatalogGroup* brand = chosenBrand();
+    if (!shop || !brand)
+        return;
+    frmCatalogGroup->edName->setText(brand->Name);
+    frmCatalogGroup->edURL->setText(brand->URL);
+    frmCatalogGroup->memoMemo->setPlainText(brand->Memo);
+    if (FHost.execDialog(frmCatalogGroup) != 1)
+        return;
+    brand->Name = frmCatalogGroup->edName->text();
+    brand->URL = frmCatalogGroup->edURL->text();
+    brand->Memo = frmCatalogGroup->memoMemo->toPlainText();
+    shop->IsModified = true;
+    const QSignalBlocker block(cmbLeatherBrand);
+    cmbLeatherBrand->setItemText(cmbLeatherBrand->currentIndex(), brand->Name);
+    lbLeatherItemsChange();
+}
+
+void TLeatherPanel::sbLeather_editLeatherClick() {
+    const int entry = chosenEntry();
+    TVek_Catalog* leather = leatherAt(entry);
+    if (!leather)
+        return;
+    TfrmCatalogItem& d = *frmCatalogItem;
+    d.edName->setText(leather->Name);
+    d.edURL->setText(leather->URL);
+    d.memoMemo->setPlainText(leather->Memo);
+    d.nbCatalogItemUnitPrice->setValue(leather->UnitPrice);
+    d.edCatalogItemUnit->setText(leather->UnitStr);
+    d.cmbCatalogItemCategory->setCurrentIndex(std::max(0, d.cmbCatalogItemCategory->findText(leather->Category)));
+    const QImage& picture = leather->picture();
+    d.setImage(picture.isNull() ? nullptr : &picture, leather->ImageDPI);
+    d.setSelection(QRectF(QPointF(0, 0), QSizeF(picture.size())));
+    d.resetModalResult();
+    FHost.execDialog(&d);
+    if (d.pressedButton() != 1)
+        return;
+    leather->Name = nameOrDefault(d.edName->text());
+    leather->URL = d.edURL->text().trimmed();
+    leather->Memo = d.memoMemo->toPlainText();
+    leather->UnitPrice = float(d.nbCatalogItemUnitPrice->value());
+    leather->UnitStr = d.edCatalogItemUnit->text().trimmed();
+    leather->Category = d.cmbCatalogItemCategory->currentText();
+    leather->ImageDPI = float(d.nbCatalogItemDPI->value());
+    leather->setPicture(d.cutOut());
+    showLeatherEntry(lbLeatherItems->item(entry), *leather);
+    if (FCatalog)
+        if (TVek_CatalogShop* shop = FCatalog->findShopByCatalogItem(leather))
+            shop->IsModified = true;
+    lbLeatherItemsChange();
+    FHost.refreshCanvas();
+}
+
+bool TLeatherPanel::confirmDelete(const char* key, const QString& name) {
+    const QString text = FHost.translate(QString::fromLatin1(key)) + QStringLiteral("\r\n") + name;
+    return FPrompts.ask(Prompts::Kind::Confirmation, text, {Prompts::Answer::Yes, Prompts::Answer::No}) !=
+           Prompts::Answer::No;
+}
+
+void TLeatherPanel::sbLeather_deleteShopClick() {
+    TVek_CatalogShop* shop = chosenShop();
+    if (!shop || !FCatalog || !confirmDelete("deleteCatalog", shop->Name))
+        return;
+    const int at = cmbLeatherShop->currentIndex();
+    std::unique_ptr<TVek_CatalogShop> taken = FCatalog->deleteShop(*shop);
+    // Two listed shops with one GUID share a file: the other keeps it.
+    if (taken && !catalogfiles::shopFileSharedWithOthers(*FCatalog, *taken)) {
+        const QString file = QDir(FCatalogFolder).filePath(taken->getFileName());
+        if (QFile::exists(file) && !QFile::remove(file))
+            FPrompts.showError(QStringLiteral("The file \"%1\" cannot be deleted.").arg(QDir::toNativeSeparators(file)));
+    }
+    removeEntry(cmbLeatherShop, at);
+    cmbLeatherShopChange();
+    FHost.refreshCanvas();
+}
+
+void TLeatherPanel::sbLeather_deleteBrandClick() {
+    TVek_CatalogShop* shop = chosenShop();
+    TVek_CatalogGroup* brand = chosenBrand();
+    if (!shop || !brand || !FCatalog || !confirmDelete("deleteCatalog", brand->Name))
+        return;
+    const int at = cmbLeatherBrand->currentIndex();
+    std::unique_ptr<TVek_CatalogGroup> taken = shop->take(shop->indexOf(brand));
+    shop->IsModified = true;
+    FCatalog->deleteGroup(*taken);
+    removeEntry(cmbLeatherBrand, at);
+    cmbLeatherBrandChange();
+    FHost.refreshCanvas();
+}
+
+void TLeatherPanel::sbLeather_deleteLeatherClick() {
+    TVek_CatalogShop* shop = chosenShop();
+    TVek_CatalogGroup* brand = chosenBrand();
+    const int entry = chosenEntry();
+    TVek_Catalog* leather = leatherAt(entry);
+    if (!shop || !brand || !FCatalog || entry <= 0 || !leather || !confirmDelete("deleteLeather", leather->Name))
+        return;
+    delete lbLeatherItems->takeItem(entry);
+    FCatalog->deleteCatalog(brand->take(brand->indexOf(leather)));
+    shop->IsModified = true;
+    lbLeatherItems->setCurrentRow(entryAfterDelete(entry, lbLeatherItems->count()));
+    lbLeatherItemsChange();
+    FHost.refreshCanvas();
+}
+
+void TLeatherPanel::pmLeatherItemsPopup() {
+    const TLeatherMenuState state = leatherMenuState(chosenEntry(), lbLeatherItems->count());
+    miLeather_MoveUp->setEnabled(state.moveUp);
+    miLeather_MoveDown->setEnabled(state.moveDown);
+    miLeather_Edit->setEnabled(state.edit);
+    miLeather_Delete->setEnabled(state.remove);
+}
+
+void TLeatherPanel::miLeather_MoveUpClick() { moveLeather(-1); }
+
+void TLeatherPanel::miLeather_MoveDownClick() { moveLeather(1); }
+
+void TLeatherPanel::moveLeather(int step) {
+    const int i = chosenEntry();
+    TVek_CatalogShop* shop = chosenShop();
+    TVek_CatalogGroup* brand = chosenBrand();
+    const TLeatherMenuState menu = leatherMenuState(i, lbLeatherItems->count());
+    if (!(step < 0 ? menu.moveUp : menu.moveDown) || !shop || !brand)
+        return;
+    // List entry i is brand position i - 1.
+    brand->exchange(i - 1, i - 1 + step);
+    const QSignalBlocker block(lbLeatherItems);
+    lbLeatherItems->insertItem(i + step, lbLeatherItems->takeItem(i));
+    lbLeatherItems->setCurrentRow(i + step);
+    shop->IsModified = true;
+}

@@ -1,0 +1,125 @@
+#pragma once
+
+#include "widgets/form_translation.h"
+
+#include <QSet>
+#include <QUuid>
+#include <QWidget>
+
+#include <memory>
+
+class Prompts;
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QDialog;
+class QLabel;
+class QListWidget;
+class QListWidgetItem;
+class QMenu;
+class QPlainTextEdit;
+class QToolButton;
+class TfrmCatalogGroup;
+class TfrmCatalogItem;
+class TfrmCatalogShop;
+class TVek_Catalog;
+class TVek_CatalogDict;
+class TVek_CatalogGroup;
+class TVek_CatalogShop;
+
+// What the leather page needs of the window around it.
+class TLeatherPanelHost {
+public:
+    virtual ~TLeatherPanelHost() = default;
+    // The canvas shows a changed leather, or the fill switches.
+    virtual void refreshCanvas() = 0;
+    // A link label's address, opened by the desktop.
+    virtual void openAddress(const QString& address) = 0;
+    // A phrase of the current language.
+    virtual QString translate(const QString& key) const = 0;
+    // Shows a dialog modally in the current language; its result.
+    virtual int execDialog(QDialog* dialog) = 0;
+};
+
+// The leather page of the side bar: the shop, brand and leather of the
+// catalog with their pictures, prices, links and descriptions, the fill
+// switches, and the commands that add, edit, delete and reorder them. Every
+// change marks the shop it touches modified, so the shut-down writes it;
+// deleting a shop deletes its file at once.
+class TLeatherPanel : public QWidget, public TTranslatedTexts {
+public:
+    TLeatherPanel(QWidget* parent, Prompts& prompts, TLeatherPanelHost& host);
+    ~TLeatherPanel() override;
+
+    // Shows the catalog (read at start-up) and the folder of its files; the
+    // first shop is chosen.
+    void showCatalog(TVek_CatalogDict* catalog, const QString& catalogFolder);
+    // The shop combo filled again from the catalog, the first shop chosen.
+    void fillShops();
+
+    QCheckBox* fillSwitch() const { return chkFillOn; }
+    QCheckBox* simulatorSwitch() const { return chkSimulatorOn; }
+
+    TVek_CatalogShop* chosenShop() const;
+    TVek_CatalogGroup* chosenBrand() const;
+    // The leather of list entry i (0: the placeholder).
+    TVek_Catalog* leatherAt(int i) const;
+
+    // The commands of the buttons and the list's pop-up menu.
+    void sbLeather_addShopClick();
+    void sbLeather_addBrandClick();
+    void sbLeather_addLeatherClick();
+    void sbLeather_editShopClick();
+    void sbLeather_editBrandClick();
+    void sbLeather_editLeatherClick();
+    void sbLeather_deleteShopClick();
+    void sbLeather_deleteBrandClick();
+    void sbLeather_deleteLeatherClick();
+    void miLeather_MoveUpClick();
+    void miLeather_MoveDownClick();
+    void pmLeatherItemsPopup();
+
+    // The pop-up menu's entries, which no window key reaches.
+    void translateTexts(TFunctionRef<QString(const QString& key)> lookup) override;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void cmbLeatherShopChange();
+    void cmbLeatherBrandChange();
+    void lbLeatherItemsChange();
+    void resetLeatherItemList();
+    void addLeatherListItem(TVek_Catalog& leather);
+    void showLeatherEntry(QListWidgetItem* entry, const TVek_Catalog& leather);
+    void reportPictureFaults(const TVek_CatalogGroup& brand);
+    bool confirmDelete(const char* key, const QString& name);
+    // The chosen leather one place up (-1) or down (1), in list and brand.
+    void moveLeather(int step);
+    int chosenEntry() const;
+
+    Prompts& FPrompts;
+    TLeatherPanelHost& FHost;
+    TVek_CatalogDict* FCatalog = nullptr;
+    QString FCatalogFolder;
+    std::unique_ptr<TVek_Catalog> FPlaceholder;
+    QSet<QUuid> FReportedPictures;  // leathers whose faulty picture was reported
+    TfrmCatalogShop* frmCatalogShop = nullptr;
+    TfrmCatalogGroup* frmCatalogGroup = nullptr;
+    TfrmCatalogItem* frmCatalogItem = nullptr;
+
+    QCheckBox* chkFillOn = nullptr;
+    QCheckBox* chkSimulatorOn = nullptr;
+    QComboBox* cmbLeatherShop = nullptr;
+    QComboBox* cmbLeatherBrand = nullptr;
+    QListWidget* lbLeatherItems = nullptr;
+    QLabel* lblShopURL = nullptr;
+    QLabel* lblBrandURL = nullptr;
+    QLabel* lblLeatherPrice = nullptr;
+    QPlainTextEdit* memoLeatherDescription = nullptr;
+    QMenu* pmLeatherItems = nullptr;
+    QAction* miLeather_MoveUp = nullptr;
+    QAction* miLeather_MoveDown = nullptr;
+    QAction* miLeather_Edit = nullptr;
+    QAction* miLeather_Delete = nullptr;
+};

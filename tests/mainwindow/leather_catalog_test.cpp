@@ -1,0 +1,222 @@
+#include "main_window_fixture.h"
+
+#include "library/catalog_model.h"
+#include "widgets/canvas_widget.h"
+#include "widgets/catalog_dialogs.h"
+#include "widgets/number_box.h"
+
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolButton>
+
+// The leather catalog through the window, as a user reaches it: the key U
+// shows the leather page; shops, brands and leathers are added through the
+// dialogs, deleted and reordered; a restart shows what was changed; a closed
+// outline filled with a leather shows the leather's pixels at true size.
+
+namespace {
+
+// A picture whose every pixel tells where it lies.
+QImage coordinatePicture(int w, int h) {
+    QImage image(w, h, QImage::Format_RGB32);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            image.setPixel(x, y, qRgb(x & 255, y & 255, (x / 256) * 64 + 32));
+    return image;
+}
+
+class LeatherCatalogWindow : public MainWindowTest {
+protected:
+    QString catalogs() const { return QDir(dataDir.path()).filePath(QStringLiteral("catalogs")); }
+
+    // One shop "Shop" with the brand "Brand" of leathers A, B and C.
+    void writeCatalog() {
+        QDir().mkpath(catalogs());
+        TVek_CatalogDict catalog;
+        auto shop = std::make_unique<TVek_CatalogShop>();
+        shop->Name = QStringLiteral("Shop");
+        shop->IsModified = true;
+        auto brand = std::make_unique<TVek_CatalogGroup>();
+        brand->Name = QStringLiteral("Brand");
+        for (const char* name : {"A", "B", "C"}) {
+            auto leather = std::make_unique<TVek_Catalog>();
+            leather->Name = QString::fromLatin1(name);
+            leather->ImageDPI = 254.0f;  // a pixel is 0.1 mm
+            leather->setPicture(coordinatePicture(120, 80));
+            guids.append(leather->GUID);
+            brand->append(std::move(leather));
+        }
+        shop->append(std::move(brand));
+        catalog.addShop(std::move(shop));
+        catalog.saveShops(catalogs(), QStringLiteral("3.1.3"));
+    }
+
+    template <typename T>
+    T* find(const char* name) const {
+        return window->findChild<T*>(QString::fromLatin1(name));
+    }
+    void click(const char* button) {
+        auto* b = find<QAbstractButton>(button);
+        ASSERT_NE(b, nullptr) << button;
+        b->click();
+    }
+    QStringList listed() const {
+        QStringList names;
+        auto* list = find<QListWidget>("lbLeatherItems");
+        for (int i = 0; i < list->count(); ++i)
+            names.append(list->item(i)->text());
+        return names;
+    }
+    // The dialog's answer, given once it shows.
+    template <typename Dialog>
+    void answer(std::function<void(Dialog&)> fill) {
+        QTimer::singleShot(0, window.get(), [this, fill] {
+            Dialog* d = window->findChild<Dialog*>();
+            ASSERT_TRUE(d && d->isVisible());
+            fill(*d);
+        });
+    }
+    // The list's pop-up menu as the user opens it on entry row, then its entry.
+    void popupCommand(int row, const char* entry) {
+        auto* list = find<QListWidget>("lbLeatherItems");
+        list->setCurrentRow(row);
+        auto* menu = find<QMenu>("pmLeatherItems");
+        Q_EMIT list->customContextMenuRequested(list->visualItemRect(list->item(row)).center());
+        QAction* action = menu->findChild<QAction*>(QString::fromLatin1(entry));
+        ASSERT_TRUE(action && action->isEnabled()) << entry;
+        action->trigger();
+        menu->hide();
+    }
+
+    QList<QUuid> guids;
+};
+
+}  // namespace
+
+TEST_F(LeatherCatalogWindow, CatalogChangedThroughThePageSurvivesARestart) {
+    writeCatalog();
+    const QString photo = QDir(dataDir.path()).filePath(QStringLiteral("photo.png"));
+    ASSERT_TRUE(coordinatePicture(300, 200).save(photo));
+
+    TfrmTesvano& w = start(quietServices());
+    auto* canvas = w.findChild<TCanvasWidget*>();
+    QKeyEvent down(QEvent::KeyPress, Qt::Key_U, Qt::NoModifier, QStringLiteral("u"));
+    QCoreApplication::sendEvent(canvas, &down);
+    QKeyEvent up(QEvent::KeyRelease, Qt::Key_U, Qt::NoModifier, QStringLiteral("u"));
+    QCoreApplication::sendEvent(canvas, &up);
+    auto* side = find<QTabWidget>("tabRight");
+    EXPECT_EQ(w.editorCore().currentTool(), TToolKind::LeatherSimulator);
+    ASSERT_TRUE(side->isVisibleTo(&w));
+    EXPECT_EQ(side->currentWidget()->objectName(), QStringLiteral("tabTop_Leather"));
+    EXPECT_EQ(find<QComboBox>("cmbLeatherShop")->currentText(), QStringLiteral("Shop"));
+    EXPECT_EQ(listed(), (QStringList{"-", "A", "B", "C"}));
+
+    // Reordered and deleted: C moves up, A goes.
+    popupCommand(3, "miLeather_MoveUp");
+    EXPECT_EQ(listed(), (QStringList{"-", "A", "C", "B"}));
+    prompts.answers.push_back(Prompts::Answer::Yes);
+    find<QListWidget>("lbLeatherItems")->setCurrentRow(1);
+    click("sbLeather_deleteLeather");
+    ASSERT_EQ(prompts.questions.size(), 1u);
+    EXPECT_EQ(prompts.questions.front().text,
+              QStringLiteral("Are you sure to delete the following leather?\r\nA"));
+    EXPECT_EQ(listed(), (QStringList{"-", "C", "B"}));
+    EXPECT_EQ(find<QListWidget>("lbLeatherItems")->currentRow(), 1) << "the entry after the deleted one";
+
+    // A new shop, brand and leather through their dialogs.
+    answer<TfrmCatalogShop>([](TfrmCatalogShop& d) {
+        d.edName->setText(QStringLiteral("  New shop "));
+        d.Button1->click();
+    });
+    click("sbLeather_addShop");
+    EXPECT_EQ(find<QComboBox>("cmbLeatherShop")->currentText(), QStringLiteral("New shop"));
+    prompts.messages.clear();
+    click("sbLeather_addLeather");
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_EQ(prompts.messages.front().text, QStringLiteral("Please make a brand first."));
+    answer<TfrmCatalogGroup>([](TfrmCatalogGroup& d) {
+        d.edName->clear();
+        d.Button1->click();
+    });
+    click("sbLeather_addBrand");
+    EXPECT_EQ(find<QComboBox>("cmbLeatherBrand")->currentText(), QStringLiteral("No name"));
+    prompts.fileNames.push_back(photo);
+    prompts.messages.clear();
+    answer<TfrmCatalogItem>([](TfrmCatalogItem& d) {
+        d.edName->setText(QStringLiteral("   "));
+        d.Button1->click();  // no name: refused, the dialog stays
+        d.edName->setText(QStringLiteral("Photo"));
+        d.Button1->click();  // no picture yet: refused as well
+        d.btnCatalogItemImportImage->click();
+        d.nbCatalogItemDPI->setValue(100.0);
+        d.btnBringToView->click();
+        d.btnCatalogItemMax->click();
+        d.Button1->click();
+    });
+    click("sbLeather_addLeather");
+    ASSERT_EQ(prompts.messages.size(), 2u);
+    EXPECT_EQ(prompts.messages[0].text, QStringLiteral("Please input the name."));
+    EXPECT_EQ(prompts.messages[1].text, QStringLiteral("Leather image is not loaded yet."));
+    EXPECT_EQ(listed(), (QStringList{"-", "Photo"}));
+
+    shutDown();
+    (void)w;
+    start(quietServices());
+    auto* shops = find<QComboBox>("cmbLeatherShop");
+    ASSERT_EQ(shops->count(), 2);
+    EXPECT_EQ(listed(), (QStringList{"-", "C", "B"}));
+    shops->setCurrentIndex(1);
+    EXPECT_EQ(find<QComboBox>("cmbLeatherBrand")->currentText(), QStringLiteral("No name"));
+    EXPECT_EQ(listed(), (QStringList{"-", "Photo"}));
+    const QImage& picture = window->state().services.FCatalogDict->shop(1).at(0).at(0).picture();
+    EXPECT_EQ(picture.size(), QSize(300, 200)) << "the whole photograph, cut at the view's corner";
+
+    // Deleting a shop deletes its file at once.
+    const QStringList filter{QStringLiteral("catalog_shop_*.json")};
+    ASSERT_EQ(QDir(catalogs()).entryList(filter).size(), 2);
+    shops->setCurrentIndex(0);
+    prompts.answers.push_back(Prompts::Answer::Yes);
+    click("sbLeather_deleteShop");
+    EXPECT_EQ(shops->count(), 1);
+    EXPECT_EQ(shops->currentText(), QStringLiteral("New shop"));
+    EXPECT_EQ(QDir(catalogs()).entryList(filter).size(), 1);
+}
+
+TEST_F(LeatherCatalogWindow, AnOutlineFilledWithALeatherShowsItsPixelsAtTrueSize) {
+    writeCatalog();
+    TfrmTesvano& w = start(quietServices());
+    TVek_Path s(0, 0xFF00FF00, 1.0f, TStrokeDash::Solid, -1);
+    s.setShapeType(shape_kind::Other);
+    TPathData d;
+    d.moveTo({2, 3});
+    d.lineTo({32, 3});
+    d.lineTo({32, 23});
+    d.lineTo({2, 23});
+    d.closePath();
+    s.mutableData() = d;
+    s.setStartPt({2, 3});
+    s.setEndPt({32, 23});
+    s.setCatalogGUID(guids.at(1));
+    addShape(w, s);
+    choose("sbLeatherSimulator");
+
+    auto* canvas = w.findChild<TCanvasWidget*>();
+    const QImage shown = canvas->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const TViewTransform view = w.canvasController().canvas().view();
+    ASSERT_FLOAT_EQ(view.FScale.x, 10.0f) << "a picture pixel of 0.1 mm is a screen pixel";
+    const TPointF tl = view.realToScreen({2, 3});
+    int same = 0;
+    const QImage picture = coordinatePicture(120, 80);
+    for (int y = 4; y < 76; y += 9)
+        for (int x = 4; x < 116; x += 11)
+            same += shown.pixel(int(tl.x) + x, int(tl.y) + y) == picture.pixel(x, y);
+    EXPECT_GE(same, 8 * 10 * 9 / 10) << "nearly every sample shows the picture's own pixel";
+    // The tile repeats after 12 mm: picture pixel (5, 5) again.
+    EXPECT_EQ(shown.pixel(int(tl.x) + 125, int(tl.y) + 5), picture.pixel(5, 5));
+}
