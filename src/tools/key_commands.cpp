@@ -36,7 +36,7 @@ TKeyCommands::TKeyCommands(TEditorCore& core, TVek_Options& options) : FCore(cor
 
 // ---- Small steps ------------------------------------------------------------
 
-void TKeyCommands::repaint() { FCore.window().refresh(); }
+void TKeyCommands::repaint() { FCore.requestRefresh(); }
 
 void TKeyCommands::chooseTool(TToolKind kind, bool byButton) {
     if (!FCore.window().pressToolButton(kind, byButton))
@@ -337,6 +337,7 @@ void TKeyCommands::buildRows() {
 }
 
 bool TKeyCommands::FormKeyDown(const TKeyEvent& e) {
+    const TEditorCore::THeldRefresh held(FCore);
     const int key = e.key;
     bool acted = false;
     if (key == vk::Escape) {
@@ -351,9 +352,6 @@ bool TKeyCommands::FormKeyDown(const TKeyEvent& e) {
         acted = true;
     } else if (key == vk::Shift) {
         FCore.pointer().FLastShiftState = e.shift;
-        repaint();
-        acted = true;
-    } else if (has(e.shift, shift_bits::Shift) && FCore.pointer().FIsStitchTool) {
         repaint();
         acted = true;
     } else if (TTool* tool = FCore.currentToolState(); tool && tool->keyPress(FCore, e)) {
@@ -378,6 +376,7 @@ bool TKeyCommands::FormKeyDown(const TKeyEvent& e) {
 }
 
 void TKeyCommands::FormKeyUp(const TKeyEvent& e) {
+    const TEditorCore::THeldRefresh held(FCore);
     FCore.settleOwedSnapshot();
     TPointerToolState& ptr = FCore.pointer();
     if (has(ptr.FLastShiftState, shift_bits::Shift) && e.key == vk::Shift) {

@@ -110,7 +110,7 @@ TEST_F(TangentToolWindow, CtrlClicksAndAClickMakeOneTangentCircle) {
     hover({10, -12});
     const TTangentTool* tool = tangentToolOf(w().editorCore());
     ASSERT_TRUE(tool && tool->scene() && tool->scene()->circleSolution().valid);
-    const tangent2::TGeomCircle highlighted = tool->scene()->circleSolution().circle;
+    const tangent::TGeomCircle highlighted = tool->scene()->circleSolution().circle;
     clicks({screen({10, -12})});
 
     ASSERT_EQ(doc.count(), 6);
@@ -153,7 +153,7 @@ TEST_F(TangentToolWindow, InchDiameterAndTheCloseButtonAndDragging) {
 
     // Common tangents: the scene is rebuilt in the other mode.
     child<QRadioButton>("rbTG_CommonTangent")->click();
-    EXPECT_EQ(tangentToolOf(w().editorCore())->scene()->mode(), tangent2::TTangentMode::CommonTangent);
+    EXPECT_EQ(tangentToolOf(w().editorCore())->scene()->mode(), tangent::TTangentMode::CommonTangent);
     EXPECT_FALSE(child<QWidget>("LayoutTangentCircle2")->isVisible());
 
     auto* panel = child<QWidget>("LayoutTangent");
