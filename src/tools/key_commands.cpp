@@ -96,18 +96,16 @@ void TKeyCommands::stepStitchThickness(int step) {
 }
 
 void TKeyCommands::cycleStitchBoxes() {
-    const QString even = QStringLiteral("chkShowEvenStitches"), odd = QStringLiteral("chkShowOddStitches");
-    TEditorWindow& window = FCore.window();
-    const bool e = window.checkBoxState(even).value_or(false);
-    const bool o = window.checkBoxState(odd).value_or(false);
+    TStitchOptions& o = FCore.toolOptions().get<TStitchOptions>();
+    const bool e = o.showEvenStitches, odd = o.showOddStitches;
     // Both -> odd only -> even only -> both; neither (which shows nothing) -> both.
-    bool ne = true, no = true;
-    if (e && o)
-        ne = false;
-    else if (!e && o)
-        no = false;
-    window.setCheckBox(even, ne);
-    window.setCheckBox(odd, no);
+    o.showEvenStitches = o.showOddStitches = true;
+    if (e && odd)
+        o.showEvenStitches = false;
+    else if (!e && odd)
+        o.showOddStitches = false;
+    // The stitch tool's page shows them.
+    FCore.toolOptionsChanged(TToolKind::Stitch);
     repaint();
 }
 
