@@ -15,7 +15,7 @@
 
 #include <array>
 
-using namespace tangent3;
+using namespace tangent;
 
 namespace {
 
@@ -60,7 +60,7 @@ void runMoves(benchmark::State& bs, const Triple& t, bool perMove) {
         painter.setRenderHint(QPainter::Antialiasing, true);
         scene.paint(painter, true, 0xFF000000);
     }
-    bs.counters["candidates"] = scene.threePrimCandidates().count();
+    bs.counters["candidates"] = scene.threePrimCandidates().count;
 }
 
 void BM_ThreeCirclesCached(benchmark::State& bs) { runMoves(bs, threeCircles(), false); }

@@ -12,7 +12,7 @@
 
 namespace {
 
-using namespace tangent2;
+using namespace tangent;
 
 void moves(benchmark::State& state, const TGeomPrimitive& a, const TGeomPrimitive& b) {
     TGeomTangentScene scene;

@@ -45,10 +45,6 @@ bool passesCircleFilter(int sign1, int sign2, TGeomTangentCircleFilter filter) {
     return true;
 }
 
-}  // namespace tangent
-
-namespace tangent2 {
-
 namespace {
 
 constexpr double kHuge = 1e100;
@@ -173,13 +169,10 @@ std::optional<std::array<double, 3>> solveLinear3(const std::array<std::array<do
     return std::array<double, 3>{a[0][3], a[1][3], a[2][3]};
 }
 
-bool addUniqueSolution(const TGeomTangentCircleSolution& s, TGeomTangentCircleSolutionArray& list) {
-    if (list.full())
-        return false;
-    for (const TGeomTangentCircleSolution& e : list)
-        if (circlesNearlyEqual(e, s, 0.01, 0.01))
-            return false;
-    return list.push(s);
+TPointF primitiveAnchor(const TGeomPrimitive& prim) {
+    if (prim.isCircle())
+        return prim.circle.center;
+    return lineEqOfLine(prim.line).footPoint({0.0f, 0.0f});
 }
 
 bool primitivesUsable(const TGeomPrimitive& prim1, const TGeomPrimitive& prim2) {
@@ -205,14 +198,25 @@ bool primitivesUsable(const TGeomPrimitive& prim1, const TGeomPrimitive& prim2) 
 // ---- Residuals -------------------------------------------------------------------
 
 double primitiveResidual(double x, double y, double r, const TGeomPrimitive& prim, int s) {
-    if (prim.isCircle()) {
-        const double d = std::hypot(x - prim.circle.center.x, y - prim.circle.center.y);
-        if (d < 1e-9)
-            return kHuge;
-        return d - (r + s * prim.circle.radius);
-    }
-    const TGeomLineEq eq = prim.line.toLineEq();
-    return eq.a * x + eq.b * y + eq.c - s * r;
+    if (prim.isCircle())
+        return std::hypot(x - prim.circle.center.x, y - prim.circle.center.y) - std::fabs(r + s * prim.circle.radius);
+    return lineEqOfLine(prim.line).signedDistance(x, y) - s * r;
+}
+
+TPointF tangentPointOnPrimitive(TPointF c, double r, const TGeomPrimitive& prim, int s) {
+    if (!prim.isCircle())
+        return lineEqOfLine(prim.line).footPoint(c);
+    const TPointF C = prim.circle.center;
+    const double R = prim.circle.radius;
+    const double dx = double(c.x) - C.x, dy = double(c.y) - C.y;
+    const double d = std::hypot(dx, dy);
+    double ux = 1.0, uy = 0.0;
+    if (d >= 1e-9)
+        ux = dx / d, uy = dy / d;
+    // Only a circle holding the primitive touches it on the side away from
+    // its own centre.
+    const double side = s < 0 && r > R ? -1.0 : 1.0;
+    return pointOf(C.x + side * R * ux, C.y + side * R * uy);
 }
 
 double tangentCircleObjective(double x, double y, double r, const TGeomPrimitive& prim1,
@@ -245,56 +249,18 @@ double solutionResidual(const TGeomTangentCircleSolution& sol, const TGeomPrimit
 
 TGeomTangentCircleSolution newtonTangentCircle(const TGeomPrimitive& prim1, const TGeomPrimitive& prim2, TPointF p,
                                                int s1, int s2, TPointF seedCenter, double seedRadius) {
-    double v[3] = {seedCenter.x, seedCenter.y, std::max(seedRadius, 0.5)};
-    auto residuals = [&](const double* w, double* f) {
-        f[0] = primitiveResidual(w[0], w[1], w[2], prim1, s1);
-        f[1] = primitiveResidual(w[0], w[1], w[2], prim2, s2);
+    const auto residuals = [&](const TVector3& w) {
         const double l = std::hypot(w[0] - p.x, w[1] - p.y);
-        f[2] = l < 1e-9 ? kHuge : l - w[2];
+        return TVector3{primitiveResidual(w[0], w[1], w[2], prim1, s1), primitiveResidual(w[0], w[1], w[2], prim2, s2),
+                        l < 1e-9 ? kHuge : l - w[2]};
     };
-    auto objective = [&](const double* w) { return tangentCircleObjective(w[0], w[1], w[2], prim1, prim2, p, s1, s2); };
-
-    for (int iteration = 0; iteration < 50; ++iteration) {
-        double f[3];
-        residuals(v, f);
-        const double t = f[0] * f[0] + f[1] * f[1] + f[2] * f[2];
-        if (t < 1e-14)
-            break;
-        std::array<std::array<double, 3>, 3> jac{};
-        constexpr double h = 1e-5;
-        for (int k = 0; k < 3; ++k) {
-            double w[3] = {v[0], v[1], v[2]};
-            w[k] += h;
-            double g[3];
-            residuals(w, g);
-            for (int row = 0; row < 3; ++row)
-                jac[std::size_t(row)][std::size_t(k)] = (g[row] - f[row]) / h;
-        }
-        const auto delta = solveLinear3(jac, {-f[0], -f[1], -f[2]});
-        if (!delta)
-            return {};
-        double lambda = 1.0;
-        bool accepted = false;
-        double next[3];
-        for (int trial = 0; trial < 10; ++trial) {
-            for (int k = 0; k < 3; ++k)
-                next[k] = v[k] + lambda * (*delta)[std::size_t(k)];
-            if (objective(next) < t) {
-                accepted = true;
-                break;
-            }
-            lambda *= 0.5;
-        }
-        if (!accepted)
-            return {};
-        const double step = std::max({std::fabs(next[0] - v[0]), std::fabs(next[1] - v[1]), std::fabs(next[2] - v[2])});
-        std::copy(next, next + 3, v);
-        if (step < 1e-7)
-            break;
-    }
-    if (!(v[2] > 1e-9) || !(objective(v) <= 1e-8))
+    const auto objective = [&](const TVector3& w) {
+        return tangentCircleObjective(w[0], w[1], w[2], prim1, prim2, p, s1, s2);
+    };
+    const auto v = newtonSolve(seedCenter, seedRadius, 1e-9, residuals, objective);
+    if (!v)
         return {};
-    TGeomTangentCircleSolution sol{true, {pointOf(v[0], v[1]), v[2]}, s1, s2};
+    TGeomTangentCircleSolution sol{true, {pointOf((*v)[0], (*v)[1]), (*v)[2]}, s1, s2};
     return solutionFinite(sol) ? sol : TGeomTangentCircleSolution{};
 }
 
@@ -391,7 +357,7 @@ TGeomTangentCircleSolutionArray fixedRadiusCircleCircle(const TGeomCircle& c1, c
     TGeomTangentCircleSolutionArray list;
     for (int s1 : kSigns)
         for (int s2 : kSigns) {
-            const double e = c1.radius + s1 * r, f = c2.radius + s2 * r;
+            const double e = std::fabs(r + s1 * c1.radius), f = std::fabs(r + s2 * c2.radius);
             if (e <= 1e-9 || f <= 1e-9)
                 continue;
             addCentres(intersectCircles(c1.center, e, c2.center, f), r, s1, s2, list);
@@ -404,7 +370,7 @@ TGeomTangentCircleSolutionArray fixedRadiusCircleLine(const TGeomCircle& c, cons
     const TGeomLineEq eq = lineEqOfLine(l);
     for (int s1 : kSigns)
         for (int s2 : kSigns) {
-            const double e = c.radius + s1 * r;
+            const double e = std::fabs(r + s1 * c.radius);
             if (e <= 1e-9)
                 continue;
             addCentres(intersectLineEqCircle(offsetLineEq(eq, s2 * r), c.center, e), r, s1, s2, list);
@@ -447,7 +413,7 @@ TPointF projectOntoPrimitive(TPointF c, double r, const TGeomPrimitive& prim, in
         if (g <= 1e-12f)
             return c;
         const TPointF u = v * (1.0f / g);
-        return c - u * float(g - (prim.circle.radius + s * r));
+        return c - u * float(g - std::fabs(r + s * prim.circle.radius));
     }
     const TGeomLineEq eq = lineEqOfLine(prim.line);
     const double d = eq.signedDistance(c);
@@ -527,18 +493,13 @@ TGeomCommonTangentSolution pickCommonTangent(const TGeomCircle& c1, const TGeomC
     const TGeomCommonTangentSolutionArray list = enumerateCommonTangents(c1, c2);
     if (list.empty() || !isFinite(m))
         return {};
+    // The line under the pointer wins; the previous one only where both are
+    // as near, so a pointer where two lines cross keeps what it had.
     int best = 0;
-    for (int i = 1; i < list.count; ++i)
-        if (list[i].line.distanceToPoint(m) < list[best].line.distanceToPoint(m))
+    for (int i = 1; i < list.count; ++i) {
+        const double d = list[i].line.distanceToPoint(m), bestD = list[best].line.distanceToPoint(m);
+        if (d < bestD - 1e-6 || (hasPrev && d <= bestD + 1e-6 && list[i].branchIndex == prev.branchIndex))
             best = i;
-    if (hasPrev) {
-        const double bestDistance = list[best].line.distanceToPoint(m);
-        for (int i = 0; i < list.count; ++i)
-            if (list[i].branchIndex == prev.branchIndex) {
-                if (list[i].line.distanceToPoint(m) <= bestDistance + 6.0)
-                    best = i;
-                break;
-            }
     }
     TGeomCommonTangentSolution sol = list[best];
     sol.valid = true;
@@ -566,4 +527,177 @@ TGeomTangentTracker::TResult TGeomTangentTracker::update(const TGeomCircle& c1, 
     return out;
 }
 
-}  // namespace tangent2
+// ---- Three primitives ----------------------------------------------------------
+
+namespace {
+
+// Below this two primitives count as the same one: the tangent circles of a
+// primitive taken twice form a continuous family, not a list.
+constexpr double kSameTol = 1e-4;
+
+bool usable(const TGeomPrimitive& prim) {
+    if (prim.isCircle())
+        return isFinite(prim.circle.center) && std::isfinite(prim.circle.radius) && prim.circle.radius > 1e-9;
+    return isFinite(prim.line.start) && isFinite(prim.line.end) && prim.line.length() >= 1e-9;
+}
+
+bool samePrimitive(const TGeomPrimitive& p, const TGeomPrimitive& q) {
+    if (p.kind != q.kind)
+        return false;
+    if (p.isCircle())
+        return pointDistance(p.circle.center, q.circle.center) <= kSameTol &&
+               std::fabs(p.circle.radius - q.circle.radius) <= kSameTol;
+    const TGeomLineEq eq = lineEqOfLine(p.line);
+    return std::fabs(eq.signedDistance(q.line.start)) <= kSameTol && std::fabs(eq.signedDistance(q.line.end)) <= kSameTol;
+}
+
+bool solvable(std::initializer_list<const TGeomPrimitive*> prims) {
+    for (auto it = prims.begin(); it != prims.end(); ++it) {
+        if (!usable(**it))
+            return false;
+        for (auto jt = prims.begin(); jt != it; ++jt)
+            if (samePrimitive(**it, **jt))
+                return false;
+    }
+    return true;
+}
+
+TPointF midPoint(TPointF p, TPointF q) { return pointOf((double(p.x) + q.x) / 2.0, (double(p.y) + q.y) / 2.0); }
+
+// The size of a three-primitive figure: the centroid G of the anchors and the
+// perimeter q of their triangle (100 for a figure under 10 mm).
+struct TFigureSpan {
+    TPointF g;
+    double q;
+};
+
+TFigureSpan threePrimitiveSpan(const TGeomPrimitive& prim1, const TGeomPrimitive& prim2,
+                               const TGeomPrimitive& prim3) {
+    const TPointF a1 = primitiveAnchor(prim1), a2 = primitiveAnchor(prim2), a3 = primitiveAnchor(prim3);
+    const TPointF g = pointOf((double(a1.x) + a2.x + a3.x) / 3.0, (double(a1.y) + a2.y + a3.y) / 3.0);
+    const double q = pointDistance(a2, a1) + pointDistance(a3, a2) + pointDistance(a1, a3);
+    return {g, q < 10.0 ? 100.0 : q};
+}
+
+}  // namespace
+
+double threeResidualObjective(double x, double y, double r, const TGeomPrimitive& prim1, const TGeomPrimitive& prim2,
+                              const TGeomPrimitive& prim3, int s1, int s2, int s3) {
+    if (r <= 0.0)
+        return kHuge;
+    const double r1 = primitiveResidual(x, y, r, prim1, s1);
+    const double r2 = primitiveResidual(x, y, r, prim2, s2);
+    const double r3 = primitiveResidual(x, y, r, prim3, s3);
+    return r1 * r1 + r2 * r2 + r3 * r3;
+}
+
+TGeomTangentCircleSolution newtonThreePrimitives(const TGeomPrimitive& prim1, const TGeomPrimitive& prim2,
+                                                 const TGeomPrimitive& prim3, int s1, int s2, int s3, TPointF seed,
+                                                 double seedRadius) {
+    const auto residuals = [&](const TVector3& v) {
+        return TVector3{primitiveResidual(v[0], v[1], v[2], prim1, s1), primitiveResidual(v[0], v[1], v[2], prim2, s2),
+                        primitiveResidual(v[0], v[1], v[2], prim3, s3)};
+    };
+    const auto objective = [&](const TVector3& v) {
+        return threeResidualObjective(v[0], v[1], v[2], prim1, prim2, prim3, s1, s2, s3);
+    };
+    const auto v = newtonSolve(seed, seedRadius, 1e-12, residuals, objective);
+    if (!v)
+        return {};
+    return {true, {pointOf((*v)[0], (*v)[1]), (*v)[2]}, s1, s2, s3};
+}
+
+std::vector<TPointF> threePrimitiveSeeds(const TGeomPrimitive& prim1, const TGeomPrimitive& prim2,
+                                         const TGeomPrimitive& prim3) {
+    const TPointF a1 = primitiveAnchor(prim1), a2 = primitiveAnchor(prim2), a3 = primitiveAnchor(prim3);
+    const auto [g, q] = threePrimitiveSpan(prim1, prim2, prim3);
+    std::vector<TPointF> seeds;
+    seeds.reserve(82);
+    seeds.insert(seeds.end(), {g, a1, a2, a3, midPoint(a1, a2), midPoint(a2, a3), midPoint(a3, a1)});
+    if (prim1.isCircle() && prim2.isCircle() && prim3.isCircle())
+        seeds.insert(seeds.end(), {midPoint(prim1.circle.center, prim2.circle.center),
+                                   midPoint(prim2.circle.center, prim3.circle.center),
+                                   midPoint(prim3.circle.center, prim1.circle.center)});
+    for (int k = 0; k < 24; ++k) {
+        const double angle = k * 15.0 * std::numbers::pi / 180.0;
+        const double cx = std::cos(angle), cy = std::sin(angle);
+        for (double f : {0.08, 0.18, 0.32})
+            seeds.push_back(pointOf(g.x + cx * q * f, g.y + cy * q * f));
+    }
+    return seeds;
+}
+
+TGeomTangentCircleSolution3Array solveThreePrimitiveTangentCircles(const TGeomPrimitive& prim1,
+                                                                   const TGeomPrimitive& prim2,
+                                                                   const TGeomPrimitive& prim3) {
+    TGeomTangentCircleSolution3Array list;
+    if (!solvable({&prim1, &prim2, &prim3}))
+        return list;
+    const TGeomPrimitive* prims[3] = {&prim1, &prim2, &prim3};
+    if (!prim1.isCircle() && !prim2.isCircle() && !prim3.isCircle()) {
+        TGeomLineEq eq[3];
+        for (int i = 0; i < 3; ++i)
+            eq[i] = lineEqOfLine(prims[i]->line);
+        for (int s1 : kSigns)
+            for (int s2 : kSigns)
+                for (int s3 : kSigns) {
+                    const int s[3] = {s1, s2, s3};
+                    std::array<TVector3, 3> m{};
+                    TVector3 v{};
+                    for (std::size_t i = 0; i < 3; ++i) {
+                        m[i] = {eq[i].a, eq[i].b, -double(s[i])};
+                        v[i] = -eq[i].c;
+                    }
+                    const auto x = solveLinear3(m, v, 1e-12);
+                    if (x && (*x)[2] > 1e-9)
+                        addUniqueSolution({true, {pointOf((*x)[0], (*x)[1]), (*x)[2]}, s1, s2, s3}, list);
+                }
+        return list;
+    }
+    const std::vector<TPointF> seeds = threePrimitiveSeeds(prim1, prim2, prim3);
+    const auto [g, q] = threePrimitiveSpan(prim1, prim2, prim3);
+    for (int s1 : kSigns)
+        for (int s2 : kSigns)
+            for (int s3 : kSigns)
+                for (int pass = 0; pass < 2; ++pass)
+                    for (TPointF seed : seeds) {
+                        if (pass == 1) {
+                            const double len = pointDistance(g, seed);
+                            const TPointF dir = len < 1e-9 ? TPointF(1.0f, 0.0f)
+                                                           : pointOf((seed.x - g.x) / len, (seed.y - g.y) / len);
+                            seed = pointOf(seed.x + dir.x * q * 0.04, seed.y + dir.y * q * 0.04);
+                        }
+                        for (double f : {0.08, 0.16, 0.32}) {
+                            // Once full nothing more is taken: stop rather than solve in vain.
+                            if (list.full())
+                                return list;
+                            const auto sol = newtonThreePrimitives(prim1, prim2, prim3, s1, s2, s3, seed, q * f);
+                            // A circle metres across is placed only to single
+                            // precision: one tolerance for all its copies.
+                            const double tol = std::max(0.01, 1e-5 * sol.circle.radius);
+                            if (sol.valid)
+                                addUniqueSolution(sol, list, tol, tol);
+                        }
+                    }
+    return list;
+}
+
+TGeomResolvedTangentCircle resolveTangentCircle3(const TGeomTangentCircleSolution& sol, const TGeomPrimitive& prim1,
+                                                 const TGeomPrimitive& prim2, const TGeomPrimitive& prim3) {
+    TGeomResolvedTangentCircle res;
+    res.valid = sol.valid;
+    if (!sol.valid)
+        return res;
+    const TPointF c = sol.circle.center;
+    const double r = sol.circle.radius;
+    res.circle = sol.circle;
+    res.sign1 = sol.sign1;
+    res.sign2 = sol.sign2;
+    res.sign3 = sol.sign3;
+    res.tangentPoint1 = tangentPointOnPrimitive(c, r, prim1, sol.sign1);
+    res.tangentPoint2 = tangentPointOnPrimitive(c, r, prim2, sol.sign2);
+    res.tangentPoint3 = tangentPointOnPrimitive(c, r, prim3, sol.sign3);
+    return res;
+}
+
+}  // namespace tangent

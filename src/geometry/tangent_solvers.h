@@ -1,88 +1,22 @@
 #pragma once
 
-// Tangent constructions between two primitives (circles or straight lines):
-// the circles touching both (through a point, or of a fixed radius) and the
-// common tangent lines of two circles. Plain values, no shape model; every
-// routine works on fixed arrays and the stack, as the scene calls them on
-// every pointer move. Coordinates are millimetres, y growing downward; the
-// arithmetic is double, points are stored in single precision.
+// Tangent constructions between circles and straight lines: the circles
+// touching two primitives (through a point, or of a fixed radius), the common
+// tangent lines of two circles, and the circles touching three primitives.
+// Plain values, no shape model; the two-primitive routines work on fixed
+// arrays and the stack, as the scenes call them on every pointer move. The
+// records and the sign rule are those of tangent_records.h.
 
 #include "core/geometry_types.h"
 #include "geometry/tangent_records.h"
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <optional>
+#include <vector>
 
-namespace tangent2 {
-
-using tangent::TGeomCircle;
-using tangent::TGeomLineEq;
-using tangent::TGeomPrimitiveKind;
-using tangent::TGeomResolvedKind;
-using tangent::TGeomTangentCircleFilter;
-using tangent::TGeomTangentCircleSolution;
-using tangent::TTangentMode;
-
-struct TGeomLine {
-    TPointF start, end;
-
-    TPointF direction() const { return end - start; }
-    double length() const;
-    // The normal of fromPoints; a degenerate line gives no line at all.
-    TGeomLineEq toLineEq() const;
-};
-
-struct TGeomPrimitive {
-    TGeomPrimitiveKind kind = TGeomPrimitiveKind::Circle;
-    TGeomCircle circle;
-    TGeomLine line;
-
-    static TGeomPrimitive fromCircle(TGeomCircle c) { return {TGeomPrimitiveKind::Circle, c, {}}; }
-    static TGeomPrimitive fromLine(TGeomLine l) { return {TGeomPrimitiveKind::Line, {}, l}; }
-    bool isCircle() const { return kind == TGeomPrimitiveKind::Circle; }
-};
-
-struct TGeomCommonTangentSolution {
-    bool valid = false;
-    TGeomLineEq line;
-    TPointF tangentPoint1, tangentPoint2;
-    int sign1 = 0, sign2 = 0;
-    int branchIndex = 0;  // 0..7: the sign pair and branch that made the line
-};
-
-// An arc of a resolved circle; angles in radians, y down.
-struct TGeomResolvedArc {
-    bool valid = false;
-    TPointF center;
-    float radius = 0.0f;
-    TPointF startPos, endPos, midPos;
-    double startAngle = 0.0, endAngle = 0.0, sweepAngle = 0.0;
-    bool isMinorArc = false;
-};
-
-// A fixed-capacity list: the solvers fill it without touching the heap.
-template <class T, int N>
-struct TFixedList {
-    std::array<T, N> items{};
-    int count = 0;
-
-    static constexpr int capacity = N;
-    bool full() const { return count >= N; }
-    bool empty() const { return count == 0; }
-    bool push(const T& v) {
-        if (full())
-            return false;
-        items[std::size_t(count++)] = v;
-        return true;
-    }
-    const T& operator[](int i) const { return items[std::size_t(i)]; }
-    T& operator[](int i) { return items[std::size_t(i)]; }
-    const T* begin() const { return items.data(); }
-    const T* end() const { return items.data() + count; }
-};
-
-using TGeomTangentCircleSolutionArray = TFixedList<TGeomTangentCircleSolution, 32>;
-using TGeomCommonTangentSolutionArray = TFixedList<TGeomCommonTangentSolution, 8>;
+namespace tangent {
 
 // Up to two points (count 0 when there is none).
 struct TPointPair {
@@ -92,8 +26,6 @@ struct TPointPair {
 
 // ---- Plain routines ---------------------------------------------------------
 
-using tangent::pointDistance;
-using tangent::vectorLength;
 bool circlesNearlyEqual(const TGeomTangentCircleSolution& s1, const TGeomTangentCircleSolution& s2,
                         double centerTol, double radiusTol);
 TGeomLineEq lineEqOfLine(const TGeomLine& l);
@@ -109,24 +41,52 @@ TPointPair intersectLineEqCircle(const TGeomLineEq& eq, TPointF c, double r);
 // pivot below minPivot in magnitude (or NaN).
 std::optional<std::array<double, 3>> solveLinear3(const std::array<std::array<double, 3>, 3>& m,
                                                   const std::array<double, 3>& v, double minPivot = 1e-9);
-using tangent::passesCircleFilter;
-// Appends s unless the list holds a circle within 0.01 of it or is full.
-bool addUniqueSolution(const TGeomTangentCircleSolution& s, TGeomTangentCircleSolutionArray& list);
+// Appends s unless the list holds a circle within the tolerances of it or is
+// full; a non-finite or non-positive circle is never appended.
+template <int N>
+bool addUniqueSolution(const TGeomTangentCircleSolution& s, TFixedList<TGeomTangentCircleSolution, N>& list,
+                       double centerTol = 0.01, double radiusTol = 0.01) {
+    if (list.full() || !isFinite(s.circle.center) || !(s.circle.radius > 0.0) || !std::isfinite(s.circle.radius))
+        return false;
+    for (const TGeomTangentCircleSolution& e : list)
+        if (circlesNearlyEqual(e, s, centerTol, radiusTol))
+            return false;
+    return list.push(s);
+}
 
 // Whether two primitives can have tangent constructions at all: finite,
 // a circle of positive radius, a line of positive length, two circles not
 // concentric, two lines not the same line.
 bool primitivesUsable(const TGeomPrimitive& prim1, const TGeomPrimitive& prim2);
 
-// ---- Solvers ---------------------------------------------------------------
+// A circle's centre; a line's foot of the perpendicular from the origin.
+TPointF primitiveAnchor(const TGeomPrimitive& prim);
 
-// Through-point convention: a circle primitive's sign s puts the centre
-// r + s·R from the primitive's centre; a line's puts it s·r from the line.
+// ---- Residuals and touch points ----------------------------------------------
+
+// How far the circle (x, y, r) is from touching prim on side s, by the one
+// sign rule: |c − C| − |r + s·R| for a circle, the signed distance − s·r for
+// a line (0 = touching). Finite also with the centre on C.
 double primitiveResidual(double x, double y, double r, const TGeomPrimitive& prim, int s);
 double tangentCircleObjective(double x, double y, double r, const TGeomPrimitive& prim1,
                               const TGeomPrimitive& prim2, TPointF p, int s1, int s2);
 double solutionResidual(const TGeomTangentCircleSolution& sol, const TGeomPrimitive& prim1,
                         const TGeomPrimitive& prim2, TPointF p);
+
+// Where the circle (c, r) touches prim on side s: for a circle the point of
+// it along the line of centres, on the far side when the circle holds prim;
+// for a line the foot of c.
+TPointF tangentPointOnPrimitive(TPointF c, double r, const TGeomPrimitive& prim, int s);
+
+// ---- Solvers ---------------------------------------------------------------
+
+// Damped Newton on (x, y, r) from a seed: residuals(v) gives the three
+// residuals of v, objective(v) judges a step. The circle it converged to,
+// or none.
+using TVector3 = std::array<double, 3>;
+template <class Residuals, class Objective>
+std::optional<TVector3> newtonSolve(TPointF seed, double seedRadius, double minPivot, Residuals residuals,
+                                    Objective objective);
 
 // The circle through p touching both with the given signs, Newton from a seed.
 TGeomTangentCircleSolution newtonTangentCircle(const TGeomPrimitive& prim1, const TGeomPrimitive& prim2, TPointF p,
@@ -144,8 +104,7 @@ TGeomTangentCircleSolution solveStickyTangentCircle(const TGeomCircle& c1, const
 TGeomTangentCircleSolutionArray enumerateTangentCircles(const TGeomPrimitive& prim1, const TGeomPrimitive& prim2,
                                                         TPointF p);
 
-// Fixed-radius convention: a circle primitive's sign s puts the centre R + s·r
-// from its centre (−1: inside it).
+// Every circle of radius r touching both, all four sign pairs.
 TGeomTangentCircleSolutionArray fixedRadiusCircleCircle(const TGeomCircle& c1, const TGeomCircle& c2, double r);
 TGeomTangentCircleSolutionArray fixedRadiusCircleLine(const TGeomCircle& c, const TGeomLine& l, double r);
 TGeomTangentCircleSolutionArray fixedRadiusLineLine(const TGeomLine& l1, const TGeomLine& l2, double r);
@@ -164,7 +123,7 @@ TGeomTangentCircleSolution refineTangentSolution(const TGeomTangentCircleSolutio
 std::optional<TGeomLineEq> commonTangentLine(TPointF c1, TPointF c2, double r1, double r2, bool branch);
 // Eight entries for two separate circles (each line twice), branch 0..7.
 TGeomCommonTangentSolutionArray enumerateCommonTangents(const TGeomCircle& c1, const TGeomCircle& c2);
-// The line nearest m; the previous branch while it is at most 6 mm farther.
+// The line nearest m; on a tie the previous branch when hasPrev.
 TGeomCommonTangentSolution pickCommonTangent(const TGeomCircle& c1, const TGeomCircle& c2, TPointF m, bool hasPrev,
                                              const TGeomCommonTangentSolution& prev);
 
@@ -187,4 +146,75 @@ private:
     TGeomCommonTangentSolution FPrevLine;
 };
 
-}  // namespace tangent2
+// ---- Three primitives ----------------------------------------------------------
+
+// How far the circle (x, y, r) is from touching all three: the sum of the
+// squared residuals; 1e100 when r ≤ 0.
+double threeResidualObjective(double x, double y, double r, const TGeomPrimitive& prim1, const TGeomPrimitive& prim2,
+                              const TGeomPrimitive& prim3, int s1, int s2, int s3);
+TGeomTangentCircleSolution newtonThreePrimitives(const TGeomPrimitive& prim1, const TGeomPrimitive& prim2,
+                                                 const TGeomPrimitive& prim3, int s1, int s2, int s3, TPointF seed,
+                                                 double seedRadius);
+// The seed centres of the three-primitive search: 79 points, 82 for three circles.
+std::vector<TPointF> threePrimitiveSeeds(const TGeomPrimitive& prim1, const TGeomPrimitive& prim2,
+                                         const TGeomPrimitive& prim3);
+// Every circle tangent to all three primitives, in order of discovery:
+// three lines in closed form, other triples by Newton from the seeds. Up to
+// eight for three circles apart, those holding some or all of them included.
+// Degenerate input (a zero-length line, a circle without a positive radius,
+// two coinciding primitives, non-finite values) gives none.
+TGeomTangentCircleSolution3Array solveThreePrimitiveTangentCircles(const TGeomPrimitive& prim1,
+                                                                   const TGeomPrimitive& prim2,
+                                                                   const TGeomPrimitive& prim3);
+TGeomResolvedTangentCircle resolveTangentCircle3(const TGeomTangentCircleSolution& sol, const TGeomPrimitive& prim1,
+                                                 const TGeomPrimitive& prim2, const TGeomPrimitive& prim3);
+
+template <class Residuals, class Objective>
+std::optional<TVector3> newtonSolve(TPointF seed, double seedRadius, double minPivot, Residuals residuals,
+                                    Objective objective) {
+    TVector3 v{seed.x, seed.y, std::max(seedRadius, 0.5)};
+    constexpr double h = 1e-5;
+    for (int update = 0; update < 50; ++update) {
+        const TVector3 f = residuals(v);
+        const double t = f[0] * f[0] + f[1] * f[1] + f[2] * f[2];
+        if (t < 1e-14)
+            break;
+        std::array<TVector3, 3> jac{};
+        for (std::size_t j = 0; j < 3; ++j) {
+            TVector3 w = v;
+            w[j] += h;
+            const TVector3 fw = residuals(w);
+            for (std::size_t i = 0; i < 3; ++i)
+                jac[i][j] = (fw[i] - f[i]) / h;
+        }
+        const auto delta = solveLinear3(jac, {-f[0], -f[1], -f[2]}, minPivot);
+        if (!delta)
+            return std::nullopt;
+        double lambda = 1.0;
+        bool accepted = false;
+        TVector3 trial{};
+        for (int k = 0; k < 10; ++k) {
+            for (std::size_t i = 0; i < 3; ++i)
+                trial[i] = v[i] + lambda * (*delta)[i];
+            if (objective(trial) < t) {
+                accepted = true;
+                break;
+            }
+            lambda *= 0.5;
+        }
+        if (!accepted)
+            return std::nullopt;
+        const double step =
+            std::max({std::fabs(trial[0] - v[0]), std::fabs(trial[1] - v[1]), std::fabs(trial[2] - v[2])});
+        v = trial;
+        if (step < 1e-7)
+            break;
+    }
+    // Written so that NaN fails every test.
+    if (!(v[2] > 1e-9) || !(objective(v) <= 1e-8) || !std::isfinite(v[0]) || !std::isfinite(v[1]) ||
+        !std::isfinite(v[2]))
+        return std::nullopt;
+    return v;
+}
+
+}  // namespace tangent

@@ -12,10 +12,10 @@
 #include "tools/style_steps.h"
 #include "tools/tangent_tool.h"
 #include "tools/transform_commands.h"
+#include "tools/offset_tool.h"
 #include "tools/stitch_options.h"
 #include "tools/stitch_order.h"
 #include "widgets/layer_panel.h"
-#include "widgets/number_box.h"
 #include "widgets/pallet_panel.h"
 #include "widgets/prompts.h"
 
@@ -140,13 +140,12 @@ TCanvasState TCanvasController::canvasState(QSizeF size) const {
     s.inLineSymmetryMode = tool.FInLineSymmetryMode;
     s.selectNextStitchingHoleMode = w.FCore.stitchOrder().selectNextMode();
     s.isNotchMode = tool.FIsNotchMode;
-    s.tangentCircleMode = w.FBuilt.chkTangentCircleMode && w.FBuilt.chkTangentCircleMode->isChecked();
+    s.tangentCircleMode = w.FCore.toolOptions().get<TTangentOptions>().on;
     if (const TTangentTool* tangent = tangentToolOf(w.FCore); tangent && s.tangentCircleMode)
         s.geomMessage = tangent->message();
     s.bezierDrag = TBezierDrag{tool.FBezierEditInfo.IsBezierEditing, tool.FBezierEditInfo.p,
                                tool.FBezierEditInfo.IsCP1};
-    if (const TNumberBox* offset = w.FBuilt.offsetDistance)
-        s.bezierOffsetDistMm = float(getNumberBoxValueInMm(*offset, options.UnitMode()));
+    s.bezierOffsetDistMm = w.FCore.toolOptions().get<TOffsetOptions>().distanceMm;
     s.isMandalaMode = w.FCore.mandala().FIsMandalaMode;
     s.hasBackdrops = !w.FCore.tracing().FBackdrops.isEmpty();
     s.showBackdrops = controls.showBackdrops();

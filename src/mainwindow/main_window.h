@@ -249,9 +249,6 @@ private:
     // stitch simulation's switch.
     void createStitchingCommands(QMenu* tools);
     void actChangeStitchingHoleShapeExecute();
-    // Every hole takes its iron's shape again; marks the document changed
-    // when there were holes, takes no history step.
-    void rebuildStitchingHoleShapes();
     // The simulation on or off, its box and menu entry showing it.
     void showStitchPattern(bool show);
 public:
@@ -355,7 +352,6 @@ private:
         QRadioButton* blackBackground = nullptr;
         QRadioButton* whiteBackground = nullptr;
         QMenu* editMenu = nullptr;
-        TNumberBox* offsetDistance = nullptr;  // the Bezier offset supports' distance
         QList<TNumberBox*> lengthBoxes;        // the builders' boxes whose values are lengths
         // Boxes of the tools' panels that other parts of the window read.
         QSlider* tbOpacity = nullptr;

@@ -47,14 +47,15 @@ void TfrmTesvano::updateSelectionActions() {
 }
 
 void TfrmTesvano::actUndoExecute() {
-    if (FCore.undo())
-        FCanvasPart->refresh();
+    // One repaint for the step put back and the states that follow it.
+    const TEditorCore::THeldRefresh held(FCore);
+    FCore.undo();
     updateSelectionActions();
 }
 
 void TfrmTesvano::actRedoExecute() {
-    if (FCore.redo())
-        FCanvasPart->refresh();
+    const TEditorCore::THeldRefresh held(FCore);
+    FCore.redo();
     updateSelectionActions();
 }
 

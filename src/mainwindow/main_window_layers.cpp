@@ -25,10 +25,11 @@ void TfrmTesvano::createLayerPanel() {
     layout->insertWidget(at, FLayerPanel, 1);
     FBuilt.lbLayers = FLayerPanel->list();
     FLayerPanel->lastMousePosition = [this] { return FCore.pointer().FLastMousePos; };
-    connect(FLayerPanel, &TLayerPanel::highlightChanged, this, [this] { FCanvasPart->refresh(); });
+    // Through the core: a list filled again during a command repaints with it.
+    connect(FLayerPanel, &TLayerPanel::highlightChanged, this, [this] { FCore.requestRefresh(); });
     connect(FLayerPanel, &TLayerPanel::layersChanged, this, [this] {
         updateSelectionActions();
-        FCanvasPart->refresh();
+        FCore.requestRefresh();
     });
 
     QMenu* menu = new QMenu(tr("Layer"), this);

@@ -5,9 +5,6 @@
 #include "mainwindow/canvas_controller.h"
 #include "mainwindow/pricking_iron_tree.h"
 
-#include "model/stitch_hole.h"
-#include "model/vek_path.h"
-#include "tools/editor_change.h"
 #include "tools/hole_actions.h"
 #include "tools/stitch_options.h"
 #include "tools/stitch_order.h"
@@ -80,39 +77,14 @@ void TfrmTesvano::actChangeStitchingHoleShapeExecute() {
     if (execDialog(&dialog) == QDialog::Accepted) {
         // The selected holes take the chosen group's iron (else keep their
         // own) and the dialog's slant, as one step.
-        const bool inverted = dialog.invertBlade();
         const TPrickingIronGroupRef group = dialog.getSelectedGroup();
-        auto change = FCore.change();
-        std::vector<int> rebuilt;
-        const TShapeList& doc = FCore.document();
-        for (int i = 0; i < doc.count(); ++i) {
-            if (doc.at(i).ShapeType() != shape_kind::Hole || !FCore.selection().contains(doc.keyAt(i)))
-                continue;
-            TVek_Path& hole = change.edit(i);
-            const TPointF centre = hole.StoredCenter();
-            hole.createStichPath(centre, inverted, group ? group->ironRef() : hole.PrickingIron(), hole.Rotation(),
-                                 0.0f);
-            rebuilt.push_back(hole.ID());
-        }
-        if (!rebuilt.empty())
-            change.commit(rebuilt);
+        changeSelectedHoleShapes(FCore, group ? group->ironRef() : TPrickingIronRef(), dialog.invertBlade());
     }
     // Groups were added, deleted, moved or edited: the tree shows the set
     // again, and holes of edited irons take their new shape. The stitch
     // tool's chosen iron stays, also when its group went.
     if (dialog.isUpdated()) {
         FIrons->fillPrickingIronTree();
-        rebuildStitchingHoleShapes();
+        rebuildHoleShapes(FCore);
     }
-}
-
-void TfrmTesvano::rebuildStitchingHoleShapes() {
-    auto change = FCore.change();
-    const int rebuilt = ::rebuildStitchingHoleShapes(change.document());
-    change.commitWithoutStep();
-    // A project keeps a hole's iron only as its letter and pitch: the new
-    // shapes are saved only when closing asks to.
-    if (rebuilt > 0)
-        setProjectChanged(true);
-    FCanvasPart->refresh();
 }

@@ -9,7 +9,6 @@
 #include "widgets/backdrop_panel.h"
 #include "widgets/dimension_panel.h"
 #include "widgets/flow_row.h"
-#include "widgets/offset_panel.h"
 #include "widgets/pdf_viewer.h"
 #include "widgets/stitch_panel.h"
 #include "widgets/text_panel.h"
@@ -84,7 +83,6 @@ void TfrmTesvano::createToolPages() {
     FBuilt.chkShowStitchPattern = FStitchPanel->showStitchPattern();
     FBuilt.fixedPitch = FStitchPanel->fixedPitch();
     FBuilt.autoPitch = FStitchPanel->autoPitch();
-    FBuilt.offsetDistance = static_cast<const TOffsetPanel*>(toolPage(TToolKind::Offset)->panel)->distance();
     FBuilt.nbNotchDepth1 = static_cast<const TTrimmingPanel*>(toolPage(TToolKind::Trimming)->panel)->depth();
     // Dots take the radius of the colour scheme's strokes.
     FCore.toolOptions().get<TDrawingOptions>().dotRadius = FView.FScheme.FStrokeDefs.DotRadius;

@@ -9,11 +9,13 @@
 #include "tools/backdrop_commands.h"
 #include "tools/stitch_options.h"
 #include "widgets/layer_panel.h"
+#include "tools/tangent_tool.h"
 #include "widgets/tangent_panel.h"
 #include "widgets/tool_panel.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QLabel>
 
 void TWindowLink::refresh() { FWindow.FCanvasPart->refresh(); }
@@ -58,7 +60,8 @@ void TWindowLink::documentReplaced(TDocumentChange change) {
     if (w.FLayerPanel)
         w.FLayerPanel->refreshLayerList();
     w.updateSelectionActions();
-    w.FCanvasPart->refresh();
+    // Held by the core until the undo, redo or load is over: one repaint.
+    w.FCore.requestRefresh();
 }
 
 bool TWindowLink::showsMeasuringTape() const { return FWindow.FView.FShowRuler; }
@@ -78,10 +81,16 @@ void TWindowLink::toolOptionsChanged(TToolKind kind) {
     if (kind == TToolKind::Stitch)
         if (QAction* action = FWindow.FActions.find("actShowHideStitchingSimulator"))
             action->setChecked(FWindow.FCore.toolOptions().get<TStitchOptions>().FShowStitchPattern);
-    // The tangent tool (the circle tool's mode) shows its state on its own panel.
-    if (kind == TToolKind::Circle)
+    // The tangent tool (the circle tool's mode): its switch follows the
+    // options (its handler opens or closes the panel), and the panel shows
+    // its state.
+    if (kind == TToolKind::Circle) {
+        if (QCheckBox* box = FWindow.FBuilt.chkTangentCircleMode;
+            box && box->isChecked() != FWindow.FCore.toolOptions().get<TTangentOptions>().on)
+            box->setChecked(FWindow.FCore.toolOptions().get<TTangentOptions>().on);
         if (auto* tangent = qobject_cast<TTangentPanel*>(FWindow.FBuilt.LayoutTangent))
             tangent->showState();
+    }
 }
 
 void TWindowLink::setStitchPatternVisible(bool show) { FWindow.setStitchPatternVisible(show); }

@@ -218,7 +218,7 @@ void enterLineSymmetryMode(TEditorCore& core) {
     }
     change.commitWithoutStep();
     core.pointer().FInLineSymmetryMode = true;
-    core.window().refresh();
+    core.requestRefresh();
 }
 
 void applyLineSymmetry(TEditorCore& core, int lineIndex) {

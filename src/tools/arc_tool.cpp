@@ -134,6 +134,6 @@ std::optional<TVek_Path> addArcByClick(const TDrawingContext& context, TPointF m
     drawing_steps::addNewShape(context, *arc, select, true);
     change.commit();
     points.clear();
-    core.window().refresh();
+    core.requestRefresh();
     return arc;
 }

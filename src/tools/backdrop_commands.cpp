@@ -76,9 +76,7 @@ TBackdropCommands::TBackdropCommands(TEditorCore& core, TPdfPagePicker& pdfPicke
 
 void TBackdropCommands::markChanged() { FCore.window().tracingImagesEdited(); }
 
-void TBackdropCommands::repaint() {
-    FCore.window().refresh();
-}
+void TBackdropCommands::repaint() { FCore.requestRefresh(); }
 
 void TBackdropCommands::itemsChanged() { FCore.window().tracingImagesListed(); }
 
@@ -101,15 +99,18 @@ void TBackdropCommands::actAddBackdropExecute() {
     if (fileName.isEmpty())
         return;
     auto change = FCore.change();
-    if (addBackdropImage(QString(), fileName)) {
-        change.backdrops();
+    if (addBackdropImage(QString(), fileName))
         change.commit();
-    }
     repaint();
 }
 
 std::shared_ptr<TBackdrop> TBackdropCommands::appendAndChoose(std::shared_ptr<TBackdrop> backdrop) {
-    FState.FBackdrops.append(backdrop);
+    // Through a change, which keeps the images as they were first: one that
+    // ends without commit takes the new image away again. Within the add
+    // command's change this joins it.
+    auto change = FCore.change();
+    change.backdrops().append(backdrop);
+    change.commit();
     FChosen = int(FState.FBackdrops.size()) - 1;
     itemsChanged();
     cmbBackdropChange(FChosen);
@@ -162,8 +163,11 @@ std::shared_ptr<TBackdrop> TBackdropCommands::pictureBackdrop(const QString& nam
 
 std::shared_ptr<TBackdrop> TBackdropCommands::addBackdropsFromPdf(const QString& fileName) {
     std::shared_ptr<TBackdrop> last;
+    auto change = FCore.change();  // the pages are one step
     for (auto& backdrop : pdfBackdrops(fileName))
         last = appendAndChoose(std::move(backdrop));
+    if (last)
+        change.commit();
     return last;
 }
 
@@ -290,22 +294,24 @@ void TBackdropCommands::applyBackdropEditorValues(const QString& xText, const QS
     const double yMm = toMm(*y, unit);
     if (!fitsSingle(xMm) || !fitsSingle(yMm))
         return;
+    // Live typing moves the image without a step; the box's final change
+    // is the step.
+    auto change = FCore.change();
+    TBackdrop& image = *change.backdrops()[FChosen];
     // A resolution of 0 (or one so small the size overflows), as while it
     // is being typed, is waited out like any text that is no number yet.
     try {
-        b->setDPI(float(*dpi));
+        image.setDPI(float(*dpi));
     } catch (const UserError&) {
-        return;
+        return;  // the change leaves the image as it was
     }
-    b->setLeftTop(TPointF(float(xMm), float(yMm)));
-    b->setAngle(float(*angle));
+    image.setLeftTop(TPointF(float(xMm), float(yMm)));
+    image.setAngle(float(*angle));
     if (pushUndo) {
-        // Live typing moved the image already; the box's final change is
-        // the step.
-        auto change = FCore.change();
-        change.backdrops();
         change.commit();
         markChanged();
+    } else {
+        change.commitWithoutStep();
     }
     repaint();
 }
@@ -372,7 +378,10 @@ bool TBackdropCommands::beginDrag(TPointF modelPoint) {
 void TBackdropCommands::moveDraggedBackdrop(TPointF modelOffset) {
     if (FState.FDraggingBackdrop < 0 || FState.FDraggingBackdrop >= FState.FBackdrops.size())
         return;
-    FState.FBackdrops[FState.FDraggingBackdrop]->setLeftTop(FState.FBackDropOrgTopLeft + modelOffset);
+    // The moves of a drag are no step: the release is.
+    auto change = FCore.change();
+    change.backdrops()[FState.FDraggingBackdrop]->setLeftTop(FState.FBackDropOrgTopLeft + modelOffset);
+    change.commitWithoutStep();
     repaint();
 }
 

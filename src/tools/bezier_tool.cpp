@@ -25,6 +25,6 @@ TShapeId addBezierClickPoint(const TDrawingContext& context, TPointF modelPt, bo
     if (change)
         change->commit();
     if (repaint)
-        core.window().refresh();
+        core.requestRefresh();
     return id;
 }

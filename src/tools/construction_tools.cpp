@@ -32,7 +32,7 @@ bool TCenterLineTool::click(TEditorCore& core, const TToolClick& click) {
     const bool used =
         addCenterLinesByClick(core, core.toolOptions().get<TMarkingOptions>(), click.point, click.shift, false);
     core.selectionCommands().updateSelectionActions();
-    core.window().refresh();
+    core.requestRefresh();
     return used;
 }
 
@@ -73,7 +73,7 @@ bool TTrimmingTool::click(TEditorCore& core, const TToolClick& click) {
                    ? notchToolStep(core, core.toolOptions().get<TNotchOptions>(), nullptr, click.point)
                    : trimShapeAtPoint(core, click.point);
     }
-    core.window().refresh();
+    core.requestRefresh();
     return used;
 }
 

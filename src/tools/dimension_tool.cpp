@@ -336,7 +336,7 @@ bool addDimensionByClick(TEditorCore& core, const TDimensionOptions& options, TP
     auto finish = [&](bool) {
         clicks.clear();
         pointer.FDimensionShape = 0;
-        core.window().refresh();
+        core.requestRefresh();
     };
 
     if (clicks.size() == 1) {
@@ -399,7 +399,7 @@ bool TDimensionTool::click(TEditorCore& core, const TToolClick& click) {
     core.window().showToolOptions();
     const bool used = addDimensionByClick(core, dimensionOptions(core), click.point, click.shift);
     core.selectionCommands().updateSelectionActions();
-    core.window().refresh();
+    core.requestRefresh();
     return used;
 }
 
@@ -419,8 +419,8 @@ bool TDimensionTool::keyPress(TEditorCore& core, const TKeyEvent& event) {
             continue;
         TDimensionOptions& options = core.toolOptions().get<TDimensionOptions>();
         options.*key.flag = !(options.*key.flag);
-        core.window().toolOptionsChanged(TToolKind::DimensionLine);
-        core.window().refresh();
+        core.toolOptionsChanged(TToolKind::DimensionLine);
+        core.requestRefresh();
         return true;
     }
     return false;

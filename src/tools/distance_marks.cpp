@@ -276,7 +276,7 @@ void removeTempDistMarkLine(TEditorCore& core) {
     auto change = core.change();
     change.remove(index);
     change.commitWithoutStep();
-    core.window().refresh();
+    core.requestRefresh();
 }
 
 TShapeId placeDistanceMark(TEditorCore& core, const TMarkingOptions& options, TPointF modelPt, bool previewOnly,
@@ -326,7 +326,7 @@ TShapeId placeDistanceMark(TEditorCore& core, const TMarkingOptions& options, TP
                 pointer.FTempDistMarkLine = core.document().keyAt(mark);
                 break;
             }
-            core.window().refresh();
+            core.requestRefresh();
         }
     }
 
@@ -369,7 +369,7 @@ TShapeId placeDistanceMark(TEditorCore& core, const TMarkingOptions& options, TP
     change.commit();
     if (options.continuous)
         clicks.append(next->point);
-    core.window().refresh();
+    core.requestRefresh();
     return result;
 }
 
@@ -400,7 +400,7 @@ bool addCenterLinesByClick(TEditorCore& core, const TMarkingOptions& options, TP
     const int n = int(std::lround(parts));
     // Two picks on one spot, or no parts, divide nothing.
     if (distanceBetween(p0, p1) < 0.001f || !(parts >= 1.0) || n < 1) {
-        core.window().refresh();
+        core.requestRefresh();
         return true;
     }
     const TPointF step = (p1 - p0) / float(parts);
@@ -416,6 +416,6 @@ bool addCenterLinesByClick(TEditorCore& core, const TMarkingOptions& options, TP
         addLine(core, c + dir * half, c - dir * half, select);
         change.commit();
     }
-    core.window().refresh();
+    core.requestRefresh();
     return true;
 }

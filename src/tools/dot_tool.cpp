@@ -12,6 +12,6 @@ TShapeId addDotByClick(const TDrawingContext& context, TPointF modelPt, bool sel
     dot.drawDotPath(modelPt, context.options.dotRadius);
     const TShapeId id = drawing_steps::addNewShape(context, std::move(dot), select, false);
     change.commit();
-    core.window().refresh();
+    core.requestRefresh();
     return id;
 }

@@ -39,7 +39,7 @@ void addMandalaShapes(TEditorCore& core, const std::vector<TVek_Path>& shapes, b
     }
     core.window().setBusyCursor(false);
     core.pointer().Clicked_Points.clear();
-    core.window().refresh();
+    core.requestRefresh();
 }
 
 TVek_Path styledLine(TEditorCore& core, TPointF a, TPointF b) {
@@ -92,6 +92,11 @@ bool TEllipseTool::leftReleased(TEditorCore& core, const TPointerEvent& event) {
     return isTangentCircleMode(core) && FTangent.leftReleased(core, event);
 }
 
+void TEllipseTool::documentRedone(TEditorCore& core) {
+    if (isTangentCircleMode(core))
+        FTangent.updateTangentScene(core);
+}
+
 bool TEllipseTool::click(TEditorCore& core, const TToolClick& click) {
     const TDrawingOptions options = drawingOptions(core);
     const TDrawingContext context{core, options};
@@ -107,7 +112,7 @@ bool TEllipseTool::click(TEditorCore& core, const TToolClick& click) {
     const std::vector<TVek_Path> made = addEllipseByClick(context, click.point, click.shift, true, true, false);
     if (!made.empty())
         change.commit();
-    core.window().refresh();
+    core.requestRefresh();
     return true;
 }
 

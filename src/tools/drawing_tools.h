@@ -31,6 +31,9 @@ public:
     bool pointerPressed(TEditorCore& core, const TPointerEvent& event) override;
     void pointerMoving(TEditorCore& core, const TPointerEvent& event) override;
     bool leftReleased(TEditorCore& core, const TPointerEvent& event) override;
+    // Redo put back another document: the tangent picks are taken afresh
+    // from its selection, so none outlives its shape.
+    void documentRedone(TEditorCore& core) override;
 
     TTangentTool& tangent() { return FTangent; }
     const TTangentTool& tangent() const { return FTangent; }

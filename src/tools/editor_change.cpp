@@ -20,6 +20,8 @@ TChange::~TChange() {
     FCore.FOpenChange = nullptr;
     if (FBegun && !FCommitted)
         rollBack();
+    // What the change asked to repaint, once, now that it is over.
+    FCore.flushRefresh();
 }
 
 void TChange::begin() {
@@ -194,7 +196,7 @@ void TChange::commit(std::span<const int> changedShapeIds) {
     FCore.FStitchOrder->documentChanged();
     FCore.takeSnapshot();
     FCommitted = true;
-    FCore.FWindow.refresh();
+    FCore.requestRefresh();
 }
 
 void TChange::commitOwingSnapshot(int rotationSteps, int scalingSteps, std::span<const int> changedShapeIds) {
@@ -208,7 +210,7 @@ void TChange::commitOwingSnapshot(int rotationSteps, int scalingSteps, std::span
     history.oweRotationSnapshot(rotationSteps);
     history.oweScalingSnapshot(scalingSteps);
     FCommitted = true;
-    FCore.FWindow.refresh();
+    FCore.requestRefresh();
 }
 
 void TChange::commitWithoutStep() {

@@ -34,6 +34,49 @@ TShapeStyle TEditorCore::currentStyle() const {
 
 QDateTime TEditorCore::now() const { return FWindow.now(); }
 
+void TEditorCore::requestRefresh() {
+    FRefreshOwed = true;
+    flushRefresh();
+}
+
+void TEditorCore::requestRulerRefresh() {
+    FRulerRefreshOwed = true;
+    flushRefresh();
+}
+
+void TEditorCore::toolOptionsChanged(TToolKind kind) {
+    if (std::find(FOptionsOwed.begin(), FOptionsOwed.end(), kind) == FOptionsOwed.end())
+        FOptionsOwed.push_back(kind);
+    flushRefresh();
+}
+
+void TEditorCore::flushRefresh() {
+    // The window's answers may ask for more: the running flush takes it.
+    if (FOpenChange || FRefreshHolds > 0 || FFlushing)
+        return;
+    FFlushing = true;
+    try {
+        while (!FOptionsOwed.empty() || FRefreshOwed || FRulerRefreshOwed) {
+            if (!FOptionsOwed.empty()) {
+                const TToolKind kind = FOptionsOwed.front();
+                FOptionsOwed.erase(FOptionsOwed.begin());
+                FWindow.toolOptionsChanged(kind);
+                continue;
+            }
+            const bool whole = FRefreshOwed;
+            FRefreshOwed = FRulerRefreshOwed = false;
+            if (whole)
+                FWindow.refresh();
+            else
+                FWindow.refreshRulers();
+        }
+    } catch (...) {
+        FFlushing = false;
+        throw;
+    }
+    FFlushing = false;
+}
+
 void TEditorCore::takeSnapshot() {
     FAheadOfHistory = false;
     FUndo.FHistory.takeUndoSnapshot(FDocument.PathList, FDocument.FIntersections.intersections(), now(),
@@ -105,24 +148,33 @@ void TEditorCore::endPointerWork(TDocumentChange change) {
 }
 
 bool TEditorCore::undo() {
+    const THeldRefresh held(*this);
     settleOwedSnapshot();
     if (!canUndo())
         return false;
     endPointerWork(TDocumentChange::Undo);
-    return FUndo.FHistory.performDocumentUndo(FDocument.PathList, FDocument.FIntersections.intersections(),
-                                              FWindow.now(), &FTracing.FBackdrops);
+    const bool replaced = FUndo.FHistory.performDocumentUndo(
+        FDocument.PathList, FDocument.FIntersections.intersections(), FWindow.now(), &FTracing.FBackdrops);
+    if (replaced)
+        requestRefresh();
+    return replaced;
 }
 
 bool TEditorCore::redo() {
+    const THeldRefresh held(*this);
     settleOwedSnapshot();
     if (!canRedo())
         return false;
     endPointerWork(TDocumentChange::Redo);
-    return FUndo.FHistory.performDocumentRedo(FDocument.PathList, FDocument.FIntersections.intersections(),
-                                              FWindow.now(), &FTracing.FBackdrops);
+    const bool replaced = FUndo.FHistory.performDocumentRedo(
+        FDocument.PathList, FDocument.FIntersections.intersections(), FWindow.now(), &FTracing.FBackdrops);
+    if (replaced)
+        requestRefresh();
+    return replaced;
 }
 
 void TEditorCore::selectTool(TToolKind kind, bool byButton) {
+    const THeldRefresh held(*this);
     settleOwedSnapshot();
     FPointer.FIsNotchMode = false;
     removeTempDistMarkLine(*this);

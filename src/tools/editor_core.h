@@ -80,6 +80,31 @@ public:
     // ---- Changes --------------------------------------------------------
     // The one way to write the document (tools/editor_change.h).
     TChange change(TChange::Kind kind = TChange::Kind::Command) { return TChange(*this, kind); }
+
+    // ---- Repaints ---------------------------------------------------------
+    // One repaint of the canvas and the rulers, or of the rulers only. Asked
+    // inside an open change or an action (THeldRefresh) it is held until the
+    // outermost of them ends, then done once: a click, a key or a command
+    // repaints the canvas once, and no window handler runs inside a change.
+    void requestRefresh();
+    void requestRulerRefresh();
+    // A tool changed its own options in the core: its page (and whatever
+    // shows them) follows, held like a repaint.
+    void toolOptionsChanged(TToolKind kind);
+    // An action under way: the repaints it asks for wait for its end.
+    class THeldRefresh {
+    public:
+        explicit THeldRefresh(TEditorCore& core) : FCore(core) { ++FCore.FRefreshHolds; }
+        ~THeldRefresh() {
+            --FCore.FRefreshHolds;
+            FCore.flushRefresh();
+        }
+        THeldRefresh(const THeldRefresh&) = delete;
+        THeldRefresh& operator=(const THeldRefresh&) = delete;
+
+    private:
+        TEditorCore& FCore;
+    };
     // The clock of history steps.
     QDateTime now() const;
     // After a new or opened document: it becomes the only history step and
@@ -188,6 +213,14 @@ private:
     void historyChanged() override;
     friend class TChange;
     TChange* FOpenChange = nullptr;  // the outermost change under way
+    // The repaints held for the end of the outermost change or action.
+    int FRefreshHolds = 0;
+    bool FRefreshOwed = false;
+    bool FRulerRefreshOwed = false;
+    std::vector<TToolKind> FOptionsOwed;
+    bool FFlushing = false;
+    // Does the held repaint once nothing holds it any more.
+    void flushRefresh();
     // A change ended without a step since the newest step was taken or put
     // back: the history's newest step no longer holds the document.
     bool FAheadOfHistory = false;

@@ -36,7 +36,7 @@ std::vector<TVek_Path> addEllipseByClick(const TDrawingContext& context, TPointF
     // A half axis of 0 on the grid is no closed outline.
     if (roundTo2Decimals(rx) == 0.0f || roundTo2Decimals(ry) == 0.0f) {
         if (repaint)
-            core.window().refresh();
+            core.requestRefresh();
         return made;
     }
 
@@ -54,6 +54,6 @@ std::vector<TVek_Path> addEllipseByClick(const TDrawingContext& context, TPointF
         for (const TVek_Path& shape : made)
             drawing_steps::addNewShape(context, shape, select, true);
     if (repaint)
-        core.window().refresh();
+        core.requestRefresh();
     return made;
 }

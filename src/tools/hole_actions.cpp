@@ -2,6 +2,7 @@
 
 #include "i18n/messages.h"
 #include "model/shape_list.h"
+#include "model/stitch_hole.h"
 #include "model/vek_path.h"
 #include "stitching/press.h"
 #include "tools/editor_core.h"
@@ -164,4 +165,32 @@ void actChangeThreadColorExecute(TEditorCore& core) {
     }
     if (changed)
         change.commit();
+}
+
+void changeSelectedHoleShapes(TEditorCore& core, const TPrickingIronRef& iron, bool inverted) {
+    auto change = core.change();
+    std::vector<int> rebuilt;
+    const TShapeList& doc = core.document();
+    for (int i = 0; i < doc.count(); ++i) {
+        if (doc.at(i).ShapeType() != shape_kind::Hole || !core.selection().contains(doc.keyAt(i)))
+            continue;
+        TVek_Path& hole = change.edit(i);
+        const TPointF centre = hole.StoredCenter();
+        hole.createStichPath(centre, inverted, iron ? iron : hole.PrickingIron(), hole.Rotation(), 0.0f);
+        rebuilt.push_back(hole.ID());
+    }
+    if (!rebuilt.empty())
+        change.commit(rebuilt);
+}
+
+void rebuildHoleShapes(TEditorCore& core) {
+    int rebuilt = 0;
+    {
+        auto change = core.change();
+        rebuilt = rebuildStitchingHoleShapes(change.document());
+        change.commitWithoutStep();
+    }
+    if (rebuilt > 0)
+        core.setChanged(true);
+    core.requestRefresh();
 }

@@ -6,6 +6,7 @@
 // thread in. Results are document indices, valid until the next change.
 
 #include "core/geometry_types.h"
+#include "model/pricking_iron.h"
 
 #include <QString>
 
@@ -50,6 +51,14 @@ bool deleteHolesOnSelectedPaths(TEditorCore& core, bool countOnly);
 void actDeleteStitchingHolesOnSelectedPathsExecute(TEditorCore& core);
 // The holes on the selected lines counted, in the hole label and a message.
 void actCountNumOfStitchingHolesOnSelectedPathsExecute(TEditorCore& core);
+
+// The selected holes take the iron (null: each keeps its own) and the blade
+// slant a hole-shape dialog chose, as one step; none selected takes none.
+void changeSelectedHoleShapes(TEditorCore& core, const TPrickingIronRef& iron, bool inverted);
+// Every hole takes its iron's shape again (the irons were edited): no
+// history step; the document counts as changed when there were holes, as a
+// project keeps a hole's iron only as its letter and pitch.
+void rebuildHoleShapes(TEditorCore& core);
 
 // The thread colour of the first hole among the shapes that has one of its
 // own (kUnsetThreadColor: none has), and how many holes were looked at up to

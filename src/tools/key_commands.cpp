@@ -36,7 +36,7 @@ TKeyCommands::TKeyCommands(TEditorCore& core, TVek_Options& options) : FCore(cor
 
 // ---- Small steps ------------------------------------------------------------
 
-void TKeyCommands::repaint() { FCore.window().refresh(); }
+void TKeyCommands::repaint() { FCore.requestRefresh(); }
 
 void TKeyCommands::chooseTool(TToolKind kind, bool byButton) {
     if (!FCore.window().pressToolButton(kind, byButton))
@@ -96,18 +96,16 @@ void TKeyCommands::stepStitchThickness(int step) {
 }
 
 void TKeyCommands::cycleStitchBoxes() {
-    const QString even = QStringLiteral("chkShowEvenStitches"), odd = QStringLiteral("chkShowOddStitches");
-    TEditorWindow& window = FCore.window();
-    const bool e = window.checkBoxState(even).value_or(false);
-    const bool o = window.checkBoxState(odd).value_or(false);
+    TStitchOptions& o = FCore.toolOptions().get<TStitchOptions>();
+    const bool e = o.showEvenStitches, odd = o.showOddStitches;
     // Both -> odd only -> even only -> both; neither (which shows nothing) -> both.
-    bool ne = true, no = true;
-    if (e && o)
-        ne = false;
-    else if (!e && o)
-        no = false;
-    window.setCheckBox(even, ne);
-    window.setCheckBox(odd, no);
+    o.showEvenStitches = o.showOddStitches = true;
+    if (e && odd)
+        o.showEvenStitches = false;
+    else if (!e && odd)
+        o.showOddStitches = false;
+    // The stitch tool's page shows them.
+    FCore.toolOptionsChanged(TToolKind::Stitch);
     repaint();
 }
 
@@ -337,6 +335,7 @@ void TKeyCommands::buildRows() {
 }
 
 bool TKeyCommands::FormKeyDown(const TKeyEvent& e) {
+    const TEditorCore::THeldRefresh held(FCore);
     const int key = e.key;
     bool acted = false;
     if (key == vk::Escape) {
@@ -351,9 +350,6 @@ bool TKeyCommands::FormKeyDown(const TKeyEvent& e) {
         acted = true;
     } else if (key == vk::Shift) {
         FCore.pointer().FLastShiftState = e.shift;
-        repaint();
-        acted = true;
-    } else if (has(e.shift, shift_bits::Shift) && FCore.pointer().FIsStitchTool) {
         repaint();
         acted = true;
     } else if (TTool* tool = FCore.currentToolState(); tool && tool->keyPress(FCore, e)) {
@@ -378,6 +374,7 @@ bool TKeyCommands::FormKeyDown(const TKeyEvent& e) {
 }
 
 void TKeyCommands::FormKeyUp(const TKeyEvent& e) {
+    const TEditorCore::THeldRefresh held(FCore);
     FCore.settleOwedSnapshot();
     TPointerToolState& ptr = FCore.pointer();
     if (has(ptr.FLastShiftState, shift_bits::Shift) && e.key == vk::Shift) {

@@ -77,7 +77,7 @@ const TShapeList& TLayerCommands::document() const { return FCore.document(); }
 
 QDateTime TLayerCommands::now() const { return FCore.window().now(); }
 
-void TLayerCommands::repaint() { FCore.window().refresh(); }
+void TLayerCommands::repaint() { FCore.requestRefresh(); }
 
 void TLayerCommands::deselectAll() { FCore.selectionCommands().deselectAllShapes(); }
 

@@ -75,6 +75,9 @@ TShapeId addLineByClick(const TDrawingContext& context, TPointF modelPt, bool re
     if (pointer.Clicked_Points.size() == 1) {
         if (!rectMode)
             collectCircleTangentSnapPoints(core.document(), modelPt, pointer.FSnapPoints);
+        // The start point and its tangent snap points show at once.
+        if (repaint)
+            core.requestRefresh();
         return kNoShape;
     }
     if (pointer.Clicked_Points.size() < 2)
@@ -119,6 +122,6 @@ TShapeId addLineByClick(const TDrawingContext& context, TPointF modelPt, bool re
     pointer.Clicked_Points.clear();
     pointer.FSnapPoints.clear();
     if (repaint && last != kNoShape)
-        core.window().refresh();
+        core.requestRefresh();
     return last;
 }

@@ -50,7 +50,7 @@ std::vector<TPointF> TMandalaCommands::sectionImages(TPointF point) const {
 void TMandalaCommands::setCircleGuides(const QString& text, bool relativeDiameter, float factor) {
     FSettings.circleFactor = std::isfinite(factor) ? std::max(factor, 0.1f) : 1.0f;
     FSettings.circleGuides = parseMandalaCircleGuides(text, relativeDiameter);
-    FCore.window().refresh();
+    FCore.requestRefresh();
 }
 
 void TMandalaCommands::setSections(double value) {
@@ -64,7 +64,7 @@ void TMandalaCommands::addMandalaShapes(const std::vector<TVek_Path>& shapes, bo
     bool added = false;
     for (const TVek_Path& shape : shapes)
         added = !addMandalaShape(t, layout(), shape, select).empty() || added;
-    FCore.window().refresh();
+    FCore.requestRefresh();
     // Without the snapshot the caller's own change holds these shapes.
     if (added && takeSnapshot)
         change.commit();
@@ -103,7 +103,7 @@ int TMandalaCommands::actMirrorMandalaItemExecute() {
     int added = 0;
     for (const TVek_Path& shape : mirrored)
         added += addMandalaShape(t, layout(), shape, true).empty() ? 0 : 1;
-    FCore.window().refresh();
+    FCore.requestRefresh();
     if (added > 0)
         change.commit();
     return added;
@@ -119,7 +119,7 @@ void TMandalaCommands::btnMandala_CalcIntersectionsClick() {
             intersections.addIntersectionsOfIndex(doc, i);
         }
     change.commitWithoutStep();
-    FCore.window().refresh();
+    FCore.requestRefresh();
 }
 
 void TMandalaCommands::btnMandala_ClearIntersectionsClick() {
@@ -130,10 +130,10 @@ void TMandalaCommands::btnMandala_ClearIntersectionsClick() {
         if (doc.at(i).MandalaID() >= 1)
             intersections.removeIntersectionsOfPath(doc.keyAt(i));
     change.commitWithoutStep();
-    FCore.window().refresh();
+    FCore.requestRefresh();
 }
 
 void TMandalaCommands::btnSetNewMandalaCenterClick() {
     FCore.mandala().FIsMandalaCenterChangeMode = true;
-    FCore.window().refresh();
+    FCore.requestRefresh();
 }

@@ -165,7 +165,7 @@ bool notchToolStep(TEditorCore& core, const TNotchOptions& options, QPainter* ca
         if (hits.shapes.empty() || !core.document().at(hits.shapes.front()).isOnPath(modelPt, 0.5f))
             return false;
         clicks.append(modelPt);
-        core.window().refresh();
+        core.requestRefresh();
         return true;
     }
     const TNotchV v = notchV(options, clicks.at(0), modelPt);

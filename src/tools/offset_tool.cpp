@@ -267,6 +267,10 @@ bool createOffsetShapes(TEditorCore& core, TPointF pointer) {
 
 void TOffsetTool::chosen(TEditorCore& core) { core.pointer().FIsOffsetMode = true; }
 
+bool TOffsetTool::mayPick(const TVek_Path& shape) const {
+    return shape.ShapeType() != shape_kind::Other && shape.ShapeType() != shape_kind::Text;
+}
+
 bool TOffsetTool::repaintsOnMove(const TEditorCore& core) const { return core.pointer().FIsOffsetMode; }
 
 bool TOffsetTool::keepsSelectionOnClick(const TEditorCore&) const { return true; }

@@ -63,6 +63,8 @@ public:
     bool repaintsOnMove(const TEditorCore& core) const override;
     bool keepsSelectionOnClick(const TEditorCore& core) const override;
     bool click(TEditorCore& core, const TToolClick& click) override;
+    // Texts and free outlines have no offset.
+    bool mayPick(const TVek_Path& shape) const override;
     // The copies, with a Bézier copy's handles; reads only.
     void paintPreview(const TEditorCore& core, TToolPreviewCanvas& canvas) const override;
 };

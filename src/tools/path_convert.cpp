@@ -353,7 +353,7 @@ bool convertSelectionToPath(TEditorCore& core, bool keepOriginals) {
     deselectAll(core);
     auto change = core.change();
     if (!combine(core, indices, keepOriginals)) {
-        core.window().refresh();
+        core.requestRefresh();
         return false;
     }
     core.selectionCommands().updateSelectionActions();

@@ -79,6 +79,7 @@ void TEditorCore::updateCursorStatus(TPointF screen) { FWindow.showCursorStatus(
 // ---- Press -------------------------------------------------------------------
 
 void TEditorCore::pboxMouseDown(const TPointerEvent& event) {
+    const THeldRefresh held(*this);
     settleOwedSnapshot();
     const bool left = event.button == TPointerButton::Left;
     FWindow.pointerPressed();
@@ -105,6 +106,7 @@ void TEditorCore::pboxMouseDown(const TPointerEvent& event) {
 // ---- Move --------------------------------------------------------------------
 
 void TEditorCore::pboxMouseMove(const TPointerEvent& event) {
+    const THeldRefresh held(*this);
     const TPointerRecovery recovery(FPointer);
     FWindow.pointerMoving();
     TPointerToolState& p = FPointer;
@@ -152,9 +154,9 @@ void TEditorCore::pboxMouseMove(const TPointerEvent& event) {
     const bool toolRepaints = FToolState && FToolState->repaintsOnMove(*this);
     if (repaint || FWindow.showsMeasuringTape() || p.FIsRangeSelecting || p.FIsEdgeDragging ||
         p.FBezierEditInfo.IsBezierEditing || toolRepaints)
-        FWindow.refresh();
+        requestRefresh();
     else
-        FWindow.refreshRulers();
+        requestRulerRefresh();
     updateCursorStatus(event.screen);
 }
 
@@ -224,6 +226,7 @@ void TEditorCore::dragStart(const TPointerEvent& event) {
 // ---- Release -----------------------------------------------------------------
 
 void TEditorCore::pboxMouseUp(const TPointerEvent& event) {
+    const THeldRefresh held(*this);
     TPointerToolState& p = FPointer;
     const TPointerRecovery recovery(p);
     if (p.FDoubleClicked) {
@@ -241,7 +244,7 @@ void TEditorCore::pboxMouseUp(const TPointerEvent& event) {
     if (FMandala.FIsMandalaCenterChangeMode && left) {
         FMandala.FIsMandalaCenterChangeMode = false;
         p.FIsMouseDown = false;
-        FWindow.refresh();
+        requestRefresh();
         return;
     }
     if (FToolState && FToolState->dragging()) {
@@ -259,7 +262,7 @@ void TEditorCore::pboxMouseUp(const TPointerEvent& event) {
 
     if (event.button == TPointerButton::Middle && !moved) {
         FSelectionCommands->deleteSelectedShapes();
-        FWindow.refresh();
+        requestRefresh();
         return;
     }
     if (left && FToolState && FToolState->leftReleased(*this, event)) {
@@ -274,7 +277,7 @@ void TEditorCore::pboxMouseUp(const TPointerEvent& event) {
             const TToolClick click{point, at, event.shift, false};
             if (const std::optional<bool> made = FToolState->releaseStep(*this, click)) {
                 p.FShapeCreated = *made;
-                FWindow.refresh();
+                requestRefresh();
             }
         }
     }
@@ -283,7 +286,7 @@ void TEditorCore::pboxMouseUp(const TPointerEvent& event) {
         finishEdgeDragging(*this);
         p.FIsEdgeDragging = false;
         clearDraggingEdges();
-        FWindow.refresh();
+        requestRefresh();
         FSelectionCommands->showAngleBetweenLines();
         releaseTail();
         return;
@@ -304,11 +307,9 @@ void TEditorCore::pboxMouseUp(const TPointerEvent& event) {
         releaseTail();
         return;
     }
-    if (p.FIsStitchTool && !p.FIsRangeSelecting && left) {
-        // The stitch tool takes every left release and picks nothing.
-        if (FToolState)
-            FToolState->click(*this, TToolClick{toolPoint(at), at, event.shift, false});
-        FWindow.refresh();
+    if (FToolState && FToolState->takesEveryRelease() && !p.FIsRangeSelecting && left) {
+        FToolState->click(*this, TToolClick{toolPoint(at), at, event.shift, false});
+        requestRefresh();
     } else if (p.FIsRangeSelecting && moved) {
         p.FIsRangeSelecting = false;
         FSelectionCommands->selectShapesInRange(p.FFirstMousePos, at, event.shift);
@@ -378,7 +379,7 @@ void TEditorCore::endShapeDrag(bool releasedInPlace) {
     FSelectionCommands->showAngleBetweenLines();
     FDocument.FGroupBoundary.invalidateSelectedGroupBoundaries(doc, FSelection);
     FSelectionCommands->updateSelectionBoundary();
-    FWindow.refresh();
+    requestRefresh();
     p.FIsMouseDown = false;
     // A drag released at its press point moved nothing unless snapping did;
     // either way the intersections it took away are back.
@@ -423,16 +424,17 @@ void TEditorCore::releaseTail() {
     if (FToolState)
         FToolState->afterRelease(*this);
     FSelectionCommands->updateSelectionBoundary();
-    FWindow.refreshRulers();
+    requestRulerRefresh();
 }
 
 // ---- Double click ----------------------------------------------------------------
 
 void TEditorCore::pboxDblClick() {
+    const THeldRefresh held(*this);
     TPointerToolState& p = FPointer;
     p.FIsMouseDown = false;
     p.FDoubleClicked = true;
-    if (p.FIsStitchTool)
+    if (FToolState && FToolState->takesEveryRelease())
         return;
     const TBezierEditingInfo handle = hitBezierHandle(*this, p.FLastMousePos);
     if (handle.IsBezierEditing) {
@@ -458,5 +460,5 @@ void TEditorCore::pboxDblClick() {
         FToolState->afterRelease(*this);
     FSelectionCommands->updateSelectionBoundary();
     FSelectionCommands->updateSelectionActions();
-    FWindow.refresh();
+    requestRefresh();
 }

@@ -161,7 +161,7 @@ bool TProjectCommands::loadProjectFile(const QString& path) {
     resetPointState();
 
     startHistory();
-    FCore.window().refresh();
+    FCore.requestRefresh();
     window().refreshLayerList();
     FCore.layers().FActiveLayer = doc.Layers().empty() ? 0 : doc.Layers().front();
 
@@ -226,7 +226,7 @@ void TProjectCommands::actNewProjectExecute() {
         window().fitView();
         window().setHighlightActiveLayer(false);
         window().setMemoExpanded(false);
-        FCore.window().refresh();
+        FCore.requestRefresh();
     });
 }
 

@@ -269,7 +269,7 @@ void TSelectionCommands::deleteSelectedShapes() {
         FCore.groupBoundaries().clear();
         change.commit();  // snapshot and repaint
     } else {
-        FCore.window().refresh();
+        FCore.requestRefresh();
     }
     updateSelectionActions();
 }
@@ -310,7 +310,7 @@ void TSelectionCommands::selectShapesInRange(TPointF p1, TPointF p2, TShiftState
         showShapeInfo(lastSelected);
     showAngleBetweenLines();
     updateSelectionActions();
-    FCore.window().refresh();
+    FCore.requestRefresh();
 }
 
 bool TSelectionCommands::selectConnectedChain(TPointF screen, bool allBranches) {
@@ -473,7 +473,7 @@ TPickOutcome TSelectionCommands::pickShapesAt(TPointF screen, TShiftState shift)
             return TPickOutcome::ReturnNow;
         }
         const TVek_Path& shape = doc.at(i);
-        if (ptr.FIsOffsetMode && (shape.ShapeType() == shape_kind::Other || shape.ShapeType() == shape_kind::Text))
+        if (const TTool* current = FCore.currentToolState(); current && !current->mayPick(shape))
             continue;
         if (ctrl) {
             if (palette.isPathVisible(shape) &&
@@ -504,18 +504,18 @@ TPickOutcome TSelectionCommands::pickShapesAt(TPointF screen, TShiftState shift)
     if (counted > 0) {
         ungroupOrSelectGroups(false);
         updateSelectionActions();
-        FCore.window().refresh();
+        FCore.requestRefresh();
     } else if ((tool == TToolKind::Select || tool == TToolKind::LeatherSimulator) && !ctrl) {
         deselectAllShapes();
         FCore.setShowIntersections(false);
-        FCore.window().refresh();
+        FCore.requestRefresh();
     } else if (ptr.FIsOffsetMode) {
         updateSelectionActions();
     } else if (tool == TToolKind::Text) {
-        FCore.window().refresh();
+        FCore.requestRefresh();
     } else if (tool == TToolKind::Mentori) {
         deselectAllShapes();
-        FCore.window().refresh();
+        FCore.requestRefresh();
     }
     return TPickOutcome::Done;
 }
@@ -586,18 +586,18 @@ void TSelectionCommands::actSelectAllExecute() {
     showAngleBetweenLines();
     updateSelectionBoundary();
     updateSelectionActions();
-    FCore.window().refresh();
+    FCore.requestRefresh();
 }
 
 void TSelectionCommands::actDeselectAllExecute() {
     deselectAllShapes();
     FCore.pointer().Clicked_Points.clear();
-    FCore.window().refresh();
+    FCore.requestRefresh();
 }
 
 void TSelectionCommands::actDeleteSelectedShapesExecute() {
     deleteSelectedShapes();
-    FCore.window().refresh();
+    FCore.requestRefresh();
 }
 
 void TSelectionCommands::actDeleteDuplicatesExecute() {

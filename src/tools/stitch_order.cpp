@@ -104,9 +104,9 @@ void TStitchOrder::actSelectNextStitchingHoleExecute() {
     TStitchOptions& options = FCore.toolOptions().get<TStitchOptions>();
     if (!options.FShowStitchPattern) {
         options.FShowStitchPattern = true;
-        FCore.window().toolOptionsChanged(TToolKind::Stitch);
+        FCore.toolOptionsChanged(TToolKind::Stitch);
     }
-    FCore.window().refresh();
+    FCore.requestRefresh();
 }
 
 bool TStitchOrder::takesClickOn(int index) const {

@@ -9,6 +9,7 @@
 #include "tools/editor_core.h"
 #include "tools/editor_window.h"
 #include "tools/hit_testing.h"
+#include "tools/key_commands.h"
 #include "tools/selection_commands.h"
 #include "tools/stitch_pricking.h"
 #include "tools/stitch_options.h"
@@ -46,6 +47,13 @@ void TStitchTool::endStitchingRun() {
     FPreview = {};
 }
 
+bool TStitchTool::keyPress(TEditorCore& core, const TKeyEvent& event) {
+    if (!(event.shift & shift_bits::Shift))
+        return false;
+    core.requestRefresh();
+    return true;
+}
+
 bool TStitchTool::escape(TEditorCore&) {
     if (FStitchingCount <= 0)
         return false;
@@ -61,7 +69,9 @@ void TStitchTool::documentRedone(TEditorCore&) {
 }
 
 const TVertexNetwork* TStitchTool::network(const TEditorCore& core) const {
-    return FVertexNetwork && FNetworkRevision == core.document().revision() ? FVertexNetwork.get() : nullptr;
+    return FVertexNetwork && FNetworkConnected && FNetworkRevision == core.document().revision()
+               ? FVertexNetwork.get()
+               : nullptr;
 }
 
 namespace {
@@ -229,20 +239,30 @@ bool TStitchTool::clickAt(TEditorCore& core, TPointF at, TPointF screen, std::ui
 
 void TStitchTool::pointerMoving(TEditorCore& core, const TPointerEvent& event) {
     FPreview = {};
-    FVertexNetwork.reset();
     if (FStitchingCount <= 0)
         return;
     const TStitchOptions& o = core.toolOptions().get<TStitchOptions>();
     const TPointerToolState& pointer = core.pointer();
 
     // The route along the shapes from the seam's start to the point under
-    // the pointer, when that point is a vertex.
+    // the pointer, when that point is a vertex. The network is built again
+    // only when the document, the start or that point changed: moves that
+    // stay on one point, or on none, reuse it.
     const TShapeList& doc = core.document();
-    FVertexNetwork = std::make_unique<TVertexNetwork>(doc, core.intersections().intersections());
-    FNetworkRevision = doc.revision();
-    if (pointer.FStickyExists && FVertexNetwork->dpConnect(FStitchRealOrigin, pointer.FStickyPoint))
-        for (const TJointInfo* edge : FVertexNetwork->routeTo(FVertexNetwork->GetVertex(pointer.FStickyPoint)))
-            FPreview.route.push_back(edge->getActualPath());
+    if (pointer.FStickyExists) {
+        const bool current = FVertexNetwork && FNetworkRevision == doc.revision() &&
+                             FNetworkOrigin == FStitchRealOrigin && FNetworkGoal == pointer.FStickyPoint;
+        if (!current) {
+            FVertexNetwork = std::make_unique<TVertexNetwork>(doc, core.intersections().intersections());
+            FNetworkRevision = doc.revision();
+            FNetworkOrigin = FStitchRealOrigin;
+            FNetworkGoal = pointer.FStickyPoint;
+            FNetworkConnected = FVertexNetwork->dpConnect(FStitchRealOrigin, pointer.FStickyPoint);
+        }
+        if (FNetworkConnected)
+            for (const TJointInfo* edge : FVertexNetwork->routeTo(FVertexNetwork->GetVertex(pointer.FStickyPoint)))
+                FPreview.route.push_back(edge->getActualPath());
+    }
 
     FPreview.shown = true;
     if (!o.FSelectedPrickingIron)

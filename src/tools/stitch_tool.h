@@ -31,6 +31,9 @@ public:
     bool repaintsOnMove(const TEditorCore& core) const override;
     void paintPreview(const TEditorCore& core, TToolPreviewCanvas& canvas) const override;
     bool escape(TEditorCore& core) override;
+    // Shift shows the press without its first hole: a repaint.
+    bool keyPress(TEditorCore& core, const TKeyEvent& event) override;
+    bool takesEveryRelease() const override { return true; }
     void pointerMoving(TEditorCore& core, const TPointerEvent& event) override;
     const QList<TPointF>* snapCandidates() const override { return &FStitchIntersections; }
     void documentRedone(TEditorCore& core) override;
@@ -102,7 +105,11 @@ private:
     TShapeId FLastStitch = kNoShape;
     QList<TPointF> FStitchIntersections;  // the next press's candidates
     std::unique_ptr<TVertexNetwork> FVertexNetwork;
-    std::uint64_t FNetworkRevision = 0;  // the document's revision the network was built over
+    // What the network was built for: the document's revision, the seam's
+    // start and the point it was connected toward, and whether it reached it.
+    std::uint64_t FNetworkRevision = 0;
+    TPointF FNetworkOrigin, FNetworkGoal;
+    bool FNetworkConnected = false;
     TPressPreview FPreview;
     // The active layer's holes, as of a revision of the document.
     const THoleGrid& holes(const TEditorCore& core);

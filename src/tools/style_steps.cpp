@@ -53,7 +53,7 @@ void changeSelectionThickness(TEditorCore& core, float delta) {
 bool restyleSelection(TEditorCore& core, int paletteIndex) {
     const TToolKind tool = core.currentTool();
     if (tool == TToolKind::Stitch || tool == TToolKind::Offset || tool == TToolKind::Backdrop) {
-        core.window().refresh();
+        core.requestRefresh();
         return false;
     }
     auto change = core.change();
@@ -83,7 +83,7 @@ bool restyleSelection(TEditorCore& core, int paletteIndex) {
                 mandalaSets.count(doc.at(i).MandalaID()) != 0)
                 restyle(i);
     if (!changed) {
-        core.window().refresh();
+        core.requestRefresh();
         return false;
     }
     core.selectionCommands().deselectAllShapes();

@@ -8,7 +8,7 @@
 #include <cmath>
 #include <numbers>
 
-namespace tangent2 {
+namespace tangent {
 
 namespace {
 
@@ -25,30 +25,6 @@ double normalizeAngle(double a) {
 
 TPointF pointAtAngle(TPointF c, double r, double a) {
     return {float(c.x + r * std::cos(a)), float(c.y + r * std::sin(a))};
-}
-
-// The tangent point on primitive prim of the circle sol. On a circle it is
-// the point of C ± R·u (u towards the solution's centre) lying r from that
-// centre: the sign alone would put a fixed-radius circle inside the
-// primitive on its far side.
-TPointF tangentPointOn(const TGeomPrimitive& prim, const TGeomTangentCircleSolution& sol, int sign) {
-    const TPointF centre = sol.circle.center;
-    if (!prim.isCircle())
-        return prim.line.toLineEq().footPoint(centre);
-    const TPointF c = prim.circle.center;
-    const double dx = double(centre.x) - c.x, dy = double(centre.y) - c.y;
-    const double d = std::hypot(dx, dy);
-    double ux = 0.0, uy = 0.0;
-    if (d >= 1e-6)
-        ux = dx / d, uy = dy / d;
-    const double rr = prim.circle.radius;
-    const TPointF near(float(c.x + rr * ux), float(c.y + rr * uy));
-    const TPointF far(float(c.x - rr * ux), float(c.y - rr * uy));
-    const double offNear = std::fabs(pointDistance(near, centre) - sol.circle.radius);
-    const double offFar = std::fabs(pointDistance(far, centre) - sol.circle.radius);
-    if (std::fabs(offNear - offFar) < 1e-9)
-        return sign > 0 ? near : far;
-    return offNear < offFar ? near : far;
 }
 
 TPointF anchorOf(const TGeomPrimitive& prim, TPointF tangentPoint) {
@@ -128,8 +104,8 @@ TGeomResolvedCircle resolveCircleSolution(const TGeomTangentCircleSolution& sol,
     r.circle = sol.circle;
     r.sign1 = sol.sign1;
     r.sign2 = sol.sign2;
-    r.tangentPoint1 = tangentPointOn(prim1, sol, sol.sign1);
-    r.tangentPoint2 = tangentPointOn(prim2, sol, sol.sign2);
+    r.tangentPoint1 = tangentPointOnPrimitive(sol.circle.center, sol.circle.radius, prim1, sol.sign1);
+    r.tangentPoint2 = tangentPointOnPrimitive(sol.circle.center, sol.circle.radius, prim2, sol.sign2);
     const TGeomResolvedArc minor = buildResolvedArc(sol.circle, r.tangentPoint1, r.tangentPoint2, true);
     const TGeomResolvedArc major = buildResolvedArc(sol.circle, r.tangentPoint1, r.tangentPoint2, false);
     const TPointF a1 = anchorOf(prim1, r.tangentPoint1), a2 = anchorOf(prim2, r.tangentPoint2);
@@ -223,8 +199,8 @@ void TGeomTangentScene::update() {
         selectHighlightedCandidate();
     } else if (FPrim1.isCircle() && FPrim2.isCircle()) {
         rebuildLineCandidates();
-        const TGeomTangentTracker::TResult r =
-            FTracker.update(FPrim1.circle, FPrim2.circle, FSmoothedMouseReal, FMode);
+        // The line under the pointer itself: smoothing would lag behind it.
+        const TGeomTangentTracker::TResult r = FTracker.update(FPrim1.circle, FPrim2.circle, FMouseReal, FMode);
         FCircleSol = r.circle;
         FLineSol = r.line;
     }
@@ -250,6 +226,9 @@ void TGeomTangentScene::mouseMove(TPointF canvas) {
 
 std::optional<TGeomResolvedResult> TGeomTangentScene::mouseUp(TPointF canvas) {
     FMouseReal = virtualToReal(canvas);
+    // A common tangent is the one under the release point.
+    if (FMode == TTangentMode::CommonTangent && FHasPrimitives && isFinite(FMouseReal))
+        update();
     return tryGetHighlightedResult();
 }
 
@@ -540,4 +519,4 @@ void TGeomTangentScene::paint(QPainter& painter, bool doClear, TAlphaColor clear
     painter.restore();
 }
 
-}  // namespace tangent2
+}  // namespace tangent

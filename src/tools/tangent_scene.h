@@ -14,7 +14,7 @@
 
 class QPainter;
 
-namespace tangent2 {
+namespace tangent {
 
 struct TGeomResolvedCircle {
     bool valid = false;
@@ -171,4 +171,4 @@ private:
     TGeomCommonTangentSolutionArray FLineCandidates;
 };
 
-}  // namespace tangent2
+}  // namespace tangent

@@ -15,17 +15,11 @@
 #include <cmath>
 #include <numbers>
 
-using namespace tangent2;
+using namespace tangent;
 
 namespace {
 
 constexpr std::uint32_t kCtrl = 4;
-
-tangent3::TGeomPrimitive toPrimitive3(const TGeomPrimitive& p) {
-    if (p.isCircle())
-        return tangent3::TGeomPrimitive::fromCircle({p.circle.center, p.circle.radius});
-    return tangent3::TGeomPrimitive::fromLine({p.line.start, p.line.end});
-}
 
 }  // namespace
 
@@ -110,20 +104,18 @@ void TTangentTool::updateTangentScene(TEditorCore& core) {
     } else if (k == 3) {
         if (!FView)
             FView = std::make_unique<TCoreView>(core);
-        FScene3 = std::make_unique<tangent3::TGeomTangentScene3>(FView.get());
-        tangent3::TGeomTangentScene3& scene = *FScene3;
+        FScene3 = std::make_unique<tangent::TGeomTangentScene3>(FView.get());
+        tangent::TGeomTangentScene3& scene = *FScene3;
         scene.useSticky = true;
         scene.isSymmetryMode = false;
         scene.drawEnabled = true;
         scene.drawBaseCircles = false;
-        scene.highlightArc = false;
         scene.highlightThicknessScale = 1.6f;
-        scene.arcThicknessScale = 1.25f;
-        scene.setThreePrimitives(toPrimitive3(prims[0]), toPrimitive3(prims[1]), toPrimitive3(prims[2]));
+        scene.setThreePrimitives(prims[0], prims[1], prims[2]);
         scene.mouseMove(core.pointer().FLastMousePos);
     }
-    core.window().toolOptionsChanged(TToolKind::Circle);
-    core.window().refresh();
+    core.toolOptionsChanged(TToolKind::Circle);
+    core.requestRefresh();
 }
 
 void TTangentTool::closeTangentTool(TEditorCore& core) {
@@ -132,8 +124,9 @@ void TTangentTool::closeTangentTool(TEditorCore& core) {
     FScene3.reset();
     FTwoCircles = false;
     core.toolOptions().get<TTangentOptions>().on = false;
-    core.window().setCheckBox(QStringLiteral("chkTangentCircleMode"), false);
-    core.window().refresh();
+    // The window's switch follows the options once the change under way ends.
+    core.toolOptionsChanged(TToolKind::Circle);
+    core.requestRefresh();
 }
 
 bool TTangentTool::pointerPressed(TEditorCore& core, const TPointerEvent& event) {
@@ -175,7 +168,7 @@ bool TTangentTool::leftReleased(TEditorCore& core, const TPointerEvent& event) {
         if (const std::optional<TGeomResolvedResult> res = FScene->mouseUp(event.screen))
             commitTangentSceneResult(core, *res);
     } else if (FScene3) {
-        if (const std::optional<tangent3::TGeomResolvedTangentCircle> circle = FScene3->mouseUp(event.screen))
+        if (const std::optional<tangent::TGeomResolvedTangentCircle> circle = FScene3->mouseUp(event.screen))
             commitTangentScene3Result(core, *circle);
     }
     return true;
@@ -246,7 +239,7 @@ void TTangentTool::commitTangentSceneResult(TEditorCore& core, const TGeomResolv
         change.commit();
 }
 
-void TTangentTool::commitTangentScene3Result(TEditorCore& core, const tangent3::TGeomResolvedTangentCircle& circle) {
+void TTangentTool::commitTangentScene3Result(TEditorCore& core, const tangent::TGeomResolvedTangentCircle& circle) {
     TVek_Path shape = drawing_steps::newShapeInCurrentStyle(core);
     const float d = float(2.0 * circle.circle.radius);
     shape.drawEllipsePath(circle.circle.center, d, d);

@@ -21,7 +21,7 @@
 struct TTangentOptions {
     bool on = false;             // the circle tool hands its clicks to the tangent tool
     bool commonTangent = false;  // common tangent lines instead of tangent circles
-    tangent2::TGeomTangentCircleFilter filter = tangent2::TGeomTangentCircleFilter::All;
+    tangent::TGeomTangentCircleFilter filter = tangent::TGeomTangentCircleFilter::All;
     bool arcMode = false;       // the arc between the touch points, not the whole circle
     bool symmetryMode = false;  // with the mirror image across the circles' centre line
 };
@@ -45,9 +45,9 @@ public:
     // Arc and symmetry modes count only with exactly two circles and no line.
     bool arcAndSymmetryEnabled() const { return FTwoCircles; }
     // The scene of two primitives; null when there is none.
-    const tangent2::TGeomTangentScene* scene() const { return FScene.get(); }
+    const tangent::TGeomTangentScene* scene() const { return FScene.get(); }
     // The scene of three primitives; null when there is none.
-    const tangent3::TGeomTangentScene3* scene3() const { return FScene3.get(); }
+    const tangent::TGeomTangentScene3* scene3() const { return FScene3.get(); }
 
     // What the circle tool hands over while the mode is on.
     bool pointerPressed(TEditorCore& core, const TPointerEvent& event) override;
@@ -59,12 +59,12 @@ public:
 private:
     class TCoreView;
     enum class TMessage { None, OneMore, TooMany };
-    void commitTangentSceneResult(TEditorCore& core, const tangent2::TGeomResolvedResult& res);
-    void commitTangentScene3Result(TEditorCore& core, const tangent3::TGeomResolvedTangentCircle& circle);
+    void commitTangentSceneResult(TEditorCore& core, const tangent::TGeomResolvedResult& res);
+    void commitTangentScene3Result(TEditorCore& core, const tangent::TGeomResolvedTangentCircle& circle);
 
     std::unique_ptr<TCoreView> FView;
-    std::unique_ptr<tangent2::TGeomTangentScene> FScene;
-    std::unique_ptr<tangent3::TGeomTangentScene3> FScene3;  // at most one of the two scenes exists
+    std::unique_ptr<tangent::TGeomTangentScene> FScene;
+    std::unique_ptr<tangent::TGeomTangentScene3> FScene3;  // at most one of the two scenes exists
     TMessage FMessage = TMessage::None;
     bool FTwoCircles = false;
 };

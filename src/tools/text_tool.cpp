@@ -103,7 +103,7 @@ bool applyTextSettings(TEditorCore& core, TTextEditing& editing, const TTextSett
     TVek_Path& shape = change.edit(index);
     drawText(shape, shape.Text(), s);
     change.commitWithoutStep();
-    core.window().refresh();
+    core.requestRefresh();
     return true;
 }
 

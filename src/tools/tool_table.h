@@ -13,6 +13,7 @@
 
 class TEditorCore;
 class TToolPreviewCanvas;
+class TVek_Path;
 struct TKeyEvent;
 
 // The pointer tools, one per tool button. A tool added to the table beyond
@@ -104,6 +105,13 @@ public:
     // Whether a click on the last clicked point runs the step again (the
     // trimming tool trims again; the drawing tools make no zero-length shape).
     virtual bool clicksAgain() const { return false; }
+    // What a click of this tool may pick: the picking walks past any other
+    // shape under the pointer.
+    virtual bool mayPick(const TVek_Path& shape) const { return (void)shape, true; }
+    // A tool whose click step takes every left release that opened no
+    // rubber band, picking nothing, and which no double click reaches (the
+    // stitch tool).
+    virtual bool takesEveryRelease() const { return false; }
 
     // Every left release without Alt, before drags end and before the click
     // (distance marks): nullopt when the tool has no such step, else whether

@@ -67,7 +67,7 @@ bool finishTransform(TEditorCore& core, TChange& change, bool changed, bool comm
         change.commit();
     } else {
         change.commitWithoutStep();
-        core.window().refresh();
+        core.requestRefresh();
     }
     return true;
 }
@@ -389,7 +389,7 @@ bool flipSelection(TEditorCore& core, bool horizontal) {
         change.commit();
     } else {
         change.commitWithoutStep();
-        core.window().refresh();
+        core.requestRefresh();
     }
     return flipped;
 }
@@ -444,7 +444,11 @@ std::vector<int> reorderTargets(const TShapeList& doc, const TSelection& selecti
 
 }  // namespace
 
-bool bringSelectionToFront(TEditorCore& core) {
+namespace {
+
+// Each selected shape (with its group or mandala set) to the front or the
+// back of the drawing order, in selection order.
+bool moveSelectionToEnd(TEditorCore& core, bool front) {
     settleOwedSnapshot(core);
     const std::vector<int> targets = reorderTargets(core.document(), core.selection());
     if (targets.empty())
@@ -456,27 +460,16 @@ bool bringSelectionToFront(TEditorCore& core) {
         walk.push_back(reorderGroup(doc, i));
     for (const auto& group : walk)
         for (std::uint64_t key : group)
-            doc.move(doc.indexOfKey(key), doc.count() - 1);
+            doc.move(doc.indexOfKey(key), front ? doc.count() - 1 : 0);
     change.commit();
     return true;
 }
 
-bool sendSelectionToBack(TEditorCore& core) {
-    settleOwedSnapshot(core);
-    const std::vector<int> targets = reorderTargets(core.document(), core.selection());
-    if (targets.empty())
-        return false;
-    auto change = core.change();
-    TShapeList& doc = change.document();
-    std::vector<std::vector<std::uint64_t>> walk;
-    for (int i : targets)
-        walk.push_back(reorderGroup(doc, i));
-    for (const auto& group : walk)
-        for (std::uint64_t key : group)
-            doc.move(doc.indexOfKey(key), 0);
-    change.commit();
-    return true;
-}
+}  // namespace
+
+bool bringSelectionToFront(TEditorCore& core) { return moveSelectionToEnd(core, true); }
+
+bool sendSelectionToBack(TEditorCore& core) { return moveSelectionToEnd(core, false); }
 
 bool reverseSelectedPaths(TEditorCore& core) {
     settleOwedSnapshot(core);
@@ -497,7 +490,7 @@ bool reverseSelectedPaths(TEditorCore& core) {
     if (reversed)
         change.commit();
     else
-        core.window().refresh();
+        core.requestRefresh();
     return reversed;
 }
 

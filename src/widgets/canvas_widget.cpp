@@ -83,6 +83,7 @@ std::optional<QRegion> TCanvasWidget::liveRegion(const TCanvasState& st) const {
 }
 
 void TCanvasWidget::refresh() {
+    ++refreshCount_;
     // Copying the whole kept frame to the screen costs more than the rest
     // of a pointer move: where only the live band changes, the old band is
     // erased and the new one painted, and nothing else is copied.

@@ -60,6 +60,9 @@ public:
     // images), only where the live band is on screen and where it will be;
     // else, and while the live band on screen is not known, the whole canvas.
     void refresh();
+    // How many repaints refresh asked for since the widget was made: one per
+    // user action (tests and benchmarks count them).
+    long long refreshCount() const { return refreshCount_; }
 
     // The retained frame, to tell which bands the paints drew afresh.
     const TCanvasFrameCache& frameCache() const { return frames_; }
@@ -109,4 +112,5 @@ private:
     // What refresh asked to repaint since the last paint, on the way to
     // knowing the live band.
     QRegion liveAsked_;
+    long long refreshCount_ = 0;
 };

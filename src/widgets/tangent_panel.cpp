@@ -113,10 +113,12 @@ TTangentPanel::TTangentPanel(QWidget* parent, TEditorCore& core) : QFrame(parent
         });
     connect(FClose, &QToolButton::clicked, this, [this] {
         guarded(FCore.window().prompts(), [&] {
-            if (TTangentTool* tool = tangentToolOf(FCore))
+            if (TTangentTool* tool = tangentToolOf(FCore)) {
                 tool->closeTangentTool(FCore);
-            else
-                FCore.window().setCheckBox(QStringLiteral("chkTangentCircleMode"), false);
+            } else {
+                FCore.toolOptions().get<TTangentOptions>().on = false;
+                FCore.toolOptionsChanged(TToolKind::Circle);
+            }
         });
     });
     hide();
@@ -125,9 +127,9 @@ TTangentPanel::TTangentPanel(QWidget* parent, TEditorCore& core) : QFrame(parent
 void TTangentPanel::writeOptions() {
     TTangentOptions& o = FCore.toolOptions().get<TTangentOptions>();
     o.commonTangent = FCommonTangent->isChecked();
-    o.filter = FInscribed->isChecked()       ? tangent2::TGeomTangentCircleFilter::InternalOnly
-               : FCircumscribed->isChecked() ? tangent2::TGeomTangentCircleFilter::ExternalOnly
-                                             : tangent2::TGeomTangentCircleFilter::All;
+    o.filter = FInscribed->isChecked()       ? tangent::TGeomTangentCircleFilter::InternalOnly
+               : FCircumscribed->isChecked() ? tangent::TGeomTangentCircleFilter::ExternalOnly
+                                             : tangent::TGeomTangentCircleFilter::All;
     o.arcMode = FArcMode->isChecked();
     o.symmetryMode = FSymmetryMode->isChecked();
 }

@@ -6,7 +6,7 @@
 #include <limits>
 #include <string>
 
-using namespace tangent2;
+using namespace tangent;
 
 namespace {
 
@@ -137,14 +137,72 @@ TEST(TangentSolvers, CommonTangentsOfTwoCirclesInBranchOrder) {
                  "branch " + std::to_string(i));
     }
 
-    // Sticky: the previous line stays while another is at most 6 mm nearer.
-    const TGeomCommonTangentSolution prev = list[0];
-    EXPECT_EQ(pickCommonTangent(c1, c2, {10, -3}, true, prev).branchIndex, 0);
-    EXPECT_EQ(pickCommonTangent(c1, c2, {10, -3.5f}, true, prev).branchIndex, 1);
     EXPECT_TRUE(pickCommonTangent(c1, c2, {10, -3.5f}, false, {}).valid);
-
     EXPECT_TRUE(enumerateCommonTangents(c1, {{0, 0}, 8}).empty()) << "concentric";
     EXPECT_TRUE(enumerateCommonTangents(c1, {{1, 0}, 2}).empty()) << "one inside the other";
+}
+
+TEST(TangentSolvers, TheCommonTangentUnderThePointerIsTheOnePicked) {
+    // The outer tangents y = ±5 and the inner ones crossing at (10, 0).
+    const TGeomCircle c1{{0, 0}, 5}, c2{{20, 0}, 5};
+    const TGeomCommonTangentSolutionArray list = enumerateCommonTangents(c1, c2);
+    auto branchOf = [&](double a, double b, double c) {
+        for (const TGeomCommonTangentSolution& s : list)
+            if (std::fabs(s.line.a - a) < 1e-4 && std::fabs(s.line.b - b) < 1e-4 && std::fabs(s.line.c - c) < 1e-4)
+                return s;
+        ADD_FAILURE() << "no line " << a << ", " << b << ", " << c;
+        return TGeomCommonTangentSolution{};
+    };
+    const TGeomCommonTangentSolution below = branchOf(0, 1, -5), above = branchOf(0, 1, 5);
+    const TGeomCommonTangentSolution rising = branchOf(0.5, 0.8660, -5), falling = branchOf(0.5, -0.8660, -5);
+    struct Case {
+        const char* name;
+        TPointF pointer;
+        const TGeomCommonTangentSolution* previous;
+        const TGeomCommonTangentSolution* expected;
+    };
+    const Case cases[] = {
+        {"on the outer line, the inner one held", {10, 5}, &rising, &below},
+        {"on the other outer line", {10, -5}, &below, &above},
+        {"just right of the crossing", {10.5f, 0.1f}, &rising, &falling},
+        {"just left of the crossing", {9.5f, 0.1f}, &falling, &rising},
+        {"on the crossing keeps the rising line", {10, 0}, &rising, &rising},
+        {"on the crossing keeps the falling line", {10, 0}, &falling, &falling},
+        {"on an inner line far out", {0, 5.7735f}, &below, &rising},
+    };
+    for (const Case& c : cases) {
+        const TGeomCommonTangentSolution picked = pickCommonTangent(c1, c2, c.pointer, true, *c.previous);
+        ASSERT_TRUE(picked.valid) << c.name;
+        EXPECT_NEAR(picked.line.a, c.expected->line.a, 1e-4) << c.name;
+        EXPECT_NEAR(picked.line.b, c.expected->line.b, 1e-4) << c.name;
+        EXPECT_NEAR(picked.line.c, c.expected->line.c, 1e-4) << c.name;
+    }
+}
+
+TEST(TangentSolvers, ThroughPointCirclesOfEveryPairPassThePointAndTouchBoth) {
+    struct Case {
+        const char* name;
+        TGeomPrimitive p1, p2;
+        TPointF p;
+        int atLeast;
+    };
+    const Case cases[] = {
+        {"circleCircle", circle(0, 0, 5), circle(30, 0, 5), {15, 10}, 1},
+        {"circleLine", circle(0, 10, 4), line(-20, 0, 20, 0), {8, 3}, 2},
+        {"lineCircle", line(-20, 0, 20, 0), circle(0, 10, 4), {8, 3}, 2},
+        {"lineLine", line(0, 0, 4, 0), line(0, 3, 0, 0), {2, 1}, 2},
+    };
+    for (const Case& c : cases) {
+        const TGeomTangentCircleSolutionArray list = enumerateTangentCircles(c.p1, c.p2, c.p);
+        EXPECT_GE(list.count, c.atLeast) << c.name;
+        for (const TGeomTangentCircleSolution& s : list) {
+            EXPECT_LT(solutionResidual(s, c.p1, c.p2, c.p), 1e-4) << c.name;
+            const TPointF t1 = tangentPointOnPrimitive(s.circle.center, s.circle.radius, c.p1, s.sign1);
+            const TPointF t2 = tangentPointOnPrimitive(s.circle.center, s.circle.radius, c.p2, s.sign2);
+            EXPECT_NEAR(pointDistance(s.circle.center, t1), s.circle.radius, 1e-3) << c.name;
+            EXPECT_NEAR(pointDistance(s.circle.center, t2), s.circle.radius, 1e-3) << c.name;
+        }
+    }
 }
 
 TEST(TangentSolvers, ThroughPointCirclesPassThePointAndTouchBoth) {

@@ -2,17 +2,23 @@
 // its table row, its tool class and its panel alone, gets a button and a
 // page of options; chosen by its button it shows its preview at the pointer
 // as the pointer moves, and its click reads the option its panel wrote into
-// the core and commits one undo step through the real window.
+// the core and commits one undo step through the real window. Its filter
+// decides what its clicks pick, and a key of its own reaches it, with no
+// edit to the dispatcher, the key table or the picking.
 #include "main_window_fixture.h"
 
 #include "model/vek_path.h"
+#include "support/doc_shapes.h"
+#include "support/editor_shapes.h"
 #include "tools/editor_core.h"
+#include "tools/key_commands.h"
 #include "tools/tool_preview.h"
 #include "widgets/canvas_widget.h"
 #include "widgets/number_box.h"
 #include "widgets/tool_panel.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QTabWidget>
 
 namespace {
@@ -45,6 +51,19 @@ public:
     }
 };
 
+// Picks circles only; "K" doubles the tick length (its panel follows).
+class TCirclePickerTool : public TTool {
+public:
+    bool mayPick(const TVek_Path& shape) const override { return shape.ShapeType() == shape_kind::Ellipse; }
+    bool keyPress(TEditorCore& core, const TKeyEvent& event) override {
+        if (event.keyChar != QLatin1Char('k') && event.keyChar != QLatin1Char('K'))
+            return false;
+        core.toolOptions().get<TTickOptions>().length *= 2.0f;
+        core.toolOptionsChanged(kTickTool);
+        return true;
+    }
+};
+
 class TTickPanel : public TToolPanel {
 public:
     TTickPanel(QWidget* parent, TEditorCore& core) : TToolPanel(parent, "tabTop_Tick", core) {
@@ -54,6 +73,7 @@ public:
         writeOptions();
     }
     void writeOptions() override { core().toolOptions().get<TTickOptions>().length = mm(*FLength); }
+    void showOptions() override { FLength->setValue(core().toolOptions().get<TTickOptions>().length); }
 
 private:
     TNumberBox* FLength;
@@ -61,9 +81,10 @@ private:
 
 class AddedTool : public MainWindowTest {
 protected:
+    template <class Tool = TTickTool>
     TfrmTesvano& startWithTick() {
         TestServices services = quietServices();
-        TToolRow row{kTickTool, "sbTick", "Tick", "tabTop_Tick", [] { return std::make_unique<TTickTool>(); }};
+        TToolRow row{kTickTool, "sbTick", "Tick", "tabTop_Tick", [] { return std::make_unique<Tool>(); }};
         services.addedTools.push_back(
             {row, [](QWidget* parent, TEditorCore& core) -> TToolPanel* { return new TTickPanel(parent, core); }});
         TfrmTesvano& w = start(std::move(services));
@@ -109,4 +130,26 @@ TEST_F(AddedTool, ItsButtonPreviewAndOptionMakeOneUndoStepThroughTheWindow) {
     EXPECT_EQ(tick.StartPt(), p);
     EXPECT_FLOAT_EQ(tick.EndPt().x - tick.StartPt().x, 25.0f) << "the panel's length";
     EXPECT_EQ(w.editorCore().history().undoCount(), steps + 1);
+}
+
+TEST_F(AddedTool, ItsFilterDecidesWhatItsClickPicksAndItsKeyReachesIt) {
+    TfrmTesvano& w = startWithTick<TCirclePickerTool>();
+    // A line through a circle's top: a click there hits both.
+    const TPointF top{20, 10};
+    addShape(w, doc_shapes::line({0, 10}, {40, 10}, -1));
+    addShape(w, doc_shapes::circle({20, 20}, 10, -1));
+    choose("sbTick");
+    const TPointF at = w.canvasController().canvas().view().realToScreen(top);
+    sendToCanvas(QEvent::MouseMove, {at.x, at.y}, Qt::NoButton, Qt::NoButton);
+    clicks({{at.x, at.y}});
+    EXPECT_FALSE(isSelectedAt(w.editorCore(), 0)) << "the line is not the tool's to pick";
+    EXPECT_TRUE(isSelectedAt(w.editorCore(), 1));
+
+    auto* length = w.findChild<TNumberBox*>(QStringLiteral("nbTickLength"));
+    length->setValue(10);
+    w.canvasController().canvas().setFocus();
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_K, Qt::NoModifier, QStringLiteral("k"));
+    QCoreApplication::sendEvent(&w, &press);
+    EXPECT_FLOAT_EQ(w.editorCore().toolOptions().get<TTickOptions>().length, 20.0f);
+    EXPECT_DOUBLE_EQ(length->value(), 20.0) << "its page shows what the key set";
 }

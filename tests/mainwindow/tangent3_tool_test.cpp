@@ -132,7 +132,7 @@ TEST_F(Tangent3Tool, TriangleOffersFourCirclesAndAClickAddsTheInscribedOne) {
     ASSERT_NE(tool()->scene3(), nullptr);
 
     hover({1.5f, 1});
-    ASSERT_EQ(tool()->scene3()->threePrimCandidates().count(), 4);
+    ASSERT_EQ(tool()->scene3()->threePrimCandidates().count, 4);
     ASSERT_TRUE(tool()->scene3()->circleSolution3().valid);
     // The preview is the canvas's: the highlighted circle's centre dot.
     const QImage shown = canvas->grab().toImage();
@@ -164,8 +164,11 @@ TEST_F(Tangent3Tool, ThreeCirclesGiveTheCircleBetweenThemAndAFourthShapeIsTooMan
     ASSERT_NE(tool()->scene3(), nullptr) << "back to three";
     EXPECT_TRUE(tool()->message().isEmpty());
 
-    hover({10, 8});
+    // Eight circles touch all three: the pointer on the one between them
+    // picks that one.
+    hover({10, 12.3205f});
+    EXPECT_EQ(tool()->scene3()->threePrimCandidates().count, 8);
     const int shapes = core().document().count(), before = steps();
-    clicks({screen({10, 8})});
+    clicks({screen({10, 12.3205f})});
     expectCommittedCircle(shapes, before, {10, 5.7735f}, 2 * 6.5470f);
 }

@@ -5,7 +5,7 @@
 // moving adds the highlighted circle as one undo step and closes the tool;
 // in inches the fixed diameter is converted before halving; the panel is
 // dragged by its title.
-#include "main_window_fixture.h"
+#include "shown_window.h"
 #include "support/doc_shapes.h"
 #include "support/editor_shapes.h"
 
@@ -27,15 +27,8 @@
 
 namespace {
 
-class TangentToolWindow : public MainWindowTest {
+class TangentToolWindow : public ShownWindowTest {
 protected:
-    TfrmTesvano& w() { return *window; }
-    void SetUp() override {
-        MainWindowTest::SetUp();
-        start(quietServices());
-        w().show();
-        QApplication::processEvents();
-    }
     template <typename T>
     T* child(const char* name) {
         T* c = w().findChild<T*>(QString::fromLatin1(name));
@@ -61,14 +54,6 @@ protected:
         box->setText(text);
         QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
         QCoreApplication::sendEvent(box, &press);
-    }
-    QAction* editEntry(const QString& text) {
-        if (auto* edit = w().findChild<QMenu*>(QStringLiteral("miEdit")))
-            for (QAction* a : edit->actions())
-                if (a->text() == text)
-                    return a;
-        ADD_FAILURE() << "no entry " << text.toStdString();
-        return nullptr;
     }
 };
 
@@ -110,7 +95,7 @@ TEST_F(TangentToolWindow, CtrlClicksAndAClickMakeOneTangentCircle) {
     hover({10, -12});
     const TTangentTool* tool = tangentToolOf(w().editorCore());
     ASSERT_TRUE(tool && tool->scene() && tool->scene()->circleSolution().valid);
-    const tangent2::TGeomCircle highlighted = tool->scene()->circleSolution().circle;
+    const tangent::TGeomCircle highlighted = tool->scene()->circleSolution().circle;
     clicks({screen({10, -12})});
 
     ASSERT_EQ(doc.count(), 6);
@@ -126,7 +111,7 @@ TEST_F(TangentToolWindow, CtrlClicksAndAClickMakeOneTangentCircle) {
     EXPECT_FALSE(panel->isVisible());
     EXPECT_EQ(tangentToolOf(w().editorCore())->scene(), nullptr);
 
-    editEntry(QStringLiteral("Undo"))->trigger();
+    editMenuEntry(QStringLiteral("Undo"))->trigger();
     EXPECT_EQ(doc.count(), 5);
 }
 
@@ -153,7 +138,7 @@ TEST_F(TangentToolWindow, InchDiameterAndTheCloseButtonAndDragging) {
 
     // Common tangents: the scene is rebuilt in the other mode.
     child<QRadioButton>("rbTG_CommonTangent")->click();
-    EXPECT_EQ(tangentToolOf(w().editorCore())->scene()->mode(), tangent2::TTangentMode::CommonTangent);
+    EXPECT_EQ(tangentToolOf(w().editorCore())->scene()->mode(), tangent::TTangentMode::CommonTangent);
     EXPECT_FALSE(child<QWidget>("LayoutTangentCircle2")->isVisible());
 
     auto* panel = child<QWidget>("LayoutTangent");

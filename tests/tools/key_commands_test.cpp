@@ -271,10 +271,12 @@ TEST_F(Keys, EqualsCyclesTheStitchBoxes) {
         {{true, false}, {true, true}},
         {{false, false}, {true, true}},  // nothing shown: back to both
     };
+    TStitchOptions& o = core.toolOptions().get<TStitchOptions>();
     for (const auto& [from, to] : cases) {
-        boxes = {{"chkShowEvenStitches", from.first}, {"chkShowOddStitches", from.second}};
+        o.showEvenStitches = from.first;
+        o.showOddStitches = from.second;
         down(ch('='));
-        EXPECT_EQ(B(boxes["chkShowEvenStitches"], boxes["chkShowOddStitches"]), to);
+        EXPECT_EQ(B(o.showEvenStitches, o.showOddStitches), to);
     }
 }
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-using namespace tangent3;
+using namespace tangent;
 
 namespace {
 
@@ -51,12 +51,12 @@ TEST(TangentScene3, OffersNothingBeforeTheFirstMoveThenTheCircleNearThePointer) 
     TScaledView view;
     TGeomTangentScene3 scene(&view);
     scene.setThreeLines(kBase, kHypotenuse, kUpright);
-    EXPECT_EQ(scene.threePrimCandidates().count(), 0);
-    EXPECT_EQ(scene.buildResolvedResult().kind, TGeomResolvedKind::None);
+    EXPECT_EQ(scene.threePrimCandidates().count, 0);
+    EXPECT_FALSE(scene.highlighted().valid);
     EXPECT_FALSE(scene.mouseUp(canvasAt(1.5f, 1)));
 
     scene.mouseMove(canvasAt(1.5f, 1));
-    ASSERT_EQ(scene.threePrimCandidates().count(), 4);
+    ASSERT_EQ(scene.threePrimCandidates().count, 4);
     EXPECT_EQ(scene.selectedThreePrimIndex(), 3);
     const auto res = scene.mouseUp(canvasAt(1.5f, 1));
     ASSERT_TRUE(res);
@@ -66,19 +66,19 @@ TEST(TangentScene3, OffersNothingBeforeTheFirstMoveThenTheCircleNearThePointer) 
     EXPECT_NEAR(res->circle.radius, 1, 1e-4);
     EXPECT_NEAR(res->tangentPoint1.x, 1, 1e-4);
     EXPECT_NEAR(res->tangentPoint3.y, 1, 1e-4);
-    const auto built = scene.buildResolvedResult();
-    EXPECT_EQ(built.kind, TGeomResolvedKind::TangentCircle3);
-    EXPECT_EQ(built.circleRes3.circle.center, res->circle.center);
+    const auto built = scene.highlighted();
+    EXPECT_TRUE(built.valid);
+    EXPECT_EQ(built.circle.center, res->circle.center);
 
     // Moving on re-chooses among the same circles: the escribed one beyond the hypotenuse.
     scene.mouseMove(canvasAt(6, 12.5f));
-    EXPECT_EQ(scene.threePrimCandidates().count(), 4);
+    EXPECT_EQ(scene.threePrimCandidates().count, 4);
     EXPECT_EQ(scene.selectedThreePrimIndex(), 1);
     // New primitives are solved afresh at the next move.
     scene.setThreePrimitives(TGeomPrimitive::fromCircle({{0, 0}, 5}), TGeomPrimitive::fromCircle({{20, 0}, 5}),
                              TGeomPrimitive::fromCircle({{10, 17.3205f}, 5}));
     scene.mouseMove(canvasAt(10, 5.7735f + 6.547f));
-    ASSERT_GT(scene.threePrimCandidates().count(), 0);
+    ASSERT_GT(scene.threePrimCandidates().count, 0);
     const auto inner = scene.mouseUp(canvasAt(10, 5.7735f + 6.547f));
     ASSERT_TRUE(inner);
     EXPECT_NEAR(inner->circle.radius, 6.547, 1e-3);
@@ -101,42 +101,18 @@ TEST(TangentScene3, HighlightMovesOnlyToAClearlyBetterCandidate) {
     for (const Case& c : cases) {
         TGeomTangentCircleSolution3Array list;
         for (double r : c.radii)
-            list.append({true, {pointer, r}, 1, 1, 1});
+            list.push({true, {pointer, r}, 1, 1, 1});
         EXPECT_EQ(selectThreePrimitiveCandidate(list, pointer), c.chosen) << c.name;
     }
 }
 
-TEST(TangentScene3, ReleaseReportsNothingWithoutAHighlightOrInTheOtherMode) {
+TEST(TangentScene3, ReleaseReportsNothingWithoutAHighlight) {
     // Three parallel lines have no circle to offer.
     TGeomTangentScene3 parallel;
     parallel.setThreeLines({{0, 0}, {10, 0}}, {{0, 4}, {10, 4}}, {{0, 9}, {10, 9}});
     parallel.mouseMove({5, 2});
-    EXPECT_EQ(parallel.threePrimCandidates().count(), 0);
+    EXPECT_EQ(parallel.threePrimCandidates().count, 0);
     EXPECT_FALSE(parallel.mouseUp({5, 2}));
-
-    TScaledView view;
-    TGeomTangentScene3 scene(&view);
-    scene.setThreeLines(kBase, kHypotenuse, kUpright);
-    scene.mouseMove(canvasAt(1.5f, 1));
-    ASSERT_TRUE(scene.circleSolution3().valid);
-    // Switching modes drops the highlight at once: a release before the next
-    // move must not hand back the circle chosen in the other mode.
-    scene.setMode(TTangentMode::CommonTangent);
-    EXPECT_FALSE(scene.mouseUp(canvasAt(1.5f, 1)));
-    EXPECT_EQ(scene.buildResolvedResult().kind, TGeomResolvedKind::None);
-    scene.mouseMove(canvasAt(1.5f, 1));
-    EXPECT_FALSE(scene.mouseUp(canvasAt(1.5f, 1)));
-    QImage image = blankImage();
-    {
-        QPainter painter(&image);
-        scene.paint(painter);
-    }
-    EXPECT_TRUE(allTransparent(image));
-
-    scene.setMode(TTangentMode::TangentCircle);
-    EXPECT_FALSE(scene.mouseUp(canvasAt(1.5f, 1)));
-    scene.mouseMove(canvasAt(1.5f, 1));
-    EXPECT_TRUE(scene.mouseUp(canvasAt(1.5f, 1)));
 }
 
 TEST(TangentScene3, PaintsTheHighlightedCircleWithItsCentreAndThreeTouchPoints) {
@@ -182,42 +158,31 @@ TEST(TangentScene3, PaintsTheHighlightedCircleWithItsCentreAndThreeTouchPoints) 
     EXPECT_EQ(cleared.pixel(299, 299), 0xFF102030u);
 }
 
-TEST(TangentScene3, TwoPrimitiveModeOffersCirclesThroughThePointerAndCommonTangents) {
-    TGeomTangentScene3 scene;
-    scene.setThreeLines(kBase, kHypotenuse, kUpright);
-    scene.mouseMove({1.5f, 1});
-    const TGeomCircle c1{{0, 0}, 3}, c2{{10, 0}, 2};
-    scene.setCircles(c1, c2);
-    EXPECT_FALSE(scene.hasThreePrimitives());
-    EXPECT_EQ(scene.threePrimCandidates().count(), 0);
-    const TPointF pointer{5, 6};
-    scene.mouseMove(pointer);
-    ASSERT_GT(scene.candidates().count(), 0);
-    for (const auto& s : scene.candidates())
-        EXPECT_NEAR(std::hypot(s.circle.center.x - pointer.x, s.circle.center.y - pointer.y), s.circle.radius, 1e-3);
-    auto res = scene.buildResolvedResult();
-    ASSERT_EQ(res.kind, TGeomResolvedKind::TangentCircle);
-    EXPECT_TRUE(res.circleRes.hasArc12);
-    // Only a three-primitive circle is ever reported on release.
-    EXPECT_FALSE(scene.mouseUp(pointer));
-
-    scene.circleFilter = TGeomTangentCircleFilter::InternalOnly;
-    scene.mouseMove(pointer);
-    for (const auto& s : scene.candidates())
-        EXPECT_TRUE(s.sign1 == -1 || s.sign2 == -1);
-
-    scene.setMode(TTangentMode::CommonTangent);
-    scene.mouseMove({5, 4});
-    ASSERT_EQ(scene.lineCandidates().count(), 4);
-    res = scene.buildResolvedResult();
-    ASSERT_EQ(res.kind, TGeomResolvedKind::CommonTangent);
-    // The pointer lies on the +y side of the centres: the outer tangent on that side is nearest.
-    EXPECT_GT(res.lineRes.touchPoint1.y, 0);
-    EXPECT_GT(res.lineRes.touchPoint2.y, 0);
-    EXPECT_NEAR(std::hypot(res.lineRes.touchPoint1.x, res.lineRes.touchPoint1.y), 3, 1e-4);
-
-    // Three primitives set after two offer nothing of the two's.
-    scene.setThreeLines({{0, 0}, {10, 0}}, {{0, 4}, {10, 4}}, {{0, 9}, {10, 9}});
-    EXPECT_EQ(scene.lineCandidates().count(), 0);
-    EXPECT_EQ(scene.buildResolvedResult().kind, TGeomResolvedKind::None);
+TEST(TangentScene3, ThePointerOnACircleAddsThatOneOfAllEight) {
+    // Three Ø10 circles on a 20 mm triangle: eight circles touch all three,
+    // the one round them all (r 16.547) and the one between them (r 6.547)
+    // sharing a centre.
+    TScaledView view;
+    TGeomTangentScene3 scene(&view);
+    scene.setThreePrimitives(TGeomPrimitive::fromCircle({{0, 0}, 5}), TGeomPrimitive::fromCircle({{20, 0}, 5}),
+                             TGeomPrimitive::fromCircle({{10, 17.3205f}, 5}));
+    struct Case {
+        const char* name;
+        TPointF pointer;
+        double radius;
+    };
+    const Case cases[] = {
+        {"on the outer circle", {10 + 16.547f, 5.7735f}, 16.547},
+        {"on the inner circle", {10, 5.7735f + 6.547f}, 6.547},
+        {"back on the outer circle", {10 - 16.547f, 5.7735f}, 16.547},
+    };
+    for (const Case& c : cases) {
+        scene.mouseMove(canvasAt(c.pointer.x, c.pointer.y));
+        ASSERT_EQ(scene.threePrimCandidates().count, 8) << c.name;
+        const auto added = scene.mouseUp(canvasAt(c.pointer.x, c.pointer.y));
+        ASSERT_TRUE(added) << c.name;
+        EXPECT_NEAR(added->circle.radius, c.radius, 1e-3) << c.name;
+        EXPECT_NEAR(added->circle.center.x, 10, 1e-3) << c.name;
+        EXPECT_NEAR(added->circle.center.y, 5.7735, 1e-3) << c.name;
+    }
 }

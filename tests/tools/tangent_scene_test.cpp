@@ -14,7 +14,7 @@
 #include <limits>
 #include <numbers>
 
-using namespace tangent2;
+using namespace tangent;
 
 namespace {
 

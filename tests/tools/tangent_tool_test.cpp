@@ -98,7 +98,7 @@ TEST_F(TangentTool, ClickAfterAMoveAddsTheHighlightedCircleAsOneStep) {
     const int steps = core.history().undoCount();
     moveTo({10, -12});
     ASSERT_TRUE(tool().scene() && tool().scene()->circleSolution().valid);
-    const tangent2::TGeomCircle expected = tool().scene()->circleSolution().circle;
+    const tangent::TGeomCircle expected = tool().scene()->circleSolution().circle;
     click({10, -12});
 
     ASSERT_EQ(core.document().count(), 3);
@@ -137,7 +137,7 @@ TEST_F(TangentTool, ArcModeAddsTheArcAndSymmetryItsMirrorImage) {
         clearDrawing(core);
         core.selectTool(TToolKind::Circle);
         TTangentOptions& o = core.toolOptions().get<TTangentOptions>();
-        o = {true, c.commonTangent, tangent2::TGeomTangentCircleFilter::All, c.arc, c.symmetry};
+        o = {true, c.commonTangent, tangent::TGeomTangentCircleFilter::All, c.arc, c.symmetry};
         pickTwoCircles();
         moveTo({10, -5.5f});
         moveTo({10, -12});
@@ -153,7 +153,7 @@ TEST_F(TangentTool, ArcModeAddsTheArcAndSymmetryItsMirrorImage) {
         if (c.arc) {
             // The arc runs between the touch points, on the circles.
             const TVek_Path& arc = core.document().at(2);
-            const tangent2::TGeomResolvedArc& a = res->tangentCircle.preferredArc;
+            const tangent::TGeomResolvedArc& a = res->tangentCircle.preferredArc;
             EXPECT_NEAR(arc.StartPt().x, a.startPos.x, 1e-3) << c.name;
             EXPECT_NEAR(arc.EndPt().y, a.endPos.y, 1e-3) << c.name;
             const TPointF last = arc.Data().points().back().point;
