@@ -131,18 +131,26 @@ void TPartsRepository::loadPartsRepository(const TRepositoryLoadContext& context
 
 bool TPartsRepository::loadRepositoryPart(const QString& name, const TRepositoryLoadContext& context) {
     const QString path = partPath(name);
-    const QFileInfo info(path);
-    if (!info.isFile())
-        return false;
     const QString shown = name + kRepositoryPartSuffix;
-    if (info.size() > kMaxRepositoryFileBytes) {
-        FSkippedFiles.append(shown);
-        return false;
-    }
     std::unique_ptr<TVek_Path> part;
     try {
-        // Streamed: a repository of thousands of parts loads at start-up.
-        const QByteArray bytes = readWholeFile(path, qsizetype(simdjson::SIMDJSON_PADDING));
+        // One open for the size and the bytes: a repository of thousands of
+        // parts is read at every start.
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
+            if (!QFileInfo(path).isFile())
+                return false;  // a name without a file loads nothing
+            throw FileError(file.errorString());
+        }
+        const qint64 size = file.size();
+        if (size > kMaxRepositoryFileBytes)
+            throw FileError(QStringLiteral("The file is too large."));
+        QByteArray bytes;
+        bytes.reserve(qsizetype(size) + qsizetype(simdjson::SIMDJSON_PADDING));
+        bytes.resize(qsizetype(size));
+        if (file.read(bytes.data(), size) != size)
+            throw FileError(file.errorString());
+        file.close();
         std::optional<TShapeFields> fields;
         jsonstream::readDocument(bytes, [&](jsonstream::od::value root) {
             fields.reset();
