@@ -25,7 +25,6 @@ namespace {
 constexpr TAlphaColor kShapeBlack = 0xFF000000;
 constexpr TAlphaColor kShapeWhite = 0xFFFFFFFF;
 constexpr TAlphaColor kShapeYellow = 0xFFFFFF00;
-constexpr TAlphaColor kShapeBlue = 0xFF0000FF;
 // A stored thickness above zero never turns into an invisible (or, for Qt,
 // undefined negative) pen when the view is zoomed far out.
 constexpr float kMinScreenThickness = 0.25f;

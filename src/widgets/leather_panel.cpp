@@ -250,6 +250,17 @@ void TLeatherPanel::translateTexts(TFunctionRef<QString(const QString& key)> loo
         if (!text.isEmpty())
             a->setText(text);
     }
+    // The shop, brand and leather rows' buttons share the table's plain
+    // words for editing, adding and deleting.
+    static const std::pair<const char*, const char*> hints[] = {
+        {"sbLeather_edit", "btnLS_EditFont"}, {"sbLeather_add", "btnLS_AddFont"}, {"sbLeather_delete", "btnLS_DeleteFont"}};
+    for (QToolButton* b : findChildren<QToolButton*>())
+        for (const auto& [prefix, key] : hints)
+            if (b->objectName().startsWith(QLatin1String(prefix))) {
+                const QString text = lookup(QString::fromLatin1(key));
+                if (!text.isEmpty())
+                    b->setToolTip(text);
+            }
 }
 
 void TLeatherPanel::showCatalog(TVek_CatalogDict* catalog, const QString& catalogFolder) {
