@@ -35,8 +35,10 @@ const char* const kReadMeJa =
     "・図面を実寸の SVG ファイル、DXF ファイル（R14 または R12）に書き出せます。\n"
     "・変更は自動で保存され、異常終了したときの図面は次の起動時に復元されます。\n"
     "・画面の表示は14の言語に対応しています。\n"
+    "・革カタログで、ショップ、ブランド、革を写真・価格・リンクとともに管理でき、閉じた図形を革の写真で実寸に塗れます。\n"
+    "・デモプロジェクト(名刺入れ)を開けます。\n"
     "\n"
-    "このバージョンにはまだ、型紙ジェネレーター、パーツリポジトリ、革カタログがありません。\n";
+    "このバージョンにはまだ、型紙ジェネレーターとパーツリポジトリの画面がありません。\n";
 
 const char* const kReadMeEn =
     "Tesvano CAD ver3.1.3 Release Notes\n"
@@ -60,8 +62,11 @@ const char* const kReadMeEn =
     "- The drawing exports at true size as an SVG file or a DXF file (R14 or R12).\n"
     "- Changes are saved automatically, and a drawing left open by a crash is restored at the next start.\n"
     "- The interface is available in 14 languages.\n"
+    "- The leather catalog keeps shops, brands and leathers with their photographs, prices and links, and "
+    "closed shapes can be filled with a leather's photograph at true size.\n"
+    "- The demo project (a card case) can be opened.\n"
     "\n"
-    "Not in this version yet: the pattern generators, the parts repository and the leather catalog.\n";
+    "Not in this version yet: the pattern generators and the parts repository window.\n";
 
 const char* const kLicenseJa =
     "ソフトウェア使用許諾書\n"
