@@ -39,12 +39,15 @@ int main(int argc, char* argv[]) {
     try {
         // The main window first: its start-up runs before any dialog exists.
         TfrmTesvano window(prompts, nullptr, QApplication::arguments().mid(1));
-        prompts.setProjectFile([&window] { return window.editorCore().documentState().FFilename; });
+        prompts.followProject(&window.editorCore());
         window.show();
         mainWindow = &window;
         if (quitRequested)
             QTimer::singleShot(0, &window, &QWidget::close);
-        return QApplication::exec();
+        const int exitCode = QApplication::exec();
+        // The core goes with the window when this block ends.
+        prompts.followProject(nullptr);
+        return exitCode;
     } catch (const UserError& e) {
         // Start-up could not complete (the data folder cannot be created).
         QMessageBox::critical(nullptr, QStringLiteral("Tesvano CAD"), e.message());

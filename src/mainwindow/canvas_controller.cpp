@@ -1,6 +1,7 @@
 #include "mainwindow/canvas_controller.h"
 
 #include "mainwindow/main_window.h"
+#include "mainwindow/mandala_controls.h"
 #include "mainwindow/print_controller.h"
 #include "mainwindow/view_controls.h"
 #include "mainwindow/side_panels.h"
@@ -192,7 +193,7 @@ TCanvasState TCanvasController::canvasState(QSizeF size) const {
         inputs.add(page.offset).add(page.target).add(page.scalePos);
     s.hookInputs = inputs.value();
     // The mandala mode's guides, and their part of the key.
-    FWindow.installMandalaCanvasHooks(s);
+    FWindow.FMandala->addCanvasGuides(s);
     return s;
 }
 

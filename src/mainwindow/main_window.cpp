@@ -1,4 +1,10 @@
 #include "mainwindow/main_window.h"
+#include "mainwindow/drawing_controls.h"
+#include "mainwindow/edit_commands.h"
+#include "mainwindow/main_window_leather.h"
+#include "mainwindow/main_window_repository.h"
+#include "mainwindow/mandala_controls.h"
+#include "mainwindow/stitching_controls.h"
 
 #include "widgets/number_box.h"
 #include "widgets/tool_panel.h"
@@ -20,6 +26,7 @@
 #include "mainwindow/side_panels.h"
 #include "mainwindow/status_flow.h"
 #include "mainwindow/status_text_label.h"
+#include "mainwindow/tool_strip_fit.h"
 #include "mainwindow/transform_menu.h"
 #include "core/version.h"
 #include "core/window_fit.h"
@@ -44,7 +51,6 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QStatusBar>
-#include <QStyle>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
@@ -53,7 +59,6 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <functional>
 #include <memory>
 #include <utility>
 
@@ -314,6 +319,11 @@ TfrmTesvano::TfrmTesvano(Prompts& prompts, std::unique_ptr<TMainWindowServices> 
     else
         resize(1280, 800);
     FViewControls = std::make_unique<TViewControls>(*this);
+    FMandala = std::make_unique<TMandalaControls>(*this);
+    FStitchingControls = std::make_unique<TStitchingControls>(*this);
+    FEditCommands = std::make_unique<TEditCommands>(*this);
+    FDrawingControls = std::make_unique<TDrawingControls>(*this);
+    FRepository = std::make_unique<TRepositoryHolder>(*FServiceSteps);
     FPrint = std::make_unique<TPrintController>(*this);
     createActions();
     createConvertActions();
@@ -338,7 +348,7 @@ TfrmTesvano::TfrmTesvano(Prompts& prompts, std::unique_ptr<TMainWindowServices> 
     FLinks = std::make_unique<TExternalLinks>(*this, FPrompts, FActions, FServices, FStatusBar.lblStatus);
     FIrons = std::make_unique<TPrickingIronTree>(FStitching, FServices, FPrompts, FBuilt.tvPrickingIrons, FCore);
     createPalettePanel();
-    createLeatherPanel();
+    FLeather = std::make_unique<TLeatherCatalogPage>(*this, FPrompts, FServices, FBuilt.tabRight);
     FViewControls->create();
     FLanguage = std::make_unique<TLanguageMenu>(
         *this, FPrompts, FActions, FServices,
@@ -362,11 +372,11 @@ TfrmTesvano::TfrmTesvano(Prompts& prompts, std::unique_ptr<TMainWindowServices> 
                            FBuilt.chkPinSideBar, FBuilt.pnlTutorial, FBuilt.pnlOpenDemoAtStartup);
     connectDocumentActions();
     connectProjectActions();
-    connectDrawingToolControls();
-    createMandalaControls();
+    FDrawingControls->connectControls();
+    FMandala->create();
     createKeyCommands();
-    createStitchingCommands(menus.tools);
-    createBoxStitchCommands(menus.tools);
+    FStitchingControls->createCommands(menus.tools);
+    FStitchingControls->createBoxStitchMenu(menus.tools);
     // Every action exists now; the canvas's pop-up gathers them from all parts.
     createSelectedItemsMenu();
     FormCreate();
@@ -375,6 +385,8 @@ TfrmTesvano::TfrmTesvano(Prompts& prompts, std::unique_ptr<TMainWindowServices> 
 void TfrmTesvano::translateForm(QWidget* form) {
     FLanguage->translateForm(form);
 }
+
+TPartsRepository& TfrmTesvano::partsRepository() { return FRepository->parts(); }
 
 TfrmOptions* TfrmTesvano::frmOptions() const {
     return FOptionsStore->dialog();
@@ -398,24 +410,6 @@ void TfrmTesvano::setProjectFileName(const QString& fileName) {
     FCore.setFileName(fileName);
     updateWindowCaption(fileName);
 }
-
-namespace {
-
-// Calls back whenever the watched widget is resized or laid out anew.
-class TResizeWatch : public QObject {
-public:
-    TResizeWatch(QObject* parent, std::function<void()> onResize) : QObject(parent), FOnResize(std::move(onResize)) {}
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Resize || event->type() == QEvent::LayoutRequest)
-            FOnResize();
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    std::function<void()> FOnResize;
-};
-
-}  // namespace
 
 void TfrmTesvano::createWidgets() {
     auto* central = new QWidget(this);
@@ -484,8 +478,7 @@ QWidget* TfrmTesvano::createToolTabs() {
 
     // A page whose controls are wider than the canvas (long captions in
     // some languages, the side bar shown on a small screen) wraps onto
-    // further rows, and the strip grows to show them all: no control is
-    // ever cut off or hidden behind a scroll bar.
+    // further rows, and the strip grows to show them all (tool_strip_fit.h).
     auto* strip = new QScrollArea(this);
     strip->setObjectName(QStringLiteral("scrToolTabs"));
     strip->setFrameShape(QFrame::NoFrame);
@@ -496,34 +489,7 @@ QWidget* TfrmTesvano::createToolTabs() {
     FBuilt.tabConTop->setMaximumHeight(QWIDGETSIZE_MAX);
     strip->setFixedHeight(oneStripHeight);
     strip->setWidget(FBuilt.tabConTop);
-    // Only the page shown counts for the strip's size.
-    auto fitting = std::make_shared<bool>(false);
-    auto fitStrip = [this, strip, oneStripHeight, fitting] {
-        QWidget* current = FBuilt.tabConTop->currentWidget();
-        if (*fitting || !current || !current->layout())
-            return;
-        // The page's frame inside the page strip, both sides.
-        const int frame = 2 * FBuilt.tabConTop->style()->pixelMetric(QStyle::PM_DefaultFrameWidth) + 2;
-        const int width = strip->viewport()->width() - frame;
-        const int height = std::max(oneStripHeight, current->layout()->totalHeightForWidth(std::max(width, 1)) + frame);
-        if (height == strip->height())
-            return;
-        *fitting = true;
-        strip->setFixedHeight(height);
-        *fitting = false;
-    };
-    auto sizeToCurrentPage = [this, fitStrip](int current) {
-        for (int i = 0; i < FBuilt.tabConTop->count(); ++i) {
-            const auto policy = i == current ? QSizePolicy::Preferred : QSizePolicy::Ignored;
-            FBuilt.tabConTop->widget(i)->setSizePolicy(policy, policy);
-        }
-        FBuilt.tabConTop->updateGeometry();
-        fitStrip();
-    };
-    connect(FBuilt.tabConTop, &QTabWidget::currentChanged, this, sizeToCurrentPage);
-    sizeToCurrentPage(FBuilt.tabConTop->currentIndex());
-    strip->viewport()->installEventFilter(new TResizeWatch(strip, fitStrip));
-    FBuilt.tabConTop->installEventFilter(new TResizeWatch(strip, fitStrip));
+    new TToolStripFit(strip, FBuilt.tabConTop, oneStripHeight);
     return strip;
 }
 

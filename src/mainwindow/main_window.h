@@ -28,13 +28,18 @@ class TLanguageMenu;
 class TOptionsStore;
 class TPrickingIronTree;
 class TPartsRepository;
+class TRepositoryHolder;
+class TLeatherCatalogPage;
+class TMandalaControls;
+class TStitchingControls;
+class TEditCommands;
+class TDrawingControls;
 class TTransformMenu;
 class QAbstractButton;
 class QAction;
 class QDialog;
 class QKeyEvent;
 class QLineEdit;
-class TfrmFontList;
 class QActionGroup;
 class QButtonGroup;
 class QCheckBox;
@@ -42,8 +47,6 @@ class QComboBox;
 class TNumberBox;
 class TPalletPanel;
 class TBackdropPanel;
-class TMandalaPanel;
-class TLeatherPanel;
 class TTextPanel;
 class TStitchPanel;
 class TCanvasWidget;
@@ -76,8 +79,10 @@ class QVBoxLayout;
 // Code is split by concern: main_window.cpp builds the widgets,
 // main_window_actions.cpp the actions and menus, main_window_lifecycle.cpp
 // start-up, first idle and shut-down. The language, the options file, the
-// links to the outside, the transforms and the iron tree are parts of their
-// own that the window holds and wires.
+// links to the outside, the transforms, the iron tree, the leather catalog,
+// the parts repository, the mandala mode, the stitching commands, the Edit
+// menu's commands and the drawing tools' boxes are parts of their own that
+// the window holds and wires.
 class TfrmTesvano : public QMainWindow {
     Q_OBJECT
 public:
@@ -117,8 +122,8 @@ public:
     // ---- Tracing images (main_window_backdrop.cpp) ----
     TBackdropCommands& backdropCommands() { return *FBackdropCommands; }
 
-    // ---- The parts repository (main_window_repository.cpp) ----
-    TPartsRepository& partsRepository() { return *FRepository; }
+    // ---- The parts repository (main_window_repository.h) ----
+    TPartsRepository& partsRepository();
 
     // The start-up step that waits for the first idle moment.
     void onFirstIdle();
@@ -131,13 +136,8 @@ public Q_SLOTS:
     void actOpenOptionsExecute();
     // Fit all; waits for the canvas to have a size.
     void actResetViewExecute();
-    void actUndoExecute();
-    void actRedoExecute();
-    void actCopyToClipboardExecute();
     // Clear all: asks first; every shape, layer and group goes in one step.
     void actClearAllExecute();
-    void actCutToClipboardExecute();
-    void actPasteFromClipboardExecute();
     // Export As SVG / Export As DXF (main_window_export.cpp); Sender is the action.
     void actExportAsSVGExecute(const QAction* Sender);
     // Import SVG (main_window_import.cpp).
@@ -209,24 +209,18 @@ private:
     bool popupSelectedItemsMenu(TPointF screen);
     void popupBezierControlPointMenu(TPointF screen);
 
-    // main_window_mandala.cpp
-    void createMandalaControls();
-    void enterMandalaTool();
-    void chkMandalaModeChange();
-    void centerViewOnMandala();
-    void installMandalaCanvasHooks(TCanvasState& state);
-    // Pasting in the mode: the sections and rotation, and the copies laid.
-    void fillMandalaPaste(TPasteOptions& options, TPasteHooks& hooks);
-    TMandalaPanel* FMandalaPanel = nullptr;  // in the side bar
+    // Parts of the window that read and write its state: the mandala mode
+    // (mandala_controls.h), the stitching commands (stitching_controls.h),
+    // and the Edit menu's history and clipboard commands (edit_commands.h).
+    friend class TMandalaControls;
+    friend class TStitchingControls;
+    friend class TEditCommands;
+    std::unique_ptr<TMandalaControls> FMandala;
+    std::unique_ptr<TStitchingControls> FStitchingControls;
+    std::unique_ptr<TEditCommands> FEditCommands;
 
-    // main_window_leather.cpp: the leather catalog's page in the side bar;
-    // the catalog read at start-up and its changed shops written at shut-down.
-    class TLeatherHost;
-    void createLeatherPanel();
-    void loadShopCatalogs();
-    void saveCatalogShops();
-    std::shared_ptr<TLeatherHost> FLeatherHost;  // shared: its type is known only where it is made
-    TLeatherPanel* FLeatherPanel = nullptr;  // in the side bar
+    // The leather catalog's page in the side bar (main_window_leather.h).
+    std::unique_ptr<TLeatherCatalogPage> FLeather;
 
     // main_window_drag.cpp: the drags of shapes, ends and Bézier handles,
     // and the handle menu's commands.
@@ -245,23 +239,7 @@ private:
     // main_window_palette.cpp
     void createPalettePanel();
 
-    // main_window_stitching.cpp: the pricking-iron toolbox (Ctrl+H) and the
-    // stitch simulation's switch.
-    void createStitchingCommands(QMenu* tools);
-    void actChangeStitchingHoleShapeExecute();
-    // The simulation on or off, its box and menu entry showing it.
-    void showStitchPattern(bool show);
-public:
-    // Every tool switch: on with the leather simulator tool, which hides the
-    // hole outlines; off with any other, which shows them again.
-    void setStitchPatternVisible(bool show);
-private:
     TStitchPanel* FStitchPanel = nullptr;
-    // main_window_box_stitch.cpp: projecting holes across and stretching a
-    // stitched chain straight, in a menu of their own under tools.
-    void createBoxStitchCommands(QMenu* tools);
-
-
 
     Prompts& FPrompts;
     friend class TMainWindowServices;
@@ -288,9 +266,7 @@ private:
     std::unique_ptr<TTransformMenu> FTransforms;
     std::unique_ptr<TPrickingIronTree> FIrons;
     // The parts, their folders and their files; loaded at start-up.
-    std::unique_ptr<TPartsRepository> FRepository;
-    // The repository made empty, then filled by the loading step of the services.
-    void loadPartsRepository();
+    std::unique_ptr<TRepositoryHolder> FRepository;
     TPalletPanel* FPalletPanel = nullptr;
     std::unique_ptr<TBackdropCommands> FBackdropCommands;
     std::unique_ptr<TLayerCommands> FLayerCommands;
@@ -367,21 +343,19 @@ private:
         TNumberBox* nbTextRotation = nullptr;
     } FBuilt;
 
-    // Drawing tools' option boxes and the text tool (main_window_drawing.cpp).
+    // The text tool (main_window_drawing.cpp); the drawing tools' option
+    // boxes and the text box are a part of their own (drawing_controls.h).
 public:
-    // The text tool's click on no shape: a text starts at the pointer.
-    bool beginTextAtPointer();
     // The current tool's page of options comes to the front.
     void showToolOptions();
     // A text starts at the sticky point, else the snapped pointer.
     void beginTextEditing();
     void endTextEditing();
     void cancelTextEditing();
-    TfrmFontList* frmFontList();
 
 private:
-    void connectDrawingToolControls();
-    TfrmFontList* FfrmFontList = nullptr;
+    friend class TDrawingControls;
+    std::unique_ptr<TDrawingControls> FDrawingControls;
     TTextPanel* FTextPanel = nullptr;
 
     // The tools' pages of options (main_window_tool_pages.cpp): one panel

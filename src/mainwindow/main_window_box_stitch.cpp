@@ -2,6 +2,8 @@
 // under Tools and in the canvas's pop-up. The commands are the core's
 // (tools/box_stitch.h); the stretch asks for its compensation through the
 // prompts, which show the length dialog.
+#include "mainwindow/stitching_controls.h"
+
 #include "mainwindow/main_window.h"
 
 #include "tools/box_stitch.h"
@@ -9,19 +11,20 @@
 #include <QAction>
 #include <QMenu>
 
-void TfrmTesvano::createBoxStitchCommands(QMenu* tools) {
-    FActions.makeOn("actBoxStitch", tr("Project stitching holes on the selected line(s)"), [this] {
-        actBoxStitchExecute(FCore, FServices.FOptions.FBoxStitchDistance);
-        updateSelectionActions();
+void TStitchingControls::createBoxStitchMenu(QMenu* tools) {
+    TfrmTesvano& w = FWindow;
+    w.FActions.makeOn("actBoxStitch", TfrmTesvano::tr("Project stitching holes on the selected line(s)"), [&w] {
+        actBoxStitchExecute(w.FCore, w.FServices.FOptions.FBoxStitchDistance);
+        w.updateSelectionActions();
     });
-    FActions.makeOn("actExtractAsBoxStitchLine", tr("Stretch selected curves to linear shape"), [this] {
-        actExtractAsBoxStitchLineExecute(FCore);
-        updateSelectionActions();
+    w.FActions.makeOn("actExtractAsBoxStitchLine", TfrmTesvano::tr("Stretch selected curves to linear shape"), [&w] {
+        actExtractAsBoxStitchLineExecute(w.FCore);
+        w.updateSelectionActions();
     });
-    auto* menu = new QMenu(tr("Box Stitch"), this);
+    auto* menu = new QMenu(TfrmTesvano::tr("Box Stitch"), &w);
     menu->setObjectName(QStringLiteral("miBoxStitch"));
-    FActions.addEntries(menu, {"actBoxStitch", "actExtractAsBoxStitchLine"});
+    w.FActions.addEntries(menu, {"actBoxStitch", "actExtractAsBoxStitchLine"});
     tools->addSeparator();
     tools->addMenu(menu);
-    FBuilt.miBoxStitch = menu;
+    w.FBuilt.miBoxStitch = menu;
 }

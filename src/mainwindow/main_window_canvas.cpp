@@ -2,6 +2,7 @@
 // to the canvas part; and what a pointer on the canvas does to the panels
 // around it.
 #include "mainwindow/main_window.h"
+#include "mainwindow/mandala_controls.h"
 
 #include "mainwindow/canvas_controller.h"
 #include "mainwindow/side_panels.h"
@@ -44,8 +45,8 @@ void TWindowLink::pointerMoving() {
 }
 
 void TWindowLink::pointerPressed() {
-    if (FWindow.FMandalaPanel && FWindow.FMandalaPanel->guideTemplate()->hasFocus())
-        FWindow.FMandalaPanel->guideTemplate()->clearFocus();
+    if (FWindow.FMandala->panel() && FWindow.FMandala->panel()->guideTemplate()->hasFocus())
+        FWindow.FMandala->panel()->guideTemplate()->clearFocus();
 }
 
 void TWindowLink::showRangeText(const QString& text) { FWindow.FStatusBar.lblRange->setText(text); }

@@ -1,7 +1,7 @@
-// The tools' option boxes in the window: arithmetic on Enter, a click that
-// selects a box's text, the selected lines' length and ellipses' size from
-// the line and ellipse boxes; and the text tool's start and end of an edit,
-// its text box's shortcuts and the font list dialog.
+// The tools' option boxes in the window (drawing_controls.h) and the text
+// tool's start and end of an edit.
+#include "mainwindow/drawing_controls.h"
+
 #include "mainwindow/main_window.h"
 #include "mainwindow/canvas_controller.h"
 #include "widgets/canvas_widget.h"
@@ -27,108 +27,94 @@
 #include <QPlainTextEdit>
 #include <QTabWidget>
 
-#include <functional>
-
-namespace {
-
-// Hands the watched widget's events to a function; true from it eats the event.
-class TEventHook : public QObject {
-public:
-    TEventHook(QObject* parent, std::function<bool(QObject*, QEvent*)> onEvent)
-        : QObject(parent), FOnEvent(std::move(onEvent)) {}
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override { return FOnEvent(watched, event); }
-
-private:
-    std::function<bool(QObject*, QEvent*)> FOnEvent;
-};
-
-}  // namespace
-
-void TfrmTesvano::connectDrawingToolControls() {
+void TDrawingControls::connectControls() {
+    TfrmTesvano& w = FWindow;
+    TEditorCore& core = w.FCore;
     // Enter in the line and ellipse boxes, once the panel has put the typed
     // value in, gives the selected lines their length and ellipses their size.
-    const auto* line = static_cast<const TLinePanel*>(toolPage(TToolKind::Line)->panel);
-    const auto* ellipse = static_cast<const TEllipsePanel*>(toolPage(TToolKind::Circle)->panel);
-    const auto sizeEntered = [this, line, ellipse](TNumberBox* box) {
-        const TUnitMode unit = FServices.FOptions.UnitMode();
+    const auto* line = static_cast<const TLinePanel*>(w.toolPage(TToolKind::Line)->panel);
+    const auto* ellipse = static_cast<const TEllipsePanel*>(w.toolPage(TToolKind::Circle)->panel);
+    const auto sizeEntered = [&w, &core, line, ellipse](TNumberBox* box) {
+        const TUnitMode unit = w.FServices.FOptions.UnitMode();
         // A changed shape's mandala set is laid again (the master holds the identifier first).
-        const auto layMandalaCopies = [this](int id) {
-            const int index = FCore.documentState().PathList.indexOfID(id);
+        const auto layMandalaCopies = [&core](int id) {
+            const int index = core.documentState().PathList.indexOfID(id);
             if (index >= 0)
-                FCore.mandalaCommands().updateMandalaCopies(FCore.documentState().PathList.keyAt(index), true);
+                core.mandalaCommands().updateMandalaCopies(core.documentState().PathList.keyAt(index), true);
         };
         if (box == line->length()) {
-            setSelectedLinesLength(FCore, float(getNumberBoxValueInMm(*box, unit)), layMandalaCopies);
+            setSelectedLinesLength(core, float(getNumberBoxValueInMm(*box, unit)), layMandalaCopies);
         } else if (box == ellipse->width() || box == ellipse->height()) {
             const std::optional<TEllipseSize> size = ellipseSizeFromBoxes(
                 ellipse->widthFixed()->isChecked(), getNumberBoxValueInMm(*ellipse->width(), unit),
                 ellipse->heightFixed()->isChecked(), getNumberBoxValueInMm(*ellipse->height(), unit));
             if (size)
-                setSelectedEllipsesSize(FCore, size->width, size->height, layMandalaCopies);
+                setSelectedEllipsesSize(core, size->width, size->height, layMandalaCopies);
         }
     };
     // Every box's Enter ends with the selection's labels and states shown again.
-    for (const TToolPage& page : FToolPages)
+    for (const TfrmTesvano::TToolPage& page : w.FToolPages)
         if (page.panel)
-            connect(page.panel, &TToolPanel::expressionEntered, this, [this, sizeEntered](TNumberBox* box) {
+            connect(page.panel, &TToolPanel::expressionEntered, this, [&w, sizeEntered](TNumberBox* box) {
                 sizeEntered(box);
-                updateSelectionActions();
+                w.updateSelectionActions();
             });
 
-    // The text box: the clipboard's shortcuts act on it while it has the
-    // focus, and the last key pressed in it is kept.
-    FBuilt.edText->installEventFilter(new TEventHook(this, [this](QObject*, QEvent* event) {
-        switch (event->type()) {
-        case QEvent::FocusIn:
-            for (const char* name : {"actCopyToClipboard", "actCutToClipboard", "actPasteFromClipboard"})
-                FActions.find(name)->setEnabled(false);
-            break;
-        case QEvent::FocusOut:
-            for (const char* name : {"actCopyToClipboard", "actCutToClipboard", "actPasteFromClipboard"})
-                FActions.find(name)->setEnabled(true);
-            break;
-        case QEvent::KeyPress:
-            FText.FLastTextEditKey = static_cast<QKeyEvent*>(event)->key();
-            break;
-        default:
-            break;
-        }
-        return false;
-    }));
-    // The font list dialog edits the font box's names.
-    FActions.on("actEditFontList", [this] {
-        TfrmFontList* dialog = frmFontList();
-        QStringList names;
-        for (int i = 0; i < FBuilt.cmbFontNames->count(); ++i)
-            names.append(FBuilt.cmbFontNames->itemText(i));
-        dialog->memoFontList->setPlainText(names.join(QLatin1Char('\n')));
-        if (dialog->memoPreviewText->toPlainText().isEmpty()) {
-            QStringList sample = {QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ"),
-                                  QStringLiteral("abcdefghijklmnopqrstuvwxyz"), QStringLiteral("0123456789 3.14 3,14"),
-                                  QStringLiteral("-+*/;@!\"#$%&'(){}[]<>?_\\=~|^")};
-            if (FServices.FLangID == QStringLiteral("ja"))
-                sample.append(QStringLiteral("これは日本語です。あいうえおかきくけこ。"));
-            dialog->memoPreviewText->setPlainText(sample.join(QLatin1Char('\n')));
-        }
-        if (execDialog(dialog) != QDialog::Accepted)
-            return;
-        const QSignalBlocker quiet(FBuilt.cmbFontNames);
-        FBuilt.cmbFontNames->clear();
-        FBuilt.cmbFontNames->addItems(dialog->fontNames());
-        FBuilt.cmbFontNames->setCurrentIndex(FBuilt.cmbFontNames->count() > 0 ? 0 : -1);
-    });
+    w.FBuilt.edText->installEventFilter(this);
+    w.FActions.on("actEditFontList", [this] { editFontList(); });
     // A switch to another tool cancels a running text edit.
-    connect(FBuilt.toolGroup, &QButtonGroup::idToggled, this, [this](int row, bool checked) {
-        if (checked && FCore.tools().rows().at(std::size_t(row)).kind != TToolKind::Text && FText.isEditing())
-            guarded(FPrompts, [this] { cancelTextEditing(); });
+    connect(w.FBuilt.toolGroup, &QButtonGroup::idToggled, this, [&w](int row, bool checked) {
+        if (checked && w.FCore.tools().rows().at(std::size_t(row)).kind != TToolKind::Text && w.FText.isEditing())
+            guarded(w.FPrompts, [&w] { w.cancelTextEditing(); });
     });
 }
 
-bool TfrmTesvano::beginTextAtPointer() {
-    beginTextEditing();
-    return true;
+bool TDrawingControls::eventFilter(QObject* watched, QEvent* event) {
+    // The clipboard's shortcuts act on the text box while it has the focus,
+    // and the last key pressed in it is kept.
+    switch (event->type()) {
+    case QEvent::FocusIn:
+    case QEvent::FocusOut:
+        for (const char* name : {"actCopyToClipboard", "actCutToClipboard", "actPasteFromClipboard"})
+            FWindow.FActions.find(name)->setEnabled(event->type() == QEvent::FocusOut);
+        break;
+    case QEvent::KeyPress:
+        FWindow.FText.FLastTextEditKey = static_cast<QKeyEvent*>(event)->key();
+        break;
+    default:
+        break;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void TDrawingControls::editFontList() {
+    TfrmTesvano& w = FWindow;
+    QComboBox* fonts = w.FBuilt.cmbFontNames;
+    TfrmFontList* dialog = fontList();
+    QStringList names;
+    for (int i = 0; i < fonts->count(); ++i)
+        names.append(fonts->itemText(i));
+    dialog->memoFontList->setPlainText(names.join(QLatin1Char('\n')));
+    if (dialog->memoPreviewText->toPlainText().isEmpty()) {
+        QStringList sample = {QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ"),
+                              QStringLiteral("abcdefghijklmnopqrstuvwxyz"), QStringLiteral("0123456789 3.14 3,14"),
+                              QStringLiteral("-+*/;@!\"#$%&'(){}[]<>?_\\=~|^")};
+        if (w.FServices.FLangID == QStringLiteral("ja"))
+            sample.append(QStringLiteral("これは日本語です。あいうえおかきくけこ。"));
+        dialog->memoPreviewText->setPlainText(sample.join(QLatin1Char('\n')));
+    }
+    if (w.execDialog(dialog) != QDialog::Accepted)
+        return;
+    const QSignalBlocker quiet(fonts);
+    fonts->clear();
+    fonts->addItems(dialog->fontNames());
+    fonts->setCurrentIndex(fonts->count() > 0 ? 0 : -1);
+}
+
+TfrmFontList* TDrawingControls::fontList() {
+    if (!FFontList)
+        FFontList = new TfrmFontList(&FWindow, [&w = FWindow] { return w.FServiceSteps->systemFontFamilies(); });
+    return FFontList;
 }
 
 // ---- Text -----------------------------------------------------------------
@@ -147,8 +133,3 @@ void TfrmTesvano::endTextEditing() { FTextPanel->endEditing(); }
 
 void TfrmTesvano::cancelTextEditing() { FTextPanel->cancelEditing(); }
 
-TfrmFontList* TfrmTesvano::frmFontList() {
-    if (!FfrmFontList)
-        FfrmFontList = new TfrmFontList(this, [this] { return FServiceSteps->systemFontFamilies(); });
-    return FfrmFontList;
-}

@@ -3,6 +3,7 @@
 // window link's answers defined here. A key that a text or number box passed on (a box ignores
 // what it cannot type) still counts as the box's own.
 #include "mainwindow/main_window.h"
+#include "mainwindow/mandala_controls.h"
 #include "widgets/text_panel.h"
 #include "mainwindow/canvas_controller.h"
 #include "widgets/canvas_widget.h"
@@ -237,6 +238,6 @@ void TWindowLink::endLayerMoveMode() {
 }
 
 void TWindowLink::setMandalaSwitch(bool on) {
-    if (FWindow.FMandalaPanel)
-        FWindow.FMandalaPanel->modeSwitch()->setChecked(on);
+    if (FWindow.FMandala->panel())
+        FWindow.FMandala->panel()->modeSwitch()->setChecked(on);
 }

@@ -1,5 +1,11 @@
 // Start-up, first idle, close and shut-down of the main window.
 #include "mainwindow/main_window.h"
+#include "mainwindow/main_window_leather.h"
+#include "mainwindow/main_window_repository.h"
+#include "mainwindow/drawing_controls.h"
+#include "mainwindow/edit_commands.h"
+#include "mainwindow/mandala_controls.h"
+#include "mainwindow/stitching_controls.h"
 
 #include "widgets/layer_panel.h"
 
@@ -177,11 +183,11 @@ void TfrmTesvano::FormCreate() {
     }
     FOptionsStore->selectFont(FServices.FOptions.FDefaultFont);
     // 34. The leather catalog.
-    loadShopCatalogs();
+    FLeather->load();
     // 35. The empty document.
     createDocument();
     // 36. The parts repository.
-    loadPartsRepository();
+    FRepository->load(FServices.FAppDataPath);
     FBuilt.Expander1->hide();
     FCreated = true;
     // 37. A project from the command line, else a restored auto-save, else
@@ -386,9 +392,9 @@ TfrmTesvano::~TfrmTesvano() {
         }
     };
     write([this] { FOptionsStore->save(); });
-    write([this] { saveCatalogShops(); });
-    write([this] { FRepository->saveRepositoryIndex(); });
-    write([this] { FRepository->saveRepositoryTree(); });
+    write([this] { FLeather->save(); });
+    write([this] { FRepository->saveIndex(); });
+    write([this] { FRepository->saveTree(); });
     write([this] { FIrons->save(); });
     // 4-8. Everything the window owns goes with its members; the message
     // lookup must not keep the tables.

@@ -1,7 +1,6 @@
-// The mandala mode in the window: its panel in the right-hand side bar and
-// what the mode switch changes of the view and the tool buttons, the mirror
-// action (Ctrl+Y), the view on the centre, and the guides and section images
-// the canvas paints.
+// The mandala mode in the window (mandala_controls.h).
+#include "mainwindow/mandala_controls.h"
+
 #include "mainwindow/main_window.h"
 #include "mainwindow/canvas_controller.h"
 #include "widgets/canvas_widget.h"
@@ -22,78 +21,84 @@
 #include <QTabWidget>
 #include <QToolButton>
 
-void TfrmTesvano::createMandalaControls() {
+void TMandalaControls::create() {
+    TfrmTesvano& w = FWindow;
     // The page lives in the side bar, beside the pricking irons, so that it
     // stays in view while another tool draws in the mode.
-    FMandalaPanel = new TMandalaPanel(FBuilt.tabRight, FCore);
-    FBuilt.tabRight->addTab(FMandalaPanel, tr("Mandala"));
-    connect(FMandalaPanel->modeSwitch(), &QCheckBox::toggled, this,
-            [this] { guarded(FPrompts, [this] { chkMandalaModeChange(); }); });
+    FPanel = new TMandalaPanel(w.FBuilt.tabRight, w.FCore);
+    w.FBuilt.tabRight->addTab(FPanel, TfrmTesvano::tr("Mandala"));
+    connect(FPanel->modeSwitch(), &QCheckBox::toggled, this,
+            [this] { guarded(FWindow.FPrompts, [this] { modeSwitched(); }); });
 
-    FActions.make("actMirrorMandalaItem", tr("Mirror Mandala Shapes"), QKeySequence(Qt::CTRL | Qt::Key_Y));
-    FActions.on("actMirrorMandalaItem", [this] {
-        FCore.mandalaCommands().actMirrorMandalaItemExecute();
-        updateSelectionActions();
+    w.FActions.make("actMirrorMandalaItem", TfrmTesvano::tr("Mirror Mandala Shapes"),
+                    QKeySequence(Qt::CTRL | Qt::Key_Y));
+    w.FActions.on("actMirrorMandalaItem", [&w] {
+        w.FCore.mandalaCommands().actMirrorMandalaItemExecute();
+        w.updateSelectionActions();
     });
-    addAction(FActions.find("actMirrorMandalaItem"));
+    w.addAction(w.FActions.find("actMirrorMandalaItem"));
 }
 
-void TfrmTesvano::enterMandalaTool() {
-    QCheckBox* sw = FMandalaPanel->modeSwitch();
+void TMandalaControls::enterTool() {
+    TfrmTesvano& w = FWindow;
+    QCheckBox* sw = FPanel->modeSwitch();
     if (!sw->isChecked())
         sw->setChecked(true);
     else
-        FCore.mandala().FIsMandalaMode = true;
+        w.FCore.mandala().FIsMandalaMode = true;
     // The first press of the tool looks at the centre.
-    if (FBuilt.sbMandala->property("Tag").toInt() == 0)
-        centerViewOnMandala();
-    FBuilt.sbMandala->setProperty("Tag", 1);
-    FSelection->deselectAllShapes();
+    if (w.FBuilt.sbMandala->property("Tag").toInt() == 0)
+        centreViewOnMandala();
+    w.FBuilt.sbMandala->setProperty("Tag", 1);
+    w.FSelection->deselectAllShapes();
 }
 
-void TfrmTesvano::chkMandalaModeChange() {
-    const bool on = FMandalaPanel->modeSwitch()->isChecked();
-    FCore.mandala().FIsMandalaMode = on;
+void TMandalaControls::modeSwitched() {
+    TfrmTesvano& w = FWindow;
+    const bool on = FPanel->modeSwitch()->isChecked();
+    w.FCore.mandala().FIsMandalaMode = on;
     if (on) {
-        const TViewTransform view = FCanvasPart->canvas().view();
-        const TRectF visible = view.getVisibleWorldRect(QSizeF(FBuilt.pbox->size()));
-        const TPointF c = FCore.mandala().FLastMandalaCenter;
+        const TViewTransform view = w.FCanvasPart->canvas().view();
+        const TRectF visible = view.getVisibleWorldRect(QSizeF(w.FBuilt.pbox->size()));
+        const TPointF c = w.FCore.mandala().FLastMandalaCenter;
         if (c.x < visible.left || c.x > visible.right || c.y < visible.top || c.y > visible.bottom)
-            centerViewOnMandala();
+            centreViewOnMandala();
     }
-    const std::vector<TToolRow>& rows = FCore.tools().rows();
+    const std::vector<TToolRow>& rows = w.FCore.tools().rows();
     for (std::size_t i = 0; i < rows.size(); ++i)
         if (rows[i].offInMandalaMode)
-            FBuilt.toolGroup->button(int(i))->setEnabled(!on);
+            w.FBuilt.toolGroup->button(int(i))->setEnabled(!on);
     if (on) {
-        FBuilt.tabRight->setVisible(true);
+        w.FBuilt.tabRight->setVisible(true);
     } else {
-        FBuilt.sbSelect->setChecked(true);
+        w.FBuilt.sbSelect->setChecked(true);
     }
-    FMandalaPanel->writeGuides();
-    FCanvasPart->refresh();
+    FPanel->writeGuides();
+    w.FCanvasPart->refresh();
 }
 
-void TfrmTesvano::centerViewOnMandala() {
-    TViewTransform view = FCanvasPart->canvas().view();
-    const TMandalaView placed = ::centerViewOnMandala({float(FBuilt.pbox->width()), float(FBuilt.pbox->height())},
-                                                      FCore.mandala().FLastMandalaCenter);
+void TMandalaControls::centreViewOnMandala() {
+    TfrmTesvano& w = FWindow;
+    TViewTransform view = w.FCanvasPart->canvas().view();
+    const TMandalaView placed = centerViewOnMandala({float(w.FBuilt.pbox->width()), float(w.FBuilt.pbox->height())},
+                                                    w.FCore.mandala().FLastMandalaCenter);
     view.FScale = placed.scale;
     view.FOffset = placed.offset;
-    FCanvasPart->canvas().setView(view);
+    w.FCanvasPart->canvas().setView(view);
 }
 
-void TfrmTesvano::installMandalaCanvasHooks(TCanvasState& state) {
-    const TMandalaSettings& s = FCore.mandalaCommands().settings();
+void TMandalaControls::addCanvasGuides(TCanvasState& state) const {
+    const TfrmTesvano& w = FWindow;
+    const TMandalaSettings& s = w.FCore.mandalaCommands().settings();
     TMandalaGuides guides;
-    guides.centre = FCore.mandala().FLastMandalaCenter;
+    guides.centre = w.FCore.mandala().FLastMandalaCenter;
     guides.sections = s.sections;
     guides.rotation = s.rotation;
     guides.rayLength = s.sectionLength;
     for (float g : s.circleGuides)
         guides.radii.push_back(g * s.circleFactor);
-    guides.colour = FView.FScheme.FMandalaSectionColor;
-    guides.colour2 = FView.FScheme.FMandalaSectionColor2;
+    guides.colour = w.FView.FScheme.FMandalaSectionColor;
+    guides.colour2 = w.FView.FScheme.FMandalaSectionColor2;
     // The guides are part of the kept picture: it is painted again when they change.
     TKeyHash inputs;
     inputs.add(state.hookInputs).add(guides.centre).add(guides.sections).add(guides.rotation).add(guides.rayLength);
@@ -103,15 +108,16 @@ void TfrmTesvano::installMandalaCanvasHooks(TCanvasState& state) {
     state.mandalaGuides = guides;
 }
 
-void TfrmTesvano::fillMandalaPaste(TPasteOptions& options, TPasteHooks& hooks) {
-    options.mandala.sections = FCore.mandalaCommands().settings().sections;
-    options.mandala.rotation = FCore.mandalaCommands().settings().rotation;
-    hooks.updateMandalaCopies = [this](TShapeList& doc, TIntersections& intersections, int index,
-                                       bool withIntersections) {
+void TMandalaControls::fillPaste(TPasteOptions& options, TPasteHooks& hooks) {
+    TEditorCore& core = FWindow.FCore;
+    options.mandala.sections = core.mandalaCommands().settings().sections;
+    options.mandala.rotation = core.mandalaCommands().settings().rotation;
+    hooks.updateMandalaCopies = [&core](TShapeList& doc, TIntersections& intersections, int index,
+                                        bool withIntersections) {
         // Inside the paste's change: the identifiers come from it.
-        auto change = FCore.change();
-        TMandalaTarget target{doc, intersections, change.ids(), FCore.layers().FActiveLayer,
-                              FCore.mandala().FSkipMandalaIntersections};
+        auto change = core.change();
+        TMandalaTarget target{doc, intersections, change.ids(), core.layers().FActiveLayer,
+                              core.mandala().FSkipMandalaIntersections};
         ::updateMandalaCopies(target, index, withIntersections);
         change.commitWithoutStep();
     };

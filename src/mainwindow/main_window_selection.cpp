@@ -2,6 +2,7 @@
 // context menus of the canvas, and the status labels and action states that
 // the selection commands compute.
 #include "mainwindow/main_window.h"
+#include "mainwindow/mandala_controls.h"
 #include "mainwindow/canvas_controller.h"
 #include "mainwindow/language_menu.h"
 #include "widgets/mandala_panel.h"
@@ -141,8 +142,8 @@ void TWindowLink::showMentoriTab() {
 
 void TWindowLink::showMandalaOf(int index) {
     const TVek_Path& shape = FWindow.FCore.documentState().PathList.at(index);
-    if (FWindow.FMandalaPanel)
-        FWindow.FMandalaPanel->showSections(shape.NumMandalaSections(), shape.MandalaRotation());
+    if (FWindow.FMandala->panel())
+        FWindow.FMandala->panel()->showSections(shape.NumMandalaSections(), shape.MandalaRotation());
 }
 
 TLengthFormatSettings TWindowLink::lengthFormat() const { return FWindow.FServices.FOptions.LengthFormatSettings(); }

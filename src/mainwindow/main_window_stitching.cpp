@@ -1,6 +1,7 @@
-// The stitching parts of the window: the pricking-iron toolbox and what it
-// leaves to rebuild, the simulation switch that follows the tool, and the
-// commands on the holes of the selected lines and the stitch order's commands.
+// The stitching parts of the window (stitching_controls.h): the commands, the
+// pricking-iron toolbox and the simulation switch.
+#include "mainwindow/stitching_controls.h"
+
 #include "mainwindow/main_window.h"
 #include "mainwindow/canvas_controller.h"
 #include "mainwindow/pricking_iron_tree.h"
@@ -23,68 +24,76 @@ constexpr int kHolePaletteEntry = 36;
 
 }  // namespace
 
-void TfrmTesvano::createStitchingCommands(QMenu* tools) {
-    FActions.on("actChangeStitchingHoleShape", [this] { actChangeStitchingHoleShapeExecute(); });
+void TStitchingControls::createCommands(QMenu* tools) {
+    TWindowActions& actions = FWindow.FActions;
+    TEditorCore& core = FWindow.FCore;
+    actions.on("actChangeStitchingHoleShape", [this] { changeHoleShapes(); });
 
-    FActions.makeOn("actDeleteStitchingHolesOnSelectedPaths", tr("Delete stitching holes on the selected line(s)"),
-                    [this] { actDeleteStitchingHolesOnSelectedPathsExecute(FCore); },
-                    QKeySequence(Qt::CTRL | Qt::Key_Delete));
-    FActions.makeOn("actCountNumOfStitchingHolesOnSelectedPaths",
-                    tr("Count the number of stitching holes on the selected stitching lines"),
-                    [this] { actCountNumOfStitchingHolesOnSelectedPathsExecute(FCore); });
-    FActions.makeOn("actChangeThreadColor", tr("Change thread color for stitching simulator"),
-                    [this] { actChangeThreadColorExecute(FCore); });
-    FActions.addEntries(tools, {"", "actDeleteStitchingHolesOnSelectedPaths",
+    actions.makeOn("actDeleteStitchingHolesOnSelectedPaths",
+                   TfrmTesvano::tr("Delete stitching holes on the selected line(s)"),
+                   [&core] { actDeleteStitchingHolesOnSelectedPathsExecute(core); },
+                   QKeySequence(Qt::CTRL | Qt::Key_Delete));
+    actions.makeOn("actCountNumOfStitchingHolesOnSelectedPaths",
+                   TfrmTesvano::tr("Count the number of stitching holes on the selected stitching lines"),
+                   [&core] { actCountNumOfStitchingHolesOnSelectedPathsExecute(core); });
+    actions.makeOn("actChangeThreadColor", TfrmTesvano::tr("Change thread color for stitching simulator"),
+                   [&core] { actChangeThreadColorExecute(core); });
+    actions.addEntries(tools, {"", "actDeleteStitchingHolesOnSelectedPaths",
                                "actCountNumOfStitchingHolesOnSelectedPaths", "actChangeThreadColor"});
 
     // The stitch order's commands on the selected holes (tools/stitch_order.h).
-    auto add = [this](const char* name, const QString& text, void (TStitchOrder::*command)()) {
-        FActions.makeOn(name, text, [this, command] { std::invoke(command, FCore.stitchOrder()); });
+    auto add = [&actions, &core](const char* name, const QString& text, void (TStitchOrder::*command)()) {
+        actions.makeOn(name, text, [&core, command] { std::invoke(command, core.stitchOrder()); });
     };
     using O = TStitchOrder;
-    add("actSelectNextStitchingHole", tr("Specify the next stitching hole"), &O::actSelectNextStitchingHoleExecute);
-    add("actEndsStitchHere", tr("Ends stitch here"), &O::actEndsStitchHereExecute);
-    add("actFixStitchingOrder", tr("Auto fix the stitching simulation order"), &O::actFixStitchingOrderExecute);
-    add("actToggleAlwaysShowStitchSimulator", tr("Toggle Always Show Stitch Simulator for selected items"),
+    add("actSelectNextStitchingHole", TfrmTesvano::tr("Specify the next stitching hole"),
+        &O::actSelectNextStitchingHoleExecute);
+    add("actEndsStitchHere", TfrmTesvano::tr("Ends stitch here"), &O::actEndsStitchHereExecute);
+    add("actFixStitchingOrder", TfrmTesvano::tr("Auto fix the stitching simulation order"),
+        &O::actFixStitchingOrderExecute);
+    add("actToggleAlwaysShowStitchSimulator", TfrmTesvano::tr("Toggle Always Show Stitch Simulator for selected items"),
         &O::actToggleAlwaysShowStitchSimulatorExecute);
 }
 
-void TfrmTesvano::showStitchPattern(bool show) {
-    FCore.toolOptions().get<TStitchOptions>().FShowStitchPattern = show;
-    FStitchPanel->showOptions();
-    if (QAction* action = FActions.find("actShowHideStitchingSimulator"))
+void TStitchingControls::showStitchPattern(bool show) {
+    TfrmTesvano& w = FWindow;
+    w.FCore.toolOptions().get<TStitchOptions>().FShowStitchPattern = show;
+    w.FStitchPanel->showOptions();
+    if (QAction* action = w.FActions.find("actShowHideStitchingSimulator"))
         action->setChecked(show);
 }
 
-void TfrmTesvano::setStitchPatternVisible(bool show) {
-    const bool changed = FCore.toolOptions().get<TStitchOptions>().FShowStitchPattern != show;
+void TStitchingControls::setStitchPatternVisible(bool show) {
+    TfrmTesvano& w = FWindow;
+    const bool changed = w.FCore.toolOptions().get<TStitchOptions>().FShowStitchPattern != show;
     if (changed)
         showStitchPattern(show);
     // While the simulation shows the thread, the hole outlines are hidden.
-    const TDrawPallet* holes = FCore.style().FPalletList.find(kHolePaletteEntry);
-    if (FPalletPanel && holes && holes->FIsVisible == show)
-        FPalletPanel->togglePaletteVisibility(kHolePaletteEntry);
+    const TDrawPallet* holes = w.FCore.style().FPalletList.find(kHolePaletteEntry);
+    if (w.FPalletPanel && holes && holes->FIsVisible == show)
+        w.FPalletPanel->togglePaletteVisibility(kHolePaletteEntry);
     else if (changed)
-        FCanvasPart->refresh();
+        w.FCanvasPart->refresh();
 }
 
-void TfrmTesvano::actChangeStitchingHoleShapeExecute() {
-    TfrmChangeStitchingHoleType dialog(FPrompts, this);
-    dialog.setMultiLang(FServices.FLangID);
-    dialog.setUnitMode(FServices.FOptions);
-    dialog.setPrickingIronGroups(FStitching.FPrickingIronGroups);
+void TStitchingControls::changeHoleShapes() {
+    TfrmTesvano& w = FWindow;
+    TfrmChangeStitchingHoleType dialog(w.FPrompts, &w);
+    dialog.setMultiLang(w.FServices.FLangID);
+    dialog.setUnitMode(w.FServices.FOptions);
+    dialog.setPrickingIronGroups(w.FStitching.FPrickingIronGroups);
     dialog.fillList();
-    if (execDialog(&dialog) == QDialog::Accepted) {
+    if (w.execDialog(&dialog) == QDialog::Accepted) {
         // The selected holes take the chosen group's iron (else keep their
         // own) and the dialog's slant, as one step.
         const TPrickingIronGroupRef group = dialog.getSelectedGroup();
-        changeSelectedHoleShapes(FCore, group ? group->ironRef() : TPrickingIronRef(), dialog.invertBlade());
+        changeSelectedHoleShapes(w.FCore, group ? group->ironRef() : TPrickingIronRef(), dialog.invertBlade());
     }
     // Groups were added, deleted, moved or edited: the tree shows the set
     // again, and holes of edited irons take their new shape. The stitch
     // tool's chosen iron stays, also when its group went.
     if (dialog.isUpdated()) {
-        FIrons->fillPrickingIronTree();
-        rebuildHoleShapes(FCore);
+        w.FIrons->fillPrickingIronTree();
+        rebuildHoleShapes(w.FCore);
     }
 }

@@ -2,6 +2,7 @@
 // table. A switch runs the core's part (owed snapshot, emptied lists, mode
 // flags, the last used tool) and then shows the tool's page of options.
 #include "mainwindow/main_window.h"
+#include "mainwindow/mandala_controls.h"
 #include "mainwindow/canvas_controller.h"
 
 #include "widgets/pallet_panel.h"
@@ -56,7 +57,7 @@ void TfrmTesvano::sbToolsClick(QAbstractButton* sender) {
             page->panel->toolChosen();
     }
     if (tool.kind == TToolKind::Mandala)
-        enterMandalaTool();
+        FMandala->enterTool();
     // New dimensions must be seen as they are drawn.
     if (tool.kind == TToolKind::DimensionLine)
         FView.FShowDimensionShapes = true;

@@ -1,6 +1,8 @@
 #include "mainwindow/view_controls.h"
 
 #include "mainwindow/main_window.h"
+#include "mainwindow/main_window_leather.h"
+#include "mainwindow/stitching_controls.h"
 #include "mainwindow/canvas_controller.h"
 #include "widgets/canvas_widget.h"
 #include "canvas/overlays.h"
@@ -39,8 +41,8 @@ void TViewControls::create() {
             [&w, &prompts] { guarded(prompts, [&w] { w.canvasController().refresh(); }); });
 
     // The leather page in the side bar holds the fill switches.
-    chkFillOn = w.FLeatherPanel->fillSwitch();
-    chkSimulatorOn = w.FLeatherPanel->simulatorSwitch();
+    chkFillOn = w.FLeather->panel().fillSwitch();
+    chkSimulatorOn = w.FLeather->panel().simulatorSwitch();
     connect(chkFillOn, &QCheckBox::toggled, this, [this, &w, &prompts](bool on) {
         guarded(prompts, [this, &w, on] {
             chkSimulatorOn->setEnabled(on);
@@ -95,10 +97,10 @@ void TViewControls::actShowHideDimensionLinesExecute() {
 void TViewControls::actShowHideStitchingSimulatorExecute() {
     const bool shown = FWindow.FCore.toolOptions().get<TStitchOptions>().FShowStitchPattern;
     if (FWindow.FActions.isRepeatedWithin(QStringLiteral("F6"), kFunctionKeyDebounceMs)) {
-        FWindow.showStitchPattern(shown);  // a checkable menu entry flipped itself
+        FWindow.FStitchingControls->showStitchPattern(shown);  // a checkable menu entry flipped itself
         return;
     }
-    FWindow.showStitchPattern(!shown);
+    FWindow.FStitchingControls->showStitchPattern(!shown);
     FWindow.canvasController().refresh();
 }
 

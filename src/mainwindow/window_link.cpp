@@ -5,6 +5,7 @@
 #include "mainwindow/window_link.h"
 
 #include "mainwindow/main_window.h"
+#include "mainwindow/stitching_controls.h"
 #include "mainwindow/canvas_controller.h"
 #include "tools/backdrop_commands.h"
 #include "tools/stitch_options.h"
@@ -70,7 +71,7 @@ bool TWindowLink::incrementalSelection() const { return FWindow.FServices.FOptio
 
 bool TWindowLink::mentoriWithoutCtrl() const { return FWindow.FServices.FOptions.FMentoriWithoutCtrl; }
 
-bool TWindowLink::beginTextAtPointer() { return FWindow.beginTextAtPointer(); }
+bool TWindowLink::beginTextAtPointer() { FWindow.beginTextEditing(); return true; }
 
 void TWindowLink::showToolOptions() { FWindow.showToolOptions(); }
 
@@ -93,5 +94,5 @@ void TWindowLink::toolOptionsChanged(TToolKind kind) {
     }
 }
 
-void TWindowLink::setStitchPatternVisible(bool show) { FWindow.setStitchPatternVisible(show); }
+void TWindowLink::setStitchPatternVisible(bool show) { FWindow.FStitchingControls->setStitchPatternVisible(show); }
 

@@ -8,6 +8,7 @@
 #include "widgets/length_adjust_dialog.h"
 #include "widgets/print_job.h"
 #include "widgets/print_page_setup.h"
+#include "tools/editor_core.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -104,7 +105,7 @@ Prompts::Answer WidgetPrompts::ask(Kind kind, const QString& text, QList<Answer>
 QString WidgetPrompts::startIn(const QString& directory) const {
     if (!directory.isEmpty() && QFileInfo(directory).isAbsolute())
         return directory;
-    const QString project = projectFile_ ? projectFile_() : QString();
+    const QString project = project_ ? project_->documentState().FFilename : QString();
     const QString folder = !project.isEmpty() ? QFileInfo(project).absolutePath() : lastFolder_;
     if (folder.isEmpty())
         return directory;

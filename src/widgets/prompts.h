@@ -5,9 +5,8 @@
 
 #include <QPointer>
 
-#include <functional>
-
 class QWidget;
+class TEditorCore;
 class TfrmLengthAdjustDialog;
 
 // The interactive implementation on message boxes and file dialogs.
@@ -33,9 +32,10 @@ public:
     // and kept, so it shows the choice made last time.
     std::optional<TLengthCompensation> askLengthCompensation(const TLengthCompensationRequest& request) override;
 
-    // File dialogs open in the folder of the file that projectFile names
-    // (the current project), else in the folder of the file chosen last.
-    void setProjectFile(std::function<QString()> projectFile) { projectFile_ = std::move(projectFile); }
+    // File dialogs open in the folder of the project the core holds, else
+    // in the folder of the file chosen last. The core must outlive the
+    // prompts or be followed no more (null).
+    void followProject(const TEditorCore* core) { project_ = core; }
 
 private:
     // Where a file dialog starts: an absolute path as given; otherwise the
@@ -44,7 +44,7 @@ private:
     QString remember(const QString& chosen);
 
     QWidget* parent_;
-    std::function<QString()> projectFile_;
+    const TEditorCore* project_ = nullptr;
     QString lastFolder_;
     QPointer<TfrmLengthAdjustDialog> lengthDialog_;
 };

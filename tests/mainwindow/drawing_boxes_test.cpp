@@ -161,7 +161,8 @@ TEST_F(DrawingBoxes, TextBoxEditsATextShape) {
 TEST_F(DrawingBoxes, FontListDialogFillsTheFontBox) {
     TfrmTesvano& w = startShown();
     QTimer::singleShot(0, &w, [&w] {
-        TfrmFontList* d = w.frmFontList();
+        auto* d = w.findChild<TfrmFontList*>();
+        ASSERT_NE(d, nullptr);
         EXPECT_EQ(d->fontNames(), QStringList{QStringLiteral("Arial")});
         EXPECT_TRUE(d->memoPreviewText->toPlainText().startsWith(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ\n")));
         d->memoFontList->setPlainText(QStringLiteral(" Yu Gothic UI \n\n  \nArial"));
