@@ -24,7 +24,7 @@
 #include "mainwindow/options_store.h"
 #include "mainwindow/pricking_iron_tree.h"
 #include "mainwindow/side_panels.h"
-#include "mainwindow/status_flow.h"
+#include "widgets/flow_row.h"
 #include "mainwindow/status_text_label.h"
 #include "mainwindow/tool_strip_fit.h"
 #include "mainwindow/transform_menu.h"
@@ -277,7 +277,7 @@ QWidget* buildRightSideBar(QWidget* window, TSideBarSlots out) {
 void buildStatusBar(QStatusBar* bar, TStatusLabelSlots out) {
     bar->setObjectName(QStringLiteral("StatusBar1"));
     // Each label as wide as its text in any language; they wrap to another
-    // row rather than cut each other off (status_flow.h).
+    // row rather than cut each other off (widgets/flow_row.h).
     auto* labels = new QWidget(bar);
     labels->setObjectName(QStringLiteral("pnlStatusLabels"));
     auto* flow = new TStatusFlow(labels);

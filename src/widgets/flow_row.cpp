@@ -3,11 +3,10 @@
 #include <QWidget>
 
 #include <algorithm>
-#include <vector>
 
 namespace {
 
-// Spacers (the pages' closing stretch) take no room in a flowing row.
+// Spacers (the pages' closing stretch) and hidden controls take no room.
 bool laidOut(QLayoutItem* item) {
     if (item->spacerItem())
         return false;
@@ -15,12 +14,16 @@ bool laidOut(QLayoutItem* item) {
     return !w || !w->isHidden();
 }
 
+int gapOf(const QLayout& layout) { return layout.spacing() >= 0 ? layout.spacing() : 6; }
+
 }  // namespace
 
-int TFlowRow::place(const QRect& rect, bool apply) const {
-    const QMargins m = contentsMargins();
+namespace flow_layout {
+
+int place(const QLayout& layout, const QRect& rect, bool apply) {
+    const QMargins m = layout.contentsMargins();
     const QRect area = rect.marginsRemoved(m);
-    const int gap = spacing() >= 0 ? spacing() : 6;
+    const int gap = gapOf(layout);
     int x = area.x();
     int y = area.y();
     int rowHeight = 0;
@@ -34,14 +37,13 @@ int TFlowRow::place(const QRect& rect, bool apply) const {
     const auto flush = [&] {
         if (apply)
             for (const Placed& p : row) {
-                // Every control of a row sits on its middle line.
                 const int dy = (rowHeight - p.size.height()) / 2;
                 p.item->setGeometry(QRect(p.at + QPoint(0, dy), p.size));
             }
         row.clear();
     };
-    for (int i = 0; i < count(); ++i) {
-        QLayoutItem* item = itemAt(i);
+    for (int i = 0; i < layout.count(); ++i) {
+        QLayoutItem* item = layout.itemAt(i);
         if (!laidOut(item))
             continue;
         QSize size = item->sizeHint().expandedTo(item->minimumSize());
@@ -60,34 +62,89 @@ int TFlowRow::place(const QRect& rect, bool apply) const {
     return y + rowHeight - rect.y() + m.bottom();
 }
 
-int TFlowRow::heightForWidth(int width) const { return place(QRect(0, 0, width, 0), false); }
-
-QSize TFlowRow::minimumSize() const {
-    // As narrow as the widest control; as low as one row.
-    QSize size;
-    for (int i = 0; i < count(); ++i)
-        if (QLayoutItem* item = itemAt(i); laidOut(item))
-            size = size.expandedTo(item->minimumSize().expandedTo(item->sizeHint()));
-    const QMargins m = contentsMargins();
-    return size.grownBy(m);
-}
-
-QSize TFlowRow::sizeHint() const {
-    // One row holding everything.
-    const int gap = spacing() >= 0 ? spacing() : 6;
+QSize oneRow(const QLayout& layout) {
     int width = 0;
     int height = 0;
-    for (int i = 0; i < count(); ++i)
-        if (QLayoutItem* item = itemAt(i); laidOut(item)) {
+    for (int i = 0; i < layout.count(); ++i)
+        if (QLayoutItem* item = layout.itemAt(i); laidOut(item)) {
             const QSize s = item->sizeHint();
-            width += (width > 0 ? gap : 0) + s.width();
+            width += (width > 0 ? gapOf(layout) : 0) + s.width();
             height = std::max(height, s.height());
         }
-    const QMargins m = contentsMargins();
-    return QSize(width, height).grownBy(m);
+    return QSize(width, height).grownBy(layout.contentsMargins());
 }
+
+QSize narrowest(const QLayout& layout) {
+    QSize size;
+    for (int i = 0; i < layout.count(); ++i)
+        if (QLayoutItem* item = layout.itemAt(i); laidOut(item))
+            size = size.expandedTo(item->minimumSize().expandedTo(item->sizeHint()));
+    return size.grownBy(layout.contentsMargins());
+}
+
+}  // namespace flow_layout
+
+int TFlowRow::heightForWidth(int width) const { return flow_layout::place(*this, QRect(0, 0, width, 0), false); }
+
+QSize TFlowRow::minimumSize() const { return flow_layout::narrowest(*this); }
+
+QSize TFlowRow::sizeHint() const { return flow_layout::oneRow(*this); }
 
 void TFlowRow::setGeometry(const QRect& rect) {
     QLayout::setGeometry(rect);
-    place(rect, true);
+    flow_layout::place(*this, rect, true);
+}
+
+TStatusFlow::TStatusFlow(QWidget* parent) : QLayout(parent) { setContentsMargins(0, 0, 0, 0); }
+
+TStatusFlow::~TStatusFlow() {
+    while (QLayoutItem* item = takeAt(0))
+        delete item;
+}
+
+void TStatusFlow::addItem(QLayoutItem* item) { FItems.append(item); }
+
+QLayoutItem* TStatusFlow::takeAt(int index) {
+    return index >= 0 && index < FItems.size() ? FItems.takeAt(index) : nullptr;
+}
+
+int TStatusFlow::heightForWidth(int width) const {
+    const int placed = flow_layout::place(*this, QRect(0, 0, width, 0), false);
+    return width == FRowsWidth ? std::max(placed, FRowsHeight) : placed;
+}
+
+TStatusFlow::TSizes TStatusFlow::sizes() const {
+    TSizes out;
+    out.items.reserve(std::size_t(FItems.size()));
+    for (QLayoutItem* item : FItems) {
+        const bool shown = laidOut(item);
+        out.items.emplace_back(shown, shown ? item->sizeHint() : QSize());
+    }
+    out.spacing = spacing();
+    out.margins = contentsMargins();
+    return out;
+}
+
+void TStatusFlow::invalidate() {
+    if (FPlaced && *FPlaced == sizes())
+        return;
+    FPlaced.reset();
+    QLayout::invalidate();
+}
+
+void TStatusFlow::setGeometry(const QRect& rect) {
+    QLayout::setGeometry(rect);
+    FPlaced = sizes();
+    const int placed = flow_layout::place(*this, rect, true);
+    if (rect.width() != FRowsWidth) {
+        FRowsWidth = rect.width();
+        FRowsHeight = 0;
+    }
+    FRowsHeight = std::max(FRowsHeight, placed);
+    // The rows the labels take now are the least height the holder may
+    // have; the status bar above it then gives them room. A holder not yet
+    // given its width (a window still being built) says nothing.
+    QWidget* holder = parentWidget();
+    if (holder && rect.width() >= minimumSize().width() && holder->minimumHeight() != FRowsHeight)
+        holder->setMinimumHeight(FRowsHeight);
 }
