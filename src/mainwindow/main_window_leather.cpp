@@ -4,6 +4,7 @@
 #include "mainwindow/canvas_controller.h"
 #include "mainwindow/shell_open.h"
 
+#include "i18n/messages.h"
 #include "i18n/multi_lang.h"
 #include "library/catalog_files.h"
 #include "library/catalog_model.h"
@@ -33,7 +34,7 @@ private:
 void TfrmTesvano::createLeatherPanel() {
     FLeatherHost = std::make_shared<TLeatherHost>(*this);
     FLeatherPanel = new TLeatherPanel(FBuilt.tabRight, FPrompts, *FLeatherHost);
-    FBuilt.tabRight->addTab(FLeatherPanel, tr("Leather"));
+    FBuilt.tabRight->addTab(FLeatherPanel, i18n::text(QStringLiteral("tabTop_Leather")));
 }
 
 void TfrmTesvano::loadShopCatalogs() {

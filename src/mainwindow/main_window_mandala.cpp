@@ -8,6 +8,7 @@
 
 #include "canvas/frame_cache.h"
 #include "canvas/mandala_guides.h"
+#include "i18n/messages.h"
 #include "widgets/mandala_panel.h"
 #include "widgets/prompts.h"
 #include "geometry/mandala_geometry.h"
@@ -26,7 +27,7 @@ void TfrmTesvano::createMandalaControls() {
     // The page lives in the side bar, beside the pricking irons, so that it
     // stays in view while another tool draws in the mode.
     FMandalaPanel = new TMandalaPanel(FBuilt.tabRight, FCore);
-    FBuilt.tabRight->addTab(FMandalaPanel, tr("Mandala"));
+    FBuilt.tabRight->addTab(FMandalaPanel, i18n::text(QStringLiteral("tabTop_Mandara")));
     connect(FMandalaPanel->modeSwitch(), &QCheckBox::toggled, this,
             [this] { guarded(FPrompts, [this] { chkMandalaModeChange(); }); });
 
