@@ -4,7 +4,7 @@
 // behind Print..., the about, licence, release-note and donation windows)
 // show no text left in English: each text reads as in English only where the
 // language's table gives that very wording.
-#include "main_window_fixture.h"
+#include "language_cases.h"
 
 #include "support/doc_shapes.h"
 
@@ -119,27 +119,16 @@ void noteWindow(QWidget* top, const QString& prefix, Texts& out) {
     }
 }
 
-class DialogWalk : public MainWindowTest {
+class DialogWalk : public LanguageWindowTest {
 protected:
     TfrmTesvano& startInEnglish() {
-        writeOptionsText(QStringLiteral("[General]\nLangID=en\n"));
-        TestServices services = quietServices();
-        services.steps.isLanguageSupported = nullptr;
-        window = std::make_unique<TfrmTesvano>(walkPrompts, std::move(services).own(), QStringList{});
+        window = std::make_unique<TfrmTesvano>(walkPrompts, englishServices().own(), QStringList{});
         // A drawing to print and export.
         addShape(*window, doc_shapes::line({0, 10}, {40, 10}, -1));
         addShape(*window, doc_shapes::circle({20, 20}, 10, -1));
         window->show();
         QApplication::processEvents();
         return *window;
-    }
-    static void chooseLanguage(TfrmTesvano& w, const QString& name) {
-        for (QAction* entry : w.language().menu()->actions())
-            if (entry->text() == name) {
-                entry->trigger();
-                return;
-            }
-        ADD_FAILURE() << "no entry " << name.toStdString();
     }
 
     // Opens the menu as a click on its title does, notes its entries and
@@ -245,16 +234,10 @@ protected:
     WalkPrompts walkPrompts;
 };
 
-struct LanguageCase {
-    const char* code;
-    const char* name;
-};
-void PrintTo(const LanguageCase& c, std::ostream* os) { *os << c.code; }
-
-class EveryDialog : public DialogWalk, public ::testing::WithParamInterface<LanguageCase> {};
+class EveryDialog : public DialogWalk, public ::testing::WithParamInterface<MenuLanguage> {};
 
 TEST_P(EveryDialog, LeavesNoTextInEnglish) {
-    const LanguageCase& c = GetParam();
+    const MenuLanguage& c = GetParam();
     TfrmTesvano& w = startInEnglish();
     const Texts english = walk(w);
     // The menus, the dialogs behind them and Print...'s page setup and preview.
@@ -279,17 +262,6 @@ TEST_P(EveryDialog, LeavesNoTextInEnglish) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(DialogWalk, EveryDialog,
-                         ::testing::Values(LanguageCase{"ja", "日本語"}, LanguageCase{"am", "Armenian"},
-                                           LanguageCase{"de", "Deutsch"}, LanguageCase{"es", "Español"},
-                                           LanguageCase{"fr", "Français"}, LanguageCase{"it", "Italiano"},
-                                           LanguageCase{"no", "Norwegian"}, LanguageCase{"pl", "Polski"},
-                                           LanguageCase{"pb", "Brazilian Portuguese"},
-                                           LanguageCase{"ro", "Romanian"}, LanguageCase{"ru", "Русский"},
-                                           LanguageCase{"tr", "Türkçe"},
-                                           LanguageCase{"zh-cn", "Simplified Chinese "}),
-                         [](const auto& info) {
-                             return QString::fromLatin1(info.param.code).remove(QLatin1Char('-')).toStdString();
-                         });
+INSTANTIATE_TEST_SUITE_P(DialogWalk, EveryDialog, ::testing::ValuesIn(kOtherLanguages), languageCaseName);
 
 }  // namespace
