@@ -1,6 +1,7 @@
 #include "mainwindow/data_folder.h"
 
 #include "core/errors.h"
+#include "i18n/messages.h"
 
 #include <QDir>
 #include <QStandardPaths>
@@ -22,7 +23,7 @@ void makeFolder(const QString& path, bool withParents) {
         return;
     // The user's data location itself may be missing on a fresh account.
     if (!(withParents ? QDir().mkpath(path) : QDir().mkdir(path)))
-        throw FileError(QStringLiteral("Cannot create the folder \"%1\".").arg(QDir::toNativeSeparators(path)));
+        throw FileError(i18n::text(QStringLiteral("FolderCannotBeCreated")).arg(QDir::toNativeSeparators(path)));
 }
 
 }  // namespace

@@ -69,6 +69,7 @@ void TExternalLinks::connectActions() {
     FActions.on("actOpenNewWindow", [this] { FLauncher->actOpenNewWindowExecute(); });
     FActions.on("actShowAbout", [this] {
         // Named in the window list and task bar like the menu entry that opens it.
+        FWindow.translateForm(FAbout);
         FAbout->setWindowTitle(FActions.find("actShowAbout")->text().remove(QLatin1Char('&')));
         FAbout->showAbout();
     });

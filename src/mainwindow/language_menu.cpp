@@ -49,7 +49,7 @@ TLanguageMenu::TLanguageMenu(QMainWindow& window, Prompts& prompts, TWindowActio
     FSplitter->setObjectName(QStringLiteral("miSplitter"));
     FSplitter->setSeparator(true);
     FBecomeATranslator =
-        new QAction(QStringLiteral("Would like to contribute to translate Tesvano CAD to your own language?"), menu);
+        new QAction(QStringLiteral("Would you like to help translate Tesvano CAD into your language?"), menu);
     FBecomeATranslator->setObjectName(QStringLiteral("miBecomeATranslator"));
     QObject::connect(FBecomeATranslator, &QAction::triggered, &window, [this] { becomeATranslator(); });
     // Without a server there is no sheet to open.
@@ -161,8 +161,8 @@ void TLanguageMenu::becomeATranslator() {
 }
 
 void TLanguageMenu::importTranslationFileAsked() {
-    const QString fileName = FPrompts.openFileName(QString(), QString(),
-                                                   QStringLiteral("Tesvano CAD Translation TSV File (*.tsv)"));
+    const QString filter = phrase(QStringLiteral("TranslationFileFilter")) + QStringLiteral(" (*.tsv)");
+    const QString fileName = FPrompts.openFileName(QString(), QString(), filter);
     if (fileName.isEmpty())
         return;
     importTranslationFile(fileName);
@@ -298,6 +298,7 @@ void TLanguageMenu::translateMainWindow() {
     translateEntries(FWindow.menuBar()->actions());
     if (FSelectedItemsMenu)
         translateEntries(FSelectedItemsMenu->actions());
+    translateEntries({FBecomeATranslator});
     // Iron names are shown in the language's words; the stored names stay.
     relabelPrickingIronTree(*FControls.ironTree, FServices.FLangID);
 }

@@ -171,7 +171,7 @@ QWidget* buildCanvasArea(QWidget* window, TCanvasAreaSlots out) {
     out.demo->setAutoFillBackground(true);
     out.demo->setPalette(QApplication::palette());
     auto* demoLayout = new QHBoxLayout(out.demo);
-    auto* chkOpenDemoAtStartup = new QCheckBox(TfrmTesvano::tr("Open the demo project at start-up"), out.demo);
+    auto* chkOpenDemoAtStartup = new QCheckBox(TfrmTesvano::tr("Open demo project at startup"), out.demo);
     chkOpenDemoAtStartup->setObjectName(QStringLiteral("chkOpenDemoAtStartup"));
     chkOpenDemoAtStartup->setChecked(true);
     out.openDemo = chkOpenDemoAtStartup;
@@ -229,10 +229,10 @@ QWidget* buildRightSideBar(QWidget* window, TSideBarSlots out) {
     out.palletPlace = pnlPallet;
     right2->addWidget(pnlPallet);
     // The canvas part switches the colours (canvas_controller.h).
-    auto* rbBlackBG = new QRadioButton(TfrmTesvano::tr("Black"), out.right2);
+    auto* rbBlackBG = new QRadioButton(TfrmTesvano::tr("Black Background"), out.right2);
     rbBlackBG->setObjectName(QStringLiteral("rbBlackBG"));
     rbBlackBG->setChecked(true);
-    auto* rbWhiteBG = new QRadioButton(TfrmTesvano::tr("White"), out.right2);
+    auto* rbWhiteBG = new QRadioButton(TfrmTesvano::tr("White Background"), out.right2);
     rbWhiteBG->setObjectName(QStringLiteral("rbWhiteBG"));
     out.blackBackground = rbBlackBG;
     out.whiteBackground = rbWhiteBG;
@@ -243,7 +243,7 @@ QWidget* buildRightSideBar(QWidget* window, TSideBarSlots out) {
     out.layers = new QListWidget(out.right2);
     out.layers->setObjectName(QStringLiteral("lbLayers"));
     right2->addWidget(out.layers, 1);
-    out.pin = new QCheckBox(TfrmTesvano::tr("Pin"), out.right2);
+    out.pin = new QCheckBox(TfrmTesvano::tr("Pin Side Bar"), out.right2);
     out.pin->setObjectName(QStringLiteral("chkPinSideBar"));
     out.pin->setChecked(true);
     right2->addWidget(out.pin);
@@ -467,7 +467,7 @@ QWidget* TfrmTesvano::createToolTabs() {
         b->setDefaultAction(FActions.require(action));
         add(FBuilt.tabTop_Home, b);
     }
-    FBuilt.chkTangentCircleMode = new QCheckBox(tr("Tangent Circle Mode"), page(TToolKind::Circle));
+    FBuilt.chkTangentCircleMode = new QCheckBox(tr("Common Tangent circle/line mode"), page(TToolKind::Circle));
     FBuilt.chkTangentCircleMode->setObjectName(QStringLiteral("chkTangentCircleMode"));
     add(page(TToolKind::Circle), FBuilt.chkTangentCircleMode);
 

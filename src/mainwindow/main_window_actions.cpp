@@ -40,7 +40,7 @@ TMainMenus buildMenus(QMenuBar* bar, const TWindowActions& actions) {
                                "actConvertArcToBezier", "actDrawBoundary", "",
                                "actShowHideScale", "actShowHideBeizerOffsetSupportLInes", ""});
 
-    QMenu* language = menu("miLanguage", tr("Language"));
+    QMenu* language = menu("miLanguage", QStringLiteral("言語(Language)"));
 
     actions.addEntries(menu("miHelp", tr("Help")),
                        {"actViewHotKeyList", "actHowToUseMandala", "actShowReleaseNote", "actViewReleaseNotes",
@@ -56,7 +56,7 @@ void TfrmTesvano::createActions() {
     FActions.make("actOpenDemoProject", tr("Open Demo Project"));
     FActions.make("actSaveProject", tr("Save Project"), QKeySequence(Qt::CTRL | Qt::Key_S));
     FActions.make("actSaveProjectAs", tr("Save Project As..."), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
-    FActions.make("actOpenNewWindow", tr("New Window"));
+    FActions.make("actOpenNewWindow", tr("Open New Window"));
     FActions.make("actImportSVG", tr("Import SVG..."));
     FActions.on("actImportSVG", [this] { actImportSVGExecute(); });
     FActions.make("actExportAsSVG", tr("Export As SVG..."));
@@ -67,9 +67,9 @@ void TfrmTesvano::createActions() {
     FActions.on("actPrint", [this] { FPrint->actPrintExecute(); });
     FActions.make("actExportAsPDF", tr("Export As PDF..."));
     FActions.on("actExportAsPDF", [this] { FPrint->actExportAsPDFExecute(); });
-    connect(FActions.make("actOpenOptions", tr("Options...")), &QAction::triggered, this,
+    connect(FActions.make("actOpenOptions", tr("Settings...")), &QAction::triggered, this,
             &TfrmTesvano::actOpenOptionsExecute);
-    connect(FActions.make("actClose", tr("Exit"), QKeySequence(Qt::ALT | Qt::Key_F4)), &QAction::triggered, this,
+    connect(FActions.make("actClose", tr("Close"), QKeySequence(Qt::ALT | Qt::Key_F4)), &QAction::triggered, this,
             &TfrmTesvano::close);
 
     // Edit.
@@ -82,13 +82,13 @@ void TfrmTesvano::createActions() {
     FActions.makeOn("actClearAll", tr("Clear All"), [this] { actClearAllExecute(); });
 
     // View.
-    FActions.makeOn("actResetView", tr("Fit All"), [this] { actResetViewExecute(); },
+    FActions.makeOn("actResetView", tr("Reset View"), [this] { actResetViewExecute(); },
                     QKeySequence(Qt::CTRL | Qt::Key_R));
 
     // Handlers in view_controls.cpp.
     FActions.make("actShowHideDimensionLines", tr("Show/Hide Dimension Lines"), QKeySequence(Qt::Key_F5));
     // Checked while the simulation is on.
-    FActions.make("actShowHideStitchingSimulator", tr("Show/Hide Stitch Simulation"), QKeySequence(Qt::Key_F6))
+    FActions.make("actShowHideStitchingSimulator", tr("Turn On/Off Stitching Simulator"), QKeySequence(Qt::Key_F6))
         ->setCheckable(true);
     FActions.make("actChangeStitchingHoleShape", tr("Open Pricking Iron Toolbox..."),
                   QKeySequence(Qt::CTRL | Qt::Key_H));
@@ -111,7 +111,9 @@ void TfrmTesvano::createActions() {
     // quick succession runs only the first.
     for (const bool copy : {false, true})
         FActions.makeOn(copy ? "actConvertACopyToPath" : "actConvertToPath",
-                        copy ? tr("Convert a Copy to Path") : tr("Convert to Path"), [this, copy] {
+                        copy ? tr("Convert a Copy of Selected Shapes into a Path object")
+                             : tr("Convert Selected Shapes into a Path object"),
+                        [this, copy] {
             if (FActions.isRepeated(QStringLiteral("F9")))
                 return;
             convertSelectionToPath(FCore, copy);
@@ -119,15 +121,15 @@ void TfrmTesvano::createActions() {
         }, QKeySequence(copy ? Qt::Key_F10 : Qt::Key_F9));
 
     // Help and links.
-    FActions.make("actShowAbout", tr("About..."));
+    FActions.make("actShowAbout", tr("About Tesvano CAD"));
     FActions.make("actShowReleaseNote", tr("Release Notes"));
-    FActions.make("actViewReleaseNotes", tr("Release Notes (Web)"));
+    FActions.make("actViewReleaseNotes", tr("Release Notes (Website)"));
     FActions.make("actShowLicenseAgreement", tr("License Agreement"));
-    FActions.make("actViewHotKeyList", tr("Keyboard Shortcuts"));
-    FActions.make("actHowToUseMandala", tr("How to Use the Mandala Mode"));
-    FActions.make("actVisitWebsite", tr("Website"));
-    FActions.make("actVisitFAQ", tr("FAQ"));
-    FActions.make("actVisitYouTube", tr("Videos"));
-    FActions.make("actVisitTwitter", tr("News"));
-    FActions.make("actShowDonation", tr("Support the Project"));
+    FActions.make("actViewHotKeyList", tr("Shortcut Key List"));
+    FActions.make("actHowToUseMandala", tr("How to Use Mandala Mode"));
+    FActions.make("actVisitWebsite", tr("Visit Website"));
+    FActions.make("actVisitFAQ", tr("Frequently Asked Questions (FAQ)"));
+    FActions.make("actVisitYouTube", tr("Tutorial Videos (YouTube)"));
+    FActions.make("actVisitTwitter", tr("Twitter"));
+    FActions.make("actShowDonation", tr("About Donations"));
 }

@@ -16,7 +16,7 @@ void TfrmTesvano::createConvertActions() {
         convertSelectedArcsToBezier(FCore);
         updateSelectionActions();
     });
-    FActions.makeOn("actDrawBoundary", tr("Draw Boundary"), [this] { drawOuterOffsetEdge(FCore); });
+    FActions.makeOn("actDrawBoundary", tr("Draw Boundary Rectangle"), [this] { drawOuterOffsetEdge(FCore); });
     // Z reaches it through the key table.
     FActions.makeOn("actExtendOrTrimLines", tr("Extend or trim two lines to their intersection"),
                     [this] { actExtendOrTrimLinesExecute(FCore); });

@@ -2,6 +2,7 @@
 // export and its report. The export reads the document and never changes it,
 // so it takes no history step.
 #include "mainwindow/main_window.h"
+#include "i18n/messages.h"
 #include "mainwindow/language_menu.h"
 #include "mainwindow/canvas_controller.h"
 
@@ -51,8 +52,10 @@ void TfrmTesvano::actExportAsSVGExecute(const QAction* Sender) {
         const QFileInfo project(FCore.documentState().FFilename);
         proposed = QDir(project.absolutePath()).filePath(project.completeBaseName());
     }
-    QString fileName = FPrompts.saveFileName(format + QStringLiteral(" Export"), proposed,
-                                             format + QStringLiteral(" Format (*.") + extension + QLatin1Char(')'));
+    const QString caption = FLanguage->phrase(QStringLiteral("ExportDialogTitle")).arg(format);
+    const QString filter = FLanguage->phrase(QStringLiteral("ExportFileFilter")).arg(format) + QStringLiteral(" (*.") +
+                           extension + QLatin1Char(')');
+    QString fileName = FPrompts.saveFileName(caption, proposed, filter);
     if (fileName.isEmpty())
         return;
     if (QFileInfo(fileName).suffix().isEmpty()) {
@@ -61,8 +64,9 @@ void TfrmTesvano::actExportAsSVGExecute(const QAction* Sender) {
         fileName += QLatin1Char('.') + extension;
         if (QFileInfo::exists(fileName)
             && FPrompts.ask(Prompts::Kind::Confirmation,
-                            QStringLiteral("%1 already exists.\nDo you want to replace it?")
-                                .arg(QDir::toNativeSeparators(fileName)),
+                            FLanguage->phrase(QStringLiteral("FileAlreadyExists"))
+                                    .arg(QDir::toNativeSeparators(fileName)) +
+                                QLatin1Char('\n') + FLanguage->phrase(QStringLiteral("ReplaceTheFile")),
                             {Prompts::Answer::Yes, Prompts::Answer::No})
                    != Prompts::Answer::Yes)
             return;
@@ -94,7 +98,7 @@ void TfrmTesvano::actExportAsSVGExecute(const QAction* Sender) {
         public:
             StatusBarProgress(QLabel& label, const QString& format) : FLabel(label), FFormat(format) {}
             void showProgress(int percent) override {
-                FLabel.setText(QStringLiteral("%1 export: %2 %").arg(FFormat).arg(percent));
+                FLabel.setText(i18n::text(QStringLiteral("ExportProgress")).arg(FFormat).arg(percent));
                 FLabel.repaint();
             }
 
@@ -113,7 +117,7 @@ void TfrmTesvano::actExportAsSVGExecute(const QAction* Sender) {
     FCanvasPart->refresh();
     FPrompts.ask(
         Prompts::Kind::Information,
-        FLanguage->text(QStringLiteral("ExportedAs") + format, QStringLiteral("Exported as %1 format:").arg(format)) +
+        FLanguage->phrase(QStringLiteral("ExportedAs") + format) +
             QLatin1Char('\n') + QDir::toNativeSeparators(fileName),
         {Prompts::Answer::Ok});
 }

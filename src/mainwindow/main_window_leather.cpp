@@ -6,6 +6,7 @@
 #include "mainwindow/main_window.h"
 
 #include "core/version.h"
+#include "i18n/messages.h"
 #include "i18n/multi_lang.h"
 #include "library/catalog_files.h"
 #include "library/catalog_model.h"
@@ -16,7 +17,7 @@ TLeatherCatalogPage::TLeatherCatalogPage(TfrmTesvano& window, Prompts& prompts, 
                                          QTabWidget* sideBarPages)
     : FWindow(window), FPrompts(prompts), FServices(services) {
     FPanel = new TLeatherPanel(sideBarPages, FPrompts, *this);
-    sideBarPages->addTab(FPanel, TfrmTesvano::tr("Leather"));
+    sideBarPages->addTab(FPanel, i18n::text(QStringLiteral("tabTop_Leather")));
 }
 
 void TLeatherCatalogPage::load() {

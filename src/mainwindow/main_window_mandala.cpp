@@ -7,6 +7,7 @@
 
 #include "canvas/frame_cache.h"
 #include "canvas/mandala_guides.h"
+#include "i18n/messages.h"
 #include "widgets/mandala_panel.h"
 #include "widgets/prompts.h"
 #include "geometry/mandala_geometry.h"
@@ -26,7 +27,7 @@ void TMandalaControls::create() {
     // The page lives in the side bar, beside the pricking irons, so that it
     // stays in view while another tool draws in the mode.
     FPanel = new TMandalaPanel(w.FBuilt.tabRight, w.FCore);
-    w.FBuilt.tabRight->addTab(FPanel, TfrmTesvano::tr("Mandala"));
+    w.FBuilt.tabRight->addTab(FPanel, i18n::text(QStringLiteral("tabTop_Mandara")));
     connect(FPanel->modeSwitch(), &QCheckBox::toggled, this,
             [this] { guarded(FWindow.FPrompts, [this] { modeSwitched(); }); });
 

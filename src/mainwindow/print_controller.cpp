@@ -92,7 +92,11 @@ void TPrintController::actPrintExecute() {
         return;
     if (!canPrint(FPrinterChoice)) {
         prompts.showError(w.FLanguage->text(QStringLiteral("NoPrinter"),
-                                            QStringLiteral("At least one printer needs to be registered.")));
+                                            QStringLiteral("At least one printer needs to be registered even ifprinting "
+                                                           "to PDF. There is an instruction for how to add a virtual "
+                                                           "printer to Mac available in the Frequently Asked "
+                                                           "Questions (FAQ) page of the Tesvano CAD website. Please "
+                                                           "refer to that.")));
         return;
     }
     if (!prompts.setUpPage(FPrinterChoice))

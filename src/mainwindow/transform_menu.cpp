@@ -69,7 +69,7 @@ void TTransformMenu::createActions() {
         {"actAlignMiddleH", TAlignment::MiddleH, QKeySequence()},
         {"actAlignMiddleV", TAlignment::MiddleV, QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_V)}};
     const QString alignTexts[] = {tr("Align Left"),   tr("Align Right"),           tr("Align Top"),
-                                  tr("Align Bottom"), tr("Align Centres (Horizontal)"), tr("Align Centres (Vertical)")};
+                                  tr("Align Bottom"), tr("Align Horizontal Centers"), tr("Align Vertical Centers")};
     for (int i = 0; i < 6; ++i) {
         const TAlignment kind = aligns[i].kind;
         step(aligns[i].name, alignTexts[i], [this, kind] { alignSelectedShapes(FCore, kind); }, aligns[i].key);
@@ -78,12 +78,12 @@ void TTransformMenu::createActions() {
     step("actOrder_SendToBack", tr("Send to Back"), [this] { sendSelectionToBack(FCore); });
     step("actReversePath", tr("Reverse Path Direction"), [this] { reverseSelectedPaths(FCore); },
          QKeySequence(Qt::CTRL | Qt::Key_F));
-    step("actSetAsRotationCenter", tr("Set as Rotation Centre"), [this] { setAsRotationCenter(); });
+    step("actSetAsRotationCenter", tr("Set as Rotation Center"), [this] { setAsRotationCenter(); });
     step("actSetAsSnapPoint", tr("Set as Snap Point"), [this] { setAsRotationCenter(); });
     step("actMoveOrCopyWithSetDistance", tr("Move or Copy by Distance..."),
          [this] { moveOrCopyWithSetDistance(); }, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
     step("actEditShapeSize", tr("Edit size or angle of shape"), [this] { editShapeSize(); });
-    step("actEditLineAngle", tr("Edit Angle Between Lines"), [this] { editLineAngle(); });
+    step("actEditLineAngle", tr("Edit angle between two lines"), [this] { editLineAngle(); });
 }
 
 void TTransformMenu::createMenus(QMenu* shape) {
@@ -98,7 +98,7 @@ void TTransformMenu::createMenus(QMenu* shape) {
           "actFlipVertically", "actLineSymmetry", "actReversePath", "actSetAsRotationCenter",
           "actMoveOrCopyWithSetDistance", "actEditShapeSize", "actEditLineAngle"})
         transform->addAction(action(name));
-    QMenu* align = shape->addMenu(tr("Alignment"));
+    QMenu* align = shape->addMenu(tr("Align"));
     align->setObjectName(QStringLiteral("actAlignment"));
     for (const char* name :
          {"actAlignLeft", "actAlignRight", "actAlignTop", "actAlignBottom", "actAlignMiddleH", "actAlignMiddleV"})

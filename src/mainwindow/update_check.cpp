@@ -347,7 +347,7 @@ void UpdateChecker::endCheck(bool completed) {
         busyCursor_ = false;
         host_.showBusyMessage(QString());
         if (completed && importCount_ > 0)
-            host_.showStatus(QStringLiteral("Imported shop catalog count: %1").arg(importCount_));
+            host_.showStatus(translated("ImportedShopCatalogs", "Imported shop catalog count: %1").arg(importCount_));
     }
     lines_.clear();
     nextLine_ = 0;

@@ -129,7 +129,7 @@ bool TAutoSave::recoverAutoSave() {
         const QString newPath = recoveryFileName(path);
         try {
             if (!QFile::rename(path, newPath))
-                throw FileError(QStringLiteral("Cannot rename \"%1\"").arg(QDir::toNativeSeparators(path)));
+                throw FileError(i18n::text(QStringLiteral("FileCannotBeRenamed")).arg(QDir::toNativeSeparators(path)));
             // A file that does not read (a crash while it was written leaves
             // it cut short) throws here and stays for the user.
             FCommands.loadProjectFile(newPath);

@@ -94,8 +94,8 @@ QStringList TBackdropCommands::itemNames() const {
 // ---- Adding -------------------------------------------------------------
 
 void TBackdropCommands::actAddBackdropExecute() {
-    const QString fileName = FPrompts.openFileName(QString(), QString(),
-                                                   QStringLiteral("Image Files (*.jpg *.jpeg *.png *.pdf)"));
+    const QString filter = i18n::text(QStringLiteral("ImageFiles")) + QStringLiteral(" (*.jpg *.jpeg *.png *.pdf)");
+    const QString fileName = FPrompts.openFileName(QString(), QString(), filter);
     if (fileName.isEmpty())
         return;
     auto change = FCore.change();
@@ -148,7 +148,7 @@ std::shared_ptr<TBackdrop> TBackdropCommands::pictureBackdrop(const QString& nam
     try {
         image = backdropzip::readWithinLimits(reader);
     } catch (const FormatError&) {
-        FPrompts.showError(QStringLiteral("The picture cannot be read: ") + name);
+        FPrompts.showError(i18n::text(QStringLiteral("PictureNotReadable")) + name);
         return nullptr;
     }
     auto backdrop = std::make_shared<TBackdrop>();
@@ -221,11 +221,10 @@ QList<std::shared_ptr<TBackdrop>> TBackdropCommands::pdfBackdrops(const QString&
     }
     if (!reduced.isEmpty())
         FPrompts.showMessage(Prompts::Kind::Warning,
-                             QStringLiteral("These pages are too large for 300 dpi and were rendered at a lower "
-                                            "resolution; their size is kept: ") +
+                             i18n::text(QStringLiteral("PagesRenderedLower")) +
                                  reduced.join(QStringLiteral(", ")));
     if (!failed.isEmpty())
-        FPrompts.showError(QStringLiteral("These pages could not be rendered: ") + failed.join(QStringLiteral(", ")));
+        FPrompts.showError(i18n::text(QStringLiteral("PagesNotRendered")) + failed.join(QStringLiteral(", ")));
     return made;
 }
 

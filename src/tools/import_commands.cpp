@@ -111,7 +111,7 @@ int importSVGIntoDocument(TEditorCore& core, const QString& fileName, bool split
                 return 0;
             v = extractFirstFloat(answer);
             if (!std::isfinite(v) || v > kSvgMaxCoordinateMm)
-                throw UserError(QStringLiteral("The width must not exceed %1 mm.").arg(kSvgMaxCoordinateMm, 0, 'f', 0));
+                throw UserError(i18n::text(QStringLiteral("SvgWidthLimit")).arg(kSvgMaxCoordinateMm, 0, 'f', 0));
             if (v > 0.0f)
                 break;
             answer = offered;
@@ -144,7 +144,8 @@ void actImportSVGExecute(TEditorCore& core) {
     Prompts& prompts = core.window().prompts();
     try {
         const QString fileName =
-            prompts.openFileName(QStringLiteral("Import SVG"), QString(), QStringLiteral("SVG File (*.svg *.SVG)"));
+            prompts.openFileName(i18n::text(QStringLiteral("ImportSVGTitle")), QString(),
+                                 i18n::text(QStringLiteral("SVGFileFilter")) + QStringLiteral(" (*.svg *.SVG)"));
         if (fileName.isEmpty())
             return;
         core.selectionCommands().deselectAllShapes();

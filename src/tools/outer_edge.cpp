@@ -36,7 +36,8 @@ bool drawOuterOffsetEdge(TEditorCore& core) {
         r = getBoundaryOfPaths(doc, all);
     }
     QString answer = QStringLiteral("5");
-    if (!core.window().prompts().inputText(QStringLiteral("Mergin"), QStringLiteral("Please specify the margin length in mm:"),
+    if (!core.window().prompts().inputText(i18n::text(QStringLiteral("MarginCaption")),
+                                           i18n::text(QStringLiteral("MarginPrompt")),
                                            answer))
         return false;
     const float m = parseOuterEdgeMargin(answer);

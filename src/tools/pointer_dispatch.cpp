@@ -6,6 +6,7 @@
 #include "tools/editor_core.h"
 
 #include "geometry/geometry_routines.h"
+#include "i18n/messages.h"
 #include "model/vek_path.h"
 #include "tools/bezier_handles.h"
 #include "tools/edge_drag.h"
@@ -403,7 +404,7 @@ bool TEditorCore::leftClick(const TPointerEvent& event, bool moved) {
         FSelectionCommands->deselectAllShapes();
     if (moved) {
         // A drawing tool's press and release apart make nothing.
-        FWindow.showRangeText(QStringLiteral("Mouse up pos is not same as the first pos. ") +
+        FWindow.showRangeText(i18n::text(QStringLiteral("PointerMovedOnClick")) +
                      QString::number(double(screenDistance(p.FFirstMousePos, at)), 'g', 15));
         return true;
     }

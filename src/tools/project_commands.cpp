@@ -92,7 +92,7 @@ bool TProjectCommands::saveProjectAs() {
     QString start = current.fileName();
     if (!fileName().isEmpty() && current.path() != QLatin1String("."))
         start = QDir(current.path()).filePath(current.fileName());
-    QString chosen = FPrompts.saveFileName(QStringLiteral("Save As"), start, fileFilter());
+    QString chosen = FPrompts.saveFileName(i18n::text(QStringLiteral("SaveAsTitle")), start, fileFilter());
     if (chosen.isEmpty())
         return false;
     if (QFileInfo(chosen).suffix().isEmpty())
@@ -236,7 +236,7 @@ void TProjectCommands::actLoadProjectExecute() {
         if (!confirmSaveProject())
             return;
         const QString folder = fileName().isEmpty() ? QString() : QFileInfo(fileName()).path();
-        const QString chosen = FPrompts.openFileName(QStringLiteral("Open"), folder, fileFilter());
+        const QString chosen = FPrompts.openFileName(i18n::text(QStringLiteral("OpenTitle")), folder, fileFilter());
         if (chosen.isEmpty())
             return;
         window().endTextEditing();
@@ -265,7 +265,7 @@ void TProjectCommands::actOpenDemoProjectExecute() {
         if (!QFileInfo::exists(path))
             window().extractDemoProjects();
         if (!QFileInfo::exists(path)) {
-            FPrompts.showError(QStringLiteral("Demo project file not found."));
+            FPrompts.showError(i18n::text(QStringLiteral("DemoProjectNotFound")));
             return;
         }
         window().cancelTextEditing();

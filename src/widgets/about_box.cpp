@@ -70,7 +70,7 @@ TfrmAbout::TfrmAbout(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::Framele
     lblTwitter = newLink(this, "lblTwitter", QStringLiteral("News"));
 
     Button1 = new QPushButton(QStringLiteral("OK"), this);
-    Button1->setObjectName(QStringLiteral("Button1"));
+    Button1->setObjectName(QStringLiteral("btnDialog_OK"));
     Button1->setDefault(true);
 
     auto* links = new QHBoxLayout;

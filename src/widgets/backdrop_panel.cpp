@@ -14,7 +14,7 @@
 
 TBackdropPanel::TBackdropPanel(QWidget* parent, TEditorCore& editor, TBackdropCommands& commands)
     : TToolPanel(parent, "tabTop_Backdrop", editor), FCommands(commands) {
-    auto* addImage = new QPushButton(QStringLiteral("Add Image..."), this);
+    auto* addImage = new QPushButton(QStringLiteral("Add a trace"), this);
     addImage->setObjectName(QStringLiteral("btnAddBackdrop"));
     add(addImage);
     FImages = new QComboBox(this);

@@ -1,6 +1,7 @@
 #include "widgets/catalog_dialogs.h"
 
 #include "core/errors.h"
+#include "i18n/messages.h"
 #include "model/backdrop.h"
 #include "tools/prompts.h"
 #include "widgets/number_box.h"
@@ -51,9 +52,9 @@ constexpr double kMinimumSelection = 100.0;
 QImage readPhotograph(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        throw FileError(QStringLiteral("The picture \"%1\" cannot be read: %2").arg(path, file.errorString()));
+        throw FileError(i18n::text(QStringLiteral("PictureCannotBeRead")).arg(path, file.errorString()));
     if (file.size() > backdropzip::kMaxPictureBytes)
-        throw UserError(QStringLiteral("The picture \"%1\" is larger than %2 MB.")
+        throw UserError(i18n::text(QStringLiteral("PictureTooLarge"))
                             .arg(path)
                             .arg(backdropzip::kMaxPictureBytes >> 20));
     QImageReader reader(&file);
@@ -61,13 +62,13 @@ QImage readPhotograph(const QString& path) {
     reader.setAllocationLimit(backdropzip::kMaxPixelMiB);
     const QSize size = reader.size();
     if (size.isValid() && qint64(size.width()) * size.height() * 4 > (qint64(backdropzip::kMaxPixelMiB) << 20))
-        throw UserError(QStringLiteral("The picture \"%1\" has %2 × %3 pixels, more than can be kept.")
+        throw UserError(i18n::text(QStringLiteral("PictureTooManyPixels"))
                             .arg(path)
                             .arg(size.width())
                             .arg(size.height()));
     QImage image = reader.read();
     if (image.isNull())
-        throw UserError(QStringLiteral("The picture \"%1\" cannot be read: %2").arg(path, reader.errorString()));
+        throw UserError(i18n::text(QStringLiteral("PictureCannotBeRead")).arg(path, reader.errorString()));
     return image;
 }
 
@@ -90,8 +91,8 @@ TCatalogNameDialog::TCatalogNameDialog(QWidget* parent, const char* objectName, 
     grid->addWidget(memoMemo = named(new QPlainTextEdit(this), "memoMemo"), 2, 1);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
-    buttons->addWidget(Button1 = named(new QPushButton(QStringLiteral("OK"), this), "Button1"));
-    buttons->addWidget(Button2 = named(new QPushButton(QStringLiteral("Cancel"), this), "Button2"));
+    buttons->addWidget(Button1 = named(new QPushButton(QStringLiteral("OK"), this), "btnDialog_OK"));
+    buttons->addWidget(Button2 = named(new QPushButton(QStringLiteral("Cancel"), this), "btnDialog_Cancel"));
     grid->addLayout(buttons, 3, 0, 1, 2);
     Button1->setDefault(true);
     connect(Button1, &QPushButton::clicked, this, [this] { done(1); });
@@ -269,11 +270,12 @@ TfrmCatalogItem::TfrmCatalogItem(QWidget* parent, Prompts& prompts) : QDialog(pa
     addRow("lblCatalogItemName", QStringLiteral("Item Name:"), edName = named(new QLineEdit(this), "edName"));
     addRow("lblCatalogURL", QStringLiteral("URL:"), edURL = named(new QLineEdit(this), "edURL"));
     cmbCatalogItemCategory = named(new QComboBox(this), "cmbCatalogItemCategory");
-    cmbCatalogItemCategory->addItem(QStringLiteral("Leather"));
+    // The category is kept in the catalog by its English name.
+    cmbCatalogItemCategory->addItem(i18n::text(QStringLiteral("tabTop_Leather")), QStringLiteral("Leather"));
     addRow("lblCatalogItemCategory", QStringLiteral("Category:"), cmbCatalogItemCategory);
     nbCatalogItemUnitPrice = TNumberBox::create(this, "nbCatalogItemUnitPrice", 2, 0.0, 1.0e11, 0.0);
     edCatalogItemUnit = named(new QLineEdit(this), "edCatalogItemUnit");
-    edCatalogItemUnit->setToolTip(QStringLiteral("Unit"));
+    edCatalogItemUnit->setToolTip(i18n::text(QStringLiteral("gbOP_Unit")));
     edCatalogItemUnit->setMaximumWidth(70);
     addRow("lblCatalogItemUnitPrice", QStringLiteral("Unit Price:"), nbCatalogItemUnitPrice, edCatalogItemUnit);
     btnCatalogItemImportImage =
@@ -298,15 +300,16 @@ TfrmCatalogItem::TfrmCatalogItem(QWidget* parent, Prompts& prompts) : QDialog(pa
     nbCatalogItemRulerLen->setStep(0.1);
     memoBox->addWidget(nbCatalogItemRulerLen, 2, 2, 1, 2);
     memoBox->addWidget(namedLabel(this, "lblCatalogItemArea", QStringLiteral("Area Selection:")), 3, 0, 1, 2);
-    memoBox->addWidget(btnCatalogItemMax = named(new QPushButton(QStringLiteral("Max"), this), "btnCatalogItemMax"), 4, 0, 1, 1);
+    memoBox->addWidget(btnCatalogItemMax = named(new QPushButton(QStringLiteral("Maximize"), this), "btnCatalogItemMax"),
+                       4, 0, 1, 1);
     memoBox->addWidget(btnCatalogItemSquare = named(new QPushButton(QStringLiteral("Square"), this), "btnCatalogItemSquare"), 4, 1, 1, 1);
     memoBox->addWidget(btnBringToView = named(new QPushButton(QStringLiteral("Bring To View"), this), "btnBringToView"), 4, 2, 1, 2);
     memoBox->addWidget(btnCatalogItemReset = named(new QPushButton(QStringLiteral("Reset"), this), "btnCatalogItemReset"), 4, 4, 1, 1);
     top->addLayout(memoBox, 1);
 
     auto* okCancel = new QVBoxLayout;
-    okCancel->addWidget(Button1 = named(new QPushButton(QStringLiteral("OK"), this), "Button1"));
-    okCancel->addWidget(Button2 = named(new QPushButton(QStringLiteral("Cancel"), this), "Button2"));
+    okCancel->addWidget(Button1 = named(new QPushButton(QStringLiteral("OK"), this), "btnDialog_OK"));
+    okCancel->addWidget(Button2 = named(new QPushButton(QStringLiteral("Cancel"), this), "btnDialog_Cancel"));
     okCancel->addStretch();
     top->addLayout(okCancel);
 
@@ -440,8 +443,8 @@ void TfrmCatalogItem::paintLines(bool hover) {
 }
 
 void TfrmCatalogItem::btnCatalogItemImportImageClick() {
-    const QString path = FPrompts.openFileName(QStringLiteral("Import"), QString(),
-                                               QStringLiteral("Image files (*.png *.jpg *.jpeg)"));
+    const QString filter = i18n::text(QStringLiteral("ImageFiles")) + QStringLiteral(" (*.png *.jpg *.jpeg)");
+    const QString path = FPrompts.openFileName(i18n::text(QStringLiteral("btnLS_Import")), QString(), filter);
     if (path.isEmpty())
         return;
     // A photograph that does not load leaves the picture as it was.
@@ -476,11 +479,11 @@ void TfrmCatalogItem::btnBringToViewClick() {
 
 void TfrmCatalogItem::Button1Click() {
     if (edName->text().trimmed().isEmpty()) {
-        FPrompts.showMessage(Prompts::Kind::Information, QStringLiteral("Please input the name."));
+        FPrompts.showMessage(Prompts::Kind::Information, i18n::text(QStringLiteral("PleaseInputName")));
         return;
     }
     if (FOrgBitmap.isNull()) {
-        FPrompts.showMessage(Prompts::Kind::Information, QStringLiteral("Leather image is not loaded yet."));
+        FPrompts.showMessage(Prompts::Kind::Information, i18n::text(QStringLiteral("LeatherImageNotLoaded")));
         return;
     }
     FPressedButton = 1;

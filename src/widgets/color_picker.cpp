@@ -68,9 +68,9 @@ TfrmColorPicker::TfrmColorPicker(QWidget* parent) : QDialog(parent) {
     edColor->setObjectName(QStringLiteral("edColor"));
 
     Button1 = new QPushButton(QStringLiteral("OK"), this);
-    Button1->setObjectName(QStringLiteral("Button1"));
+    Button1->setObjectName(QStringLiteral("btnDialog_OK"));
     Button2 = new QPushButton(QStringLiteral("Cancel"), this);
-    Button2->setObjectName(QStringLiteral("Button2"));
+    Button2->setObjectName(QStringLiteral("btnDialog_Cancel"));
     for (QPushButton* b : {Button1, Button2})
         b->setAutoDefault(false);
 

@@ -1,5 +1,6 @@
 #include "widgets/documents_window.h"
 
+#include "i18n/messages.h"
 #include "widgets/prompts.h"
 
 #include <QClipboard>
@@ -309,27 +310,26 @@ TfrmDocuments::TfrmDocuments(Prompts& prompts, QWidget* parent) : QDialog(parent
     });
 }
 
-void TfrmDocuments::setCaptions(const QString& langId, const QString& japanese, const QString& english) {
+void TfrmDocuments::setCaptions(const QString& langId, const char* titleKey) {
     FLangID = langId;
     btnRM_Cancel->setEnabled(false);
-    const bool ja = langId == QLatin1String("ja");
-    setWindowTitle(ja ? japanese : english);
-    btnRM_OK->setText(ja ? QStringLiteral("閉じる") : QStringLiteral("Close"));
-    btnRM_Cancel->setText(ja ? QStringLiteral("キャンセル") : QStringLiteral("Cancel"));
+    setWindowTitle(i18n::text(QString::fromLatin1(titleKey)));
+    btnRM_OK->setText(i18n::text(QStringLiteral("btnLS_Close")));
+    btnRM_Cancel->setText(i18n::text(QStringLiteral("btnDialog_Cancel")));
 }
 
 void TfrmDocuments::showReadMe(const QString& langId) {
-    setCaptions(langId, QStringLiteral("リリースノート"), QStringLiteral("Release Notes"));
+    setCaptions(langId, "actShowReleaseNote");
     tabDocuments->setCurrentWidget(langId == QLatin1String("ja") ? tabReadMe_ja : tabReadMe_en);
 }
 
 void TfrmDocuments::showLicense(const QString& langId) {
-    setCaptions(langId, QStringLiteral("ライセンス同意書"), QStringLiteral("License Agreement"));
+    setCaptions(langId, "actShowLicenseAgreement");
     tabDocuments->setCurrentWidget(langId == QLatin1String("ja") ? tabLicense_ja : tabLicense_en);
 }
 
 void TfrmDocuments::showDonation(const QString& langId) {
-    setCaptions(langId, QStringLiteral("寄付について"), QStringLiteral("About Donations"));
+    setCaptions(langId, "actShowDonation");
     tabDocuments->setCurrentWidget(tabDonation);
     TabControl_Donation->setCurrentWidget(tabDONATION_Default);
     // Gift cards are offered only to Japanese users.

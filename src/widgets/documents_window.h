@@ -73,7 +73,7 @@ Q_SIGNALS:
     void onlineDonationRequested();
 
 private:
-    void setCaptions(const QString& langId, const QString& japanese, const QString& english);
+    void setCaptions(const QString& langId, const char* titleKey);
     void copyToClipboard(QLineEdit* box, const QString& japanese, const QString& english);
 
     Prompts& prompts_;

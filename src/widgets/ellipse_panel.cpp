@@ -8,9 +8,9 @@
 
 TEllipsePanel::TEllipsePanel(QWidget* parent, TEditorCore& editor)
     : TToolPanel(parent, "tabTop_Ellipse", editor) {
-    FWidthFixed = addCheck("chkEllipseXlen", QStringLiteral("Width:"));
+    FWidthFixed = addCheck("chkEllipseXlen", QStringLiteral("Ellipse X Len:"));
     FWidth = addLengthBox("nbEllipseXlen1", 2, 0, 1000, 10);
-    FHeightFixed = addCheck("chkEllipseYlen", QStringLiteral("Height:"));
+    FHeightFixed = addCheck("chkEllipseYlen", QStringLiteral("Ellipse Y Len:"));
     FHeight = addLengthBox("nbEllipseYlen1", 2, 0, 1000, 10);
     finishRow();
     FHeightFixed->setEnabled(false);

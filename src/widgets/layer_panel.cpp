@@ -231,7 +231,7 @@ void TLayerPanel::translateTexts(TFunctionRef<QString(const QString&)> lookup) {
     lblLayerCaption->setText(translated(lookup, "lblLayerCaption", "Layer"));
     chkHighlightActiveLayer->setText(translated(lookup, "chkHighlightActiveLayer", "No layer highlight"));
     btnAddLayer->setToolTip(translated(lookup, "btnAddLayer", "Add a new layer"));
-    btnDeleteLayer->setToolTip(translated(lookup, "btnDeleteLayer", "Delete the current layer"));
+    btnDeleteLayer->setToolTip(translated(lookup, "hintDeleteLayer", "Delete the current layer"));
     // The buttons show "+" and "-": screen readers say what they do.
     btnAddLayer->setAccessibleName(translated(lookup, "actLayer_AddNewLayer", "Add a new layer"));
     btnDeleteLayer->setAccessibleName(translated(lookup, "actLayer_DeleteLayer", "Delete layer"));

@@ -414,12 +414,12 @@ void TLeatherPanel::sbLeather_addBrandClick() {
 void TLeatherPanel::sbLeather_addLeatherClick() {
     TVek_CatalogShop* shop = chosenShop();
     if (!shop) {
-        FPrompts.showError(QStringLiteral("Please make a shop first."));
+        FPrompts.showError(FHost.translate(QStringLiteral("MakeShopFirst")));
         return;
     }
     TVek_CatalogGroup* brand = chosenBrand();
     if (!brand) {
-        FPrompts.showError(QStringLiteral("Please make a brand first."));
+        FPrompts.showError(FHost.translate(QStringLiteral("MakeBrandFirst")));
         return;
     }
     frmCatalogItem->resetModalResult();
@@ -434,7 +434,7 @@ void TLeatherPanel::sbLeather_addLeatherClick() {
     leather->Memo = frmCatalogItem->memoMemo->toPlainText();
     leather->UnitPrice = float(frmCatalogItem->nbCatalogItemUnitPrice->value());
     leather->UnitStr = frmCatalogItem->edCatalogItemUnit->text().trimmed();
-    leather->Category = frmCatalogItem->cmbCatalogItemCategory->currentText();
+    leather->Category = frmCatalogItem->cmbCatalogItemCategory->currentData().toString();
     leather->ImageDPI = float(frmCatalogItem->nbCatalogItemDPI->value());
     leather->setPicture(frmCatalogItem->cutOut());
     TVek_Catalog& added = brand->append(std::move(leather));
@@ -492,7 +492,7 @@ void TLeatherPanel::sbLeather_editLeatherClick() {
     d.memoMemo->setPlainText(leather->Memo);
     d.nbCatalogItemUnitPrice->setValue(leather->UnitPrice);
     d.edCatalogItemUnit->setText(leather->UnitStr);
-    d.cmbCatalogItemCategory->setCurrentIndex(std::max(0, d.cmbCatalogItemCategory->findText(leather->Category)));
+    d.cmbCatalogItemCategory->setCurrentIndex(std::max(0, d.cmbCatalogItemCategory->findData(leather->Category)));
     const QImage& picture = leather->picture();
     d.setImage(picture.isNull() ? nullptr : &picture, leather->ImageDPI);
     d.setSelection(QRectF(QPointF(0, 0), QSizeF(picture.size())));
@@ -505,7 +505,7 @@ void TLeatherPanel::sbLeather_editLeatherClick() {
     leather->Memo = d.memoMemo->toPlainText();
     leather->UnitPrice = float(d.nbCatalogItemUnitPrice->value());
     leather->UnitStr = d.edCatalogItemUnit->text().trimmed();
-    leather->Category = d.cmbCatalogItemCategory->currentText();
+    leather->Category = d.cmbCatalogItemCategory->currentData().toString();
     leather->ImageDPI = float(d.nbCatalogItemDPI->value());
     leather->setPicture(d.cutOut());
     showLeatherEntry(lbLeatherItems->item(entry), *leather);
@@ -532,7 +532,8 @@ void TLeatherPanel::sbLeather_deleteShopClick() {
     if (taken && !catalogfiles::shopFileSharedWithOthers(*FCatalog, *taken)) {
         const QString file = QDir(FCatalogFolder).filePath(taken->getFileName());
         if (QFile::exists(file) && !QFile::remove(file))
-            FPrompts.showError(QStringLiteral("The file \"%1\" cannot be deleted.").arg(QDir::toNativeSeparators(file)));
+            FPrompts.showError(
+                FHost.translate(QStringLiteral("FileCannotBeDeleted")).arg(QDir::toNativeSeparators(file)));
     }
     removeEntry(cmbLeatherShop, at);
     cmbLeatherShopChange();

@@ -27,7 +27,7 @@ TLinePanel::TLinePanel(QWidget* parent, TEditorCore& editor)
     FRelative = addRadio("rbLineRelativeAngle", QStringLiteral("Relative Angle:"));
     FAngle = addNumberBox("nbLineAngle", 1, -360, 360, 45);
     FHorizontal = addRadio("rbLineHorizontal", QStringLiteral("Horizontal/Vertical"));
-    FFixedLength = addCheck("chkLineLength", QStringLiteral("Length:"));
+    FFixedLength = addCheck("chkLineLength", QStringLiteral("Line length:"));
     FLength = addLengthBox("nbLineLength1", 2, 0, 100000, 10);
     finishRow();
     tickOnChange(FLength, FFixedLength);

@@ -40,12 +40,12 @@ QLabel* label(QWidget* parent, const char* name, const QString& text) {
 
 TfrmMoveOrCopy::TfrmMoveOrCopy(Prompts& prompts, QWidget* parent) : QDialog(parent), FPrompts(prompts) {
     setObjectName(QStringLiteral("frmMoveOrCopy"));
-    setWindowTitle(QStringLiteral("距離を指定して移動またはコピー"));
+    setWindowTitle(QStringLiteral("Move or Copy by a Given Distance"));
     setModal(true);
     auto* layout = new QVBoxLayout(this);
     auto* grid = new QGridLayout;
-    lblDistanceX = label(this, "lblMC_moveto_x", QStringLiteral("X軸方向の移動先:"));
-    lblDistanceY = label(this, "lblMC_moveto_y", QStringLiteral("Y軸方向の移動先:"));
+    lblDistanceX = label(this, "lblMC_moveto_x", QStringLiteral("Distance along X:"));
+    lblDistanceY = label(this, "lblMC_moveto_y", QStringLiteral("Distance along Y:"));
     nbDistanceX = distanceBox(this, "nbDistanceX");
     nbDistanceY = distanceBox(this, "nbDistanceY");
     lblDistanceXUnit = label(this, "lblDistanceXUnit", QStringLiteral("mm"));
@@ -60,17 +60,17 @@ TfrmMoveOrCopy::TfrmMoveOrCopy(Prompts& prompts, QWidget* parent) : QDialog(pare
     grid->addWidget(nbDistanceY, 1, 1);
     grid->addWidget(lblDistanceYUnit, 1, 2);
     layout->addLayout(grid);
-    chkCopyInsteadOfMove = new QCheckBox(QStringLiteral("元の図形は残してコピーを作成"), this);
+    chkCopyInsteadOfMove = new QCheckBox(QStringLiteral("Leave the shapes in place and make a copy"), this);
     chkCopyInsteadOfMove->setObjectName(QStringLiteral("chkCopyInsteadOfMove"));
     layout->addWidget(chkCopyInsteadOfMove);
 
     auto* buttons = new QHBoxLayout;
-    btnMOC_reset_values = new QPushButton(QStringLiteral("値をリセット"), this);
+    btnMOC_reset_values = new QPushButton(QStringLiteral("Reset Values"), this);
     btnMOC_reset_values->setObjectName(QStringLiteral("btnMOC_reset_values"));
     btnMOC_reset_values->setAutoDefault(false);
     Button1 = new QPushButton(QStringLiteral("OK"), this);
     Button1->setObjectName(QStringLiteral("btnDialog_OK"));
-    Button2 = new QPushButton(QStringLiteral("キャンセル"), this);
+    Button2 = new QPushButton(QStringLiteral("Cancel"), this);
     Button2->setObjectName(QStringLiteral("btnDialog_Cancel"));
     buttons->addWidget(btnMOC_reset_values);
     buttons->addStretch();

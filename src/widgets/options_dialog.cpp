@@ -47,7 +47,7 @@ QGroupBox* group(QWidget* parent, const char* name, const QString& title) {
 
 TfrmOptions::TfrmOptions(Prompts& prompts, QWidget* parent) : QDialog(parent), FPrompts(prompts) {
     setObjectName(QStringLiteral("frmOptions"));
-    setWindowTitle(tr("Options"));
+    setWindowTitle(tr("Settings"));
     setModal(true);
     auto* page = new QVBoxLayout(this);
     // Two columns of group boxes: one column would be taller than a
@@ -61,15 +61,15 @@ TfrmOptions::TfrmOptions(Prompts& prompts, QWidget* parent) : QDialog(parent), F
 
     QGroupBox* pitchMode = group(this, "gbOP_DefaultPitchMode", tr("Default Pitch Mode"));
     auto* pitchModeLayout = new QVBoxLayout(pitchMode);
-    rbAutoPitchAuto = named<QRadioButton>(pitchMode, "rbAutoPitchAuto", tr("Auto Pitch Adjust"));
+    rbAutoPitchAuto = named<QRadioButton>(pitchMode, "rbAutoPitchAuto", tr("Auto Pitch"));
     rbAutoPitchFixed = named<QRadioButton>(pitchMode, "rbAutoPitchFixed", tr("Fixed Pitch"));
-    chkForceFitLastPrick = named<QCheckBox>(pitchMode, "chkForceFitLastPrick", tr("Force the last hole onto the end"));
+    chkForceFitLastPrick = named<QCheckBox>(pitchMode, "chkForceFitLastPrick", tr("Always put the last hole at the end of the line"));
     pitchModeLayout->addWidget(rbAutoPitchAuto);
     pitchModeLayout->addWidget(rbAutoPitchFixed);
     pitchModeLayout->addWidget(chkForceFitLastPrick);
     left->addWidget(pitchMode);
 
-    QGroupBox* autoPitch = group(this, "gbOP_AutoPitchParameters", tr("Auto Pitch Parameters (mm)"));
+    QGroupBox* autoPitch = group(this, "gbOP_AutoPitchParameters", tr("Auto Pitch Parameters"));
     auto* autoPitchLayout = new QFormLayout(autoPitch);
     nbOP_AutoPitchPrecision = numberBox(autoPitch, "nbOP_AutoPitchPrecision", 3, 0.001, 0.1, 0.001);
     nbOP_AutoPitchSteps = numberBox(autoPitch, "nbOP_AutoPitchSteps", 0, 1, 1000000, 1);
@@ -84,20 +84,20 @@ TfrmOptions::TfrmOptions(Prompts& prompts, QWidget* parent) : QDialog(parent), F
 
     QGroupBox* autoSave = group(this, "gbOP_AutoSave", tr("Auto Save"));
     auto* autoSaveLayout = new QVBoxLayout(autoSave);
-    chkUseAutoSave = named<QCheckBox>(autoSave, "chkUseAutoSave", tr("Auto-save into the project file"));
+    chkUseAutoSave = named<QCheckBox>(autoSave, "chkUseAutoSave", tr("Use auto save"));
     autoSaveLayout->addWidget(chkUseAutoSave);
     left->addWidget(autoSave);
 
     QGroupBox* editing = group(this, "gbOP_EditOptions", tr("Editing"));
     auto* editingLayout = new QVBoxLayout(editing);
-    chkIncrementalSelection = named<QCheckBox>(editing, "chkIncrementalSelection", tr("Incremental Selection"));
-    chkMentoriWithoutCtrl = named<QCheckBox>(editing, "chkMentoriWithoutCtrl", tr("Corner tool without Ctrl"));
+    chkIncrementalSelection = named<QCheckBox>(editing, "chkIncrementalSelection", tr("Add to the selection with each click"));
+    chkMentoriWithoutCtrl = named<QCheckBox>(editing, "chkMentoriWithoutCtrl", tr("Bevel corners without holding the CTRL key"));
     chkMentoriWithoutCtrl->setChecked(true);
     editingLayout->addWidget(chkIncrementalSelection);
     editingLayout->addWidget(chkMentoriWithoutCtrl);
     left->addWidget(editing);
 
-    QGroupBox* calibration = group(this, "gbOP_PrintCalibration", tr("Print Calibration (mm)"));
+    QGroupBox* calibration = group(this, "gbOP_PrintCalibration", tr("Print Scale Calibration"));
     // The note wraps: a box layout gives it the height its lines need, which a
     // form row does not.
     auto* calibrationColumn = new QVBoxLayout(calibration);
@@ -105,29 +105,29 @@ TfrmOptions::TfrmOptions(Prompts& prompts, QWidget* parent) : QDialog(parent), F
     calibrationColumn->addLayout(calibrationLayout);
     nbPrintCalibrationX = numberBox(calibration, "nbPrintCalibrationX", 2, 50, 150, 0.05);
     nbPrintCalibrationY = numberBox(calibration, "nbPrintCalibrationY", 2, 50, 150, 0.05);
-    calibrationLayout->addRow(named<QLabel>(calibration, "lblOP_ActualScaleLengthX", tr("Horizontal:")),
+    calibrationLayout->addRow(named<QLabel>(calibration, "lblOP_ActualScaleLengthX", tr("Measured length of the horizontal 100mm scale:")),
                               nbPrintCalibrationX);
-    calibrationLayout->addRow(named<QLabel>(calibration, "lblOP_ActualScaleLengthY", tr("Vertical:")),
+    calibrationLayout->addRow(named<QLabel>(calibration, "lblOP_ActualScaleLengthY", tr("Measured length of the vertical 100mm scale:")),
                               nbPrintCalibrationY);
     auto* note = named<QLabel>(calibration, "lblOP_PrintCalibrationNote",
-                               tr("Set both to 100, print a test page in portrait and enter the measured "
-                                  "lengths of its 100 mm scales."));
+                               tr("Set both values to 100, print a test page in portrait, then enter the "
+                                  "measured lengths of the 100mm scales."));
     note->setWordWrap(true);
     calibrationColumn->addWidget(note);
     right->addWidget(calibration);
 
-    QGroupBox* boxStitch = group(this, "gbOP_BoxStitchHelper", tr("Box Stitch"));
+    QGroupBox* boxStitch = group(this, "gbOP_BoxStitchHelper", tr("Box Stitch Helper"));
     auto* boxStitchLayout = new QFormLayout(boxStitch);
     nbBoxStitchDistance = numberBox(boxStitch, "nbBoxStitchDistance", 1, 0.1, 1000, 1);
-    boxStitchLayout->addRow(named<QLabel>(boxStitch, "lblBoxStitchSearchDistance", tr("Search Distance (mm):")),
+    boxStitchLayout->addRow(named<QLabel>(boxStitch, "lblBoxStitchSearchDistance", tr("Search distance for the opposite line:")),
                             nbBoxStitchDistance);
     right->addWidget(boxStitch);
 
     QGroupBox* zoom = group(this, "gbOP_ZoomAndScroll", tr("Zoom and Scroll"));
     auto* zoomLayout = new QVBoxLayout(zoom);
-    chkOP_ReverseZoomDirection = named<QCheckBox>(zoom, "chkOP_ReverseZoomDirection", tr("Reverse wheel zoom"));
+    chkOP_ReverseZoomDirection = named<QCheckBox>(zoom, "chkOP_ReverseZoomDirection", tr("Reverse the zoom direction of the mouse wheel"));
     chkOP_ReverseKeyboardPanDirection =
-        named<QCheckBox>(zoom, "chkOP_ReverseKeyboardPanDirection", tr("Reverse arrow-key panning"));
+        named<QCheckBox>(zoom, "chkOP_ReverseKeyboardPanDirection", tr("Reverse the scroll direction of the arrow keys"));
     zoomLayout->addWidget(chkOP_ReverseZoomDirection);
     zoomLayout->addWidget(chkOP_ReverseKeyboardPanDirection);
     right->addWidget(zoom);
@@ -141,8 +141,8 @@ TfrmOptions::TfrmOptions(Prompts& prompts, QWidget* parent) : QDialog(parent), F
     right->addWidget(unit);
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    buttons->button(QDialogButtonBox::Ok)->setObjectName(QStringLiteral("btnOK"));
-    buttons->button(QDialogButtonBox::Cancel)->setObjectName(QStringLiteral("btnCancel"));
+    buttons->button(QDialogButtonBox::Ok)->setObjectName(QStringLiteral("btnDialog_OK"));
+    buttons->button(QDialogButtonBox::Cancel)->setObjectName(QStringLiteral("btnDialog_Cancel"));
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     left->addStretch(1);

@@ -1,5 +1,6 @@
 #include "widgets/pdf_viewer.h"
 
+#include "i18n/messages.h"
 #include "widgets/prompts.h"
 #include "core/errors.h"
 
@@ -114,7 +115,7 @@ void TfrmPDFViewer::setPDF(const QString& fileName) {
     QString error = openDocument(fileName);
     if (error == QLatin1String(kPasswordError)) {
         QString password;
-        if (FPrompts.inputText(QStringLiteral("Enter Password"), QStringLiteral("Password: "), password)) {
+        if (FPrompts.inputText(i18n::text(QStringLiteral("EnterPassword")), i18n::text(QStringLiteral("PasswordLabel")), password)) {
             FPdf->setPassword(password);
             error = openDocument(fileName);
         }

@@ -2,6 +2,7 @@
 
 #include "core/atomic_file.h"
 #include "core/errors.h"
+#include "i18n/messages.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -194,7 +195,7 @@ void writeExactMediaBoxes(const QString& path, QSizeF points) {
 void printPages(QPrinter& printer, const TPrintJob& job, TPaperPainter paint) {
     QPainter painter;
     if (!painter.begin(&printer))
-        throw UserError(QCoreApplication::translate("print", "The printer could not be started."));
+        throw UserError(i18n::text(QStringLiteral("PrinterNotStarted")));
     const QSizeF device = printer.paperRect(QPrinter::DevicePixel).size();
     const qreal perMm = printer.resolution() / 25.4;
     const TPointF devicePerMm{float(perMm), float(perMm)};
@@ -202,7 +203,7 @@ void printPages(QPrinter& printer, const TPrintJob& job, TPaperPainter paint) {
         bool first = true;
         for (const TPrintJobPage& page : job.pages) {
             if (!first && !printer.newPage())
-                throw UserError(QCoreApplication::translate("print", "The printer refused a new page."));
+                throw UserError(i18n::text(QStringLiteral("PrinterRefusedPage")));
             first = false;
             printOnePage(painter, job, page, device, devicePerMm, paint);
         }
@@ -212,7 +213,7 @@ void printPages(QPrinter& printer, const TPrintJob& job, TPaperPainter paint) {
         throw;
     }
     if (!painter.end())
-        throw UserError(QCoreApplication::translate("print", "The print job did not finish."));
+        throw UserError(i18n::text(QStringLiteral("PrintJobNotFinished")));
 }
 
 void runPrintJob(const TPrinterChoice& choice, const TPrintJob& job, TPaperPainter paint) {
@@ -245,7 +246,7 @@ void runPrintJob(const TPrinterChoice& choice, const TPrintJob& job, TPaperPaint
                             QFile::encodeName(target.absoluteFilePath()).toStdString(), error);
     if (error) {
         QFile::remove(temporary);
-        throw FileError(QCoreApplication::translate("print", "Could not write %1")
+        throw FileError(i18n::text(QStringLiteral("CouldNotWriteFile"))
                             .arg(QDir::toNativeSeparators(target.absoluteFilePath())));
     }
 }

@@ -62,6 +62,9 @@ TfrmPageSetup::TfrmPageSetup(QWidget* parent) : QDialog(parent) {
     form->addRow(lblPrintableArea);
 
     buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    // In the table's words: Qt's own translations lack some languages.
+    buttons->button(QDialogButtonBox::Ok)->setText(i18n::text(QStringLiteral("btnDialog_OK")));
+    buttons->button(QDialogButtonBox::Cancel)->setText(i18n::text(QStringLiteral("btnDialog_Cancel")));
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(cmbPaperSize, &QComboBox::currentIndexChanged, this, &TfrmPageSetup::updatePrintableArea);

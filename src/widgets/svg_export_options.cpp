@@ -32,7 +32,7 @@ const QString kMillimetres = QStringLiteral("mm");
 
 TfrmSVGExportOptions::TfrmSVGExportOptions(Prompts& prompts, QWidget* parent) : QDialog(parent), FPrompts(prompts) {
     setObjectName(QStringLiteral("frmSVGExportOptions"));
-    setWindowTitle(QStringLiteral("SVG Export Options"));
+    setWindowTitle(FCaption.arg(QStringLiteral("SVG")));
     setModal(true);
     auto* page = new QVBoxLayout(this);
 

@@ -53,7 +53,7 @@ TTangentPanel::TTangentPanel(QWidget* parent, TEditorCore& core) : QFrame(parent
     FTitle->setCursor(Qt::SizeAllCursor);
     auto* titleRow = new QHBoxLayout(FTitle);
     titleRow->setContentsMargins(10, 4, 4, 4);
-    FCaption = named(new QLabel(QStringLiteral("Tangent Circle"), FTitle), "lblTG_Caption");
+    FCaption = named(new QLabel(QStringLiteral("Common Tangent circle/line mode"), FTitle), "lblTG_Caption");
     FClose = named(new QToolButton(FTitle), "spdTG_Close");
     FClose->setText(QStringLiteral("x"));
     FClose->setAutoRaise(true);
@@ -66,8 +66,8 @@ TTangentPanel::TTangentPanel(QWidget* parent, TEditorCore& core) : QFrame(parent
     body->setContentsMargins(10, 0, 10, 0);
     column->addLayout(body);
     auto* modeRow = new QHBoxLayout;
-    FTangentCircle = named(new QRadioButton(QStringLiteral("Tangent Circle"), this), "rbTG_TangentCircle");
-    FCommonTangent = named(new QRadioButton(QStringLiteral("Common Tangent"), this), "rbTG_CommonTangent");
+    FTangentCircle = named(new QRadioButton(QStringLiteral("Common Tangent circle"), this), "rbTG_TangentCircle");
+    FCommonTangent = named(new QRadioButton(QStringLiteral("Common tangent line"), this), "rbTG_CommonTangent");
     auto* modes = new QButtonGroup(this);
     modes->setObjectName(QStringLiteral("TangentMode"));
     modes->addButton(FTangentCircle);
@@ -94,7 +94,7 @@ TTangentPanel::TTangentPanel(QWidget* parent, TEditorCore& core) : QFrame(parent
     FBoth->setChecked(true);
     circleColumn->addWidget(inOut);
     FArcMode = named(new QCheckBox(QStringLiteral("Arc mode"), FCircleOptions), "chkTG_ArcMode");
-    FSymmetryMode = named(new QCheckBox(QStringLiteral("Symmetry Mode"), FCircleOptions), "chkTG_SymmetryMode");
+    FSymmetryMode = named(new QCheckBox(QStringLiteral("Line symmetry (two circles only)"), FCircleOptions), "chkTG_SymmetryMode");
     circleColumn->addWidget(FArcMode);
     circleColumn->addWidget(FSymmetryMode);
     body->addWidget(FCircleOptions);

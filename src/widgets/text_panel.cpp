@@ -23,7 +23,7 @@ TTextPanel::TTextPanel(QWidget* parent, TEditorCore& editor, TTextEditing& editi
     FText->setMinimumWidth(200);
     FText->setEnabled(false);
     add(FText);
-    FCancel = new QPushButton(QStringLiteral("Cancel"), this);
+    FCancel = new QPushButton(QStringLiteral("Cancel Editing"), this);
     FCancel->setObjectName(QStringLiteral("btnCancelTextEditing"));
     FCancel->setEnabled(false);
     add(FCancel);

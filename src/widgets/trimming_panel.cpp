@@ -10,10 +10,10 @@
 TTrimmingPanel::TTrimmingPanel(QWidget* parent, TEditorCore& editor)
     : TToolPanel(parent, "tabTop_Trimming", editor) {
     FNotchMode = addCheck("chkTrim_NotchMode", QStringLiteral("Notch Mode"));
-    QLabel* depth = addLabel(QStringLiteral("Depth:"), "lblNotchDepth");
+    QLabel* depth = addLabel(QStringLiteral("Notch Depth:"), "lblNotchDepth");
     FDepth = addLengthBox("nbNotchDepth1", 2, 0.5, 1000, 5);
     depth->setBuddy(FDepth);
-    QLabel* angle = addLabel(QStringLiteral("Angle:"), "lblNotchAngle");
+    QLabel* angle = addLabel(QStringLiteral("Notch Angle:"), "lblNotchAngle");
     FAngle = addNumberBox("nbNotchAngle", 1, 5, 120, 45);
     angle->setBuddy(FAngle);
     finishRow();

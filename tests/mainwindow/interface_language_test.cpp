@@ -4,7 +4,7 @@
 // left in English, and every control that takes the keyboard focus carries
 // a name for screen readers (its own or its caption's) in the language
 // shown, never its object name.
-#include "main_window_fixture.h"
+#include "language_cases.h"
 
 #include "i18n/multi_lang.h"
 #include "widgets/form_translation.h"
@@ -40,23 +40,9 @@ bool hasLetters(const QString& text) {
     return text.contains(letter);
 }
 
-class InterfaceLanguage : public MainWindowTest {
+class InterfaceLanguage : public LanguageWindowTest {
 protected:
-    TfrmTesvano& startInEnglish() {
-        writeOptionsText(QStringLiteral("[General]\nLangID=en\n"));
-        TestServices services = quietServices();
-        services.steps.isLanguageSupported = nullptr;
-        return start(services);
-    }
-    // The language menu's entry with that name, clicked.
-    static void chooseLanguage(TfrmTesvano& w, const QString& name) {
-        for (QAction* entry : w.language().menu()->actions())
-            if (entry->text() == name) {
-                entry->trigger();
-                return;
-            }
-        ADD_FAILURE() << "no entry " << name.toStdString();
-    }
+    TfrmTesvano& startInEnglish() { return start(englishServices()); }
 
     // Every text of the window's menus, caption controls, page tabs and
     // option lists. The language menu lists languages by their own names.
@@ -131,19 +117,12 @@ protected:
     }
 };
 
-// Every language of the language menu, by the name its entry shows.
-struct LanguageCase {
-    const char* code;
-    const char* name;
-};
-void PrintTo(const LanguageCase& c, std::ostream* os) { *os << c.code; }
-
-class EveryLanguage : public InterfaceLanguage, public ::testing::WithParamInterface<LanguageCase> {};
+class EveryLanguage : public InterfaceLanguage, public ::testing::WithParamInterface<MenuLanguage> {};
 
 // A text that reads as in English is left over unless the table gives that
 // very wording in the language too ("Mandala", "Position:" in several).
 TEST_P(EveryLanguage, LeavesNoTextInEnglish) {
-    const LanguageCase& c = GetParam();
+    const MenuLanguage& c = GetParam();
     TfrmTesvano& w = startInEnglish();
     const Snapshot english = visibleTexts(w);
     ASSERT_GT(english.size(), 200u);
@@ -165,18 +144,7 @@ TEST_P(EveryLanguage, LeavesNoTextInEnglish) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(InterfaceLanguage, EveryLanguage,
-                         ::testing::Values(LanguageCase{"ja", "日本語"}, LanguageCase{"am", "Armenian"},
-                                           LanguageCase{"de", "Deutsch"}, LanguageCase{"es", "Español"},
-                                           LanguageCase{"fr", "Français"}, LanguageCase{"it", "Italiano"},
-                                           LanguageCase{"no", "Norwegian"}, LanguageCase{"pl", "Polski"},
-                                           LanguageCase{"pb", "Brazilian Portuguese"},
-                                           LanguageCase{"ro", "Romanian"}, LanguageCase{"ru", "Русский"},
-                                           LanguageCase{"tr", "Türkçe"},
-                                           LanguageCase{"zh-cn", "Simplified Chinese "}),
-                         [](const auto& info) {
-                             return QString::fromLatin1(info.param.code).remove(QLatin1Char('-')).toStdString();
-                         });
+INSTANTIATE_TEST_SUITE_P(InterfaceLanguage, EveryLanguage, ::testing::ValuesIn(kOtherLanguages), languageCaseName);
 
 TEST_F(InterfaceLanguage, EveryFocusableControlHasANameInTheLanguageShown) {
     TfrmTesvano& w = startInEnglish();

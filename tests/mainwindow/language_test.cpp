@@ -151,7 +151,7 @@ TEST_F(LanguageWindow, MenuListsTheLanguagesByCodeThenTheFixedEntries) {
     EXPECT_EQ(w.language().menu()->title(), QStringLiteral("言語(Language)"));
     QStringList expected = kBuiltInMenu;
     expected << QStringLiteral("-")
-             << QStringLiteral("Would like to contribute to translate Tesvano CAD to your own language?")
+             << QStringLiteral("Would you like to help translate Tesvano CAD into your language?")
              << QStringLiteral("Import Translation TSV File...");
     EXPECT_EQ(texts(w.language().menu()->actions()), expected);
     EXPECT_EQ(w.language().menu()->actions().last()->objectName(), QStringLiteral("actImportTranslationFile"));

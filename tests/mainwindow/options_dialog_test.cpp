@@ -231,12 +231,12 @@ TEST_F(MainWindowTest, QtsStandardButtonsFollowTheLanguage) {
     TestServices services = recordingServices();
     services.steps.isLanguageSupported = [](const QString&) { return true; };
     TfrmTesvano& w = start(std::move(services));
-    auto* cancel = w.frmOptions()->findChild<QPushButton*>(QStringLiteral("btnCancel"));
+    auto* cancel = w.frmOptions()->findChild<QPushButton*>(QStringLiteral("btnDialog_Cancel"));
     ASSERT_NE(cancel, nullptr);
     const struct {
         const char* lang;
         const char* cancel;
-    } cases[] = {{"ja", "キャンセル"}, {"de", "Abbrechen"}, {"en", "&Cancel"}, {"ja", "キャンセル"}, {"ro", "&Cancel"}};
+    } cases[] = {{"ja", "キャンセル"}, {"de", "Abbrechen"}, {"en", "Cancel"}, {"ja", "キャンセル"}, {"ro", "Anulează"}};
     for (const auto& c : cases) {
         w.language().setLanguage(QString::fromLatin1(c.lang));
         QApplication::processEvents();

@@ -121,7 +121,7 @@ TEST_F(PointerDispatchTest, AReleaseLessThanOnePixelFromItsPressIsAClick) {
     EXPECT_EQ(clicks.size(), 1u) << "one pixel away is a move";
     EXPECT_TRUE(w().findChild<QLabel*>(QStringLiteral("lblRange"))
                     ->text()
-                    .startsWith(QStringLiteral("Mouse up pos is not same as the first pos. 1")));
+                    .startsWith(QStringLiteral("The pointer moved between press and release: 1")));
 }
 
 TEST_F(PointerDispatchTest, TheReleaseAfterADoubleClickIsSwallowed) {

@@ -87,7 +87,7 @@ TEST_F(OuterEdge, FourLinesRoundTheDrawingAtTheTypedMargin) {
         EXPECT_EQ(intersectionsOf(core).count(), crossings) << "the edge has no intersections";
         EXPECT_EQ(steps(), 2) << c.answer;
     }
-    EXPECT_EQ(prompts.dialogCaptions.front(), "Mergin");
+    EXPECT_EQ(prompts.dialogCaptions.front(), "Margin");
 }
 
 TEST_F(OuterEdge, TheSelectionAloneIsEnclosedWhenThereIsOne) {

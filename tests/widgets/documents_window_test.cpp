@@ -1,8 +1,11 @@
-// The documents window: which page, caption and buttons each language gets,
+// The documents window: which page each language gets, its caption and
+// buttons in the user's language,
 // the donation page's gift-card panel, its page switches and copy buttons.
 
 #include "widgets/documents_window.h"
 
+#include "i18n/messages.h"
+#include "i18n/multi_lang.h"
 #include "support/recording_prompts.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QStackedWidget>
 #include <QTimer>
 
@@ -38,6 +42,9 @@ TEST_P(DocumentsWindowPage, CaptionPageAndButtonsFollowTheLanguage) {
     RecordingPrompts prompts;
     TfrmDocuments window(prompts);
     const QString lang = QString::fromLatin1(c.lang);
+    static const TMultiLang table;
+    i18n::setCurrent(&table, lang);
+    const auto restore = qScopeGuard([] { i18n::setCurrent(nullptr, QString()); });
     switch (c.page) {
     case DocumentPage::ReleaseNotes: window.showReadMe(lang); break;
     case DocumentPage::License: window.showLicense(lang); break;
@@ -60,11 +67,11 @@ INSTANTIATE_TEST_SUITE_P(
     Languages, DocumentsWindowPage,
     ::testing::Values(
         PageCase{"ReleaseNotesJa", DocumentPage::ReleaseNotes, "ja", "リリースノート", "tabReadMe_ja", "閉じる", "キャンセル", false},
-        PageCase{"ReleaseNotesDe", DocumentPage::ReleaseNotes, "de", "Release Notes", "tabReadMe_en", "Close", "Cancel", false},
+        PageCase{"ReleaseNotesDe", DocumentPage::ReleaseNotes, "de", "Versionshinweise", "tabReadMe_en", "Schließen", "Abbrechen", false},
         PageCase{"LicenseJa", DocumentPage::License, "ja", "ライセンス同意書", "tabLicense_ja", "閉じる", "キャンセル", false},
-        PageCase{"LicenseDe", DocumentPage::License, "de", "License Agreement", "tabLicense_en", "Close", "Cancel", false},
+        PageCase{"LicenseDe", DocumentPage::License, "de", "Lizenzvereinbarung", "tabLicense_en", "Schließen", "Abbrechen", false},
         PageCase{"DonationJa", DocumentPage::Donation, "ja", "寄付について", "tabDonation", "閉じる", "キャンセル", true},
-        PageCase{"DonationDe", DocumentPage::Donation, "de", "About Donations", "tabDonation", "Close", "Cancel", false}),
+        PageCase{"DonationDe", DocumentPage::Donation, "de", "Über Spenden", "tabDonation", "Schließen", "Abbrechen", false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(DocumentsWindow, DonationButtonsSwitchPagesAndCopyWithAMessage) {
@@ -126,6 +133,9 @@ TEST(DocumentsWindow, DonationLinksAskTheOwnerToOpenPages) {
 
 TEST(DocumentsWindow, CommandPreparesThenShowsModally) {
     RecordingPrompts prompts;
+    static const TMultiLang table;
+    i18n::setCurrent(&table, QStringLiteral("ja"));
+    const auto restore = qScopeGuard([] { i18n::setCurrent(nullptr, QString()); });
     QString langWhilePreparing = QStringLiteral("unset");
     QString titleWhenShown;
     const int result = showDocumentsWindow(nullptr, prompts, DocumentPage::ReleaseNotes, QStringLiteral("ja"),
