@@ -6,6 +6,7 @@
 // runs the whole search, as a scene without the cache would.
 #include "bench_main.h"
 
+#include "canvas/tangent_painter.h"
 #include "tools/tangent_scene3.h"
 
 #include <benchmark/benchmark.h>
@@ -47,7 +48,6 @@ constexpr std::array<TPointF, 8> kPointer{{{820, 420}, {900, 450}, {950, 380}, {
 void runMoves(benchmark::State& bs, const Triple& t, bool perMove) {
     TBenchView view;
     TGeomTangentScene3 scene(&view);
-    scene.highlightThicknessScale = 1.6f;
     scene.setThreePrimitives(t.p1, t.p2, t.p3);
     scene.mouseMove(kPointer[0]);
     QImage image(1920, 1080, QImage::Format_ARGB32_Premultiplied);
@@ -58,7 +58,7 @@ void runMoves(benchmark::State& bs, const Triple& t, bool perMove) {
         scene.mouseMove(kPointer[i++ % kPointer.size()]);
         QPainter painter(&image);
         painter.setRenderHint(QPainter::Antialiasing, true);
-        scene.paint(painter, true, 0xFF000000);
+        paintTangentScene(painter, scene, [&](TPointF p) { return view.realToVirtual(p); }, true, 0xFF000000);
     }
     bs.counters["candidates"] = scene.threePrimCandidates().count;
 }

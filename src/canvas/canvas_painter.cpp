@@ -327,6 +327,7 @@ private:
         switch (st_.tool) {
         case TCanvasTool::Line: case TCanvasTool::Dot: case TCanvasTool::Bezier: case TCanvasTool::Circle:
         case TCanvasTool::Rect: case TCanvasTool::Arc: case TCanvasTool::DimensionLine: case TCanvasTool::CenterLine:
+        case TCanvasTool::Tangent:
             return true;
         default: return false;
         }

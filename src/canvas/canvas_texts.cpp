@@ -69,7 +69,7 @@ std::vector<TCanvasMessage> canvasMessages(const TCanvasState& st) {
         [&] { return phrase(st, "LayerIgnored", "Warning: Layer ignore mode") + QStringLiteral("(") +
                      phrase(st, "Cancel_LayerIgnored_win", "Press Ctrl + Alt + i to cancel") + QStringLiteral(")"); },
         kTextRed);
-    add(st.tangentCircleMode && st.tool == TCanvasTool::Circle,
+    add(st.tangentCircleMode,
         [&] { return phrase(st, "TangentOperationGuide",
                             "Press and hold CTRL key, then select 2 or 3 lines or circles."); }, kTextRed);
     add(st.tangentCircleMode && !st.geomMessage.isEmpty(), [&] { return st.geomMessage; }, kTextRed);

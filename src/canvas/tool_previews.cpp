@@ -2,6 +2,7 @@
 
 #include "canvas/canvas_texts.h"
 #include "canvas/drawing_routines.h"
+#include "canvas/tangent_painter.h"
 #include "geometry/geometry_routines.h"
 #include "model/vek_path.h"
 #include "tools/editor_core.h"
@@ -108,6 +109,8 @@ void drawToolPreviews(TShapePainter& sp, const TToolPreviewInputs& in) {
         TCanvasPreview canvas(sp, in);
         tool->paintPreview(*in.core, canvas);
     }
+    if (in.core)
+        sp.runOnPainter([&](QPainter& p) { paintTangentConstruction(p, *in.core); });
     if (in.rangeSelecting)
         rubberBand(sp);
 }

@@ -141,8 +141,8 @@ TCanvasState TCanvasController::canvasState(QSizeF size) const {
     s.inLineSymmetryMode = tool.FInLineSymmetryMode;
     s.selectNextStitchingHoleMode = w.FCore.stitchOrder().selectNextMode();
     s.isNotchMode = tool.FIsNotchMode;
-    s.tangentCircleMode = w.FCore.toolOptions().get<TTangentOptions>().on;
-    if (const TTangentTool* tangent = tangentToolOf(w.FCore); tangent && s.tangentCircleMode)
+    s.tangentCircleMode = w.FCore.isToolDown(TToolKind::Tangent);
+    if (const auto tangent = tangentConstruction(w.FCore))
         s.geomMessage = tangent->message();
     s.bezierDrag = TBezierDrag{tool.FBezierEditInfo.IsBezierEditing, tool.FBezierEditInfo.p,
                                tool.FBezierEditInfo.IsCP1};

@@ -122,6 +122,8 @@ QWidget* buildToolButtons(QWidget* window, const TToolTable& tools, TToolButtonS
     // One button per row of the tool table; its id in the group is the row.
     const std::vector<TToolRow>& rows = tools.rows();
     for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (!rows[i].button)
+            continue;  // offered elsewhere (the tangent tool by its box)
         auto* button = new QToolButton(pnlLeft);
         button->setObjectName(QString::fromLatin1(rows[i].button));
         button->setText(QString::fromLatin1(rows[i].caption));

@@ -1,5 +1,6 @@
-// The circle tool's tangent mode: its box on the ellipse tab switches the
-// tangent tool on and shows the floating panel over the canvas.
+// The tangent tool: its box on the ellipse tab switches between the ellipse
+// tool and the tangent tool and shows the floating panel over the canvas; the
+// box follows the core's tool (TWindowLink::toolOptionsChanged).
 #include "mainwindow/main_window.h"
 
 #include "mainwindow/canvas_controller.h"
@@ -16,16 +17,15 @@ void TfrmTesvano::createTangentTool() {
     auto* panel = static_cast<TTangentPanel*>(FBuilt.LayoutTangent);
     connect(FBuilt.chkTangentCircleMode, &QCheckBox::toggled, this, [this, panel](bool checked) {
         guarded(FPrompts, [&] {
-            FCore.toolOptions().get<TTangentOptions>().on = checked;
             panel->setVisible(checked);
+            // The box is the tangent tool's switch: the core's tool follows it.
+            chooseTangentTool(FCore, checked);
             if (checked) {
                 // At the canvas's top right, above the drawing.
                 const QWidget& canvas = FCanvasPart->canvas();
                 panel->move(canvas.x() + std::max(0, canvas.width() - panel->width() - 8), canvas.y() + 8);
                 panel->raise();
                 panel->rebuild();
-            } else if (TTangentTool* tool = tangentToolOf(FCore)) {
-                tool->closeTangentTool(FCore);
             }
             FCanvasPart->canvas().update();
         });

@@ -82,13 +82,12 @@ void TWindowLink::toolOptionsChanged(TToolKind kind) {
     if (kind == TToolKind::Stitch)
         if (QAction* action = FWindow.FActions.find("actShowHideStitchingSimulator"))
             action->setChecked(FWindow.FCore.toolOptions().get<TStitchOptions>().FShowStitchPattern);
-    // The tangent tool (the circle tool's mode): its switch follows the
-    // options (its handler opens or closes the panel), and the panel shows
-    // its state.
-    if (kind == TToolKind::Circle) {
+    // The tangent tool: its box follows the core's tool (its handler opens
+    // or closes the panel), and the panel shows its state.
+    if (kind == TToolKind::Tangent) {
         if (QCheckBox* box = FWindow.FBuilt.chkTangentCircleMode;
-            box && box->isChecked() != FWindow.FCore.toolOptions().get<TTangentOptions>().on)
-            box->setChecked(FWindow.FCore.toolOptions().get<TTangentOptions>().on);
+            box && box->isChecked() != FWindow.FCore.isToolDown(TToolKind::Tangent))
+            box->setChecked(FWindow.FCore.isToolDown(TToolKind::Tangent));
         if (auto* tangent = qobject_cast<TTangentPanel*>(FWindow.FBuilt.LayoutTangent))
             tangent->showState();
     }

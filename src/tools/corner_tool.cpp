@@ -258,6 +258,11 @@ bool TCornerTool::click(TEditorCore&, const TToolClick& click) {
     return false;
 }
 
+void TCornerTool::pickedNothing(TEditorCore& core, std::uint32_t) {
+    core.selectionCommands().deselectAllShapes();
+    core.requestRefresh();
+}
+
 void TCornerTool::afterRelease(TEditorCore& core) {
     const TShapeList& doc = core.document();
     // The line the click picked remembers where it was clicked; a line no

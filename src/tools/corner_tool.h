@@ -68,6 +68,8 @@ public:
     bool keepsSelectionOnClick(const TEditorCore& core) const override;
     bool click(TEditorCore& core, const TToolClick& click) override;
     void afterRelease(TEditorCore& core) override;
+    // A click on empty canvas clears the selection.
+    void pickedNothing(TEditorCore& core, std::uint32_t shift) override;
 
 private:
     std::optional<TPointF> FLastClick;

@@ -212,10 +212,6 @@ void TLineTool::paintPreview(const TEditorCore& core, TToolPreviewCanvas& canvas
 }
 
 void TEllipseTool::paintPreview(const TEditorCore& core, TToolPreviewCanvas& canvas) const {
-    if (isTangentCircleMode(core)) {
-        FTangent.paintPreview(core, canvas);
-        return;
-    }
     TShapePreview preview(core, canvas);
     if (preview.empty())
         return;

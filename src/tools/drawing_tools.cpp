@@ -79,24 +79,6 @@ bool TLineTool::click(TEditorCore& core, const TToolClick& click) {
     return true;
 }
 
-bool TEllipseTool::pointerPressed(TEditorCore& core, const TPointerEvent& event) {
-    return isTangentCircleMode(core) && FTangent.pointerPressed(core, event);
-}
-
-void TEllipseTool::pointerMoving(TEditorCore& core, const TPointerEvent& event) {
-    if (isTangentCircleMode(core))
-        FTangent.pointerMoving(core, event);
-}
-
-bool TEllipseTool::leftReleased(TEditorCore& core, const TPointerEvent& event) {
-    return isTangentCircleMode(core) && FTangent.leftReleased(core, event);
-}
-
-void TEllipseTool::documentRedone(TEditorCore& core) {
-    if (isTangentCircleMode(core))
-        FTangent.updateTangentScene(core);
-}
-
 bool TEllipseTool::click(TEditorCore& core, const TToolClick& click) {
     const TDrawingOptions options = drawingOptions(core);
     const TDrawingContext context{core, options};
@@ -156,3 +138,5 @@ bool TTextTool::click(TEditorCore& core, const TToolClick& click) {
         return false;  // picking opens a text under the pointer
     return core.window().beginTextAtPointer();
 }
+
+void TTextTool::pickedNothing(TEditorCore& core, std::uint32_t) { core.requestRefresh(); }

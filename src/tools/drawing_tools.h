@@ -7,7 +7,6 @@
 // instead.
 
 #include "tools/drawing_steps.h"
-#include "tools/tangent_tool.h"
 #include "tools/tool_table.h"
 
 class TLineTool : public TTool {
@@ -21,25 +20,11 @@ private:
     bool FRectMode;
 };
 
-// With the tangent mode on (TTangentOptions) the circle tool hands its
-// pointer to its tangent tool.
 class TEllipseTool : public TTool {
 public:
     bool click(TEditorCore& core, const TToolClick& click) override;
     bool repaintsOnMove(const TEditorCore&) const override { return true; }
     void paintPreview(const TEditorCore& core, TToolPreviewCanvas& canvas) const override;
-    bool pointerPressed(TEditorCore& core, const TPointerEvent& event) override;
-    void pointerMoving(TEditorCore& core, const TPointerEvent& event) override;
-    bool leftReleased(TEditorCore& core, const TPointerEvent& event) override;
-    // Redo put back another document: the tangent picks are taken afresh
-    // from its selection, so none outlives its shape.
-    void documentRedone(TEditorCore& core) override;
-
-    TTangentTool& tangent() { return FTangent; }
-    const TTangentTool& tangent() const { return FTangent; }
-
-private:
-    TTangentTool FTangent;
 };
 
 class TArcTool : public TTool {
@@ -67,4 +52,5 @@ public:
 class TTextTool : public TTool {
 public:
     bool click(TEditorCore& core, const TToolClick& click) override;
+    void pickedNothing(TEditorCore& core, std::uint32_t shift) override;
 };

@@ -20,6 +20,9 @@ TEditorCore::TEditorCore(TEditorWindow& window, TToolTable tools)
       FTools(std::move(tools)) {
     FUndo.FHistory.trackSelection(&FSelection);
     FUndo.FHistory.setListener(this);
+    // The state of the tool it starts with, as a switch to it makes.
+    if (const TToolRow* row = FTools.find(FCurrentTool); row && row->makeState)
+        FToolState = row->makeState();
 }
 
 TEditorCore::~TEditorCore() = default;

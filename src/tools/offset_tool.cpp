@@ -271,6 +271,10 @@ bool TOffsetTool::mayPick(const TVek_Path& shape) const {
     return shape.ShapeType() != shape_kind::Other && shape.ShapeType() != shape_kind::Text;
 }
 
+void TOffsetTool::pickedNothing(TEditorCore& core, std::uint32_t) {
+    core.selectionCommands().updateSelectionActions();
+}
+
 bool TOffsetTool::repaintsOnMove(const TEditorCore& core) const { return core.pointer().FIsOffsetMode; }
 
 bool TOffsetTool::keepsSelectionOnClick(const TEditorCore&) const { return true; }

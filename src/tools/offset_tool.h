@@ -63,8 +63,10 @@ public:
     bool repaintsOnMove(const TEditorCore& core) const override;
     bool keepsSelectionOnClick(const TEditorCore& core) const override;
     bool click(TEditorCore& core, const TToolClick& click) override;
-    // Texts and free outlines have no offset.
+    // Texts and free outlines have no offset; shapes of every layer are picked.
     bool mayPick(const TVek_Path& shape) const override;
+    bool picksOnAnyLayer() const override { return true; }
+    void pickedNothing(TEditorCore& core, std::uint32_t shift) override;
     // The copies, with a Bézier copy's handles; reads only.
     void paintPreview(const TEditorCore& core, TToolPreviewCanvas& canvas) const override;
 };

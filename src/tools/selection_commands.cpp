@@ -427,16 +427,18 @@ TPickOutcome TSelectionCommands::pickShapesAt(TPointF screen, TShiftState shift)
     const TShapeList& doc = FCore.document();
     const bool ctrl = (shift & kCtrl) != 0;
     const bool alt = (shift & kAlt) != 0;
-    const TToolKind tool = FCore.currentTool();
-    const bool offsetTool = tool == TToolKind::Offset;
+    // The tool's wishes; a tool without a state of its own wishes nothing.
+    static TTool noTool;
+    TTool& tool = FCore.currentToolState() ? *FCore.currentToolState() : noTool;
+    const bool anyLayer = tool.picksOnAnyLayer();
     const TPointerToolState& ptr = FCore.pointer();
 
     THitQuery query{.nearHit = false, .wide = !(ctrl || (shift & kShift)), .insideOther = false,
-                    .anyLayer = alt || offsetTool};
+                    .anyLayer = alt || anyLayer};
     std::vector<int> hits = hitsAt(screen, query);
     if (hits.empty()) {
         query.insideOther = true;
-        query.anyLayer = alt || offsetTool || ptr.FInLineSymmetryMode;
+        query.anyLayer = alt || anyLayer || ptr.FInLineSymmetryMode;
         hits = hitsAt(screen, query);
     }
     std::erase_if(hits, [&](int i) { return i < 0 || i >= doc.count(); });
@@ -444,7 +446,7 @@ TPickOutcome TSelectionCommands::pickShapesAt(TPointF screen, TShiftState shift)
     bool closedHit = false;
     for (int i : hits)
         closedHit = closedHit || isClosedOutline(doc.at(i));
-    const bool leatherTool = tool == TToolKind::LeatherSimulator;
+    const bool closedFirst = tool.picksClosedOutlinesFirst();
     TStitchOrder& order = FCore.stitchOrder();
     const bool linking = order.selectNextMode();
     const TPalletList& palette = FCore.style().FPalletList;
@@ -452,8 +454,7 @@ TPickOutcome TSelectionCommands::pickShapesAt(TPointF screen, TShiftState shift)
 
     int counted = 0;
     for (int i : hits) {
-        // With the leather simulator a closed free outline under the pointer goes first.
-        if (leatherTool && closedHit && !isClosedOutline(doc.at(i)))
+        if (closedFirst && closedHit && !isClosedOutline(doc.at(i)))
             continue;
         if (linking) {
             if (!order.takesClickOn(i))
@@ -473,7 +474,7 @@ TPickOutcome TSelectionCommands::pickShapesAt(TPointF screen, TShiftState shift)
             return TPickOutcome::ReturnNow;
         }
         const TVek_Path& shape = doc.at(i);
-        if (const TTool* current = FCore.currentToolState(); current && !current->mayPick(shape))
+        if (!tool.mayPick(shape))
             continue;
         if (ctrl) {
             if (palette.isPathVisible(shape) &&
@@ -505,17 +506,8 @@ TPickOutcome TSelectionCommands::pickShapesAt(TPointF screen, TShiftState shift)
         ungroupOrSelectGroups(false);
         updateSelectionActions();
         FCore.requestRefresh();
-    } else if ((tool == TToolKind::Select || tool == TToolKind::LeatherSimulator) && !ctrl) {
-        deselectAllShapes();
-        FCore.setShowIntersections(false);
-        FCore.requestRefresh();
-    } else if (ptr.FIsOffsetMode) {
-        updateSelectionActions();
-    } else if (tool == TToolKind::Text) {
-        FCore.requestRefresh();
-    } else if (tool == TToolKind::Mentori) {
-        deselectAllShapes();
-        FCore.requestRefresh();
+    } else {
+        tool.pickedNothing(FCore, shift);
     }
     return TPickOutcome::Done;
 }

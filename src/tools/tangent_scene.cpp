@@ -1,8 +1,5 @@
 #include "tools/tangent_scene.h"
 
-#include <QPainter>
-#include <QPainterPath>
-
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -34,14 +31,6 @@ TPointF anchorOf(const TGeomPrimitive& prim, TPointF tangentPoint) {
 TPointF mirrored(const TGeomLineEq& axis, TPointF p) {
     const double d = axis.signedDistance(p);
     return {float(p.x - 2.0 * d * axis.a), float(p.y - 2.0 * d * axis.b)};
-}
-
-QPointF qp(TPointF p) { return {p.x, p.y}; }
-
-QPen penOf(TAlphaColor colour, float width, TStrokeDash dash) {
-    QPen pen(QColor::fromRgba(colour), double(width), toPenStyle(dash));
-    pen.setCapStyle(Qt::FlatCap);
-    return pen;
 }
 
 }  // namespace
@@ -360,13 +349,27 @@ TGeomLineEq TGeomTangentScene::getSymmetricalCommonLineEq(const TGeomLineEq& l) 
     return TGeomLine{getSymmetricalPoint(f), getSymmetricalPoint(g)}.toLineEq();
 }
 
+namespace {
+
+// A copy of a resolved result with its touch points mirrored; invalid ones
+// stay as they are.
+template <class TResolved>
+TResolved withMirroredTouches(const TGeomTangentScene& scene, const TResolved& r) {
+    TResolved m = r;
+    if (r.valid) {
+        m.tangentPoint1 = scene.getSymmetricalPoint(r.tangentPoint1);
+        m.tangentPoint2 = scene.getSymmetricalPoint(r.tangentPoint2);
+    }
+    return m;
+}
+
+}  // namespace
+
 TGeomResolvedCircle TGeomTangentScene::getSymmetricalTangentCircle(const TGeomResolvedCircle& r) const {
-    TGeomResolvedCircle m = r;
+    TGeomResolvedCircle m = withMirroredTouches(*this, r);
     if (!r.valid)
         return m;
     m.circle = getSymmetricalCircle(r.circle);
-    m.tangentPoint1 = getSymmetricalPoint(r.tangentPoint1);
-    m.tangentPoint2 = getSymmetricalPoint(r.tangentPoint2);
     for (auto [from, to] : {std::pair{&r.preferredArc, &m.preferredArc}, std::pair{&r.oppositeArc, &m.oppositeArc}})
         if (from->valid)
             *to = buildResolvedArc(m.circle, getSymmetricalPoint(from->startPos), getSymmetricalPoint(from->endPos),
@@ -375,148 +378,10 @@ TGeomResolvedCircle TGeomTangentScene::getSymmetricalTangentCircle(const TGeomRe
 }
 
 TGeomResolvedLine TGeomTangentScene::getSymmetricalCommonTangent(const TGeomResolvedLine& r) const {
-    TGeomResolvedLine m = r;
-    if (!r.valid)
-        return m;
-    m.line = getSymmetricalCommonLineEq(r.line);
-    m.tangentPoint1 = getSymmetricalPoint(r.tangentPoint1);
-    m.tangentPoint2 = getSymmetricalPoint(r.tangentPoint2);
+    TGeomResolvedLine m = withMirroredTouches(*this, r);
+    if (r.valid)
+        m.line = getSymmetricalCommonLineEq(r.line);
     return m;
-}
-
-// ---- Painting ------------------------------------------------------------------------------
-
-float TGeomTangentScene::realLenToVirtual(TPointF p, float len) const {
-    const TPointF a = realToVirtual(p), b = realToVirtual(p + TPointF(len, 0.0f));
-    return float(pointDistance(a, b));
-}
-
-void TGeomTangentScene::paint(QPainter& painter, bool doClear, TAlphaColor clearColor) const {
-    if (!drawEnabled)
-        return;
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing, true);
-    painter.setOpacity(1.0);
-    if (doClear)
-        painter.fillRect(painter.viewport(), QColor::fromRgba(clearColor));
-
-    auto dot = [&](TPointF real, float radius, TAlphaColor colour) {
-        const TPointF c = realToVirtual(real);
-        if (!isFinite(c))
-            return;
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(QColor::fromRgba(colour));
-        painter.drawEllipse(qp(c), double(radius), double(radius));
-        painter.setBrush(Qt::NoBrush);
-    };
-    auto circle = [&](const TGeomCircle& c, const QPen& pen) {
-        const TPointF centre = realToVirtual(c.center);
-        const float r = realLenToVirtual(c.center, float(c.radius));
-        if (!isFinite(centre) || !std::isfinite(r))
-            return;
-        painter.setPen(pen);
-        painter.setBrush(Qt::NoBrush);
-        painter.drawEllipse(qp(centre), double(r), double(r));
-    };
-    auto segment = [&](TPointF a, TPointF b, const QPen& pen) {
-        const TPointF va = realToVirtual(a), vb = realToVirtual(b);
-        if (!isFinite(va) || !isFinite(vb))
-            return;
-        painter.setPen(pen);
-        painter.drawLine(qp(va), qp(vb));
-    };
-    // The segment a → b lengthened by f of its length at each end.
-    auto extended = [&](TPointF a, TPointF b, float f, const QPen& pen) {
-        const TPointF d = b - a;
-        segment(a - d * f, b + d * f, pen);
-    };
-    auto arc = [&](const TGeomResolvedArc& a, const QPen& pen) {
-        const TPointF centre = realToVirtual(a.center);
-        const float r = realLenToVirtual(a.center, a.radius);
-        if (!a.valid || !isFinite(centre) || !std::isfinite(r) || !std::isfinite(a.startAngle) ||
-            !std::isfinite(a.sweepAngle))
-            return;
-        // Model angles turn with y down; Qt's turn with y up.
-        const QRectF box(centre.x - r, centre.y - r, 2.0 * r, 2.0 * r);
-        const double start = -a.startAngle * 180.0 / kPi, sweep = -a.sweepAngle * 180.0 / kPi;
-        QPainterPath path;
-        path.arcMoveTo(box, start);
-        path.arcTo(box, start, sweep);
-        painter.setPen(pen);
-        painter.setBrush(Qt::NoBrush);
-        painter.drawPath(path);
-    };
-
-    if (FHasPrimitives) {
-        if (drawBaseCircles)
-            for (auto [prim, colour] : {std::pair{&FPrim1, baseCircleColor1}, std::pair{&FPrim2, baseCircleColor2}}) {
-                const QPen pen = penOf(colour, baseCircleThickness, baseCircleDash);
-                if (prim->isCircle()) {
-                    circle(prim->circle, pen);
-                    dot(prim->circle.center, 3.5f, colour);
-                } else {
-                    extended(prim->line.start, prim->line.end, 4.0f, pen);
-                }
-            }
-        if (FHasMouse) {
-            const TPointF m = realToVirtual(FMouseReal);
-            if (isFinite(m)) {
-                painter.setPen(penOf(0xFF666666, 1.5f, TStrokeDash::Solid));
-                painter.drawLine(QPointF(m.x - 7, m.y), QPointF(m.x + 7, m.y));
-                painter.drawLine(QPointF(m.x, m.y - 7), QPointF(m.x, m.y + 7));
-            }
-            dot(FSmoothedMouseReal, 2.5f, 0xFF222222);
-        }
-        const float circleWidth = circleSelectedThickness * highlightThicknessScale;
-        const float arcWidth = circleWidth * arcThicknessScale;
-        const float lineWidth = lineSelectedThickness * highlightThicknessScale;
-        if (FMode == TTangentMode::TangentCircle) {
-            const QPen candidatePen = penOf(circleCandidateColor, circleCandidateThickness, TStrokeDash::Solid);
-            for (int i = 0; i < FCandidates.count; ++i)
-                if (i != FSelectedCandidateIndex)
-                    circle(FCandidates[i].circle, candidatePen);
-            if (FCircleSol.valid) {
-                const TGeomResolvedCircle r = resolveCircleSolution(FCircleSol, FPrim1, FPrim2);
-                auto highlight = [&](const TGeomResolvedCircle& c) {
-                    if (highlightArc && c.preferredArc.valid) {
-                        circle(c.circle, candidatePen);
-                        arc(c.preferredArc, penOf(circleSelectedColor, arcWidth, TStrokeDash::Solid));
-                    } else {
-                        circle(c.circle, penOf(circleSelectedColor, circleWidth, TStrokeDash::Solid));
-                    }
-                    dot(c.circle.center, 3.5f, circleSelectedColor);
-                    dot(c.tangentPoint1, 4.0f, 0xFF1565C0);
-                    dot(c.tangentPoint2, 4.0f, 0xFFC62828);
-                };
-                highlight(r);
-                if (isSymmetryMode)
-                    highlight(getSymmetricalTangentCircle(r));
-            }
-        } else if (FPrim1.isCircle() && FPrim2.isCircle()) {
-            const QPen candidatePen = penOf(lineCandidateColor, lineCandidateThickness, lineCandidateDash);
-            for (const TGeomCommonTangentSolution& s : FLineCandidates)
-                if (!FLineSol.valid || s.branchIndex != FLineSol.branchIndex)
-                    extended(s.tangentPoint1, s.tangentPoint2, 0.25f, candidatePen);
-            if (FLineSol.valid) {
-                const QPen pen = penOf(lineSelectedColor, lineWidth, lineSelectedDash);
-                auto highlight = [&](const TGeomResolvedLine& l) {
-                    extended(l.tangentPoint1, l.tangentPoint2, 0.25f, pen);
-                    dot(l.tangentPoint1, 4.0f, 0xFF1565C0);
-                    dot(l.tangentPoint2, 4.0f, 0xFFC62828);
-                };
-                const TGeomResolvedLine line = resolveLine(FLineSol);
-                highlight(line);
-                if (FHasMouse) {
-                    const TPointF foot = line.line.footPoint(FSmoothedMouseReal);
-                    segment(FSmoothedMouseReal, foot, penOf(0x996A1B9A, 1.2f, TStrokeDash::Solid));
-                    dot(foot, 3.0f, 0xFF6A1B9A);
-                }
-                if (isSymmetryMode)
-                    highlight(getSymmetricalCommonTangent(line));
-            }
-        }
-    }
-    painter.restore();
 }
 
 }  // namespace tangent

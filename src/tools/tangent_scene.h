@@ -5,14 +5,12 @@
 // radius) or, for two circles, their common tangent lines, highlights one,
 // and on release hands back the highlighted one resolved into tangent points
 // and arcs. It knows no document: it holds copies of the primitives, and
-// converts canvas points through the view its owner gives it.
+// converts canvas points through the view its owner gives it. It paints
+// nothing: the canvas paints its state (canvas/tangent_painter.h).
 
 #include "geometry/tangent_solvers.h"
-#include "model/stroke_dash.h"
 
 #include <optional>
-
-class QPainter;
 
 namespace tangent {
 
@@ -102,9 +100,6 @@ public:
     TGeomResolvedCircle getSymmetricalTangentCircle(const TGeomResolvedCircle& r) const;
     TGeomResolvedLine getSymmetricalCommonTangent(const TGeomResolvedLine& r) const;
 
-    // The preview on any painter in canvas pixels; changes nothing.
-    void paint(QPainter& painter, bool doClear = false, TAlphaColor clearColor = 0) const;
-
     // ---- State, read-only --------------------------------------------------
     const TGeomPrimitive& primitive1() const { return FPrim1; }
     const TGeomPrimitive& primitive2() const { return FPrim2; }
@@ -118,35 +113,17 @@ public:
     int selectedCandidateIndex() const { return FSelectedCandidateIndex; }
     const TGeomTangentCircleSolution& circleSolution() const { return FCircleSol; }
     const TGeomCommonTangentSolution& lineSolution() const { return FLineSol; }
+    const TGeomCommonTangentSolutionArray& lineCandidates() const { return FLineCandidates; }
 
     // ---- Settings (writing them rebuilds nothing) ---------------------------
     bool useSticky = true;
     bool isSymmetryMode = false;
-    bool highlightArc = false;
-    float highlightThicknessScale = 1.6f;
-    float arcThicknessScale = 1.25f;
-    bool drawEnabled = true;
-    bool drawBaseCircles = false;
-    TAlphaColor baseCircleColor1 = 0xFF1565C0, baseCircleColor2 = 0xFFC62828;
-    float baseCircleThickness = 2.2f;
-    TStrokeDash baseCircleDash = TStrokeDash::Solid;
-    TAlphaColor circleCandidateColor = 0x552E7D32;
-    float circleCandidateThickness = 1.2f;
-    TAlphaColor circleSelectedColor = 0xFF2E7D32;
-    float circleSelectedThickness = 2.5f;
-    TAlphaColor lineCandidateColor = 0x556A1B9A;
-    float lineCandidateThickness = 1.2f;
-    TStrokeDash lineCandidateDash = TStrokeDash::Dash;
-    TAlphaColor lineSelectedColor = 0xFF6A1B9A;
-    float lineSelectedThickness = 2.5f;
-    TStrokeDash lineSelectedDash = TStrokeDash::Solid;
+    bool highlightArc = false;  // the highlight is its arc between the touch points
+    bool drawEnabled = true;    // the canvas paints the preview
     bool useFixedRadius = false;
-    double fixedRadiusTolerance = 0.5;  // kept for the owner; the scene reads it nowhere
     double fixedRadius = 10.0;
 
 private:
-    TPointF realToVirtual(TPointF p) const { return FView ? FView->realToVirtual(p) : p; }
-    float realLenToVirtual(TPointF p, float len) const;
     TPointF virtualToReal(TPointF p) const { return FView ? FView->virtualToReal(p, useSticky, true) : p; }
     void resetSolution();
     void update();

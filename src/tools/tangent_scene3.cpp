@@ -1,66 +1,8 @@
 #include "tools/tangent_scene3.h"
 
-#include <QColor>
-#include <QPaintDevice>
-#include <QPainter>
-#include <QPen>
-
 #include <cmath>
 
 namespace tangent {
-
-namespace {
-
-constexpr TAlphaColor kTangentColor1 = 0xFF1565C0;
-constexpr TAlphaColor kTangentColor2 = 0xFFC62828;
-constexpr TAlphaColor kTangentColor3 = 0xFF2E8B57;
-
-bool finitePoint(QPointF p) { return std::isfinite(p.x()) && std::isfinite(p.y()); }
-
-// Strokes in canvas pixels; anything not finite is left out rather than
-// handed to the painter.
-class TSceneStrokes {
-public:
-    explicit TSceneStrokes(QPainter& painter) : FPainter(painter) {
-        FPainter.save();
-        FPainter.setOpacity(1.0);
-    }
-    ~TSceneStrokes() { FPainter.restore(); }
-    TSceneStrokes(const TSceneStrokes&) = delete;
-    TSceneStrokes& operator=(const TSceneStrokes&) = delete;
-
-    void pen(TAlphaColor colour, float width, TStrokeDash dash) {
-        QPen p(QColor::fromRgba(colour));
-        p.setWidthF(width);
-        p.setStyle(toPenStyle(dash));
-        FPainter.setPen(p);
-        FPainter.setBrush(Qt::NoBrush);
-    }
-    void circle(QPointF c, double r) {
-        if (finitePoint(c) && std::isfinite(r) && r > 0.0)
-            FPainter.drawEllipse(c, r, r);
-    }
-    void segment(QPointF a, QPointF b) {
-        if (finitePoint(a) && finitePoint(b))
-            FPainter.drawLine(a, b);
-    }
-    void dot(QPointF c, double r, TAlphaColor colour) {
-        if (!finitePoint(c))
-            return;
-        FPainter.save();
-        FPainter.setPen(Qt::NoPen);
-        FPainter.setBrush(QColor::fromRgba(colour));
-        FPainter.drawEllipse(c, r, r);
-        FPainter.restore();
-    }
-
-private:
-    QPainter& FPainter;
-};
-
-QPointF q(TPointF p) { return p.toQPointF(); }
-
-}  // namespace
 
 double circleCandidateScore(const TGeomCircle& c, TPointF m) {
     const TPointF d = m - c.center;  // single precision, as the records are
@@ -174,12 +116,6 @@ void TGeomTangentScene3::selectThreePrimitive() {
                                               : FThreePrimCandidates[FSelectedThreePrimIndex];
 }
 
-float TGeomTangentScene3::realLenToVirtual(TPointF p, double len) const {
-    const TPointF a = realToVirtual(p);
-    const TPointF b = realToVirtual({static_cast<float>(p.x + len), p.y});
-    return static_cast<float>(std::hypot(double(b.x) - a.x, double(b.y) - a.y));
-}
-
 TPointF TGeomTangentScene3::mirrored(TPointF p) const {
     const TPointF a1 = primitiveAnchor(FPrim1), a2 = primitiveAnchor(FPrim2);
     const double dx = double(a2.x) - a1.x, dy = double(a2.y) - a1.y;
@@ -189,53 +125,6 @@ TPointF TGeomTangentScene3::mirrored(TPointF p) const {
     const double t = ((double(p.x) - a1.x) * dx + (double(p.y) - a1.y) * dy) / len2;
     const double fx = a1.x + t * dx, fy = a1.y + t * dy;
     return {static_cast<float>(2 * fx - p.x), static_cast<float>(2 * fy - p.y)};
-}
-
-void TGeomTangentScene3::paint(QPainter& painter, bool doClear, TAlphaColor clearColor) const {
-    if (!drawEnabled)
-        return;
-    if (doClear && painter.device()) {
-        painter.save();
-        painter.setCompositionMode(QPainter::CompositionMode_Source);
-        painter.resetTransform();
-        painter.fillRect(QRect(0, 0, painter.device()->width(), painter.device()->height()),
-                         QColor::fromRgba(clearColor));
-        painter.restore();
-    }
-    TSceneStrokes strokes(painter);
-    const float highlight = circleSelectedThickness * highlightThicknessScale;
-    const auto circleOf = [&](const TGeomCircle& c) {
-        strokes.circle(q(realToVirtual(c.center)), realLenToVirtual(c.center, c.radius));
-    };
-    const auto segmentOf = [&](TPointF a, TPointF b) { strokes.segment(q(realToVirtual(a)), q(realToVirtual(b))); };
-    const auto dotAt = [&](TPointF p, double r, TAlphaColor colour) { strokes.dot(q(realToVirtual(p)), r, colour); };
-
-    if (!FHasThreePrimitives)
-        return;
-    if (drawBaseCircles) {
-        strokes.pen(basePrimitiveColor, basePrimitiveThickness, basePrimitiveDash);
-        for (const TGeomPrimitive* prim : {&FPrim1, &FPrim2, &FPrim3}) {
-            if (prim->isCircle())
-                circleOf(prim->circle);
-            else
-                segmentOf(prim->line.start, prim->line.end);
-        }
-    }
-    strokes.pen(circleCandidateColor, circleCandidateThickness, TStrokeDash::Solid);
-    for (int i = 0; i < FThreePrimCandidates.count; ++i)
-        if (i != FSelectedThreePrimIndex)
-            circleOf(FThreePrimCandidates[i].circle);
-    if (FCircleSol3.valid) {
-        const auto r = resolveTangentCircle3(FCircleSol3, FPrim1, FPrim2, FPrim3);
-        strokes.pen(circleSelectedColor, highlight, circleSelectedDash);
-        circleOf(r.circle);
-        dotAt(r.circle.center, 3.5, circleSelectedColor);
-        dotAt(r.tangentPoint1, 4, kTangentColor1);
-        dotAt(r.tangentPoint2, 4, kTangentColor2);
-        dotAt(r.tangentPoint3, 4, kTangentColor3);
-        if (isSymmetryMode)
-            circleOf({mirrored(r.circle.center), r.circle.radius});
-    }
 }
 
 }  // namespace tangent

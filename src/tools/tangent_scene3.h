@@ -3,21 +3,18 @@
 // The interactive construction between three primitives: it offers every
 // circle touching all three, highlights the one nearest the pointer with its
 // three touch points, and on release hands back the highlighted circle. It
-// knows no document:
-// it holds copies of the primitives and converts canvas points through the
-// view its owner gives it.
+// knows no document: it holds copies of the primitives and converts canvas
+// points through the view its owner gives it. It paints nothing: the canvas
+// paints its state (canvas/tangent_painter.h).
 //
 // The circles touching three primitives depend only on the primitives, so
 // they are solved once, at the first pointer move after the primitives were
 // set; later moves only choose among them.
 
 #include "geometry/tangent_solvers.h"
-#include "model/stroke_dash.h"
 #include "tools/tangent_scene.h"
 
 #include <optional>
-
-class QPainter;
 
 namespace tangent {
 
@@ -48,9 +45,6 @@ public:
     // The highlighted circle with its touch points; invalid without one.
     TGeomResolvedTangentCircle highlighted() const;
 
-    // The preview on any painter in canvas pixels; changes nothing.
-    void paint(QPainter& painter, bool doClear = false, TAlphaColor clearColor = 0) const;
-
     // ---- State, read-only --------------------------------------------------
     bool hasMouse() const { return FHasMouse; }
     bool hasThreePrimitives() const { return FHasThreePrimitives; }
@@ -58,31 +52,20 @@ public:
     const TGeomTangentCircleSolution3Array& threePrimCandidates() const { return FThreePrimCandidates; }
     int selectedThreePrimIndex() const { return FSelectedThreePrimIndex; }
     const TGeomTangentCircleSolution& circleSolution3() const { return FCircleSol3; }
+    // The mirror image of p across the line through the first two anchors.
+    TPointF mirrored(TPointF p) const;
 
     // ---- Settings (writing them rebuilds nothing) ---------------------------
     bool useSticky = true;
     bool isSymmetryMode = false;
-    bool drawEnabled = true;
-    bool drawBaseCircles = false;
-    float highlightThicknessScale = 1.0f;
-    TAlphaColor circleCandidateColor = 0x66FFFFFF;
-    float circleCandidateThickness = 1.0f;
-    TAlphaColor circleSelectedColor = 0xFFFFD54F;
-    float circleSelectedThickness = 2.5f;
-    TStrokeDash circleSelectedDash = TStrokeDash::Solid;
-    TAlphaColor basePrimitiveColor = 0xAA90CAF9;
-    float basePrimitiveThickness = 1.2f;
-    TStrokeDash basePrimitiveDash = TStrokeDash::Dash;
+    bool drawEnabled = true;  // the canvas paints the preview
 
 private:
-    TPointF realToVirtual(TPointF p) const { return FView ? FView->realToVirtual(p) : p; }
     TPointF virtualToReal(TPointF p) const { return FView ? FView->virtualToReal(p, useSticky, true) : p; }
-    float realLenToVirtual(TPointF p, double len) const;
     void trackPointer(TPointF canvas);
     void rebuildThreePrimitive();
     void selectThreePrimitive();
     void dropSolutions();
-    TPointF mirrored(TPointF p) const;
 
     const TTangentSceneView* FView;
     TPointF FMouseVirtual, FMouseReal;

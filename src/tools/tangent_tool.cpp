@@ -3,14 +3,9 @@
 #include "i18n/messages.h"
 #include "model/vek_path.h"
 #include "tools/drawing_steps.h"
-#include "tools/drawing_tools.h"
 #include "tools/editor_core.h"
-#include "tools/editor_window.h"
 #include "tools/hit_testing.h"
 #include "tools/selection_commands.h"
-#include "tools/tool_preview.h"
-
-#include <QPainter>
 
 #include <cmath>
 #include <numbers>
@@ -37,22 +32,45 @@ private:
     const TEditorCore& FCore;
 };
 
-TTangentTool::TTangentTool() = default;
-TTangentTool::~TTangentTool() = default;
-
-QString TTangentTool::message() const {
-    switch (FMessage) {
-    case TMessage::None:
+QString TTangentConstruction::message() const {
+    switch (FHint) {
+    case THint::None:
         return {};
-    case TMessage::OneMore:
+    case THint::OneMore:
         return i18n::text(QStringLiteral("chkTG_OneMore"));
-    case TMessage::TooMany:
+    case THint::TooMany:
         return i18n::text(QStringLiteral("chkTG_TooMany"));
     }
     return {};
 }
 
+std::shared_ptr<const TTangentConstruction> tangentConstruction(const TEditorCore& core) {
+    return core.toolOptions().get<TTangentLink>().current.lock();
+}
+
+void chooseTangentTool(TEditorCore& core, bool on) {
+    if (core.isToolDown(TToolKind::Tangent) == on)
+        return;
+    const TEditorCore::THeldRefresh held(core);
+    const std::optional<TToolKind> lastUsed = core.pointer().FLastUsedTool;
+    core.selectTool(on ? TToolKind::Tangent : TToolKind::Circle);
+    core.pointer().FLastUsedTool = lastUsed;
+    // The window's box and panel follow once the action under way ends.
+    core.toolOptionsChanged(TToolKind::Tangent);
+}
+
+TTangentTool::TTangentTool() : FHeld(std::make_shared<TTangentConstruction>()) {}
+// Whoever still holds the construction finds it empty.
+TTangentTool::~TTangentTool() { *FHeld = TTangentConstruction(); }
+
+void TTangentTool::publish(TEditorCore& core) { core.toolOptions().get<TTangentLink>().current = FHeld; }
+
+void TTangentTool::chosen(TEditorCore& core) { updateTangentScene(core); }
+
+void TTangentTool::optionsChanged(TEditorCore& core) { updateTangentScene(core); }
+
 void TTangentTool::updateTangentScene(TEditorCore& core) {
+    publish(core);
     core.pointer().Clicked_Points.clear();
     const TTangentOptions& options = core.toolOptions().get<TTangentOptions>();
     const TShapeList& doc = core.document();
@@ -78,23 +96,20 @@ void TTangentTool::updateTangentScene(TEditorCore& core) {
             prims[k] = prim;
         ++k;
     }
-    FTwoCircles = circles == 2 && lines == 0;
-    FScene.reset();
-    FScene3.reset();
-    FMessage = k == 1 ? TMessage::OneMore : k >= 4 ? TMessage::TooMany : TMessage::None;
+    TTangentConstruction& held = *FHeld;
+    held.FTwoCircles = circles == 2 && lines == 0;
+    held.FScene.reset();
+    held.FScene3.reset();
+    using THint = TTangentConstruction::THint;
+    held.FHint = k == 1 ? THint::OneMore : k >= 4 ? THint::TooMany : THint::None;
+    if ((k == 2 || k == 3) && !FView)
+        FView = std::make_unique<TCoreView>(core);
     if (k == 2) {
-        if (!FView)
-            FView = std::make_unique<TCoreView>(core);
-        FScene = std::make_unique<TGeomTangentScene>(FView.get());
-        TGeomTangentScene& scene = *FScene;
+        held.FScene = std::make_unique<TGeomTangentScene>(FView.get());
+        TGeomTangentScene& scene = *held.FScene;
         scene.setMode(options.commonTangent ? TTangentMode::CommonTangent : TTangentMode::TangentCircle);
-        scene.useSticky = true;
-        scene.isSymmetryMode = options.symmetryMode && FTwoCircles;
-        scene.drawEnabled = true;
-        scene.drawBaseCircles = false;
-        scene.highlightArc = options.arcMode && FTwoCircles;
-        scene.highlightThicknessScale = 1.6f;
-        scene.arcThicknessScale = 1.25f;
+        scene.isSymmetryMode = options.symmetryMode && held.FTwoCircles;
+        scene.highlightArc = options.arcMode && held.FTwoCircles;
         const TDrawingOptions& drawing = core.toolOptions().get<TDrawingOptions>();
         scene.useFixedRadius = drawing.ellipseWidthFixed;
         scene.fixedRadius = double(drawing.ellipseWidth) / 2.0;
@@ -102,48 +117,40 @@ void TTangentTool::updateTangentScene(TEditorCore& core) {
         scene.setPrimitives(prims[0], prims[1]);
         scene.mouseMove(core.pointer().FLastMousePos);
     } else if (k == 3) {
-        if (!FView)
-            FView = std::make_unique<TCoreView>(core);
-        FScene3 = std::make_unique<tangent::TGeomTangentScene3>(FView.get());
-        tangent::TGeomTangentScene3& scene = *FScene3;
-        scene.useSticky = true;
-        scene.isSymmetryMode = false;
-        scene.drawEnabled = true;
-        scene.drawBaseCircles = false;
-        scene.highlightThicknessScale = 1.6f;
+        held.FScene3 = std::make_unique<TGeomTangentScene3>(FView.get());
+        TGeomTangentScene3& scene = *held.FScene3;
         scene.setThreePrimitives(prims[0], prims[1], prims[2]);
         scene.mouseMove(core.pointer().FLastMousePos);
     }
-    core.toolOptionsChanged(TToolKind::Circle);
+    core.toolOptionsChanged(TToolKind::Tangent);
     core.requestRefresh();
 }
 
 void TTangentTool::closeTangentTool(TEditorCore& core) {
-    FMessage = TMessage::None;
-    FScene.reset();
-    FScene3.reset();
-    FTwoCircles = false;
-    core.toolOptions().get<TTangentOptions>().on = false;
-    // The window's switch follows the options once the change under way ends.
-    core.toolOptionsChanged(TToolKind::Circle);
+    FHeld->FHint = TTangentConstruction::THint::None;
+    FHeld->FScene.reset();
+    FHeld->FScene3.reset();
+    FHeld->FTwoCircles = false;
     core.requestRefresh();
+    // Last: the switch ends this state.
+    chooseTangentTool(core, false);
 }
 
-bool TTangentTool::pointerPressed(TEditorCore& core, const TPointerEvent& event) {
-    (void)core;
-    if (FScene)
-        FScene->mouseDown(event.screen);
-    else if (FScene3)
-        FScene3->mouseDown(event.screen);
+template <class Step>
+void TTangentTool::toScene(Step step) {
+    if (FHeld->FScene)
+        step(*FHeld->FScene);
+    else if (FHeld->FScene3)
+        step(*FHeld->FScene3);
+}
+
+bool TTangentTool::pointerPressed(TEditorCore&, const TPointerEvent& event) {
+    toScene([&](auto& scene) { scene.mouseDown(event.screen); });
     return false;
 }
 
-void TTangentTool::pointerMoving(TEditorCore& core, const TPointerEvent& event) {
-    (void)core;
-    if (FScene)
-        FScene->mouseMove(event.screen);
-    else if (FScene3)
-        FScene3->mouseMove(event.screen);
+void TTangentTool::pointerMoving(TEditorCore&, const TPointerEvent& event) {
+    toScene([&](auto& scene) { scene.mouseMove(event.screen); });
 }
 
 bool TTangentTool::leftReleased(TEditorCore& core, const TPointerEvent& event) {
@@ -163,119 +170,93 @@ bool TTangentTool::leftReleased(TEditorCore& core, const TPointerEvent& event) {
             updateTangentScene(core);
         return true;
     }
-    // The results are copies: committing drops the scene they came from.
-    if (FScene) {
-        if (const std::optional<TGeomResolvedResult> res = FScene->mouseUp(event.screen))
-            commitTangentSceneResult(core, *res);
-    } else if (FScene3) {
-        if (const std::optional<tangent::TGeomResolvedTangentCircle> circle = FScene3->mouseUp(event.screen))
-            commitTangentScene3Result(core, *circle);
+    // A result ends this state: nothing of it is touched after the commit.
+    bool mirrorShown = false;
+    if (FHeld->FScene) {
+        if (const std::optional<TGeomResolvedResult> res = FHeld->FScene->mouseUp(event.screen)) {
+            std::vector<TVek_Path> made = resultShapes(core, *res, mirrorShown);
+            commitShapes(core, std::move(made), !mirrorShown);
+        }
+    } else if (FHeld->FScene3) {
+        if (const std::optional<TGeomResolvedTangentCircle> circle = FHeld->FScene3->mouseUp(event.screen)) {
+            TGeomResolvedResult res;
+            res.kind = TGeomResolvedKind::TangentCircle;
+            res.tangentCircle.valid = circle->valid;
+            res.tangentCircle.circle = circle->circle;
+            commitShapes(core, resultShapes(core, res, mirrorShown), true);
+        }
     }
     return true;
 }
 
-void TTangentTool::commitTangentSceneResult(TEditorCore& core, const TGeomResolvedResult& res) {
-    const TGeomTangentScene& scene = *FScene;
+std::vector<TVek_Path> TTangentTool::resultShapes(TEditorCore& core, const TGeomResolvedResult& res,
+                                                  bool& mirrorShown) const {
     std::vector<TVek_Path> made;
-    auto circleShape = [&](const TGeomCircle& c) {
+    auto shapeOf = [&](auto draw) {
         TVek_Path shape = drawing_steps::newShapeInCurrentStyle(core);
+        draw(shape);
+        made.push_back(std::move(shape));
+    };
+    auto circleShape = [&](const TGeomCircle& c) {
         const float d = float(2.0 * c.radius);
-        shape.drawEllipsePath(c.center, d, d);
-        made.push_back(shape);
+        shapeOf([&](TVek_Path& s) { s.drawEllipsePath(c.center, d, d); });
     };
     auto arcShape = [&](const TGeomResolvedArc& a) {
-        TVek_Path shape = drawing_steps::newShapeInCurrentStyle(core);
-        shape.drawArcPath(a.center, {a.radius, a.radius}, a.startPos, a.endPos,
+        shapeOf([&](TVek_Path& s) {
+            s.drawArcPath(a.center, {a.radius, a.radius}, a.startPos, a.endPos,
                           float(a.sweepAngle * 180.0 / std::numbers::pi));
-        made.push_back(shape);
+        });
     };
-    auto lineShape = [&](TPointF a, TPointF b) {
-        TVek_Path shape = drawing_steps::newShapeInCurrentStyle(core);
-        shape.drawLinePath(a, b);
-        made.push_back(shape);
-    };
-    bool mirrorShown = false;
+    auto lineShape = [&](TPointF a, TPointF b) { shapeOf([&](TVek_Path& s) { s.drawLinePath(a, b); }); };
+    // The mirror images exist only in the scene of two shapes.
+    const TGeomTangentScene* scene = FHeld->FScene.get();
+    const bool mirror = scene && scene->isSymmetryMode;
     if (res.kind == TGeomResolvedKind::TangentCircle && res.tangentCircle.valid) {
         const TGeomResolvedCircle& c = res.tangentCircle;
-        if (scene.highlightArc) {
+        if (scene && scene->highlightArc) {
             if (c.preferredArc.valid)
                 arcShape(c.preferredArc);
-            if (scene.isSymmetryMode)
-                if (const TGeomResolvedCircle m = scene.getSymmetricalTangentCircle(c); m.preferredArc.valid)
+            if (mirror)
+                if (const TGeomResolvedCircle m = scene->getSymmetricalTangentCircle(c); m.preferredArc.valid)
                     arcShape(m.preferredArc);
         } else {
             circleShape(c.circle);
-            if (scene.isSymmetryMode) {
-                circleShape(scene.getSymmetricalCircle(c.circle));
+            if (mirror) {
+                circleShape(scene->getSymmetricalCircle(c.circle));
                 mirrorShown = true;
             }
         }
     } else if (res.kind == TGeomResolvedKind::CommonTangent && res.commonTangent.valid) {
         lineShape(res.commonTangent.tangentPoint1, res.commonTangent.tangentPoint2);
-        if (scene.isSymmetryMode) {
-            const TGeomResolvedLine m = scene.getSymmetricalCommonTangent(res.commonTangent);
+        if (mirror) {
+            const TGeomResolvedLine m = scene->getSymmetricalCommonTangent(res.commonTangent);
             lineShape(m.tangentPoint1, m.tangentPoint2);
             mirrorShown = true;
         }
     }
-    // Nothing non-finite reaches the document.
-    std::erase_if(made, [](const TVek_Path& s) {
-        return !isFinite(s.StartPt()) || !isFinite(s.EndPt()) || !std::isfinite(s.Width());
-    });
-
-    TChange change = core.change();
-    core.selectionCommands().deselectAllShapes();
-    const TDrawingOptions drawing = core.toolOptions().get<TDrawingOptions>();
-    const TDrawingContext context{core, drawing};
-    std::vector<TShapeId> ids;
-    for (const TVek_Path& shape : made)
-        ids.push_back(drawing_steps::addNewShape(context, shape, true, true));
-    // The status shows the mirror image where one was made as a circle or a
-    // line, else the first shape.
-    if (!ids.empty() && !mirrorShown)
-        core.selectionCommands().showShapeInfo(core.document().indexOfID(ids.front()));
-    closeTangentTool(core);
-    if (!ids.empty())
-        change.commit();
+    return made;
 }
 
-void TTangentTool::commitTangentScene3Result(TEditorCore& core, const tangent::TGeomResolvedTangentCircle& circle) {
-    TVek_Path shape = drawing_steps::newShapeInCurrentStyle(core);
-    const float d = float(2.0 * circle.circle.radius);
-    shape.drawEllipsePath(circle.circle.center, d, d);
-    const bool usable = circle.valid && isFinite(circle.circle.center) && std::isfinite(d) && d > 0.0f;
-
-    TChange change = core.change();
-    core.selectionCommands().deselectAllShapes();
-    std::optional<TShapeId> id;
-    if (usable) {
+void TTangentTool::commitShapes(TEditorCore& core, std::vector<TVek_Path> made, bool showFirst) {
+    // Nothing non-finite or without size reaches the document.
+    std::erase_if(made, [](const TVek_Path& s) {
+        return !isFinite(s.StartPt()) || !isFinite(s.EndPt()) || !std::isfinite(s.Width()) ||
+               (s.ShapeType() == shape_kind::Ellipse && !(s.Width() > 0.0f));
+    });
+    {
+        TChange change = core.change();
+        core.selectionCommands().deselectAllShapes();
         const TDrawingOptions drawing = core.toolOptions().get<TDrawingOptions>();
-        id = drawing_steps::addNewShape(TDrawingContext{core, drawing}, shape, true, true);
-        core.selectionCommands().showShapeInfo(core.document().indexOfID(*id));
+        const TDrawingContext context{core, drawing};
+        std::vector<TShapeId> ids;
+        for (const TVek_Path& shape : made)
+            ids.push_back(drawing_steps::addNewShape(context, shape, true, true));
+        // The status shows the mirror image where one was made as a circle
+        // or a line, else the first shape.
+        if (!ids.empty() && showFirst)
+            core.selectionCommands().showShapeInfo(core.document().indexOfID(ids.front()));
+        if (!ids.empty())
+            change.commit();
     }
     closeTangentTool(core);
-    if (id)
-        change.commit();
-}
-
-void TTangentTool::paintPreview(const TEditorCore& core, TToolPreviewCanvas& canvas) const {
-    (void)core;
-    if (FScene)
-        canvas.onPainter([this](QPainter& p) { FScene->paint(p); });
-    else if (FScene3)
-        canvas.onPainter([this](QPainter& p) { FScene3->paint(p); });
-}
-
-bool isTangentCircleMode(const TEditorCore& core) {
-    return core.isToolDown(TToolKind::Circle) && core.toolOptions().get<TTangentOptions>().on;
-}
-
-TTangentTool* tangentToolOf(TEditorCore& core) {
-    auto* circle = dynamic_cast<TEllipseTool*>(core.currentToolState());
-    return circle ? &circle->tangent() : nullptr;
-}
-
-const TTangentTool* tangentToolOf(const TEditorCore& core) {
-    const auto* circle = dynamic_cast<const TEllipseTool*>(core.currentToolState());
-    return circle ? &circle->tangent() : nullptr;
 }

@@ -6,6 +6,8 @@
 #include "tools/drawing_tools.h"
 #include "tools/stitch_tool.h"
 #include "tools/offset_tool.h"
+#include "tools/select_tool.h"
+#include "tools/tangent_tool.h"
 
 #include <algorithm>
 
@@ -33,7 +35,12 @@ TToolTable TToolTable::standard() {
         {TToolKind::DimensionLine, "sbDimensionLine", "Dimension", "tabTop_Dimension", [] { return std::make_unique<TDimensionTool>(); }, true, false, '#', false, true},
         {TToolKind::Mandala, "sbMandala", "Mandala", "tabTop_Mandara", {}, true, false, 'Q', false, false, "tabTop_Mandara"},
         {TToolKind::LeatherSimulator, "sbLeatherSimulator", "Leather", "tabTop_Leather", {}, false, true, 'U', true, false, "tabTop_Leather"},
+        // No button: the ellipse page's "Tangent Circle Mode" box chooses it.
+        {TToolKind::Tangent, nullptr, "Tangent", "tabTop_Ellipse", [] { return std::make_unique<TTangentTool>(); }},
     };
+    // Tools whose state only answers the pick of a click.
+    table.setStateFactory(TToolKind::Select, [] { return std::make_unique<TSelectTool>(); });
+    table.setStateFactory(TToolKind::LeatherSimulator, [] { return std::make_unique<TLeatherTool>(); });
     return table;
 }
 

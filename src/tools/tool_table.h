@@ -21,9 +21,9 @@ struct TKeyEvent;
 // (TToolKind(kFirstAddedToolKind + n)).
 enum class TToolKind {
     Select, Dot, Line, Bezier, Circle, Rect, Stitch, Mentori, Offset, Backdrop, CenterLine, DistMarkLine,
-    Text, Arc, Trimming, DimensionLine, Mandala, LeatherSimulator
+    Text, Arc, Trimming, DimensionLine, Mandala, LeatherSimulator, Tangent
 };
-inline constexpr int kFirstAddedToolKind = int(TToolKind::LeatherSimulator) + 1;
+inline constexpr int kFirstAddedToolKind = int(TToolKind::Tangent) + 1;
 
 enum class TPointerButton { None, Left, Right, Middle };
 
@@ -77,6 +77,9 @@ public:
     // and the key table's rows then let it be. A tool that changes its own
     // options here tells the window (TEditorWindow::toolOptionsChanged).
     virtual bool keyPress(TEditorCore& core, const TKeyEvent& event) { return (void)core, (void)event, false; }
+    // Its panel wrote new options into the core: a tool that keeps
+    // something built from them builds it again.
+    virtual void optionsChanged(TEditorCore& core) { (void)core; }
     // Esc with no clicked points pending: the tool ends a run of its own
     // under way; true when it had one (the selection then stays).
     virtual bool escape(TEditorCore& core) { return (void)core, false; }
@@ -108,6 +111,13 @@ public:
     // What a click of this tool may pick: the picking walks past any other
     // shape under the pointer.
     virtual bool mayPick(const TVek_Path& shape) const { return (void)shape, true; }
+    // Whether a click of this tool picks on every layer, not only the active one.
+    virtual bool picksOnAnyLayer() const { return false; }
+    // Whether a closed free outline under the pointer goes before the other
+    // shapes there (they are then not picked).
+    virtual bool picksClosedOutlinesFirst() const { return false; }
+    // A click of this tool picked nothing (shift: its modifier bits).
+    virtual void pickedNothing(TEditorCore& core, std::uint32_t shift) { (void)core, (void)shift; }
     // A tool whose click step takes every left release that opened no
     // rubber band, picking nothing, and which no double click reaches (the
     // stitch tool).
@@ -140,8 +150,9 @@ public:
     }
 };
 
-// One row per tool: its kind, the object names of its button and of its page
-// of options above the canvas (null: the Home page), the button's text, and
+// One row per tool: its kind, the object names of its button (null: the
+// window offers the tool otherwise) and of its page of options above the
+// canvas (null: the Home page), the button's text, and
 // what makes its state (empty: the tool has no pointer behaviour of its own
 // yet). The switch to the tool clears the selection when clearsSelection is
 // set, and the canvas shows intersection markers unless hidesIntersections.

@@ -54,6 +54,16 @@ bool allHoles(const TShapeList& doc, const std::vector<int>& indices) {
     return true;
 }
 
+// The end of a change: a history step, or only the repaint of what it did.
+void commitStepOrRepaint(TEditorCore& core, TChange& change, bool step) {
+    if (step) {
+        change.commit();
+        return;
+    }
+    change.commitWithoutStep();
+    core.requestRefresh();
+}
+
 // The end of a rotation or scaling: a snapshot (commit) or a repaint only,
 // or the message that nothing could be done.
 bool finishTransform(TEditorCore& core, TChange& change, bool changed, bool commit) {
@@ -63,12 +73,7 @@ bool finishTransform(TEditorCore& core, TChange& change, bool changed, bool comm
         core.window().showStatus(i18n::text(QStringLiteral("RotationLimitation")));
         return false;
     }
-    if (commit) {
-        change.commit();
-    } else {
-        change.commitWithoutStep();
-        core.requestRefresh();
-    }
+    commitStepOrRepaint(core, change, commit);
     return true;
 }
 
@@ -385,12 +390,7 @@ bool flipSelection(TEditorCore& core, bool horizontal) {
                   || before == shape_kind::Hole || before == shape_kind::Other;
     }
     layMandalaSetsOf(core, keys);
-    if (flipped) {
-        change.commit();
-    } else {
-        change.commitWithoutStep();
-        core.requestRefresh();
-    }
+    commitStepOrRepaint(core, change, flipped);
     return flipped;
 }
 

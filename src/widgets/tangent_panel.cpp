@@ -111,16 +111,8 @@ TTangentPanel::TTangentPanel(QWidget* parent, TEditorCore& core) : QFrame(parent
             if (checked || !b->autoExclusive())
                 rebuild();
         });
-    connect(FClose, &QToolButton::clicked, this, [this] {
-        guarded(FCore.window().prompts(), [&] {
-            if (TTangentTool* tool = tangentToolOf(FCore)) {
-                tool->closeTangentTool(FCore);
-            } else {
-                FCore.toolOptions().get<TTangentOptions>().on = false;
-                FCore.toolOptionsChanged(TToolKind::Circle);
-            }
-        });
-    });
+    connect(FClose, &QToolButton::clicked, this,
+            [this] { guarded(FCore.window().prompts(), [&] { chooseTangentTool(FCore, false); }); });
     hide();
 }
 
@@ -137,22 +129,22 @@ void TTangentPanel::writeOptions() {
 void TTangentPanel::rebuild() {
     guarded(FCore.window().prompts(), [&] {
         writeOptions();
-        if (!FCore.toolOptions().get<TTangentOptions>().on)
+        if (!FCore.isToolDown(TToolKind::Tangent))
             return;
-        if (TTangentTool* tool = tangentToolOf(FCore))
-            tool->updateTangentScene(FCore);
+        if (TTool* tool = FCore.currentToolState())
+            tool->optionsChanged(FCore);
         showState();
     });
 }
 
 void TTangentPanel::showState() {
     FCaption->setText(i18n::text(QStringLiteral("chkTangentCircleMode")));
-    const TTangentTool* tool = tangentToolOf(FCore);
-    const bool twoCircles = tool && tool->arcAndSymmetryEnabled();
+    const auto held = tangentConstruction(FCore);
+    const bool twoCircles = held && held->arcAndSymmetryEnabled();
     FArcMode->setEnabled(twoCircles);
     FSymmetryMode->setEnabled(twoCircles);
     FCircleOptions->setVisible(FTangentCircle->isChecked());
-    FMessage->setText(tool ? tool->message() : QString());
+    FMessage->setText(held ? held->message() : QString());
 }
 
 bool TTangentPanel::eventFilter(QObject* watched, QEvent* event) {

@@ -72,7 +72,14 @@ protected:
         box->click();
         ASSERT_TRUE(box->isChecked());
     }
-    const TTangentTool* tool() { return tangentToolOf(core()); }
+    // What the tangent tool holds now; nothing under another tool.
+    const TTangentConstruction* tool() {
+        held.reset();
+        held = tangentConstruction(core());
+        return held ? held.get() : &none;
+    }
+    std::shared_ptr<const TTangentConstruction> held;
+    const TTangentConstruction none{};
     int steps() { return core().history().undoCount(); }
     // A style to recognise, on a fresh layer.
     void chooseStyleAndLayer() {

@@ -4,7 +4,8 @@
 // much and offers arc and symmetry only for two circles; a click after
 // moving adds the highlighted circle as one undo step and closes the tool;
 // in inches the fixed diameter is converted before halving; the panel is
-// dragged by its title.
+// dragged by its title; the box switches between the ellipse and the
+// tangent tool, and a commit repaints the canvas once.
 #include "shown_window.h"
 #include "support/doc_shapes.h"
 #include "support/editor_shapes.h"
@@ -49,6 +50,11 @@ protected:
             sendToCanvas(QEvent::MouseMove, screen(model), Qt::NoButton, Qt::NoButton);
     }
     QString message() { return child<QLabel>("lblTG_Message")->text(); }
+    // The tangent tool's scene of two shapes now; null without one.
+    const tangent::TGeomTangentScene* scene() {
+        const auto held = tangentConstruction(w().editorCore());
+        return held ? held->scene() : nullptr;
+    }
     void typeInto(const char* boxName, const QString& text) {
         auto* box = child<TNumberBox>(boxName);
         box->setText(text);
@@ -93,7 +99,7 @@ TEST_F(TangentToolWindow, CtrlClicksAndAClickMakeOneTangentCircle) {
 
     const int steps = w().editorCore().history().undoCount();
     hover({10, -12});
-    const TTangentTool* tool = tangentToolOf(w().editorCore());
+    const auto tool = tangentConstruction(w().editorCore());
     ASSERT_TRUE(tool && tool->scene() && tool->scene()->circleSolution().valid);
     const tangent::TGeomCircle highlighted = tool->scene()->circleSolution().circle;
     clicks({screen({10, -12})});
@@ -109,7 +115,7 @@ TEST_F(TangentToolWindow, CtrlClicksAndAClickMakeOneTangentCircle) {
     EXPECT_EQ(w().editorCore().history().undoCount(), steps + 1);
     EXPECT_FALSE(mode->isChecked());
     EXPECT_FALSE(panel->isVisible());
-    EXPECT_EQ(tangentToolOf(w().editorCore())->scene(), nullptr);
+    EXPECT_EQ(scene(), nullptr);
 
     editMenuEntry(QStringLiteral("Undo"))->trigger();
     EXPECT_EQ(doc.count(), 5);
@@ -131,14 +137,14 @@ TEST_F(TangentToolWindow, InchDiameterAndTheCloseButtonAndDragging) {
     ctrlClick({80, 30});
     typeInto("nbEllipseXlen1", QStringLiteral("1"));
     ASSERT_TRUE(child<QCheckBox>("chkEllipseXlen")->isChecked());
-    const TTangentTool* tool = tangentToolOf(w().editorCore());
+    const auto tool = tangentConstruction(w().editorCore());
     ASSERT_TRUE(tool && tool->scene());
     EXPECT_TRUE(tool->scene()->useFixedRadius);
     EXPECT_NEAR(tool->scene()->fixedRadius, 12.7, 1e-4);
 
     // Common tangents: the scene is rebuilt in the other mode.
     child<QRadioButton>("rbTG_CommonTangent")->click();
-    EXPECT_EQ(tangentToolOf(w().editorCore())->scene()->mode(), tangent::TTangentMode::CommonTangent);
+    EXPECT_EQ(tangentConstruction(w().editorCore())->scene()->mode(), tangent::TTangentMode::CommonTangent);
     EXPECT_FALSE(child<QWidget>("LayoutTangentCircle2")->isVisible());
 
     auto* panel = child<QWidget>("LayoutTangent");
@@ -156,5 +162,40 @@ TEST_F(TangentToolWindow, InchDiameterAndTheCloseButtonAndDragging) {
     static_cast<QAbstractButton*>(child<QWidget>("spdTG_Close"))->click();
     EXPECT_FALSE(child<QCheckBox>("chkTangentCircleMode")->isChecked());
     EXPECT_FALSE(panel->isVisible());
-    EXPECT_EQ(tangentToolOf(w().editorCore())->scene(), nullptr);
+    EXPECT_EQ(scene(), nullptr);
+}
+
+TEST_F(TangentToolWindow, TheBoxSwitchesTheToolAndACommitRepaintsOnce) {
+    const auto& doc = w().editorCore().document();
+    addShape(w(), doc_shapes::circle({0, 0}, 5, -1));
+    addShape(w(), doc_shapes::circle({20, 0}, 5, -1));
+    choose("sbCircle");
+    auto* mode = child<QCheckBox>("chkTangentCircleMode");
+    auto* ellipse = child<QAbstractButton>("sbCircle");
+    const TEditorCore& core = w().editorCore();
+
+    // Ticked: the tangent tool; unticked: the ellipse tool; the ellipse
+    // button stays down under both.
+    mode->click();
+    EXPECT_TRUE(core.isToolDown(TToolKind::Tangent));
+    EXPECT_TRUE(ellipse->isChecked());
+    mode->click();
+    EXPECT_TRUE(core.isToolDown(TToolKind::Circle));
+    EXPECT_EQ(tangentConstruction(core), nullptr);
+
+    mode->click();
+    ctrlClick({0, 5});
+    ctrlClick({20, 5});
+    hover({10, -12});
+    ASSERT_NE(tangentConstruction(core), nullptr);
+    ASSERT_NE(tangentConstruction(core)->scene(), nullptr);
+    auto& canvas = *w().findChild<TCanvasWidget*>();
+    const long long before = canvas.refreshCount();
+    clicks({screen({10, -12})});
+    EXPECT_EQ(canvas.refreshCount() - before, 1) << "one repaint for the commit";
+    EXPECT_EQ(doc.count(), 3);
+    EXPECT_FALSE(mode->isChecked()) << "the commit hands back to the ellipse tool";
+    EXPECT_FALSE(child<QWidget>("LayoutTangent")->isVisible());
+    EXPECT_TRUE(core.isToolDown(TToolKind::Circle));
+    EXPECT_TRUE(ellipse->isChecked());
 }

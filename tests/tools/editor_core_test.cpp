@@ -135,7 +135,7 @@ TEST(ModeTools, ChoosingTheToolEntersItsMode) {
     core.selectTool(TToolKind::Stitch);
     EXPECT_FALSE(core.pointer().FIsMentoriMode);
     EXPECT_TRUE(core.pointer().FIsStitchTool);
-    const auto* stitch = dynamic_cast<const TStitchTool*>(core.currentToolState());
+    const auto* stitch = static_cast<const TStitchTool*>(core.currentToolState());  // the stitch tool's state
     ASSERT_NE(stitch, nullptr);
     EXPECT_EQ(stitch->stitchingCount(), 0);
 }

@@ -208,7 +208,7 @@ TEST_F(StitchPricking, TheToolsClicksRingALoopAndPrickARoute) {
     options().pitchMode = TPitchMode::SetNumber;
     options().numOfStitchingHoles = 11;
     core.selectTool(TToolKind::Stitch);
-    auto& tool = *dynamic_cast<TStitchTool*>(core.currentToolState());
+    auto& tool = *static_cast<TStitchTool*>(core.currentToolState());  // the stitch tool's state
     const int before = steps();
     tool.stitchBetweenPoints(core, {0, 0}, {40, 0});
     EXPECT_EQ(holes().size(), 11u);

@@ -88,7 +88,11 @@ protected:
         o.reduceOneBlade = reduceOneBlade;
         core.selectTool(TToolKind::Stitch);
     }
-    TStitchTool& tool() { return *dynamic_cast<TStitchTool*>(core.currentToolState()); }
+    // The stitch tool's state (the current tool is the stitch tool).
+    TStitchTool& tool() {
+        EXPECT_TRUE(core.isToolDown(TToolKind::Stitch));
+        return *static_cast<TStitchTool*>(core.currentToolState());
+    }
 
     TPointF screenOf(TPointF model) const { return core.view().realToScreen(model); }
     TPointerEvent event(TPointF model, TPointerButton button, std::uint32_t shift) const {

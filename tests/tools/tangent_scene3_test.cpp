@@ -1,51 +1,15 @@
 #include "tools/tangent_scene3.h"
 
-#include <gtest/gtest.h>
+#include "support/tangent_views.h"
 
-#include <QImage>
-#include <QPainter>
+#include <gtest/gtest.h>
 
 #include <cmath>
 #include <string>
 #include <vector>
 
 using namespace tangent;
-
-namespace {
-
-// 20 canvas pixels per millimetre, the origin at (100, 100).
-class TScaledView : public TTangentSceneView {
-public:
-    TPointF realToVirtual(TPointF p) const override { return {p.x * 20 + 100, p.y * 20 + 100}; }
-    TPointF virtualToReal(TPointF p, bool, bool) const override { return {(p.x - 100) / 20, (p.y - 100) / 20}; }
-};
-
-const TGeomLine kBase{{0, 0}, {4, 0}};
-const TGeomLine kHypotenuse{{4, 0}, {0, 3}};
-const TGeomLine kUpright{{0, 3}, {0, 0}};
-
-// Model points in canvas pixels of TScaledView.
-TPointF canvasAt(float x, float y) { return {x * 20 + 100, y * 20 + 100}; }
-
-QImage blankImage() {
-    QImage image(300, 300, QImage::Format_ARGB32);
-    image.fill(Qt::transparent);
-    return image;
-}
-
-bool allTransparent(const QImage& image) {
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            if (qAlpha(image.pixel(x, y)) != 0)
-                return false;
-    return true;
-}
-
-QRgb pixelAt(const QImage& image, TPointF canvas) {
-    return image.pixel(static_cast<int>(std::lround(canvas.x)), static_cast<int>(std::lround(canvas.y)));
-}
-
-}  // namespace
+using namespace tangent_views;
 
 TEST(TangentScene3, OffersNothingBeforeTheFirstMoveThenTheCircleNearThePointer) {
     TScaledView view;
@@ -113,49 +77,6 @@ TEST(TangentScene3, ReleaseReportsNothingWithoutAHighlight) {
     parallel.mouseMove({5, 2});
     EXPECT_EQ(parallel.threePrimCandidates().count, 0);
     EXPECT_FALSE(parallel.mouseUp({5, 2}));
-}
-
-TEST(TangentScene3, PaintsTheHighlightedCircleWithItsCentreAndThreeTouchPoints) {
-    TScaledView view;
-    TGeomTangentScene3 scene(&view);
-    scene.setThreeLines(kBase, kHypotenuse, kUpright);
-    scene.mouseMove(canvasAt(1.5f, 1));
-    QImage image = blankImage();
-    {
-        QPainter painter(&image);
-        scene.paint(painter);
-    }
-    struct Probe {
-        const char* name;
-        TPointF at;
-        QRgb colour;
-    };
-    const std::vector<Probe> probes{
-        {"centre", canvasAt(1, 1), 0xFFFFD54F},       {"onBase", canvasAt(1, 0), 0xFF1565C0},
-        {"onHypotenuse", canvasAt(1.6f, 1.8f), 0xFFC62828}, {"onUpright", canvasAt(0, 1), 0xFF2E8B57},
-        {"highlightedOutline", canvasAt(2, 1), 0xFFFFD54F},
-    };
-    for (const Probe& p : probes)
-        EXPECT_EQ(pixelAt(image, p.at), p.colour) << p.name;
-    // The other candidates are drawn, faintly: the left escribed circle's
-    // leftmost point at (-4, 2) lies inside the image.
-    EXPECT_GT(qAlpha(pixelAt(image, canvasAt(-4, 2))), 0);
-
-    // Disabled drawing leaves the painter alone; clearing fills the device.
-    scene.drawEnabled = false;
-    QImage off = blankImage();
-    {
-        QPainter painter(&off);
-        scene.paint(painter, true, 0xFF000000);
-    }
-    EXPECT_TRUE(allTransparent(off));
-    scene.drawEnabled = true;
-    QImage cleared = blankImage();
-    {
-        QPainter painter(&cleared);
-        scene.paint(painter, true, 0xFF102030);
-    }
-    EXPECT_EQ(cleared.pixel(299, 299), 0xFF102030u);
 }
 
 TEST(TangentScene3, ThePointerOnACircleAddsThatOneOfAllEight) {

@@ -2,11 +2,8 @@
 // major one as asked; the highlight follows the pointer with the 0.75 / 0.5
 // thresholds; a fixed-radius candidate inside a circle touches it where it
 // really does; a release reports only a highlighted result; nothing
-// non-finite is painted.
+// non-finite is taken.
 #include "tools/tangent_scene.h"
-
-#include <QImage>
-#include <QPainter>
 
 #include <gtest/gtest.h>
 
@@ -193,29 +190,8 @@ TEST(TangentScene, CommonTangentModeAndFilters) {
                             [](const TGeomTangentCircleSolution& s) { return s.sign1 != 1 || s.sign2 != 1; }));
 }
 
-TEST(TangentScene, PaintsThePreviewAndNothingOfDegenerateInput) {
-    auto inkOf = [](const TGeomTangentScene& scene) {
-        QImage image(200, 200, QImage::Format_ARGB32);
-        image.fill(Qt::white);
-        QPainter p(&image);
-        scene.paint(p);
-        p.end();
-        int ink = 0;
-        for (int y = 0; y < image.height(); ++y)
-            for (int x = 0; x < image.width(); ++x)
-                ink += image.pixel(x, y) != qRgb(255, 255, 255);
-        return ink;
-    };
+TEST(TangentScene, NothingOfDegenerateInput) {
     Shifted view;
-    TGeomTangentScene scene(&view);
-    scene.highlightArc = true;
-    scene.isSymmetryMode = true;
-    scene.setCircles({{0, 0}, 5}, {{20, 0}, 5});
-    scene.mouseMove({110, 88});
-    EXPECT_GT(inkOf(scene), 200);
-    scene.drawEnabled = false;
-    EXPECT_EQ(inkOf(scene), 0);
-
     const float nan = std::numeric_limits<float>::quiet_NaN();
     TGeomTangentScene broken(&view);
     broken.setPrimitives(circle(0, 0, 5), circle(0, 0, 9));

@@ -1,9 +1,10 @@
-// Invariants under test: with the tangent mode on, the circle tool's Ctrl+
+// Invariants under test: under the tangent tool, Ctrl+
 // clicks gather circles and lines (an ellipse that is no circle is dropped
 // again), one or four and more shapes give a hint and no scene, and a plain
 // click after a move adds the highlighted circle, arc or line (twice in
 // symmetry mode) in the current style on the active layer, selected, with
-// intersections, as one undo step, and switches the mode off.
+// intersections, as one undo step, and hands back to the ellipse tool; an
+// undo or a tool switch ends the picks, so none outlives its shape.
 #include "tools/tangent_tool.h"
 
 #include "model/vek_path.h"
@@ -17,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 namespace {
 
@@ -33,8 +35,7 @@ protected:
     void SetUp() override {
         core.style().FCurrentColor = 0xFF123456;
         core.style().FCurrentThickness = 0.7f;
-        core.selectTool(TToolKind::Circle);
-        core.toolOptions().get<TTangentOptions>().on = true;
+        core.selectTool(TToolKind::Tangent);
     }
     TPointerEvent at(TPointF model, TPointerButton button = TPointerButton::None, std::uint32_t shift = 0) const {
         const TPointF screen = model * 10.0f;
@@ -54,7 +55,14 @@ protected:
         core.pboxMouseDown(at(model, TPointerButton::Left, kLeftDown));
         core.pboxMouseUp(at(model, TPointerButton::Left));
     }
-    const TTangentTool& tool() const { return *tangentToolOf(core); }
+    // What the tangent tool holds now; nothing under another tool.
+    const TTangentConstruction& tool() {
+        held.reset();
+        held = tangentConstruction(core);
+        return held ? *held : none;
+    }
+    std::shared_ptr<const TTangentConstruction> held;
+    const TTangentConstruction none{};
     // Two circles r 5 at (0, 0) and (20, 0), picked with Ctrl.
     void pickTwoCircles() {
         seedShapes(core, {circle({0, 0}, 5, 1), circle({20, 0}, 5, 2)});
@@ -114,7 +122,7 @@ TEST_F(TangentTool, ClickAfterAMoveAddsTheHighlightedCircleAsOneStep) {
     EXPECT_FALSE(isSelectedAt(core, 0));
     EXPECT_FALSE(intersectionsOf(core).isEmpty()) << "the new circle touches both";
     EXPECT_EQ(core.history().undoCount(), steps + 1);
-    EXPECT_FALSE(core.toolOptions().get<TTangentOptions>().on) << "a result closes the tool";
+    EXPECT_FALSE(core.isToolDown(TToolKind::Tangent)) << "a result closes the tool";
     EXPECT_EQ(tool().scene(), nullptr);
 
     ASSERT_TRUE(core.undo());
@@ -135,9 +143,9 @@ TEST_F(TangentTool, ArcModeAddsTheArcAndSymmetryItsMirrorImage) {
     };
     for (const auto& c : cases) {
         clearDrawing(core);
-        core.selectTool(TToolKind::Circle);
+        core.selectTool(TToolKind::Tangent);
         TTangentOptions& o = core.toolOptions().get<TTangentOptions>();
-        o = {true, c.commonTangent, tangent::TGeomTangentCircleFilter::All, c.arc, c.symmetry};
+        o = {c.commonTangent, tangent::TGeomTangentCircleFilter::All, c.arc, c.symmetry};
         pickTwoCircles();
         moveTo({10, -5.5f});
         moveTo({10, -12});
@@ -180,8 +188,7 @@ TEST_F(TangentTool, NoHighlightNoShapeAndFixedDiameterFromTheCircleTool) {
 
     // The line far off: the highlight goes, and the click adds nothing.
     clearDrawing(core);
-    core.selectTool(TToolKind::Circle);
-    core.toolOptions().get<TTangentOptions>().on = true;
+    core.selectTool(TToolKind::Tangent);
     seedShapes(core, {circle({0, 0}, 10, 1), line({-20, 50}, {20, 50}, 2)});
     ctrlClick({0, -10});
     ctrlClick({-15, 50});
@@ -191,7 +198,46 @@ TEST_F(TangentTool, NoHighlightNoShapeAndFixedDiameterFromTheCircleTool) {
     click({7.4f, 3});
     EXPECT_EQ(core.document().count(), 2);
     EXPECT_EQ(core.history().undoCount(), 1);
-    EXPECT_TRUE(core.toolOptions().get<TTangentOptions>().on) << "the tool stays";
+    EXPECT_TRUE(core.isToolDown(TToolKind::Tangent)) << "the tool stays";
+}
+
+TEST_F(TangentTool, UndoAndAToolSwitchEndThePicks) {
+    const struct {
+        const char* name;
+        std::function<void()> end;
+        QString hint;
+    } cases[] = {
+        // The second circle was a step of its own: the undo takes it away.
+        {"undo", [&] { ASSERT_TRUE(core.undo()); }, QString()},
+        // Away to the ellipse tool, the second circle deleted there, and back:
+        // the tool starts again from what is left of the selection.
+        {"a switch",
+         [&] {
+             core.selectTool(TToolKind::Circle);
+             removeShape(core, 1);
+             core.selectTool(TToolKind::Tangent);
+         },
+         QStringLiteral("Select one more")},
+    };
+    for (const auto& c : cases) {
+        clearDrawing(core);
+        core.selectTool(TToolKind::Tangent);
+        seedShapes(core, {circle({0, 0}, 5, 1)});
+        core.startHistory();
+        addCommittedShape(core, circle({20, 0}, 5, 2));
+        ctrlClick({0, 5});
+        ctrlClick({20, 5});
+        moveTo({10, -12});
+        ASSERT_TRUE(tool().scene() && tool().scene()->circleSolution().valid) << c.name;
+        c.end();
+        ASSERT_TRUE(core.isToolDown(TToolKind::Tangent)) << c.name;
+        EXPECT_EQ(tool().scene(), nullptr) << c.name;
+        EXPECT_EQ(tool().message(), c.hint) << c.name;
+        ASSERT_EQ(core.document().count(), 1) << c.name;
+        moveTo({10, -12});
+        click({10, -12});
+        EXPECT_EQ(core.document().count(), 1) << c.name << ": no circle touching a gone pick";
+    }
 }
 
 }  // namespace
