@@ -3,24 +3,14 @@
 // the XTest extension, over a 10,000-shape drawing opened from the command
 // line. Each figure is the CPU time the whole process (all its threads,
 // getrusage) spent from the event's sending until the window is idle again
-// (no CPU used for 8 ms), per event: the handler, the repaints it asked
+// (under 0.2 ms of CPU in 8 ms), per event: the handler, the repaints it asked
 // for, the copy of the frame to the X server. The floor beside them is one
 // such idle wait with no event.
 //
 // Run by hand under a virtual X server, e.g.
 //   xvfb-run -a -s '-screen 0 1920x1080x24' build/rel/bench/bench_window_xcb
 // The same file builds against an older tree for side-by-side figures.
-#include "project_drawing.h"
-#include "quiet_editor.h"
-#include "window_data_folder.h"
-
-#include "io/project_file.h"
-#include "mainwindow/canvas_controller.h"
-#include "mainwindow/main_window.h"
-#include "model/shape_list.h"
-#include "model/vek_path.h"
-#include "tools/editor_core.h"
-#include "widgets/canvas_widget.h"
+#include "bench_window.h"
 
 #include "bench_main.h"
 
@@ -157,17 +147,10 @@ struct XWindow {
             return;
         }
         useQuietDataFolder(dir.path());
-        file = QDir(dir.path()).filePath(QStringLiteral("big.vekc"));
-        TShapeList doc;
-        TRandomGenerator rnd(2024);
-        for (int i = 0; i < kShapes; ++i)
-            doc.add(benchdrawing::randomShape(rnd, i + 1), 0);
         // A seam of its own below the sheet, for the presses.
         TVek_Path seam(0, 0xFF00FF00, 1.0f, TStrokeDash::Solid, kShapes + 1);
         seam.drawLinePath(kSeamStart, kSeamStart + TPointF(800, 0));
-        doc.add(seam, 0);
-        doc.clearPrintPagesInfo();
-        saveProject(file, doc, {});
+        file = saveWindowDrawing(dir.path(), kShapes, {seam});
         prompts.file = file;
 
         window = std::make_unique<TfrmTesvano>(prompts, nullptr, QStringList{file});
@@ -196,8 +179,8 @@ struct XWindow {
         return {s.x, s.y};
     }
 
-    // Runs the event loop until the process used no CPU for 8 ms (or two
-    // seconds went by).
+    // Runs the event loop until the process used under 0.2 ms of CPU in
+    // 8 ms (or two seconds went by).
     static void idle() {
         QElapsedTimer clock;
         clock.start();
@@ -244,21 +227,6 @@ struct XWindow {
     void key(unsigned long keysym, bool ctrl = false) {
         input.key(keysym, ctrl);
         await(ctrl ? 2 : 1);
-    }
-
-    // The model point of a line end nearest a point.
-    std::optional<TPointF> lineEndNear(TPointF centre) const {
-        const TShapeList& doc = window->editorCore().document();
-        std::optional<TPointF> best;
-        for (int i = 0; i < doc.count(); ++i) {
-            const TVek_Path& s = doc.at(i);
-            if (s.ShapeType() != shape_kind::Line)
-                continue;
-            const TPointF p = s.StartPt();
-            if (!best || std::hypot(p.x - centre.x, p.y - centre.y) < std::hypot(best->x - centre.x, best->y - centre.y))
-                best = p;
-        }
-        return best;
     }
 
     QTemporaryDir dir;
@@ -441,7 +409,7 @@ void BM_StitchPointerMove(benchmark::State& state) {
         [&start](XWindow& w) {
             if (start && pressCandidates(w))
                 return;
-            start = w.lineEndNear(kMiddle);
+            start = lineEndNear(w.window->editorCore().document(), kMiddle);
             if (start)
                 startSeam(w, *start);
             else
