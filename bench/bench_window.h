@@ -22,21 +22,47 @@
 #include <QSize>
 #include <QTemporaryDir>
 
+#include <cmath>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
+
+// The drawing of the window benchmarks saved in a folder: that many random
+// shapes, then the extra ones. Returns its file.
+inline QString saveWindowDrawing(const QString& folder, int shapes, const std::vector<TVek_Path>& extra = {}) {
+    const QString path = QDir(folder).filePath(QStringLiteral("big.vekc"));
+    TShapeList doc;
+    TRandomGenerator rnd(2024);
+    for (int i = 0; i < shapes; ++i)
+        doc.add(benchdrawing::randomShape(rnd, i + 1), 0);
+    for (const TVek_Path& shape : extra)
+        doc.add(shape, 0);
+    doc.clearPrintPagesInfo();
+    saveProject(path, doc, {});
+    return path;
+}
+
+// The start of the line nearest a model point; none without lines.
+inline std::optional<TPointF> lineEndNear(const TShapeList& doc, TPointF centre) {
+    std::optional<TPointF> best;
+    for (int i = 0; i < doc.count(); ++i) {
+        const TVek_Path& s = doc.at(i);
+        if (s.ShapeType() != shape_kind::Line)
+            continue;
+        const TPointF p = s.StartPt();
+        if (!best || std::hypot(p.x - centre.x, p.y - centre.y) < std::hypot(best->x - centre.x, best->y - centre.y))
+            best = p;
+    }
+    return best;
+}
 
 struct BenchWindow {
     // A drawing of that many random shapes saved and opened in a window of
     // that size, shown.
     BenchWindow(int shapes, QSize size) : size(shapes) {
         useQuietDataFolder(dir.path());
-        const QString path = QDir(dir.path()).filePath(QStringLiteral("big.vekc"));
-        TShapeList doc;
-        TRandomGenerator rnd(2024);
-        for (int i = 0; i < shapes; ++i)
-            doc.add(benchdrawing::randomShape(rnd, i + 1), 0);
-        doc.clearPrintPagesInfo();
-        saveProject(path, doc, {});
+        const QString path = saveWindowDrawing(dir.path(), shapes);
 
         // The program's own start-up services.
         window.reset(new TfrmTesvano(prompts, {}, QStringList{path}));

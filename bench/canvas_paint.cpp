@@ -486,7 +486,7 @@ void BM_PointerMovePreview10k(benchmark::State& st) {
         // The start of the line nearest the pointer holds the run.
         {
             auto change = core.change();
-            change.document() = mixedDrawing();
+            change.wholeList() = mixedDrawing();
             change.commitWithoutStep();
         }
         const TPointF pointer = s.view.screenToReal(s.lastMousePos);

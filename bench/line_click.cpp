@@ -30,7 +30,7 @@ Editor& editor() {
         auto* ed = new Editor;
         TRandomGenerator rnd(4242);
         auto change = ed->core.change();
-        TShapeList& doc = change.document();
+        TShapeList& doc = change.wholeList();
         for (int i = 0; i < kShapes; ++i)
             doc.add(benchdrawing::randomShape(rnd, i + 1), 0);
         change.ids().setLastID(kShapes);

@@ -53,7 +53,7 @@ inline TVek_Path patternMixShape(int i, const TPrickingIronRef& iron) {
 // intersections; the history starts there.
 inline void fillWithPatternMix(TEditorCore& core, int count, int firstSelected, int selectedCount) {
     auto change = core.change();
-    TShapeList& doc = change.document();
+    TShapeList& doc = change.wholeList();
     for (int i = 0; i < count; ++i) {
         const int at = doc.add(patternMixShape(i, diamondIron()), 0);
         core.selection().set(doc.keyAt(at), i >= firstSelected && i < firstSelected + selectedCount);

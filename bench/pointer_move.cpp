@@ -59,21 +59,6 @@ struct Window : BenchWindow {
         settle();
     }
 
-    // The model point of a line end near the middle of the sheet.
-    std::optional<TPointF> lineEndNear(TPointF centre) const {
-        const TShapeList& doc = window->editorCore().document();
-        std::optional<TPointF> best;
-        for (int i = 0; i < doc.count(); ++i) {
-            const TVek_Path& s = doc.at(i);
-            if (s.ShapeType() != shape_kind::Line)
-                continue;
-            const TPointF p = s.StartPt();
-            if (!best || std::hypot(p.x - centre.x, p.y - centre.y) < std::hypot(best->x - centre.x, best->y - centre.y))
-                best = p;
-        }
-        return best;
-    }
-
     int paints = 0;
 };
 
@@ -173,7 +158,7 @@ void BM_PointerMoveLineNewLabels(benchmark::State& state) { timeMoves(state, "sb
 // sheet near it, the next mark's preview following.
 void BM_PointerMoveDistanceMarks(benchmark::State& state) {
     timeMoves(state, "sbDistMarkLine", [](Window& w) -> std::optional<QPointF> {
-        const std::optional<TPointF> end = w.lineEndNear(kMiddle);
+        const std::optional<TPointF> end = lineEndNear(w.window->editorCore().document(), kMiddle);
         if (!end)
             return std::nullopt;
         w.click(w.at(*end));

@@ -32,7 +32,7 @@ struct Drawing {
     Drawing() {
         TRandomGenerator rnd(2024);
         auto change = core.change();
-        TShapeList& shapes = change.document();
+        TShapeList& shapes = change.wholeList();
         for (int i = 0; i < 10000; ++i)
             shapes.add(benchdrawing::randomShape(rnd, i + 1), shapes.Layers().front());
         shapes.clearPrintPagesInfo();

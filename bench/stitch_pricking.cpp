@@ -53,7 +53,7 @@ Editor& editor() {
     static Editor* e = [] {
         auto* ed = new Editor;
         auto change = ed->core.change();
-        TShapeList& doc = change.document();
+        TShapeList& doc = change.wholeList();
         for (int i = 0; i < kSegments; ++i) {
             TVek_Path s(0, 0xFF00FF00, 1.0f, TStrokeDash::Solid, i + 1);
             s.drawLinePath(ringPoint(i), ringPoint(i + 1));

@@ -26,7 +26,7 @@ struct Window : BenchWindow {
     Window() : BenchWindow(0, QSize(1600, 1000)) {
         TEditorCore& core = window->editorCore();
         auto change = core.change();
-        change.document() = stitchseam::seam();
+        change.wholeList() = stitchseam::seam();
         change.commit();
         showSheet(1200, 80);
         count = core.document().count();

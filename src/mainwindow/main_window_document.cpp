@@ -61,7 +61,7 @@ void TfrmTesvano::actClearAllExecute() {
         // One step, so one undo brings the drawing back; the file name, the
         // tracing images, the palette and the earlier steps stay.
         auto change = FCore.change();
-        TShapeList& doc = change.document();  // kept as it was before the running state lets go
+        TShapeList& doc = change.wholeList();  // kept as it was before the running state lets go
         FCore.beforeDocumentReplaced(TDocumentChange::Reset);
         doc.clearAll();
         change.intersections().clear();

@@ -65,7 +65,7 @@ void TfrmTesvano::FormCreate() {
     FServices.FMmInchDict.clear();
     {
         auto change = FCore.change();
-        change.document().clearAll();
+        change.wholeList().clearAll();
         change.intersections().clear();
         change.commitWithoutStep();
     }

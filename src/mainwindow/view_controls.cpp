@@ -121,7 +121,7 @@ void TViewControls::actShowHideBeizerOffsetSupportLInesExecute() {
             selected.push_back(i);
     }
     auto change = FWindow.FCore.change();
-    if (actShowHideBezierOffsetSupportLines(change.document(), selected))
+    if (actShowHideBezierOffsetSupportLines(change.wholeList(), selected))
         change.commit();
     else
         change.commitWithoutStep();

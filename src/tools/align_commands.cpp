@@ -37,12 +37,12 @@ std::vector<std::uint64_t> keysMovingWith(const TShapeList& doc, int index) {
 // intersections: all leave the list before any comes back, so two moved
 // shapes that meet are entered once.
 void moveKeys(TChange& change, const std::vector<std::pair<std::uint64_t, TPointF>>& moves) {
-    TShapeList& doc = change.document();
+    const TShapeList& doc = change.document();
     TIntersectionUpkeep& intersections = change.intersections();
     for (const auto& [key, d] : moves)
         intersections.removeIntersectionsOfPath(key);
     for (const auto& [key, d] : moves)
-        moveShapeBy(doc.edit(doc.indexOfKey(key)), d);
+        moveShapeBy(change.edit(doc.indexOfKey(key)), d);
     for (const auto& [key, d] : moves)
         intersections.addIntersectionsOfIndex(doc, doc.indexOfKey(key));
 }
@@ -123,7 +123,7 @@ bool moveOrCopySelectionBy(TEditorCore& core, TPointF offset, bool copy) {
     hooks.moveShapeBy = [](TVek_Path& s, TPointF d) { moveShapeBy(s, d); };
     core.setShowIntersections(true);
     auto change = core.change();
-    pasteShapes(change.document(), core.selection(), change.intersections().intersections(), buffer, options,
+    pasteShapes(change.wholeList(), core.selection(), change.intersections().intersections(), buffer, options,
                 change.ids(), hooks);
     change.commit();
     return true;
@@ -140,7 +140,7 @@ TPointF mirrorAcrossLine(TPointF p, TPointF lineStart, TPointF lineEnd) {
 
 bool createMirroredCopies(TEditorCore& core, const std::vector<int>& indices, int lineIndex) {
     auto change = core.change();
-    TShapeList& doc = change.document();
+    const TShapeList& doc = change.document();
     const TVek_Path line = doc.at(lineIndex);
     const std::uint64_t lineKey = doc.keyAt(lineIndex);
     auto image = [&](TPointF p) { return mirrorAcrossLine(p, line.StartPt(), line.EndPt()); };
@@ -151,7 +151,7 @@ bool createMirroredCopies(TEditorCore& core, const std::vector<int>& indices, in
     bool added = false;
     for (std::uint64_t key : keys) {
         core.selection().deselect(key);
-        TVek_Path& s = doc.edit(doc.indexOfKey(key));
+        TVek_Path& s = change.edit(doc.indexOfKey(key));
         s.setIsSymmetryTarget(false);
         if (key == lineKey)
             continue;
@@ -280,13 +280,13 @@ bool joinParallelLines(TEditorCore& core, int lineIndex, int otherIndex) {
     if (lineIndex == otherIndex || !areLinesParallel(readDoc.at(lineIndex), readDoc.at(otherIndex)))
         return false;
     auto change = core.change();
-    TShapeList& doc = change.document();
+    const TShapeList& doc = change.document();
     TIntersectionUpkeep& intersections = change.intersections();
     const std::uint64_t lineKey = doc.keyAt(lineIndex);
     intersections.removeIntersectionsOfPath(lineKey);
-    intersections.removeIntersectionsOfPath(doc.keyAt(otherIndex));
-    const TVek_Path other = doc.take(otherIndex);
-    TVek_Path& line = doc.edit(doc.indexOfKey(lineKey));
+    const TVek_Path other = doc.at(otherIndex);
+    change.remove(otherIndex);
+    TVek_Path& line = change.edit(doc.indexOfKey(lineKey));
     TPointF st = line.StartPt(), ed = line.EndPt();
     if (isSamePoint(st, other.StartPt()))
         st = other.EndPt();

@@ -130,7 +130,6 @@ std::optional<TVek_Path> addArcByClick(const TDrawingContext& context, TPointF m
         return arc;
 
     TChange change = core.change();
-    change.document();
     drawing_steps::addNewShape(context, *arc, select, true);
     change.commit();
     points.clear();

@@ -45,10 +45,10 @@ std::optional<TCommandPair> commandPair(TEditorCore& core, bool searchLines) {
 // with its intersections or its mandala copies.
 void applyAt(TEditorCore& core, int index, bool isCP1, TPointF point) {
     auto change = core.change();
-    TShapeList& doc = change.document();
+    const TShapeList& doc = change.document();
     const std::uint64_t key = doc.keyAt(index);
     change.intersections().removeIntersectionsOfPath(key);
-    setControlPoint(doc.edit(index), isCP1, point);
+    setControlPoint(change.edit(index), isCP1, point);
     if (doc.at(index).MandalaID() < 1) {
         core.pointer().FBezierEditInfo.IsBezierEditing = false;
         change.intersections().addIntersectionsOfIndex(doc, index);

@@ -16,7 +16,7 @@ TShapeId addBezierClickPoint(const TDrawingContext& context, TPointF modelPt, bo
     // The curve is one undo step unless the caller covers it.
     std::optional<TChange> change;
     if (takeSnapshot)
-        change.emplace(core).document();
+        change.emplace(core);
     TVek_Path curve = drawing_steps::newShapeInCurrentStyle(core);
     curve.drawBezierPath(points.at(0), points.at(1), points.at(2), points.at(3));
     points.clear();

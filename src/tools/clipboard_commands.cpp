@@ -4,7 +4,7 @@
 
 bool cutSelectionCommand(TEditorCore& core, const QString& dataFolder) {
     auto change = core.change();
-    if (!cutSelection(change.document(), core.selection(), change.intersections().intersections(),
+    if (!cutSelection(change.wholeList(), core.selection(), change.intersections().intersections(),
                       core.clipboard().FCopyBuffer, dataFolder))
         return false;
     core.pointer().FFirstSelection = kNoShape;
@@ -15,7 +15,7 @@ bool cutSelectionCommand(TEditorCore& core, const QString& dataFolder) {
 
 std::vector<int> pasteCommand(TEditorCore& core, const TPasteOptions& options, const TPasteHooks& hooks) {
     auto change = core.change();
-    std::vector<int> pasted = pasteShapes(change.document(), core.selection(), change.intersections().intersections(),
+    std::vector<int> pasted = pasteShapes(change.wholeList(), core.selection(), change.intersections().intersections(),
                                           core.clipboard().FCopyBuffer, options, change.ids(), hooks);
     if (pasted.empty())
         return pasted;

@@ -342,7 +342,6 @@ TShapeId placeDistanceMark(TEditorCore& core, const TMarkingOptions& options, TP
             if (const TVek_Path* shape = doc.findPathByKey(key)) {
                 const TVek_Path copy = *shape;
                 TChange change = core.change();
-                change.document();
                 result = addMarkLineAtPoint(core, options, copy, first, false, canvas);
                 if (result != kNoShape)
                     change.commit();
@@ -362,7 +361,6 @@ TShapeId placeDistanceMark(TEditorCore& core, const TMarkingOptions& options, TP
     }
     // The mark, the start mark gone and the clicks emptied: one undo step.
     TChange change = core.change();
-    change.document();
     result = addMarkLineAtPoint(core, options, next->path, next->point, false, nullptr);
     clicks.clear();
     removeTempDistMarkLine(core);
@@ -412,7 +410,6 @@ bool addCenterLinesByClick(TEditorCore& core, const TMarkingOptions& options, TP
         const TPointF c = p0 + step * float(i);
         // Each line is an undo step of its own.
         TChange change = core.change();
-        change.document();
         addLine(core, c + dir * half, c - dir * half, select);
         change.commit();
     }

@@ -7,7 +7,6 @@
 TShapeId addDotByClick(const TDrawingContext& context, TPointF modelPt, bool select) {
     TEditorCore& core = context.core;
     TChange change = core.change();
-    change.document();
     TVek_Path dot = drawing_steps::newShapeInCurrentStyle(core);
     dot.drawDotPath(modelPt, context.options.dotRadius);
     const TShapeId id = drawing_steps::addNewShape(context, std::move(dot), select, false);

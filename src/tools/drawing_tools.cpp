@@ -89,8 +89,6 @@ bool TEllipseTool::click(TEditorCore& core, const TToolClick& click) {
     }
     // The step writes the shapes; one change makes them one undo step.
     TChange change = core.change();
-    if (core.pointer().Clicked_Points.size() == 1)
-        change.document();
     const std::vector<TVek_Path> made = addEllipseByClick(context, click.point, click.shift, true, true, false);
     if (!made.empty())
         change.commit();

@@ -161,7 +161,7 @@ void finishEdgeDragging(TEditorCore& core) {
     if (keys.empty())
         return;
     auto change = core.change();
-    TShapeList& doc = change.document();
+    const TShapeList& doc = change.document();
     TIntersectionUpkeep& upkeep = change.intersections();
     const TEdgeDragPointer at = edgeDragPointer(core);
     std::vector<TEdgeDragEnds> ends;
@@ -177,7 +177,7 @@ void finishEdgeDragging(TEditorCore& core) {
     std::vector<std::uint64_t> mandalaShapes, meeting;
     for (std::size_t k = 0; k < keys.size(); ++k) {
         const int i = doc.indexOfKey(keys[k]);
-        TVek_Path& shape = doc.edit(i);
+        TVek_Path& shape = change.edit(i);
         const TPointF st = ends[k].modelStart, ed = ends[k].modelEnd;
         const QString type = shape.ShapeType();
         bool intersections = true;

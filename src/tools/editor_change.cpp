@@ -31,10 +31,11 @@ void TChange::begin() {
     }
     if (FBegun)
         return;
-    FBegun = true;
-    // Wheel steps before a command are a step of their own.
+    // Wheel steps before a command are a step of their own. Begun only
+    // after: a failing step leaves nothing to put back.
     if (FKind == Kind::Command)
         FCore.settleOwedSnapshot();
+    FBegun = true;
     TDocumentState& state = FCore.FDocument;
     FLastIdBefore = state.FIds.lastID();
     FSelectionBefore = FCore.FSelection;
@@ -101,9 +102,11 @@ void TChange::rollBack() {
     }
 }
 
-TShapeList& TChange::document() {
+const TShapeList& TChange::document() const { return FCore.FDocument.PathList; }
+
+TShapeList& TChange::wholeList() {
     if (FOuter)
-        return FOuter->document();
+        return FOuter->wholeList();
     begin();
     keepWholeList();
     return FCore.FDocument.PathList;
@@ -148,16 +151,18 @@ int TChange::add(TVek_Path shape, std::optional<int> layer) {
         shape.updateId(counter.newShapeID());
     else if (shape.ID() > counter.lastID())
         counter.setLastID(shape.ID());
-    return document().add(std::move(shape), layer.value_or(FCore.FLayers.FActiveLayer));
+    return wholeList().add(std::move(shape), layer.value_or(FCore.FLayers.FActiveLayer));
 }
 
 void TChange::replace(int index, TVek_Path shape) { edit(index) = std::move(shape); }
 
 void TChange::remove(int index) {
-    TShapeList& doc = document();
+    TShapeList& doc = wholeList();
     FCore.FDocument.FIntersections.removeIntersectionsOfPath(doc.keyAt(index));
     doc.removeAt(index);
 }
+
+void TChange::move(int from, int to) { wholeList().move(from, to); }
 
 void TChange::renewIntersections(std::span<const int> changedShapeIds) {
     if (changedShapeIds.empty())
@@ -193,9 +198,10 @@ void TChange::commit(std::span<const int> changedShapeIds) {
     // Shapes the change removed leave the selection with it.
     if (!FCore.FSelection.isEmpty())
         FCore.FSelection.prune(FCore.FDocument.PathList);
-    FCore.FStitchOrder->documentChanged();
     FCore.takeSnapshot();
     FCommitted = true;
+    // Only a kept change ends the select-next mode whose hole it removed.
+    FCore.FStitchOrder->documentChanged();
     FCore.requestRefresh();
 }
 

@@ -43,12 +43,19 @@ public:
     TChange(const TChange&) = delete;
     TChange& operator=(const TChange&) = delete;
 
+    // ---- Reading ------------------------------------------------------------
+    // The document as the change has written it so far.
+    const TShapeList& document() const;
+
     // ---- Writing ------------------------------------------------------------
-    // The document for commands that work on the whole list.
-    TShapeList& document();
+    // The whole list, for the document library's operations that go over it
+    // (paste, cut, duplicates, stitch links, layers, the mandala sets): the
+    // change keeps all of it first, as add, remove and move do. edit and
+    // replace keep only the shape they write.
+    TShapeList& wholeList();
     TIntersectionUpkeep& intersections();
     TShapeIdCounter& ids();
-    // The tracing images (their list and each image), for image commands.
+    // The tracing images, written only here: the change keeps them first.
     TBackdropList& backdrops();
     // Mutable access to one shape (cloned first when a snapshot shares it).
     TVek_Path& edit(int index);
@@ -56,7 +63,11 @@ public:
     // larger one), on the given layer or the active one. Returns its index.
     int add(TVek_Path shape, std::optional<int> layer = std::nullopt);
     void replace(int index, TVek_Path shape);
+    // The shape at this index goes, its intersections with it.
     void remove(int index);
+    // The shape at from moves to index to of the painting order (the last
+    // is painted on top).
+    void move(int from, int to);
 
     // ---- Ending -------------------------------------------------------------
     // Intersections of the shapes with these identifiers renewed (every place

@@ -81,9 +81,9 @@ void TEditorCore::flushRefresh() {
 }
 
 void TEditorCore::takeSnapshot() {
-    FAheadOfHistory = false;
     FUndo.FHistory.takeUndoSnapshot(FDocument.PathList, FDocument.FIntersections.intersections(), now(),
                                     &FTracing.FBackdrops);
+    FAheadOfHistory = false;
 }
 
 void TEditorCore::startHistory() {
@@ -120,6 +120,9 @@ void TEditorCore::setChanged(bool changed, const QDateTime& now) {
 }
 
 bool TEditorCore::settleOwedSnapshot() {
+    const TUndoHistory& history = FUndo.FHistory;
+    if (history.requireSnapshotRotate() == 0 && history.requireSnapshotScale() == 0)
+        return false;
     if (!FUndo.FHistory.flushPendingTransformSnapshot(FDocument.PathList, FDocument.FIntersections.intersections(),
                                                       FWindow.now(), &FTracing.FBackdrops))
         return false;

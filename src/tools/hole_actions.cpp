@@ -104,7 +104,7 @@ bool deleteHolesOnSelectedPaths(TEditorCore& core, bool countOnly) {
         return !holes.empty();
 
     auto change = core.change();
-    TShapeList& doc = change.document();
+    const TShapeList& doc = change.document();
     TSelectionState& state = core.selectionCommands().state();
     std::unordered_set<int> goneIds;
     for (auto it = holes.rbegin(); it != holes.rend(); ++it) {
@@ -112,10 +112,11 @@ bool deleteHolesOnSelectedPaths(TEditorCore& core, bool countOnly) {
         goneIds.insert(id);
         if (id == state.FLastRightClickMousePosItem)
             state.FLastRightClickMousePosItem = kNoShape;
-        core.selection().set(doc.keyAt(*it), false);
+        const std::uint64_t key = doc.keyAt(*it);
         change.remove(*it);
+        core.selection().set(key, false);
     }
-    dropStitchLinksTo(doc, goneIds);
+    dropStitchLinksTo(change.wholeList(), goneIds);
     change.commit();
     return true;
 }
@@ -187,7 +188,7 @@ void rebuildHoleShapes(TEditorCore& core) {
     int rebuilt = 0;
     {
         auto change = core.change();
-        rebuilt = rebuildStitchingHoleShapes(change.document());
+        rebuilt = rebuildStitchingHoleShapes(change.wholeList());
         change.commitWithoutStep();
     }
     if (rebuilt > 0)

@@ -125,10 +125,10 @@ int importSVGIntoDocument(TEditorCore& core, const QString& fileName, bool split
     removeIdenticalShapes(shapes);
     auto change = core.change();
     change.ids() = counter;
-    TShapeList& doc = change.document();
+    const TShapeList& doc = change.document();
     const int layer = core.layers().FActiveLayer;
     for (TVek_Path& shape : shapes) {
-        const int index = doc.add(std::move(shape), layer);
+        const int index = change.add(std::move(shape), layer);
         core.selection().select(doc.keyAt(index));
         if (!core.intersections().isPaused())
             addIntersectionsOfNewIndex(doc, change.intersections().intersections(), index);

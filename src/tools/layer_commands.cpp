@@ -107,7 +107,7 @@ void TLayerCommands::fixActiveLayer() {
             if (layers.empty()) {
                 // The table is never empty; the repair is no step of its own.
                 auto change = FCore.change();
-                change.document().addLayer(-1);
+                change.wholeList().addLayer(-1);
                 change.commitWithoutStep();
             }
             FState.activeLayer = doc.Layers().front();
@@ -148,7 +148,7 @@ void TLayerCommands::setLayerVisibleFromList(int layerId, bool visible) {
     const TShapeList& doc = document();
     if (doc.hasLayer(layerId) && doc.GetlayerVisible(layerId) != visible) {
         auto change = FCore.change();
-        change.document().SetlayerVisible(layerId, visible);
+        change.wholeList().SetlayerVisible(layerId, visible);
         change.commit();
     }
     if (doc.hasLayer(FState.oldActiveLayer))
@@ -161,7 +161,7 @@ void TLayerCommands::showLayerOrAll(int layerId) {
     if (!document().hasLayer(layerId))
         return;
     auto change = FCore.change();
-    TShapeList& doc = change.document();
+    TShapeList& doc = change.wholeList();
     const std::vector<int>& layers = doc.Layers();
     const bool allVisible =
         std::all_of(layers.begin(), layers.end(), [&](int id) { return doc.GetlayerVisible(id); });
@@ -174,7 +174,7 @@ void TLayerCommands::showLayerOrAll(int layerId) {
 void TLayerCommands::hideOtherLayers() {
     fixActiveLayer();
     auto change = FCore.change();
-    TShapeList& doc = change.document();
+    TShapeList& doc = change.wholeList();
     for (int id : doc.Layers())
         doc.SetlayerVisible(id, id == FState.activeLayer);
     change.commitWithoutStep();
@@ -183,7 +183,7 @@ void TLayerCommands::hideOtherLayers() {
 
 void TLayerCommands::showAllLayers() {
     auto change = FCore.change();
-    TShapeList& doc = change.document();
+    TShapeList& doc = change.wholeList();
     for (int id : doc.Layers())
         doc.SetlayerVisible(id, true);
     change.commitWithoutStep();
@@ -207,7 +207,7 @@ void TLayerCommands::moveLayerInOrder(TChange& change, int from, int to) {
     const int id = order.at(from);
     order.erase(order.begin() + from);
     order.insert(order.begin() + to, id);
-    setLayerOrder(change.document(), order);
+    setLayerOrder(change.wholeList(), order);
 }
 
 int TLayerCommands::addNewLayer() {
@@ -215,7 +215,7 @@ int TLayerCommands::addNewLayer() {
     fixActiveLayer();
     const int p = activePosition();
     const int before = static_cast<int>(document().Layers().size());
-    const int id = change.document().addLayer(-1);
+    const int id = change.wholeList().addLayer(-1);
     if (p < before - 1)
         moveLayerInOrder(change, before, p + 1);
     change.commit();
@@ -230,7 +230,7 @@ bool TLayerCommands::deleteActiveLayer(TFunctionRef<bool()> confirm) {
     if (countPathsOnLayer(layer) > 0 && !confirm())
         return false;
     auto change = FCore.change();
-    TShapeList& doc = change.document();
+    TShapeList& doc = change.wholeList();
     for (int i = doc.count() - 1; i >= 0; --i)
         if (doc.at(i).LayerID() == layer)
             change.remove(i);
@@ -248,7 +248,7 @@ bool TLayerCommands::deleteActiveLayer(TFunctionRef<bool()> confirm) {
 void TLayerCommands::renameActiveLayer(const std::optional<QString>& name) {
     auto change = FCore.change();
     fixActiveLayer();
-    TShapeList& doc = change.document();
+    TShapeList& doc = change.wholeList();
     if (name && !name->isEmpty())
         doc.SetLayerName(FState.activeLayer, *name);
     change.commit();
@@ -290,7 +290,7 @@ void TLayerCommands::toggleIndependentLayer() {
         return;
     {
         auto change = FCore.change();
-        TShapeList& doc = change.document();
+        TShapeList& doc = change.wholeList();
         const int id = doc.Layers()[i];
         doc.SetIsIndependentLayer(id, !doc.GetIsIndependentLayer(id));
         // The recalculation's step holds it.
@@ -298,15 +298,14 @@ void TLayerCommands::toggleIndependentLayer() {
     }
     recalcIntersections();
     auto change = FCore.change();
-    change.document();
     change.commit();
 }
 
 void TLayerCommands::moveShapeToLayer(TChange& change, int index, int layerId) {
     TIntersectionUpkeep& intersections = change.intersections();
-    TShapeList& doc = change.document();
+    const TShapeList& doc = change.document();
     intersections.removeIntersectionsOfPath(doc.keyAt(index));
-    doc.edit(index).setLayerID(layerId);
+    change.edit(index).setLayerID(layerId);
     intersections.addIntersectionsOfIndex(doc, index);
 }
 
@@ -315,7 +314,7 @@ bool TLayerCommands::mergeIntoBelow() {
     if (i < 0 || i >= static_cast<int>(document().Layers().size()) - 1)
         return false;
     auto change = FCore.change();
-    TShapeList& doc = change.document();
+    TShapeList& doc = change.wholeList();
     const int below = doc.Layers()[i + 1];
     for (int k = 0; k < doc.count(); ++k)
         if (doc.at(k).LayerID() == below)
@@ -330,7 +329,7 @@ bool TLayerCommands::flattenAllLayers() {
     if (document().Layers().size() < 2)
         return false;
     auto change = FCore.change();
-    TShapeList& doc = change.document();
+    TShapeList& doc = change.wholeList();
     const int first = doc.Layers().front();
     for (int k = 0; k < doc.count(); ++k)
         if (doc.at(k).LayerID() != first)
@@ -369,7 +368,7 @@ std::vector<int> TLayerCommands::duplicateSelectedToLayer(int layerId) {
     if (!document().hasLayer(layerId))
         return copies;
     auto change = FCore.change();
-    TShapeList& doc = change.document();
+    TShapeList& doc = change.wholeList();
     TShapeIdCounter& ids = change.ids();
     doc.SetIsIndependentLayer(layerId, true);
 

@@ -110,7 +110,7 @@ TShapeId addLineByClick(const TDrawingContext& context, TPointF modelPt, bool re
         // The sides are one undo step unless the caller covers them.
         std::optional<TChange> change;
         if (takeSnapshot && !sides.empty())
-            change.emplace(core).document();
+            change.emplace(core);
         for (const auto& [st, ed] : sides) {
             TVek_Path line = drawing_steps::newShapeInCurrentStyle(core);
             line.drawLinePath(st, ed);

@@ -25,7 +25,7 @@ void layMandalaSetsOf(TEditorCore& core, const std::vector<std::uint64_t>& keys,
 TMandalaCommands::TMandalaCommands(TEditorCore& core) : FCore(core) {}
 
 TMandalaTarget TMandalaCommands::target(TChange& change) {
-    return {change.document(), change.intersections().intersections(), change.ids(), FCore.layers().FActiveLayer,
+    return {change.wholeList(), change.intersections().intersections(), change.ids(), FCore.layers().FActiveLayer,
             FCore.mandala().FSkipMandalaIntersections, &FCore.selection()};
 }
 
@@ -81,13 +81,13 @@ void TMandalaCommands::updateMandalaCopies(std::uint64_t key, bool withIntersect
 
 void TMandalaCommands::deleteMandalaSet(int mandalaID) {
     auto change = FCore.change();
-    ::deleteMandalaSet(change.document(), change.intersections().intersections(), mandalaID);
+    ::deleteMandalaSet(change.wholeList(), change.intersections().intersections(), mandalaID);
     change.commitWithoutStep();
 }
 
 int TMandalaCommands::actMirrorMandalaItemExecute() {
     auto change = FCore.change();
-    TShapeList& doc = change.document();
+    const TShapeList& doc = change.document();
     int selectionCount = 0;
     std::vector<TVek_Path> mirrored;
     for (int i : getSelectedPaths(doc, FCore.selection(), false, true, selectionCount)) {

@@ -83,7 +83,7 @@ bool createNotchLines(TEditorCore& core, TPointF p0, TPointF bottom, TPointF a1,
     if (hits.shapes.empty())
         return false;
     auto change = core.change();
-    TShapeList& doc = change.document();
+    const TShapeList& doc = change.document();
     TIntersectionUpkeep& intersections = change.intersections();
     auto addLeg = [&](TPointF end, TPointF outward) {
         TVek_Path line = drawing_steps::newShapeInCurrentStyle(core);
@@ -106,7 +106,7 @@ bool createNotchLines(TEditorCore& core, TPointF p0, TPointF bottom, TPointF a1,
             continue;
         const TVek_Path edgeStyle = *edge;
         intersections.removeIntersectionsOfPath(leg.key);
-        TVek_Path& line = doc.edit(index);
+        TVek_Path& line = change.edit(index);
         line.drawLinePath(bottom, x->Point);
         line.copyPalletValuesFrom(edgeStyle);
         intersections.addIntersectionsOfIndex(doc, index);
@@ -171,7 +171,6 @@ bool notchToolStep(TEditorCore& core, const TNotchOptions& options, QPainter* ca
     const TNotchV v = notchV(options, clicks.at(0), modelPt);
     // Both legs and their trims are one change: one undo step.
     TChange change = core.change();
-    change.document();
     const bool made = createNotchLines(core, v.p0, v.bottom, v.a1, v.a2, v.r1, v.r2);
     clicks.clear();
     if (made)

@@ -304,7 +304,7 @@ std::optional<TShapeId> combine(TEditorCore& core, const std::vector<int>& indic
             change.remove(i);
         }
         for (int set : sets)
-            deleteMandalaSet(change.document(), change.intersections().intersections(), set);
+            deleteMandalaSet(change.wholeList(), change.intersections().intersections(), set);
     }
 
     path->resetBoundary();
@@ -366,14 +366,14 @@ bool convertSelectedArcsToBezier(TEditorCore& core) {
     if (arcs.empty())
         return false;
     auto change = core.change();
-    TShapeList& doc = change.document();
+    const TShapeList& doc = change.document();
     TIntersectionUpkeep& intersections = change.intersections();
     for (std::uint64_t key : arcs) {
         const int i = doc.indexOfKey(key);
         if (std::abs(doc.at(i).SweepAngle()) > 90.0f) {
             intersections.removeIntersectionsOfPath(key);
-            std::vector<TVek_Path> pieces = doc.edit(i).splitArc();
-            doc.edit(i).convertArcToBezier();
+            std::vector<TVek_Path> pieces = change.edit(i).splitArc();
+            change.edit(i).convertArcToBezier();
             intersections.addIntersectionsOfIndex(doc, i);
             for (TVek_Path& piece : pieces) {
                 piece.updateId(change.ids().newShapeID());
@@ -384,7 +384,7 @@ bool convertSelectedArcsToBezier(TEditorCore& core) {
                 intersections.addIntersectionsOfIndex(doc, added);
             }
         } else {
-            doc.edit(i).convertArcToBezier();
+            change.edit(i).convertArcToBezier();
         }
     }
     change.commit();
@@ -394,7 +394,7 @@ bool convertSelectedArcsToBezier(TEditorCore& core) {
 int separateSelectedTemplates(TEditorCore& core) {
     const std::vector<std::uint64_t> outlines = selectedKeysOfKind(core.document(), core.selection(), shape_kind::Other);
     auto change = core.change();
-    TShapeList& doc = change.document();
+    const TShapeList& doc = change.document();
     TIntersectionUpkeep& intersections = change.intersections();
 
     TShapeStyle style = core.currentStyle();
@@ -416,7 +416,7 @@ int separateSelectedTemplates(TEditorCore& core) {
                 continue;
             pathDataToShapes(doc.at(i).Data(), pieces, 0, 1.0f, style, newId);
             done.insert(set);
-            deleteMandalaSet(doc, intersections.intersections(), set);
+            deleteMandalaSet(change.wholeList(), intersections.intersections(), set);
         }
         std::vector<TVek_Path> mandalaItems;
         for (TVek_Path& piece : pieces) {

@@ -295,7 +295,6 @@ void TEditorCore::pboxMouseUp(const TPointerEvent& event) {
     if (p.FBezierEditInfo.IsBezierEditing && wasDown) {
         if (moved) {
             auto handleChange = change();
-            handleChange.document();
             TBezierEditingInfo handle = p.FBezierEditInfo;
             p.FBezierEditInfo.IsBezierEditing = false;
             handle.IsBezierEditing = false;
@@ -343,7 +342,7 @@ void TEditorCore::endShapeDrag(bool releasedInPlace) {
     TPointerToolState& p = FPointer;
     p.FIsShapeDragging = false;
     auto dragChange = change();
-    TShapeList& doc = dragChange.document();
+    const TShapeList& doc = dragChange.document();
     TIntersectionUpkeep& intersections = dragChange.intersections();
     const bool skipIntersections = FMandala.FIsMandalaMode && FMandala.FSkipMandalaIntersections;
     std::set<int> mandalaSets;
@@ -354,7 +353,7 @@ void TEditorCore::endShapeDrag(bool releasedInPlace) {
             if (p.FSelectionCount == 1 && doc.at(i).ShapeType() == shape_kind::Ellipse)
                 if (const TCircleTangentSnap snap = snapCircleTangentToLines(doc, FSelection, doc.at(i), view());
                     snap.snapped && !isSamePoint(snap.modelOffset, TPointF())) {
-                    TVek_Path& circle = doc.edit(i);
+                    TVek_Path& circle = dragChange.edit(i);
                     circle.drawEllipsePath(circle.Center() + snap.modelOffset, circle.Width(), circle.Height());
                 }
             // The intersections removed at the drag start come back, also

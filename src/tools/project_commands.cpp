@@ -169,7 +169,7 @@ bool TProjectCommands::loadProjectFile(const QString& path) {
     // one undo takes back.
     {
         auto change = FCore.change();
-        if (deleteDuplicateShapes(change.document(), change.intersections().intersections(), false) > 0)
+        if (deleteDuplicateShapes(change.wholeList(), change.intersections().intersections(), false) > 0)
             change.commit();
         else
             change.commitWithoutStep();

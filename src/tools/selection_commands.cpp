@@ -263,7 +263,7 @@ void TSelectionCommands::deleteSelectedShapes() {
         FCore.window().forgetEditingText();
     // Holes linked to a deleted one lose that link.
     if (!goneIds.empty())
-        dropStitchLinksTo(change.document(), goneIds);
+        dropStitchLinksTo(change.wholeList(), goneIds);
 
     if (!doomed.empty()) {
         FCore.groupBoundaries().clear();
@@ -595,7 +595,7 @@ void TSelectionCommands::actDeleteSelectedShapesExecute() {
 void TSelectionCommands::actDeleteDuplicatesExecute() {
     auto change = FCore.change();
     const TShapeList& doc = FCore.document();
-    const int n = deleteDuplicateShapes(change.document(), change.intersections().intersections(), false);
+    const int n = deleteDuplicateShapes(change.wholeList(), change.intersections().intersections(), false);
     if (n > 0) {
         // Identifiers kept across the change may name a deleted shape.
         TPointerToolState& ptr = FCore.pointer();

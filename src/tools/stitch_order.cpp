@@ -20,7 +20,7 @@ bool isHole(const TVek_Path& s) { return s.ShapeType() == shape_kind::Hole; }
 // hole held, so links rewritten to what they were count as no change.
 class TwoSidedLinks {
 public:
-    explicit TwoSidedLinks(TShapeList& doc) : doc_(doc) {}
+    explicit TwoSidedLinks(TChange& change) : change_(change), doc_(change.document()) {}
 
     void setNext(int index, int id) {
         const TVek_Path& hole = doc_.at(index);
@@ -50,10 +50,11 @@ public:
 private:
     TVek_Path& edit(int index) {
         before_.try_emplace(index, doc_.at(index).PrevStitchID(), doc_.at(index).NextStitchID());
-        return doc_.edit(index);
+        return change_.edit(index);
     }
 
-    TShapeList& doc_;
+    TChange& change_;
+    const TShapeList& doc_;
     std::map<int, std::pair<int, int>> before_;  // document index -> (previous, next) before the first write
 };
 
@@ -121,11 +122,12 @@ void TStitchOrder::linkClickedHole(int index) {
     if (!takesClickOn(index))
         return;
     auto change = FCore.change();
-    TShapeList& doc = change.document();
-    linkStitchAfter(doc, index, doc.indexOfID(FLastHole));
-    FLastHole = doc.at(index).ID();
+    const TShapeList& doc = change.document();
+    linkStitchAfter(change.wholeList(), index, doc.indexOfID(FLastHole));
+    const TShapeId linked = doc.at(index).ID();
     change.edit(index).calcStitchInOutPos();
     change.commit();
+    FLastHole = linked;
 }
 
 bool TStitchOrder::endSelectNextMode() {
@@ -139,8 +141,8 @@ bool TStitchOrder::endSelectNextMode() {
 
 void TStitchOrder::actEndsStitchHereExecute() {
     auto change = FCore.change();
-    TShapeList& doc = change.document();
-    TwoSidedLinks links(doc);
+    const TShapeList& doc = change.document();
+    TwoSidedLinks links(change);
     for (int i = 0; i < doc.count(); ++i)
         if (isHole(doc.at(i)) && FCore.selection().contains(doc.keyAt(i)))
             links.setNext(i, -1);
@@ -154,8 +156,8 @@ void TStitchOrder::actFixStitchingOrderExecute() {
         return;
     const TPointF pointer = FCore.screenToRealSnapped(FCore.pointer().FLastMousePos);
     auto change = FCore.change();
-    TShapeList& doc = change.document();
-    TwoSidedLinks links(doc);
+    const TShapeList& doc = change.document();
+    TwoSidedLinks links(change);
     auto take = [&](TPointF from) {
         const std::size_t k = *nearestHole(doc, from, list);
         const int index = list[k];
@@ -180,10 +182,10 @@ void TStitchOrder::actToggleAlwaysShowStitchSimulatorExecute() {
     if (holes.empty())
         return;
     auto change = FCore.change();
-    TShapeList& doc = change.document();
+    const TShapeList& doc = change.document();
     for (int i : holes)
-        doc.edit(i).setAlwaysShowStitchSimulator(!doc.at(i).AlwaysShowStitchSimulator());
-    doc.countNumOfAlwaysShowStitchSimulator();
+        change.edit(i).setAlwaysShowStitchSimulator(!doc.at(i).AlwaysShowStitchSimulator());
+    change.wholeList().countNumOfAlwaysShowStitchSimulator();
     change.commit();
 }
 

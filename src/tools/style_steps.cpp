@@ -12,7 +12,7 @@
 
 bool changeSelectionOpacity(TEditorCore& core, bool up) {
     auto change = core.change();
-    TShapeList& doc = change.document();
+    const TShapeList& doc = change.document();
     bool changed = false;
     for (int i : getSelectedPaths(doc, core.selection(), true, true, core.pointer().FSelectionCount)) {
         if (doc.at(i).ShapeType() != shape_kind::Other)
@@ -25,7 +25,7 @@ bool changeSelectionOpacity(TEditorCore& core, bool up) {
             next = std::max(opacity - 0.1f, 0.2f);
         if (next == opacity)
             continue;
-        doc.edit(i).setOpacity(next);
+        change.edit(i).setOpacity(next);
         changed = true;
         if (doc.at(i).MandalaID() > 0)
             core.mandalaCommands().updateMandalaCopies(doc.keyAt(i), false);
@@ -37,13 +37,13 @@ bool changeSelectionOpacity(TEditorCore& core, bool up) {
 
 void changeSelectionThickness(TEditorCore& core, float delta) {
     auto change = core.change();
-    TShapeList& doc = change.document();
+    const TShapeList& doc = change.document();
     const float step = delta > 0.0f ? 0.5f : -0.5f;
     for (int i : getSelectedPaths(doc, core.selection(), true, true, core.pointer().FSelectionCount)) {
         const float thickness = doc.at(i).Thickness();
         if (!((step > 0.0f && thickness < 20.0f) || (step < 0.0f && thickness > 1.0f)))
             continue;
-        doc.edit(i).setThickness(thickness + step);
+        change.edit(i).setThickness(thickness + step);
         if (doc.at(i).MandalaID() > 0)
             core.mandalaCommands().updateMandalaCopies(doc.keyAt(i), false);
     }
@@ -58,9 +58,9 @@ bool restyleSelection(TEditorCore& core, int paletteIndex) {
     }
     auto change = core.change();
     const TLineStyle style = core.style().FPalletList.styleOf(paletteIndex);
-    TShapeList& doc = change.document();
+    const TShapeList& doc = change.document();
     auto restyle = [&](int i) {
-        TVek_Path& shape = doc.edit(i);
+        TVek_Path& shape = change.edit(i);
         shape.setPalletIndex(paletteIndex);
         shape.setColor(style.color);
         shape.setThickness(style.thickness);

@@ -137,13 +137,13 @@ bool rotateShapes(TEditorCore& core, const std::vector<int>& indices, float a, b
         settleOwedSnapshot(core);
     const TPointF centre = fixTransformCentre(core, indices);
     auto change = core.change();
-    TShapeList& doc = change.document();
+    const TShapeList& doc = change.document();
     removeIntersections(change, indices);
     const bool holesOnly = allHoles(doc, indices);
     auto rot = [&](TPointF p) { return rotatePointAroundCenter(p, a, centre); };
     bool changed = false;
     for (int i : indices) {
-        TVek_Path& s = doc.edit(i);
+        TVek_Path& s = change.edit(i);
         const QString& kind = s.ShapeType();
         if (kind == shape_kind::Line) {
             s.drawLinePath(rot(s.StartPt()), rot(s.EndPt()));
@@ -181,7 +181,7 @@ bool scaleShapes(TEditorCore& core, const std::vector<int>& indices, float sx, f
         settleOwedSnapshot(core);
     const TPointF centre = fixTransformCentre(core, indices);
     auto change = core.change();
-    TShapeList& doc = change.document();
+    const TShapeList& doc = change.document();
     removeIntersections(change, indices);
     const bool holesOnly = allHoles(doc, indices);
     auto sc = [&](TPointF p) { return scalePointAbout(p, centre, sx, sy); };
@@ -193,7 +193,7 @@ bool scaleShapes(TEditorCore& core, const std::vector<int>& indices, float sx, f
     std::set<int> scaledSets;
     for (int i : indices) {
         keys.push_back(doc.keyAt(i));
-        TVek_Path& s = doc.edit(i);
+        TVek_Path& s = change.edit(i);
         const QString kind = s.ShapeType();
         if (kind == shape_kind::Line) {
             s.drawLinePath(sc(s.StartPt()), sc(s.EndPt()));
@@ -259,7 +259,7 @@ bool scaleShapes(TEditorCore& core, const std::vector<int>& indices, float sx, f
                 continue;
             if (!isKind(s, shape_kind::Other) && !isKind(s, shape_kind::Text))
                 continue;
-            TVek_Path& section = doc.edit(i);
+            TVek_Path& section = change.edit(i);
             scalePathDataAbout(section, sx, sy, section.GetCenter());
         }
     }
@@ -267,7 +267,7 @@ bool scaleShapes(TEditorCore& core, const std::vector<int>& indices, float sx, f
         int at = doc.indexOfKey(key);
         const bool selected = core.selection().contains(key);  // the pieces follow their arc
         for (TVek_Path& piece : rest) {
-            doc.insert(++at, std::move(piece));
+            change.wholeList().insert(++at, std::move(piece));
             keys.push_back(doc.keyAt(at));
             if (selected)
                 core.selection().select(doc.keyAt(at));
@@ -292,7 +292,6 @@ bool scaleSelection(TEditorCore& core, float sx, float sy, bool commit) {
 void wheelRotateStep(TEditorCore& core, int direction) {
     const int step = direction >= 0 ? 1 : -1;
     auto change = core.change(TChange::Kind::WheelStep);
-    change.document();
     rotateSelection(core, float(step), false);
     change.commitOwingSnapshot(step, 0);
 }
@@ -301,7 +300,6 @@ void wheelScaleStep(TEditorCore& core, int direction) {
     const int step = direction >= 0 ? 1 : -1;
     const float f = step > 0 ? 1.01f : 0.99f;
     auto change = core.change(TChange::Kind::WheelStep);
-    change.document();
     scaleSelection(core, f, f, false);
     change.commitOwingSnapshot(0, step);
 }
@@ -372,7 +370,7 @@ void flipPath(TVek_Path& shape, TPointF c, bool horizontal) {
 bool flipSelection(TEditorCore& core, bool horizontal) {
     settleOwedSnapshot(core);
     auto change = core.change();
-    TShapeList& doc = change.document();
+    const TShapeList& doc = change.document();
     const std::vector<int> shapes = selectedShapesOnePerSet(doc, core.selection());
     const TPointF c = getBoundaryOfPaths(doc, shapes).center();
     bool flipped = false;
@@ -383,7 +381,7 @@ bool flipSelection(TEditorCore& core, bool horizontal) {
         keys.push_back(doc.keyAt(i));
         change.intersections().removeIntersectionsOfPath(doc.keyAt(i));
         const QString before = doc.at(i).ShapeType();
-        flipPath(doc.edit(i), c, horizontal);
+        flipPath(change.edit(i), c, horizontal);
         change.intersections().addIntersectionsOfIndex(doc, i);
         flipped = flipped || before == shape_kind::Line || before == shape_kind::Bezier
                   || before == shape_kind::Ellipse || before == shape_kind::Dot || before == shape_kind::Arc
@@ -454,13 +452,13 @@ bool moveSelectionToEnd(TEditorCore& core, bool front) {
     if (targets.empty())
         return false;
     auto change = core.change();
-    TShapeList& doc = change.document();
+    const TShapeList& doc = change.document();
     std::vector<std::vector<std::uint64_t>> walk;
     for (int i : targets)
         walk.push_back(reorderGroup(doc, i));
     for (const auto& group : walk)
         for (std::uint64_t key : group)
-            doc.move(doc.indexOfKey(key), front ? doc.count() - 1 : 0);
+            change.move(doc.indexOfKey(key), front ? doc.count() - 1 : 0);
     change.commit();
     return true;
 }

@@ -142,7 +142,7 @@ TEST_F(ViewWiringTest, PrintPageFramesStandAtTheirPagesAfterAPrintRun) {
     // Page offsets are preview pixels; at 254 dpi one pixel is 0.1 mm.
     {
         auto change = w.editorCore().change();
-        change.document().printPages() = {TPrintPage{{100.0f, 50.0f}}};
+        change.wholeList().printPages() = {TPrintPage{{100.0f, 50.0f}}};
         change.commit();
     }
     TPrintPageGeometry geometry;

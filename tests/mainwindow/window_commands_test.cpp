@@ -229,7 +229,7 @@ TEST_F(WindowCommandsTest, ClearAllAsksAndOnlyYesEmptiesTheDrawingInOneStep) {
         seedShapes(core(), {line({0, 0}, {20, 20}), line({0, 20}, {20, 0})}, true);
         {
             auto change = core().change();
-            change.document().addLayer(7, QStringLiteral("Second"));
+            change.wholeList().addLayer(7, QStringLiteral("Second"));
             change.commit();
         }
         core().selectionCommands().actCreateGroupExecute();

@@ -84,7 +84,7 @@ inline void removeShape(TEditorCore& core, int index) {
 // memo stay.
 inline void clearShapes(TEditorCore& core) {
     TChange change = core.change();
-    change.document().clearShapes();
+    change.wholeList().clearShapes();
     change.commit();
 }
 
@@ -92,7 +92,7 @@ inline void clearShapes(TEditorCore& core) {
 // pages and memo stay.
 inline void clearDrawing(TEditorCore& core) {
     TChange change = core.change();
-    change.document().clearShapes();
+    change.wholeList().clearShapes();
     change.intersections().clear();
     change.commit();
 }

@@ -147,7 +147,7 @@ TEST_F(Marks, TemporaryMarkLeavesWithToolSwitchDeletionAndReplacedDocument) {
     releaseOn({5, 0});
     {
         TChange change = core.change();  // deleted with the selection
-        change.document().removeAt(1);
+        change.wholeList().removeAt(1);
         change.intersections().removeIntersectionsOfPath(core.pointer().FTempDistMarkLine);
         change.commit();
     }
@@ -218,13 +218,13 @@ TEST_F(Marks, TheNextMarkFollowsTheLayersBetweenMoves) {
     int layer = 0;
     {
         TChange change = core.change();
-        layer = change.document().addLayer(-1);
+        layer = change.wholeList().addLayer(-1);
         const int i = change.add(doc_shapes::line({20, 0}, {20, 20}, -1), layer);  // meets the path at its end
         change.commit(std::vector<int>{change.document().at(i).ID()});
     }
     auto setShown = [&](bool shown) {
         TChange change = core.change();
-        change.document().SetlayerVisible(layer, shown);
+        change.wholeList().SetlayerVisible(layer, shown);
         change.commit();
     };
     auto preview = [&] {

@@ -26,7 +26,7 @@ protected:
     // An empty drawing for the next case of a table.
     void reset() {
         TChange change = core.change();
-        change.document() = TShapeList();
+        change.wholeList() = TShapeList();
         core.selection().clear();
         change.intersections().clear();
         change.commit();

@@ -1,6 +1,7 @@
 // Invariants under test: a change that an exception ends puts the shapes,
-// their selection, intersections, identifier counter, tracing images and
-// history back as they were; a change opened inside another is one step
+// their selection and stitch links, intersections, identifier counter,
+// tracing images, the select-next mode's hole and history back as they
+// were; a change opened inside another is one step
 // with it; undo in the middle of a drag, edge drag or band ends it and
 // nothing reads the shape the undo took away; shapes and tracing images share one order of
 // undo and redo, and a step shares the pictures instead of copying them.
@@ -13,9 +14,11 @@
 #include "support/editor_shapes.h"
 #include "support/fake_editor_window.h"
 #include "support/recording_prompts.h"
+#include "support/test_irons.h"
 #include "tools/align_commands.h"
 #include "tools/editor_core.h"
 #include "tools/selection_commands.h"
+#include "tools/stitch_order.h"
 
 #include <gtest/gtest.h>
 
@@ -223,8 +226,16 @@ public:
             throw UserError(QStringLiteral("half way"));
         return kNoShape;
     }
+    // The history's clock, read when a step is taken: the last thing a
+    // command does, after all its writes.
+    QDateTime now() const override {
+        if (failClock)
+            throw UserError(QStringLiteral("half way"));
+        return FakeEditorWindow::now();
+    }
     bool failBusyEnd = false;
     bool failEditingText = false;
+    bool failClock = false;
 };
 }  // namespace
 
@@ -262,5 +273,61 @@ TEST(FeatureFailingHalfWay, LeavesTheShapesTheirCrossingsSelectionAndHistoryAsBe
         window.*c.fail = true;
         EXPECT_THROW(c.feature(core), UserError) << c.name;
         EXPECT_EQ(everything(core).toStdString(), was.toStdString()) << c.name;
+    }
+}
+
+// Commands over holes and tracing images whose step cannot be taken: the
+// holes' links, the select-next mode's last hole, the images and the
+// selection stay as they were.
+TEST(CommandFailingAtItsStep, LeavesTheLinksTheSelectNextModeImagesAndHistoryAsBefore) {
+    struct Case {
+        const char* name;
+        std::function<void(TEditorCore&)> command;
+    };
+    const std::vector<Case> cases = {
+        {"linking a clicked hole after the last one",
+         [](TEditorCore& c) { c.stitchOrder().linkClickedHole(c.document().indexOfID(3)); }},
+        {"ordering the selected holes nearest first",
+         [](TEditorCore& c) { c.stitchOrder().actFixStitchingOrderExecute(); }},
+        {"ending the stitches after the selected holes",
+         [](TEditorCore& c) { c.stitchOrder().actEndsStitchHereExecute(); }},
+        {"deleting the selected holes", [](TEditorCore& c) { c.selectionCommands().deleteSelectedShapes(); }},
+        {"moving and adding tracing images",
+         [](TEditorCore& c) {
+             auto change = c.change();
+             change.backdrops().front()->setLeftTop({7, 7});
+             change.backdrops().append(image());
+             change.commit();
+         }},
+    };
+    for (const Case& c : cases) {
+        RecordingPrompts prompts;
+        FailingWindow window{prompts};
+        TEditorCore core{window};
+        {
+            // Holes 1 -> 2, hole 3 alone; 1 and 3 selected.
+            static const TPrickingIronRef d = iron("D", 0.8f, 2.2f, 32.0f);
+            auto change = core.change();
+            for (int id : {1, 2, 3}) {
+                TVek_Path hole(0, 0xFF000000, 1.0f, TStrokeDash::Solid, id);
+                hole.createStichPath({float(id) * 5, 0}, false, d, 90.0f, 0.0f);
+                hole.setNextStitchID(id == 1 ? 2 : -1);
+                hole.setPrevStitchID(id == 2 ? 1 : -1);
+                const int i = change.add(std::move(hole));
+                if (id != 2)
+                    core.selection().select(change.document().keyAt(i));
+            }
+            change.commit();
+        }
+        core.tracing().FBackdrops.append(image());
+        core.startHistory();
+        core.stitchOrder().actSelectNextStitchingHoleExecute();
+        ASSERT_EQ(core.stitchOrder().lastHole(), 1) << c.name;
+        const QString was = everything(core);
+
+        window.failClock = true;
+        EXPECT_THROW(c.command(core), UserError) << c.name;
+        EXPECT_EQ(everything(core).toStdString(), was.toStdString()) << c.name;
+        EXPECT_EQ(core.stitchOrder().lastHole(), 1) << c.name;
     }
 }

@@ -40,8 +40,8 @@ protected:
     // A layer after the first one, hidden.
     int hiddenLayer() {
         auto change = core.change();
-        const int layer = change.document().addLayer(-1);
-        change.document().SetlayerVisible(layer, false);
+        const int layer = change.wholeList().addLayer(-1);
+        change.wholeList().SetlayerVisible(layer, false);
         change.commit();
         return layer;
     }

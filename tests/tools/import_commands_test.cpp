@@ -51,7 +51,7 @@ protected:
     void SetUp() override {
         {
             TChange change = core.change();
-            core.layers().FActiveLayer = change.document().addLayer(-1);
+            core.layers().FActiveLayer = change.wholeList().addLayer(-1);
             change.commit();
         }
         core.startHistory();

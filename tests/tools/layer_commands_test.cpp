@@ -49,8 +49,8 @@ protected:
         window.clock = kNow;
         {
             TChange change = core.change();
-            change.document().addLayer(-1);
-            change.document().addLayer(-1);
+            change.wholeList().addLayer(-1);
+            change.wholeList().addLayer(-1);
             change.commit();
         }
         start();
@@ -71,7 +71,7 @@ protected:
     // A layer shown or hidden by hand, as one change.
     void setVisible(int layer, bool visible) {
         TChange change = core.change();
-        change.document().SetlayerVisible(layer, visible);
+        change.wholeList().SetlayerVisible(layer, visible);
         change.commit();
     }
     // A new identifier for a group or a set, taken in a change of its own.
@@ -411,7 +411,7 @@ TEST_F(LayerCommands, DuplicateGivesNewIdentifiersAndGroupsOnAnIndependentLayer)
     for (int g : {groupA, groupA, groupB, 0}) {
         TChange change = core.change();
         sources.push_back(addLine({0, float(sources.size())}, {10, 10}, 0, true));
-        change.document().editById(sources.back())->setGroupID(g);
+        change.wholeList().editById(sources.back())->setGroupID(g);
         change.commit();
     }
     addLine({0, 10}, {10, 0}, 0);  // not selected, crosses the others
@@ -495,7 +495,7 @@ TEST_F(LayerCommands, DuplicatedStitchLinksStayAmongTheCopies) {
     {
         TChange change = core.change();
         for (int k = 0; k < 3; ++k) {
-            TVek_Path& s = *change.document().editById(chain[k]);
+            TVek_Path& s = *change.wholeList().editById(chain[k]);
             s.setPrevStitchID(k > 0 ? chain[k - 1] : -1);
             s.setNextStitchID(k < 2 ? chain[k + 1] : -1);
         }

@@ -60,7 +60,7 @@ protected:
     // change of its own; returns its index.
     int append(const TVek_Path& shape) {
         TChange change = core.change();
-        const int i = change.document().append(shape);
+        const int i = change.wholeList().append(shape);
         change.commit();
         return i;
     }
@@ -169,7 +169,7 @@ TEST_F(MandalaMode, AnEditedSectionLaysTheOthersAndAMissingOneReturns) {
     {
         TChange change = core.change();
         change.edit(three).drawLinePath(at(190, 12, centre), at(220, 25, centre));
-        change.document().removeAt(sections(set).at(1));
+        change.wholeList().removeAt(sections(set).at(1));
         change.commit();
     }
     const int before = steps();

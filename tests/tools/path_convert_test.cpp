@@ -203,7 +203,7 @@ TEST_F(PathConvert, AMandalaMemberConvertedOutsideTheModeTakesEverySection) {
             s.updateId(id);
             s.setMandalaID(99);
             s.setMandalaSectionID(k);
-            setSelectedAt(core, change.document().add(std::move(s), core.layers().FActiveLayer), k == 0);
+            setSelectedAt(core, change.wholeList().add(std::move(s), core.layers().FActiveLayer), k == 0);
         }
         change.commit();
     }

@@ -100,7 +100,7 @@ struct ProjectState {
         auto change = core.change();
         TVek_Path s(0, 0xFF00FF00, 1.0f, TStrokeDash::Solid, change.ids().newShapeID());
         s.drawLinePath(a, b);
-        const int index = change.document().add(s, 0);
+        const int index = change.wholeList().add(s, 0);
         change.intersections().addIntersectionsOfIndex(change.document(), index);
         change.commit();
     }

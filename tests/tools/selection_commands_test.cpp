@@ -116,19 +116,19 @@ protected:
     // of its own; returns its index.
     int add(TVek_Path s, std::optional<int> layer = std::nullopt) {
         TChange change = core.change();
-        const int i = change.document().add(std::move(s), layer.value_or(layer0));
+        const int i = change.wholeList().add(std::move(s), layer.value_or(layer0));
         change.commit();
         return i;
     }
     int addLayer() {
         TChange change = core.change();
-        const int layer = change.document().addLayer(-1);
+        const int layer = change.wholeList().addLayer(-1);
         change.commit();
         return layer;
     }
     void hideLayer(int layer) {
         TChange change = core.change();
-        change.document().SetlayerVisible(layer, false);
+        change.wholeList().SetlayerVisible(layer, false);
         change.commit();
     }
     void selectIds(std::initializer_list<int> ids) {

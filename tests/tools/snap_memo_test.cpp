@@ -128,7 +128,7 @@ const MemoCase kHoverCases[] = {
     {"LayerHidden", [](Editor&) {},
      [](Editor& e) {
          TChange change = e.core.change();
-         change.document().SetlayerVisible(e.core.document().at(0).LayerID(), false);
+         change.wholeList().SetlayerVisible(e.core.document().at(0).LayerID(), false);
          change.commit();
      }},
     {"PaletteEntryHidden", [](Editor&) {},

@@ -53,7 +53,7 @@ protected:
                 s.setPrevStitchID(links[k].prev);
                 s.setNextStitchID(links[k].next);
             }
-            change.document().add(s, core.document().Layers().front());
+            change.wholeList().add(s, core.document().Layers().front());
         }
         change.commit();
     }

@@ -26,7 +26,7 @@ TEST_F(DragTest, LineTrimRangeRunsBetweenTheCutsNearestTheClick) {
         {
             TChange change = core.change();
             while (change.document().count() > 1)
-                change.document().removeAt(1);
+                change.wholeList().removeAt(1);
             change.intersections().clear();
             change.commit();
         }

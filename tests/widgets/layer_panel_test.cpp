@@ -47,8 +47,8 @@ protected:
     void SetUp() override {
         {
             TChange change = core.change();
-            change.document().addLayer(-1);
-            change.document().addLayer(-1);
+            change.wholeList().addLayer(-1);
+            change.wholeList().addLayer(-1);
             change.commit();
         }
         core.startHistory();
@@ -169,9 +169,9 @@ TEST_F(LayerPanel, ListShowsTheTableWithTheActiveLayerChosen) {
 
     {
         TChange change = core.change();
-        change.document().SetIsIndependentLayer(2, true);
-        change.document().SetlayerVisible(1, false);
-        change.document().SetlayerVisible(0, false);
+        change.wholeList().SetIsIndependentLayer(2, true);
+        change.wholeList().SetlayerVisible(1, false);
+        change.wholeList().SetlayerVisible(0, false);
         change.commit();
     }
     active = 42;  // names no layer: the first visible one is chosen

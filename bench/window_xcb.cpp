@@ -1,0 +1,469 @@
+// The window as a user drives it: the running main window on the xcb
+// platform, every mouse move, click and key sent through the X server with
+// the XTest extension, over a 10,000-shape drawing opened from the command
+// line. Each figure is the CPU time the whole process (all its threads,
+// getrusage) spent from the event's sending until the window is idle again
+// (under 0.2 ms of CPU in 8 ms), per event: the handler, the repaints it asked
+// for, the copy of the frame to the X server. The floor beside them is one
+// such idle wait with no event.
+//
+// Run by hand under a virtual X server, e.g.
+//   xvfb-run -a -s '-screen 0 1920x1080x24' build/rel/bench/bench_window_xcb
+// The same file builds against an older tree for side-by-side figures.
+#include "bench_window.h"
+
+#include "bench_main.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QGuiApplication>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QWindow>
+
+#include <dlfcn.h>
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace {
+
+constexpr int kShapes = 10000;
+const TPointF kSeamStart(100, 1080);
+
+// XTest, loaded at run time: the benchmark needs no X development files.
+class FakeInput {
+public:
+    FakeInput() {
+        void* x11 = dlopen("libX11.so.6", RTLD_NOW | RTLD_GLOBAL);
+        void* xtst = dlopen("libXtst.so.6", RTLD_NOW | RTLD_GLOBAL);
+        if (!x11 || !xtst)
+            return;
+        load(x11, "XOpenDisplay", openDisplay_);
+        load(x11, "XSync", sync_);
+        load(x11, "XKeysymToKeycode", keycode_);
+        load(x11, "XSetInputFocus", focus_);
+        load(xtst, "XTestFakeMotionEvent", motion_);
+        load(xtst, "XTestFakeButtonEvent", button_);
+        load(xtst, "XTestFakeKeyEvent", key_);
+        if (openDisplay_ && sync_ && keycode_ && focus_ && motion_ && button_ && key_)
+            display_ = openDisplay_(nullptr);
+    }
+    bool ready() const { return display_ != nullptr; }
+
+    void moveTo(QPoint global) {
+        motion_(display_, -1, global.x(), global.y(), 0);
+        sync_(display_, 0);
+    }
+    void button(bool press) {
+        button_(display_, 1, press, 0);
+        sync_(display_, 0);
+    }
+    // A key by its X key symbol, with Ctrl held when asked.
+    void key(unsigned long keysym, bool ctrl) {
+        const unsigned int control = keycode_(display_, 0xffe3);  // Control_L
+        const unsigned int code = keycode_(display_, keysym);
+        if (ctrl)
+            key_(display_, control, 1, 0);
+        key_(display_, code, 1, 0);
+        key_(display_, code, 0, 0);
+        if (ctrl)
+            key_(display_, control, 0, 0);
+        sync_(display_, 0);
+    }
+    void focus(unsigned long window) {
+        focus_(display_, window, 2 /* RevertToParent */, 0 /* CurrentTime */);
+        sync_(display_, 0);
+    }
+
+private:
+    template <typename F>
+    static void load(void* lib, const char* name, F*& fn) {
+        fn = reinterpret_cast<F*>(dlsym(lib, name));
+    }
+    using Display = void;
+    Display* (*openDisplay_)(const char*) = nullptr;
+    int (*sync_)(Display*, int) = nullptr;
+    unsigned char (*keycode_)(Display*, unsigned long) = nullptr;
+    int (*focus_)(Display*, unsigned long, int, unsigned long) = nullptr;
+    int (*motion_)(Display*, int, int, int, unsigned long) = nullptr;
+    int (*button_)(Display*, unsigned int, int, unsigned long) = nullptr;
+    int (*key_)(Display*, unsigned int, int, unsigned long) = nullptr;
+    Display* display_ = nullptr;
+};
+
+double cpuSeconds() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) * 1e-6;
+}
+
+// Counts the input events the windows receive from the platform (each
+// arrives at its window once, before any widget sees it) and the presses a
+// shortcut took instead.
+class InputCounter : public QObject {
+public:
+    bool eventFilter(QObject* to, QEvent* e) override {
+        const QEvent::Type type = e->type();
+        if (type == QEvent::Shortcut ||
+            (to->isWindowType() && (type == QEvent::MouseMove || type == QEvent::MouseButtonPress ||
+                                    type == QEvent::MouseButtonRelease || type == QEvent::KeyPress)))
+            ++count;
+        return false;
+    }
+    int count = 0;
+};
+
+// Answers the file dialog of Open with the drawing, and "no" to saving the
+// changes first.
+class OpeningPrompts : public QuietPrompts {
+public:
+    Answer ask(Kind, const QString&, QList<Answer> answers) override {
+        return answers.contains(Answer::No) ? Answer::No : Answer::Cancel;
+    }
+    QString openFileName(const QString&, const QString&, const QString&) override { return file; }
+    QString file;
+};
+
+// The drawing saved and opened from the command line in a 1600 x 900
+// window at the top left of the screen, the whole sheet in view, the
+// canvas holding the keyboard.
+struct XWindow {
+    XWindow() {
+        if (QGuiApplication::platformName() != QLatin1String("xcb")) {
+            problem = "run on the xcb platform under an X server";
+            return;
+        }
+        if (!input.ready()) {
+            problem = "no XTest";
+            return;
+        }
+        useQuietDataFolder(dir.path());
+        // A seam of its own below the sheet, for the presses.
+        TVek_Path seam(0, 0xFF00FF00, 1.0f, TStrokeDash::Solid, kShapes + 1);
+        seam.drawLinePath(kSeamStart, kSeamStart + TPointF(800, 0));
+        file = saveWindowDrawing(dir.path(), kShapes, {seam});
+        prompts.file = file;
+
+        window = std::make_unique<TfrmTesvano>(prompts, nullptr, QStringList{file});
+        window->resize(1600, 900);
+        window->move(0, 0);
+        window->show();
+        QApplication::instance()->installEventFilter(&counter);
+        canvas = &window->canvasController().canvas();
+        idle();
+        input.focus(window->winId());
+        window->activateWindow();
+        canvas->setFocus();
+        idle();
+        TViewTransform view;
+        const float scale = float(qMin(canvas->width(), canvas->height())) / 1100.0f;
+        view.FScale = {scale, scale};
+        view.FOffset = {10 + 50 * scale, 10 + 50 * scale};
+        canvas->setView(view);
+        idle();
+        if (window->editorCore().document().count() < kShapes * 99 / 100)
+            problem = "the drawing did not open";
+    }
+
+    QPointF at(TPointF model) const {
+        const TPointF s = canvas->view().realToScreen(model);
+        return {s.x, s.y};
+    }
+
+    // Runs the event loop until the process used under 0.2 ms of CPU in
+    // 8 ms (or two seconds went by).
+    static void idle() {
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < 2000) {
+            const double before = cpuSeconds();
+            QEventLoop loop;
+            QTimer::singleShot(8, &loop, &QEventLoop::quit);
+            loop.exec();
+            if (cpuSeconds() - before < 0.0002)
+                return;
+        }
+    }
+    // Until the window received that many more input events, then idle.
+    bool await(int events) {
+        const int target = counter.count + events;
+        QElapsedTimer clock;
+        clock.start();
+        while (counter.count < target && clock.elapsed() < 2000)
+            QApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+        idle();
+        if (counter.count < target && problem.empty())
+            problem = "an event did not arrive (" + std::to_string(target - counter.count) + " of " +
+                      std::to_string(events) + " missing, focus " +
+                      (QGuiApplication::focusWindow() == window->windowHandle() ? "here" : "elsewhere") + ")";
+        return counter.count >= target;
+    }
+
+    QPoint global(QPointF canvasPos) const { return canvas->mapToGlobal(canvasPos.toPoint()); }
+    // No event comes for a move to where the pointer is.
+    void moveTo(QPointF pos) {
+        const QPoint to = global(pos);
+        if (to == pointer)
+            return;
+        pointer = to;
+        input.moveTo(to);
+        await(1);
+    }
+    void clickAt(QPointF pos) {
+        moveTo(pos);
+        input.button(true);
+        input.button(false);
+        await(2);
+    }
+    void key(unsigned long keysym, bool ctrl = false) {
+        input.key(keysym, ctrl);
+        await(ctrl ? 2 : 1);
+    }
+
+    QTemporaryDir dir;
+    QString file;
+    OpeningPrompts prompts;
+    FakeInput input;
+    InputCounter counter;
+    std::unique_ptr<TfrmTesvano> window;
+    TCanvasWidget* canvas = nullptr;
+    std::string problem;  // empty when the window is ready
+    QPoint pointer;       // where the last move went, on the screen
+};
+
+std::unique_ptr<XWindow>& currentWindow() {
+    static std::unique_ptr<XWindow> w;
+    return w;
+}
+
+XWindow* mainWindow(benchmark::State& state) {
+    std::unique_ptr<XWindow>& w = currentWindow();
+    if (!w)
+        w = std::make_unique<XWindow>();
+    if (!w->problem.empty()) {
+        state.SkipWithError(w->problem.c_str());
+        return nullptr;
+    }
+    return w.get();
+}
+
+constexpr unsigned long kEscape = 0xff1b;
+const TPointF kMiddle(500, 500);
+
+// Times one event per iteration: ready (not timed) brings the window to
+// where the event starts, act sends it.
+template <typename Ready, typename Act>
+void timeEvents(benchmark::State& state, Ready ready, Act act) {
+    XWindow* w = mainWindow(state);
+    if (!w)
+        return;
+    for (auto _ : state) {
+        ready(*w);
+        const double before = cpuSeconds();
+        act(*w);
+        state.SetIterationTime(cpuSeconds() - before);
+        if (!w->problem.empty()) {
+            state.SkipWithError(w->problem.c_str());
+            return;
+        }
+    }
+    state.counters["shapes"] = w->window->editorCore().document().count();
+}
+
+// Eight points on a circle of 12 pixels about a canvas point.
+QPointF around(QPointF centre, int k) {
+    const double t = k * 3.14159265358979 / 4.0;
+    return centre + QPointF(12.0 * std::cos(t), 12.0 * std::sin(t));
+}
+
+void BM_IdleFloor(benchmark::State& state) {
+    timeEvents(state, [](XWindow&) {}, [](XWindow&) { XWindow::idle(); });
+}
+
+void BM_PointerMoveSelect(benchmark::State& state) {
+    int k = 0;
+    timeEvents(
+        state,
+        [](XWindow& w) {
+            if (w.window->editorCore().currentTool() != TToolKind::Select) {
+                w.key(kEscape);
+                w.key('a');
+            }
+        },
+        [&k](XWindow& w) { w.moveTo(around(w.at(kMiddle), k++)); });
+}
+
+// The line tool after its first click: the rubber band follows.
+void BM_PointerMoveLine(benchmark::State& state) {
+    int k = 0;
+    timeEvents(
+        state,
+        [](XWindow& w) {
+            if (w.window->editorCore().pointer().Clicked_Points.isEmpty()) {
+                w.key(kEscape);
+                w.key('l');
+                w.clickAt(w.at(kMiddle));
+            }
+        },
+        [&k](XWindow& w) { w.moveTo(around(w.at(kMiddle + TPointF(20, 12)), k++)); });
+    if (XWindow* w = currentWindow().get())
+        w->key(kEscape);
+}
+
+// The click that completes a line: the line is made, its crossings found,
+// one undo step taken, the canvas repainted.
+void BM_LineClick(benchmark::State& state) {
+    int k = 0;
+    timeEvents(
+        state,
+        [&k](XWindow& w) {
+            w.key(kEscape);
+            if (w.window->editorCore().currentTool() != TToolKind::Line)
+                w.key('l');
+            w.clickAt(w.at(kMiddle + TPointF(float(k % 10) * 7, float(k / 10 % 10) * 7)));
+        },
+        [&k](XWindow& w) { w.clickAt(w.at(kMiddle + TPointF(float(k % 10) * 7 + 30, float(k / 10 % 10) * 7 + 20))), ++k; });
+    if (XWindow* w = currentWindow().get())
+        w->key(kEscape);
+}
+
+void BM_Undo(benchmark::State& state) {
+    timeEvents(
+        state,
+        [](XWindow& w) {
+            w.key(kEscape);
+            if (w.window->editorCore().currentTool() != TToolKind::Line)
+                w.key('l');
+            w.clickAt(w.at(kMiddle + TPointF(3, 40)));
+            w.clickAt(w.at(kMiddle + TPointF(60, 70)));
+            w.key(kEscape);
+        },
+        [](XWindow& w) { w.key('z', true); });
+}
+
+void BM_SelectAll(benchmark::State& state) {
+    timeEvents(
+        state,
+        [](XWindow& w) {
+            if (w.window->editorCore().currentTool() != TToolKind::Select)
+                w.key('a');
+            if (!w.window->editorCore().selection().isEmpty())
+                w.clickAt(w.at(TPointF(-30, -30)));  // off the sheet: nothing there
+        },
+        [](XWindow& w) {
+            w.key('a', true);
+            if (w.window->editorCore().selection().isEmpty())
+                w.problem = "Ctrl+A selected nothing";
+        });
+}
+
+void BM_Save(benchmark::State& state) {
+    timeEvents(state, [](XWindow&) {}, [](XWindow& w) { w.key('s', true); });
+}
+
+void BM_Open(benchmark::State& state) {
+    XWindow* w = mainWindow(state);
+    if (!w)
+        return;
+    timeEvents(state, [](XWindow&) {}, [](XWindow& w) { w.key('o', true); });
+}
+
+// The stitch tool with a seam started at a shape end, seen at 4 pixels a
+// millimetre about it.
+void startSeam(XWindow& w, TPointF end) {
+    w.key(kEscape);
+    if (w.window->editorCore().currentTool() != TToolKind::Stitch)
+        w.key('p');
+    if (w.canvas->view().FScale.x != 4 || w.at(end) != QPointF(w.canvas->width() / 2, w.canvas->height() / 2)) {
+        TViewTransform view;
+        view.FScale = {4, 4};
+        view.FOffset = {float(w.canvas->width() / 2) - end.x * 4, float(w.canvas->height() / 2) - end.y * 4};
+        w.canvas->setView(view);
+        XWindow::idle();
+    }
+    w.clickAt(w.at(end));
+}
+
+const QList<TPointF>* pressCandidates(XWindow& w) {
+    const TTool* tool = w.window->editorCore().currentToolState();
+    const QList<TPointF>* c = tool ? tool->snapCandidates() : nullptr;
+    return c && !c->isEmpty() ? c : nullptr;
+}
+
+// A seam under way from a line end near the middle of the sheet: the route
+// from its start, the reach and the ghost holes follow the pointer.
+void BM_StitchPointerMove(benchmark::State& state) {
+    int k = 0;
+    std::optional<TPointF> start;
+    timeEvents(
+        state,
+        [&start](XWindow& w) {
+            if (start && pressCandidates(w))
+                return;
+            start = lineEndNear(w.window->editorCore().document(), kMiddle);
+            if (start)
+                startSeam(w, *start);
+            else
+                w.problem = "no line end";
+        },
+        [&](XWindow& w) { w.moveTo(around(w.at(*start + TPointF(6, 4)), k++)); });
+}
+
+// A press of the iron onward along the seam's line: holes punched, linked,
+// one undo step, the next press's candidates.
+void BM_StitchPress(benchmark::State& state) {
+    std::optional<TPointF> target;
+    timeEvents(
+        state,
+        [&target](XWindow& w) {
+            const QList<TPointF>* c = target ? pressCandidates(w) : nullptr;
+            if (!c) {
+                startSeam(w, kSeamStart);
+                c = pressCandidates(w);
+            }
+            if (!c) {
+                w.problem = "the seam offers no press";
+                return;
+            }
+            target = *std::max_element(c->begin(), c->end(), [](TPointF a, TPointF b) { return a.x < b.x; });
+            w.moveTo(w.at(*target) + QPointF(2, 2));
+        },
+        [&target](XWindow& w) {
+            const int shapes = w.window->editorCore().document().count();
+            w.clickAt(w.at(*target));
+            if (w.window->editorCore().document().count() == shapes)
+                w.problem = "the press punched no hole";
+        });
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    const auto add = [](const char* name, void (*fn)(benchmark::State&), int iterations) {
+        benchmark::RegisterBenchmark(name, fn)
+            ->UseManualTime()
+            ->Iterations(iterations)
+            ->Unit(benchmark::kMillisecond);
+    };
+    add("BM_IdleFloor", BM_IdleFloor, 40);
+    add("BM_Open", BM_Open, 5);
+    add("BM_PointerMoveSelect", BM_PointerMoveSelect, 80);
+    add("BM_SelectAll", BM_SelectAll, 10);
+    add("BM_PointerMoveLine", BM_PointerMoveLine, 80);
+    add("BM_LineClick", BM_LineClick, 30);
+    add("BM_Undo", BM_Undo, 20);
+    add("BM_StitchPointerMove", BM_StitchPointerMove, 80);
+    add("BM_StitchPress", BM_StitchPress, 30);
+    add("BM_Save", BM_Save, 5);
+    return runBenchmarks<QApplication>(argc, argv, {}, [] { currentWindow().reset(); });
+}
