@@ -104,7 +104,7 @@ struct TStatusLabelSlots {
     QLabel*& stitches;
 };
 
-QWidget* buildToolButtons(QWidget* window, const TToolTable& tools, TToolButtonSlots out) {
+QWidget* buildToolButtons(QWidget* window, const TToolTable& tools, const TWindowLink& names, TToolButtonSlots out) {
     auto* pnlLeft = new QWidget(window);
     pnlLeft->setObjectName(QStringLiteral("pnlLeft"));
     auto* layout = new QVBoxLayout(pnlLeft);
@@ -118,7 +118,7 @@ QWidget* buildToolButtons(QWidget* window, const TToolTable& tools, TToolButtonS
     const std::vector<TToolRow>& rows = tools.rows();
     for (std::size_t i = 0; i < rows.size(); ++i) {
         auto* button = new QToolButton(pnlLeft);
-        button->setObjectName(QString::fromLatin1(rows[i].button));
+        button->setObjectName(QString::fromLatin1(names.toolNames(rows[i].kind).button));
         button->setText(QString::fromLatin1(rows[i].caption));
         button->setCheckable(true);
         button->setToolButtonStyle(Qt::ToolButtonTextOnly);
@@ -305,8 +305,13 @@ TfrmTesvano::TfrmTesvano(Prompts& prompts, std::unique_ptr<TMainWindowServices> 
       FServiceSteps(services ? std::move(services) : std::make_unique<TMainWindowServices>()),
       FArguments(std::move(arguments)) {
     setObjectName(QStringLiteral("frmTesvano"));
-    for (const TMainWindowServices::TAddedTool& added : FServiceSteps->addedTools)
+    // The core reads the options the options store and dialog write.
+    FCore.useOptions(FServices.FOptions);
+    FCore.windowFacts().fileProgressDelay = FServiceSteps->fileProgressDelay();
+    for (const TMainWindowServices::TAddedTool& added : FServiceSteps->addedTools) {
         FCore.tools().add(added.row);
+        FLink.nameTool(added.row.kind, added.names);
+    }
     // 1280 x 800 where the screen has room, centred, so that a second window
     // opens on the screen too and a small screen shows the whole window.
     if (const QScreen* screen = QGuiApplication::primaryScreen())
@@ -318,6 +323,7 @@ TfrmTesvano::TfrmTesvano(Prompts& prompts, std::unique_ptr<TMainWindowServices> 
     createActions();
     createConvertActions();
     createWidgets();
+    FLink.watchSidePages(FBuilt.tabRight, FBuilt.tvPrickingIrons);
     const TMainMenus menus = buildMenus(menuBar(), FActions);
     FBuilt.miLanguage = menus.language;
     FBuilt.editMenu = menus.edit;
@@ -369,6 +375,7 @@ TfrmTesvano::TfrmTesvano(Prompts& prompts, std::unique_ptr<TMainWindowServices> 
     createBoxStitchCommands(menus.tools);
     // Every action exists now; the canvas's pop-up gathers them from all parts.
     createSelectedItemsMenu();
+    FLink.requireCommandTargets();
     FormCreate();
 }
 
@@ -423,7 +430,7 @@ void TfrmTesvano::createWidgets() {
     auto* row = new QHBoxLayout(central);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
-    row->addWidget(buildToolButtons(this, FCore.tools(), {FBuilt.toolGroup, FBuilt.sbSelect, FBuilt.sbMandala}));
+    row->addWidget(buildToolButtons(this, FCore.tools(), FLink, {FBuilt.toolGroup, FBuilt.sbSelect, FBuilt.sbMandala}));
 
     auto* middle = new QWidget(central);
     auto* column = new QVBoxLayout(middle);
