@@ -135,7 +135,8 @@ bool TAutoSave::recoverAutoSave() {
             // A file that does not read (a crash while it was written leaves
             // it cut short) throws here and stays for the user.
             FCommands.loadProjectFile(newPath);
-            FCommands.core().notify(TWindowSwitch{TWindowSwitch::Kind::MemoExpanded, !FCommands.document().Memo().isEmpty()});
+            FCommands.core().notify(
+                TWindowSwitch{TWindowSwitch::Kind::MemoExpanded, !FCommands.document().Memo().isEmpty()});
             QFile::remove(newPath);
             FCommands.setFileName(QString());
             FCommands.updateCaption();

@@ -75,7 +75,9 @@ TPointF TEditorCore::screenToRealSnapped(TPointF screen) const {
     return view().screenToReal(screen);
 }
 
-void TEditorCore::updateCursorStatus(TPointF screen) { notify(TWindowText{TWindowText::Kind::CursorStatus, cursorStatusText(screen)}); }
+void TEditorCore::updateCursorStatus(TPointF screen) {
+    notify(TWindowText{TWindowText::Kind::CursorStatus, cursorStatusText(screen)});
+}
 
 // ---- Press -------------------------------------------------------------------
 

@@ -82,7 +82,8 @@ bool TProjectCommands::saveProject() {
     }
     updateCaption();
     FCore.setChanged(false);
-    FCore.notify(TWindowText{TWindowText::Kind::Status, i18n::text(QStringLiteral("StatusSaved")) + QFileInfo(fileName()).fileName()});
+    FCore.notify(TWindowText{TWindowText::Kind::Status,
+                             i18n::text(QStringLiteral("StatusSaved")) + QFileInfo(fileName()).fileName()});
     FCore.setSavedTime(now());
     FCore.notify(TWindowEvent::RestartAutoSaveTimer);
     return true;

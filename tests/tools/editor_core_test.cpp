@@ -161,7 +161,9 @@ TEST(ModeTools, EverySwitchTellsTheWindowWhetherTheSimulationShows) {
 // outermost change to end: no window handler runs inside a change, the
 // notices keep their order, and the one repaint comes after them.
 TEST_F(EditorCore, NoticesInsideAChangeArriveAfterItEndsBeforeItsOneRepaint) {
-    const auto status = [](const char* text) { return TWindowText{TWindowText::Kind::Status, QString::fromLatin1(text)}; };
+    const auto status = [](const char* text) {
+        return TWindowText{TWindowText::Kind::Status, QString::fromLatin1(text)};
+    };
     window.notices.clear();
     {
         TChange outer = core.change();
