@@ -109,7 +109,7 @@ struct TStatusLabelSlots {
     QLabel*& stitches;
 };
 
-QWidget* buildToolButtons(QWidget* window, const TToolTable& tools, TToolButtonSlots out) {
+QWidget* buildToolButtons(QWidget* window, const TToolTable& tools, const TWindowLink& names, TToolButtonSlots out) {
     auto* pnlLeft = new QWidget(window);
     pnlLeft->setObjectName(QStringLiteral("pnlLeft"));
     auto* layout = new QVBoxLayout(pnlLeft);
@@ -122,10 +122,11 @@ QWidget* buildToolButtons(QWidget* window, const TToolTable& tools, TToolButtonS
     // One button per row of the tool table; its id in the group is the row.
     const std::vector<TToolRow>& rows = tools.rows();
     for (std::size_t i = 0; i < rows.size(); ++i) {
-        if (!rows[i].button)
+        const char* objectName = names.toolNames(rows[i].kind).button;
+        if (!objectName)
             continue;  // offered elsewhere (the tangent tool by its box)
         auto* button = new QToolButton(pnlLeft);
-        button->setObjectName(QString::fromLatin1(rows[i].button));
+        button->setObjectName(QString::fromLatin1(objectName));
         button->setText(QString::fromLatin1(rows[i].caption));
         button->setCheckable(true);
         button->setToolButtonStyle(Qt::ToolButtonTextOnly);
@@ -312,8 +313,13 @@ TfrmTesvano::TfrmTesvano(Prompts& prompts, std::unique_ptr<TMainWindowServices> 
       FServiceSteps(services ? std::move(services) : std::make_unique<TMainWindowServices>()),
       FArguments(std::move(arguments)) {
     setObjectName(QStringLiteral("frmTesvano"));
-    for (const TMainWindowServices::TAddedTool& added : FServiceSteps->addedTools)
+    // The core reads the options the options store and dialog write.
+    FCore.useOptions(FServices.FOptions);
+    FCore.windowFacts().fileProgressDelay = FServiceSteps->fileProgressDelay();
+    for (const TMainWindowServices::TAddedTool& added : FServiceSteps->addedTools) {
         FCore.tools().add(added.row);
+        FLink.nameTool(added.row.kind, added.names);
+    }
     // 1280 x 800 where the screen has room, centred, so that a second window
     // opens on the screen too and a small screen shows the whole window.
     if (const QScreen* screen = QGuiApplication::primaryScreen())
@@ -330,6 +336,7 @@ TfrmTesvano::TfrmTesvano(Prompts& prompts, std::unique_ptr<TMainWindowServices> 
     createActions();
     createConvertActions();
     createWidgets();
+    FLink.watchSidePages(FBuilt.tabRight, FBuilt.tvPrickingIrons);
     const TMainMenus menus = buildMenus(menuBar(), FActions);
     FBuilt.miLanguage = menus.language;
     FBuilt.editMenu = menus.edit;
@@ -381,6 +388,7 @@ TfrmTesvano::TfrmTesvano(Prompts& prompts, std::unique_ptr<TMainWindowServices> 
     FStitchingControls->createBoxStitchMenu(menus.tools);
     // Every action exists now; the canvas's pop-up gathers them from all parts.
     createSelectedItemsMenu();
+    FLink.requireCommandTargets();
     FormCreate();
 }
 
@@ -419,7 +427,7 @@ void TfrmTesvano::createWidgets() {
     auto* row = new QHBoxLayout(central);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
-    row->addWidget(buildToolButtons(this, FCore.tools(), {FBuilt.toolGroup, FBuilt.sbSelect, FBuilt.sbMandala}));
+    row->addWidget(buildToolButtons(this, FCore.tools(), FLink, {FBuilt.toolGroup, FBuilt.sbSelect, FBuilt.sbMandala}));
 
     auto* middle = new QWidget(central);
     auto* column = new QVBoxLayout(middle);

@@ -1,5 +1,5 @@
 // Tracing images: what the tracing-image commands report shows on the
-// tracing tool's panel; the panels' length boxes take the window's unit.
+// tracing tool's panel.
 #include "mainwindow/main_window.h"
 #include "mainwindow/window_link.h"
 
@@ -7,8 +7,6 @@
 #include "widgets/backdrop_panel.h"
 
 bool TfrmTesvano::backdropToolDown() const { return FCore.currentTool() == TToolKind::Backdrop; }
-
-TUnitMode TWindowLink::unitMode() const { return FWindow.FServices.FOptions.UnitMode(); }
 
 void TWindowLink::tracingImagesEdited() { FWindow.setProjectChanged(true); }
 

@@ -184,21 +184,28 @@ void TWindowLink::loadTextPanel(int index) {
     w.FBuilt.tabConTop->setCurrentWidget(w.FTextPanel);
 }
 
-void TWindowLink::runAction(const QString& name) {
-    if (QAction* a = FWindow.FActions.find(name))
-        a->trigger();
+const char* TWindowLink::actionName(TWindowCommand command) {
+    using C = TWindowCommand;
+    switch (command) {
+    case C::ShowHideDimensionLines: return "actShowHideDimensionLines";
+    case C::ShowHideStitchingSimulator: return "actShowHideStitchingSimulator";
+    case C::ShowHidePrintAreas: return "actShowHidePrintAreas";
+    case C::ConvertToPath: return "actConvertToPath";
+    case C::ConvertACopyToPath: return "actConvertACopyToPath";
+    case C::SeparateTemplateIntoShapes: return "actSeparateTemplateIntoShapes";
+    case C::ClearAll: return "actClearAll";
+    case C::ShowHideGrid: return "actShowHideGrid";
+    case C::ShowHideTracings: return "actShowHideTracings";
+    case C::ShowHideBezierOffsetSupportLines: return "actShowHideBeizerOffsetSupportLInes";
+    case C::ShowHideScale: return "actShowHideScale";
+    case C::ExtendOrTrimLines: return "actExtendOrTrimLines";
+    case C::EditLineAngle: return "actEditLineAngle";
+    case C::EditShapeSize: return "actEditShapeSize";
+    }
+    return nullptr;
 }
 
-std::optional<bool> TWindowLink::checkBoxState(const QString& name) const {
-    if (QAbstractButton* box = FWindow.FActions.findButton(name); box && box->isCheckable())
-        return box->isChecked();
-    return std::nullopt;
-}
-
-void TWindowLink::setCheckBox(const QString& name, bool checked) {
-    if (QAbstractButton* box = FWindow.FActions.findButton(name); box && box->isCheckable())
-        box->setChecked(checked);
-}
+void TWindowLink::run(TWindowCommand command) { FWindow.FActions.require(actionName(command))->trigger(); }
 
 void TWindowLink::selectPaletteByDigitKey(QChar digit, TShiftState shift) {
     if (!FWindow.FPalletPanel)
@@ -219,7 +226,10 @@ void TWindowLink::panView(TPointF screenDistance) {
     FWindow.canvasController().canvas().setView(view);
 }
 
-void TWindowLink::hideMeasuringTape() { FWindow.FView.FShowRuler = false; }
+void TWindowLink::hideMeasuringTape() {
+    FWindow.FView.FShowRuler = false;
+    FWindow.FCore.windowFacts().measuringTapeShown = false;
+}
 
 void TWindowLink::fixMeasuringTape() {
     TViewState& view = FWindow.FView;

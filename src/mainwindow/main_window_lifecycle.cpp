@@ -106,6 +106,7 @@ void TfrmTesvano::FormCreate() {
     const TAppDataFolders folders = ensureAppDataFolders();
     removeStaleTemporaryFiles(folders.FAppDataPath);
     FServices.FAppDataPath = folders.FAppDataPath;
+    FCore.windowFacts().dataFolder = folders.FAppDataPath;
     FServices.FCatalogPath = folders.FCatalogPath;
     // 14.
     updateWindowCaption(QString());
@@ -129,6 +130,7 @@ void TfrmTesvano::FormCreate() {
     FView.FShowGrid = true;
     FCore.pointer().FIsScreenDragging = false;
     FView.FShowRuler = false;
+    FCore.windowFacts().measuringTapeShown = false;
     FView.FRulerFixed = false;
     // 20. Colours of the dark canvas.
     FCanvasPart->applyColourScheme(true);

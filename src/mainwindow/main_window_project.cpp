@@ -52,16 +52,14 @@ void TfrmTesvano::connectProjectActions() {
 void TWindowLink::showProjectName(const QString& fileName) { FWindow.updateWindowCaption(fileName); }
 
 // Shown at once: the user-interface thread is busy with the file until it ends.
-void TWindowLink::showFileProgress(TFileWork work, int percent) {
-    const QString text = work == TFileWork::Opening
+void TWindowLink::showFileProgress(TFileProgress::Work work, int percent) {
+    const QString text = work == TFileProgress::Work::Opening
                              ? FWindow.FLanguage->text(QStringLiteral("OpeningProgress"), QStringLiteral("Opening: %1 %"))
                              : FWindow.FLanguage->text(QStringLiteral("SavingProgress"), QStringLiteral("Saving: %1 %"));
     FWindow.FStatusBar.lblStatus->setText(text.arg(percent));
     FWindow.FStatusBar.showsCursor = false;
     FWindow.FStatusBar.lblStatus->repaint();
 }
-
-std::chrono::milliseconds TWindowLink::fileProgressDelay() const { return FWindow.FServiceSteps->fileProgressDelay(); }
 
 std::optional<QString> TWindowLink::typedMemo() const {
     if (!FWindow.FProjectMemo)
@@ -115,10 +113,4 @@ void TWindowLink::restartAutoSaveTimer() { FWindow.FBuilt.TimerAutoSave->start()
 
 void TWindowLink::deleteAutoSaveFile() { FWindow.FServiceSteps->deleteAutoSaveFile(); }
 
-bool TWindowLink::autoSavesIntoProject() const { return FWindow.FServices.FOptions.FUseAutoSave; }
-
 void TWindowLink::extractDemoProjects() { FWindow.FServiceSteps->extractDemoProjects(); }
-
-QString TWindowLink::dataFolder() const { return FWindow.FServices.FAppDataPath; }
-
-QString TWindowLink::languageId() const { return FWindow.FServices.FLangID; }

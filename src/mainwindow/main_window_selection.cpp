@@ -146,18 +146,6 @@ void TWindowLink::showMandalaOf(int index) {
         FWindow.FMandala->panel()->showSections(shape.NumMandalaSections(), shape.MandalaRotation());
 }
 
-TLengthFormatSettings TWindowLink::lengthFormat() const { return FWindow.FServices.FOptions.LengthFormatSettings(); }
-
-bool TWindowLink::ironPageShown() const {
-    return FWindow.FBuilt.tabRight && FWindow.FBuilt.tabRight->isVisible() &&
-           FWindow.FBuilt.tabRight->currentWidget() == FWindow.FBuilt.tvPrickingIrons;
-}
-
-TPitchSearch TWindowLink::pitchSearch() const {
-    const TVek_Options& o = FWindow.FServices.FOptions;
-    return {o.FAutoPitchPrecision, o.FAutoPitchSteps, o.FAutoPitchStopGap, o.FForceFitLastPrick};
-}
-
 void TWindowLink::showSelectionState() {
     TfrmTesvano& w = FWindow;
     // The selection reports while the window is still being built.
@@ -168,12 +156,68 @@ void TWindowLink::showSelectionState() {
     const TSelectionState& state = w.FSelection->state();
     for (const TSelectionActionStates* states : {&state.actions, &state.menuActions})
         for (const TActionState& s : states->states) {
-            const TStateTarget target = stateTarget(s.name);
+            const TStateTarget target = stateTarget(actionName(s.action));
             if (target.action)
                 target.action->setEnabled(s.enabled);
             else if (target.button)
                 target.button->setEnabled(s.enabled);
         }
+}
+
+const char* TWindowLink::actionName(TSelectionAction action) {
+    using A = TSelectionAction;
+    switch (action) {
+    case A::ConvertToPath: return "actConvertToPath";
+    case A::AlignLeft: return "actAlignLeft";
+    case A::AlignRight: return "actAlignRight";
+    case A::AlignTop: return "actAlignTop";
+    case A::AlignBottom: return "actAlignBottom";
+    case A::AlignMiddleH: return "actAlignMiddleH";
+    case A::AlignMiddleV: return "actAlignMiddleV";
+    case A::CountStitchingHoles: return "actCountNumOfStitchingHolesOnSelectedPaths";
+    case A::DeleteStitchingHoles: return "actDeleteStitchingHolesOnSelectedPaths";
+    case A::ConvertArcToBezier: return "actConvertArcToBezier";
+    case A::SeparateTemplateIntoShapes: return "actSeparateTemplateIntoShapes";
+    case A::ChangeStitchingHoleShape: return "actChangeStitchingHoleShape";
+    case A::SelectNextStitchingHole: return "actSelectNextStitchingHole";
+    case A::EndsStitchHere: return "actEndsStitchHere";
+    case A::CopyToClipboard: return "actCopyToClipboard";
+    case A::CutToClipboard: return "actCutToClipboard";
+    case A::FlipHorizontally: return "actFlipHorizontally";
+    case A::FlipVertically: return "actFlipVertically";
+    case A::DeleteSelectedShapes: return "actDeleteSelectedShapes";
+    case A::PasteFromClipboard: return "actPasteFromClipboard";
+    case A::Undo: return "actUndo";
+    case A::Redo: return "actRedo";
+    case A::LineSymmetry: return "btnLineSymmetry";
+    case A::Ungroup: return "actUngroup";
+    case A::CreateGroup: return "actCreateGroup";
+    case A::LeatherRotateImage: return "actLeatherSim_RotateImage";
+    case A::LeatherZoomIn1Percent: return "actSim_ZoomIn1pct";
+    case A::LeatherZoomIn5Percent: return "actSim_ZoomIn5pct";
+    case A::LeatherZoomOut1Percent: return "actSim_ZoomOut1pct";
+    case A::LeatherZoomOut5Percent: return "actSim_ZoomOut5pct";
+    case A::LeatherResetZoom: return "actSim_ResetZoom";
+    case A::ShowHideBezierOffsetSupportLines: return "actShowHideBeizerOffsetSupportLInes";
+    case A::ExtendOrTrimLines: return "actExtendOrTrimLines";
+    case A::EditLineAngle: return "actEditLineAngle";
+    case A::MirrorMandalaItem: return "actMirrorMandalaItem";
+    case A::ActivateLayerOfSelectedShape: return "actLayer_ActivateLayerOfSelectedShape";
+    case A::MoveSelectedShapesToLayerBelow: return "actLayer_MoveSelectedShapesToTheLayerBelow";
+    case A::DuplicateSelectedShapesOnLayerBelow: return "actLayer_DuplicateSelectedShapesOnBelowLayer";
+    case A::BoxStitch: return "actBoxStitch";
+    case A::ExtractAsBoxStitchLine: return "actExtractAsBoxStitchLine";
+    case A::SimulateWithLeatherPicture: return "actSimulateWithLeatherPicture";
+    case A::MakeSelectedLineHorizontal: return "actMakeSelectedLineHorizontal";
+    case A::MakeSelectedLineVertical: return "actMakeSelectedLineVertical";
+    case A::DrawGoldenSpiral: return "actDrawGoldenSpiral";
+    }
+    return nullptr;
+}
+
+void TWindowLink::requireCommandTargets() const {
+    for (int i = 0; i < kWindowCommandCount; ++i)
+        FWindow.FActions.require(actionName(TWindowCommand(i)));
 }
 
 TWindowLink::TStateTarget TWindowLink::stateTarget(const char* name) {

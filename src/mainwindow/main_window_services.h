@@ -1,5 +1,6 @@
 #pragma once
 
+#include "mainwindow/tool_widget_names.h"
 #include "tools/tool_table.h"
 #include "widgets/tool_panel.h"
 
@@ -59,6 +60,7 @@ public:
     struct TAddedTool {
         TToolRow row;
         TToolPanelFactory panel;
+        TToolWidgetNames names;  // its button and page of options
     };
     std::vector<TAddedTool> addedTools;
 

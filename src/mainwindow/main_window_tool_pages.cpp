@@ -40,12 +40,13 @@ void TfrmTesvano::createToolPages() {
     FBackdropCommands = std::make_unique<TBackdropCommands>(FCore, *new TfrmPDFViewer(FPrompts, this));
     QAction* editFontList = FActions.make("actEditFontList", tr("Edit Font List"));
     for (const TToolRow& row : FCore.tools().rows()) {
+        const TToolWidgetNames& names = FLink.toolNames(row.kind);
         const bool made = std::any_of(FToolPages.begin(), FToolPages.end(), [&](const TToolPage& p) {
-            return p.page->objectName() == QLatin1String(row.page);
+            return p.page->objectName() == QLatin1String(names.page);
         });
-        if (!row.page || made)
+        if (!names.page || made)
             continue;
-        if (row.sidePage && std::strcmp(row.page, row.sidePage) == 0)
+        if (names.sidePage && std::strcmp(names.page, names.sidePage) == 0)
             continue;  // made with the side bar
         TToolPanel* panel = nullptr;
         if (row.kind == TToolKind::Text) {
@@ -61,8 +62,8 @@ void TfrmTesvano::createToolPages() {
             if (made != panels.end())
                 panel = made->make(FBuilt.tabConTop, FCore);
         }
-        QWidget* page = panel ? panel : plainPage(row.page);
-        page->setObjectName(QString::fromLatin1(row.page));
+        QWidget* page = panel ? panel : plainPage(names.page);
+        page->setObjectName(QString::fromLatin1(names.page));
         FBuilt.tabConTop->addTab(page, page->objectName());
         FToolPages.push_back({row.kind, page, panel});
     }

@@ -40,13 +40,14 @@ void TfrmTesvano::sbToolsClick(QAbstractButton* sender) {
     if (row < 0)
         return;
     const TToolRow& tool = FCore.tools().rows().at(std::size_t(row));
+    const char* sidePage = FLink.toolNames(tool.kind).sidePage;
     // The core first takes the owed wheel snapshot, then empties the clicked
     // points and the snap lists and sets the mode flags.
     FCore.selectTool(tool.kind, sender != nullptr);
     if (FBuilt.chkTangentCircleMode)
         FBuilt.chkTangentCircleMode->setChecked(false);
     FView.FShowDblClickLilneTypeChangeWarning = false;
-    if (!tool.sidePage && !FCore.mandala().FIsMandalaMode && FBuilt.tabRight->isVisible())
+    if (!sidePage && !FCore.mandala().FIsMandalaMode && FBuilt.tabRight->isVisible())
         FBuilt.tabRight->hide();
     FBackdropCommands->toolChanged(tool.kind == TToolKind::Backdrop);
 
@@ -61,11 +62,11 @@ void TfrmTesvano::sbToolsClick(QAbstractButton* sender) {
     // New dimensions must be seen as they are drawn.
     if (tool.kind == TToolKind::DimensionLine)
         FView.FShowDimensionShapes = true;
-    if (tool.sidePage)
+    if (sidePage)
         for (int i = 0; i < FBuilt.tabRight->count(); ++i)
-            if (FBuilt.tabRight->widget(i)->objectName() == QLatin1String(tool.sidePage))
+            if (FBuilt.tabRight->widget(i)->objectName() == QLatin1String(sidePage))
                 FBuilt.tabRight->setCurrentIndex(i);
-    FBuilt.tabRight->setVisible(tool.sidePage || FCore.mandala().FIsMandalaMode);
+    FBuilt.tabRight->setVisible(sidePage || FCore.mandala().FIsMandalaMode);
     updateSelectionActions();
     FCanvasPart->refresh();
 }

@@ -86,7 +86,7 @@ void TPrickingIronTree::choose(const TPrickingIronGroup& group, int blades) {
     options.FSelectedPrickingIron = group.ironRef();
     options.FSelectedNumOfBlades = blades;
     options.fixedPitch = group.PrickingIron().Pitch();
-    FCore.window().toolOptionsChanged(TToolKind::Stitch);  // the pitch box shows it, in the user's unit
+    FCore.toolOptionsChanged(TToolKind::Stitch);  // the pitch box shows it, in the user's unit
 }
 
 void TPrickingIronTree::ClickedPrickingIron(QTreeWidgetItem* item) {
@@ -96,7 +96,7 @@ void TPrickingIronTree::ClickedPrickingIron(QTreeWidgetItem* item) {
     const int blades = item->data(0, kBladeCountRole).toInt();
     if (blades > 0) {
         choose(*group, blades);
-        FCore.window().refresh();
+        FCore.requestRefresh();
         return;
     }
     if (item->isExpanded())

@@ -82,6 +82,7 @@ void TViewControls::actShowHideScaleExecute() {
                                 : FWindow.canvasController().canvas().view().screenToReal(tool.FLastMousePos);
     actShowHideScale(flags, pointer);
     view.FShowRuler = flags.FShowRuler;
+    FWindow.FCore.windowFacts().measuringTapeShown = flags.FShowRuler;
     view.FRulerFixed = flags.FRulerFixed;
     view.FRulerRealSt = flags.FRulerRealSt;
     FWindow.canvasController().refresh();

@@ -1,5 +1,7 @@
 #include "tools/autosave.h"
 
+#include "io/vek_options.h"
+
 #include "i18n/error_messages.h"
 #include "i18n/messages.h"
 
@@ -80,7 +82,7 @@ void TAutoSave::TimerAutoSaveTimer() {
     FSaving = true;
     const QString kept = FCommands.fileName();
     const bool useAutoSaveFile =
-        !FCommands.window().autoSavesIntoProject() || FCommands.fileName().isEmpty();
+        !FCommands.core().userOptions().FUseAutoSave || FCommands.fileName().isEmpty();
     if (useAutoSaveFile)
         FCommands.setFileName(getAutoSaveFileName());
     QString failure;
@@ -88,7 +90,7 @@ void TAutoSave::TimerAutoSaveTimer() {
         FCommands.saveProject();
         // The project's own save names the file; a timer save into a
         // temporary file would show that file's name.
-        FCommands.window().showStatus(i18n::text(QStringLiteral("StatusAutoSaved")));
+        FCommands.core().notify(TWindowText{TWindowText::Kind::Status, i18n::text(QStringLiteral("StatusAutoSaved"))});
         FFailedChangeTime = QDateTime();
     } catch (const std::exception& e) {
         failure = i18n::messageOf(e);
@@ -133,7 +135,8 @@ bool TAutoSave::recoverAutoSave() {
             // A file that does not read (a crash while it was written leaves
             // it cut short) throws here and stays for the user.
             FCommands.loadProjectFile(newPath);
-            FCommands.window().setMemoExpanded(!FCommands.document().Memo().isEmpty());
+            FCommands.core().notify(
+                TWindowSwitch{TWindowSwitch::Kind::MemoExpanded, !FCommands.document().Memo().isEmpty()});
             QFile::remove(newPath);
             FCommands.setFileName(QString());
             FCommands.updateCaption();

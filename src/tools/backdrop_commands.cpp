@@ -74,11 +74,11 @@ QString bareFileName(const QString& path) {
 TBackdropCommands::TBackdropCommands(TEditorCore& core, TPdfPagePicker& pdfPicker)
     : FCore(core), FState(core.tracing()), FPrompts(core.window().prompts()), FPdfPicker(pdfPicker) {}
 
-void TBackdropCommands::markChanged() { FCore.window().tracingImagesEdited(); }
+void TBackdropCommands::markChanged() { FCore.notify(TWindowEvent::TracingImagesEdited); }
 
 void TBackdropCommands::repaint() { FCore.requestRefresh(); }
 
-void TBackdropCommands::itemsChanged() { FCore.window().tracingImagesListed(); }
+void TBackdropCommands::itemsChanged() { FCore.notify(TWindowEvent::TracingImagesListed); }
 
 std::shared_ptr<TBackdrop> TBackdropCommands::chosen() const {
     return FChosen >= 0 && FChosen < FState.FBackdrops.size() ? FState.FBackdrops[FChosen] : nullptr;
@@ -249,16 +249,9 @@ void TBackdropCommands::adoptBackdrops(const QList<std::shared_ptr<TBackdrop>>& 
 
 // ---- The image list and the editor --------------------------------------
 
+// The core sets FBackdropSelectionChanging while the window fills the boxes.
 void TBackdropCommands::showChosenValues(const TBackdropEditorValues& values) {
-    const bool wasChanging = FState.FBackdropSelectionChanging;
-    FState.FBackdropSelectionChanging = true;
-    try {
-        FCore.window().showTracingImageValues(values);
-    } catch (...) {
-        FState.FBackdropSelectionChanging = wasChanging;
-        throw;
-    }
-    FState.FBackdropSelectionChanging = wasChanging;
+    FCore.notify(TTracingImageValues{values});
 }
 
 void TBackdropCommands::cmbBackdropChange(int index) {

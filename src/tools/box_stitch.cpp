@@ -233,8 +233,8 @@ bool actExtractAsBoxStitchLineExecute(TEditorCore& core) {
     const TPointF pointer = core.view().screenToReal(core.pointer().FLastMousePos);
     const TStraightenedChain straight = straightenChain(chain, closed, pointer, centres);
 
-    TLengthCompensationRequest request{straight.total, core.window().lengthFormat()};
-    request.format.UnitMode = core.window().unitMode();
+    TLengthCompensationRequest request{straight.total, core.lengthFormat()};
+    request.format.UnitMode = core.unitMode();
     const std::optional<TLengthCompensation> compensation = core.window().prompts().askLengthCompensation(request);
     if (!compensation || straight.holes.empty())
         return false;
@@ -276,6 +276,6 @@ bool actExtractAsBoxStitchLineExecute(TEditorCore& core) {
     }
     change.commit(ids);
     core.selectionCommands().updateSelectionActions();
-    core.window().fitView();
+    core.notify(TWindowEvent::FitView);
     return true;
 }

@@ -5,6 +5,7 @@
 #include "model/construction.h"
 #include "model/intersections.h"
 #include "tools/editor_core.h"
+#include "io/vek_options.h"
 #include "tools/editor_window.h"
 #include "tools/path_convert.h"
 #include "tools/prompts.h"
@@ -249,7 +250,7 @@ bool applyMentoriToSelectedLines(TEditorCore& core, float radius, const TLineCli
 void TCornerTool::chosen(TEditorCore& core) { core.selectionCommands().setMentoriMode(true); }
 
 bool TCornerTool::keepsSelectionOnClick(const TEditorCore& core) const {
-    return core.window().mentoriWithoutCtrl();
+    return core.userOptions().FMentoriWithoutCtrl;
 }
 
 bool TCornerTool::click(TEditorCore&, const TToolClick& click) {

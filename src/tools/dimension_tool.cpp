@@ -396,7 +396,7 @@ bool TDimensionTool::click(TEditorCore& core, const TToolClick& click) {
     // Only the left-button flag may be set.
     if ((click.shift & ~8u) != 0)
         return false;
-    core.window().showToolOptions();
+    core.notify(TWindowEvent::ShowToolOptions);
     const bool used = addDimensionByClick(core, dimensionOptions(core), click.point, click.shift);
     core.selectionCommands().updateSelectionActions();
     core.requestRefresh();

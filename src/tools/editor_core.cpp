@@ -1,6 +1,7 @@
 #include "tools/editor_core.h"
 
 #include "i18n/messages.h"
+#include "io/vek_options.h"
 #include "model/vek_path.h"
 #include "tools/distance_marks.h"
 #include "tools/editor_window.h"
@@ -10,10 +11,14 @@
 #include "tools/transform_commands.h"
 
 #include <algorithm>
+#include <utility>
+#include <variant>
 #include <cmath>
 
 TEditorCore::TEditorCore(TEditorWindow& window, TToolTable tools)
     : FWindow(window),
+      FOwnOptions(std::make_unique<TVek_Options>()),
+      FUserOptions(FOwnOptions.get()),
       FSelectionCommands(std::make_unique<TSelectionCommands>(*this)),
       FMandalaCommands(std::make_unique<TMandalaCommands>(*this)),
       FStitchOrder(std::make_unique<TStitchOrder>(*this)),
@@ -37,6 +42,40 @@ TShapeStyle TEditorCore::currentStyle() const {
 
 QDateTime TEditorCore::now() const { return FWindow.now(); }
 
+const TLengthFormatSettings& TEditorCore::lengthFormat() const { return FUserOptions->LengthFormatSettings(); }
+
+TUnitMode TEditorCore::unitMode() const { return FUserOptions->UnitMode(); }
+
+TPitchSearch TEditorCore::pitchSearch() const {
+    const TVek_Options& o = *FUserOptions;
+    return {o.FAutoPitchPrecision, o.FAutoPitchSteps, o.FAutoPitchStopGap, o.FForceFitLastPrick};
+}
+
+void TEditorCore::notify(const TWindowNotice& notice) {
+    if (FOpenChange)
+        FNoticesOwed.push_back(notice);
+    else
+        deliver(notice);
+}
+
+void TEditorCore::deliver(const TWindowNotice& notice) {
+    if (!std::holds_alternative<TTracingImageValues>(notice)) {
+        FWindow.notify(notice);
+        return;
+    }
+    // The tracing image editor's boxes are filled: their change events do
+    // nothing meanwhile.
+    bool& filling = FTracing.FBackdropSelectionChanging;
+    const bool wasFilling = std::exchange(filling, true);
+    try {
+        FWindow.notify(notice);
+    } catch (...) {
+        filling = wasFilling;
+        throw;
+    }
+    filling = wasFilling;
+}
+
 void TEditorCore::requestRefresh() {
     FRefreshOwed = true;
     flushRefresh();
@@ -55,23 +94,31 @@ void TEditorCore::toolOptionsChanged(TToolKind kind) {
 
 void TEditorCore::flushRefresh() {
     // The window's answers may ask for more: the running flush takes it.
-    if (FOpenChange || FRefreshHolds > 0 || FFlushing)
+    if (FOpenChange || FFlushing)
         return;
     FFlushing = true;
     try {
-        while (!FOptionsOwed.empty() || FRefreshOwed || FRulerRefreshOwed) {
+        for (;;) {
+            // Notices wait for the change only; the repaint for the action too.
+            if (!FNoticesOwed.empty()) {
+                const TWindowNotice notice = std::move(FNoticesOwed.front());
+                FNoticesOwed.erase(FNoticesOwed.begin());
+                deliver(notice);
+                continue;
+            }
+            if (FRefreshHolds > 0)
+                break;
             if (!FOptionsOwed.empty()) {
                 const TToolKind kind = FOptionsOwed.front();
                 FOptionsOwed.erase(FOptionsOwed.begin());
-                FWindow.toolOptionsChanged(kind);
+                FWindow.notify(TToolOptionsChanged{kind});
                 continue;
             }
+            if (!FRefreshOwed && !FRulerRefreshOwed)
+                break;
             const bool whole = FRefreshOwed;
             FRefreshOwed = FRulerRefreshOwed = false;
-            if (whole)
-                FWindow.refresh();
-            else
-                FWindow.refreshRulers();
+            FWindow.notify(whole ? TWindowEvent::Refresh : TWindowEvent::RefreshRulers);
         }
     } catch (...) {
         FFlushing = false;
@@ -127,7 +174,7 @@ bool TEditorCore::settleOwedSnapshot() {
                                                       FWindow.now(), &FTracing.FBackdrops))
         return false;
     FAheadOfHistory = false;
-    FWindow.historyChanged();
+    notify(TWindowEvent::HistoryChanged);
     return true;
 }
 
@@ -197,7 +244,7 @@ void TEditorCore::selectTool(TToolKind kind, bool byButton) {
     FPointer.FIsStitchTool = false;
     if (FToolState)
         FToolState->chosen(*this);
-    FWindow.setStitchPatternVisible(kind == TToolKind::LeatherSimulator);
+    notify(TWindowSwitch{TWindowSwitch::Kind::StitchPattern, kind == TToolKind::LeatherSimulator});
     if (!byButton)
         FPointer.FLastUsedTool.reset();
     else if (kind != TToolKind::Select)
@@ -311,10 +358,10 @@ void TEditorCore::beforeDocumentReplaced(TDocumentChange change) {
         FSelection.clear();
     if (change == TDocumentChange::Undo)
         FPointer.Clicked_Points.clear();
-    FWindow.beforeDocumentReplaced(change);
+    notify(TDocumentReplacement{change, false});
 }
 
-void TEditorCore::historyChanged() { FWindow.historyChanged(); }
+void TEditorCore::historyChanged() { notify(TWindowEvent::HistoryChanged); }
 
 void TEditorCore::documentReplaced(TDocumentChange change) {
     // Identifiers and indices of the old shapes may name other shapes now,
@@ -348,5 +395,5 @@ void TEditorCore::documentReplaced(TDocumentChange change) {
     if (!FDocument.PathList.hasLayer(FLayers.FActiveLayer) && !layers.empty())
         FLayers.FActiveLayer = layers.front();
     FStitchOrder->documentReplaced(change);
-    FWindow.documentReplaced(change);
+    notify(TDocumentReplacement{change, true});
 }

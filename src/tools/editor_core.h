@@ -1,12 +1,19 @@
 #pragma once
 
+#include "core/length_format.h"
+#include "io/export_progress.h"
+#include "stitching/pitch_walk.h"
 #include "tools/editor_change.h"
 #include "tools/editor_state.h"
 #include "tools/hit_testing.h"
 #include "tools/snapping.h"
 #include "tools/tool_options.h"
 #include "tools/tool_table.h"
+#include "tools/window_notice.h"
 
+#include <QString>
+
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <span>
@@ -14,9 +21,21 @@
 
 class TEditorWindow;
 class TMandalaCommands;
+class TVek_Options;
 class TSelectionCommands;
 class TStitchOrder;
 class TVek_Path;
+
+// What the window shows or knows that the tools read: written by the window
+// as it changes (its measuring tape, its side bar, its start-up), read by the
+// tools and commands; the defaults stand where there is no window.
+struct TWindowFacts {
+    bool measuringTapeShown = false;  // the measuring tape is on the canvas
+    bool ironPageShown = false;       // the side bar shows the pricking-iron page
+    QString dataFolder;               // where the demo projects are unpacked
+    // How long an open, save or export runs before its progress shows.
+    std::chrono::milliseconds fileProgressDelay = TProgressGate::kDelay;
+};
 
 // The running state that commands and tools change, the one way to change the
 // document (change(), tools/editor_change.h) and its history. The main window
@@ -29,6 +48,26 @@ public:
     TEditorCore& operator=(const TEditorCore&) = delete;
 
     TEditorWindow& window() const { return FWindow; }
+    // Tells the window (tools/window_notice.h): at once, or, while a change
+    // is open, after the outermost change ends and before its repaint, in
+    // the order sent.
+    void notify(const TWindowNotice& notice);
+
+    // ---- Options --------------------------------------------------------
+    // The user's options (io/vek_options.h): the window's options store once
+    // it connected it (useOptions), else the core's own defaults. The options
+    // dialog and the window's menus write them; the tools read them.
+    const TVek_Options& userOptions() const { return *FUserOptions; }
+    TVek_Options& userOptions() { return *FUserOptions; }
+    void useOptions(TVek_Options& options) { FUserOptions = &options; }
+    // How lengths and coordinates are written, in the user's unit.
+    const TLengthFormatSettings& lengthFormat() const;
+    TUnitMode unitMode() const;
+    // How the stitch tool's pitch search runs, from the options.
+    TPitchSearch pitchSearch() const;
+    // What the window shows or knows that the tools read.
+    TWindowFacts& windowFacts() { return FWindowFacts; }
+    const TWindowFacts& windowFacts() const { return FWindowFacts; }
 
     // ---- State ----------------------------------------------------------
     // The document is read here and written through change().
@@ -218,7 +257,10 @@ private:
     bool FRefreshOwed = false;
     bool FRulerRefreshOwed = false;
     std::vector<TToolKind> FOptionsOwed;
+    std::vector<TWindowNotice> FNoticesOwed;
     bool FFlushing = false;
+    // Hands a notice to the window.
+    void deliver(const TWindowNotice& notice);
     // Does the held repaint once nothing holds it any more.
     void flushRefresh();
     // A change ended without a step since the newest step was taken or put
@@ -239,6 +281,9 @@ private:
     void endPointerWork(TDocumentChange change);
 
     TEditorWindow& FWindow;
+    std::unique_ptr<TVek_Options> FOwnOptions;
+    TVek_Options* FUserOptions = nullptr;
+    TWindowFacts FWindowFacts;
     TDocumentState FDocument;
     TSelection FSelection;
     TUndoState FUndo;

@@ -60,7 +60,7 @@ std::vector<int> getHolesOnPaths(TEditorCore& core, std::span<const int> pathInd
         paths.push_back(&doc.at(i));
     std::vector<int> holes = holesOnPaths(doc, paths);
     core.selectionCommands().state().labels.lblNumOfStitches = selectedHolesText(int(holes.size()));
-    core.window().showSelectionState();
+    core.notify(TWindowEvent::SelectionStateChanged);
     return holes;
 }
 

@@ -133,7 +133,7 @@ int importSVGIntoDocument(TEditorCore& core, const QString& fileName, bool split
         if (!core.intersections().isPaused())
             addIntersectionsOfNewIndex(doc, change.intersections().intersections(), index);
     }
-    window.fitView();
+    core.notify(TWindowEvent::FitView);
     change.commit();
     if (!leftOut.isEmpty())
         prompts.showMessage(Prompts::Kind::Warning, leftOut);

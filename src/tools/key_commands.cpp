@@ -48,9 +48,7 @@ void TKeyCommands::activateSelectTool() {
         chooseTool(TToolKind::Select);
 }
 
-void TKeyCommands::runAction(const QString& name) {
-    FCore.window().runAction(name);
-}
+void TKeyCommands::run(TWindowCommand command) { FCore.window().run(command); }
 
 void TKeyCommands::deselectAll() {
     FCore.selectionCommands().deselectAllShapes();
@@ -68,7 +66,7 @@ void TKeyCommands::pan(const TKeyEvent& e) {
     // The pointer's stored position moves with the drawing, so the model
     // point under it stays the same.
     FCore.pointer().FLastMousePos += step;
-    FCore.window().panView(step);
+    FCore.notify(TViewMove{TViewMove::Kind::Pan, step});
     repaint();
 }
 
@@ -113,11 +111,11 @@ void TKeyCommands::toggleMandala() {
     TMandalaState& m = FCore.mandala();
     if (m.FIsMandalaMode) {
         m.FIsMandalaMode = false;
-        FCore.window().setMandalaSwitch(false);
+        FCore.notify(TWindowSwitch{TWindowSwitch::Kind::MandalaMode, false});
     } else {
         chooseTool(TToolKind::Mandala);
         m.FIsMandalaMode = true;
-        FCore.window().setMandalaSwitch(true);
+        FCore.notify(TWindowSwitch{TWindowSwitch::Kind::MandalaMode, true});
     }
     m.FIsMandalaCenterChangeMode = false;
     repaint();
@@ -167,14 +165,14 @@ bool TKeyCommands::escape() {
 bool TKeyCommands::escapeWithoutShapeDrag() {
     TPointerToolState& ptr = FCore.pointer();
     const TShapeList& doc = FCore.document();
-    FCore.window().hideMeasuringTape();
+    FCore.notify(TWindowEvent::HideMeasuringTape);
     ptr.FSnapPoints.clear();
     if (ptr.FIsRangeSelecting) {
         ptr.FIsRangeSelecting = false;
         ptr.FDraggingEdges.clear();
     }
     if (FCore.layers().FIsLayerMoveMode) {
-        FCore.window().endLayerMoveMode();
+        FCore.notify(TWindowEvent::EndLayerMoveMode);
         FCore.layers().FIsLayerMoveMode = false;
         repaint();
     }
@@ -192,7 +190,7 @@ bool TKeyCommands::escapeWithoutShapeDrag() {
                 FCore.selection().select(doc.keyAt(i));
             } else if (FCore.selection().contains(doc.keyAt(i))) {
                 if (s.ID() == editing)
-                    FCore.window().releaseTextPanel();
+                    FCore.notify(TWindowEvent::ReleaseTextPanel);
                 FCore.selection().deselect(doc.keyAt(i));
             }
         }
@@ -248,9 +246,9 @@ void TKeyCommands::buildRows() {
     const When ctrlShift = [](CK, E e) { return has(e.shift, shift_bits::Ctrl) && has(e.shift, shift_bits::Shift); };
     const When stitchThread = [](CK k, E) { return k.stitchThreadKeys(); };
     const Act pan = [](K k, R, E e) { k.pan(e); };
-    const Act action = [](K k, R row, E) { k.runAction(QString::fromLatin1(row.name)); };
+    const Act action = [](K k, R row, E) { k.run(row.command); };
     const Act actionAndRepaint = [](K k, R row, E) {
-        k.runAction(QString::fromLatin1(row.name));
+        k.run(row.command);
         k.repaint();
     };
     const Act tool = [](K k, R row, E) { k.chooseTool(row.tool); };
@@ -261,21 +259,21 @@ void TKeyCommands::buildRows() {
         {vk::Down, {}, noCtrl, pan},
         {vk::Up, {}, noCtrl, pan},
         {0, {}, [](CK, E e) { return isArrow(e.key) && ctrlOrCommand(e.shift); }, [](K k, R, E e) { k.nudge(e); }},
-        {vk::F5, {}, always, action, "actShowHideDimensionLines"},
-        {vk::F6, {}, always, actionAndRepaint, "actShowHideStitchingSimulator"},
-        {vk::F7, {}, always, actionAndRepaint, "actShowHidePrintAreas"},
+        {vk::F5, {}, always, action, TWindowCommand::ShowHideDimensionLines},
+        {vk::F6, {}, always, actionAndRepaint, TWindowCommand::ShowHideStitchingSimulator},
+        {vk::F7, {}, always, actionAndRepaint, TWindowCommand::ShowHidePrintAreas},
         {vk::F9, {}, always,
          [](K k, R, E) {
              k.FCore.pointer().FLastShiftState = 0;
-             k.runAction(QStringLiteral("actConvertToPath"));
+             k.run(TWindowCommand::ConvertToPath);
          }},
         {vk::F10, {}, always,
          [](K k, R, E) {
              k.FCore.pointer().FLastShiftState = shift_bits::Shift;
-             k.runAction(QStringLiteral("actConvertACopyToPath"));
+             k.run(TWindowCommand::ConvertACopyToPath);
              k.FCore.pointer().FLastShiftState = 0;
          }},
-        {vk::F8, {}, always, action, "actSeparateTemplateIntoShapes"},
+        {vk::F8, {}, always, action, TWindowCommand::SeparateTemplateIntoShapes},
         // Ctrl+Shift with a bracket key types a brace on many layouts: the
         // key code is the bracket's either way.
         {vk::BracketRight, {}, ctrlShift, [](K k, R, E) { scaleSelection(k.FCore, 1.05f, 1.05f, true); k.repaint(); }},
@@ -293,33 +291,33 @@ void TKeyCommands::buildRows() {
         {0, QStringLiteral("="), always, [](K k, R, E) { k.cycleStitchBoxes(); }},
         {0, QStringLiteral("<>"), always,
          [](K k, R, E) {
-             k.FCore.window().togglePathDirections();
+             k.FCore.notify(TWindowEvent::TogglePathDirections);
              k.repaint();
          }},
         {0, QStringLiteral("Qq"), always, [](K k, R, E) { k.toggleMandala(); }},
-        {0, QStringLiteral("Uu"), always, tool, nullptr, TToolKind::LeatherSimulator},
-        {0, QStringLiteral("*"), always, action, "actClearAll"},
+        {0, QStringLiteral("Uu"), always, tool, {}, TToolKind::LeatherSimulator},
+        {0, QStringLiteral("*"), always, action, TWindowCommand::ClearAll},
         {0, QStringLiteral("Ii"), always,
          [](K k, R, E) {
              k.FCore.setShowIntersections(!k.FCore.intersections().showIntersections());
              k.repaint();
          }},
-        {0, QStringLiteral("Gg"), always, action, "actShowHideGrid"},
-        {0, QStringLiteral("Hh"), always, action, "actShowHideTracings"},
+        {0, QStringLiteral("Gg"), always, action, TWindowCommand::ShowHideGrid},
+        {0, QStringLiteral("Hh"), always, action, TWindowCommand::ShowHideTracings},
         {0, QStringLiteral("Ff"), always,
          [](K k, R, E) {
-             k.FCore.window().fixMeasuringTape();
+             k.FCore.notify(TWindowEvent::FixMeasuringTape);
              k.repaint();
          }},
         {0, QStringLiteral("J"), always, [](K k, R, E) { k.hideAllBezierOffsetSupports(); }},
-        {0, QStringLiteral("j"), always, action, "actShowHideBeizerOffsetSupportLInes"},
-        {0, QStringLiteral("Ss"), always, action, "actShowHideScale"},
-        {0, QStringLiteral("Zz"), always, action, "actExtendOrTrimLines"},
+        {0, QStringLiteral("j"), always, action, TWindowCommand::ShowHideBezierOffsetSupportLines},
+        {0, QStringLiteral("Ss"), always, action, TWindowCommand::ShowHideScale},
+        {0, QStringLiteral("Zz"), always, action, TWindowCommand::ExtendOrTrimLines},
         {vk::Return, {},
          [](CK k, E) { return getConnectedLinePair(k.FCore.document(), k.FCore.selection()).has_value(); }, action,
-         "actEditLineAngle"},
+         TWindowCommand::EditLineAngle},
         {vk::Return, {}, [](CK k, E) { return getSizeEditableSelection(k.FCore.document(), k.FCore.selection()) >= 0; },
-         action, "actEditShapeSize"},
+         action, TWindowCommand::EditShapeSize},
     };
     // The tools with a key of their own ("!", "#" and the letters); the
     // mandala and leather tools have rows of their own above.
@@ -330,7 +328,7 @@ void TKeyCommands::buildRows() {
         QString chars(upper);
         if (upper.isLetter())
             chars += upper.toLower();
-        FRows.push_back({0, chars, always, tool, nullptr, row.kind});
+        FRows.push_back({0, chars, always, tool, {}, row.kind});
     }
 }
 
@@ -343,7 +341,7 @@ bool TKeyCommands::FormKeyDown(const TKeyEvent& e) {
     } else if (typesIntoBoxes(e) && FCore.window().entryHasFocus()) {
         acted = false;  // the box's own key
     } else if (e.keyChar.isDigit() && e.keyChar.unicode() < 128) {
-        FCore.window().selectPaletteByDigitKey(e.keyChar, e.shift);
+        FCore.notify(TPaletteDigit{e.keyChar, e.shift});
         acted = true;
     } else if (key == vk::Delete || key == vk::Back) {
         FCore.selectionCommands().deleteSelectedShapes();

@@ -7,11 +7,13 @@
 // and commands. Rows of the table name the key by its virtual code (vk
 // below) or by the typed character.
 //
-// What lives in the window (check boxes, actions, the text box, the view
-// offset) is reached through TEditorWindow.
+// What lives in the window (its commands, the text box, the view offset)
+// is reached through TEditorWindow: a row names the window's command by
+// TWindowCommand, which the window maps onto its own action.
 
 #include "core/geometry_types.h"
 #include "tools/editor_state.h"
+#include "tools/editor_window.h"
 #include "tools/tool_table.h"
 
 #include <QChar>
@@ -81,13 +83,13 @@ public:
 
     // One row of the table: a virtual key (0: any) or one of the characters
     // in chars (empty: any), a condition (null: always) and the step, which
-    // may run the action the row names, or choose its tool.
+    // may run the window's command the row names, or choose its tool.
     struct Row {
         int key = 0;
         QString chars;
         bool (*when)(const TKeyCommands&, const TKeyEvent&) = nullptr;
         void (*act)(TKeyCommands&, const Row&, const TKeyEvent&) = nullptr;
-        const char* name = nullptr;
+        TWindowCommand command{};
         TToolKind tool{};
     };
     const std::vector<Row>& rows() const { return FRows; }
@@ -98,7 +100,7 @@ private:
     void buildRows();
     void chooseTool(TToolKind kind, bool byButton = false);
     void activateSelectTool();
-    void runAction(const QString& name);
+    void run(TWindowCommand command);
     void repaint();
     void deselectAll();
     void nudge(const TKeyEvent& event);

@@ -168,7 +168,7 @@ public:
     // project changed. Never a history step.
     void commitMemo(const QString& boxText);
 
-    // A refresh of the canvas (TEditorWindow::refresh).
+    // A refresh of the canvas (TEditorCore::requestRefresh).
     void repaint();
 
 private:

@@ -10,6 +10,7 @@
 #include "model/vek_path.h"
 #include "tools/bezier_handles.h"
 #include "tools/edge_drag.h"
+#include "io/vek_options.h"
 #include "tools/editor_window.h"
 #include "tools/hit_testing.h"
 #include "tools/mandala_commands.h"
@@ -75,7 +76,9 @@ TPointF TEditorCore::screenToRealSnapped(TPointF screen) const {
     return view().screenToReal(screen);
 }
 
-void TEditorCore::updateCursorStatus(TPointF screen) { FWindow.showCursorStatus(cursorStatusText(screen)); }
+void TEditorCore::updateCursorStatus(TPointF screen) {
+    notify(TWindowText{TWindowText::Kind::CursorStatus, cursorStatusText(screen)});
+}
 
 // ---- Press -------------------------------------------------------------------
 
@@ -83,7 +86,7 @@ void TEditorCore::pboxMouseDown(const TPointerEvent& event) {
     const THeldRefresh held(*this);
     settleOwedSnapshot();
     const bool left = event.button == TPointerButton::Left;
-    FWindow.pointerPressed();
+    notify(TWindowEvent::PointerPressed);
     if (left)
         FPointer.FIsMouseDown = true;
     FPointer.FFirstMousePos = FPointer.FLastMousePos = event.screen;
@@ -93,7 +96,7 @@ void TEditorCore::pboxMouseDown(const TPointerEvent& event) {
     FPointer.FLastShiftState = event.shift;
     if (event.button == TPointerButton::Right || event.button == TPointerButton::Middle) {
         FPointer.FIsScreenDragging = true;
-        FWindow.startViewDrag();
+        notify(TWindowEvent::StartViewDrag);
         return;
     }
     if (left && !FPointer.FBezierEditInfo.IsBezierEditing) {
@@ -109,7 +112,7 @@ void TEditorCore::pboxMouseDown(const TPointerEvent& event) {
 void TEditorCore::pboxMouseMove(const TPointerEvent& event) {
     const THeldRefresh held(*this);
     const TPointerRecovery recovery(FPointer);
-    FWindow.pointerMoving();
+    notify(TWindowEvent::PointerMoving);
     TPointerToolState& p = FPointer;
     bool repaint = false;
 
@@ -123,7 +126,7 @@ void TEditorCore::pboxMouseMove(const TPointerEvent& event) {
         dragStart(event);
 
     if (p.FIsScreenDragging) {
-        FWindow.dragView(event.screen - p.FFirstMousePos);
+        notify(TViewMove{TViewMove::Kind::Drag, event.screen - p.FFirstMousePos});
         repaint = true;
     } else if (p.FIsShapeDragging) {
         moveSelectedShapes(*this, event.screen, event.shift);
@@ -153,7 +156,7 @@ void TEditorCore::pboxMouseMove(const TPointerEvent& event) {
     if (FToolState)
         FToolState->pointerMoving(*this, event);
     const bool toolRepaints = FToolState && FToolState->repaintsOnMove(*this);
-    if (repaint || FWindow.showsMeasuringTape() || p.FIsRangeSelecting || p.FIsEdgeDragging ||
+    if (repaint || FWindowFacts.measuringTapeShown || p.FIsRangeSelecting || p.FIsEdgeDragging ||
         p.FBezierEditInfo.IsBezierEditing || toolRepaints)
         requestRefresh();
     else
@@ -319,7 +322,7 @@ void TEditorCore::pboxMouseUp(const TPointerEvent& event) {
         if (!leftClick(event, moved))
             return;
     } else if (event.button == TPointerButton::Right && !p.FShapeCreated && !moved) {
-        FWindow.showContextMenu(at);
+        notify(TContextMenuAt{at});
     }
     releaseTail();
 }
@@ -398,13 +401,13 @@ bool TEditorCore::leftClick(const TPointerEvent& event, bool moved) {
         p.FIsRangeSelecting = false;
         return false;
     }
-    if (!(event.shift & (kPointerShift | kPointerCtrl)) && !FWindow.incrementalSelection() &&
+    if (!(event.shift & (kPointerShift | kPointerCtrl)) && !FUserOptions->FIncrementalSelectionMode &&
         !(FToolState && FToolState->keepsSelectionOnClick(*this)))
         FSelectionCommands->deselectAllShapes();
     if (moved) {
         // A drawing tool's press and release apart make nothing.
-        FWindow.showRangeText(i18n::text(QStringLiteral("PointerMovedOnClick")) +
-                     QString::number(double(screenDistance(p.FFirstMousePos, at)), 'g', 15));
+        notify(TWindowText{TWindowText::Kind::RangeText, i18n::text(QStringLiteral("PointerMovedOnClick")) +
+                     QString::number(double(screenDistance(p.FFirstMousePos, at)), 'g', 15)});
         return true;
     }
     TToolClick click;
@@ -452,7 +455,7 @@ void TEditorCore::pboxDblClick() {
                       shape.ShapeType() != shape_kind::Hole;
     }
     if (!anySelected) {
-        FWindow.activateLayerUnderPointer();
+        notify(TWindowEvent::ActivateLayerUnderPointer);
         return;
     }
     p.FIsRangeSelecting = false;

@@ -3,6 +3,7 @@
 #include "tools/editor_core.h"
 #include "tools/editor_window.h"
 #include "tools/prompts.h"
+#include "io/vek_options.h"
 #include "model/arc_to_beziers.h"
 #include "i18n/error_messages.h"
 #include "i18n/messages.h"
@@ -23,14 +24,14 @@ namespace {
 // A long open or save in the window's status bar.
 class FileProgress final : public TProgressGate::Display {
 public:
-    FileProgress(TEditorWindow& window, TEditorWindow::TFileWork work)
-        : window_(window), work_(work), gate_(*this, window.fileProgressDelay()) {}
+    FileProgress(TEditorCore& core, TFileProgress::Work work)
+        : core_(core), work_(work), gate_(*this, core.windowFacts().fileProgressDelay) {}
     TProgressReport* report() { return &gate_; }
-    void showProgress(int percent) override { window_.showFileProgress(work_, percent); }
+    void showProgress(int percent) override { core_.notify(TFileProgress{work_, percent}); }
 
 private:
-    TEditorWindow& window_;
-    TEditorWindow::TFileWork work_;
+    TEditorCore& core_;
+    TFileProgress::Work work_;
     TProgressGate gate_;
 };
 
@@ -51,7 +52,7 @@ void TProjectCommands::setFileName(const QString& fileName) { FCore.setFileName(
 
 const TShapeList& TProjectCommands::document() const { return FCore.document(); }
 
-void TProjectCommands::updateCaption() { window().showProjectName(fileName()); }
+void TProjectCommands::updateCaption() { FCore.notify(TWindowText{TWindowText::Kind::ProjectName, fileName()}); }
 
 QString TProjectCommands::fileFilter() { return QStringLiteral("Tesvano CAD (*.vekc)"); }
 
@@ -72,18 +73,19 @@ bool TProjectCommands::saveProject() {
     const TShapeList& doc = document();
     // The memo box is where the user types; an edit not yet taken over is
     // saved too.
-    if (const std::optional<QString> typed = window().typedMemo(); typed && *typed != doc.Memo())
+    if (const std::optional<QString> typed = FCore.window().typedMemo(); typed && *typed != doc.Memo())
         FCore.setMemo(*typed);
     {
         TBusyCursor busy(FCore.window());
-        FileProgress progress(FCore.window(), TEditorWindow::TFileWork::Saving);
+        FileProgress progress(FCore, TFileProgress::Work::Saving);
         ::saveProject(fileName(), doc, FState.backdrops, progress.report());
     }
     updateCaption();
     FCore.setChanged(false);
-    FCore.window().showStatus(i18n::text(QStringLiteral("StatusSaved")) + QFileInfo(fileName()).fileName());
+    FCore.notify(TWindowText{TWindowText::Kind::Status,
+                             i18n::text(QStringLiteral("StatusSaved")) + QFileInfo(fileName()).fileName()});
     FCore.setSavedTime(now());
-    window().restartAutoSaveTimer();
+    FCore.notify(TWindowEvent::RestartAutoSaveTimer);
     return true;
 }
 
@@ -126,13 +128,13 @@ TProjectReadContext TProjectCommands::readContext() const {
 
 void TProjectCommands::replaceBackdrops(TBackdropList images) {
     FState.backdrops = std::move(images);
-    window().backdropsReplaced();
+    FCore.notify(TWindowEvent::BackdropsReplaced);
 }
 
 // A point picked for the old document means nothing in the new one.
 void TProjectCommands::resetPointState() {
     FCore.pointer().FIsRotationCenterSpecified = false;
-    window().forgetPrintAreas();
+    FCore.notify(TWindowEvent::ForgetPrintAreas);
 }
 
 // The document as the only history step, unchanged, without change or save time.
@@ -144,7 +146,7 @@ bool TProjectCommands::loadProjectFile(const QString& path) {
     TProject project;
     {
         TBusyCursor busy(FCore.window());
-        FileProgress progress(FCore.window(), TEditorWindow::TFileWork::Opening);
+        FileProgress progress(FCore, TFileProgress::Work::Opening);
         TProjectReadContext context = readContext();
         context.progress = progress.report();
         project = ::loadProjectFile(path, context);
@@ -153,16 +155,16 @@ bool TProjectCommands::loadProjectFile(const QString& path) {
     FCore.replaceDocument(std::move(project.document), project.intersections, project.lastID);
     replaceBackdrops(std::move(project.backdrops));
     const TShapeList& doc = document();
-    window().setMemoText(doc.Memo());
+    FCore.notify(TWindowText{TWindowText::Kind::Memo, doc.Memo()});
 
     setFileName(path);
     updateCaption();
-    window().fitView();
+    FCore.notify(TWindowEvent::FitView);
     resetPointState();
 
     startHistory();
     FCore.requestRefresh();
-    window().refreshLayerList();
+    FCore.notify(TWindowEvent::LayersReplaced);
     FCore.layers().FActiveLayer = doc.Layers().empty() ? 0 : doc.Layers().front();
 
     // Identical shapes on one layer go at once, as a step of their own that
@@ -197,7 +199,7 @@ bool TProjectCommands::confirmSaveProject() {
     else if (answer == Prompts::Answer::No)
         result = true;
     if (result)
-        window().deleteAutoSaveFile();
+        FCore.notify(TWindowEvent::DeleteAutoSaveFile);
     return result;
 }
 
@@ -205,12 +207,12 @@ bool TProjectCommands::confirmSaveProject() {
 
 void TProjectCommands::actNewProjectExecute() {
     guardedAction([&] {
-        window().cancelTextEditing();
+        FCore.notify(TWindowEvent::CancelTextEditing);
         if (!confirmSaveProject())
             return;
-        window().setMemoText(QString());
-        window().endTextEditing();
-        window().showDemoPanel(false);
+        FCore.notify(TWindowText{TWindowText::Kind::Memo, QString()});
+        FCore.notify(TWindowEvent::EndTextEditing);
+        FCore.notify(TWindowSwitch{TWindowSwitch::Kind::DemoPanel, false});
 
         FCore.newDocument();
         replaceBackdrops({});
@@ -218,42 +220,42 @@ void TProjectCommands::actNewProjectExecute() {
         setFileName(QString());
 
         FState.pallet.showAllPaletteEntries(true);
-        window().paletteChanged();
+        FCore.notify(TWindowEvent::PaletteReplaced);
         updateCaption();
         FCore.layers().FActiveLayer = 0;
-        window().refreshLayerList();
+        FCore.notify(TWindowEvent::LayersReplaced);
         startHistory();
-        window().fitView();
-        window().setHighlightActiveLayer(false);
-        window().setMemoExpanded(false);
+        FCore.notify(TWindowEvent::FitView);
+        FCore.notify(TWindowSwitch{TWindowSwitch::Kind::HighlightActiveLayer, false});
+        FCore.notify(TWindowSwitch{TWindowSwitch::Kind::MemoExpanded, false});
         FCore.requestRefresh();
     });
 }
 
 void TProjectCommands::actLoadProjectExecute() {
     guardedAction([&] {
-        window().cancelTextEditing();
+        FCore.notify(TWindowEvent::CancelTextEditing);
         if (!confirmSaveProject())
             return;
         const QString folder = fileName().isEmpty() ? QString() : QFileInfo(fileName()).path();
         const QString chosen = FPrompts.openFileName(i18n::text(QStringLiteral("OpenTitle")), folder, fileFilter());
         if (chosen.isEmpty())
             return;
-        window().endTextEditing();
-        window().showDemoPanel(false);
-        window().setHighlightActiveLayer(false);
+        FCore.notify(TWindowEvent::EndTextEditing);
+        FCore.notify(TWindowSwitch{TWindowSwitch::Kind::DemoPanel, false});
+        FCore.notify(TWindowSwitch{TWindowSwitch::Kind::HighlightActiveLayer, false});
         FState.pallet.showAllPaletteEntries(true);
-        window().paletteChanged();
+        FCore.notify(TWindowEvent::PaletteReplaced);
         loadProjectFile(chosen);
-        window().setMemoExpanded(!document().Memo().isEmpty());
+        FCore.notify(TWindowSwitch{TWindowSwitch::Kind::MemoExpanded, !document().Memo().isEmpty()});
     });
 }
 
 QString TProjectCommands::demoProjectPath() const {
-    const QString lang = window().languageId();
+    const QString lang = FCore.userOptions().FLangID;
     const QString name = lang == QLatin1String("ja") ? QStringLiteral("demo_2.0.8_ja.vekc")
                                                      : QStringLiteral("demo_2.0.8_en.vekc");
-    const QString folder = window().dataFolder();
+    const QString folder = FCore.windowFacts().dataFolder;
     return QDir(QDir(folder).filePath(QStringLiteral("demo"))).filePath(name);
 }
 
@@ -263,34 +265,34 @@ void TProjectCommands::actOpenDemoProjectExecute() {
         // A demo that is not there is reported before the drawing is put at
         // stake: the save question comes only when the demo can be opened.
         if (!QFileInfo::exists(path))
-            window().extractDemoProjects();
+            FCore.notify(TWindowEvent::ExtractDemoProjects);
         if (!QFileInfo::exists(path)) {
             FPrompts.showError(i18n::text(QStringLiteral("DemoProjectNotFound")));
             return;
         }
-        window().cancelTextEditing();
+        FCore.notify(TWindowEvent::CancelTextEditing);
         if (!confirmSaveProject())
             return;
-        window().endTextEditing();
+        FCore.notify(TWindowEvent::EndTextEditing);
         FState.pallet.showAllPaletteEntries(true);
-        window().paletteChanged();
-        window().setHighlightActiveLayer(true);
+        FCore.notify(TWindowEvent::PaletteReplaced);
+        FCore.notify(TWindowSwitch{TWindowSwitch::Kind::HighlightActiveLayer, true});
         loadProjectFile(path);
-        window().showDemoPanel(true);
-        window().setMemoExpanded(false);
+        FCore.notify(TWindowSwitch{TWindowSwitch::Kind::DemoPanel, true});
+        FCore.notify(TWindowSwitch{TWindowSwitch::Kind::MemoExpanded, false});
     });
 }
 
 void TProjectCommands::actSaveProjectExecute() {
     guardedAction([&] {
         if (saveProject())
-            window().deleteAutoSaveFile();
+            FCore.notify(TWindowEvent::DeleteAutoSaveFile);
     });
 }
 
 void TProjectCommands::actSaveProjectAsExecute() {
     guardedAction([&] {
         if (saveProjectAs())
-            window().deleteAutoSaveFile();
+            FCore.notify(TWindowEvent::DeleteAutoSaveFile);
     });
 }

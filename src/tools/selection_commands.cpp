@@ -161,7 +161,7 @@ std::vector<int> TSelectionCommands::hitsAt(TPointF screen, const THitQuery& que
 
 std::vector<int> TSelectionCommands::pathsEndingAt(TPointF p) const { return getPathsEndingAt(FCore.document(), p); }
 
-TLengthFormatSettings TSelectionCommands::lengthFormat() const { return FCore.window().lengthFormat(); }
+TLengthFormatSettings TSelectionCommands::lengthFormat() const { return FCore.lengthFormat(); }
 
 bool TSelectionCommands::isSelected(int index) const {
     return FCore.selection().contains(FCore.document().keyAt(index));
@@ -171,7 +171,7 @@ void TSelectionCommands::select(int index, bool selected) {
     FCore.selection().set(FCore.document().keyAt(index), selected);
 }
 
-void TSelectionCommands::showSelectionState() { FCore.window().showSelectionState(); }
+void TSelectionCommands::showSelectionState() { FCore.notify(TWindowEvent::SelectionStateChanged); }
 
 std::vector<int> TSelectionCommands::getSelectedPaths(bool excludeDots, bool excludeHoles) {
     return ::getSelectedPaths(FCore.document(), FCore.selection(), excludeDots, excludeHoles,
@@ -216,14 +216,14 @@ void TSelectionCommands::deselectAllShapes() {
     }
     selection.clear();
     if (releaseText)
-        FCore.window().forgetEditingText();
+        FCore.notify(TWindowEvent::ForgetEditingText);
     FCore.pointer().FIsRotationCenterSpecified = false;
     FCore.pointer().FIsSnapPointManuallySet = false;
     updateSelectionActions();
 }
 
 void TSelectionCommands::deleteSelectedShapes() {
-    FCore.window().cancelTextEditing();
+    FCore.notify(TWindowEvent::CancelTextEditing);
     FCore.pointer().FFirstSelection = kNoShape;
     auto change = FCore.change();
     const TShapeList& doc = FCore.document();
@@ -260,7 +260,7 @@ void TSelectionCommands::deleteSelectedShapes() {
         change.remove(*it);
     }
     if (textGone)
-        FCore.window().forgetEditingText();
+        FCore.notify(TWindowEvent::ForgetEditingText);
     // Holes linked to a deleted one lose that link.
     if (!goneIds.empty())
         dropStitchLinksTo(change.wholeList(), goneIds);
@@ -411,7 +411,7 @@ void TSelectionCommands::setMentoriMode(bool enter) {
     if (enter) {
         mode = true;
         deselectAllShapes();
-        FCore.window().showMentoriTab();
+        FCore.notify(TWindowEvent::ShowCornerPage);
         return;
     }
     if (!mode)
@@ -488,16 +488,16 @@ TPickOutcome TSelectionCommands::pickShapesAt(TPointF screen, TShiftState shift)
         const bool nowSelected = isSelected(i);
         if (nowSelected && doc.at(i).MandalaID() > 0) {
             FCore.mandala().FLastMandalaCenter = doc.at(i).MandalaCenter();
-            FCore.window().showMandalaOf(i);
+            FCore.notify(TShapeShown{TShapeShown::Kind::MandalaSections, i});
         }
         FCore.selection().markHandPicked(doc.keyAt(i));
         showShapeInfo(i);
         ++counted;
         if (doc.at(i).ShapeType() == shape_kind::Text) {
             if (nowSelected)
-                FCore.window().loadTextPanel(i);
+                FCore.notify(TShapeShown{TShapeShown::Kind::TextPanel, i});
             else if (doc.at(i).ID() == FCore.window().editingText())
-                FCore.window().forgetEditingText();
+                FCore.notify(TWindowEvent::ForgetEditingText);
         }
     }
     showAngleBetweenLines();
@@ -523,9 +523,9 @@ bool TSelectionCommands::prepareSelectedItemsMenu(TPointF screen) {
     FState.FLastRightClickMousePosItem = at ? doc.at(*at).ID() : kNoShape;
     const QString kind = at ? doc.at(*at).ShapeType() : QString();
     FState.menuActions.states = {
-        {"actMakeSelectedLineHorizontal", kind == shape_kind::Line},
-        {"actMakeSelectedLineVertical", kind == shape_kind::Line},
-        {"actDrawGoldenSpiral", kind == shape_kind::Arc},
+        {TSelectionAction::MakeSelectedLineHorizontal, kind == shape_kind::Line},
+        {TSelectionAction::MakeSelectedLineVertical, kind == shape_kind::Line},
+        {TSelectionAction::DrawGoldenSpiral, kind == shape_kind::Arc},
     };
     showSelectionState();
     return true;
@@ -538,7 +538,7 @@ void TSelectionCommands::updateSelectionActions() {
     TSelectionActionInputs inputs;
     inputs.canUndo = FCore.canUndo();
     inputs.canRedo = FCore.canRedo();
-    inputs.ironPageShown = FCore.window().ironPageShown();
+    inputs.ironPageShown = FCore.windowFacts().ironPageShown;
     const std::vector<int>& layers = FCore.document().Layers();
     const auto active = std::find(layers.begin(), layers.end(), FCore.layers().FActiveLayer);
     inputs.layerRowNotLast = active != layers.end() && std::next(active) != layers.end();

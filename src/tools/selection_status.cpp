@@ -8,19 +8,18 @@
 #include "model/vek_path.h"
 
 #include <cmath>
-#include <cstring>
 #include <set>
 
-bool TSelectionActionStates::enabled(const char* name) const {
+bool TSelectionActionStates::enabled(TSelectionAction action) const {
     for (const TActionState& s : states)
-        if (std::strcmp(s.name, name) == 0)
+        if (s.action == action)
             return s.enabled;
     return false;
 }
 
-bool TSelectionActionStates::contains(const char* name) const {
+bool TSelectionActionStates::contains(TSelectionAction action) const {
     for (const TActionState& s : states)
-        if (std::strcmp(s.name, name) == 0)
+        if (s.action == action)
             return true;
     return false;
 }
@@ -223,43 +222,43 @@ TSelectionActionStates updateSelectionStates(const TShapeList& doc, const TSelec
     const bool closedLoop = n > 0 && inputs.hasClosedLoop && inputs.hasClosedLoop(selection.front());
 
     TSelectionActionStates result;
-    auto set = [&](const char* name, bool enabled) { result.states.push_back({name, enabled}); };
-    set("actConvertToPath", n > 0);
-    for (const char* name : {"actAlignLeft", "actAlignRight", "actAlignTop", "actAlignBottom", "actAlignMiddleH",
-                             "actAlignMiddleV"})
-        set(name, n > 1);
-    set("actCountNumOfStitchingHolesOnSelectedPaths", n > 0);
-    set("actDeleteStitchingHolesOnSelectedPaths", true);
-    set("actConvertArcToBezier", arcs > 0);
-    set("actSeparateTemplateIntoShapes", outlines > 0);
-    set("actChangeStitchingHoleShape", holes > 0 || inputs.ironPageShown);
-    set("actSelectNextStitchingHole", holes == 1);
-    set("actEndsStitchHere", holes == 1);
-    for (const char* name : {"actCopyToClipboard", "actCutToClipboard", "actFlipHorizontally", "actFlipVertically",
-                             "actDeleteSelectedShapes"})
-        set(name, n > 0);
-    set("actPasteFromClipboard", true);
-    set("actUndo", inputs.canUndo);
-    set("actRedo", inputs.canRedo);
-    set("btnLineSymmetry", n > 0 && doc.count() > 1);
-    set("actUngroup", groupCount > 0);
-    set("actCreateGroup", createGroup);
-    for (const char* name : {"actLeatherSim_RotateImage", "actSim_ZoomIn1pct", "actSim_ZoomIn5pct",
-                             "actSim_ZoomOut1pct", "actSim_ZoomOut5pct", "actSim_ResetZoom"})
-        set(name, leather);
-    set("actShowHideBeizerOffsetSupportLInes", bezier);
-    set("actExtendOrTrimLines", twoLines);
-    set("actEditLineAngle", twoLines);
-    set("actMirrorMandalaItem", mandala);
-    set("actLayer_ActivateLayerOfSelectedShape", inputs.shapeOnOtherLayerUnderPointer);
-    set("actLayer_MoveSelectedShapesToTheLayerBelow", n >= 1 && inputs.layerRowNotLast);
-    set("actLayer_DuplicateSelectedShapesOnBelowLayer", n >= 1 && inputs.layerRowNotLast);
+    using A = TSelectionAction;
+    auto set = [&](TSelectionAction action, bool enabled) { result.states.push_back({action, enabled}); };
+    set(A::ConvertToPath, n > 0);
+    for (A action : {A::AlignLeft, A::AlignRight, A::AlignTop, A::AlignBottom, A::AlignMiddleH, A::AlignMiddleV})
+        set(action, n > 1);
+    set(A::CountStitchingHoles, n > 0);
+    set(A::DeleteStitchingHoles, true);
+    set(A::ConvertArcToBezier, arcs > 0);
+    set(A::SeparateTemplateIntoShapes, outlines > 0);
+    set(A::ChangeStitchingHoleShape, holes > 0 || inputs.ironPageShown);
+    set(A::SelectNextStitchingHole, holes == 1);
+    set(A::EndsStitchHere, holes == 1);
+    for (A action : {A::CopyToClipboard, A::CutToClipboard, A::FlipHorizontally, A::FlipVertically,
+                     A::DeleteSelectedShapes})
+        set(action, n > 0);
+    set(A::PasteFromClipboard, true);
+    set(A::Undo, inputs.canUndo);
+    set(A::Redo, inputs.canRedo);
+    set(A::LineSymmetry, n > 0 && doc.count() > 1);
+    set(A::Ungroup, groupCount > 0);
+    set(A::CreateGroup, createGroup);
+    for (A action : {A::LeatherRotateImage, A::LeatherZoomIn1Percent, A::LeatherZoomIn5Percent,
+                     A::LeatherZoomOut1Percent, A::LeatherZoomOut5Percent, A::LeatherResetZoom})
+        set(action, leather);
+    set(A::ShowHideBezierOffsetSupportLines, bezier);
+    set(A::ExtendOrTrimLines, twoLines);
+    set(A::EditLineAngle, twoLines);
+    set(A::MirrorMandalaItem, mandala);
+    set(A::ActivateLayerOfSelectedShape, inputs.shapeOnOtherLayerUnderPointer);
+    set(A::MoveSelectedShapesToLayerBelow, n >= 1 && inputs.layerRowNotLast);
+    set(A::DuplicateSelectedShapesOnLayerBelow, n >= 1 && inputs.layerRowNotLast);
     // The box stitch projects from a holed shape onto another; the stretch
     // needs one chain.
-    set("actBoxStitch", seams >= 2);
-    set("actExtractAsBoxStitchLine", seams >= 1);
+    set(A::BoxStitch, seams >= 2);
+    set(A::ExtractAsBoxStitchLine, seams >= 1);
     // Nothing selected leaves nothing to simulate.
-    set("actSimulateWithLeatherPicture", closedLoop);
+    set(A::SimulateWithLeatherPicture, closedLoop);
 
     if (paths >= 2) {
         labels.lblTotalLength = i18n::text(QStringLiteral("StatusTotalLength")) + QStringLiteral("=") +

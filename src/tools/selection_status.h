@@ -30,19 +30,69 @@ struct TSelectionLabels {
     bool operator==(const TSelectionLabels&) const = default;
 };
 
-// One action (or button) by object name and whether it is enabled.
+// The window's actions (and the line-symmetry button) that the selection
+// enables; the window maps each onto its own action or button.
+enum class TSelectionAction {
+    ConvertToPath,
+    AlignLeft,
+    AlignRight,
+    AlignTop,
+    AlignBottom,
+    AlignMiddleH,
+    AlignMiddleV,
+    CountStitchingHoles,
+    DeleteStitchingHoles,
+    ConvertArcToBezier,
+    SeparateTemplateIntoShapes,
+    ChangeStitchingHoleShape,
+    SelectNextStitchingHole,
+    EndsStitchHere,
+    CopyToClipboard,
+    CutToClipboard,
+    FlipHorizontally,
+    FlipVertically,
+    DeleteSelectedShapes,
+    PasteFromClipboard,
+    Undo,
+    Redo,
+    LineSymmetry,
+    Ungroup,
+    CreateGroup,
+    LeatherRotateImage,
+    LeatherZoomIn1Percent,
+    LeatherZoomIn5Percent,
+    LeatherZoomOut1Percent,
+    LeatherZoomOut5Percent,
+    LeatherResetZoom,
+    ShowHideBezierOffsetSupportLines,
+    ExtendOrTrimLines,
+    EditLineAngle,
+    MirrorMandalaItem,
+    ActivateLayerOfSelectedShape,
+    MoveSelectedShapesToLayerBelow,
+    DuplicateSelectedShapesOnLayerBelow,
+    BoxStitch,
+    ExtractAsBoxStitchLine,
+    SimulateWithLeatherPicture,
+    // The selected-items menu's line and arc commands.
+    MakeSelectedLineHorizontal,
+    MakeSelectedLineVertical,
+    DrawGoldenSpiral,
+};
+
+// One action and whether it is enabled.
 struct TActionState {
-    const char* name;
+    TSelectionAction action;
     bool enabled;
 };
 
 // Every selection-dependent action, in one list, so the window applies them
-// all in one loop and a test reads any of them by name.
+// all in one loop and a test reads any of them.
 struct TSelectionActionStates {
     std::vector<TActionState> states;
-    // The state of the named entry; false for a name not in the list.
-    bool enabled(const char* name) const;
-    bool contains(const char* name) const;
+    // The state of the entry; false for an action not in the list.
+    bool enabled(TSelectionAction action) const;
+    bool contains(TSelectionAction action) const;
 };
 
 // What the action states read besides the selection.

@@ -83,7 +83,7 @@ TPitchFitting stitchPitchFitting(const TEditorCore& core) {
     }
     fitting.pitch = options.fixedPitch;
     fitting.numOfHoles = options.numOfStitchingHoles;
-    fitting.search = core.window().pitchSearch();
+    fitting.search = core.pitchSearch();
     return fitting;
 }
 
@@ -161,6 +161,6 @@ void showAutoPricking(TEditorCore& core, const TAutoPricking& made) {
         i18n::text(QStringLiteral("#ofAutoPricks")) + QString::number(made.count) + QStringLiteral("  ");
     const QString key = made.estimated ? QStringLiteral("EstimatedBestPitch") : QStringLiteral("AutoPitch");
     labels.lblLength =
-        i18n::text(key) + formatLength(made.pitch, core.window().lengthFormat(), true, false) + QStringLiteral("  ");
-    core.window().showSelectionState();
+        i18n::text(key) + formatLength(made.pitch, core.lengthFormat(), true, false) + QStringLiteral("  ");
+    core.notify(TWindowEvent::SelectionStateChanged);
 }

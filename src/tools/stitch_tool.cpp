@@ -188,7 +188,7 @@ void TStitchTool::stitchBetweenPoints(TEditorCore& core, TPointF p1, TPointF p2)
 bool TStitchTool::clickAt(TEditorCore& core, TPointF at, TPointF screen, std::uint32_t shift) {
     const TStitchOptions& o = core.toolOptions().get<TStitchOptions>();
     if (!o.FSelectedPrickingIron) {
-        core.window().showStatus(i18n::text(QStringLiteral("NoPrickingIronChosen")));
+        core.notify(TWindowText{TWindowText::Kind::Status, i18n::text(QStringLiteral("NoPrickingIronChosen"))});
         return false;
     }
     if (!std::isfinite(at.x) || !std::isfinite(at.y))

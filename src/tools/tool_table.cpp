@@ -13,30 +13,29 @@
 
 TToolTable TToolTable::standard() {
     TToolTable table;
-    // kind, button, caption, options page, state, clears the selection,
-    // hides intersection markers, key, a drag selects, off in the mandala mode,
-    // side bar page.
+    // kind, caption, state, clears the selection, hides intersection markers,
+    // key, a drag selects, off in the mandala mode.
     table.FRows = {
-        {TToolKind::Select, "sbSelect", "Select", "tabTop_Home", {}, false, true, 'A', true},
-        {TToolKind::Dot, "sbDot", "Dot", nullptr, [] { return std::make_unique<TDotTool>(); }, false, false, 'D'},
-        {TToolKind::Line, "sbLine", "Line", "tabTop_Line", [] { return std::make_unique<TLineTool>(false); }, false, false, 'L'},
-        {TToolKind::Bezier, "sbBezier", "Bezier", nullptr, [] { return std::make_unique<TBezierTool>(); }, false, false, 'B'},
-        {TToolKind::Circle, "sbCircle", "Ellipse", "tabTop_Ellipse", [] { return std::make_unique<TEllipseTool>(); }, false, false, 'E'},
-        {TToolKind::Rect, "sbRect", "Rectangle", "tabTop_Rect", [] { return std::make_unique<TLineTool>(true); }, false, false, 'R'},
-        {TToolKind::Stitch, "sbStitch", "Stitch", "tabTop_Pricking", [] { return std::make_unique<TStitchTool>(); }, true, false, 'P', false, true, "tvPrickingIrons"},
-        {TToolKind::Mentori, "sbMentori", "Corner", "tabTop_Mentori", [] { return std::make_unique<TCornerTool>(); }, false, false, 'X', true, true},
-        {TToolKind::Offset, "sbOffset", "Offset", "tabTop_Offset", [] { return std::make_unique<TOffsetTool>(); }, true, false, 'O'},
-        {TToolKind::Backdrop, "sbBackdrop", "Backdrop", "tabTop_Backdrop", {}, true, true, 'W'},
-        {TToolKind::CenterLine, "sbCenterLine", "Center Line", "tabTop_CenterLine", [] { return std::make_unique<TCenterLineTool>(); }, true, false, 'C', false, true},
-        {TToolKind::DistMarkLine, "sbDistMarkLine", "Marking", "tabTop_DistMarking", [] { return std::make_unique<TDistanceMarkTool>(); }, true, false, 'M', false, true},
-        {TToolKind::Text, "sbText", "Text", "tabTop_Text", [] { return std::make_unique<TTextTool>(); }, true, true, 'T', false, true},
-        {TToolKind::Arc, "sbArc", "Arc", "tabTop_Arc", [] { return std::make_unique<TArcTool>(); }, false, false, 'V'},
-        {TToolKind::Trimming, "sbTrimming", "Trim", "tabTop_Trimming", [] { return std::make_unique<TTrimmingTool>(); }, true, false, '!'},
-        {TToolKind::DimensionLine, "sbDimensionLine", "Dimension", "tabTop_Dimension", [] { return std::make_unique<TDimensionTool>(); }, true, false, '#', false, true},
-        {TToolKind::Mandala, "sbMandala", "Mandala", "tabTop_Mandara", {}, true, false, 'Q', false, false, "tabTop_Mandara"},
-        {TToolKind::LeatherSimulator, "sbLeatherSimulator", "Leather", "tabTop_Leather", {}, false, true, 'U', true, false, "tabTop_Leather"},
+        {TToolKind::Select, "Select", {}, false, true, 'A', true},
+        {TToolKind::Dot, "Dot", [] { return std::make_unique<TDotTool>(); }, false, false, 'D'},
+        {TToolKind::Line, "Line", [] { return std::make_unique<TLineTool>(false); }, false, false, 'L'},
+        {TToolKind::Bezier, "Bezier", [] { return std::make_unique<TBezierTool>(); }, false, false, 'B'},
+        {TToolKind::Circle, "Ellipse", [] { return std::make_unique<TEllipseTool>(); }, false, false, 'E'},
+        {TToolKind::Rect, "Rectangle", [] { return std::make_unique<TLineTool>(true); }, false, false, 'R'},
+        {TToolKind::Stitch, "Stitch", [] { return std::make_unique<TStitchTool>(); }, true, false, 'P', false, true},
+        {TToolKind::Mentori, "Corner", [] { return std::make_unique<TCornerTool>(); }, false, false, 'X', true, true},
+        {TToolKind::Offset, "Offset", [] { return std::make_unique<TOffsetTool>(); }, true, false, 'O'},
+        {TToolKind::Backdrop, "Backdrop", {}, true, true, 'W'},
+        {TToolKind::CenterLine, "Center Line", [] { return std::make_unique<TCenterLineTool>(); }, true, false, 'C', false, true},
+        {TToolKind::DistMarkLine, "Marking", [] { return std::make_unique<TDistanceMarkTool>(); }, true, false, 'M', false, true},
+        {TToolKind::Text, "Text", [] { return std::make_unique<TTextTool>(); }, true, true, 'T', false, true},
+        {TToolKind::Arc, "Arc", [] { return std::make_unique<TArcTool>(); }, false, false, 'V'},
+        {TToolKind::Trimming, "Trim", [] { return std::make_unique<TTrimmingTool>(); }, true, false, '!'},
+        {TToolKind::DimensionLine, "Dimension", [] { return std::make_unique<TDimensionTool>(); }, true, false, '#', false, true},
+        {TToolKind::Mandala, "Mandala", {}, true, false, 'Q', false, false},
+        {TToolKind::LeatherSimulator, "Leather", {}, false, true, 'U', true, false},
         // No button: the ellipse page's "Tangent Circle Mode" box chooses it.
-        {TToolKind::Tangent, nullptr, "Tangent", "tabTop_Ellipse", [] { return std::make_unique<TTangentTool>(); }},
+        {TToolKind::Tangent, "Tangent", [] { return std::make_unique<TTangentTool>(); }},
     };
     // Tools whose state only answers the pick of a click.
     table.setStateFactory(TToolKind::Select, [] { return std::make_unique<TSelectTool>(); });

@@ -75,7 +75,7 @@ public:
     // A key press on the canvas (tools/key_commands.h) that no box and no
     // fixed key (Esc, digits, Delete, Shift) took: true when the tool took it,
     // and the key table's rows then let it be. A tool that changes its own
-    // options here tells the window (TEditorWindow::toolOptionsChanged).
+    // options here tells the window (TEditorCore::toolOptionsChanged).
     virtual bool keyPress(TEditorCore& core, const TKeyEvent& event) { return (void)core, (void)event, false; }
     // Its panel wrote new options into the core: a tool that keeps
     // something built from them builds it again.
@@ -150,30 +150,24 @@ public:
     }
 };
 
-// One row per tool: its kind, the object names of its button (null: the
-// window offers the tool otherwise) and of its page of options above the
-// canvas (null: the Home page), the button's text, and
-// what makes its state (empty: the tool has no pointer behaviour of its own
-// yet). The switch to the tool clears the selection when clearsSelection is
-// set, and the canvas shows intersection markers unless hidesIntersections.
-// key is the letter that chooses the tool from the keyboard (0: none). A
-// drag with the left button opens the selection's rubber band under the
-// tools with dragSelects (under the others only with Alt). The mandala mode
-// disables the buttons of the tools with offInMandalaMode. A tool with a
-// sidePage shows the right-hand side bar with that page in front (the other
-// tools hide the side bar outside the mandala mode).
+// One row per tool: its kind, the button's text, and what makes its state
+// (empty: the tool has no pointer behaviour of its own yet). The switch to
+// the tool clears the selection when clearsSelection is set, and the canvas
+// shows intersection markers unless hidesIntersections. key is the letter
+// that chooses the tool from the keyboard (0: none). A drag with the left
+// button opens the selection's rubber band under the tools with dragSelects
+// (under the others only with Alt). The mandala mode disables the buttons of
+// the tools with offInMandalaMode. The window names the tool's button and
+// pages itself (mainwindow/tool_widget_names.h).
 struct TToolRow {
     TToolKind kind;
-    const char* button;
     const char* caption;
-    const char* page;
     std::function<std::unique_ptr<TTool>()> makeState;
     bool clearsSelection = false;
     bool hidesIntersections = false;
     char key = 0;
     bool dragSelects = false;
     bool offInMandalaMode = false;
-    const char* sidePage = nullptr;
 };
 
 // The one table of tools; the window builds its buttons and pages from it and

@@ -70,7 +70,7 @@ bool finishTransform(TEditorCore& core, TChange& change, bool changed, bool comm
     core.groupBoundaries().invalidateSelectedGroupBoundaries(core.document(), core.selection());
     if (!changed) {
         change.commitWithoutStep();
-        core.window().showStatus(i18n::text(QStringLiteral("RotationLimitation")));
+        core.notify(TWindowText{TWindowText::Kind::Status, i18n::text(QStringLiteral("RotationLimitation"))});
         return false;
     }
     commitStepOrRepaint(core, change, commit);

@@ -88,7 +88,7 @@ TMandalaPanel::TMandalaPanel(QWidget* parent, TEditorCore& core) : QWidget(paren
         return [&core, &prompts, work] {
             guarded(prompts, [&] {
                 work();
-                core.window().refresh();
+                core.requestRefresh();
             });
         };
     };

@@ -86,7 +86,7 @@ void TStitchPanel::showOptions() {
     FAutoPitch->setChecked(o.pitchMode == TPitchMode::Auto);
     FFixedPitch->setChecked(o.pitchMode == TPitchMode::Fixed);
     FSetNumOfHoles->setChecked(o.pitchMode == TPitchMode::SetNumber);
-    TLengthFormatSettings units = core().window().lengthFormat();
+    TLengthFormatSettings units = core().lengthFormat();
     units.UnitMode = FPitch->unitMode();
     setNumberBoxValueFromMm(o.fixedPitch, FPitch, units);
     FNumOfHoles->setValue(o.numOfStitchingHoles);

@@ -141,7 +141,7 @@ void TTextPanel::loadText(const TVek_Path& text) {
         FSize->setValue(text.FontSize());
         FRotation->setValue(text.Rotation());
         FTracking->setValue(text.TextStretch());
-        setNumberBoxValueFromMm(text.TextRadius(), FRadius, core().window().lengthFormat());
+        setNumberBoxValueFromMm(text.TextRadius(), FRadius, core().lengthFormat());
         for (TNumberBox* box : {FSize, FRotation, FTracking, FRadius})
             box->endUpdate();
     }

@@ -68,10 +68,10 @@ TToolPanel::TToolPanel(QWidget* parent, const char* pageName, TEditorCore& core)
 }
 
 float TToolPanel::mm(const TNumberBox& box) const {
-    return float(getNumberBoxValueInMm(box, FCore.window().unitMode()));
+    return float(getNumberBoxValueInMm(box, FCore.unitMode()));
 }
 
-void TToolPanel::refresh() const { FCore.window().refresh(); }
+void TToolPanel::refresh() const { FCore.requestRefresh(); }
 
 TNumberBox* TToolPanel::addNumberBox(const char* name, int decimals, double min, double max, double value,
                                      unsigned entry) {

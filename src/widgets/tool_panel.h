@@ -6,7 +6,7 @@
 // has the canvas repainted, as the preview shows the options. The tools
 // read their options from the core, never from the panel; a tool that
 // changes them itself has the window show them in its panel again. Length
-// boxes show their values in the window's unit (TEditorWindow::unitMode).
+// boxes show their values in the user's unit (TEditorCore::unitMode).
 
 #include "core/length_format.h"
 #include "tools/tool_table.h"

@@ -84,9 +84,10 @@ protected:
     template <class Tool = TTickTool>
     TfrmTesvano& startWithTick() {
         TestServices services = quietServices();
-        TToolRow row{kTickTool, "sbTick", "Tick", "tabTop_Tick", [] { return std::make_unique<Tool>(); }};
+        TToolRow row{kTickTool, "Tick", [] { return std::make_unique<Tool>(); }};
         services.addedTools.push_back(
-            {row, [](QWidget* parent, TEditorCore& core) -> TToolPanel* { return new TTickPanel(parent, core); }});
+            {row, [](QWidget* parent, TEditorCore& core) -> TToolPanel* { return new TTickPanel(parent, core); },
+             {"sbTick", "tabTop_Tick"}});
         TfrmTesvano& w = start(std::move(services));
         w.show();
         QApplication::processEvents();

@@ -179,8 +179,7 @@ TEST_F(PointerDispatchTest, ToolSwitchTakesTheOwedSnapshotDropsClicksShowsItsPag
 }
 
 TEST_F(PointerDispatchTest, AToolStepThatThrowsIsShownAndThePointerRecovers) {
-    w().editorCore().tools().add({TToolKind(101), "sbThrowing", "Throws", nullptr,
-                                  [] { return std::make_unique<ThrowingTool>(); }});
+    w().editorCore().tools().add({TToolKind(101), "Throws", [] { return std::make_unique<ThrowingTool>(); }});
     w().editorCore().selectTool(TToolKind(101));
     click({50, 10});
     EXPECT_EQ(prompts.messageTexts(), QStringList{QStringLiteral("The step failed.")});

@@ -15,7 +15,7 @@ public:
 
     // record, when given, receives every click the tool is handed.
     static TToolRow row(std::vector<TToolClick>* record = nullptr) {
-        return {kKind, "sbTwoClickLine", "Two clicks", nullptr, [record] {
+        return {kKind, "Two clicks", [record] {
                     auto tool = std::make_unique<TwoClickLine>();
                     tool->record = record;
                     return tool;

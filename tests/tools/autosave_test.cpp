@@ -37,7 +37,7 @@ class AutoSave : public ::testing::Test {
 protected:
     QTemporaryDir dir;
     ProjectState s;
-    bool& useAutoSaveOption = s.window.useAutoSave;
+    bool& useAutoSaveOption = s.core.userOptions().FUseAutoSave;
     TAutoSave autosave{s.commands, s.prompts, TAutoSave::Settings{dir.path(), QStringLiteral("4711")}};
 
     void SetUp() override {

@@ -156,3 +156,40 @@ TEST(ModeTools, EverySwitchTellsTheWindowWhetherTheSimulationShows) {
         core.selectTool(kind);
     EXPECT_EQ(window.told, (std::vector<bool>{false, true, true, false}));
 }
+
+// What the core tells the window while a change is open waits for the
+// outermost change to end: no window handler runs inside a change, the
+// notices keep their order, and the one repaint comes after them.
+TEST_F(EditorCore, NoticesInsideAChangeArriveAfterItEndsBeforeItsOneRepaint) {
+    const auto status = [](const char* text) {
+        return TWindowText{TWindowText::Kind::Status, QString::fromLatin1(text)};
+    };
+    window.notices.clear();
+    {
+        TChange outer = core.change();
+        core.notify(status("outer"));
+        {
+            TChange inner = core.change();
+            core.notify(status("inner"));
+            TVek_Path line(0, 0xFFFFFFFF, 1.0f, TStrokeDash::Solid, -1);
+            line.drawLinePath({0, 0}, {10, 0});
+            inner.add(std::move(line));
+            inner.commit();
+        }
+        EXPECT_TRUE(window.notices.empty()) << "the outer change is still open";
+        outer.commit();
+        EXPECT_TRUE(window.notices.empty()) << "committed, but not yet ended";
+    }
+    ASSERT_FALSE(window.notices.empty());
+    EXPECT_EQ(window.statuses, (QStringList{"outer", "inner"}));
+    EXPECT_EQ(window.count(TWindowEvent::Refresh), 1);
+    EXPECT_GE(window.count(TWindowEvent::HistoryChanged), 1) << "the step taken";
+    const auto* last = std::get_if<TWindowEvent>(&window.notices.back());
+    ASSERT_NE(last, nullptr);
+    EXPECT_EQ(*last, TWindowEvent::Refresh) << "the repaint comes last";
+
+    // Outside a change a notice arrives at once.
+    window.notices.clear();
+    core.notify(status("now"));
+    EXPECT_EQ(window.notices.size(), 1u);
+}

@@ -32,23 +32,16 @@ constexpr TShiftState S = shift_bits::Shift, A = shift_bits::Alt, C = shift_bits
 TKeyEvent key(int code, TShiftState shift = 0) { return {code, QChar(), shift}; }
 TKeyEvent ch(char c, TShiftState shift = 0) { return {0, QChar::fromLatin1(c), shift}; }
 
-// The window's boxes, actions and view as the keys reach them, recorded.
+// The window's boxes, commands and view as the keys reach them, recorded.
 class KeyWindow : public FakeEditorWindow {
 public:
     using FakeEditorWindow::FakeEditorWindow;
 
     bool entryHasFocus() const override { return entryFocused; }
-    void runAction(const QString& name) override {
-        actions << name;
+    void run(TWindowCommand command) override {
+        actions.push_back(command);
         shiftAtAction << core->pointer().FLastShiftState;
     }
-    std::optional<bool> checkBoxState(const QString& name) const override {
-        auto it = boxes.find(name);
-        if (it == boxes.end())
-            return std::nullopt;
-        return it->second;
-    }
-    void setCheckBox(const QString& name, bool on) override { boxes[name] = on; }
     void panView(TPointF d) override { panned += d; }
     void setMandalaSwitch(bool on) override { mandalaSwitch = on; }
     void selectPaletteByDigitKey(QChar d, TShiftState) override { digits += d; }
@@ -56,9 +49,8 @@ public:
 
     const TEditorCore* core = nullptr;
     bool entryFocused = false;
-    QStringList actions;
+    std::vector<TWindowCommand> actions;
     QList<TShiftState> shiftAtAction;
-    std::map<QString, bool> boxes;
     TPointF panned;
     std::optional<bool> mandalaSwitch;
     QString digits;
@@ -77,9 +69,8 @@ protected:
     TKeyCommands keys{core, options};
 
     bool& entryFocused = window.entryFocused;
-    QStringList& actions = window.actions;
+    std::vector<TWindowCommand>& actions = window.actions;
     QList<TShiftState>& shiftAtAction = window.shiftAtAction;
-    std::map<QString, bool>& boxes = window.boxes;
     TPointF& panned = window.panned;
     std::optional<bool>& mandalaSwitch = window.mandalaSwitch;
     QString& digits = window.digits;
@@ -196,7 +187,7 @@ TEST_F(Keys, LettersChooseToolsAndDimensionLettersToggleItsOptions) {
     EXPECT_EQ(layout(dims), (std::map<QString, bool>{{"chkDms_TextReverse", true}, {"chkDms_ArrowOnly", true},
                                                      {"chkDms_TextInside", false}, {"chkDms_SingleLine", true}}));
     EXPECT_EQ(window.optionsShown, (std::vector<TToolKind>(4, TToolKind::DimensionLine)));
-    EXPECT_TRUE(actions.isEmpty());
+    EXPECT_TRUE(actions.empty());
 
     // Elsewhere "I" shows the intersections and "S" the measuring tape.
     core.selectTool(TToolKind::Line);
@@ -204,7 +195,7 @@ TEST_F(Keys, LettersChooseToolsAndDimensionLettersToggleItsOptions) {
     down(ch('I'));
     EXPECT_NE(core.documentState().FIntersections.showIntersections(), shown);
     down(ch('S'));
-    EXPECT_EQ(actions, QStringList{"actShowHideScale"});
+    EXPECT_EQ(actions, std::vector<TWindowCommand>{TWindowCommand::ShowHideScale});
 }
 
 TEST_F(Keys, QTwiceTurnsTheMandalaModeOnAndOff) {
@@ -221,15 +212,18 @@ TEST_F(Keys, F9ReplacesAndF10KeepsWhateverShiftSays) {
     core.pointer().FLastShiftState = S;
     down(key(vk::F9, S));
     down(key(vk::F10));
-    EXPECT_EQ(actions, (QStringList{"actConvertToPath", "actConvertACopyToPath"}));
+    EXPECT_EQ(actions,
+              (std::vector<TWindowCommand>{TWindowCommand::ConvertToPath, TWindowCommand::ConvertACopyToPath}));
     EXPECT_EQ(shiftAtAction, (QList<TShiftState>{0, S}));
     EXPECT_EQ(core.pointer().FLastShiftState, 0u);
 
     actions.clear();
     for (int k : {vk::F5, vk::F6, vk::F7, vk::F8})
         down(key(k));
-    EXPECT_EQ(actions, (QStringList{"actShowHideDimensionLines", "actShowHideStitchingSimulator",
-                                    "actShowHidePrintAreas", "actSeparateTemplateIntoShapes"}));
+    EXPECT_EQ(actions, (std::vector<TWindowCommand>{TWindowCommand::ShowHideDimensionLines,
+                                                    TWindowCommand::ShowHideStitchingSimulator,
+                                                    TWindowCommand::ShowHidePrintAreas,
+                                                    TWindowCommand::SeparateTemplateIntoShapes}));
 }
 
 TEST_F(Keys, BracketsTurnAndScaleTheSelection) {
@@ -328,7 +322,7 @@ TEST_F(Keys, AFocusedBoxKeepsItsKeysFromTheDrawing) {
     EXPECT_EQ(core.currentTool(), TToolKind::Line);
     EXPECT_EQ(doc().count(), 1);
     EXPECT_TRUE(digits.isEmpty());
-    EXPECT_TRUE(actions.isEmpty());
+    EXPECT_TRUE(actions.empty());
 
     entryFocused = false;
     down(ch('3'));
@@ -368,5 +362,6 @@ TEST_F(Keys, JHidesEveryOffsetSupportAndEnterOpensTheRightDialog) {
     down(key(vk::Return));
     add(line({20, 0}, {20, 10}));
     down(key(vk::Return));
-    EXPECT_EQ(actions, (QStringList{"actEditShapeSize", "actEditLineAngle"}));
+    EXPECT_EQ(actions,
+              (std::vector<TWindowCommand>{TWindowCommand::EditShapeSize, TWindowCommand::EditLineAngle}));
 }

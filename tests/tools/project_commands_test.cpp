@@ -266,7 +266,7 @@ TEST_F(ProjectCommands, DemoProjectOpensFromTheDataFolderOrSaysItIsMissing) {
     EXPECT_EQ(s.highlightActiveLayer, true);
     EXPECT_EQ(s.memoExpanded, false);
 
-    s.window.language = QStringLiteral("ja");
+    s.core.userOptions().FLangID = QStringLiteral("ja");
     EXPECT_TRUE(s.commands.demoProjectPath().endsWith(QStringLiteral("demo/demo_2.0.8_ja.vekc")));
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "tools/project_commands.h"
+#include "io/vek_options.h"
 #include "model/draw_pallet.h"
 #include "support/fake_editor_window.h"
 #include "support/recording_prompts.h"
@@ -38,13 +39,10 @@ public:
         if (onDeleteAutoSaveFile)
             onDeleteAutoSaveFile();
     }
-    bool autoSavesIntoProject() const override { return useAutoSave; }
     void extractDemoProjects() override {
         if (onExtractDemoProjects)
             onExtractDemoProjects();
     }
-    QString dataFolder() const override { return folder; }
-    QString languageId() const override { return language; }
 
     QStringList captions;
     int timerRestarts = 0;
@@ -53,9 +51,6 @@ public:
     std::optional<bool> demoPanelShown;
     std::optional<bool> highlightActiveLayer;
     QString memoBox;
-    QString folder;
-    QString language;
-    bool useAutoSave = false;
     std::function<void()> onRestartAutoSaveTimer;
     std::function<void()> onDeleteAutoSaveFile;
     std::function<void()> onExtractDemoProjects;
@@ -84,7 +79,7 @@ struct ProjectState {
     std::optional<bool>& demoPanelShown = window.demoPanelShown;
     std::optional<bool>& highlightActiveLayer = window.highlightActiveLayer;
     QString& memoBox = window.memoBox;
-    QString& dataFolder = window.folder;
+    QString& dataFolder = core.windowFacts().dataFolder;
 
     TProjectCommands commands{core, irons};
 

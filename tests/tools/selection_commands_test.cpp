@@ -501,11 +501,11 @@ TEST_F(Selection, RightClickMenuOpensOnlyWithASelectionOrAShapeOfAnotherLayer) {
     selectIds({1, 2});
     ASSERT_TRUE(sel.prepareSelectedItemsMenu({5, 0}));
     EXPECT_EQ(sel.state().FLastRightClickMousePosItem, 1);
-    EXPECT_TRUE(sel.state().menuActions.enabled("actMakeSelectedLineHorizontal"));
-    EXPECT_FALSE(sel.state().menuActions.enabled("actDrawGoldenSpiral"));
+    EXPECT_TRUE(sel.state().menuActions.enabled(TSelectionAction::MakeSelectedLineHorizontal));
+    EXPECT_FALSE(sel.state().menuActions.enabled(TSelectionAction::DrawGoldenSpiral));
     ASSERT_TRUE(sel.prepareSelectedItemsMenu({22, 3}));
-    EXPECT_TRUE(sel.state().menuActions.enabled("actDrawGoldenSpiral"));
-    EXPECT_FALSE(sel.state().menuActions.enabled("actMakeSelectedLineVertical"));
+    EXPECT_TRUE(sel.state().menuActions.enabled(TSelectionAction::DrawGoldenSpiral));
+    EXPECT_FALSE(sel.state().menuActions.enabled(TSelectionAction::MakeSelectedLineVertical));
 }
 
 // Fault: selecting wrote a flag into every shape it touched, which cloned

@@ -172,80 +172,81 @@ struct EnableCase {
 }  // namespace
 
 TEST(SelectionActionStates, EnableTable) {
+    using A = TSelectionAction;
     const std::vector<EnableCase> cases = {
         {"nothing selected", [] { return Shapes{line({0, 0}, {1, 0}, 1)}; }, nullptr,
-         {{"actConvertToPath", false}, {"actCopyToClipboard", false}, {"actDeleteSelectedShapes", false},
-          {"actDeleteStitchingHolesOnSelectedPaths", true}, {"actPasteFromClipboard", true},
-          {"actSimulateWithLeatherPicture", false}, {"btnLineSymmetry", false}, {"actUndo", false}}},
+         {{A::ConvertToPath, false}, {A::CopyToClipboard, false}, {A::DeleteSelectedShapes, false},
+          {A::DeleteStitchingHoles, true}, {A::PasteFromClipboard, true},
+          {A::SimulateWithLeatherPicture, false}, {A::LineSymmetry, false}, {A::Undo, false}}},
         {"two lines of one mandala set count as one",
          [] { return Shapes{selected(inMandala(line({0, 0}, {1, 0}, 1), 5)),
                                  selected(inMandala(line({0, 0}, {0, 1}, 1), 5))}; },
          nullptr,
-         {{"actAlignLeft", false}, {"actMirrorMandalaItem", true}, {"actExtendOrTrimLines", false},
-          {"actConvertToPath", true}}},
+         {{A::AlignLeft, false}, {A::MirrorMandalaItem, true}, {A::ExtendOrTrimLines, false},
+          {A::ConvertToPath, true}}},
         {"two plain lines",
          [] { return Shapes{selected(line({0, 0}, {1, 0}, 1)), selected(line({0, 1}, {1, 1}, 2))}; }, nullptr,
-         {{"actAlignMiddleV", true}, {"actExtendOrTrimLines", true}, {"actEditLineAngle", true},
-          {"actCreateGroup", true}, {"actUngroup", false}, {"btnLineSymmetry", true}, {"actMirrorMandalaItem", false}}},
+         {{A::AlignMiddleV, true}, {A::ExtendOrTrimLines, true}, {A::EditLineAngle, true},
+          {A::CreateGroup, true}, {A::Ungroup, false}, {A::LineSymmetry, true}, {A::MirrorMandalaItem, false}}},
         {"one selected line alone in the drawing", [] { return Shapes{selected(line({0, 0}, {1, 0}, 1))}; },
-         nullptr, {{"btnLineSymmetry", false}, {"actCreateGroup", false}, {"actCopyToClipboard", true}}},
+         nullptr, {{A::LineSymmetry, false}, {A::CreateGroup, false}, {A::CopyToClipboard, true}}},
         {"one hole", [] { return Shapes{selected(hole({0, 0}, 1)), hole({5, 0}, 2)}; }, nullptr,
-         {{"actSelectNextStitchingHole", true}, {"actEndsStitchHere", true}, {"actChangeStitchingHoleShape", true}}},
+         {{A::SelectNextStitchingHole, true}, {A::EndsStitchHere, true}, {A::ChangeStitchingHoleShape, true}}},
         {"two holes", [] { return Shapes{selected(hole({0, 0}, 1)), selected(hole({5, 0}, 2))}; }, nullptr,
-         {{"actSelectNextStitchingHole", false}, {"actEndsStitchHere", false}}},
+         {{A::SelectNextStitchingHole, false}, {A::EndsStitchHere, false}}},
         // The kinds count every section of a set, not only the one that stands for it.
         {"an arc among the sections of a mandala set",
          [] { return Shapes{selected(inMandala(line({0, 0}, {1, 0}, 1), 5)),
                                  selected(inMandala(arc({0, 0}, 5, 0, 90, 2), 5))}; },
-         nullptr, {{"actConvertArcToBezier", true}, {"actMirrorMandalaItem", true}}},
+         nullptr, {{A::ConvertArcToBezier, true}, {A::MirrorMandalaItem, true}}},
         {"two holes of one mandala set",
          [] { return Shapes{selected(inMandala(hole({0, 0}, 1), 6)), selected(inMandala(hole({5, 0}, 2), 6))}; },
-         nullptr, {{"actSelectNextStitchingHole", false}, {"actEndsStitchHere", false},
-                   {"actChangeStitchingHoleShape", true}}},
+         nullptr, {{A::SelectNextStitchingHole, false}, {A::EndsStitchHere, false},
+                   {A::ChangeStitchingHoleShape, true}}},
         {"iron page shown", [] { return Shapes{line({0, 0}, {1, 0}, 1)}; },
-         [](TSelectionActionInputs& in) { in.ironPageShown = true; }, {{"actChangeStitchingHoleShape", true}}},
+         [](TSelectionActionInputs& in) { in.ironPageShown = true; }, {{A::ChangeStitchingHoleShape, true}}},
         {"two shapes of one group",
          [] { return Shapes{selected(inGroup(line({0, 0}, {1, 0}, 1), 9)),
                                  selected(inGroup(line({0, 1}, {1, 1}, 2), 9))}; },
-         nullptr, {{"actCreateGroup", false}, {"actUngroup", true}}},
+         nullptr, {{A::CreateGroup, false}, {A::Ungroup, true}}},
         {"a group and a loose shape",
          [] { return Shapes{selected(inGroup(line({0, 0}, {1, 0}, 1), 9)), selected(line({0, 1}, {1, 1}, 2))}; },
-         nullptr, {{"actCreateGroup", true}, {"actUngroup", true}}},
+         nullptr, {{A::CreateGroup, true}, {A::Ungroup, true}}},
         {"two groups",
          [] { return Shapes{selected(inGroup(line({0, 0}, {1, 0}, 1), 9)),
                                  selected(inGroup(line({0, 1}, {1, 1}, 2), 10))}; },
-         nullptr, {{"actCreateGroup", true}}},
+         nullptr, {{A::CreateGroup, true}}},
         {"an arc, a free outline and a Bezier",
          [] { return Shapes{selected(arc({0, 0}, 5, 0, 90, 1)), selected(outline("M0,0 L1,1 L2,0 Z", 2)),
                                  selected(bezier({0, 0}, {1, 1}, {2, 1}, {3, 0}, 3))}; },
          nullptr,
-         {{"actConvertArcToBezier", true}, {"actSeparateTemplateIntoShapes", true},
-          {"actShowHideBeizerOffsetSupportLInes", true}, {"actSim_ZoomIn1pct", false}}},
+         {{A::ConvertArcToBezier, true}, {A::SeparateTemplateIntoShapes, true},
+          {A::ShowHideBezierOffsetSupportLines, true}, {A::LeatherZoomIn1Percent, false}}},
         {"a leather fill",
          [] {
              Placed s = selected(outline("M0,0 L1,1 L2,0 Z", 1));
              s.shape.setCatalogGUID(QUuid::createUuid());
              return Shapes{s};
          },
-         nullptr, {{"actLeatherSim_RotateImage", true}, {"actSim_ResetZoom", true}, {"actConvertArcToBezier", false}}},
+         nullptr, {{A::LeatherRotateImage, true}, {A::LeatherResetZoom, true}, {A::ConvertArcToBezier, false}}},
         {"a step to redo only", [] { return Shapes{line({0, 0}, {1, 0}, 1)}; },
-         [](TSelectionActionInputs& in) { in.canRedo = true; }, {{"actUndo", false}, {"actRedo", true}}},
+         [](TSelectionActionInputs& in) { in.canRedo = true; }, {{A::Undo, false}, {A::Redo, true}}},
         {"history steps", [] { return Shapes{line({0, 0}, {1, 0}, 1)}; },
-         [](TSelectionActionInputs& in) { in.canUndo = true; }, {{"actUndo", true}, {"actRedo", false}}},
+         [](TSelectionActionInputs& in) { in.canUndo = true; }, {{A::Undo, true}, {A::Redo, false}}},
         {"a closed loop under the first selected shape", [] { return Shapes{selected(line({0, 0}, {1, 0}, 1))}; },
          [](TSelectionActionInputs& in) { in.hasClosedLoop = [](int index) { return index == 0; }; },
-         {{"actSimulateWithLeatherPicture", true}}},
+         {{A::SimulateWithLeatherPicture, true}}},
         {"a closed loop but nothing selected", [] { return Shapes{line({0, 0}, {1, 0}, 1)}; },
          [](TSelectionActionInputs& in) { in.hasClosedLoop = [](int) { return true; }; },
-         {{"actSimulateWithLeatherPicture", false}}},
+         {{A::SimulateWithLeatherPicture, false}}},
         {"layer below and a shape of another layer",
          [] { return Shapes{selected(line({0, 0}, {1, 0}, 1))}; },
          [](TSelectionActionInputs& in) {
              in.layerRowNotLast = true;
              in.shapeOnOtherLayerUnderPointer = true;
          },
-         {{"actLayer_MoveSelectedShapesToTheLayerBelow", true}, {"actLayer_DuplicateSelectedShapesOnBelowLayer", true},
-          {"actLayer_ActivateLayerOfSelectedShape", true}}},
+         {{A::MoveSelectedShapesToLayerBelow, true}, {A::DuplicateSelectedShapesOnLayerBelow, true},
+          {A::ActivateLayerOfSelectedShape, true}}},
         // The box stitch needs a holed shape and another; holes and dots are neither.
         {"holes and a dot",
          [] {
@@ -253,14 +254,14 @@ TEST(SelectionActionStates, EnableTable) {
              dot.drawDotPath({9, 9}, 1);
              return Shapes{selected(hole({0, 0}, 1)), selected(hole({5, 0}, 2)), selected(dot)};
          },
-         nullptr, {{"actBoxStitch", false}, {"actExtractAsBoxStitchLine", false}}},
+         nullptr, {{A::BoxStitch, false}, {A::ExtractAsBoxStitchLine, false}}},
         {"one line among holes", [] { return Shapes{selected(line({0, 0}, {10, 0}, 1)), selected(hole({5, 0}, 2))}; },
-         nullptr, {{"actBoxStitch", false}, {"actExtractAsBoxStitchLine", true}}},
+         nullptr, {{A::BoxStitch, false}, {A::ExtractAsBoxStitchLine, true}}},
         {"two lines for a box stitch",
          [] { return Shapes{selected(line({0, 0}, {10, 0}, 1)), selected(line({0, 5}, {10, 5}, 2))}; }, nullptr,
-         {{"actBoxStitch", true}, {"actExtractAsBoxStitchLine", true}}},
+         {{A::BoxStitch, true}, {A::ExtractAsBoxStitchLine, true}}},
         {"last layer", [] { return Shapes{selected(line({0, 0}, {1, 0}, 1))}; }, nullptr,
-         {{"actLayer_MoveSelectedShapesToTheLayerBelow", false}, {"actLayer_ActivateLayerOfSelectedShape", false}}},
+         {{A::MoveSelectedShapesToLayerBelow, false}, {A::ActivateLayerOfSelectedShape, false}}},
     };
     for (const EnableCase& c : cases) {
         const Drawing d = documentOf(c.shapes());
@@ -271,8 +272,8 @@ TEST(SelectionActionStates, EnableTable) {
         const TSelectionActionStates states =
             updateSelectionStates(d.doc, d.selection, selectionOf(d), inputs, {}, labels);
         for (const TActionState& e : c.expected) {
-            ASSERT_TRUE(states.contains(e.name)) << e.name;
-            EXPECT_EQ(states.enabled(e.name), e.enabled) << e.name << " in case: " << c.name;
+            ASSERT_TRUE(states.contains(e.action)) << int(e.action);
+            EXPECT_EQ(states.enabled(e.action), e.enabled) << int(e.action) << " in case: " << c.name;
         }
     }
 }
