@@ -5,7 +5,6 @@
 #include "mainwindow/shell_open.h"
 
 #include "i18n/multi_lang.h"
-#include "library/catalog_files.h"
 #include "library/catalog_model.h"
 #include "widgets/leather_panel.h"
 
@@ -24,6 +23,9 @@ public:
         return s.FMultiLang ? s.FMultiLang->getTranslation(s.FLangID, key) : key;
     }
     int execDialog(QDialog* dialog) override { return FWindow.execDialog(dialog); }
+    void catalogArrived(const std::shared_ptr<TVek_CatalogDict>& catalog) override {
+        FWindow.FServices.FCatalogDict = catalog;
+    }
 
 private:
     TfrmTesvano& FWindow;
@@ -36,19 +38,13 @@ void TfrmTesvano::createLeatherPanel() {
     FBuilt.tabRight->addTab(FLeatherPanel, tr("Leather"));
 }
 
-void TfrmTesvano::loadShopCatalogs() {
-    FServices.FCatalogDict = std::make_shared<TVek_CatalogDict>();
-    QStringList problems;
-    catalogfiles::loadShopCatalogs(*FServices.FCatalogDict, FServices.FCatalogPath, FServices.FAppDataPath, problems);
-    FLeatherPanel->showCatalog(FServices.FCatalogDict.get(), FServices.FCatalogPath);
-    // Whatever did not read is said once; the rest of the catalog is there.
-    if (!problems.isEmpty())
-        FPrompts.showMessage(Prompts::Kind::Warning,
-                             FLeatherHost->translate(QStringLiteral("LeatherCatalogNotRead")) + QLatin1Char('\n') +
-                                 problems.join(QLatin1Char('\n')));
-}
+// Read on a worker thread, so the window is up at once; the page, the canvas
+// and the update check have the catalog once it has arrived whole.
+void TfrmTesvano::loadShopCatalogs() { FLeatherPanel->readCatalog(FServices.FCatalogPath, FServices.FAppDataPath); }
 
 void TfrmTesvano::saveCatalogShops() {
+    // A catalog still on its way is dropped unwritten: nothing of it changed.
+    FLeatherPanel->endCatalogReading();
     if (FServices.FCatalogDict)
         FServices.FCatalogDict->saveShops(FServices.FCatalogPath, tesvano::kProgramVersion);
 }

@@ -103,6 +103,54 @@ QString nameOrDefault(const QString& typed) {
     return name.isEmpty() ? QStringLiteral("No name") : name;
 }
 
+// A shop's or brand's combo: each entry its name and the object itself; the
+// first chosen, or none without entries. The caller refills what follows.
+template <typename Entry>
+void fillCombo(QComboBox* combo, int count, Entry entry) {
+    const QSignalBlocker block(combo);
+    combo->clear();
+    for (int i = 0; i < count; ++i) {
+        auto& e = entry(i);
+        combo->addItem(e.Name, QVariant::fromValue<void*>(&e));
+    }
+    combo->setCurrentIndex(count > 0 ? 0 : -1);
+}
+
+// A new shop or brand as its dialog names it.
+template <typename Node>
+std::unique_ptr<Node> newFromDialog(const TCatalogNameDialog& d) {
+    auto node = std::make_unique<Node>();
+    node->Name = nameOrDefault(d.edName->text());
+    node->URL = d.edURL->text().trimmed();
+    node->Memo = d.memoMemo->toPlainText();
+    return node;
+}
+
+// A new entry at the end of its combo, chosen (which refills what follows).
+template <typename Node>
+void chooseNewEntry(QComboBox* combo, Node& node) {
+    combo->addItem(node.Name, QVariant::fromValue<void*>(&node));
+    combo->setCurrentIndex(combo->count() - 1);
+}
+
+// The chosen entry's new name.
+void renameChosen(QComboBox* combo, const QString& name) {
+    const QSignalBlocker block(combo);
+    combo->setItemText(combo->currentIndex(), name);
+}
+
+// The leather editor's boxes and cut-out, into a new or edited leather.
+void takeLeatherFrom(const TfrmCatalogItem& d, TVek_Catalog& leather) {
+    leather.Name = nameOrDefault(d.edName->text());
+    leather.URL = d.edURL->text().trimmed();
+    leather.Memo = d.memoMemo->toPlainText();
+    leather.UnitPrice = float(d.nbCatalogItemUnitPrice->value());
+    leather.UnitStr = d.edCatalogItemUnit->text().trimmed();
+    leather.Category = d.cmbCatalogItemCategory->currentText();
+    leather.ImageDPI = float(d.nbCatalogItemDPI->value());
+    leather.setPicture(d.cutOut());
+}
+
 }  // namespace
 
 TLeatherPanel::TLeatherPanel(QWidget* parent, Prompts& prompts, TLeatherPanelHost& host)
@@ -263,6 +311,49 @@ void TLeatherPanel::translateTexts(TFunctionRef<QString(const QString& key)> loo
             }
 }
 
+void TLeatherPanel::readCatalog(const QString& catalogFolder, const QString& appDataFolder) {
+    FCatalogFolder = catalogFolder;
+    setCatalogCommandsEnabled(false);
+    FReading = std::make_unique<TCatalogReading>(catalogFolder, appDataFolder);
+    connect(FReading.get(), &TCatalogReading::finished, this, [this] { takeCatalog(); }, Qt::QueuedConnection);
+}
+
+void TLeatherPanel::waitForCatalog() { takeCatalog(); }
+
+void TLeatherPanel::endCatalogReading() {
+    if (FReading)
+        FReading->stop();
+    takeCatalog();
+}
+
+void TLeatherPanel::takeCatalog() {
+    // The worker's message may come after a wait took the catalog already.
+    if (!FReading)
+        return;
+    std::optional<TCatalogReading::Result> read = FReading->take();
+    FReading.reset();
+    setCatalogCommandsEnabled(true);
+    if (!read)
+        return;
+    FReadCatalog = read->catalog;
+    showCatalog(FReadCatalog.get(), FCatalogFolder);
+    FHost.catalogArrived(FReadCatalog);
+    // Shapes drawn plain while their leathers were on the way show them now.
+    if (FReadCatalog->count() > 0)
+        FHost.refreshCanvas();
+    // Whatever did not read is said once; the rest of the catalog is there.
+    if (!read->problems.isEmpty())
+        FPrompts.showMessage(Prompts::Kind::Warning, FHost.translate(QStringLiteral("LeatherCatalogNotRead")) +
+                                                         QLatin1Char('\n') + read->problems.join(QLatin1Char('\n')));
+}
+
+void TLeatherPanel::setCatalogCommandsEnabled(bool enabled) {
+    for (QToolButton* b : findChildren<QToolButton*>())
+        b->setEnabled(enabled);
+    for (QWidget* w : std::initializer_list<QWidget*>{cmbLeatherShop, cmbLeatherBrand, lbLeatherItems})
+        w->setEnabled(enabled);
+}
+
 void TLeatherPanel::showCatalog(TVek_CatalogDict* catalog, const QString& catalogFolder) {
     FCatalog = catalog;
     FCatalogFolder = catalogFolder;
@@ -270,13 +361,7 @@ void TLeatherPanel::showCatalog(TVek_CatalogDict* catalog, const QString& catalo
 }
 
 void TLeatherPanel::fillShops() {
-    {
-        const QSignalBlocker block(cmbLeatherShop);
-        cmbLeatherShop->clear();
-        for (int i = 0; FCatalog && i < FCatalog->count(); ++i)
-            cmbLeatherShop->addItem(FCatalog->shop(i).Name, QVariant::fromValue<void*>(&FCatalog->shop(i)));
-        cmbLeatherShop->setCurrentIndex(cmbLeatherShop->count() > 0 ? 0 : -1);
-    }
+    fillCombo(cmbLeatherShop, FCatalog ? FCatalog->count() : 0, [this](int i) -> auto& { return FCatalog->shop(i); });
     cmbLeatherShopChange();
 }
 
@@ -320,15 +405,8 @@ void TLeatherPanel::showLeatherEntry(QListWidgetItem* entry, const TVek_Catalog&
 }
 
 void TLeatherPanel::cmbLeatherShopChange() {
-    resetLeatherItemList();
-    {
-        const QSignalBlocker block(cmbLeatherBrand);
-        cmbLeatherBrand->clear();
-        if (TVek_CatalogShop* shop = chosenShop())
-            for (int i = 0; i < shop->count(); ++i)
-                cmbLeatherBrand->addItem(shop->at(i).Name, QVariant::fromValue<void*>(&shop->at(i)));
-        cmbLeatherBrand->setCurrentIndex(cmbLeatherBrand->count() > 0 ? 0 : -1);
-    }
+    TVek_CatalogShop* shop = chosenShop();
+    fillCombo(cmbLeatherBrand, shop ? shop->count() : 0, [shop](int i) -> auto& { return shop->at(i); });
     cmbLeatherBrandChange();
 }
 
@@ -387,28 +465,17 @@ void TLeatherPanel::lbLeatherItemsChange() {
 void TLeatherPanel::sbLeather_addShopClick() {
     if (!FCatalog || FHost.execDialog(frmCatalogShop) != 1)
         return;
-    auto shop = std::make_unique<TVek_CatalogShop>();
-    shop->Name = nameOrDefault(frmCatalogShop->edName->text());
-    shop->URL = frmCatalogShop->edURL->text().trimmed();
-    shop->Memo = frmCatalogShop->memoMemo->toPlainText();
+    auto shop = newFromDialog<TVek_CatalogShop>(*frmCatalogShop);
     shop->IsModified = true;
-    TVek_CatalogShop& added = FCatalog->addShop(std::move(shop));
-    cmbLeatherShop->addItem(added.Name, QVariant::fromValue<void*>(&added));
-    cmbLeatherShop->setCurrentIndex(cmbLeatherShop->count() - 1);
+    chooseNewEntry(cmbLeatherShop, FCatalog->addShop(std::move(shop)));
 }
 
 void TLeatherPanel::sbLeather_addBrandClick() {
     TVek_CatalogShop* shop = chosenShop();
     if (!shop || FHost.execDialog(frmCatalogGroup) != 1)
         return;
-    auto brand = std::make_unique<TVek_CatalogGroup>();
-    brand->Name = nameOrDefault(frmCatalogGroup->edName->text());
-    brand->URL = frmCatalogGroup->edURL->text().trimmed();
-    brand->Memo = frmCatalogGroup->memoMemo->toPlainText();
-    TVek_CatalogGroup& added = shop->append(std::move(brand));
     shop->IsModified = true;
-    cmbLeatherBrand->addItem(added.Name, QVariant::fromValue<void*>(&added));
-    cmbLeatherBrand->setCurrentIndex(cmbLeatherBrand->count() - 1);
+    chooseNewEntry(cmbLeatherBrand, shop->append(newFromDialog<TVek_CatalogGroup>(*frmCatalogGroup)));
 }
 
 void TLeatherPanel::sbLeather_addLeatherClick() {
@@ -429,55 +496,42 @@ void TLeatherPanel::sbLeather_addLeatherClick() {
     if (frmCatalogItem->pressedButton() != 1)
         return;
     auto leather = std::make_unique<TVek_Catalog>();
-    leather->Name = nameOrDefault(frmCatalogItem->edName->text());
-    leather->URL = frmCatalogItem->edURL->text().trimmed();
-    leather->Memo = frmCatalogItem->memoMemo->toPlainText();
-    leather->UnitPrice = float(frmCatalogItem->nbCatalogItemUnitPrice->value());
-    leather->UnitStr = frmCatalogItem->edCatalogItemUnit->text().trimmed();
-    leather->Category = frmCatalogItem->cmbCatalogItemCategory->currentText();
-    leather->ImageDPI = float(frmCatalogItem->nbCatalogItemDPI->value());
-    leather->setPicture(frmCatalogItem->cutOut());
+    takeLeatherFrom(*frmCatalogItem, *leather);
     TVek_Catalog& added = brand->append(std::move(leather));
     addLeatherListItem(added);
     FCatalog->addShop(*shop);
     shop->IsModified = true;
 }
 
+bool TLeatherPanel::editInDialog(TCatalogNameDialog* d, QString& name, QString& url, QString& memo) {
+    d->edName->setText(name);
+    d->edURL->setText(url);
+    d->memoMemo->setPlainText(memo);
+    if (FHost.execDialog(d) != 1)
+        return false;
+    // Stored as typed: an empty name stays empty.
+    name = d->edName->text();
+    url = d->edURL->text();
+    memo = d->memoMemo->toPlainText();
+    return true;
+}
+
 void TLeatherPanel::sbLeather_editShopClick() {
     TVek_CatalogShop* shop = chosenShop();
-    if (!shop)
+    if (!shop || !editInDialog(frmCatalogShop, shop->Name, shop->URL, shop->Memo))
         return;
-    frmCatalogShop->edName->setText(shop->Name);
-    frmCatalogShop->edURL->setText(shop->URL);
-    frmCatalogShop->memoMemo->setPlainText(shop->Memo);
-    if (FHost.execDialog(frmCatalogShop) != 1)
-        return;
-    shop->Name = frmCatalogShop->edName->text();
-    shop->URL = frmCatalogShop->edURL->text();
-    shop->Memo = frmCatalogShop->memoMemo->toPlainText();
     shop->IsModified = true;
-    const int at = cmbLeatherShop->currentIndex();
-    const QSignalBlocker block(cmbLeatherShop);
-    cmbLeatherShop->setItemText(at, shop->Name);
+    renameChosen(cmbLeatherShop, shop->Name);
     lbLeatherItemsChange();
 }
 
 void TLeatherPanel::sbLeather_editBrandClick() {
     TVek_CatalogShop* shop = chosenShop();
     TVek_CatalogGroup* brand = chosenBrand();
-    if (!shop || !brand)
+    if (!shop || !brand || !editInDialog(frmCatalogGroup, brand->Name, brand->URL, brand->Memo))
         return;
-    frmCatalogGroup->edName->setText(brand->Name);
-    frmCatalogGroup->edURL->setText(brand->URL);
-    frmCatalogGroup->memoMemo->setPlainText(brand->Memo);
-    if (FHost.execDialog(frmCatalogGroup) != 1)
-        return;
-    brand->Name = frmCatalogGroup->edName->text();
-    brand->URL = frmCatalogGroup->edURL->text();
-    brand->Memo = frmCatalogGroup->memoMemo->toPlainText();
     shop->IsModified = true;
-    const QSignalBlocker block(cmbLeatherBrand);
-    cmbLeatherBrand->setItemText(cmbLeatherBrand->currentIndex(), brand->Name);
+    renameChosen(cmbLeatherBrand, brand->Name);
     lbLeatherItemsChange();
 }
 
@@ -500,14 +554,7 @@ void TLeatherPanel::sbLeather_editLeatherClick() {
     FHost.execDialog(&d);
     if (d.pressedButton() != 1)
         return;
-    leather->Name = nameOrDefault(d.edName->text());
-    leather->URL = d.edURL->text().trimmed();
-    leather->Memo = d.memoMemo->toPlainText();
-    leather->UnitPrice = float(d.nbCatalogItemUnitPrice->value());
-    leather->UnitStr = d.edCatalogItemUnit->text().trimmed();
-    leather->Category = d.cmbCatalogItemCategory->currentText();
-    leather->ImageDPI = float(d.nbCatalogItemDPI->value());
-    leather->setPicture(d.cutOut());
+    takeLeatherFrom(d, *leather);
     showLeatherEntry(lbLeatherItems->item(entry), *leather);
     if (FCatalog)
         if (TVek_CatalogShop* shop = FCatalog->findShopByCatalogItem(leather))

@@ -19,9 +19,11 @@ class QListWidgetItem;
 class QMenu;
 class QPlainTextEdit;
 class QToolButton;
+class TCatalogNameDialog;
 class TfrmCatalogGroup;
 class TfrmCatalogItem;
 class TfrmCatalogShop;
+class TCatalogReading;
 class TVek_Catalog;
 class TVek_CatalogDict;
 class TVek_CatalogGroup;
@@ -39,6 +41,9 @@ public:
     virtual QString translate(const QString& key) const = 0;
     // Shows a dialog modally in the current language; its result.
     virtual int execDialog(QDialog* dialog) = 0;
+    // The catalog read at start-up has arrived whole: the canvas and the
+    // update check may use it from now on.
+    virtual void catalogArrived(const std::shared_ptr<TVek_CatalogDict>& catalog) = 0;
 };
 
 // The leather page of the side bar: the shop, brand and leather of the
@@ -51,8 +56,18 @@ public:
     TLeatherPanel(QWidget* parent, Prompts& prompts, TLeatherPanelHost& host);
     ~TLeatherPanel() override;
 
-    // Shows the catalog (read at start-up) and the folder of its files; the
-    // first shop is chosen.
+    // Reads the catalog of the catalogs folder (or the older file in the
+    // data folder) on a worker thread; the page shows it, with the first shop
+    // chosen, and hands it to the host once it has arrived whole. Until then
+    // its commands are disabled.
+    void readCatalog(const QString& catalogFolder, const QString& appDataFolder);
+    // Waits for a catalog being read and shows it at once.
+    void waitForCatalog();
+    // For the shut-down: a reading still under way is stopped and its
+    // catalog dropped (nothing of it can have changed); one that has ended
+    // is shown and handed over.
+    void endCatalogReading();
+    // Shows the catalog and the folder of its files; the first shop is chosen.
     void showCatalog(TVek_CatalogDict* catalog, const QString& catalogFolder);
     // The shop combo filled again from the catalog, the first shop chosen.
     void fillShops();
@@ -86,6 +101,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The reading has ended: its catalog, when whole, is shown and handed over.
+    void takeCatalog();
+    void setCatalogCommandsEnabled(bool enabled);
     void cmbLeatherShopChange();
     void cmbLeatherBrandChange();
     void lbLeatherItemsChange();
@@ -94,6 +112,8 @@ private:
     void showLeatherEntry(QListWidgetItem* entry, const TVek_Catalog& leather);
     void reportPictureFaults(const TVek_CatalogGroup& brand);
     bool confirmDelete(const char* key, const QString& name);
+    // A shop's or brand's texts shown in its dialog, stored back after OK.
+    bool editInDialog(TCatalogNameDialog* d, QString& name, QString& url, QString& memo);
     // The chosen leather one place up (-1) or down (1), in list and brand.
     void moveLeather(int step);
     int chosenEntry() const;
@@ -101,6 +121,8 @@ private:
     Prompts& FPrompts;
     TLeatherPanelHost& FHost;
     TVek_CatalogDict* FCatalog = nullptr;
+    std::unique_ptr<TCatalogReading> FReading;  // the start-up read, while under way
+    std::shared_ptr<TVek_CatalogDict> FReadCatalog;  // what it gave, shared with the host
     QString FCatalogFolder;
     std::unique_ptr<TVek_Catalog> FPlaceholder;
     QSet<QUuid> FReportedPictures;  // leathers whose faulty picture was reported
