@@ -97,25 +97,67 @@ public:
     void catalogArrived(const std::shared_ptr<TVek_CatalogDict>&) override {}
 };
 
-// Switching between two brands of 1,000 leathers: each switch fills the list.
-void BM_FillBrandOfThousandLeathers(benchmark::State& state) {
-    TVek_CatalogDict catalog;
-    catalog.addShop(shopOf(2, 1000, leatherGrain(300, 200)));
+// A catalogs folder of one shop with two brands of 1,000 leathers.
+struct ThousandLeathers {
+    ThousandLeathers() {
+        TVek_CatalogDict catalog;
+        catalog.addShop(shopOf(2, 1000, leatherGrain(150, 100)));
+        catalog.saveShops(dir.path(), QStringLiteral("3.1.3"));
+    }
+    // As read at start-up: no picture decoded yet.
+    std::unique_ptr<TVek_CatalogDict> read() const {
+        auto catalog = std::make_unique<TVek_CatalogDict>();
+        catalog->loadShops(dir.path());
+        return catalog;
+    }
+    QTemporaryDir dir;
+};
+
+// The leather page, laid out and shown.
+struct Page {
+    explicit Page(TVek_CatalogDict& catalog) {
+        panel.resize(250, 700);
+        panel.show();
+        panel.showCatalog(&catalog, QString());
+        QApplication::processEvents();
+    }
+    // The other brand chosen: the list filled, laid out and painted.
+    void switchBrand() {
+        auto* brands = panel.findChild<QComboBox*>(QStringLiteral("cmbLeatherBrand"));
+        brands->setCurrentIndex(1 - brands->currentIndex());
+        QApplication::processEvents();
+    }
     QuietPrompts prompts;
     QuietHost host;
-    TLeatherPanel panel(nullptr, prompts, host);
-    panel.resize(250, 700);
-    panel.show();
-    panel.showCatalog(&catalog, QString());
-    auto* brands = panel.findChild<QComboBox*>(QStringLiteral("cmbLeatherBrand"));
-    int next = 1;
-    for (auto _ : state) {
-        brands->setCurrentIndex(next);
-        next = 1 - next;
-        QApplication::processEvents();  // laid out and painted
-    }
+    TLeatherPanel panel{nullptr, prompts, host};
+};
+
+// Switching between the two brands, their thumbnails kept after the first
+// showing.
+void BM_FillBrandOfThousandLeathers(benchmark::State& state) {
+    static const ThousandLeathers folder;
+    const std::unique_ptr<TVek_CatalogDict> catalog = folder.read();
+    Page page(*catalog);
+    for (auto _ : state)
+        page.switchBrand();
 }
 BENCHMARK(BM_FillBrandOfThousandLeathers)->Unit(benchmark::kMillisecond);
+
+// The first showing of a brand just read: its pictures still stored.
+void BM_FirstFillBrandOfThousandLeathers(benchmark::State& state) {
+    static const ThousandLeathers folder;
+    std::unique_ptr<TVek_CatalogDict> catalog;
+    std::unique_ptr<Page> page;
+    for (auto _ : state) {
+        state.PauseTiming();
+        page.reset();
+        catalog = folder.read();
+        page = std::make_unique<Page>(*catalog);
+        state.ResumeTiming();
+        page->switchBrand();
+    }
+}
+BENCHMARK(BM_FirstFillBrandOfThousandLeathers)->Unit(benchmark::kMillisecond);
 
 // The leather editor with a 20-megapixel photograph.
 struct Editor {

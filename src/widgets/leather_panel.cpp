@@ -29,21 +29,26 @@
 namespace {
 
 constexpr int kLeatherRole = Qt::UserRole;
-constexpr int kPictureRole = Qt::UserRole + 1;
 constexpr int kNameHeight = 18;
+
+TVek_Catalog* leatherOf(const QModelIndex& index) {
+    return static_cast<TVek_Catalog*>(index.data(kLeatherRole).value<void*>());
+}
+
+}  // namespace
 
 // A list entry: the name along the very top, the picture filling the rest
 // (margins 2, 2 and 5 below); 96 high with a 60-high picture, the "-" entry
-// 70 with 50.
+// 70 with 50. The thumbnail is made when the entry is first painted, so a
+// brand of many leathers decodes only the pictures shown.
 class TLeatherEntryDelegate : public QStyledItemDelegate {
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-
-    static bool isPlaceholder(const QModelIndex& index) { return index.data(Qt::DisplayRole).toString() == QLatin1String("-"); }
+    explicit TLeatherEntryDelegate(TLeatherPanel& panel) : QStyledItemDelegate(&panel), FPanel(panel) {}
 
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
         (void)option;
-        return QSize(60, isPlaceholder(index) ? 70 : 96);
+        const TVek_Catalog* leather = leatherOf(index);
+        return QSize(60, leather && isPlaceholderLeather(*leather) ? 70 : 96);
     }
     void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
         QStyleOptionViewItem base = option;
@@ -55,16 +60,26 @@ public:
                                                                               : QPalette::Text));
         p->drawText(QRect(r.left() + 2, r.top(), r.width() - 4, kNameHeight), Qt::AlignLeft | Qt::AlignVCenter,
                     index.data(Qt::DisplayRole).toString());
-        const QImage picture = index.data(kPictureRole).value<QImage>();
-        const int height = isPlaceholder(index) ? 50 : 60;
-        const QRect area(r.left() + 2, r.top() + kNameHeight, r.width() - 4, std::min(height, r.height() - kNameHeight - 5));
-        if (!picture.isNull() && area.width() > 0 && area.height() > 0) {
-            const QSize fit = picture.size().scaled(area.size(), Qt::KeepAspectRatio);
-            p->drawImage(QRect(area.topLeft(), fit), picture);
+        if (const TVek_Catalog* leather = leatherOf(index)) {
+            const int height = isPlaceholderLeather(*leather) ? 50 : 60;
+            const QImage& picture = leather->thumbnail(height);
+            if (!leather->PictureRefusal().isEmpty())
+                FPanel.pictureFaultShown(*leather);
+            const QRect area(r.left() + 2, r.top() + kNameHeight, r.width() - 4,
+                             std::min(height, r.height() - kNameHeight - 5));
+            if (!picture.isNull() && area.width() > 0 && area.height() > 0) {
+                const QSize fit = picture.size().scaled(area.size(), Qt::KeepAspectRatio);
+                p->drawImage(QRect(area.topLeft(), fit), picture);
+            }
         }
         p->restore();
     }
+
+private:
+    TLeatherPanel& FPanel;
 };
+
+namespace {
 
 QToolButton* headButton(QWidget* parent, const char* name, const char* text, const char* hint) {
     auto* b = new QToolButton(parent);
@@ -209,7 +224,7 @@ TLeatherPanel::TLeatherPanel(QWidget* parent, Prompts& prompts, TLeatherPanelHos
     lbLeatherItems->setObjectName(QStringLiteral("lbLeatherItems"));
     lbLeatherItems->setFocusPolicy(Qt::NoFocus);
     lbLeatherItems->setMinimumHeight(20);
-    lbLeatherItems->setItemDelegate(new TLeatherEntryDelegate(lbLeatherItems));
+    lbLeatherItems->setItemDelegate(new TLeatherEntryDelegate(*this));
     lbLeatherItems->setUniformItemSizes(false);
     lbLeatherItems->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     lbLeatherItems->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -401,7 +416,8 @@ void TLeatherPanel::addLeatherListItem(TVek_Catalog& leather) {
 
 void TLeatherPanel::showLeatherEntry(QListWidgetItem* entry, const TVek_Catalog& leather) {
     entry->setText(leather.Name);
-    entry->setData(kPictureRole, leather.thumbnail(isPlaceholderLeather(leather) ? 50 : 60));
+    // A new picture under the same name is painted again too.
+    lbLeatherItems->viewport()->update();
 }
 
 void TLeatherPanel::cmbLeatherShopChange() {
@@ -420,19 +436,20 @@ void TLeatherPanel::cmbLeatherBrandChange() {
     }
     lbLeatherItems->setCurrentRow(0);
     lbLeatherItemsChange();
-    if (brand)
-        reportPictureFaults(*brand);
 }
 
-void TLeatherPanel::reportPictureFaults(const TVek_CatalogGroup& brand) {
-    QStringList faults;
-    for (int i = 0; i < brand.count(); ++i) {
-        const TVek_Catalog& leather = brand.at(i);
-        if (!leather.PictureRefusal().isEmpty() && !FReportedPictures.contains(leather.GUID)) {
-            FReportedPictures.insert(leather.GUID);
-            faults.append(leather.Name + QStringLiteral(": ") + leather.PictureRefusal());
-        }
-    }
+void TLeatherPanel::pictureFaultShown(const TVek_Catalog& leather) {
+    if (FReportedPictures.contains(leather.GUID))
+        return;
+    FReportedPictures.insert(leather.GUID);
+    FPictureFaults.append(leather.Name + QStringLiteral(": ") + leather.PictureRefusal());
+    // Said after the painting, once for all the entries it found.
+    if (FPictureFaults.size() == 1)
+        QMetaObject::invokeMethod(this, [this] { reportPictureFaults(); }, Qt::QueuedConnection);
+}
+
+void TLeatherPanel::reportPictureFaults() {
+    const QStringList faults = std::exchange(FPictureFaults, {});
     if (!faults.isEmpty())
         FPrompts.showMessage(Prompts::Kind::Warning,
                              FHost.translate(QStringLiteral("LeatherPictureNotLoaded")) + QStringLiteral("\n") +

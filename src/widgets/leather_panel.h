@@ -3,6 +3,7 @@
 #include "widgets/form_translation.h"
 
 #include <QSet>
+#include <QStringList>
 #include <QUuid>
 #include <QWidget>
 
@@ -52,6 +53,8 @@ public:
 // change marks the shop it touches modified, so the shut-down writes it;
 // deleting a shop deletes its file at once.
 class TLeatherPanel : public QWidget, public TTranslatedTexts {
+    Q_OBJECT
+
 public:
     TLeatherPanel(QWidget* parent, Prompts& prompts, TLeatherPanelHost& host);
     ~TLeatherPanel() override;
@@ -110,7 +113,11 @@ private:
     void resetLeatherItemList();
     void addLeatherListItem(TVek_Catalog& leather);
     void showLeatherEntry(QListWidgetItem* entry, const TVek_Catalog& leather);
-    void reportPictureFaults(const TVek_CatalogGroup& brand);
+    friend class TLeatherEntryDelegate;
+    // A leather whose picture did not load was shown: said once per leather,
+    // after the painting.
+    void pictureFaultShown(const TVek_Catalog& leather);
+    void reportPictureFaults();
     bool confirmDelete(const char* key, const QString& name);
     // A shop's or brand's texts shown in its dialog, stored back after OK.
     bool editInDialog(TCatalogNameDialog* d, QString& name, QString& url, QString& memo);
@@ -126,6 +133,7 @@ private:
     QString FCatalogFolder;
     std::unique_ptr<TVek_Catalog> FPlaceholder;
     QSet<QUuid> FReportedPictures;  // leathers whose faulty picture was reported
+    QStringList FPictureFaults;     // those waiting to be said
     TfrmCatalogShop* frmCatalogShop = nullptr;
     TfrmCatalogGroup* frmCatalogGroup = nullptr;
     TfrmCatalogItem* frmCatalogItem = nullptr;
