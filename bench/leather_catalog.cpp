@@ -1,8 +1,10 @@
 // The leather catalog: reading a catalogs folder of 50 leathers with
-// 1500 × 1000 photographs at start-up, a lookup by GUID among 10,000
+// 1500 × 1000 photographs (the start-up's worker thread does it while the
+// window is up: see leather_window.cpp), a lookup by GUID among 10,000
 // leathers, painting 1,000 leather-filled outlines beside a plain fill, and
-// turning a 20-megapixel photograph in the leather editor.
+// a 20-megapixel photograph turned whole.
 #include "bench_main.h"
+#include "leather_grain.h"
 
 #include "canvas/fill_painter.h"
 #include "library/catalog_editor.h"
@@ -15,22 +17,9 @@
 #include <QPainter>
 #include <QTemporaryDir>
 
-#include <cmath>
 #include <memory>
 
 namespace {
-
-QImage grain(int w, int h) {
-    QImage image(w, h, QImage::Format_RGB32);
-    for (int y = 0; y < h; ++y) {
-        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = 0; x < w; ++x) {
-            const int n = int(12 * (std::sin(x * 0.21) + std::sin(y * 0.17))) + ((x * 7 + y * 13) % 9);
-            line[x] = qRgb(150 + n, 95 + n, 45 + n / 2);
-        }
-    }
-    return image;
-}
 
 struct Folder {
     QTemporaryDir dir;
@@ -39,7 +28,7 @@ struct Folder {
         auto shop = std::make_unique<TVek_CatalogShop>();
         shop->IsModified = true;
         auto brand = std::make_unique<TVek_CatalogGroup>();
-        const QImage picture = grain(1500, 1000);
+        const QImage picture = leatherGrain(1500, 1000);
         for (int i = 0; i < 50; ++i) {
             auto leather = std::make_unique<TVek_Catalog>();
             leather->Name = QStringLiteral("Leather %1").arg(i);
@@ -86,7 +75,7 @@ BENCHMARK(BM_FindLeatherAmongTenThousand)->Arg(10000);
 
 class OneLeather : public TLeatherSource {
 public:
-    TLeatherItem item{grain(1500, 1000), 300.0f};
+    TLeatherItem item{leatherGrain(1500, 1000), 300.0f};
     const TLeatherItem* find(const QUuid&) const override { return &item; }
 };
 
@@ -129,7 +118,7 @@ BENCHMARK(BM_PaintPlainOutlines)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PaintLeatherOutlines)->Unit(benchmark::kMillisecond);
 
 void BM_TurnTwentyMegapixels(benchmark::State& state) {
-    static const QImage photograph = grain(5472, 3648);
+    static const QImage photograph = leatherGrain(5472, 3648);
     for (auto _ : state)
         benchmark::DoNotOptimize(rotatedPicture(photograph, 30.0));
 }

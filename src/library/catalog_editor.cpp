@@ -91,9 +91,36 @@ QRect cutRectangle(const QRectF& selection, QSize picture) {
     return QRect(left, top, right - left, bottom - top);
 }
 
-QImage rotatedPicture(const QImage& picture, double degrees) {
-    if (picture.isNull() || std::fmod(degrees, 360.0) == 0.0)
+namespace {
+
+bool unturned(double degrees) { return std::fmod(degrees, 360.0) == 0.0; }
+
+}  // namespace
+
+QSize turnedSize(QSize picture, double degrees) {
+    if (unturned(degrees))
         return picture;
-    const QImage source = picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    return source.transformed(QTransform().rotate(degrees), Qt::FastTransformation);
+    // As QImage::transformed sizes its result.
+    return QTransform().rotate(degrees).mapRect(QRectF(QPointF(0, 0), QSizeF(picture))).toAlignedRect().size();
+}
+
+QImage rotatedPicture(const QImage& picture, double degrees, const std::optional<QRect>& area) {
+    if (picture.isNull() || (area && area->isEmpty()))
+        return QImage();
+    if (unturned(degrees))
+        return area ? picture.copy(*area) : picture;
+    const QRect part = area.value_or(QRect(QPoint(0, 0), turnedSize(picture.size(), degrees)));
+    // Painted as QImage::transformed paints the whole picture, moved by the
+    // part's corner: the same pixels, with no copy of the source in another
+    // format and none of the turned picture outside the part.
+    QImage out(part.size(), QImage::Format_ARGB32_Premultiplied);
+    if (out.isNull())
+        return out;
+    out.fill(Qt::transparent);
+    QPainter p(&out);
+    p.setTransform(QImage::trueMatrix(QTransform().rotate(degrees), picture.width(), picture.height()) *
+                   QTransform::fromTranslate(-part.left(), -part.top()));
+    p.drawImage(QPoint(0, 0), picture);
+    p.end();
+    return out;
 }

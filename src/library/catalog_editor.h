@@ -8,6 +8,8 @@
 #include <QSize>
 #include <QString>
 
+#include <optional>
+
 class TVek_Catalog;
 class TVek_CatalogGroup;
 class TVek_CatalogShop;
@@ -71,6 +73,11 @@ QSizeF resetSelectionSize(QSize picture);
 // even, kept within the picture.
 QRect cutRectangle(const QRectF& selection, QSize picture);
 
+// The size of the picture turned by degrees: the bounds of its turned
+// corners, rounded outwards.
+QSize turnedSize(QSize picture, double degrees);
 // The picture turned clockwise by degrees about its centre, always from the
-// unrotated picture; the corners it uncovers stay transparent.
-QImage rotatedPicture(const QImage& picture, double degrees);
+// unrotated picture; the corners it uncovers stay transparent. With an area
+// (in the turned picture's pixels) only that part is made: a cut-out costs
+// its own pixels, not the whole photograph's.
+QImage rotatedPicture(const QImage& picture, double degrees, const std::optional<QRect>& area = std::nullopt);

@@ -70,7 +70,7 @@ bool TVek_CatalogDict::loadShop(const QString& filename, QStringList* problems) 
     return added;
 }
 
-bool TVek_CatalogDict::loadShops(const QString& filedir, QStringList* problems) {
+bool TVek_CatalogDict::loadShops(const QString& filedir, QStringList* problems, const std::atomic<bool>* stop) {
     const QDir dir(filedir);
     QStringList paths;
     for (const QString& line : indexLines(dir.filePath(QString::fromLatin1(catalogfiles::kIndexFileName))))
@@ -81,15 +81,19 @@ bool TVek_CatalogDict::loadShops(const QString& filedir, QStringList* problems) 
             paths.append(path);
     }
     bool loaded = false;
-    for (const QString& path : std::as_const(paths))
+    for (const QString& path : std::as_const(paths)) {
+        if (stop && *stop)
+            break;
         loaded = loadShop(path, problems) || loaded;
+    }
     return loaded;
 }
 
 void TVek_CatalogDict::saveShops(const QString& filedir, const QString& appVersion) const {
     const QDir dir(filedir);
     QByteArray index("\xEF\xBB\xBF");
-    for (const auto& shop : FShops) {
+    for (int i = 0; i < count(); ++i) {
+        const TVek_CatalogShop* shop = &this->shop(i);
         const QString name = shop->getFileName();
         index += name.toUtf8() + "\r\n";
         if (!shop->IsModified)
@@ -108,8 +112,10 @@ void TVek_CatalogDict::saveShops(const QString& filedir, const QString& appVersi
 namespace catalogfiles {
 
 bool loadShopCatalogs(TVek_CatalogDict& catalog, const QString& catalogPath, const QString& appDataPath,
-                      QStringList& problems) {
-    bool loaded = QFileInfo(catalogPath).isDir() && catalog.loadShops(catalogPath, &problems);
+                      QStringList& problems, const std::atomic<bool>* stop) {
+    bool loaded = QFileInfo(catalogPath).isDir() && catalog.loadShops(catalogPath, &problems, stop);
+    if (stop && *stop)
+        return loaded;
     // The older file only fills a folder without shop files: its shops must
     // never overwrite files that merely failed to read.
     if (!loaded && shopFilesIn(catalogPath).isEmpty()) {
@@ -128,3 +134,30 @@ bool shopFileSharedWithOthers(const TVek_CatalogDict& catalog, const TVek_Catalo
 }
 
 }  // namespace catalogfiles
+
+TCatalogReading::TCatalogReading(const QString& catalogPath, const QString& appDataPath)
+    : FWorker([this, catalogPath, appDataPath] {
+          auto catalog = std::make_shared<TVek_CatalogDict>();
+          QStringList problems;
+          catalogfiles::loadShopCatalogs(*catalog, catalogPath, appDataPath, problems, &FStop);
+          if (!FStop) {
+              FResult = Result{std::move(catalog), std::move(problems)};
+              FWhole = true;
+          }
+          Q_EMIT finished();
+      }) {}
+
+TCatalogReading::~TCatalogReading() {
+    stop();
+    if (FWorker.joinable())
+        FWorker.join();
+}
+
+std::optional<TCatalogReading::Result> TCatalogReading::take() {
+    if (FWorker.joinable())
+        FWorker.join();
+    if (!FWhole || FTaken)
+        return std::nullopt;
+    FTaken = true;
+    return std::move(FResult);
+}

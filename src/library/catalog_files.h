@@ -2,8 +2,14 @@
 
 #include "library/catalog_model.h"
 
+#include <QObject>
 #include <QString>
 #include <QStringList>
+
+#include <atomic>
+#include <memory>
+#include <optional>
+#include <thread>
 
 // The catalog's files in the per-user data folder: one file per shop and the
 // index "shop_index.txt" in its "catalogs" folder, and the single file of
@@ -19,11 +25,48 @@ inline constexpr const char* kShopFileType = "TesvanoCAD_CatalogShops";
 // holds no shop file at all, the older file's shops, each marked modified so
 // that the shut-down moves it into the folder. Faults of single files go to
 // problems, one line each; true when any shop was read.
+// stop, when given and set, ends the reading before the next file.
 bool loadShopCatalogs(TVek_CatalogDict& catalog, const QString& catalogPath, const QString& appDataPath,
-                      QStringList& problems);
+                      QStringList& problems, const std::atomic<bool>* stop = nullptr);
 
 // Whether another listed shop than the one named writes the same file (two
 // shops with one GUID): deleting one must leave the file to the other.
 bool shopFileSharedWithOthers(const TVek_CatalogDict& catalog, const TVek_CatalogShop& shop);
 
 }  // namespace catalogfiles
+
+// The start-up read on a worker thread, so that the window is up at once:
+// the catalog is built apart and handed over whole to the thread that takes
+// it. A reading stopped early hands nothing over, so a shop read in part
+// can never be written back.
+class TCatalogReading : public QObject {
+    Q_OBJECT
+
+public:
+    struct Result {
+        std::shared_ptr<TVek_CatalogDict> catalog;
+        QStringList problems;  // faults of single files, one line each
+    };
+
+    // Starts reading at once (see catalogfiles::loadShopCatalogs).
+    TCatalogReading(const QString& catalogPath, const QString& appDataPath);
+    // Stops the reading and waits for the worker.
+    ~TCatalogReading() override;
+
+    // Waits for the reading to end and gives its result, once; nothing
+    // after stop() ended it early.
+    std::optional<Result> take();
+    // Ends the reading before its next file (a whole result stays whole).
+    void stop() { FStop = true; }
+
+Q_SIGNALS:
+    // Sent from the worker when the reading has ended; connect it queued.
+    void finished();
+
+private:
+    std::atomic<bool> FStop = false;
+    Result FResult;
+    bool FWhole = false;
+    bool FTaken = false;
+    std::thread FWorker;  // last: it starts once the rest is in place
+};

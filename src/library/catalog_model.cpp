@@ -47,19 +47,6 @@ std::vector<QJsonObject> itemObjects(const QJsonObject& jo) {
     return out;
 }
 
-template <typename T>
-int indexIn(const std::vector<std::unique_ptr<T>>& items, const T* item) {
-    const auto it = std::find_if(items.begin(), items.end(), [item](const auto& p) { return p.get() == item; });
-    return it == items.end() ? -1 : int(it - items.begin());
-}
-
-template <typename T>
-std::unique_ptr<T> takeAt(std::vector<std::unique_ptr<T>>& items, int i) {
-    std::unique_ptr<T> out = std::move(items.at(std::size_t(i)));
-    items.erase(items.begin() + i);
-    return out;
-}
-
 // The earlier leather keeps a GUID that two carry.
 void registerOnce(QHash<QUuid, TVek_Catalog*>& index, TVek_Catalog& leather) {
     if (!index.contains(leather.GUID))
@@ -174,127 +161,102 @@ void TVek_Catalog::loadJson(const QJsonObject& jo) {
     FDecoded = !FStoredPicture;
 }
 
-// ---- TVek_CatalogGroup --------------------------------------------------
+// ---- Brands and shops ----------------------------------------------------
 
-TVek_CatalogGroup::TVek_CatalogGroup() : GUID(QUuid::createUuid()) {}
-
-TVek_Catalog& TVek_CatalogGroup::append(std::unique_ptr<TVek_Catalog> item) {
-    FItems.push_back(std::move(item));
-    return *FItems.back();
-}
-
-int TVek_CatalogGroup::indexOf(const TVek_Catalog* item) const { return indexIn(FItems, item); }
-
-std::unique_ptr<TVek_Catalog> TVek_CatalogGroup::take(int i) { return takeAt(FItems, i); }
-
-void TVek_CatalogGroup::exchange(int i, int j) { std::swap(FItems.at(std::size_t(i)), FItems.at(std::size_t(j))); }
-
-JsonObject TVek_CatalogGroup::ToJson() const {
-    JsonArray items;
-    items.reserve(FItems.size());
-    for (const auto& item : FItems)
-        items.append(item->ToJson());
-    JsonObject jo;
-    jo.reserve(5);
-    jo.insert(QStringLiteral("Name"), Name);
-    jo.insert(QStringLiteral("GUID"), catalogGuidText(GUID));
-    jo.insert(QStringLiteral("URL"), URL);
-    jo.insert(QStringLiteral("Memo"), Memo);
-    jo.insert(QStringLiteral("Items"), std::move(items));
-    return jo;
-}
-
-void TVek_CatalogGroup::loadJson(const QJsonObject& jo) {
-    Name = jsonread::string(jo, "Name");
-    GUID = requiredGuid(jo, "GUID");
-    URL = jsonread::string(jo, "URL");
-    Memo = jsonread::string(jo, "Memo");
-    for (const QJsonObject& element : itemObjects(jo)) {
-        auto item = std::make_unique<TVek_Catalog>();
-        item->loadJson(element);
-        append(std::move(item));
-    }
-}
-
-// ---- TVek_CatalogShop ---------------------------------------------------
-
-TVek_CatalogShop::TVek_CatalogShop() : GUID(QUuid::createUuid()) {}
-
-TVek_CatalogGroup& TVek_CatalogShop::append(std::unique_ptr<TVek_CatalogGroup> group) {
-    FItems.push_back(std::move(group));
-    return *FItems.back();
-}
-
-int TVek_CatalogShop::indexOf(const TVek_CatalogGroup* group) const { return indexIn(FItems, group); }
-
-std::unique_ptr<TVek_CatalogGroup> TVek_CatalogShop::take(int i) { return takeAt(FItems, i); }
-
-QString TVek_CatalogShop::getFileName() const {
-    return QStringLiteral("catalog_shop_") + catalogGuidText(GUID) + QStringLiteral(".json");
-}
-
-JsonObject TVek_CatalogShop::ToJson() const {
-    JsonArray items;
-    items.reserve(FItems.size());
-    for (const auto& group : FItems)
-        items.append(group->ToJson());
+template <typename T>
+JsonObject TCatalogNode<T>::headJson() const {
     JsonObject jo;
     jo.reserve(6);
     jo.insert(QStringLiteral("Name"), Name);
     jo.insert(QStringLiteral("GUID"), catalogGuidText(GUID));
     jo.insert(QStringLiteral("URL"), URL);
     jo.insert(QStringLiteral("Memo"), Memo);
-    jo.insert(QStringLiteral("Version"), Version);
-    jo.insert(QStringLiteral("Items"), std::move(items));
     return jo;
 }
 
-void TVek_CatalogShop::loadJson(const QJsonObject& jo) {
+template <typename T>
+JsonArray TCatalogNode<T>::itemsJson() const {
+    JsonArray items;
+    items.reserve(std::size_t(this->count()));
+    for (int i = 0; i < this->count(); ++i)
+        items.append(this->at(i).ToJson());
+    return items;
+}
+
+template <typename T>
+void TCatalogNode<T>::readHead(const QJsonObject& jo) {
     Name = jsonread::string(jo, "Name");
     GUID = requiredGuid(jo, "GUID");
     URL = jsonread::string(jo, "URL");
     Memo = jsonread::string(jo, "Memo");
-    Version = jsonread::integer(jo, "Version", 0);
+}
+
+template <typename T>
+void TCatalogNode<T>::readItems(const QJsonObject& jo) {
     for (const QJsonObject& element : itemObjects(jo)) {
-        auto group = std::make_unique<TVek_CatalogGroup>();
-        group->loadJson(element);
-        append(std::move(group));
+        auto item = std::make_unique<T>();
+        item->loadJson(element);
+        this->append(std::move(item));
     }
+}
+
+template class TCatalogNode<TVek_Catalog>;
+template class TCatalogNode<TVek_CatalogGroup>;
+
+JsonObject TVek_CatalogGroup::ToJson() const {
+    JsonObject jo = headJson();
+    jo.insert(QStringLiteral("Items"), itemsJson());
+    return jo;
+}
+
+void TVek_CatalogGroup::loadJson(const QJsonObject& jo) {
+    readHead(jo);
+    readItems(jo);
+}
+
+QString TVek_CatalogShop::getFileName() const {
+    return QStringLiteral("catalog_shop_") + catalogGuidText(GUID) + QStringLiteral(".json");
+}
+
+JsonObject TVek_CatalogShop::ToJson() const {
+    JsonObject jo = headJson();
+    jo.insert(QStringLiteral("Version"), Version);
+    jo.insert(QStringLiteral("Items"), itemsJson());
+    return jo;
+}
+
+void TVek_CatalogShop::loadJson(const QJsonObject& jo) {
+    readHead(jo);
+    Version = jsonread::integer(jo, "Version", 0);
+    readItems(jo);
 }
 
 // ---- TVek_CatalogDict ---------------------------------------------------
 
-int TVek_CatalogDict::indexOf(const TVek_CatalogShop* shop) const { return indexIn(FShops, shop); }
-
 TVek_CatalogShop& TVek_CatalogDict::addShop(std::unique_ptr<TVek_CatalogShop> shop) {
-    FShops.push_back(std::move(shop));
-    TVek_CatalogShop& added = *FShops.back();
+    TVek_CatalogShop& added = FShops.append(std::move(shop));
     addShop(added);
     return added;
 }
 
 void TVek_CatalogDict::addShop(TVek_CatalogShop& listed) {
-    for (int g = 0; g < listed.count(); ++g) {
-        const TVek_CatalogGroup& group = listed.at(g);
-        for (int i = 0; i < group.count(); ++i)
-            registerOnce(FIndex, group.at(i));
-    }
+    forEachLeather(listed, [this](TVek_Catalog& leather) { registerOnce(FIndex, leather); });
 }
 
 TVek_Catalog* TVek_CatalogDict::findCatalogItem(const QUuid& guid) const { return FIndex.value(guid, nullptr); }
 
 TVek_CatalogShop* TVek_CatalogDict::findShopByGUID(const QUuid& guid) const {
-    for (const auto& shop : FShops)
-        if (shop->GUID == guid)
-            return shop.get();
+    for (int i = 0; i < FShops.count(); ++i)
+        if (FShops.at(i).GUID == guid)
+            return &FShops.at(i);
     return nullptr;
 }
 
 TVek_CatalogShop* TVek_CatalogDict::findShopByCatalogItem(const TVek_Catalog* item) const {
-    for (const auto& shop : FShops)
-        for (int g = 0; g < shop->count(); ++g)
-            if (shop->at(g).indexOf(item) >= 0)
-                return shop.get();
+    for (int i = 0; i < FShops.count(); ++i)
+        for (int g = 0; g < FShops.at(i).count(); ++g)
+            if (FShops.at(i).at(g).indexOf(item) >= 0)
+                return &FShops.at(i);
     return nullptr;
 }
 
@@ -314,15 +276,15 @@ void TVek_CatalogDict::unregister(const std::vector<const TVek_Catalog*>& leathe
     const auto isDeleted = [&](const TVek_Catalog* item) {
         return std::find(leathers.begin(), leathers.end(), item) != leathers.end();
     };
-    for (const auto& shop : FShops)
-        for (int g = 0; g < shop->count(); ++g) {
-            const TVek_CatalogGroup& group = shop->at(g);
+    for (int s = 0; s < FShops.count(); ++s)
+        for (int g = 0; g < FShops.at(s).count(); ++g) {
+            TVek_CatalogGroup& group = FShops.at(s).at(g);
             if (&group == skipped)
                 continue;
             for (int i = 0; i < group.count(); ++i) {
-                const TVek_Catalog& item = group.at(i);
+                TVek_Catalog& item = group.at(i);
                 if (!isDeleted(&item) && std::find(freed.begin(), freed.end(), item.GUID) != freed.end())
-                    registerOnce(FIndex, group.at(i));
+                    registerOnce(FIndex, item);
             }
         }
 }
@@ -343,11 +305,9 @@ std::unique_ptr<TVek_CatalogShop> TVek_CatalogDict::deleteShop(TVek_CatalogShop&
     const int at = indexOf(&shop);
     if (at < 0)
         return nullptr;
-    std::unique_ptr<TVek_CatalogShop> taken = takeAt(FShops, at);
+    std::unique_ptr<TVek_CatalogShop> taken = FShops.take(at);
     std::vector<const TVek_Catalog*> leathers;
-    for (int g = 0; g < taken->count(); ++g)
-        for (int i = 0; i < taken->at(g).count(); ++i)
-            leathers.push_back(&taken->at(g).at(i));
+    forEachLeather(*taken, [&](const TVek_Catalog& leather) { leathers.push_back(&leather); });
     unregister(leathers, nullptr);
     return taken;
 }

@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <QUuid>
 
+#include <atomic>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -78,51 +79,76 @@ private:
     mutable QImage FThumbnail;
 };
 
-// One brand: its leathers in display order, owned.
-class TVek_CatalogGroup {
+// An ordered list of owned entries: a brand's leathers, a shop's brands,
+// the catalog's shops.
+template <typename T>
+class TCatalogList {
 public:
-    TVek_CatalogGroup();
+    int count() const { return int(FItems.size()); }
+    T& at(int i) const { return *FItems.at(std::size_t(i)); }
+    T& append(std::unique_ptr<T> item) {
+        FItems.push_back(std::move(item));
+        return *FItems.back();
+    }
+    // The position of that very entry, or -1.
+    int indexOf(const T* item) const {
+        for (std::size_t i = 0; i < FItems.size(); ++i)
+            if (FItems[i].get() == item)
+                return int(i);
+        return -1;
+    }
+    std::unique_ptr<T> take(int i) {
+        std::unique_ptr<T> out = std::move(FItems.at(std::size_t(i)));
+        FItems.erase(FItems.begin() + i);
+        return out;
+    }
+    void exchange(int i, int j) { std::swap(FItems.at(std::size_t(i)), FItems.at(std::size_t(j))); }
 
+private:
+    std::vector<std::unique_ptr<T>> FItems;
+};
+
+// What a brand and a shop share: a name, an identity, an address and a
+// memo, then their entries in display order.
+template <typename T>
+class TCatalogNode : public TCatalogList<T> {
+public:
     QString Name;
     QUuid GUID;
     QString URL;
     QString Memo;
 
-    int count() const { return int(FItems.size()); }
-    TVek_Catalog& at(int i) const { return *FItems.at(std::size_t(i)); }
-    TVek_Catalog& append(std::unique_ptr<TVek_Catalog> item);
-    // The position of that very leather, or -1.
-    int indexOf(const TVek_Catalog* item) const;
-    std::unique_ptr<TVek_Catalog> take(int i);
-    void exchange(int i, int j);
+protected:
+    TCatalogNode() : GUID(QUuid::createUuid()) {}
+    // {"Name", "GUID", "URL", "Memo"}, and the "Items" array that ends both
+    // objects.
+    JsonObject headJson() const;
+    JsonArray itemsJson() const;
+    // Throws FormatError naming the key when a required key is missing or
+    // malformed. An entry is appended only once it was read whole; "Items"
+    // missing or not an array reads as none, an element that is no object is
+    // malformed.
+    void readHead(const QJsonObject& jo);
+    void readItems(const QJsonObject& jo);
+};
+
+// One brand: its leathers in display order, owned.
+class TVek_CatalogGroup : public TCatalogNode<TVek_Catalog> {
+public:
+    TVek_CatalogGroup() = default;
 
     // {"Name", "GUID", "URL", "Memo", "Items"}.
     JsonObject ToJson() const;
-    // A leather appended only once it was read whole; "Items" missing or not
-    // an array reads as none, an element that is no object is malformed.
     void loadJson(const QJsonObject& jo);
-
-private:
-    std::vector<std::unique_ptr<TVek_Catalog>> FItems;
 };
 
 // One shop: its brands in display order, owned.
-class TVek_CatalogShop {
+class TVek_CatalogShop : public TCatalogNode<TVek_CatalogGroup> {
 public:
-    TVek_CatalogShop();
+    TVek_CatalogShop() = default;
 
-    QString Name;
-    QUuid GUID;
-    QString URL;
-    QString Memo;
     int Version = 0;          // of a published catalog; 0 for the user's own
     bool IsModified = false;  // changed since read: written at shut-down
-
-    int count() const { return int(FItems.size()); }
-    TVek_CatalogGroup& at(int i) const { return *FItems.at(std::size_t(i)); }
-    TVek_CatalogGroup& append(std::unique_ptr<TVek_CatalogGroup> group);
-    int indexOf(const TVek_CatalogGroup* group) const;
-    std::unique_ptr<TVek_CatalogGroup> take(int i);
 
     // "catalog_shop_{GUID}.json".
     QString getFileName() const;
@@ -130,10 +156,15 @@ public:
     // {"Name", "GUID", "URL", "Memo", "Version", "Items"}.
     JsonObject ToJson() const;
     void loadJson(const QJsonObject& jo);
-
-private:
-    std::vector<std::unique_ptr<TVek_CatalogGroup>> FItems;
 };
+
+// Calls f on every leather of the shop, brand by brand, in list order.
+template <typename F>
+void forEachLeather(const TVek_CatalogShop& shop, F&& f) {
+    for (int g = 0; g < shop.count(); ++g)
+        for (int i = 0; i < shop.at(g).count(); ++i)
+            f(shop.at(g).at(i));
+}
 
 // The whole catalog: the shops in display order (owned) and the index of
 // every registered leather by GUID (owning nothing). When two leathers carry
@@ -144,9 +175,9 @@ public:
     TVek_CatalogDict(const TVek_CatalogDict&) = delete;
     TVek_CatalogDict& operator=(const TVek_CatalogDict&) = delete;
 
-    int count() const { return int(FShops.size()); }
-    TVek_CatalogShop& shop(int i) const { return *FShops.at(std::size_t(i)); }
-    int indexOf(const TVek_CatalogShop* shop) const;
+    int count() const { return FShops.count(); }
+    TVek_CatalogShop& shop(int i) const { return FShops.at(i); }
+    int indexOf(const TVek_CatalogShop* shop) const { return FShops.indexOf(shop); }
 
     // Appends the shop and registers its leathers whose GUIDs are not yet
     // keys.
@@ -176,7 +207,8 @@ public:
     // stay.
     bool loadShop(const QString& filename, QStringList* problems = nullptr);
     // The shops of the index, then of the shop files it does not name.
-    bool loadShops(const QString& filedir, QStringList* problems = nullptr);
+    // stop, when given and set, ends the reading before the next file.
+    bool loadShops(const QString& filedir, QStringList* problems = nullptr, const std::atomic<bool>* stop = nullptr);
     // Writes each modified shop's file and the index of all shops. Throws
     // FileError when a file cannot be written.
     void saveShops(const QString& filedir, const QString& appVersion) const;
@@ -187,6 +219,6 @@ private:
     // one of the group skipped).
     void unregister(const std::vector<const TVek_Catalog*>& leathers, const TVek_CatalogGroup* skipped);
 
-    std::vector<std::unique_ptr<TVek_CatalogShop>> FShops;
+    TCatalogList<TVek_CatalogShop> FShops;
     QHash<QUuid, TVek_Catalog*> FIndex;
 };

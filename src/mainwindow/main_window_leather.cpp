@@ -8,7 +8,6 @@
 #include "core/version.h"
 #include "i18n/messages.h"
 #include "i18n/multi_lang.h"
-#include "library/catalog_files.h"
 #include "library/catalog_model.h"
 
 #include <QTabWidget>
@@ -20,17 +19,17 @@ TLeatherCatalogPage::TLeatherCatalogPage(TfrmTesvano& window, Prompts& prompts, 
     sideBarPages->addTab(FPanel, i18n::text(QStringLiteral("tabTop_Leather")));
 }
 
-void TLeatherCatalogPage::load() {
-    FServices.FCatalogDict = std::make_shared<TVek_CatalogDict>();
-    QStringList problems;
-    catalogfiles::loadShopCatalogs(*FServices.FCatalogDict, FServices.FCatalogPath, FServices.FAppDataPath, problems);
-    FPanel->showCatalog(FServices.FCatalogDict.get(), FServices.FCatalogPath);
-    if (!problems.isEmpty())
-        FPrompts.showMessage(Prompts::Kind::Warning, translate(QStringLiteral("LeatherCatalogNotRead")) +
-                                                         QLatin1Char('\n') + problems.join(QLatin1Char('\n')));
+// Read on a worker thread, so the window is up at once; the page, the canvas
+// and the update check have the catalog once it has arrived whole.
+void TLeatherCatalogPage::load() { FPanel->readCatalog(FServices.FCatalogPath, FServices.FAppDataPath); }
+
+void TLeatherCatalogPage::catalogArrived(const std::shared_ptr<TVek_CatalogDict>& catalog) {
+    FServices.FCatalogDict = catalog;
 }
 
 void TLeatherCatalogPage::save() const {
+    // A catalog still on its way is dropped unwritten: nothing of it changed.
+    FPanel->endCatalogReading();
     if (FServices.FCatalogDict)
         FServices.FCatalogDict->saveShops(FServices.FCatalogPath, tesvano::kProgramVersion);
 }

@@ -18,8 +18,8 @@ public:
     TLeatherCatalogPage(const TLeatherCatalogPage&) = delete;
     TLeatherCatalogPage& operator=(const TLeatherCatalogPage&) = delete;
 
-    // Reads the shops' catalogs; what does not read is said once, and the
-    // rest of the catalog is there.
+    // Starts reading the shops' catalogs; the page says once what does not
+    // read, and the rest of the catalog arrives whole.
     void load();
     // Writes the shops that changed.
     void save() const;
@@ -30,6 +30,7 @@ public:
     void openAddress(const QString& address) override;
     QString translate(const QString& key) const override;
     int execDialog(QDialog* dialog) override;
+    void catalogArrived(const std::shared_ptr<TVek_CatalogDict>& catalog) override;
 
 private:
     TfrmTesvano& FWindow;

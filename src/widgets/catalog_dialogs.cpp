@@ -182,36 +182,32 @@ private:
     QPointF FPress;
 };
 
-namespace {
-
-// One arm of the ruler cross: yellow and thicker while the pointer is over it.
+// One arm of the ruler cross: both arms yellow and thicker while the
+// pointer is over one.
 class TRulerArm : public QGraphicsRectItem {
 public:
-    std::function<void(bool)> hovered;
-    TRulerArm() {
+    explicit TRulerArm(TfrmCatalogItem& editor) : FEditor(editor) {
         setAcceptHoverEvents(true);
         setAcceptedMouseButtons(Qt::NoButton);
         setZValue(2);
     }
 
 protected:
-    void hoverEnterEvent(QGraphicsSceneHoverEvent*) override {
-        if (hovered)
-            hovered(true);
-    }
-    void hoverLeaveEvent(QGraphicsSceneHoverEvent*) override {
-        if (hovered)
-            hovered(false);
-    }
-};
+    void hoverEnterEvent(QGraphicsSceneHoverEvent*) override { FEditor.paintLines(true); }
+    void hoverLeaveEvent(QGraphicsSceneHoverEvent*) override { FEditor.paintLines(false); }
 
-}  // namespace
+private:
+    TfrmCatalogItem& FEditor;
+};
 
 // ---- The view -------------------------------------------------------------
 
+TCatalogPictureView::TCatalogPictureView(QGraphicsScene* scene, TfrmCatalogItem& editor)
+    : QGraphicsView(scene, &editor), FEditor(editor) {}
+
 void TCatalogPictureView::mousePressEvent(QMouseEvent* event) {
     const QPointF at = mapToScene(event->position().toPoint());
-    if (event->button() == Qt::LeftButton && pressOnRuler && pressOnRuler(at)) {
+    if (event->button() == Qt::LeftButton && FEditor.rulerPressed(at)) {
         FRulerDrag = true;
         return;
     }
@@ -235,8 +231,7 @@ void TCatalogPictureView::mouseMoveEvent(QMouseEvent* event) {
         return;
     }
     if (FRulerDrag) {
-        if (rulerMoved)
-            rulerMoved(mapToScene(event->position().toPoint()));
+        FEditor.rulerDragged(mapToScene(event->position().toPoint()));
         return;
     }
     QGraphicsView::mouseMoveEvent(event);
@@ -245,8 +240,6 @@ void TCatalogPictureView::mouseMoveEvent(QMouseEvent* event) {
 void TCatalogPictureView::mouseReleaseEvent(QMouseEvent* event) {
     FPanActive = false;
     FRulerDrag = false;
-    if (released)
-        released();
     QGraphicsView::mouseReleaseEvent(event);
 }
 
@@ -314,18 +307,15 @@ TfrmCatalogItem::TfrmCatalogItem(QWidget* parent, Prompts& prompts) : QDialog(pa
     top->addLayout(okCancel);
 
     FScene = new QGraphicsScene(this);
-    ScrollBox1 = named(new TCatalogPictureView(FScene, this), "ScrollBox1");
+    ScrollBox1 = named(new TCatalogPictureView(FScene, *this), "ScrollBox1");
     ScrollBox1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     ScrollBox1->setBackgroundBrush(QColor(64, 64, 64));
     imgCatalogItem = FScene->addPixmap(QPixmap());
     Selection1 = new TCatalogSelection;
     Selection1->setRect(8, 9, 400, 400);
     FScene->addItem(Selection1);
-    auto* h = new TRulerArm;
-    auto* v = new TRulerArm;
-    h->hovered = v->hovered = [this](bool over) { paintLines(over); };
-    lineH = h;
-    lineV = v;
+    lineH = new TRulerArm(*this);
+    lineV = new TRulerArm(*this);
     FScene->addItem(lineH);
     FScene->addItem(lineV);
 
@@ -342,15 +332,6 @@ TfrmCatalogItem::TfrmCatalogItem(QWidget* parent, Prompts& prompts) : QDialog(pa
     showPicture(FShown);
     placeCross(QPointF(324, 128));
     nbCatalogItemScaleChange();
-
-    ScrollBox1->pressOnRuler = [this](QPointF at) {
-        if (!insideRulerCross(FCross, at))
-            return false;
-        FRulerMouseDownPos = at;
-        FRulerOrigin = FCross.centre();
-        return true;
-    };
-    ScrollBox1->rulerMoved = [this](QPointF at) { placeCross(FRulerOrigin - (FRulerMouseDownPos - at)); };
 
     const auto guard = [this](auto handler) {
         return [this, handler] { guarded(FPrompts, [&] { (this->*handler)(); }); };
@@ -415,24 +396,28 @@ void TfrmCatalogItem::setSelection(const QRectF& area) {
 QRectF TfrmCatalogItem::selection() const { return Selection1->rect(); }
 
 QImage TfrmCatalogItem::cutOut() const {
-    // The turned pixels are made once, here: while the dialog is open the
-    // view turns the picture.
-    const QImage shown = FTurn == 0.0 ? FShown : rotatedPicture(FShown, FTurn);
-    return shown.copy(cutRectangle(selection(), shown.size()));
+    // The turned pixels are made here, and only those cut out: while the
+    // dialog is open the view turns the picture.
+    return rotatedPicture(FShown, FTurn, cutRectangle(selection(), shownSize()));
 }
 
-QSize TfrmCatalogItem::shownSize() const {
-    if (FTurn == 0.0)
-        return FShown.size();
-    // As QImage::transformed sizes its result.
-    return QTransform().rotate(FTurn).mapRect(QRectF(QPointF(0, 0), QSizeF(FShown.size()))).toAlignedRect().size();
-}
+QSize TfrmCatalogItem::shownSize() const { return turnedSize(FShown.size(), FTurn); }
 
 void TfrmCatalogItem::placeCross(QPointF centre) {
     FCross = rulerCrossAround(centre, rulerArmLength(nbCatalogItemRulerLen->value(), nbCatalogItemDPI->value()));
     lineH->setRect(QRectF(FCross.hLeft, QSizeF(FCross.arm, 0.0)));
     lineV->setRect(QRectF(FCross.vTop, QSizeF(0.0, FCross.arm)));
 }
+
+bool TfrmCatalogItem::rulerPressed(QPointF at) {
+    if (!insideRulerCross(FCross, at))
+        return false;
+    FRulerMouseDownPos = at;
+    FRulerOrigin = FCross.centre();
+    return true;
+}
+
+void TfrmCatalogItem::rulerDragged(QPointF at) { placeCross(FRulerOrigin - (FRulerMouseDownPos - at)); }
 
 void TfrmCatalogItem::paintLines(bool hover) {
     const double s = nbCatalogItemScale->value();

@@ -7,8 +7,6 @@
 #include <QImage>
 #include <QPointer>
 
-#include <functional>
-
 class Prompts;
 class QComboBox;
 class QGraphicsPixmapItem;
@@ -19,6 +17,7 @@ class QPlainTextEdit;
 class QPushButton;
 class TNumberBox;
 class TCatalogSelection;
+class TRulerArm;
 
 // The shop and brand dialogs: a name, an address and a memo, OK or Cancel.
 // The leather page fills them and reads them back; they keep their boxes
@@ -50,14 +49,13 @@ public:
     explicit TfrmCatalogGroup(QWidget* parent);
 };
 
+class TfrmCatalogItem;
+
 // The view of the leather editor: pans at 0.8 of the pointer's travel, and
-// drags the ruler cross when a press lands inside it.
+// drags the editor's ruler cross when a press lands inside it.
 class TCatalogPictureView : public QGraphicsView {
 public:
-    using QGraphicsView::QGraphicsView;
-    std::function<bool(QPointF)> pressOnRuler;  // picture point: true takes the drag
-    std::function<void(QPointF)> rulerMoved;
-    std::function<void()> released;
+    TCatalogPictureView(QGraphicsScene* scene, TfrmCatalogItem& editor);
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
@@ -65,6 +63,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
+    TfrmCatalogItem& FEditor;
     bool FPanActive = false;
     bool FRulerDrag = false;
     QPointF FPanLastContentPt;
@@ -119,6 +118,13 @@ protected:
     void reject() override;
 
 private:
+    friend class TCatalogPictureView;
+    friend class TRulerArm;
+
+    // A press at a picture point: true when it lands in the ruler cross,
+    // whose drag then begins.
+    bool rulerPressed(QPointF at);
+    void rulerDragged(QPointF at);
     void btnCatalogItemImportImageClick();
     void nbCatalogItemDPIChange();
     void nbCatalogItemScaleChange();

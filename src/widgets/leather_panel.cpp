@@ -29,21 +29,26 @@
 namespace {
 
 constexpr int kLeatherRole = Qt::UserRole;
-constexpr int kPictureRole = Qt::UserRole + 1;
 constexpr int kNameHeight = 18;
+
+TVek_Catalog* leatherOf(const QModelIndex& index) {
+    return static_cast<TVek_Catalog*>(index.data(kLeatherRole).value<void*>());
+}
+
+}  // namespace
 
 // A list entry: the name along the very top, the picture filling the rest
 // (margins 2, 2 and 5 below); 96 high with a 60-high picture, the "-" entry
-// 70 with 50.
+// 70 with 50. The thumbnail is made when the entry is first painted, so a
+// brand of many leathers decodes only the pictures shown.
 class TLeatherEntryDelegate : public QStyledItemDelegate {
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-
-    static bool isPlaceholder(const QModelIndex& index) { return index.data(Qt::DisplayRole).toString() == QLatin1String("-"); }
+    explicit TLeatherEntryDelegate(TLeatherPanel& panel) : QStyledItemDelegate(&panel), FPanel(panel) {}
 
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
         (void)option;
-        return QSize(60, isPlaceholder(index) ? 70 : 96);
+        const TVek_Catalog* leather = leatherOf(index);
+        return QSize(60, leather && isPlaceholderLeather(*leather) ? 70 : 96);
     }
     void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
         QStyleOptionViewItem base = option;
@@ -55,16 +60,26 @@ public:
                                                                               : QPalette::Text));
         p->drawText(QRect(r.left() + 2, r.top(), r.width() - 4, kNameHeight), Qt::AlignLeft | Qt::AlignVCenter,
                     index.data(Qt::DisplayRole).toString());
-        const QImage picture = index.data(kPictureRole).value<QImage>();
-        const int height = isPlaceholder(index) ? 50 : 60;
-        const QRect area(r.left() + 2, r.top() + kNameHeight, r.width() - 4, std::min(height, r.height() - kNameHeight - 5));
-        if (!picture.isNull() && area.width() > 0 && area.height() > 0) {
-            const QSize fit = picture.size().scaled(area.size(), Qt::KeepAspectRatio);
-            p->drawImage(QRect(area.topLeft(), fit), picture);
+        if (const TVek_Catalog* leather = leatherOf(index)) {
+            const int height = isPlaceholderLeather(*leather) ? 50 : 60;
+            const QImage& picture = leather->thumbnail(height);
+            if (!leather->PictureRefusal().isEmpty())
+                FPanel.pictureFaultShown(*leather);
+            const QRect area(r.left() + 2, r.top() + kNameHeight, r.width() - 4,
+                             std::min(height, r.height() - kNameHeight - 5));
+            if (!picture.isNull() && area.width() > 0 && area.height() > 0) {
+                const QSize fit = picture.size().scaled(area.size(), Qt::KeepAspectRatio);
+                p->drawImage(QRect(area.topLeft(), fit), picture);
+            }
         }
         p->restore();
     }
+
+private:
+    TLeatherPanel& FPanel;
 };
+
+namespace {
 
 QToolButton* headButton(QWidget* parent, const char* name, const char* text, const char* hint) {
     auto* b = new QToolButton(parent);
@@ -101,6 +116,54 @@ void removeEntry(QComboBox* combo, int at) {
 QString nameOrDefault(const QString& typed) {
     const QString name = typed.trimmed();
     return name.isEmpty() ? QStringLiteral("No name") : name;
+}
+
+// A shop's or brand's combo: each entry its name and the object itself; the
+// first chosen, or none without entries. The caller refills what follows.
+template <typename Entry>
+void fillCombo(QComboBox* combo, int count, Entry entry) {
+    const QSignalBlocker block(combo);
+    combo->clear();
+    for (int i = 0; i < count; ++i) {
+        auto& e = entry(i);
+        combo->addItem(e.Name, QVariant::fromValue<void*>(&e));
+    }
+    combo->setCurrentIndex(count > 0 ? 0 : -1);
+}
+
+// A new shop or brand as its dialog names it.
+template <typename Node>
+std::unique_ptr<Node> newFromDialog(const TCatalogNameDialog& d) {
+    auto node = std::make_unique<Node>();
+    node->Name = nameOrDefault(d.edName->text());
+    node->URL = d.edURL->text().trimmed();
+    node->Memo = d.memoMemo->toPlainText();
+    return node;
+}
+
+// A new entry at the end of its combo, chosen (which refills what follows).
+template <typename Node>
+void chooseNewEntry(QComboBox* combo, Node& node) {
+    combo->addItem(node.Name, QVariant::fromValue<void*>(&node));
+    combo->setCurrentIndex(combo->count() - 1);
+}
+
+// The chosen entry's new name.
+void renameChosen(QComboBox* combo, const QString& name) {
+    const QSignalBlocker block(combo);
+    combo->setItemText(combo->currentIndex(), name);
+}
+
+// The leather editor's boxes and cut-out, into a new or edited leather.
+void takeLeatherFrom(const TfrmCatalogItem& d, TVek_Catalog& leather) {
+    leather.Name = nameOrDefault(d.edName->text());
+    leather.URL = d.edURL->text().trimmed();
+    leather.Memo = d.memoMemo->toPlainText();
+    leather.UnitPrice = float(d.nbCatalogItemUnitPrice->value());
+    leather.UnitStr = d.edCatalogItemUnit->text().trimmed();
+    leather.Category = d.cmbCatalogItemCategory->currentData().toString();
+    leather.ImageDPI = float(d.nbCatalogItemDPI->value());
+    leather.setPicture(d.cutOut());
 }
 
 }  // namespace
@@ -161,7 +224,7 @@ TLeatherPanel::TLeatherPanel(QWidget* parent, Prompts& prompts, TLeatherPanelHos
     lbLeatherItems->setObjectName(QStringLiteral("lbLeatherItems"));
     lbLeatherItems->setFocusPolicy(Qt::NoFocus);
     lbLeatherItems->setMinimumHeight(20);
-    lbLeatherItems->setItemDelegate(new TLeatherEntryDelegate(lbLeatherItems));
+    lbLeatherItems->setItemDelegate(new TLeatherEntryDelegate(*this));
     lbLeatherItems->setUniformItemSizes(false);
     lbLeatherItems->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     lbLeatherItems->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -263,6 +326,49 @@ void TLeatherPanel::translateTexts(TFunctionRef<QString(const QString& key)> loo
             }
 }
 
+void TLeatherPanel::readCatalog(const QString& catalogFolder, const QString& appDataFolder) {
+    FCatalogFolder = catalogFolder;
+    setCatalogCommandsEnabled(false);
+    FReading = std::make_unique<TCatalogReading>(catalogFolder, appDataFolder);
+    connect(FReading.get(), &TCatalogReading::finished, this, [this] { takeCatalog(); }, Qt::QueuedConnection);
+}
+
+void TLeatherPanel::waitForCatalog() { takeCatalog(); }
+
+void TLeatherPanel::endCatalogReading() {
+    if (FReading)
+        FReading->stop();
+    takeCatalog();
+}
+
+void TLeatherPanel::takeCatalog() {
+    // The worker's message may come after a wait took the catalog already.
+    if (!FReading)
+        return;
+    std::optional<TCatalogReading::Result> read = FReading->take();
+    FReading.reset();
+    setCatalogCommandsEnabled(true);
+    if (!read)
+        return;
+    FReadCatalog = read->catalog;
+    showCatalog(FReadCatalog.get(), FCatalogFolder);
+    FHost.catalogArrived(FReadCatalog);
+    // Shapes drawn plain while their leathers were on the way show them now.
+    if (FReadCatalog->count() > 0)
+        FHost.refreshCanvas();
+    // Whatever did not read is said once; the rest of the catalog is there.
+    if (!read->problems.isEmpty())
+        FPrompts.showMessage(Prompts::Kind::Warning, FHost.translate(QStringLiteral("LeatherCatalogNotRead")) +
+                                                         QLatin1Char('\n') + read->problems.join(QLatin1Char('\n')));
+}
+
+void TLeatherPanel::setCatalogCommandsEnabled(bool enabled) {
+    for (QToolButton* b : findChildren<QToolButton*>())
+        b->setEnabled(enabled);
+    for (QWidget* w : std::initializer_list<QWidget*>{cmbLeatherShop, cmbLeatherBrand, lbLeatherItems})
+        w->setEnabled(enabled);
+}
+
 void TLeatherPanel::showCatalog(TVek_CatalogDict* catalog, const QString& catalogFolder) {
     FCatalog = catalog;
     FCatalogFolder = catalogFolder;
@@ -270,13 +376,7 @@ void TLeatherPanel::showCatalog(TVek_CatalogDict* catalog, const QString& catalo
 }
 
 void TLeatherPanel::fillShops() {
-    {
-        const QSignalBlocker block(cmbLeatherShop);
-        cmbLeatherShop->clear();
-        for (int i = 0; FCatalog && i < FCatalog->count(); ++i)
-            cmbLeatherShop->addItem(FCatalog->shop(i).Name, QVariant::fromValue<void*>(&FCatalog->shop(i)));
-        cmbLeatherShop->setCurrentIndex(cmbLeatherShop->count() > 0 ? 0 : -1);
-    }
+    fillCombo(cmbLeatherShop, FCatalog ? FCatalog->count() : 0, [this](int i) -> auto& { return FCatalog->shop(i); });
     cmbLeatherShopChange();
 }
 
@@ -316,19 +416,13 @@ void TLeatherPanel::addLeatherListItem(TVek_Catalog& leather) {
 
 void TLeatherPanel::showLeatherEntry(QListWidgetItem* entry, const TVek_Catalog& leather) {
     entry->setText(leather.Name);
-    entry->setData(kPictureRole, leather.thumbnail(isPlaceholderLeather(leather) ? 50 : 60));
+    // A new picture under the same name is painted again too.
+    lbLeatherItems->viewport()->update();
 }
 
 void TLeatherPanel::cmbLeatherShopChange() {
-    resetLeatherItemList();
-    {
-        const QSignalBlocker block(cmbLeatherBrand);
-        cmbLeatherBrand->clear();
-        if (TVek_CatalogShop* shop = chosenShop())
-            for (int i = 0; i < shop->count(); ++i)
-                cmbLeatherBrand->addItem(shop->at(i).Name, QVariant::fromValue<void*>(&shop->at(i)));
-        cmbLeatherBrand->setCurrentIndex(cmbLeatherBrand->count() > 0 ? 0 : -1);
-    }
+    TVek_CatalogShop* shop = chosenShop();
+    fillCombo(cmbLeatherBrand, shop ? shop->count() : 0, [shop](int i) -> auto& { return shop->at(i); });
     cmbLeatherBrandChange();
 }
 
@@ -342,19 +436,20 @@ void TLeatherPanel::cmbLeatherBrandChange() {
     }
     lbLeatherItems->setCurrentRow(0);
     lbLeatherItemsChange();
-    if (brand)
-        reportPictureFaults(*brand);
 }
 
-void TLeatherPanel::reportPictureFaults(const TVek_CatalogGroup& brand) {
-    QStringList faults;
-    for (int i = 0; i < brand.count(); ++i) {
-        const TVek_Catalog& leather = brand.at(i);
-        if (!leather.PictureRefusal().isEmpty() && !FReportedPictures.contains(leather.GUID)) {
-            FReportedPictures.insert(leather.GUID);
-            faults.append(leather.Name + QStringLiteral(": ") + leather.PictureRefusal());
-        }
-    }
+void TLeatherPanel::pictureFaultShown(const TVek_Catalog& leather) {
+    if (FReportedPictures.contains(leather.GUID))
+        return;
+    FReportedPictures.insert(leather.GUID);
+    FPictureFaults.append(leather.Name + QStringLiteral(": ") + leather.PictureRefusal());
+    // Said after the painting, once for all the entries it found.
+    if (FPictureFaults.size() == 1)
+        QMetaObject::invokeMethod(this, [this] { reportPictureFaults(); }, Qt::QueuedConnection);
+}
+
+void TLeatherPanel::reportPictureFaults() {
+    const QStringList faults = std::exchange(FPictureFaults, {});
     if (!faults.isEmpty())
         FPrompts.showMessage(Prompts::Kind::Warning,
                              FHost.translate(QStringLiteral("LeatherPictureNotLoaded")) + QStringLiteral("\n") +
@@ -387,28 +482,17 @@ void TLeatherPanel::lbLeatherItemsChange() {
 void TLeatherPanel::sbLeather_addShopClick() {
     if (!FCatalog || FHost.execDialog(frmCatalogShop) != 1)
         return;
-    auto shop = std::make_unique<TVek_CatalogShop>();
-    shop->Name = nameOrDefault(frmCatalogShop->edName->text());
-    shop->URL = frmCatalogShop->edURL->text().trimmed();
-    shop->Memo = frmCatalogShop->memoMemo->toPlainText();
+    auto shop = newFromDialog<TVek_CatalogShop>(*frmCatalogShop);
     shop->IsModified = true;
-    TVek_CatalogShop& added = FCatalog->addShop(std::move(shop));
-    cmbLeatherShop->addItem(added.Name, QVariant::fromValue<void*>(&added));
-    cmbLeatherShop->setCurrentIndex(cmbLeatherShop->count() - 1);
+    chooseNewEntry(cmbLeatherShop, FCatalog->addShop(std::move(shop)));
 }
 
 void TLeatherPanel::sbLeather_addBrandClick() {
     TVek_CatalogShop* shop = chosenShop();
     if (!shop || FHost.execDialog(frmCatalogGroup) != 1)
         return;
-    auto brand = std::make_unique<TVek_CatalogGroup>();
-    brand->Name = nameOrDefault(frmCatalogGroup->edName->text());
-    brand->URL = frmCatalogGroup->edURL->text().trimmed();
-    brand->Memo = frmCatalogGroup->memoMemo->toPlainText();
-    TVek_CatalogGroup& added = shop->append(std::move(brand));
     shop->IsModified = true;
-    cmbLeatherBrand->addItem(added.Name, QVariant::fromValue<void*>(&added));
-    cmbLeatherBrand->setCurrentIndex(cmbLeatherBrand->count() - 1);
+    chooseNewEntry(cmbLeatherBrand, shop->append(newFromDialog<TVek_CatalogGroup>(*frmCatalogGroup)));
 }
 
 void TLeatherPanel::sbLeather_addLeatherClick() {
@@ -429,55 +513,42 @@ void TLeatherPanel::sbLeather_addLeatherClick() {
     if (frmCatalogItem->pressedButton() != 1)
         return;
     auto leather = std::make_unique<TVek_Catalog>();
-    leather->Name = nameOrDefault(frmCatalogItem->edName->text());
-    leather->URL = frmCatalogItem->edURL->text().trimmed();
-    leather->Memo = frmCatalogItem->memoMemo->toPlainText();
-    leather->UnitPrice = float(frmCatalogItem->nbCatalogItemUnitPrice->value());
-    leather->UnitStr = frmCatalogItem->edCatalogItemUnit->text().trimmed();
-    leather->Category = frmCatalogItem->cmbCatalogItemCategory->currentData().toString();
-    leather->ImageDPI = float(frmCatalogItem->nbCatalogItemDPI->value());
-    leather->setPicture(frmCatalogItem->cutOut());
+    takeLeatherFrom(*frmCatalogItem, *leather);
     TVek_Catalog& added = brand->append(std::move(leather));
     addLeatherListItem(added);
     FCatalog->addShop(*shop);
     shop->IsModified = true;
 }
 
+bool TLeatherPanel::editInDialog(TCatalogNameDialog* d, QString& name, QString& url, QString& memo) {
+    d->edName->setText(name);
+    d->edURL->setText(url);
+    d->memoMemo->setPlainText(memo);
+    if (FHost.execDialog(d) != 1)
+        return false;
+    // Stored as typed: an empty name stays empty.
+    name = d->edName->text();
+    url = d->edURL->text();
+    memo = d->memoMemo->toPlainText();
+    return true;
+}
+
 void TLeatherPanel::sbLeather_editShopClick() {
     TVek_CatalogShop* shop = chosenShop();
-    if (!shop)
+    if (!shop || !editInDialog(frmCatalogShop, shop->Name, shop->URL, shop->Memo))
         return;
-    frmCatalogShop->edName->setText(shop->Name);
-    frmCatalogShop->edURL->setText(shop->URL);
-    frmCatalogShop->memoMemo->setPlainText(shop->Memo);
-    if (FHost.execDialog(frmCatalogShop) != 1)
-        return;
-    shop->Name = frmCatalogShop->edName->text();
-    shop->URL = frmCatalogShop->edURL->text();
-    shop->Memo = frmCatalogShop->memoMemo->toPlainText();
     shop->IsModified = true;
-    const int at = cmbLeatherShop->currentIndex();
-    const QSignalBlocker block(cmbLeatherShop);
-    cmbLeatherShop->setItemText(at, shop->Name);
+    renameChosen(cmbLeatherShop, shop->Name);
     lbLeatherItemsChange();
 }
 
 void TLeatherPanel::sbLeather_editBrandClick() {
     TVek_CatalogShop* shop = chosenShop();
     TVek_CatalogGroup* brand = chosenBrand();
-    if (!shop || !brand)
+    if (!shop || !brand || !editInDialog(frmCatalogGroup, brand->Name, brand->URL, brand->Memo))
         return;
-    frmCatalogGroup->edName->setText(brand->Name);
-    frmCatalogGroup->edURL->setText(brand->URL);
-    frmCatalogGroup->memoMemo->setPlainText(brand->Memo);
-    if (FHost.execDialog(frmCatalogGroup) != 1)
-        return;
-    brand->Name = frmCatalogGroup->edName->text();
-    brand->URL = frmCatalogGroup->edURL->text();
-    brand->Memo = frmCatalogGroup->memoMemo->toPlainText();
     shop->IsModified = true;
-    const QSignalBlocker block(cmbLeatherBrand);
-    cmbLeatherBrand->setItemText(cmbLeatherBrand->currentIndex(), brand->Name);
+    renameChosen(cmbLeatherBrand, brand->Name);
     lbLeatherItemsChange();
 }
 
@@ -500,14 +571,7 @@ void TLeatherPanel::sbLeather_editLeatherClick() {
     FHost.execDialog(&d);
     if (d.pressedButton() != 1)
         return;
-    leather->Name = nameOrDefault(d.edName->text());
-    leather->URL = d.edURL->text().trimmed();
-    leather->Memo = d.memoMemo->toPlainText();
-    leather->UnitPrice = float(d.nbCatalogItemUnitPrice->value());
-    leather->UnitStr = d.edCatalogItemUnit->text().trimmed();
-    leather->Category = d.cmbCatalogItemCategory->currentData().toString();
-    leather->ImageDPI = float(d.nbCatalogItemDPI->value());
-    leather->setPicture(d.cutOut());
+    takeLeatherFrom(d, *leather);
     showLeatherEntry(lbLeatherItems->item(entry), *leather);
     if (FCatalog)
         if (TVek_CatalogShop* shop = FCatalog->findShopByCatalogItem(leather))

@@ -3,6 +3,7 @@
 #include "widgets/form_translation.h"
 
 #include <QSet>
+#include <QStringList>
 #include <QUuid>
 #include <QWidget>
 
@@ -19,9 +20,11 @@ class QListWidgetItem;
 class QMenu;
 class QPlainTextEdit;
 class QToolButton;
+class TCatalogNameDialog;
 class TfrmCatalogGroup;
 class TfrmCatalogItem;
 class TfrmCatalogShop;
+class TCatalogReading;
 class TVek_Catalog;
 class TVek_CatalogDict;
 class TVek_CatalogGroup;
@@ -39,6 +42,9 @@ public:
     virtual QString translate(const QString& key) const = 0;
     // Shows a dialog modally in the current language; its result.
     virtual int execDialog(QDialog* dialog) = 0;
+    // The catalog read at start-up has arrived whole: the canvas and the
+    // update check may use it from now on.
+    virtual void catalogArrived(const std::shared_ptr<TVek_CatalogDict>& catalog) = 0;
 };
 
 // The leather page of the side bar: the shop, brand and leather of the
@@ -47,12 +53,24 @@ public:
 // change marks the shop it touches modified, so the shut-down writes it;
 // deleting a shop deletes its file at once.
 class TLeatherPanel : public QWidget, public TTranslatedTexts {
+    Q_OBJECT
+
 public:
     TLeatherPanel(QWidget* parent, Prompts& prompts, TLeatherPanelHost& host);
     ~TLeatherPanel() override;
 
-    // Shows the catalog (read at start-up) and the folder of its files; the
-    // first shop is chosen.
+    // Reads the catalog of the catalogs folder (or the older file in the
+    // data folder) on a worker thread; the page shows it, with the first shop
+    // chosen, and hands it to the host once it has arrived whole. Until then
+    // its commands are disabled.
+    void readCatalog(const QString& catalogFolder, const QString& appDataFolder);
+    // Waits for a catalog being read and shows it at once.
+    void waitForCatalog();
+    // For the shut-down: a reading still under way is stopped and its
+    // catalog dropped (nothing of it can have changed); one that has ended
+    // is shown and handed over.
+    void endCatalogReading();
+    // Shows the catalog and the folder of its files; the first shop is chosen.
     void showCatalog(TVek_CatalogDict* catalog, const QString& catalogFolder);
     // The shop combo filled again from the catalog, the first shop chosen.
     void fillShops();
@@ -86,14 +104,23 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The reading has ended: its catalog, when whole, is shown and handed over.
+    void takeCatalog();
+    void setCatalogCommandsEnabled(bool enabled);
     void cmbLeatherShopChange();
     void cmbLeatherBrandChange();
     void lbLeatherItemsChange();
     void resetLeatherItemList();
     void addLeatherListItem(TVek_Catalog& leather);
     void showLeatherEntry(QListWidgetItem* entry, const TVek_Catalog& leather);
-    void reportPictureFaults(const TVek_CatalogGroup& brand);
+    friend class TLeatherEntryDelegate;
+    // A leather whose picture did not load was shown: said once per leather,
+    // after the painting.
+    void pictureFaultShown(const TVek_Catalog& leather);
+    void reportPictureFaults();
     bool confirmDelete(const char* key, const QString& name);
+    // A shop's or brand's texts shown in its dialog, stored back after OK.
+    bool editInDialog(TCatalogNameDialog* d, QString& name, QString& url, QString& memo);
     // The chosen leather one place up (-1) or down (1), in list and brand.
     void moveLeather(int step);
     int chosenEntry() const;
@@ -101,9 +128,12 @@ private:
     Prompts& FPrompts;
     TLeatherPanelHost& FHost;
     TVek_CatalogDict* FCatalog = nullptr;
+    std::unique_ptr<TCatalogReading> FReading;  // the start-up read, while under way
+    std::shared_ptr<TVek_CatalogDict> FReadCatalog;  // what it gave, shared with the host
     QString FCatalogFolder;
     std::unique_ptr<TVek_Catalog> FPlaceholder;
     QSet<QUuid> FReportedPictures;  // leathers whose faulty picture was reported
+    QStringList FPictureFaults;     // those waiting to be said
     TfrmCatalogShop* frmCatalogShop = nullptr;
     TfrmCatalogGroup* frmCatalogGroup = nullptr;
     TfrmCatalogItem* frmCatalogItem = nullptr;

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -152,4 +153,31 @@ TEST_F(CatalogFiles, SavingWritesModifiedShopsAndTheWholeIndex) {
     EXPECT_TRUE(written.startsWith("\xEF\xBB\xBF{\"meta\":{\"file_type\":\"TesvanoCAD_CatalogShops\",\"version\":"
                                    "\"3.1.3\"},\"Shops\":[{\"Name\":\"New\","));
     EXPECT_TRUE(written.endsWith("]}\r\n"));
+}
+
+TEST_F(CatalogFiles, StartUpReadOnAWorkerArrivesWholeOrNotAtAll) {
+    write(shopFile("A"), shopsFile({QStringLiteral("A")}));
+    write(QDir(data.path()).filePath(QStringLiteral("catalog_shops.json")), shopsFile({QStringLiteral("Old")}));
+    {
+        // Read on the worker, told by a message to the thread that waits.
+        TCatalogReading reading(catalogs, data.path());
+        bool told = false;
+        QObject receiver;
+        QObject::connect(&reading, &TCatalogReading::finished, &receiver, [&] { told = true; });
+        std::optional<TCatalogReading::Result> read = reading.take();
+        ASSERT_TRUE(read && read->catalog);
+        EXPECT_EQ(namesOf(*read->catalog), (QStringList{"A"}));
+        EXPECT_FALSE(reading.take()) << "handed over once";
+        QCoreApplication::sendPostedEvents(&receiver);
+        EXPECT_TRUE(told);
+    }
+    // Stopped before its first file: nothing read, and not the older file
+    // either, whose shops would be written as changed.
+    QDir(catalogs).removeRecursively();
+    QDir().mkpath(catalogs);
+    const std::atomic<bool> stopped = true;
+    TVek_CatalogDict catalog;
+    QStringList problems;
+    EXPECT_FALSE(catalogfiles::loadShopCatalogs(catalog, catalogs, data.path(), problems, &stopped));
+    EXPECT_EQ(catalog.count(), 0);
 }

@@ -1,3 +1,4 @@
+#include "event_wait.h"
 #include "main_window_fixture.h"
 
 #include "library/catalog_model.h"
@@ -66,6 +67,12 @@ protected:
         ASSERT_NE(b, nullptr) << button;
         b->click();
     }
+    // The catalog comes from a worker thread: the page shows it, its
+    // commands enabled, once the worker's message has come.
+    bool catalogArrives() const {
+        auto* shops = find<QComboBox>("cmbLeatherShop");
+        return waitUntil([shops] { return shops->isEnabled(); }, 1000);
+    }
     QStringList listed() const {
         QStringList names;
         auto* list = find<QListWidget>("lbLeatherItems");
@@ -105,6 +112,7 @@ TEST_F(LeatherCatalogWindow, CatalogChangedThroughThePageSurvivesARestart) {
     ASSERT_TRUE(coordinatePicture(300, 200).save(photo));
 
     TfrmTesvano& w = start(quietServices());
+    ASSERT_TRUE(catalogArrives());
     auto* canvas = w.findChild<TCanvasWidget*>();
     QKeyEvent down(QEvent::KeyPress, Qt::Key_U, Qt::NoModifier, QStringLiteral("u"));
     QCoreApplication::sendEvent(canvas, &down);
@@ -168,6 +176,7 @@ TEST_F(LeatherCatalogWindow, CatalogChangedThroughThePageSurvivesARestart) {
     shutDown();
     (void)w;
     start(quietServices());
+    ASSERT_TRUE(catalogArrives());
     auto* shops = find<QComboBox>("cmbLeatherShop");
     ASSERT_EQ(shops->count(), 2);
     EXPECT_EQ(listed(), (QStringList{"-", "C", "B"}));
@@ -205,6 +214,8 @@ TEST_F(LeatherCatalogWindow, AnOutlineFilledWithALeatherShowsItsPixelsAtTrueSize
     s.setCatalogGUID(guids.at(1));
     addShape(w, s);
     choose("sbLeatherSimulator");
+    // Drawn plain while the leather is on its way, filled once it is here.
+    ASSERT_TRUE(catalogArrives());
 
     auto* canvas = w.findChild<TCanvasWidget*>();
     const QImage shown = canvas->grab().toImage().convertToFormat(QImage::Format_RGB32);
