@@ -18,6 +18,7 @@
 #include "tools/stitch_order.h"
 #include "widgets/layer_panel.h"
 #include "widgets/pallet_panel.h"
+#include "widgets/tangent_panel.h"
 #include "widgets/prompts.h"
 
 #include <QApplication>
@@ -143,7 +144,7 @@ TCanvasState TCanvasController::canvasState(QSizeF size) const {
     s.isNotchMode = tool.FIsNotchMode;
     s.tangentCircleMode = w.FCore.isToolDown(TToolKind::Tangent);
     if (const auto tangent = tangentConstruction(w.FCore))
-        s.geomMessage = tangent->message();
+        s.geomMessage = tangentHintText(tangent->hint());
     s.bezierDrag = TBezierDrag{tool.FBezierEditInfo.IsBezierEditing, tool.FBezierEditInfo.p,
                                tool.FBezierEditInfo.IsCP1};
     s.bezierOffsetDistMm = w.FCore.toolOptions().get<TOffsetOptions>().distanceMm;

@@ -32,18 +32,6 @@ private:
     const TEditorCore& FCore;
 };
 
-QString TTangentConstruction::message() const {
-    switch (FHint) {
-    case THint::None:
-        return {};
-    case THint::OneMore:
-        return i18n::text(QStringLiteral("chkTG_OneMore"));
-    case THint::TooMany:
-        return i18n::text(QStringLiteral("chkTG_TooMany"));
-    }
-    return {};
-}
-
 std::shared_ptr<const TTangentConstruction> tangentConstruction(const TEditorCore& core) {
     return core.toolOptions().get<TTangentLink>().current.lock();
 }

@@ -43,9 +43,8 @@ public:
     // The scene of three primitives; null when there is none (at most one
     // of the two exists).
     const tangent::TGeomTangentScene3* scene3() const { return FScene3.get(); }
-    // The hint for the user ("Select one more", ...), translated; empty when
-    // there is nothing to say.
-    QString message() const;
+    // What the user is told to do next (the tangent panel words it).
+    THint hint() const { return FHint; }
     // Arc and symmetry modes count only with exactly two circles and no line.
     bool arcAndSymmetryEnabled() const { return FTwoCircles; }
 

@@ -137,6 +137,18 @@ void TTangentPanel::rebuild() {
     });
 }
 
+QString tangentHintText(TTangentConstruction::THint hint) {
+    switch (hint) {
+    case TTangentConstruction::THint::None:
+        return {};
+    case TTangentConstruction::THint::OneMore:
+        return i18n::text(QStringLiteral("chkTG_OneMore"));
+    case TTangentConstruction::THint::TooMany:
+        return i18n::text(QStringLiteral("chkTG_TooMany"));
+    }
+    return {};
+}
+
 void TTangentPanel::showState() {
     FCaption->setText(i18n::text(QStringLiteral("chkTangentCircleMode")));
     const auto held = tangentConstruction(FCore);
@@ -144,7 +156,7 @@ void TTangentPanel::showState() {
     FArcMode->setEnabled(twoCircles);
     FSymmetryMode->setEnabled(twoCircles);
     FCircleOptions->setVisible(FTangentCircle->isChecked());
-    FMessage->setText(held ? held->message() : QString());
+    FMessage->setText(held ? tangentHintText(held->hint()) : QString());
 }
 
 bool TTangentPanel::eventFilter(QObject* watched, QEvent* event) {

@@ -6,6 +6,8 @@
 // writes TTangentOptions into the core and has the tool rebuild its scene;
 // it is dragged by its title bar.
 
+#include "tools/tangent_tool.h"
+
 #include <QFrame>
 
 class QCheckBox;
@@ -49,3 +51,6 @@ private:
     bool FDragging = false;
     QPoint FDragOffset;
 };
+
+// The words of the tangent tool's hint in the current language (empty: none).
+QString tangentHintText(TTangentConstruction::THint hint);

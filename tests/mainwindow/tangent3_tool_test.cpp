@@ -165,11 +165,11 @@ TEST_F(Tangent3Tool, ThreeCirclesGiveTheCircleBetweenThemAndAFourthShapeIsTooMan
     ASSERT_NE(tool()->scene3(), nullptr);
     ctrlClick({0, 40});
     EXPECT_EQ(tool()->scene3(), nullptr);
-    EXPECT_EQ(tool()->message(), i18n::text(QStringLiteral("chkTG_TooMany")));
-    EXPECT_EQ(w().findChild<TTangentPanel*>()->message()->text(), tool()->message());
+    EXPECT_EQ(tool()->hint(), TTangentConstruction::THint::TooMany);
+    EXPECT_EQ(w().findChild<TTangentPanel*>()->message()->text(), i18n::text(QStringLiteral("chkTG_TooMany")));
     ctrlClick({0, 40});
     ASSERT_NE(tool()->scene3(), nullptr) << "back to three";
-    EXPECT_TRUE(tool()->message().isEmpty());
+    EXPECT_EQ(tool()->hint(), TTangentConstruction::THint::None);
 
     // Eight circles touch all three: the pointer on the one between them
     // picks that one.

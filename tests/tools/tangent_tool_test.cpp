@@ -76,7 +76,7 @@ TEST_F(TangentTool, CtrlClicksGatherCirclesAndLinesAndHint) {
                       circle({20, 0}, 5, 4), line({-10, 40}, {30, 40}, 5)});
     ctrlClick({0, 5});
     EXPECT_TRUE(isSelectedAt(core, 0));
-    EXPECT_EQ(tool().message(), QStringLiteral("Select one more"));
+    EXPECT_EQ(tool().hint(), TTangentConstruction::THint::OneMore);
     EXPECT_EQ(tool().scene(), nullptr);
 
     ctrlClick({45, 0});  // on the ellipse that is no circle: dropped again
@@ -85,13 +85,13 @@ TEST_F(TangentTool, CtrlClicksGatherCirclesAndLinesAndHint) {
 
     ctrlClick({0, 20});
     ASSERT_NE(tool().scene(), nullptr);
-    EXPECT_TRUE(tool().message().isEmpty());
+    EXPECT_EQ(tool().hint(), TTangentConstruction::THint::None);
     EXPECT_FALSE(tool().arcAndSymmetryEnabled()) << "a circle and a line";
 
     ctrlClick({20, 5});
     ctrlClick({0, 40});
     EXPECT_EQ(tool().scene(), nullptr);
-    EXPECT_EQ(tool().message(), QStringLiteral("That's too many!"));
+    EXPECT_EQ(tool().hint(), TTangentConstruction::THint::TooMany);
 
     ctrlClick({0, 40});  // a Ctrl+click toggles off again
     ctrlClick({0, 20});
@@ -205,10 +205,10 @@ TEST_F(TangentTool, UndoAndAToolSwitchEndThePicks) {
     const struct {
         const char* name;
         std::function<void()> end;
-        QString hint;
+        TTangentConstruction::THint hint;
     } cases[] = {
         // The second circle was a step of its own: the undo takes it away.
-        {"undo", [&] { ASSERT_TRUE(core.undo()); }, QString()},
+        {"undo", [&] { ASSERT_TRUE(core.undo()); }, TTangentConstruction::THint::None},
         // Away to the ellipse tool, the second circle deleted there, and back:
         // the tool starts again from what is left of the selection.
         {"a switch",
@@ -217,7 +217,7 @@ TEST_F(TangentTool, UndoAndAToolSwitchEndThePicks) {
              removeShape(core, 1);
              core.selectTool(TToolKind::Tangent);
          },
-         QStringLiteral("Select one more")},
+         TTangentConstruction::THint::OneMore},
     };
     for (const auto& c : cases) {
         clearDrawing(core);
@@ -232,7 +232,7 @@ TEST_F(TangentTool, UndoAndAToolSwitchEndThePicks) {
         c.end();
         ASSERT_TRUE(core.isToolDown(TToolKind::Tangent)) << c.name;
         EXPECT_EQ(tool().scene(), nullptr) << c.name;
-        EXPECT_EQ(tool().message(), c.hint) << c.name;
+        EXPECT_EQ(tool().hint(), c.hint) << c.name;
         ASSERT_EQ(core.document().count(), 1) << c.name;
         moveTo({10, -12});
         click({10, -12});
