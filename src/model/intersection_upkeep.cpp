@@ -5,6 +5,8 @@
 #include "model/shape_list.h"
 #include "model/vek_path.h"
 
+#include <QList>
+
 #include <algorithm>
 #include <atomic>
 #include <cmath>
@@ -312,6 +314,11 @@ void addInDocumentOrder(const TShapeList& shapes, TIntersections& intersections)
     std::vector<std::unique_ptr<Worker>> workers;
     for (int w = 0; w < threads; ++w)
         workers.push_back(std::make_unique<Worker>(grid));
+    // A block's entries. The list grows its block in place where it can
+    // (the entries are trivially copyable): a block of millions of entries
+    // is then not copied at every doubling, nor is fresh memory touched for
+    // each copy.
+    using Found = QList<TIntersection>;
     // How the search of a block ended (0: not yet). What a block cut past
     // the budget found is the start of its entries in order, and with the
     // blocks before it more than the list takes; a block given up is found
@@ -320,9 +327,9 @@ void addInDocumentOrder(const TShapeList& shapes, TIntersections& intersections)
     // goOn(entries of the block so far, entries of the last pair) is asked
     // before each shape (with 0) and after each pair that gave entries; the
     // search stops with what it answers other than kWhole.
-    auto find = [&](int b, Worker& worker, std::vector<TIntersection>& found, auto&& goOn) -> Ended {
+    auto find = [&](int b, Worker& worker, Found& found, auto&& goOn) -> Ended {
         for (int i = b * kShapesPerBlock, end = std::min(n, i + kShapesPerBlock); i < end; ++i) {
-            if (const Ended e = goOn(found.size(), std::size_t(0)); e != kWhole)
+            if (const Ended e = goOn(found.size(), qsizetype(0)); e != kWhole)
                 return e;
             const Facts& fi = facts[std::size_t(i)];
             if (!fi.part)
@@ -334,7 +341,7 @@ void addInDocumentOrder(const TShapeList& shapes, TIntersections& intersections)
                         continue;
                 }
                 prepared.intersect(i, j, worker.pair);
-                const std::size_t first = found.size();
+                const qsizetype first = found.size();
                 for (const TIntersection& e : worker.pair) {
                     const bool again = std::any_of(found.begin() + std::ptrdiff_t(first), found.end(),
                                                    [&](const TIntersection& kept) {
@@ -356,12 +363,12 @@ void addInDocumentOrder(const TShapeList& shapes, TIntersections& intersections)
     // exactly where the budget is passed.
     auto findInOrder = [&](int first) {
         Worker worker(grid);  // its queries start afresh
-        std::vector<TIntersection> found;
+        Found found;
         for (int b = first; b < blocks; ++b) {
             found.clear();
             const qsizetype room = intersections.budget() - intersections.count();
-            const Ended e = find(b, worker, found, [room](std::size_t inBlock, std::size_t) {
-                return qsizetype(inBlock) > room ? kPastBudget : kWhole;
+            const Ended e = find(b, worker, found, [room](qsizetype inBlock, qsizetype) {
+                return inBlock > room ? kPastBudget : kWhole;
             });
             intersections.appendNew(found.data(), found.size());
             if (e != kWhole) {
@@ -405,15 +412,15 @@ void addInDocumentOrder(const TShapeList& shapes, TIntersections& intersections)
         }
     };
 
-    std::vector<std::vector<TIntersection>> done(static_cast<std::size_t>(blocks));
+    std::vector<Found> done(static_cast<std::size_t>(blocks));
     std::vector<char> ready(std::size_t(blocks), 0);
     // Emptied blocks go back to the threads, so their memory is reused.
-    std::vector<std::vector<TIntersection>> spare;
+    std::vector<Found> spare;
     std::mutex lock;
     std::condition_variable readyChanged, roomChanged;
     int added = 0;
     bool stopped = false;
-    auto finish = [&](int b, std::vector<TIntersection>&& found, Ended e) {
+    auto finish = [&](int b, Found&& found, Ended e) {
         {
             const std::lock_guard<std::mutex> hold(lock);
             done[std::size_t(b)] = std::move(found);
@@ -428,7 +435,7 @@ void addInDocumentOrder(const TShapeList& shapes, TIntersections& intersections)
             if (stopped)
                 return;
         }
-        std::vector<TIntersection> found;
+        Found found;
         {
             const std::lock_guard<std::mutex> hold(lock);
             if (!spare.empty()) {
@@ -439,10 +446,10 @@ void addInDocumentOrder(const TShapeList& shapes, TIntersections& intersections)
         qsizetype toldOwn = 0;
         Ended e = kGivenUp;
         try {
-            e = find(b, *workers[std::size_t(w)], found, [&](std::size_t inBlock, std::size_t more) {
+            e = find(b, *workers[std::size_t(w)], found, [&](qsizetype inBlock, qsizetype more) {
                 if (giveUp.load(std::memory_order_relaxed) || firstPastBudget.load(std::memory_order_relaxed) < b)
                     return kGivenUp;
-                const qsizetype own = qsizetype(inBlock);
+                const qsizetype own = inBlock;
                 if (more == 0 || own - toldOwn < kTellEvery)
                     return kWhole;
                 told[std::size_t(b)].store(own, std::memory_order_relaxed);
@@ -459,8 +466,8 @@ void addInDocumentOrder(const TShapeList& shapes, TIntersections& intersections)
                 return kWhole;
             });
             if (e == kWhole) {
-                told[std::size_t(b)].store(qsizetype(found.size()), std::memory_order_relaxed);
-                toldInAll += qsizetype(found.size()) - toldOwn;
+                told[std::size_t(b)].store(found.size(), std::memory_order_relaxed);
+                toldInAll += found.size() - toldOwn;
             }
         } catch (...) {
             {
@@ -486,7 +493,7 @@ void addInDocumentOrder(const TShapeList& shapes, TIntersections& intersections)
         };
         try {
             for (int b = 0; b < blocks; ++b) {
-                std::vector<TIntersection> found;
+                Found found;
                 Ended e = kGivenUp;
                 {
                     std::unique_lock<std::mutex> hold(lock);
@@ -499,14 +506,14 @@ void addInDocumentOrder(const TShapeList& shapes, TIntersections& intersections)
                 // A block cut past the budget fills the list; should it not,
                 // it is found again like a block given up.
                 const qsizetype room = budget - intersections.count();
-                if (e == kGivenUp || (e == kPastBudget && qsizetype(found.size()) <= room)) {
+                if (e == kGivenUp || (e == kPastBudget && found.size() <= room)) {
                     givenUp = b;
                     giveUp = true;
                     stop();
                     return;
                 }
                 intersections.appendNew(found.data(), found.size());
-                if (e == kPastBudget || qsizetype(found.size()) > room) {
+                if (e == kPastBudget || found.size() > room) {
                     // Full, and entries were left out: the rest is not needed.
                     intersections.markOverBudget();
                     lowerFirstPastBudget(b);
