@@ -111,7 +111,9 @@ struct TOptionRange {
 };
 namespace optionlimits {
 inline constexpr TOptionRange kAutoPitchPrecision{0.001, 0.1};
-inline constexpr TOptionRange kAutoPitchSteps{1, 1000000};
+// The options dialog takes 1 and more; a file may also ask for no search
+// rounds at all.
+inline constexpr TOptionRange kAutoPitchSteps{0, 1000000};
 inline constexpr TOptionRange kAutoPitchStopGap{0.01, 1.0};
 inline constexpr TOptionRange kPrintCalibration{50, 150};
 inline constexpr TOptionRange kBoxStitchDistance{0.1, 1000};

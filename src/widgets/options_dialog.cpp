@@ -72,7 +72,8 @@ TfrmOptions::TfrmOptions(Prompts& prompts, QWidget* parent) : QDialog(parent), F
     QGroupBox* autoPitch = group(this, "gbOP_AutoPitchParameters", tr("Auto Pitch Parameters (mm)"));
     auto* autoPitchLayout = new QFormLayout(autoPitch);
     nbOP_AutoPitchPrecision = numberBox(autoPitch, "nbOP_AutoPitchPrecision", 3, optionlimits::kAutoPitchPrecision, 0.001);
-    nbOP_AutoPitchSteps = numberBox(autoPitch, "nbOP_AutoPitchSteps", 0, optionlimits::kAutoPitchSteps, 1);
+    nbOP_AutoPitchSteps =
+        numberBox(autoPitch, "nbOP_AutoPitchSteps", 0, TOptionRange{1, optionlimits::kAutoPitchSteps.max}, 1);
     nbOP_AutoPitchGapAllowance = numberBox(autoPitch, "nbOP_AutoPitchGapAllowance", 2, optionlimits::kAutoPitchStopGap, 0.01);
     autoPitchLayout->addRow(named<QLabel>(autoPitch, "lblOP_AutoPitchPrecision", tr("Precision:")),
                             nbOP_AutoPitchPrecision);

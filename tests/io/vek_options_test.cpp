@@ -200,7 +200,6 @@ INSTANTIATE_TEST_SUITE_P(
     Values, VekOptionsHostile,
     ::testing::Values(
         HostileValue{"billionPitchSteps", "AutoPitch", "AutoPitchSteps2", QStringLiteral("1000000000")},
-        HostileValue{"zeroPitchSteps", "AutoPitch", "AutoPitchSteps2", QStringLiteral("0")},
         HostileValue{"negativePitchSteps", "AutoPitch", "AutoPitchSteps2", QStringLiteral("-3")},
         HostileValue{"zeroPitchPrecision", "AutoPitch", "AutoPitchPrecision2", QStringLiteral("0")},
         HostileValue{"hugePitchPrecision", "AutoPitch", "AutoPitchPrecision2", QStringLiteral("1e30")},
