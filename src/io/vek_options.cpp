@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 void TVek_Options::SetUnitMode(TUnitMode value) {
     FUnitMode = value;
@@ -40,6 +41,44 @@ const QString kFont = QStringLiteral("Font");
 
 QString k(const char* latin1) {
     return QString::fromLatin1(latin1);
+}
+
+// The typed readers, with a value beyond its bound read as a malformed one.
+float readFloatWithin(const IniFile& ini, const QString& section, const QString& key, float current,
+                      TOptionRange range) {
+    const float v = ini.readFloat(section, key, current);
+    return range.contains(v) ? v : current;
+}
+
+int readIntegerWithin(const IniFile& ini, const QString& section, const QString& key, int current,
+                      TOptionRange range) {
+    const int v = ini.readInteger(section, key, current);
+    return range.contains(float(v)) ? v : current;
+}
+
+QString readTextWithin(const IniFile& ini, const QString& section, const QString& key, const QString& current,
+                       qsizetype maxLength) {
+    QString v = ini.readString(section, key, current);
+    return v.size() <= maxLength ? v : current;
+}
+
+// The stored font list, or nullopt when the file asks for the system's
+// (also when the list is longer than any system's).
+std::optional<QStringList> readFontNames(const IniFile& ini) {
+    if (ini.readBool(kFont, k("RequireReset"), true))
+        return std::nullopt;
+    // A damaged count cannot make start-up loop beyond the keys there are.
+    const int count = std::min(ini.readInteger(kFont, k("count"), 0), int(ini.keys(kFont).size()));
+    if (count > optionlimits::kMaxFontNames)
+        return std::nullopt;
+    QStringList names;
+    for (int i = 0; i < count; ++i) {
+        const QString name =
+            readTextWithin(ini, kFont, k("family") + QString::number(i), QString(), optionlimits::kMaxFontNameLength);
+        if (!name.isEmpty())
+            names.append(name);
+    }
+    return names;
 }
 
 }  // namespace
@@ -90,27 +129,35 @@ void writeOptions(IniFile& ini, const TVek_Options& o, const TOptionsFileControl
 }
 
 TOptionsFileReadControls readOptions(const IniFile& ini, TVek_Options& o, const TOptionsFileReadControls& current) {
+    namespace L = optionlimits;
     TOptionsFileReadControls c = current;
     c.fontNames.clear();
     o.FUseAutoSave = ini.readBool(kAutoSave, k("UseAutoSave"), o.FUseAutoSave);
     o.FIsFixedPitchDefault = ini.readBool(kAutoPricking, k("IsFixedPitchDefault"), o.FIsFixedPitchDefault);
     o.FForceFitLastPrick = ini.readBool(kAutoPitch, k("ForceFitLastPrick"), o.FForceFitLastPrick);
-    o.FAutoPitchPrecision = ini.readFloat(kAutoPitch, k("AutoPitchPrecision2"), o.FAutoPitchPrecision);
-    o.FAutoPitchStopGap = ini.readFloat(kAutoPitch, k("AutoPitchStopGap"), o.FAutoPitchStopGap);
-    o.FAutoPitchSteps = ini.readInteger(kAutoPitch, k("AutoPitchSteps2"), o.FAutoPitchSteps);
+    o.FAutoPitchPrecision =
+        readFloatWithin(ini, kAutoPitch, k("AutoPitchPrecision2"), o.FAutoPitchPrecision, L::kAutoPitchPrecision);
+    o.FAutoPitchStopGap =
+        readFloatWithin(ini, kAutoPitch, k("AutoPitchStopGap"), o.FAutoPitchStopGap, L::kAutoPitchStopGap);
+    o.FAutoPitchSteps = readIntegerWithin(ini, kAutoPitch, k("AutoPitchSteps2"), o.FAutoPitchSteps, L::kAutoPitchSteps);
     o.FIncrementalSelectionMode = ini.readBool(kEdit, k("IncrementalSelectionMode"), o.FIncrementalSelectionMode);
     o.FMentoriWithoutCtrl = ini.readBool(kEdit, k("MentoriWithoutCtrl"), o.FMentoriWithoutCtrl);
-    o.FSVGDotRadius = ini.readFloat(kSVG, k("DotRadius"), o.FSVGDotRadius);
-    o.FPrintCalibration.x = ini.readFloat(kPrint, k("CalibrationX"), o.FPrintCalibration.x);
-    o.FPrintCalibration.y = ini.readFloat(kPrint, k("CalibrationY"), o.FPrintCalibration.y);
-    o.FBoxStitchDistance = ini.readFloat(kBoxStitch, k("Distance"), o.FBoxStitchDistance);
-    o.FLastVersion = ini.readString(kVersion, k("AppVersion"), o.FLastVersion);
-    c.dimensionLineType = ini.readInteger(kDimension, k("LineType"), c.dimensionLineType);
-    c.dimensionGapMm = ini.readFloat(kDimension, k("Gap"), float(c.dimensionGapMm));
-    c.dimensionFontSize = ini.readFloat(kDimension, k("FontSize"), float(c.dimensionFontSize));
-    c.dimensionPrecision = ini.readInteger(kDimension, k("Precision"), c.dimensionPrecision);
-    o.FDefaultFont = ini.readString(kText, k("FontFace"), o.FDefaultFont);
-    c.textFontSize = ini.readFloat(kText, k("FontSize"), float(c.textFontSize));
+    o.FSVGDotRadius = readFloatWithin(ini, kSVG, k("DotRadius"), o.FSVGDotRadius, L::kSVGDotRadius);
+    o.FPrintCalibration.x =
+        readFloatWithin(ini, kPrint, k("CalibrationX"), o.FPrintCalibration.x, L::kPrintCalibration);
+    o.FPrintCalibration.y =
+        readFloatWithin(ini, kPrint, k("CalibrationY"), o.FPrintCalibration.y, L::kPrintCalibration);
+    o.FBoxStitchDistance = readFloatWithin(ini, kBoxStitch, k("Distance"), o.FBoxStitchDistance, L::kBoxStitchDistance);
+    o.FLastVersion = readTextWithin(ini, kVersion, k("AppVersion"), o.FLastVersion, L::kMaxVersionLength);
+    c.dimensionLineType = readIntegerWithin(ini, kDimension, k("LineType"), c.dimensionLineType,
+                                            TOptionRange{0, TPalletList::kCount - 1});
+    c.dimensionGapMm = readFloatWithin(ini, kDimension, k("Gap"), float(c.dimensionGapMm), L::kDimensionGap);
+    c.dimensionFontSize =
+        readFloatWithin(ini, kDimension, k("FontSize"), float(c.dimensionFontSize), L::kDimensionFontSize);
+    c.dimensionPrecision =
+        readIntegerWithin(ini, kDimension, k("Precision"), c.dimensionPrecision, L::kDimensionPrecision);
+    o.FDefaultFont = readTextWithin(ini, kText, k("FontFace"), o.FDefaultFont, L::kMaxFontNameLength);
+    c.textFontSize = readFloatWithin(ini, kText, k("FontSize"), float(c.textFontSize), L::kTextFontSize);
     o.FSVG_as_dots = ini.readBool(kSVG, k("AsDots"), o.FSVG_as_dots);
     o.FSVG_with_templates = ini.readBool(kSVG, k("WithTemplates"), o.FSVG_with_templates);
     o.FSVG_with_text_shapes = ini.readBool(kSVG, k("WithTextShapes"), o.FSVG_with_text_shapes);
@@ -124,21 +171,15 @@ TOptionsFileReadControls readOptions(const IniFile& ini, TVek_Options& o, const 
         ini.readBool(kZoomScroll, k("ReverseCursorKeyGridAreaMove"), o.FReverseCursorKeyGridAreaMove);
     o.FPrintInColor = ini.readBool(kPrint, k("PrintInColor"), o.FPrintInColor);
     o.FPrintRulerInside = ini.readBool(kPrint, k("PrintRulerInside"), o.FPrintRulerInside);
-    o.FStitchThickness = ini.readFloat(kStitch, k("ThreadThickness"), o.FStitchThickness);
-    o.FNotchDepth = ini.readFloat(kNotch, k("NotchDepth"), o.FNotchDepth);
-    o.FNotchAngle = ini.readFloat(kNotch, k("NotchAngle"), o.FNotchAngle);
+    o.FStitchThickness = readFloatWithin(ini, kStitch, k("ThreadThickness"), o.FStitchThickness, L::kStitchThickness);
+    o.FNotchDepth = readFloatWithin(ini, kNotch, k("NotchDepth"), o.FNotchDepth, L::kNotchDepth);
+    o.FNotchAngle = readFloatWithin(ini, kNotch, k("NotchAngle"), o.FNotchAngle, L::kNotchAngle);
     readPalletOptions(c.palette, ini);
-    c.fontListFromSystem = ini.readBool(kFont, k("RequireReset"), true);
-    if (!c.fontListFromSystem) {
-        // A damaged count cannot make start-up loop beyond the keys there are.
-        const int count = std::min(ini.readInteger(kFont, k("count"), 0), int(ini.keys(kFont).size()));
-        for (int i = 0; i < count; ++i) {
-            const QString name = ini.readString(kFont, k("family") + QString::number(i), QString());
-            if (!name.isEmpty())
-                c.fontNames.append(name);
-        }
-    }
-    o.FLangID = ini.readString(kGeneral, k("LangID"), o.FLangID);
+    std::optional<QStringList> fontNames = readFontNames(ini);
+    c.fontListFromSystem = !fontNames;
+    if (fontNames)
+        c.fontNames = std::move(*fontNames);
+    o.FLangID = readTextWithin(ini, kGeneral, k("LangID"), o.FLangID, L::kMaxLanguageCodeLength);
     o.FPinSideBar = ini.readBool(kGeneral, k("PinSidebar"), o.FPinSideBar);
     o.FLoadDemoProjectAtStartup = ini.readBool(kDemo, k("LoadAtStartup"), o.FLoadDemoProjectAtStartup);
     // Any other stored unit number counts as millimetres.

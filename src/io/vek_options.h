@@ -98,13 +98,52 @@ struct TOptionsFileReadControls {
 
 inline const QString kOptionsFileName = QStringLiteral("vek_options.ini");
 
+// What the options file may hold: each number within the range of the box
+// that edits it (lengths in millimetres, angles in degrees), each text within
+// a length far beyond any real one. The file is edited by hand at times; a
+// value outside its bound is read as a malformed one is, keeping its default,
+// and the rest of the file is read.
+struct TOptionRange {
+    double min;
+    double max;
+    // Compared in single precision, as the options keep their values.
+    bool contains(float v) const { return v >= float(min) && v <= float(max); }
+};
+namespace optionlimits {
+inline constexpr TOptionRange kAutoPitchPrecision{0.001, 0.1};
+// The options dialog takes 1 and more; a file may also ask for no search
+// rounds at all.
+inline constexpr TOptionRange kAutoPitchSteps{0, 1000000};
+inline constexpr TOptionRange kAutoPitchStopGap{0.01, 1.0};
+inline constexpr TOptionRange kPrintCalibration{50, 150};
+inline constexpr TOptionRange kBoxStitchDistance{0.1, 1000};
+// The export dialog shows the dot's diameter, 0.01 to 3 mm.
+inline constexpr TOptionRange kSVGDotRadius{0.005, 1.5};
+inline constexpr TOptionRange kDimensionGap{0, 10000};
+inline constexpr TOptionRange kDimensionFontSize{0.5, 200};
+inline constexpr TOptionRange kDimensionPrecision{0, 6};
+inline constexpr TOptionRange kTextFontSize{1, 10000};
+// The thread thickness the stitch view's keys step through.
+inline constexpr TOptionRange kStitchThickness{1, 5};
+inline constexpr TOptionRange kNotchDepth{0.5, 1000};
+inline constexpr TOptionRange kNotchAngle{5, 120};
+// A language code ("en", "pt-BR"), a font family name, a program version.
+inline constexpr qsizetype kMaxLanguageCodeLength = 35;
+inline constexpr qsizetype kMaxFontNameLength = 256;
+inline constexpr qsizetype kMaxVersionLength = 64;
+// More font families than a system has: a longer stored list is set aside
+// and the system is asked again.
+inline constexpr int kMaxFontNames = 10000;
+}  // namespace optionlimits
+
 // Writes every key of the options file in its fixed order, updating keys in
 // place in an existing document.
 void writeOptions(IniFile& ini, const TVek_Options& options, const TOptionsFileControls& controls);
 
-// Reads the options file into options (missing or malformed values keep the
-// defaults already in it) and gives the controls' values. current holds the
-// controls' values before reading: they are the defaults of their keys.
+// Reads the options file into options (missing or malformed values, and
+// values beyond optionlimits, keep the defaults already in it) and gives the
+// controls' values. current holds the controls' values before reading: they
+// are the defaults of their keys.
 TOptionsFileReadControls readOptions(const IniFile& ini, TVek_Options& options,
                                      const TOptionsFileReadControls& current);
 

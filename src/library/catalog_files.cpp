@@ -4,9 +4,9 @@
 #include "core/errors.h"
 #include "core/json_read.h"
 #include "core/json_writer.h"
+#include "i18n/error_messages.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 
@@ -15,10 +15,12 @@ namespace {
 // The lines of the index: UTF-8 after an optional byte-order mark, lines
 // ending in CR LF, LF or CR; empty lines are kept (they name nothing).
 QStringList indexLines(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    QString text = QString::fromUtf8(file.readAll());
+    QString text;
+    try {
+        text = QString::fromUtf8(readFileWithin(path, catalogfiles::kMaxIndexFileBytes));
+    } catch (const FileError&) {
+        return {};  // missing, unreadable or too large: the folder's own order stands
+    }
     if (text.startsWith(QChar(0xFEFF)))
         text.remove(0, 1);
     text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
@@ -43,14 +45,9 @@ bool TVek_CatalogDict::loadShop(const QString& filename, QStringList* problems) 
         if (problems)
             problems->append(QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(filename), why));
     };
-    QFile file(filename);
-    if (!file.open(QIODevice::ReadOnly)) {
-        report(file.errorString());
-        return false;
-    }
     bool added = false;
     try {
-        const QJsonObject root = jsonread::parseObject(file.readAll());
+        const QJsonObject root = jsonread::parseObject(readFileWithin(filename, catalogfiles::kMaxShopFileBytes));
         const QJsonValue shops = root.value(QLatin1String("Shops"));
         if (!shops.isArray())
             throw FormatError(QStringLiteral("The file holds no list of shops."));
@@ -66,6 +63,9 @@ bool TVek_CatalogDict::loadShop(const QString& filename, QStringList* problems) 
     } catch (const FormatError& e) {
         // The shops read before the fault stay.
         report(e.message());
+    } catch (const FileError& e) {
+        // Unreadable or too large: nothing of it was read.
+        report(i18n::messageOf(e));
     }
     return added;
 }

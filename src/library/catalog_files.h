@@ -20,6 +20,11 @@ namespace catalogfiles {
 inline constexpr const char* kIndexFileName = "shop_index.txt";
 inline constexpr const char* kOlderFileName = "catalog_shops.json";
 inline constexpr const char* kShopFileType = "TesvanoCAD_CatalogShops";
+// Shops keep their pictures in files of their own, so a shop file is a few
+// hundred kilobytes and the index a line per shop: larger ones are read at
+// every start-up, and are set aside unread (a shop file as a problem).
+inline constexpr qint64 kMaxShopFileBytes = qint64(16) << 20;
+inline constexpr qint64 kMaxIndexFileBytes = qint64(1) << 20;
 
 // The start-up read: the shops of the catalogs folder; only when that folder
 // holds no shop file at all, the older file's shops, each marked modified so

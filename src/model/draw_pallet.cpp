@@ -193,7 +193,7 @@ void readPalletOptions(TPalletList& pallet, const IniFile& ini) {
         TDrawPallet& e = pallet.at(i);
         const QString section = palletSection(i);
         const float thickness = ini.readFloat(section, QStringLiteral("Thickness"), e.FThickness);
-        if (std::isfinite(thickness) && thickness > 0.0f)
+        if (thickness > 0.0f && thickness <= kMaxPalletThickness)
             e.FThickness = thickness;
         e.FColor_BlackMode = ini.readColor(section, QStringLiteral("Color"), e.FColor_BlackMode);
         e.FColor_WhiteMode = ini.readColor(section, QStringLiteral("ColorW"), e.FColor_WhiteMode);

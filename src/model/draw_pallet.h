@@ -137,7 +137,9 @@ private:
 //
 // Reading keeps an entry's current value for a missing or unreadable key,
 // except Dash, which reads as "Solid" when missing; an unknown dash name and
-// a thickness that is not a positive number keep the current value.
+// a thickness that is not a positive number up to the palette editor's
+// largest keep the current value.
+inline constexpr float kMaxPalletThickness = 5.0f;
 void readPalletOptions(TPalletList& pallet, const IniFile& ini);
 // Writes every entry's keys, in the order Thickness, Color, ColorW, Dash, NotForPrint.
 void writePalletOptions(const TPalletList& pallet, IniFile& ini);

@@ -5,6 +5,8 @@
 #include "model/shape_list.h"
 #include "model/vek_path.h"
 
+#include <QList>
+
 #include <algorithm>
 #include <atomic>
 #include <cmath>
@@ -312,16 +314,23 @@ void addInDocumentOrder(const TShapeList& shapes, TIntersections& intersections)
     std::vector<std::unique_ptr<Worker>> workers;
     for (int w = 0; w < threads; ++w)
         workers.push_back(std::make_unique<Worker>(grid));
-    // Entries found by every thread so far: once they pass what the list
-    // can take, the threads stop finding, so blocks waiting to be added
-    // never hold more than the list's budget (many shapes through one point
-    // give a block millions of entries).
-    std::atomic<qsizetype> foundInAll{intersections.count()};
-    std::atomic<bool> cut{false};
-    auto find = [&](int b, Worker& worker, std::vector<TIntersection>& found) {
+    // A block's entries. The list grows its block in place where it can
+    // (the entries are trivially copyable): a block of millions of entries
+    // is then not copied at every doubling, nor is fresh memory touched for
+    // each copy.
+    using Found = QList<TIntersection>;
+    // How the search of a block ended (0: not yet). What a block cut past
+    // the budget found is the start of its entries in order, and with the
+    // blocks before it more than the list takes; a block given up is found
+    // again.
+    enum Ended : char { kWhole = 1, kPastBudget, kGivenUp };
+    // goOn(entries of the block so far, entries of the last pair) is asked
+    // before each shape (with 0) and after each pair that gave entries; the
+    // search stops with what it answers other than kWhole.
+    auto find = [&](int b, Worker& worker, Found& found, auto&& goOn) -> Ended {
         for (int i = b * kShapesPerBlock, end = std::min(n, i + kShapesPerBlock); i < end; ++i) {
-            if (cut)
-                return;
+            if (const Ended e = goOn(found.size(), qsizetype(0)); e != kWhole)
+                return e;
             const Facts& fi = facts[std::size_t(i)];
             if (!fi.part)
                 continue;
@@ -332,7 +341,7 @@ void addInDocumentOrder(const TShapeList& shapes, TIntersections& intersections)
                         continue;
                 }
                 prepared.intersect(i, j, worker.pair);
-                const std::size_t first = found.size();
+                const qsizetype first = found.size();
                 for (const TIntersection& e : worker.pair) {
                     const bool again = std::any_of(found.begin() + std::ptrdiff_t(first), found.end(),
                                                    [&](const TIntersection& kept) {
@@ -342,25 +351,27 @@ void addInDocumentOrder(const TShapeList& shapes, TIntersections& intersections)
                     if (!again)
                         found.push_back(e);
                 }
-                const qsizetype more = qsizetype(found.size() - first);
-                if (more > 0 && foundInAll.fetch_add(more) + more > intersections.budget()) {
-                    cut = true;
-                    return;
-                }
+                if (found.size() > first)
+                    if (const Ended e = goOn(found.size(), found.size() - first); e != kWhole)
+                        return e;
             }
         }
+        return kWhole;
     };
 
     // One thread in document order from block first on: a cut then falls
     // exactly where the budget is passed.
     auto findInOrder = [&](int first) {
         Worker worker(grid);  // its queries start afresh
-        std::vector<TIntersection> found;
+        Found found;
         for (int b = first; b < blocks; ++b) {
             found.clear();
-            find(b, worker, found);
+            const qsizetype room = intersections.budget() - intersections.count();
+            const Ended e = find(b, worker, found, [room](qsizetype inBlock, qsizetype) {
+                return inBlock > room ? kPastBudget : kWhole;
+            });
             intersections.appendNew(found.data(), found.size());
-            if (cut) {
+            if (e != kWhole) {
                 intersections.markOverBudget();
                 return;
             }
@@ -373,16 +384,50 @@ void addInDocumentOrder(const TShapeList& shapes, TIntersections& intersections)
 
     // These threads find block after block while one more adds the finished
     // blocks in order, holding back a thread that runs too far ahead.
-    std::vector<std::vector<TIntersection>> done(static_cast<std::size_t>(blocks));
+    //
+    // Each block tells how many entries it has found, now and then and at
+    // its end. The entries up to a block are at least what the blocks before
+    // it told: once they pass the budget, the list fills within that block,
+    // so it stops there and the blocks after it are not searched. Many
+    // shapes through one point give a block millions of entries; the
+    // threads then stop finding before the blocks waiting to be added hold
+    // more than twice what the list takes (the blocks not yet added are
+    // then found again in order).
+    const qsizetype budget = intersections.budget();
+    const qsizetype before = intersections.count();
+    constexpr qsizetype kTellEvery = 4096;
+    std::vector<std::atomic<qsizetype>> told(static_cast<std::size_t>(blocks));
+    std::atomic<qsizetype> toldInAll{0};
+    std::atomic<int> firstPastBudget{blocks};
+    std::atomic<bool> giveUp{false};
+    auto passesBudget = [&](int b, qsizetype own) {
+        qsizetype upTo = before + own;
+        for (int k = 0; k < b && upTo <= budget; ++k)
+            upTo += told[std::size_t(k)].load(std::memory_order_relaxed);
+        return upTo > budget;
+    };
+    auto lowerFirstPastBudget = [&](int b) {
+        int seen = firstPastBudget.load();
+        while (b < seen && !firstPastBudget.compare_exchange_weak(seen, b)) {
+        }
+    };
+
+    std::vector<Found> done(static_cast<std::size_t>(blocks));
     std::vector<char> ready(std::size_t(blocks), 0);
     // Emptied blocks go back to the threads, so their memory is reused.
-    std::vector<std::vector<TIntersection>> spare;
+    std::vector<Found> spare;
     std::mutex lock;
     std::condition_variable readyChanged, roomChanged;
     int added = 0;
     bool stopped = false;
-    // The first block cut short: the blocks before it were added whole.
-    int cutBlock = blocks;
+    auto finish = [&](int b, Found&& found, Ended e) {
+        {
+            const std::lock_guard<std::mutex> hold(lock);
+            done[std::size_t(b)] = std::move(found);
+            ready[std::size_t(b)] = e;
+        }
+        readyChanged.notify_all();
+    };
     auto finder = [&](int b, int w) {
         {
             std::unique_lock<std::mutex> hold(lock);
@@ -390,7 +435,7 @@ void addInDocumentOrder(const TShapeList& shapes, TIntersections& intersections)
             if (stopped)
                 return;
         }
-        std::vector<TIntersection> found;
+        Found found;
         {
             const std::lock_guard<std::mutex> hold(lock);
             if (!spare.empty()) {
@@ -398,8 +443,32 @@ void addInDocumentOrder(const TShapeList& shapes, TIntersections& intersections)
                 spare.pop_back();
             }
         }
+        qsizetype toldOwn = 0;
+        Ended e = kGivenUp;
         try {
-            find(b, *workers[std::size_t(w)], found);
+            e = find(b, *workers[std::size_t(w)], found, [&](qsizetype inBlock, qsizetype more) {
+                if (giveUp.load(std::memory_order_relaxed) || firstPastBudget.load(std::memory_order_relaxed) < b)
+                    return kGivenUp;
+                const qsizetype own = inBlock;
+                if (more == 0 || own - toldOwn < kTellEvery)
+                    return kWhole;
+                told[std::size_t(b)].store(own, std::memory_order_relaxed);
+                const qsizetype inAll = toldInAll.fetch_add(own - toldOwn) + (own - toldOwn);
+                toldOwn = own;
+                if (inAll > 2 * budget) {
+                    giveUp = true;
+                    return kGivenUp;
+                }
+                if (passesBudget(b, own)) {
+                    lowerFirstPastBudget(b);
+                    return kPastBudget;
+                }
+                return kWhole;
+            });
+            if (e == kWhole) {
+                told[std::size_t(b)].store(found.size(), std::memory_order_relaxed);
+                toldInAll += found.size() - toldOwn;
+            }
         } catch (...) {
             {
                 const std::lock_guard<std::mutex> hold(lock);
@@ -409,38 +478,48 @@ void addInDocumentOrder(const TShapeList& shapes, TIntersections& intersections)
             roomChanged.notify_all();
             throw;
         }
-        {
-            const std::lock_guard<std::mutex> hold(lock);
-            done[std::size_t(b)] = std::move(found);
-            // 2: the block was cut short (or another's cut came after it).
-            ready[std::size_t(b)] = cut ? 2 : 1;
-        }
-        readyChanged.notify_all();
+        finish(b, std::move(found), e);
     };
+    // The first block given up: it and those after it are found again.
+    int givenUp = blocks;
     std::exception_ptr addError;
     std::jthread adder([&] {
+        auto stop = [&] {
+            {
+                const std::lock_guard<std::mutex> hold(lock);
+                stopped = true;
+            }
+            roomChanged.notify_all();
+        };
         try {
             for (int b = 0; b < blocks; ++b) {
-                std::vector<TIntersection> found;
+                Found found;
+                Ended e = kGivenUp;
                 {
                     std::unique_lock<std::mutex> hold(lock);
                     readyChanged.wait(hold, [&] { return stopped || ready[std::size_t(b)]; });
                     if (stopped)
                         return;
                     found = std::move(done[std::size_t(b)]);
-                    // A cut block is not added: where the threads stood when
-                    // they stopped depends on the timing, so it and what
-                    // follows are found again in order.
-                    if (ready[std::size_t(b)] == 2) {
-                        cutBlock = b;
-                        stopped = true;
-                    }
+                    e = Ended(ready[std::size_t(b)]);
                 }
-                if (stopped) {
-                    roomChanged.notify_all();
+                // A block cut past the budget fills the list; should it not,
+                // it is found again like a block given up.
+                const qsizetype room = budget - intersections.count();
+                if (e == kGivenUp || (e == kPastBudget && found.size() <= room)) {
+                    givenUp = b;
+                    giveUp = true;
+                    stop();
                     return;
                 }
                 intersections.appendNew(found.data(), found.size());
+                if (e == kPastBudget || found.size() > room) {
+                    // Full, and entries were left out: the rest is not needed.
+                    intersections.markOverBudget();
+                    lowerFirstPastBudget(b);
+                    stop();
+                    return;
+                }
                 found.clear();
                 {
                     const std::lock_guard<std::mutex> hold(lock);
@@ -451,11 +530,8 @@ void addInDocumentOrder(const TShapeList& shapes, TIntersections& intersections)
             }
         } catch (...) {
             addError = std::current_exception();
-            {
-                const std::lock_guard<std::mutex> hold(lock);
-                stopped = true;
-            }
-            roomChanged.notify_all();
+            giveUp = true;
+            stop();
         }
     });
     try {
@@ -467,17 +543,15 @@ void addInDocumentOrder(const TShapeList& shapes, TIntersections& intersections)
     adder.join();
     if (addError)
         std::rethrow_exception(addError);
-    // Threads running ahead cut where they happened to stand: the list
-    // would differ from one opening to the next. From the first block cut
-    // short on, the entries are found again on one thread, so the list holds
-    // exactly the first entries the budget allows. The blocks found ahead
-    // are let go first: they may hold as many entries as the list.
-    if (cut) {
+    // Past the memory bound the threads gave up where they happened to
+    // stand: from the first block given up on, the entries are found again
+    // on one thread, so the list holds exactly the first entries the budget
+    // allows. The blocks found ahead are let go first: they may hold twice
+    // as many entries as the list.
+    if (givenUp < blocks) {
         done = {};
         spare = {};
-        foundInAll = intersections.count();
-        cut = false;
-        findInOrder(cutBlock);
+        findInOrder(givenUp);
     }
 }
 

@@ -34,6 +34,13 @@ std::uint64_t TIntersections::nextRevision() {
 }
 
 bool TIntersections::append(const TIntersection& ict) {
+    if (!appendUnfiled(ict))
+        return false;
+    placeAppended();
+    return true;
+}
+
+bool TIntersections::appendUnfiled(const TIntersection& ict) {
     if (full()) {
         overBudget_ = true;
         return false;
@@ -47,7 +54,6 @@ bool TIntersections::append(const TIntersection& ict) {
     quint8& c = pairCounts_[bucketOf(h)];
     if (c < 255)
         ++c;
-    placeAppended();
     return true;
 }
 
@@ -97,7 +103,7 @@ void TIntersections::appendNew(const TIntersection* entries, std::size_t count) 
     growAhead(items_, items_.size() + std::min(room, qsizetype(count)), budget_);
     growAhead(pairs_, pairs_.size() + std::min(room, qsizetype(count)), budget_);
     for (std::size_t i = 0; i < count; ++i)
-        if (!append(entries[i]))
+        if (!appendUnfiled(entries[i]))
             return;
 }
 

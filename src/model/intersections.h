@@ -73,7 +73,9 @@ public:
     // Returns how many were appended.
     int addAll(const std::vector<TIntersection>& batch, bool pairIsNew = false);
     // Appends entries known to be new: the list names none of their pairs
-    // and no two of them name the same pair at the same grid point.
+    // and no two of them name the same pair at the same grid point. They
+    // are not filed by place: a bulk fill ends with fileByPlace, so the
+    // list is filed once instead of again and again as it grows.
     void appendNew(const TIntersection* entries, std::size_t count);
 
     int count() const { return static_cast<int>(items_.size()); }
@@ -150,6 +152,8 @@ private:
     static qsizetype bucketOf(std::uint64_t hash) { return qsizetype(hash >> (64 - kBucketBits)); }
     // False, and the list marked over budget, when it is full.
     bool append(const TIntersection& ict);
+    // The same, leaving the entry to the queries' walk of the unfiled tail.
+    bool appendUnfiled(const TIntersection& ict);
     void forget(std::uint64_t hash);
     // False only when no entry names the pair with this hash.
     bool mayHold(std::uint64_t hash) const;

@@ -2,6 +2,7 @@
 
 #include "tools/dimension_tool.h"
 #include "tools/editor_core.h"
+#include "io/vek_options.h"
 #include "widgets/number_box.h"
 
 #include <QCheckBox>
@@ -21,13 +22,16 @@ TDimensionPanel::TDimensionPanel(QWidget* parent, TEditorCore& editor)
     FEntry->setCurrentIndex(7);
     add(FEntry);
     QLabel* gap = addLabel(QStringLiteral("Gap:"), "lblDim_Gap");
-    FGap = addLengthBox("nbDim_Gap1", 2, 0, 10000, 0.5, kEvaluateOnEnter);
+    FGap = addLengthBox("nbDim_Gap1", 2, optionlimits::kDimensionGap.min, optionlimits::kDimensionGap.max, 0.5,
+                        kEvaluateOnEnter);
     gap->setBuddy(FGap);
     QLabel* fontSize = addLabel(QStringLiteral("Font Size:"), "lblDMS_FontSize");
-    FFontSize = addNumberBox("nbDMS_FontSize", 1, 0.5, 200, 2, kEvaluateOnEnter);
+    FFontSize = addNumberBox("nbDMS_FontSize", 1, optionlimits::kDimensionFontSize.min,
+                             optionlimits::kDimensionFontSize.max, 2, kEvaluateOnEnter);
     fontSize->setBuddy(FFontSize);
     QLabel* precision = addLabel(QStringLiteral("Decimals:"), "lblDMS_Precision");
-    FPrecision = addNumberBox("nbDMS_Precision", 0, 0, 6, 1, kEvaluateOnEnter);
+    FPrecision = addNumberBox("nbDMS_Precision", 0, optionlimits::kDimensionPrecision.min,
+                              optionlimits::kDimensionPrecision.max, 1, kEvaluateOnEnter);
     precision->setBuddy(FPrecision);
     FSingleLine = addCheck("chkDms_SingleLine", QStringLiteral("Single Line"));
     FInside = addCheck("chkDms_TextInside", QStringLiteral("Inside"));

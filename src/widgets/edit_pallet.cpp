@@ -139,7 +139,7 @@ TfrmEditPallet::TfrmEditPallet(Prompts& prompts, QWidget* parent) : QDialog(pare
 
     nbThickness = new TExpressionSpinBox(prompts, this);
     nbThickness->setObjectName(QStringLiteral("nbThickness"));
-    nbThickness->setRange(0.5, 5.0);
+    nbThickness->setRange(0.5, kMaxPalletThickness);
     nbThickness->setDecimals(1);
     nbThickness->setSingleStep(0.1);
     nbThickness->setLocale(QLocale::c());

@@ -27,12 +27,12 @@ T* named(QWidget* parent, const char* name, const QString& text = {}) {
     return w;
 }
 
-TNumberBox* numberBox(QWidget* parent, const char* name, int decimals, double min, double max, double step) {
+TNumberBox* numberBox(QWidget* parent, const char* name, int decimals, TOptionRange range, double step) {
     auto* box = new TNumberBox(parent);
     box->setObjectName(QString::fromLatin1(name));
     box->setDecimalDigits(decimals);
-    box->setMinimum(min);
-    box->setMaximum(max);
+    box->setMinimum(range.min);
+    box->setMaximum(range.max);
     box->setStep(step);
     return box;
 }
@@ -71,9 +71,10 @@ TfrmOptions::TfrmOptions(Prompts& prompts, QWidget* parent) : QDialog(parent), F
 
     QGroupBox* autoPitch = group(this, "gbOP_AutoPitchParameters", tr("Auto Pitch Parameters"));
     auto* autoPitchLayout = new QFormLayout(autoPitch);
-    nbOP_AutoPitchPrecision = numberBox(autoPitch, "nbOP_AutoPitchPrecision", 3, 0.001, 0.1, 0.001);
-    nbOP_AutoPitchSteps = numberBox(autoPitch, "nbOP_AutoPitchSteps", 0, 1, 1000000, 1);
-    nbOP_AutoPitchGapAllowance = numberBox(autoPitch, "nbOP_AutoPitchGapAllowance", 2, 0.01, 1.0, 0.01);
+    nbOP_AutoPitchPrecision = numberBox(autoPitch, "nbOP_AutoPitchPrecision", 3, optionlimits::kAutoPitchPrecision, 0.001);
+    nbOP_AutoPitchSteps =
+        numberBox(autoPitch, "nbOP_AutoPitchSteps", 0, TOptionRange{1, optionlimits::kAutoPitchSteps.max}, 1);
+    nbOP_AutoPitchGapAllowance = numberBox(autoPitch, "nbOP_AutoPitchGapAllowance", 2, optionlimits::kAutoPitchStopGap, 0.01);
     autoPitchLayout->addRow(named<QLabel>(autoPitch, "lblOP_AutoPitchPrecision", tr("Precision:")),
                             nbOP_AutoPitchPrecision);
     autoPitchLayout->addRow(named<QLabel>(autoPitch, "lblOP_AutoPitchSteps", tr("Steps:")),
@@ -103,8 +104,8 @@ TfrmOptions::TfrmOptions(Prompts& prompts, QWidget* parent) : QDialog(parent), F
     auto* calibrationColumn = new QVBoxLayout(calibration);
     auto* calibrationLayout = new QFormLayout;
     calibrationColumn->addLayout(calibrationLayout);
-    nbPrintCalibrationX = numberBox(calibration, "nbPrintCalibrationX", 2, 50, 150, 0.05);
-    nbPrintCalibrationY = numberBox(calibration, "nbPrintCalibrationY", 2, 50, 150, 0.05);
+    nbPrintCalibrationX = numberBox(calibration, "nbPrintCalibrationX", 2, optionlimits::kPrintCalibration, 0.05);
+    nbPrintCalibrationY = numberBox(calibration, "nbPrintCalibrationY", 2, optionlimits::kPrintCalibration, 0.05);
     calibrationLayout->addRow(named<QLabel>(calibration, "lblOP_ActualScaleLengthX", tr("Measured length of the horizontal 100mm scale:")),
                               nbPrintCalibrationX);
     calibrationLayout->addRow(named<QLabel>(calibration, "lblOP_ActualScaleLengthY", tr("Measured length of the vertical 100mm scale:")),
@@ -118,7 +119,7 @@ TfrmOptions::TfrmOptions(Prompts& prompts, QWidget* parent) : QDialog(parent), F
 
     QGroupBox* boxStitch = group(this, "gbOP_BoxStitchHelper", tr("Box Stitch Helper"));
     auto* boxStitchLayout = new QFormLayout(boxStitch);
-    nbBoxStitchDistance = numberBox(boxStitch, "nbBoxStitchDistance", 1, 0.1, 1000, 1);
+    nbBoxStitchDistance = numberBox(boxStitch, "nbBoxStitchDistance", 1, optionlimits::kBoxStitchDistance, 1);
     boxStitchLayout->addRow(named<QLabel>(boxStitch, "lblBoxStitchSearchDistance", tr("Search distance for the opposite line:")),
                             nbBoxStitchDistance);
     right->addWidget(boxStitch);

@@ -51,8 +51,8 @@ TfrmSVGExportOptions::TfrmSVGExportOptions(Prompts& prompts, QWidget* parent) : 
     nbSVGDotRadius = new TNumberBox(gbSVG_StitchingHole);
     nbSVGDotRadius->setObjectName(QStringLiteral("nbSVGDotRadius"));
     nbSVGDotRadius->setDecimalDigits(2);
-    nbSVGDotRadius->setMinimum(0.01);
-    nbSVGDotRadius->setMaximum(3);
+    nbSVGDotRadius->setMinimum(2 * optionlimits::kSVGDotRadius.min);
+    nbSVGDotRadius->setMaximum(2 * optionlimits::kSVGDotRadius.max);
     nbSVGDotRadius->setStep(0.05);
     nbSVGDotRadius->setValue(1);
     lblSVG_DiameterUnit = named<QLabel>(gbSVG_StitchingHole, "lblSVG_DiameterUnit", kMillimetres);

@@ -4,6 +4,7 @@
 #include "tools/editor_window.h"
 #include "tools/selection_commands.h"
 #include "tools/text_tool.h"
+#include "io/vek_options.h"
 #include "model/vek_path.h"
 #include "widgets/number_box.h"
 #include "widgets/prompts.h"
@@ -38,7 +39,7 @@ TTextPanel::TTextPanel(QWidget* parent, TEditorCore& editor, TTextEditing& editi
     add(editFonts);
     // Each box's caption names it, also for screen readers.
     QLabel* size = addLabel(QStringLiteral("Font Size:"), "lblTextFontSize");
-    FSize = addNumberBox("nbFontSize", 1, 1, 10000, 10);
+    FSize = addNumberBox("nbFontSize", 1, optionlimits::kTextFontSize.min, optionlimits::kTextFontSize.max, 10);
     size->setBuddy(FSize);
     QLabel* rotation = addLabel(QStringLiteral("Rotation:"), "lblTextRotation");
     FRotation = addNumberBox("nbTextRotation", 1, -180, 180, 0);

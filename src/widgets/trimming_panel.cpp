@@ -2,6 +2,7 @@
 
 #include "tools/editor_core.h"
 #include "tools/notch_tool.h"
+#include "io/vek_options.h"
 #include "widgets/number_box.h"
 
 #include <QCheckBox>
@@ -11,10 +12,10 @@ TTrimmingPanel::TTrimmingPanel(QWidget* parent, TEditorCore& editor)
     : TToolPanel(parent, "tabTop_Trimming", editor) {
     FNotchMode = addCheck("chkTrim_NotchMode", QStringLiteral("Notch Mode"));
     QLabel* depth = addLabel(QStringLiteral("Notch Depth:"), "lblNotchDepth");
-    FDepth = addLengthBox("nbNotchDepth1", 2, 0.5, 1000, 5);
+    FDepth = addLengthBox("nbNotchDepth1", 2, optionlimits::kNotchDepth.min, optionlimits::kNotchDepth.max, 5);
     depth->setBuddy(FDepth);
     QLabel* angle = addLabel(QStringLiteral("Notch Angle:"), "lblNotchAngle");
-    FAngle = addNumberBox("nbNotchAngle", 1, 5, 120, 45);
+    FAngle = addNumberBox("nbNotchAngle", 1, optionlimits::kNotchAngle.min, optionlimits::kNotchAngle.max, 45);
     angle->setBuddy(FAngle);
     finishRow();
     // The mode is the core's: the click and the repaint on moves read it.

@@ -145,6 +145,127 @@ TEST(VekOptions, MalformedValuesKeepTheirDefaultsAndTheRestIsRead) {
     EXPECT_EQ(o.FLangID, QStringLiteral("de"));
 }
 
+// What the controls read would write back: a read compared as file text.
+TOptionsFileControls controlsOf(const TOptionsFileReadControls& r) {
+    TOptionsFileControls c;
+    c.dimensionLineType = r.dimensionLineType;
+    c.dimensionGapMm = r.dimensionGapMm;
+    c.dimensionFontSize = r.dimensionFontSize;
+    c.dimensionPrecision = r.dimensionPrecision;
+    c.textFontSize = r.textFontSize;
+    c.palette = r.palette;
+    c.fontNames = r.fontNames;
+    return c;
+}
+
+QString fileTextOf(const TVek_Options& o, const TOptionsFileReadControls& r) {
+    IniFile ini;
+    writeOptions(ini, o, controlsOf(r));
+    return ini.toText();
+}
+
+struct HostileValue {
+    const char* name;
+    const char* section;
+    const char* key;
+    QString value;
+};
+
+void PrintTo(const HostileValue& c, std::ostream* os) { *os << c.name; }
+
+class VekOptionsHostile : public ::testing::TestWithParam<HostileValue> {};
+
+// A hand-edited value beyond what its control takes (a billion automatic-pitch
+// steps, a zero print calibration, a megabyte language code) would hang a
+// command, divide by zero or fill the window: it keeps its default, and the
+// value beside it in the file is still read.
+TEST_P(VekOptionsHostile, KeepsItsDefaultAndTheRestIsRead) {
+    const HostileValue& c = GetParam();
+    const QString sane = QStringLiteral("[Edit]\nMentoriWithoutCtrl=0\n");
+    const QString hostile =
+        QStringLiteral("[%1]\n%2=%3\n").arg(QString::fromLatin1(c.section), QString::fromLatin1(c.key), c.value);
+    TVek_Options read;
+    const TOptionsFileReadControls readControls = readOptions(IniFile::fromText(hostile + sane), read, {});
+
+    TVek_Options expected;
+    const TOptionsFileReadControls expectedControls = readOptions(IniFile::fromText(sane), expected, {});
+    EXPECT_FALSE(read.FMentoriWithoutCtrl);
+    EXPECT_EQ(fileTextOf(read, readControls).toStdString(), fileTextOf(expected, expectedControls).toStdString());
+    EXPECT_EQ(read.FLastVersion, QString());
+    EXPECT_EQ(read.FDefaultFont, QString());
+    EXPECT_EQ(read.FLangID, QString());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, VekOptionsHostile,
+    ::testing::Values(
+        HostileValue{"billionPitchSteps", "AutoPitch", "AutoPitchSteps2", QStringLiteral("1000000000")},
+        HostileValue{"negativePitchSteps", "AutoPitch", "AutoPitchSteps2", QStringLiteral("-3")},
+        HostileValue{"zeroPitchPrecision", "AutoPitch", "AutoPitchPrecision2", QStringLiteral("0")},
+        HostileValue{"hugePitchPrecision", "AutoPitch", "AutoPitchPrecision2", QStringLiteral("1e30")},
+        HostileValue{"negativeStopGap", "AutoPitch", "AutoPitchStopGap", QStringLiteral("-1")},
+        HostileValue{"nanStopGap", "AutoPitch", "AutoPitchStopGap", QStringLiteral("nan")},
+        HostileValue{"zeroDotRadius", "SVG", "DotRadius", QStringLiteral("0")},
+        HostileValue{"hugeDotRadius", "SVG", "DotRadius", QStringLiteral("1e9")},
+        HostileValue{"zeroCalibration", "Print", "CalibrationX", QStringLiteral("0")},
+        HostileValue{"negativeCalibration", "Print", "CalibrationY", QStringLiteral("-100")},
+        HostileValue{"hugeCalibration", "Print", "CalibrationX", QStringLiteral("3e38")},
+        HostileValue{"zeroBoxStitchDistance", "BoxStitch", "Distance", QStringLiteral("0")},
+        HostileValue{"lineTypePastPalette", "Dimension", "LineType", QStringLiteral("40")},
+        HostileValue{"negativeLineType", "Dimension", "LineType", QStringLiteral("-1")},
+        HostileValue{"negativeDimensionGap", "Dimension", "Gap", QStringLiteral("-5")},
+        HostileValue{"hugeDimensionGap", "Dimension", "Gap", QStringLiteral("1e20")},
+        HostileValue{"zeroDimensionFont", "Dimension", "FontSize", QStringLiteral("0")},
+        HostileValue{"hundredDecimals", "Dimension", "Precision", QStringLiteral("100")},
+        HostileValue{"hugeTextFont", "Text", "FontSize", QStringLiteral("1e9")},
+        HostileValue{"thickThread", "Stitch", "ThreadThickness", QStringLiteral("1000")},
+        HostileValue{"zeroNotchDepth", "Notch", "NotchDepth", QStringLiteral("0")},
+        HostileValue{"fullTurnNotch", "Notch", "NotchAngle", QStringLiteral("360")},
+        HostileValue{"thickPaletteLine", "LinePallet3", "Thickness", QStringLiteral("1e30")},
+        HostileValue{"longVersion", "Version", "AppVersion", QString(100000, QLatin1Char('9'))},
+        HostileValue{"longFontFace", "Text", "FontFace", QString(1000, QLatin1Char('f'))},
+        HostileValue{"longLanguageCode", "General", "LangID", QString(1 << 20, QLatin1Char('j'))}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The bounds take the values at their edges, compared as the single-precision
+// numbers the options keep (0.1 is not 0.1f).
+TEST(VekOptions, ValuesAtTheEdgesOfTheirRangesAreRead) {
+    namespace L = optionlimits;
+    for (const bool upper : {false, true}) {
+        const auto edge = [upper](TOptionRange r) { return float(upper ? r.max : r.min); };
+        TVek_Options written;
+        written.FAutoPitchPrecision = edge(L::kAutoPitchPrecision);
+        written.FAutoPitchSteps = int(edge(L::kAutoPitchSteps));
+        written.FAutoPitchStopGap = edge(L::kAutoPitchStopGap);
+        written.FSVGDotRadius = edge(L::kSVGDotRadius);
+        written.FPrintCalibration = {edge(L::kPrintCalibration), edge(L::kPrintCalibration)};
+        written.FBoxStitchDistance = edge(L::kBoxStitchDistance);
+        written.FStitchThickness = edge(L::kStitchThickness);
+        written.FNotchDepth = edge(L::kNotchDepth);
+        written.FNotchAngle = edge(L::kNotchAngle);
+        written.FLangID = QString(L::kMaxLanguageCodeLength, QLatin1Char('x'));
+        written.FDefaultFont = QString(L::kMaxFontNameLength, QLatin1Char('y'));
+        TOptionsFileReadControls controls;
+        controls.dimensionGapMm = edge(L::kDimensionGap);
+        controls.dimensionFontSize = edge(L::kDimensionFontSize);
+        controls.dimensionPrecision = int(edge(L::kDimensionPrecision));
+        controls.textFontSize = edge(L::kTextFontSize);
+        controls.palette.at(0).FThickness = upper ? kMaxPalletThickness : 0.1f;
+        TOptionsFileControls fileControls = controlsOf(controls);
+        fileControls.langID = written.FLangID;
+        fileControls.selectedFontName = written.FDefaultFont;
+        IniFile ini;
+        writeOptions(ini, written, fileControls);
+
+        TVek_Options read;
+        const TOptionsFileReadControls back = readOptions(IniFile::fromText(ini.toText()), read, {});
+        EXPECT_EQ(fileTextOf(read, back).toStdString(), fileTextOf(written, controls).toStdString())
+            << (upper ? "upper" : "lower");
+        EXPECT_EQ(read.FLangID, written.FLangID);
+        EXPECT_EQ(read.FDefaultFont, written.FDefaultFont);
+    }
+}
+
 struct FontCase {
     const char* name;
     const char* fontSection;
@@ -177,6 +298,28 @@ INSTANTIATE_TEST_SUITE_P(
         FontCase{"hugeCount", "[Font]\nRequireReset=0\ncount=2000000000\nfamily0=Arial\n", false,
                  {QStringLiteral("Arial")}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST(VekOptions, StoredFontListKeepsWithinItsBounds) {
+    const QString longName(optionlimits::kMaxFontNameLength + 1, QLatin1Char('n'));
+    TVek_Options o;
+    // A name longer than any family's is left out; the others stand.
+    const TOptionsFileReadControls some = readOptions(
+        IniFile::fromText(QStringLiteral("[Font]\nRequireReset=0\ncount=3\nfamily0=Arial\nfamily1=%1\nfamily2=Times\n")
+                              .arg(longName)),
+        o, {});
+    EXPECT_FALSE(some.fontListFromSystem);
+    EXPECT_EQ(some.fontNames, (QStringList{QStringLiteral("Arial"), QStringLiteral("Times")}));
+
+    // More families than any system has: the list is set aside and the
+    // system asked again.
+    const int count = optionlimits::kMaxFontNames + 1;
+    QString text = QStringLiteral("[Font]\nRequireReset=0\ncount=%1\n").arg(count);
+    for (int i = 0; i < count; ++i)
+        text += QStringLiteral("family%1=Font %1\n").arg(i);
+    const TOptionsFileReadControls many = readOptions(IniFile::fromText(text), o, {});
+    EXPECT_TRUE(many.fontListFromSystem);
+    EXPECT_TRUE(many.fontNames.isEmpty());
+}
 
 // Two windows share one options file: each writes back only what it changed,
 // so both sets of changes survive whichever window closes last.

@@ -127,6 +127,21 @@ TEST_F(CatalogFiles, ShopsReadBeforeAFaultStay) {
     EXPECT_EQ(problems.size(), 2);
 }
 
+// The catalogs are read at every start-up: a shop file or an index larger
+// than any real one is set aside unread, and the other shops are read.
+TEST_F(CatalogFiles, OversizedFilesAreSetAsideUnread) {
+    write(shopFile("a"), shopsFile({QStringLiteral("Small")}));
+    write(shopFile("b"), QByteArray(catalogfiles::kMaxShopFileBytes + 1, ' '));
+    write(QDir(catalogs).filePath(QString::fromLatin1(catalogfiles::kIndexFileName)),
+          QByteArray(catalogfiles::kMaxIndexFileBytes + 1, '\n'));
+    TVek_CatalogDict catalog;
+    QStringList problems;
+    EXPECT_TRUE(catalog.loadShops(catalogs, &problems));
+    EXPECT_EQ(namesOf(catalog), (QStringList{"Small"}));
+    ASSERT_EQ(problems.size(), 1);
+    EXPECT_TRUE(problems.front().contains(QStringLiteral("catalog_shop_b.json"))) << problems.front().toStdString();
+}
+
 TEST_F(CatalogFiles, SavingWritesModifiedShopsAndTheWholeIndex) {
     {
         TVek_CatalogDict empty;

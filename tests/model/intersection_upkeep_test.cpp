@@ -386,20 +386,31 @@ TEST(IntersectionUpkeep, ListStopsAtItsBudgetAndSaysSo) {
         int lines;
         int budget;
         bool over;
+        // Also rebuilt with the polyline finder (which may split the one
+        // point where a thousand lines meet, so a list it fills exactly is
+        // compared only on the analytic finders).
+        bool rebuild;
     };
-    for (const Case& c : {Case{"fits", 30, 1000, false}, Case{"one thread", 200, 5000, true},
-                          Case{"several threads", 1100, 20000, true}}) {
+    // 1100 lines make five blocks of the threaded search; the budget falls
+    // in the first, in the third, or is met exactly.
+    for (const Case& c : {Case{"fits", 30, 1000, false, true}, Case{"one thread", 200, 5000, true, true},
+                          Case{"several threads", 1100, 20000, true, true},
+                          Case{"several threads, a later block", 1100, 200000, true, false},
+                          Case{"several threads, exactly full", 1100, 1100 * 1099 / 2, false, false}}) {
         SCOPED_TRACE(c.name);
         const TShapeList lines = star(c.lines);
         TShapeList doc;
         TIntersections stepwise(c.budget);
         for (const TVek_Path& s : lines)
-            addIntersectionsOfIndex(doc, stepwise, doc.add(TVek_Path(s), 0));
+            addIntersectionsOfNewIndex(doc, stepwise, doc.add(TVek_Path(s), 0));
         TIntersections onePass(c.budget);
         addIntersectionsInDocumentOrder(doc, onePass);
         TIntersections rebuilt(c.budget);
-        recalcIntersections(doc, rebuilt);
+        if (c.rebuild)
+            recalcIntersections(doc, rebuilt);
         for (const TIntersections* list : {&stepwise, &onePass, &rebuilt}) {
+            if (list == &rebuilt && !c.rebuild)
+                continue;
             EXPECT_EQ(list->overBudget(), c.over);
             EXPECT_LE(list->count(), c.budget);
         }
