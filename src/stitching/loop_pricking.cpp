@@ -123,7 +123,55 @@ struct TLoopTrial {
     float pitch = 0.0f;
     float gap = 0.0f;
     int count = 0;
+    // How far the closing interval is from one pitch.
+    float unevenness() const { return std::fabs(pitch - gap); }
 };
+
+// A ring is even within this (mm) at every interval, the closing one included.
+constexpr float kEvenRing = 0.01f;
+
+// The pitch of the even ring of `wanted` holes, sought from f: a pitch too
+// short walks more positions, or the same with a closing interval longer
+// than the pitch; too long, fewer, or a shorter closing interval. The
+// search brackets the change and halves it; the trial of `wanted`
+// positions with the closing interval nearest one pitch is returned, none
+// when no trial walked `wanted` positions.
+template <typename Measure>
+std::optional<TLoopTrial> evenRing(const Measure& measure, float f, int wanted) {
+    std::optional<TLoopTrial> best;
+    auto tryPitch = [&](float p) {
+        const TLoopTrial t = measure(p);
+        if (t.count == wanted && (!best || t.unevenness() < best->unevenness()))
+            best = t;
+        // true: the pitch is too short
+        return t.count != wanted ? t.count > wanted : t.gap > t.pitch;
+    };
+    if (!(f > 0.0f) || wanted < 2)
+        return best;
+    float near = f;
+    const bool short0 = tryPitch(near);
+    float far = near;
+    bool bracketed = false;
+    for (float step = 0.01f * f; step < f && !bracketed; step *= 2.0f) {
+        const float p = short0 ? near + step : near - step;
+        if (!(p > 0.0f))
+            break;
+        far = p;
+        if (tryPitch(p) == short0)
+            near = p;
+        else
+            bracketed = true;
+    }
+    if (!bracketed)
+        return best;
+    for (int k = 0; k < 48 && !(best && best->unevenness() < 1e-5f); ++k) {
+        const float mid = 0.5f * (near + far);
+        if (mid == near || mid == far)
+            break;
+        (tryPitch(mid) == short0 ? near : far) = mid;
+    }
+    return best;
+}
 
 }  // namespace
 
@@ -141,29 +189,16 @@ TLoopPricking autoPrickLoop(const TCompassTrack& loop, TPointF start, const TPit
     const TLoopTrial first = measure(p0);
     const int n = first.count;
     const float g0 = first.gap;
-    float f = p0;
-    if (n > 1)
-        f = g0 < p0 / 2.0f ? p0 + g0 / float(n - 1) : p0 - g0 / float(n);
-    // The walked count, not 1: a circle's chords are sought around it.
+    // The loop's length in chords at the typed pitch.
+    const float length = n > 1 ? float(n - 1) * p0 + g0 : 0.0f;
     TLoopTrial best{p0, g0, n};
     const float diameter = isLoneCircle(loop) ? loop.piece(0).Width() : 0.0f;
 
-    if (fitting.mode == TPitchFitting::Mode::Auto && f > 0.0f) {
-        // The distance from the last position back to the start toward 0.
-        const float step = 2.0f * fitting.search.precision;
-        float d = 0.0f;
-        for (int k = 0; k < fitting.search.steps && best.gap >= 0.0f; ++k, d = step * float(k)) {
-            for (const float p : {f + d, f - d}) {
-                const TLoopTrial t = measure(p);
-                if (t.gap < best.gap)
-                    best = t;
-                if (d == 0.0f)
-                    break;
-            }
-        }
-        if (diameter > 0.0f && best.count > 0) {
+    if (fitting.mode == TPitchFitting::Mode::Auto && n > 1) {
+        if (diameter > 0.0f) {
+            // The chord of a whole number of holes nearest the typed pitch.
             double bestDifference = 2147483648.0;
-            for (int m = best.count - 20; m <= best.count + 20; ++m) {
+            for (int m = n - 20; m <= n + 20; ++m) {
                 if (m < 2)
                     continue;
                 const float chord = float(diameter * std::sin(std::numbers::pi / m));
@@ -173,27 +208,30 @@ TLoopPricking autoPrickLoop(const TCompassTrack& loop, TPointF start, const TPit
                     best.pitch = chord;
                 }
             }
+        } else {
+            // The whole numbers of holes either side of the length over the
+            // pitch: of their even rings, the pitch nearest the typed one.
+            const float holesAtPitch = length / p0;
+            const int fewer = std::max(2, int(std::floor(holesAtPitch)));
+            const int more = std::max(2, int(std::ceil(holesAtPitch)));
+            std::optional<TLoopTrial> chosen;
+            for (int m = fewer; m <= more; ++m) {
+                const std::optional<TLoopTrial> ring = evenRing(measure, length / float(m), m);
+                if (ring && ring->unevenness() < kEvenRing &&
+                    (!chosen || std::fabs(ring->pitch - p0) < std::fabs(chosen->pitch - p0)))
+                    chosen = ring;
+            }
+            if (chosen)
+                best = *chosen;
         }
     } else if (fitting.mode == TPitchFitting::Mode::SetNumber && fitting.numOfHoles > 0) {
-        // The closing interval toward one pitch, with exactly the wanted count.
         const int wanted = fitting.numOfHoles;
-        const float length = float(n - 1) * p0 + g0;
-        f = length / float(wanted);
-        best = {f, g0, n};
         if (diameter > 0.0f) {
-            f = float(diameter * std::sin(std::numbers::pi / wanted));
-            best = {f, 0.0f, wanted};
-        }
-        float d = 0.0f;
-        for (int k = 0; k < 4 * fitting.search.steps && best.gap > 0.0f; ++k, d = fitting.search.precision * float(k)) {
-            for (const float p : {f + d, f - d}) {
-                const TLoopTrial t = measure(p);
-                const float difference = std::fabs(p - t.gap);
-                if (difference < best.gap && t.count == wanted)
-                    best = {p, difference, t.count};
-                if (d == 0.0f)
-                    break;
-            }
+            best.pitch = float(diameter * std::sin(std::numbers::pi / wanted));
+        } else {
+            best.pitch = length / float(wanted);
+            if (const std::optional<TLoopTrial> ring = evenRing(measure, best.pitch, wanted))
+                best = *ring;
         }
     }
     if (!(best.pitch > 0.0f))

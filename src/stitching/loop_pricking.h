@@ -44,12 +44,11 @@ struct TLoopPricking {
     bool endlessLoop = false;
 };
 
-// The whole-loop pricking: measures the loop at the typed pitch, searches
-// the pitch by the mode (auto: the distance from the last position back to
-// the start toward 0; a set number: the closing interval toward one pitch
-// with exactly that many positions; fixed: none), and on a lone circle
-// takes the chord of a whole number of holes nearest the typed pitch (auto)
-// or the chord of the wanted count (set number). Positions with a hole of
-// `holes` (or of the ring itself) within half the pitch make none.
+// The whole-loop pricking: measures the loop at the typed pitch, then makes
+// an even ring, every interval the closing one included one pitch: in auto
+// mode of the whole number of holes whose pitch is nearest the typed one, in
+// set-number mode of the wanted count; a fixed pitch walks as typed. On a
+// lone circle the ring is the chord of that number of holes. Positions with
+// a hole of `holes` (or of the ring itself) within half the pitch make none.
 TLoopPricking autoPrickLoop(const TCompassTrack& loop, TPointF start, const TPitchFitting& fitting,
                             const TPointGrid& holes);

@@ -124,7 +124,8 @@ std::optional<TAutoPricking> prickLoopAt(TEditorCore& core, TPointF screen, TSha
     style.thickness = 1.0f;
     style.dash = TStrokeDash::Dot;
     placeHoles(core, ring.holes, ring.pitch, style, true, lastStitch);
-    return TAutoPricking{ring.count, ring.pitch, false};
+    // The label counts the holes this click made.
+    return TAutoPricking{int(ring.holes.size()), ring.pitch, false};
 }
 
 std::optional<TAutoPricking> prickRoute(TEditorCore& core, TPointF from, TPointF to, TShapeId& lastStitch) {
@@ -148,9 +149,11 @@ std::optional<TAutoPricking> prickRoute(TEditorCore& core, TPointF from, TPointF
     }
     if (best.endlessLoop)
         tellEndlessLoop(core);
-    placeHoles(core, planRouteHoles(best, to, fitting, holes), best.pitch, paletteHoleStyle(core), false, lastStitch);
+    const std::vector<TPlannedHole> planned = planRouteHoles(best, to, fitting, holes);
+    placeHoles(core, planned, best.pitch, paletteHoleStyle(core), false, lastStitch);
     const bool fixed = fitting.mode == TPitchFitting::Mode::Fixed;
-    return TAutoPricking{int(best.points.size()), fixed ? best.basePitch : best.pitch, fixed};
+    // The label counts the holes this click made, not the hole it started from.
+    return TAutoPricking{int(planned.size()), fixed ? best.basePitch : best.pitch, fixed};
 }
 
 void showAutoPricking(TEditorCore& core, const TAutoPricking& made) {

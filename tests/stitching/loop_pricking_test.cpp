@@ -10,13 +10,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <vector>
 
 namespace {
 
+using doc_shapes::arc;
 using doc_shapes::circle;
+using doc_shapes::ellipse;
 using doc_shapes::line;
 
 const TPointGrid kNoHoles(4.0f);
@@ -122,6 +125,82 @@ TEST(LoopPricking, ASquareIsSteppedAtThePitchUsed) {
             EXPECT_EQ(ring.count, c.wanted);
         // The closing interval is the one left over, at most about a pitch.
         EXPECT_LE(distanceBetween(ring.holes.back().centre, ring.holes.front().centre), 1.6f * ring.pitch) << c.name;
+    }
+}
+
+std::vector<TVek_Path> rectangle(float w, float h) {
+    return {line({0, 0}, {w, 0}), line({w, 0}, {w, h}), line({w, h}, {0, h}), line({0, h}, {0, 0})};
+}
+
+// A rectangle with its corners rounded by quarter circles of radius r.
+std::vector<TVek_Path> roundedRectangle(float w, float h, float r) {
+    const TPointF centres[] = {{w - r, r}, {w - r, h - r}, {r, h - r}, {r, r}};
+    std::vector<TVek_Path> corners;
+    for (int i = 0; i < 4; ++i)
+        corners.push_back(arc(centres[i], r, -90.0f + 90.0f * float(i), 90.0f));
+    std::vector<TVek_Path> loop;
+    for (int i = 0; i < 4; ++i) {
+        loop.push_back(corners[std::size_t(i)]);
+        loop.push_back(line(corners[std::size_t(i)].EndPt(), corners[std::size_t((i + 1) % 4)].StartPt()));
+    }
+    return loop;
+}
+
+TPointF firstOutlinePoint(const TVek_Path& shape) {
+    TPointF first, second;
+    shape.getFirstTwoPoints(first, second);
+    return first;
+}
+
+TEST(LoopPricking, AutoPitchMakesAnEvenRingOfTheNearestWholeNumberOfHoles) {
+    struct Case {
+        const char* name;
+        std::vector<TVek_Path> loop;
+        TPointF start;
+        int holes;
+        float pitch;
+        std::vector<TPointF> corners;  // positions a hole must fall on
+    };
+    const std::vector<TVek_Path> card = roundedRectangle(100, 65, 5);
+    const TVek_Path oval = ellipse({20, 10}, 40, 20);
+    const Case cases[] = {
+        // The iron's pitch divides the sides: a hole on every corner.
+        {"20 mm square", rectangle(20, 20), {0, 0}, 20, 4.0f, {{0, 0}, {20, 0}, {20, 20}, {0, 20}, {8, 20}}},
+        {"30 x 15 rectangle", rectangle(30, 15), {0, 0}, 22, 3.9474f, {{0, 0}}},
+        {"40 x 20 ellipse", {oval}, firstOutlinePoint(oval), 24, 4.0185f, {firstOutlinePoint(oval)}},
+        {"rounded 100 x 65 card holder", card, card.front().StartPt(), 80, 4.0077f, {card.front().StartPt()}},
+    };
+    for (const Case& c : cases) {
+        const TCompassTrack track(c.loop);
+        TPitchFitting fitting;
+        fitting.pitch = 4.0f;
+        const TLoopPricking ring = autoPrickLoop(track, c.start, fitting, kNoHoles);
+        const int n = int(ring.holes.size());
+        ASSERT_EQ(n, c.holes) << c.name;
+        EXPECT_EQ(ring.count, c.holes) << c.name;
+        EXPECT_NEAR(ring.pitch, c.pitch, 1e-3) << c.name;
+        // Every interval, the closing one included, is the pitch; every hole
+        // is on the loop.
+        for (int i = 0; i < n; ++i) {
+            const TPointF a = ring.holes[std::size_t(i)].centre, b = ring.holes[std::size_t((i + 1) % n)].centre;
+            EXPECT_NEAR(distanceBetween(a, b), ring.pitch, 0.01) << c.name << " interval " << i;
+            EXPECT_TRUE(track.pieceAt(a)) << c.name << " hole " << i << " off the loop";
+        }
+        for (TPointF corner : c.corners) {
+            const bool hit = std::any_of(ring.holes.begin(), ring.holes.end(), [&](const TPlannedHole& h) {
+                return distanceBetween(h.centre, corner) < 0.01f;
+            });
+            EXPECT_TRUE(hit) << c.name << " no hole at " << corner.x << "," << corner.y;
+        }
+        // One hole more or fewer makes a ring farther from the iron's pitch.
+        for (const int other : {c.holes - 1, c.holes + 1}) {
+            fitting.mode = TPitchFitting::Mode::SetNumber;
+            fitting.numOfHoles = other;
+            const TLoopPricking worse = autoPrickLoop(track, c.start, fitting, kNoHoles);
+            EXPECT_EQ(int(worse.holes.size()), other) << c.name;
+            EXPECT_GT(std::fabs(worse.pitch - 4.0f), std::fabs(ring.pitch - 4.0f)) << c.name << " " << other;
+            fitting.mode = TPitchFitting::Mode::Auto;
+        }
     }
 }
 

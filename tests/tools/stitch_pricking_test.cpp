@@ -90,10 +90,27 @@ TEST_F(StitchPricking, ARouteOfASetNumberIsOneStepOfLinkedHoles) {
     EXPECT_TRUE(pitchLabel().startsWith(QStringLiteral("Auto pitch: 4.00"))) << pitchLabel().toStdString();
     EXPECT_EQ(window.busyCursor, 0);
 
-    // Again: every point holds a hole already.
-    ASSERT_TRUE(prickRoute(core, {0, 0}, {40, 0}, lastStitch));
+    // Again: every point holds a hole already, and the label counts none.
+    const std::optional<TAutoPricking> again = prickRoute(core, {0, 0}, {40, 0}, lastStitch);
+    ASSERT_TRUE(again);
+    showAutoPricking(core, *again);
     EXPECT_EQ(holes().size(), 11u);
     EXPECT_EQ(steps(), before + 1);
+    EXPECT_EQ(holesLabel(), QStringLiteral("# of Pricked Holes:0  "));
+}
+
+// A ring's label counts its holes, not the walk's position back at the start.
+TEST_F(StitchPricking, ALoopsLabelCountsTheHolesOfItsRing) {
+    seed({line({0, 0}, {20, 0}), line({20, 0}, {20, 20}), line({20, 20}, {0, 20}), line({0, 20}, {0, 0})});
+    options().pitchMode = TPitchMode::Auto;
+    const std::optional<TAutoPricking> made = prickLoopAt(core, screenOf({10, 0}), lastStitch);
+    ASSERT_TRUE(made);
+    showAutoPricking(core, *made);
+    const auto h = holes();
+    ASSERT_EQ(h.size(), 20u);
+    for (std::size_t i = 0; i < h.size(); ++i)
+        EXPECT_NEAR(distanceBetween(h[i]->StoredCenter(), h[(i + 1) % h.size()]->StoredCenter()), 4.0, 0.01) << i;
+    EXPECT_EQ(holesLabel(), QStringLiteral("# of Pricked Holes:20  "));
 }
 
 TEST_F(StitchPricking, AFixedPitchReportsItsEstimate) {
