@@ -130,15 +130,25 @@ TVek_Path TJointInfo::getActualPath() const {
     }
     // Walk the flattened pieces: the first of the two points met starts the
     // outline, the other ends it.
+    // A shape's end belongs to its last piece only (on a closed shape it
+    // also lies in the first).
+    const std::vector<TRectF> pieces = FPath->getIntervals(false);
+    std::size_t lastPiece = pieces.size();
+    for (std::size_t i = 0; i < pieces.size(); ++i)
+        if (routeDistance(pieces[i].topLeft(), pieces[i].bottomRight()) > 0.0)
+            lastPiece = i;
+    const auto holds = [&](const TConnectionPointInfo& c, std::size_t i, TPointF p, TPointF q, double len) {
+        return c.FIsEndPt ? i == lastPiece : routeInPiece(c.FPoint, p, q, len);
+    };
     const TConnectionPointInfo* other = nullptr;
-    for (const TRectF& piece : FPath->getIntervals(false)) {
-        const TPointF p = piece.topLeft(), q = piece.bottomRight();
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+        const TPointF p = pieces[i].topLeft(), q = pieces[i].bottomRight();
         const double len = routeDistance(p, q);
         if (len <= 0.0)
             continue;
         if (!other) {
-            const bool hasFirst = routeInPiece(first.FPoint, p, q, len);
-            const bool hasSecond = routeInPiece(second.FPoint, p, q, len);
+            const bool hasFirst = holds(first, i, p, q, len);
+            const bool hasSecond = holds(second, i, p, q, len);
             if (hasFirst && hasSecond) {
                 data.moveTo(first.FPoint);
                 data.lineTo(second.FPoint);
@@ -149,7 +159,7 @@ TVek_Path TJointInfo::getActualPath() const {
             data.moveTo(hasFirst ? first.FPoint : second.FPoint);
             other = hasFirst ? &second : &first;
             data.lineTo(q);
-        } else if (routeInPiece(other->FPoint, p, q, len)) {
+        } else if (holds(*other, i, p, q, len)) {
             data.lineTo(other->FPoint);
             break;
         } else {
@@ -183,7 +193,9 @@ void TVertexNetwork::clearAll() {
     FIntersectionsIndexed = false;
     FShapeEnds.clear();
     FEndsIndexed = false;
-    FGoalIntersections.clear();
+    FIntersectionsOfKey.clear();
+    FKeysIndexed = false;
+    FAlong.clear();
     FStartVertex = FEndVertex = nullptr;
 }
 
@@ -205,14 +217,64 @@ TRouteVertex* TVertexNetwork::addVertex(TPointF pt) {
     return &v;
 }
 
-TConnectionPointInfo* TVertexNetwork::newPoint(const TVek_Path* shape, std::uint64_t key, TPointF pt) {
+TConnectionPointInfo* TVertexNetwork::newPoint(const TVek_Path* shape, std::uint64_t key, TPointF pt, bool atEnd) {
     TConnectionPointInfo& c = FPoints.emplace_back();
     c.FPath = shape;
     c.FKey = key;
     c.FPoint = pt;
-    c.FIsStartPt = routeNear(pt, shape->StartPt());
-    c.FIsEndPt = !c.FIsStartPt && routeNear(pt, shape->EndPt());
+    const bool nearEnd = routeNear(pt, shape->EndPt());
+    c.FIsStartPt = routeNear(pt, shape->StartPt()) && !(atEnd && nearEnd);
+    c.FIsEndPt = !c.FIsStartPt && nearEnd;
     return &c;
+}
+
+double TVertexNetwork::positionOn(const TVek_Path& shape, const TAlong& along, TPointF pt) {
+    if (shape.ShapeType() == shape_kind::Line)
+        return routeDistance(shape.StartPt(), pt);
+    double walked = 0.0, at = -1.0;
+    for (const TRectF& piece : along.pieces) {
+        const TPointF p = piece.topLeft(), q = piece.bottomRight();
+        const double len = routeDistance(p, q);
+        if (len <= 0.0)
+            continue;
+        if (routeInPiece(pt, p, q, len))
+            at = walked + routeDistance(pt, p);
+        walked += len;
+    }
+    return at;
+}
+
+const TVertexNetwork::TAlong& TVertexNetwork::alongShape(const TVek_Path* shape, std::uint64_t key) {
+    if (const auto it = FAlong.find(shape); it != FAlong.end())
+        return it->second;
+    if (!FKeysIndexed) {
+        FKeysIndexed = true;
+        for (int i = 0; i < FIntersections.count(); ++i) {
+            const TIntersection& x = FIntersections.at(i);
+            FIntersectionsOfKey[x.Key1].push_back(i);
+            if (x.Key2 != x.Key1)
+                FIntersectionsOfKey[x.Key2].push_back(i);
+        }
+    }
+    TAlong along;
+    if (shape->ShapeType() == shape_kind::Line) {
+        along.total = routeDistance(shape->StartPt(), shape->EndPt());
+    } else {
+        along.pieces = shape->getIntervals(false);
+        for (const TRectF& piece : along.pieces)
+            along.total += routeDistance(piece.topLeft(), piece.bottomRight());
+    }
+    if (const auto it = FIntersectionsOfKey.find(key); it != FIntersectionsOfKey.end())
+        for (int i : it->second) {
+            const TPointF pt = FIntersections.at(i).Point;
+            if (!routeFinite(pt) || routeNear(pt, shape->StartPt()) || routeNear(pt, shape->EndPt()))
+                continue;
+            if (const double at = positionOn(*shape, along, pt); at >= 0.0)
+                along.crossings.emplace_back(at, pt);
+        }
+    std::sort(along.crossings.begin(), along.crossings.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
+    return FAlong.emplace(shape, std::move(along)).first->second;
 }
 
 const std::vector<int>& TVertexNetwork::intersectionsAt(TPointF pt) {
@@ -295,34 +357,25 @@ std::vector<TVertexNetwork::TGrowTarget> TVertexNetwork::growTargets(TPointF pt)
     for (TConnectionPointInfo* c : searchEdgeAndIntersections(pt)) {
         const TVek_Path* s = c->FPath;
         if (c->FIsStartPt) {
-            targets.push_back({c, s, c->FKey, s->EndPt()});
+            targets.push_back({c, s, c->FKey, s->EndPt(), true});
         } else if (c->FIsEndPt) {
-            targets.push_back({c, s, c->FKey, s->StartPt()});
+            targets.push_back({c, s, c->FKey, s->StartPt(), false});
         } else if (c->FIntersection) {
             const TIntersection& x = *c->FIntersection;
             const TVek_Path* p1 = FPathList.findPathByKey(x.Key1);
-            targets.push_back({c, p1, x.Key1, p1->StartPt()});
-            targets.push_back({c, p1, x.Key1, p1->EndPt()});
-            targets.push_back({c, s, x.Key2, s->StartPt()});
-            targets.push_back({c, s, x.Key2, s->EndPt()});
+            targets.push_back({c, p1, x.Key1, p1->StartPt(), false});
+            targets.push_back({c, p1, x.Key1, p1->EndPt(), true});
+            targets.push_back({c, s, x.Key2, s->StartPt(), false});
+            targets.push_back({c, s, x.Key2, s->EndPt(), true});
         } else {
             // A point inside a shape: both ends are reached directly, the
             // farther one first.
             const bool endFarther = routeDistance(s->EndPt(), pt) > routeDistance(s->StartPt(), pt);
-            targets.push_back({c, s, c->FKey, endFarther ? s->EndPt() : s->StartPt()});
-            targets.push_back({c, s, c->FKey, endFarther ? s->StartPt() : s->EndPt()});
+            targets.push_back({c, s, c->FKey, endFarther ? s->EndPt() : s->StartPt(), endFarther});
+            targets.push_back({c, s, c->FKey, endFarther ? s->StartPt() : s->EndPt(), !endFarther});
         }
     }
     return targets;
-}
-
-bool TVertexNetwork::hasIntersectionGoal(std::uint64_t key, TPointF from) const {
-    for (int i : FGoalIntersections) {
-        const TIntersection& x = FIntersections.at(i);
-        if (x.refersTo(key) && !routeNear(x.Point, from))
-            return true;
-    }
-    return false;
 }
 
 const TJointInfo* TVertexNetwork::findJoint(const TVek_Path* shape, TPointF a, TPointF b) const {
@@ -361,16 +414,36 @@ void TVertexNetwork::dpConnectAddJoints(TPointF start) {
         const TGrowTarget t = frame.targets[frame.next++];
         if (!t.shape || !routeFinite(t.toward))
             continue;
-        TPointF toward = t.toward;
-        if (hasIntersectionGoal(t.key, t.from->FPoint))
-            toward = FGoal;
-        if (findJoint(t.shape, t.from->FPoint, toward))
+        // The edge runs along the shape toward its end or start and stops
+        // at the first crossing on the way.
+        const TPointF from = t.from->FPoint;
+        const TAlong& along = alongShape(t.shape, t.key);
+        const bool nearStart = routeNear(from, t.shape->StartPt()), nearEnd = routeNear(from, t.shape->EndPt());
+        const double fromAt = nearStart && nearEnd ? (t.towardEnd ? 0.0 : along.total)
+                              : nearStart          ? 0.0
+                              : nearEnd            ? along.total
+                                                   : positionOn(*t.shape, along, from);
+        const double targetAt = t.towardEnd ? along.total : 0.0;
+        const std::pair<double, TPointF>* stop = nullptr;
+        if (fromAt >= 0.0) {
+            if (fromAt == targetAt)
+                continue;  // already there
+            for (const auto& x : along.crossings) {
+                const bool between = t.towardEnd ? x.first > fromAt : x.first < fromAt;
+                if (!between || routeNear(x.second, from))
+                    continue;
+                if (!stop || (t.towardEnd ? x.first < stop->first : x.first > stop->first))
+                    stop = &x;
+            }
+        }
+        const TPointF toward = stop ? stop->second : t.toward;
+        if (findJoint(t.shape, from, toward))
             continue;
         TJointInfo& j = FJoints.emplace_back();
         j.FPath = t.shape;
         j.FKey = t.key;
-        j.FPoints = {t.from, newPoint(t.shape, t.key, toward)};
-        j.FLength = calcPathLen(*t.shape, t.from->FPoint, toward);
+        j.FPoints = {t.from, newPoint(t.shape, t.key, toward, !stop && t.towardEnd)};
+        j.FLength = stop ? float(std::abs(stop->first - fromAt)) : calcPathLen(*t.shape, from, toward);
         FJointsAtShape[t.shape].push_back(&j);
         frame.vertex->FJoints.push_back(&j);
         enter(toward);
@@ -450,10 +523,6 @@ void TVertexNetwork::dpProcessQueue(TPointF start) {
 bool TVertexNetwork::dpConnect(TPointF rp1, TPointF rp2) {
     if (!routeFinite(rp1) || !routeFinite(rp2) || isSamePoint(rp1, rp2))
         return false;
-    FGoal = rp2;
-    for (int i = 0; i < FIntersections.count(); ++i)
-        if (routeNear(FIntersections.at(i).Point, rp2))
-            FGoalIntersections.push_back(i);
     dpConnectAddJoints(rp1);
     checkJoints();
     TRouteVertex* end = GetVertex(rp2);

@@ -2,7 +2,8 @@
 
 // The route network: along which shapes, and how far, one gets from a start
 // point to a goal point when travel is allowed only along the shapes,
-// turning at shape ends and at intersections. It is grown on demand from the
+// turning at shape ends and at every crossing, also one in the middle of a
+// shape (the document's intersections cut each shape into edges). It is grown on demand from the
 // start toward the goal, then every reached vertex is labelled with its
 // shortest distance from the start. The network reads the document and never
 // changes it; it must not outlive the shapes and intersections it was built
@@ -94,16 +95,28 @@ private:
         const TVek_Path* shape;
         std::uint64_t key;
         TPointF toward;
+        bool towardEnd;  // toward the shape's end, else its start
     };
+    // A shape's outline measured from its start, and the document's
+    // crossings on it (ends excluded) by their length from the start.
+    struct TAlong {
+        std::vector<TRectF> pieces;  // curves only: lines are measured directly
+        double total = 0.0;
+        std::vector<std::pair<double, TPointF>> crossings;  // in order along the shape
+    };
+    const TAlong& alongShape(const TVek_Path* shape, std::uint64_t key);
+    // The length from the shape's start to pt, or −1 when pt lies on no piece.
+    static double positionOn(const TVek_Path& shape, const TAlong& along, TPointF pt);
     TRouteVertex* vertexAt(TPointF pt) const;
     TRouteVertex* addVertex(TPointF pt);
-    TConnectionPointInfo* newPoint(const TVek_Path* shape, std::uint64_t key, TPointF pt);
+    // atEnd: a point both near the start and near the end (a closed shape)
+    // is its end.
+    TConnectionPointInfo* newPoint(const TVek_Path* shape, std::uint64_t key, TPointF pt, bool atEnd = false);
     std::vector<TConnectionPointInfo*> searchEdgeAndIntersections(TPointF pt);
     // Document indices of the shapes taking part with an end near pt, in document order.
     std::vector<int> shapesEndingNear(TPointF pt);
     std::vector<TGrowTarget> growTargets(TPointF pt);
     void dpConnectAddJoints(TPointF from);
-    bool hasIntersectionGoal(std::uint64_t key, TPointF from) const;
     const TJointInfo* findJoint(const TVek_Path* shape, TPointF a, TPointF b) const;
     void checkJoints();
     void dpProcessQueue(TPointF start);
@@ -112,7 +125,6 @@ private:
 
     const TShapeList& FPathList;
     const TIntersections& FIntersections;
-    TPointF FGoal;
 
     // Arenas: links between the records are plain pointers into them.
     std::deque<TRouteVertex> FVertices;
@@ -139,7 +151,9 @@ private:
     std::unordered_map<TCell, std::vector<int>, TCellHash> FShapeEnds;  // document indices by end cell
     bool FEndsIndexed = false;
     bool FIntersectionsIndexed = false;
-    std::vector<int> FGoalIntersections;  // entries lying near the goal
+    std::unordered_map<std::uint64_t, std::vector<int>> FIntersectionsOfKey;
+    bool FKeysIndexed = false;
+    std::unordered_map<const TVek_Path*, TAlong> FAlong;
 
     struct TQueued {
         TRouteVertex* vertex;

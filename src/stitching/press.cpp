@@ -147,8 +147,10 @@ std::vector<int> stitchHoleOnPaths(std::span<const TVek_Path* const> shapes, TPo
         const TVek_Path& s = *shapes[i];
         const QString& kind = s.ShapeType();
         if ((kind == shape_kind::Bezier || kind == shape_kind::Line || kind == shape_kind::Arc) &&
-            (isSamePoint(c, s.StartPt()) || isSamePoint(c, s.EndPt())))
-            return {int(i)};
+            (isSamePoint(c, s.StartPt()) || isSamePoint(c, s.EndPt()))) {
+            holding.push_back(int(i));
+            continue;
+        }
         for (const TRectF& piece : s.getIntervals(false)) {
             const TPointF a = piece.topLeft(), b = piece.bottomRight();
             if (a != b && pressSegmentDistance(c, a, b) <= tolerance) {

@@ -100,10 +100,10 @@ private:
 // independent of the view. Nothing when there is none.
 std::optional<int> findStitchingHoleNear(const THoleGrid& holes, TPointF pt, float radius);
 
-// The lines, Béziers and arcs among shapes that hold the hole's centre: one
-// with an end on the centre (0.01 mm) ends the search with itself alone;
-// else every shape whose outline passes within tolerance millimetres of the
-// centre, in list order. Empty: the hole lies on none.
+// Every shape that holds the hole's centre, in list order: a line, Bézier or
+// arc with an end on the centre (0.01 mm), or any shape whose outline passes
+// within tolerance millimetres of it. A hole where shapes meet lies on each
+// of them. Empty: the hole lies on none.
 std::vector<int> stitchHoleOnPaths(std::span<const TVek_Path* const> shapes, TPointF holeCentre, float tolerance);
 inline bool isStitchHoleOnPaths(std::span<const TVek_Path* const> shapes, TPointF holeCentre, float tolerance) {
     return !stitchHoleOnPaths(shapes, holeCentre, tolerance).empty();

@@ -226,3 +226,43 @@ TEST(RouteNetwork, ALongChainIsWalkedPieceByPiece) {
     EXPECT_EQ(net.vertices().size(), 201u) << "the other chain is not reached";
     EXPECT_FALSE(TVertexNetwork(d.doc, d.crossings).dpConnect({0, 0}, {150, 20}));
 }
+
+TEST(RouteNetwork, TurnsAtACrossingInTheMiddleOfAShape) {
+    // A line standing on the middle of another (a T), and a cross.
+    Drawing d;
+    d.add(line({30, 2}, {70, 2}, 1)).add(line({50, 2}, {50, 10}, 2)).meet();
+    ASSERT_EQ(d.crossings.count(), 1);
+    struct Case {
+        TPointF from, to;
+        float length;
+        std::vector<int> shapes;  // from the goal back
+    };
+    const Case cases[] = {
+        {{30, 2}, {50, 10}, 28, {2, 1}},
+        {{70, 2}, {50, 10}, 28, {2, 1}},
+        {{50, 10}, {30, 2}, 28, {1, 2}},
+        {{30, 2}, {70, 2}, 40, {1, 1}},
+        {{30, 2}, {50, 2}, 20, {1}},
+    };
+    for (const Case& k : cases) {
+        TVertexNetwork net(d.doc, d.crossings);
+        ASSERT_TRUE(net.dpConnect(k.from, k.to)) << k.from.x << "," << k.from.y << " to " << k.to.x;
+        EXPECT_FLOAT_EQ(net.endVertex()->FMinDist, k.length) << k.from.x << " to " << k.to.x;
+        std::vector<int> shapes;
+        for (const TJointInfo* j : net.routeTo(net.endVertex()))
+            shapes.push_back(j->FPath->ID());
+        EXPECT_EQ(shapes, k.shapes) << k.from.x << " to " << k.to.x;
+        EXPECT_EQ(net.GetVertex({50, 2})->FMinDist, k.from == TPointF(30, 2) || k.from == TPointF(70, 2)
+                                                         ? 20.0f
+                                                         : 8.0f);
+    }
+
+    Drawing cross;
+    cross.add(line({0, 0}, {20, 0}, 1)).add(line({10, -10}, {10, 10}, 2)).meet();
+    TVertexNetwork net(cross.doc, cross.crossings);
+    ASSERT_TRUE(net.dpConnect({0, 0}, {10, 10}));
+    EXPECT_FLOAT_EQ(net.endVertex()->FMinDist, 20.0f);
+    const TVek_Path first = net.routeTo(net.endVertex())[1]->getActualPath();
+    EXPECT_EQ(first.StartPt(), TPointF(0, 0));
+    EXPECT_EQ(first.EndPt(), TPointF(10, 0));
+}

@@ -120,6 +120,7 @@ TEST(HoleOnPaths, FlagsTheShapesThatHoldTheCentre) {
     const TVek_Path c = line({2, 0.05f}, {8, 0.05f}, 3);  // lies along a
     const TVek_Path longLine = line({0, 0}, {300, 1}, 4);
     const TVek_Path arc = doc_shapes::arc({0, 0}, 10, 0, 90, 5);
+    const TVek_Path d = line({150, 0.5f}, {150, 10}, 6);  // stands on longLine
     struct Case {
         const char* name;
         std::vector<const TVek_Path*> shapes;
@@ -127,8 +128,10 @@ TEST(HoleOnPaths, FlagsTheShapesThatHoldTheCentre) {
         std::vector<int> flagged;
     };
     const Case cases[] = {
-        {"on an end: that line only", {&a, &b}, {10, 0}, {0}},
+        {"on the ends of two lines: both", {&a, &b}, {10, 0}, {0, 1}},
         {"on an end of the second", {&c, &b}, {10, 0}, {1}},
+        {"on an end, after a line it lies in the middle of", {&longLine, &d}, {150, 0.5f}, {0, 1}},
+        {"in the middle, before a line ending on it", {&d, &longLine}, {150, 0.5f}, {0, 1}},
         {"on two overlapping pieces", {&a, &c, &b}, {5, 0.02f}, {0, 1}},
         {"in the middle of a long line", {&longLine}, {150, 0.52f}, {0}},
         {"beside a long line", {&longLine}, {150, 1.0f}, {}},

@@ -129,6 +129,16 @@ TEST_F(BoxStitch, WithoutATargetNothingIsMadeAndNoStepTaken) {
     EXPECT_EQ(holes().size(), 2u);
 }
 
+TEST_F(BoxStitch, AHoleWhereLinesMeetHolesEachOfThem) {
+    // The hole sits on the end of the standing line and in the middle of
+    // the lying one: both carry it, so neither is a target.
+    seed({{line({0, 0}, {100, 0}, 1), true}, {line({50, 0}, {50, 20}, 2), true}, {hole({50, 0}, 3), false}});
+    const int before = steps();
+    EXPECT_EQ(actBoxStitchExecute(core, 100), 0);
+    EXPECT_EQ(steps(), before);
+    EXPECT_EQ(holes().size(), 1u);
+}
+
 // ---- Stretching a chain ---------------------------------------------------------
 
 struct StretchCase {

@@ -243,3 +243,47 @@ TEST_F(StitchPricking, TheToolsClicksRingALoopAndPrickARoute) {
     EXPECT_EQ(steps(), before + 2);
     EXPECT_EQ(holesLabel(), QStringLiteral("# of Pricked Holes:24  "));
 }
+
+// A route turns where a shape stands on the middle of another: from the
+// start of the lying line the seam reaches the top of the standing one, the
+// preview shows the bent route and a click there pricks along it.
+TEST_F(StitchPricking, ARouteTurnsAtACrossingInTheMiddleOfAShape) {
+    seed({line({30, 2}, {70, 2}), line({50, 2}, {50, 10})});
+    options().pitchMode = TPitchMode::SetNumber;
+    options().numOfStitchingHoles = 8;
+    core.selectTool(TToolKind::Stitch);
+    auto& tool = *static_cast<TStitchTool*>(core.currentToolState());
+    const auto clickAt = [&](TPointF model) {
+        const TPointF s = screenOf(model);
+        core.pboxMouseMove({s, model, TPointerButton::None, 0});
+        core.pboxMouseDown({s, model, TPointerButton::Left, 0});
+        core.pboxMouseUp({s, model, TPointerButton::Left, 0});
+    };
+    clickAt({30, 2});
+    ASSERT_EQ(tool.stitchingCount(), 1);
+
+    const TPointF top = screenOf({50, 10});
+    core.pboxMouseMove({top, {50, 10}, TPointerButton::None, 0});
+    ASSERT_EQ(tool.preview().route.size(), 2u);
+    EXPECT_TRUE(isSamePoint(tool.preview().route[0].StartPt(), {50, 2}));
+    EXPECT_TRUE(isSamePoint(tool.preview().route[0].EndPt(), {50, 10}));
+    EXPECT_TRUE(isSamePoint(tool.preview().route[1].StartPt(), {30, 2}));
+    EXPECT_TRUE(isSamePoint(tool.preview().route[1].EndPt(), {50, 2}));
+    // A move on the same point keeps the network.
+    const TVertexNetwork* network = tool.network(core);
+    ASSERT_NE(network, nullptr);
+    EXPECT_NEAR(network->endVertex()->FMinDist, 28.0f, 1e-4f);
+    core.pboxMouseMove({top + TPointF(1, 0), {50, 10}, TPointerButton::None, 0});
+    EXPECT_EQ(tool.network(core), network);
+
+    clickAt({50, 10});
+    EXPECT_EQ(tool.stitchingCount(), 0);
+    const TPointF expected[] = {{30, 2}, {34, 2}, {38, 2}, {42, 2}, {46, 2}, {50, 2}, {50, 6}, {50, 10}};
+    const auto h = holes();
+    ASSERT_EQ(h.size(), std::size(expected));
+    for (std::size_t i = 0; i < h.size(); ++i) {
+        EXPECT_NEAR(h[i]->StoredCenter().x, expected[i].x, 0.01) << i;
+        EXPECT_NEAR(h[i]->StoredCenter().y, expected[i].y, 0.01) << i;
+    }
+    expectChained(h);
+}
