@@ -10,6 +10,7 @@
 
 #include <array>
 #include <optional>
+#include <vector>
 
 // The four points of one cubic: start, two control points, end.
 using TCubicPoints = std::array<TPointF, 4>;
@@ -42,6 +43,16 @@ TPointF offsetNormal(TPointF v, double d);
 // along the end normals, its control points where the moved legs meet the
 // moved control line (the moved control points where they do not meet).
 TCubicPoints calcOffsetControlPoints(const TCubicPoints& bezier, double d);
+// The true parallel curve at signed distance d as a chain of cubics, each
+// within tolerance of it: the curve is halved at parameter midpoints until
+// every half's parallel cubic (calcOffsetControlPoints' ends and end
+// tangents, the handles fitted to the true middle) lies within the
+// tolerance of the true parallel curve, both ways, at samples. Halving
+// stops at maxDepth (2^maxDepth pieces at most), so a bend tighter than d,
+// where the parallel curve folds into a cusp, gives a bounded chain. The
+// pieces run start to end and meet exactly.
+std::vector<TCubicPoints> offsetCubicPieces(const TCubicPoints& bezier, double d, double tolerance,
+                                            int maxDepth = 7);
 
 // The point at t, and de Casteljau's two halves at t (0 < t < 1): the first
 // runs start → B(t), the second B(t) → end, together the whole curve.

@@ -95,13 +95,13 @@ std::optional<TVek_Path> offsetEllipse(const TVek_Path& ellipse, TPointF pointer
     return copy;
 }
 
-std::optional<TVek_Path> offsetBezier(const TVek_Path& bezier, TPointF pointer, float distance) {
+std::vector<TVek_Path> offsetBezier(const TVek_Path& bezier, TPointF pointer, float distance) {
     const TCubicPoints z{bezier.StartPt(), bezier.BezierCp1(), bezier.BezierCp2(), bezier.EndPt()};
     for (TPointF p : z)
         if (!isFinite(p))
-            return std::nullopt;
+            return {};
     if (!isFinite(pointer) || !std::isfinite(distance) || (z[0] == z[1] && z[1] == z[2] && z[2] == z[3]))
-        return std::nullopt;
+        return {};
     auto all = [&z](float TPointF::*axis) {
         return offsetSameValue(z[3].*axis, z[0].*axis) && offsetSameValue(z[1].*axis, z[0].*axis) &&
                offsetSameValue(z[2].*axis, z[0].*axis);
@@ -111,10 +111,11 @@ std::optional<TVek_Path> offsetBezier(const TVek_Path& bezier, TPointF pointer, 
         shift = TPointF(pointer.x > z[0].x ? distance : -distance, 0.0f);
     else if (all(&TPointF::y))
         shift = TPointF(0.0f, pointer.y > z[0].y ? distance : -distance);
-    TCubicPoints result;
+    std::vector<TCubicPoints> pieces;
     if (shift) {
+        TCubicPoints& moved = pieces.emplace_back();
         for (std::size_t k = 0; k < 4; ++k)
-            result[k] = z[k] + *shift;
+            moved[k] = z[k] + *shift;
     } else {
         // The side of the pointer as seen from the curve's nearest point: the
         // moved ends alone would pick the inner curve for a pointer above
@@ -134,14 +135,19 @@ std::optional<TVek_Path> offsetBezier(const TVek_Path& bezier, TPointF pointer, 
         const TPointF side = offsetNormal(tangent, 1.0);
         const TPointF toPointer = pointer - bezierPointAt(z, bestT);
         const bool plusSide = double(side.x) * toPointer.x + double(side.y) * toPointer.y > 0.0;
-        result = calcOffsetControlPoints(z, plusSide ? distance : -distance);
+        // Half the promised tolerance leaves room for what lies between
+        // the samples the halving measures at.
+        pieces = offsetCubicPieces(z, plusSide ? distance : -distance, kBezierOffsetTolerance / 2.0);
     }
-    for (TPointF p : result)
-        if (!isFinite(p))
-            return std::nullopt;
-    TVek_Path copy = offsetStyledLike(bezier);
-    copy.drawBezierPath(result[0], result[1], result[2], result[3]);
-    return copy;
+    std::vector<TVek_Path> copies;
+    for (const TCubicPoints& piece : pieces) {
+        for (TPointF p : piece)
+            if (!isFinite(p))
+                return {};
+        TVek_Path& copy = copies.emplace_back(offsetStyledLike(bezier));
+        copy.drawBezierPath(piece[0], piece[1], piece[2], piece[3]);
+    }
+    return copies;
 }
 
 std::vector<TVek_Path> offsetShapes(const TShapeList& doc, const std::vector<int>& indices, TPointF pointer,
@@ -151,22 +157,25 @@ std::vector<TVek_Path> offsetShapes(const TShapeList& doc, const std::vector<int
     for (int i : indices) {
         const TVek_Path& shape = doc.at(i);
         const QString& type = shape.ShapeType();
+        std::vector<TVek_Path> made;
         std::optional<TVek_Path> copy;
         if (type == shape_kind::Line)
             copy = offsetLine(shape, pointer, distance);
         else if (type == shape_kind::Bezier)
-            copy = offsetBezier(shape, pointer, distance);
+            made = offsetBezier(shape, pointer, distance);
         else if (type == shape_kind::Ellipse)
             copy = offsetEllipse(shape, pointer, distance);
         else if (type == shape_kind::Arc)
             copy = offsetArc(shape, pointer, distance);
-        if (!copy)
-            continue;
-        copy->setPalletIndex(style.palletIndex);
-        copy->setColor(style.color);
-        copy->setThickness(style.thickness);
-        copy->setDash(style.dash);
-        copies.push_back(std::move(*copy));
+        if (copy)
+            made.push_back(std::move(*copy));
+        for (TVek_Path& piece : made) {
+            piece.setPalletIndex(style.palletIndex);
+            piece.setColor(style.color);
+            piece.setThickness(style.thickness);
+            piece.setDash(style.dash);
+            copies.push_back(std::move(piece));
+        }
     }
     return copies;
 }

@@ -34,9 +34,12 @@ std::optional<TVek_Path> offsetArc(const TVek_Path& arc, TPointF pointer, float 
 // ellipse's half width from the centre, else shrink.
 std::optional<TVek_Path> offsetEllipse(const TVek_Path& ellipse, TPointF pointer, float distance);
 // A straight vertical or horizontal Bézier is shifted sideways toward the
-// pointer; a curved one becomes the parallel curve on the pointer's side of
-// the curve's point nearest to it.
-std::optional<TVek_Path> offsetBezier(const TVek_Path& bezier, TPointF pointer, float distance);
+// pointer (one shape); a curved one becomes the parallel curve on the
+// pointer's side of the curve's point nearest to it, as a chain of Bézier
+// shapes, start to end, within kBezierOffsetTolerance of the true parallel
+// curve. Empty for a degenerate curve.
+inline constexpr double kBezierOffsetTolerance = 0.01;  // mm
+std::vector<TVek_Path> offsetBezier(const TVek_Path& bezier, TPointF pointer, float distance);
 
 // The copies of the shapes at these document indices, in their order, in
 // the given style; other kinds give none.

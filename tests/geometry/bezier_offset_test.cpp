@@ -2,12 +2,16 @@
 // from; the parallel curve's ends lie the distance away square to the
 // curve's ends, on the side the distance's sign names, and a straight
 // curve moves as a whole; implicit lines cross
-// where they should and parallel or degenerate ones do not.
+// where they should and parallel or degenerate ones do not; the chain of
+// parallel cubics stays within its tolerance of the true parallel curve,
+// measured here by dense walks rather than the chain's own measure.
 #include "geometry/bezier_offset.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -77,12 +81,106 @@ TEST(ImplicitLines, CrossWhereTheyMeet) {
     for (const Case& c : cases) {
         const std::optional<TPointF> x = lineThrough(c.a1, c.a2).intersectWith(lineThrough(c.b1, c.b2));
         ASSERT_EQ(x.has_value(), c.crossing.has_value()) << c.name;
-        if (x)
+        if (x) {
             EXPECT_LT(gap(*x, *c.crossing), 1e-4) << c.name;
+        }
     }
     // Moving by d moves the line d along its normal ν(q − p).
     const TLine moved = lineThrough({0, 0}, {10, 0}).movedBy(3);
     const std::optional<TPointF> x = moved.intersectWith(lineThrough({5, -10}, {5, 10}));
     ASSERT_TRUE(x);
     EXPECT_LT(gap(*x, {5, -3}), 1e-5);
+}
+
+namespace {
+
+// The largest gap, both ways, between the true parallel curve of z at
+// signed distance d (200 samples) and the chain: each true point's distance
+// to the chain, and each chain point's distance to z less |d|.
+double chainError(const TCubicPoints& z, double d, const std::vector<TCubicPoints>& chain) {
+    constexpr int kSamples = 200, kWalk = 400;
+    // A walk, then a ternary search about its best point: a walk alone is
+    // off by up to half its step for a point on the curve.
+    auto nearest = [](const std::vector<TCubicPoints>& curves, TPointF p) {
+        double best = 1e300;
+        for (const TCubicPoints& c : curves) {
+            auto gapAt = [&](double t) { return gap(bezierPointAt(c, std::clamp(t, 0.0, 1.0)), p); };
+            int bestK = 0;
+            for (int k = 0; k <= kWalk; ++k)
+                if (gapAt(double(k) / kWalk) < gapAt(double(bestK) / kWalk))
+                    bestK = k;
+            double lo = double(bestK - 1) / kWalk, hi = double(bestK + 1) / kWalk;
+            for (int step = 0; step < 60; ++step) {
+                const double a = lo + (hi - lo) / 3.0, b = hi - (hi - lo) / 3.0;
+                (gapAt(a) < gapAt(b) ? hi : lo) = gapAt(a) < gapAt(b) ? b : a;
+            }
+            best = std::min({best, gapAt(lo), gapAt(double(bestK) / kWalk)});
+        }
+        return best;
+    };
+    double error = 0.0;
+    for (int k = 0; k <= kSamples; ++k) {
+        const double t = double(k) / kSamples;
+        const TPointF v = bezierTangent(z, t);
+        const double length = std::hypot(double(v.x), double(v.y));
+        const TPointF b = bezierPointAt(z, t);
+        const TPointF truePoint(float(b.x + d * v.y / length), float(b.y - d * v.x / length));
+        error = std::max(error, nearest(chain, truePoint));
+    }
+    const int perPiece = kSamples / int(chain.size()) + 1;
+    for (const TCubicPoints& piece : chain)
+        for (int k = 0; k <= perPiece; ++k)
+            error = std::max(error, std::fabs(nearest({z}, bezierPointAt(piece, double(k) / perPiece)) - std::fabs(d)));
+    return error;
+}
+
+}  // namespace
+
+TEST(BezierOffsetChain, StaysWithinTheToleranceOfTheTrueParallelCurve) {
+    struct Case {
+        const char* name;
+        TCubicPoints curve;
+        double distance;
+    };
+    const Case cases[] = {
+        {"40 mm arch, 3 mm outward", {TPointF(0, 0), TPointF(10, 20), TPointF(30, 20), TPointF(40, 0)}, 3.0},
+        {"40 mm arch, 3 mm inward", {TPointF(0, 0), TPointF(10, 20), TPointF(30, 20), TPointF(40, 0)}, -3.0},
+        {"S-curve", kCurve, 3.0},
+        {"S-curve, other side", kCurve, -3.0},
+        {"long flat curve", {TPointF(0, 0), TPointF(100, 10), TPointF(200, -10), TPointF(300, 0)}, 1.5},
+        {"quarter round", {TPointF(10, 0), TPointF(10, 5.523f), TPointF(5.523f, 10), TPointF(0, 10)}, 2.0},
+    };
+    for (const Case& c : cases) {
+        const std::vector<TCubicPoints> chain = offsetCubicPieces(c.curve, c.distance, 0.005);
+        ASSERT_FALSE(chain.empty()) << c.name;
+        EXPECT_LT(chain.size(), 64u) << c.name;
+        EXPECT_LE(chainError(c.curve, c.distance, chain), 0.01) << c.name;
+        EXPECT_EQ(chain.front()[0], calcOffsetControlPoints(c.curve, c.distance)[0]) << c.name;
+        for (std::size_t k = 1; k < chain.size(); ++k)
+            EXPECT_EQ(chain[k][0], chain[k - 1][3]) << c.name << " joint " << k;
+        EXPECT_LT(gap(chain.back()[3], calcOffsetControlPoints(c.curve, c.distance)[3]), 1e-4) << c.name;
+    }
+    // One cubic, as before, is far off: the fault the chain mends.
+    const TCubicPoints arch{TPointF(0, 0), TPointF(10, 20), TPointF(30, 20), TPointF(40, 0)};
+    EXPECT_GT(chainError(arch, 3.0, {calcOffsetControlPoints(arch, 3.0)}), 0.1);
+}
+
+TEST(BezierOffsetChain, ABendTighterThanTheDistanceGivesABoundedFiniteChain) {
+    // Bends whose radius is below the distance: the parallel curve folds
+    // into a cusp; a cusp on the curve itself; a curve folded back on itself.
+    const TCubicPoints cases[] = {
+        {TPointF(0, 0), TPointF(10, 10), TPointF(10, 10), TPointF(0, 1)},
+        {TPointF(0, 0), TPointF(10, 10), TPointF(0, 10), TPointF(10, 0)},
+        {TPointF(0, 0), TPointF(20, 0), TPointF(-10, 0), TPointF(10, 0)},
+        {TPointF(0, 0), TPointF(0, 0), TPointF(0, 0), TPointF(0.001f, 0)},
+    };
+    for (const TCubicPoints& curve : cases)
+        for (double d : {5.0, -5.0}) {
+            const std::vector<TCubicPoints> chain = offsetCubicPieces(curve, d, 0.005);
+            EXPECT_GE(chain.size(), 1u);
+            EXPECT_LE(chain.size(), 128u);
+            for (const TCubicPoints& piece : chain)
+                for (TPointF p : piece)
+                    EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y));
+        }
 }

@@ -434,18 +434,31 @@ TEST(Offsets, CopiesLieTheDistanceAwayOnThePointersSide) {
 
     const TVek_Path curve = doc_shapes::bezier({0, 0}, {10, 20}, {30, 20}, {40, 0});
     for (TPointF pointer : {TPointF(20, 30), TPointF(20, 0)}) {
-        const auto copy = offsetBezier(curve, pointer, 3);
-        ASSERT_TRUE(copy);
-        EXPECT_NEAR(distanceBetween(copy->StartPt(), curve.StartPt()), 3, 1e-4);
-        EXPECT_NEAR(distanceBetween(copy->EndPt(), curve.EndPt()), 3, 1e-4);
-        // On the pointer's side: the copy's middle lies nearer the pointer.
-        const TCubicBezierSegment was{curve.StartPt(), curve.BezierCp1(), curve.BezierCp2(), curve.EndPt()};
-        const TCubicBezierSegment now{copy->StartPt(), copy->BezierCp1(), copy->BezierCp2(), copy->EndPt()};
-        EXPECT_LT(distanceBetween(now.PointAtT(0.5), pointer), distanceBetween(was.PointAtT(0.5), pointer));
+        // A chain of Béziers, start to end, each end meeting the next start.
+        const std::vector<TVek_Path> chain = offsetBezier(curve, pointer, 3);
+        ASSERT_GT(chain.size(), 1u);
+        EXPECT_NEAR(distanceBetween(chain.front().StartPt(), curve.StartPt()), 3, 1e-4);
+        EXPECT_NEAR(distanceBetween(chain.back().EndPt(), curve.EndPt()), 3, 1e-4);
+        for (std::size_t k = 0; k < chain.size(); ++k) {
+            EXPECT_EQ(chain[k].ShapeType(), shape_kind::Bezier);
+            if (k > 0) {
+                EXPECT_EQ(chain[k].StartPt(), chain[k - 1].EndPt());
+            }
+        }
+        // On the pointer's side, 3 mm off at the top of the arch (y = 15).
+        TPointF top(-1, 0);
+        for (const TVek_Path& piece : chain) {
+            const TCubicBezierSegment now{piece.StartPt(), piece.BezierCp1(), piece.BezierCp2(), piece.EndPt()};
+            for (int k = 0; k <= 400; ++k)
+                if (const TPointF p = now.PointAtT(k / 400.0); std::fabs(p.x - 20) < std::fabs(top.x - 20))
+                    top = p;
+        }
+        EXPECT_NEAR(std::fabs(top.y - 15.0f), 3.0f, 0.01f) << pointer.y;
+        EXPECT_EQ(top.y > 15.0f, pointer.y > 15.0f);
     }
     const auto shifted = offsetBezier(doc_shapes::bezier({5, 0}, {5, 3}, {5, 6}, {5, 10}), {0, 5}, 2);
-    ASSERT_TRUE(shifted);
-    EXPECT_EQ(shifted->BezierCp1(), TPointF(3, 3));
+    ASSERT_EQ(shifted.size(), 1u);
+    EXPECT_EQ(shifted[0].BezierCp1(), TPointF(3, 3));
 }
 
 TEST(Offsets, OnlyEndsNearALineEndSnap) {
@@ -483,6 +496,24 @@ TEST_F(OffsetCommands, CopiesTakeTheCurrentStyleAsOneStepAndNothingStaysSelected
     EXPECT_NEAR(doc().at(3).Width(), 26, 1e-4);
     EXPECT_FALSE(createOffsetShapes(core, {5, 4})) << "nothing selected";
     EXPECT_EQ(steps(), 2);
+}
+
+TEST_F(OffsetCommands, ABezierCopyIsAChainOfBeziersMadeInOneStep) {
+    seedShapes(core, {doc_shapes::bezier({0, 0}, {10, 20}, {30, 20}, {40, 0}, -1)}, true);
+    core.toolOptions().get<TOffsetOptions>().distanceMm = 3;
+    EXPECT_TRUE(createOffsetShapes(core, {20, 30}));
+    ASSERT_GT(doc().count(), 2);
+    EXPECT_EQ(steps(), 2);
+    std::set<int> ids;
+    for (int i = 1; i < doc().count(); ++i) {
+        EXPECT_EQ(doc().at(i).ShapeType(), shape_kind::Bezier);
+        ids.insert(doc().at(i).ID());
+        if (i > 1) {
+            EXPECT_EQ(doc().at(i).StartPt(), doc().at(i - 1).EndPt());
+        }
+    }
+    EXPECT_EQ(int(ids.size()), doc().count() - 1);
+    EXPECT_GT(*ids.begin(), 0);
 }
 
 TEST_F(OffsetCommands, InTheMandalaModeEachCopyIsReplicated) {
