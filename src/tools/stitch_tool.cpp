@@ -113,22 +113,22 @@ std::optional<int> TStitchTool::findStitchingHoleAtScreen(const TEditorCore& cor
 void TStitchTool::updateNextPressCandidates(const TEditorCore& core) {
     const TStitchOptions& o = core.toolOptions().get<TStitchOptions>();
     FNextHoleCnt = ::nextHoleCount(o.FSelectedNumOfBlades, FStitchingCount, o.reduceOneBlade);
-    FCandidatesIron = {o.FSelectedPrickingIron.get(), o.FSelectedPrickingIron ? o.FSelectedPrickingIron->Pitch() : 0.0f,
-                       o.FSelectedNumOfBlades, o.reduceOneBlade};
+    FCandidatesIron = pressIronOf(o);
     if (!o.FSelectedPrickingIron)
         return;
     FStitchIntersections.append(
         nextPressCandidates(core.document(), FStitchRealLastPos, float(FNextHoleCnt) * o.FSelectedPrickingIron->Pitch()));
 }
 
+TStitchTool::TPressIron TStitchTool::pressIronOf(const TStitchOptions& o) {
+    return {o.FSelectedPrickingIron.get(), o.FSelectedPrickingIron ? o.FSelectedPrickingIron->Pitch() : 0.0f,
+            o.FSelectedNumOfBlades, o.reduceOneBlade};
+}
+
 void TStitchTool::followChosenIron(const TEditorCore& core) {
     if (FStitchingCount <= 0)
         return;
-    const TStitchOptions& o = core.toolOptions().get<TStitchOptions>();
-    const TPressIron chosen{o.FSelectedPrickingIron.get(),
-                            o.FSelectedPrickingIron ? o.FSelectedPrickingIron->Pitch() : 0.0f,
-                            o.FSelectedNumOfBlades, o.reduceOneBlade};
-    if (chosen == FCandidatesIron)
+    if (pressIronOf(core.toolOptions().get<TStitchOptions>()) == FCandidatesIron)
         return;
     FStitchIntersections.clear();
     updateNextPressCandidates(core);

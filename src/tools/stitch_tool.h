@@ -21,6 +21,7 @@
 #include <vector>
 
 class TVek_Path;
+struct TStitchOptions;
 
 class TStitchTool : public TTool {
 public:
@@ -118,6 +119,7 @@ private:
         bool operator==(const TPressIron&) const = default;
     };
     TPressIron FCandidatesIron;
+    static TPressIron pressIronOf(const TStitchOptions& options);
     std::unique_ptr<TVertexNetwork> FVertexNetwork;
     // What the network was built for: the document's revision, the seam's
     // start and the point it was connected toward, and whether it reached it.
