@@ -1,6 +1,7 @@
 #include "tools/box_stitch.h"
 
 #include "geometry/geometry_routines.h"
+#include "i18n/messages.h"
 #include "model/construction.h"
 #include "model/draw_pallet.h"
 #include "model/groups.h"
@@ -178,9 +179,20 @@ TVek_Path newHole(const TEditorCore& core, TPointF centre, float angle) {
     return hole;
 }
 
+// Holes need the chosen iron for their blades: without one the command says
+// so as the stitch tool does and makes nothing.
+bool ironChosen(TEditorCore& core) {
+    if (core.toolOptions().get<TStitchOptions>().FSelectedPrickingIron)
+        return true;
+    core.notify(TWindowText{TWindowText::Kind::Status, i18n::text(QStringLiteral("NoPrickingIronChosen"))});
+    return false;
+}
+
 }  // namespace
 
 int actBoxStitchExecute(TEditorCore& core, float searchDistance) {
+    if (!ironChosen(core))
+        return 0;
     const TShapeList& doc = core.document();
     const std::vector<int> selected = core.selectionCommands().getSelectedPaths(true, true);
     const std::vector<const TVek_Path*> shapes = shapesAt(doc, selected);
@@ -216,6 +228,8 @@ int actBoxStitchExecute(TEditorCore& core, float searchDistance) {
 }
 
 bool actExtractAsBoxStitchLineExecute(TEditorCore& core) {
+    if (!ironChosen(core))
+        return false;
     const TShapeList& doc = core.document();
     std::vector<int> chainIndices = core.selectionCommands().getSelectedPaths(true, true);
     if (chainIndices.empty())

@@ -95,7 +95,8 @@ inline constexpr TAlphaColor kLastStretchedHoleColour = 0xFFFF0000;   // red
 // For every hole on the selected shapes that carry holes, a matching hole on
 // the selected shapes that carry none, searchDistance (mm) to either side.
 // The new holes are unlinked, in the stitching-hole palette entry, on the
-// active layer. Returns how many were made; none, no history step.
+// active layer. Returns how many were made; none, no history step. Without a
+// chosen iron nothing is made and the status says so.
 int actBoxStitchExecute(TEditorCore& core, float searchDistance);
 
 // The holes along the selected chain (its closed loop when it closes) laid
@@ -103,5 +104,6 @@ int actBoxStitchExecute(TEditorCore& core, float searchDistance);
 // user chooses (asked through the prompts; cancelled: nothing changes). The
 // new line and holes are selected, the first and last hole of both the
 // line and the chain coloured light green and red, and the view fits the
-// drawing. Returns whether holes were laid out.
+// drawing. Returns whether holes were laid out. Without a chosen iron
+// nothing is asked or made and the status says so.
 bool actExtractAsBoxStitchLineExecute(TEditorCore& core);

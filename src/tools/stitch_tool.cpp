@@ -113,10 +113,25 @@ std::optional<int> TStitchTool::findStitchingHoleAtScreen(const TEditorCore& cor
 void TStitchTool::updateNextPressCandidates(const TEditorCore& core) {
     const TStitchOptions& o = core.toolOptions().get<TStitchOptions>();
     FNextHoleCnt = ::nextHoleCount(o.FSelectedNumOfBlades, FStitchingCount, o.reduceOneBlade);
+    FCandidatesIron = pressIronOf(o);
     if (!o.FSelectedPrickingIron)
         return;
     FStitchIntersections.append(
         nextPressCandidates(core.document(), FStitchRealLastPos, float(FNextHoleCnt) * o.FSelectedPrickingIron->Pitch()));
+}
+
+TStitchTool::TPressIron TStitchTool::pressIronOf(const TStitchOptions& o) {
+    return {o.FSelectedPrickingIron.get(), o.FSelectedPrickingIron ? o.FSelectedPrickingIron->Pitch() : 0.0f,
+            o.FSelectedNumOfBlades, o.reduceOneBlade};
+}
+
+void TStitchTool::followChosenIron(const TEditorCore& core) {
+    if (FStitchingCount <= 0)
+        return;
+    if (pressIronOf(core.toolOptions().get<TStitchOptions>()) == FCandidatesIron)
+        return;
+    FStitchIntersections.clear();
+    updateNextPressCandidates(core);
 }
 
 bool TStitchTool::stitchWithPrickingIron(TEditorCore& core, TPointF toward, bool shiftHeld) {
@@ -193,6 +208,7 @@ bool TStitchTool::clickAt(TEditorCore& core, TPointF at, TPointF screen, std::ui
     }
     if (!std::isfinite(at.x) || !std::isfinite(at.y))
         return false;
+    followChosenIron(core);
     if (FStitchingCount <= 0) {
         // A seam starts only on a shape end or a crossing; a click on one
         // closed outline rings it instead.
@@ -223,8 +239,16 @@ bool TStitchTool::clickAt(TEditorCore& core, TPointF at, TPointF screen, std::ui
     if (FStitchingCount == 1) {
         FStitchRealOrigin = FStitchRealLastPos = at;
         const TPointF atScreen = core.view().realToScreen(at);
-        FSkipFirstStitch =
-            findStitchingHoleAtScreen(core, atScreen, o.FSelectedPrickingIron->Pitch() / 2.0f).has_value();
+        const std::optional<int> startHole =
+            findStitchingHoleAtScreen(core, atScreen, o.FSelectedPrickingIron->Pitch() / 2.0f);
+        FSkipFirstStitch = startHole.has_value();
+        // A seam started on the last hole of a chain continues that chain,
+        // also when the tool no longer knows it (after an undo or redo).
+        if (startHole) {
+            const TVek_Path& hole = core.document().at(*startHole);
+            if (hole.NextStitchID() < 0 || !core.document().findPathByID(hole.NextStitchID()))
+                FLastStitch = hole.ID();
+        }
     } else {
         if (o.FSelectedNumOfBlades > 1 || FStitchingCount > 2)
             FSkipFirstStitch = false;
@@ -241,6 +265,7 @@ void TStitchTool::pointerMoving(TEditorCore& core, const TPointerEvent& event) {
     FPreview = {};
     if (FStitchingCount <= 0)
         return;
+    followChosenIron(core);
     const TStitchOptions& o = core.toolOptions().get<TStitchOptions>();
     const TPointerToolState& pointer = core.pointer();
 

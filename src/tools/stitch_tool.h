@@ -21,6 +21,7 @@
 #include <vector>
 
 class TVek_Path;
+struct TStitchOptions;
 
 class TStitchTool : public TTool {
 public:
@@ -71,6 +72,11 @@ public:
     // FNextHoleCnt from the options and the seam, and the candidates of the
     // next press appended around the last hole.
     void updateNextPressCandidates(const TEditorCore& core);
+    // The next press follows the iron chosen now: when another iron, blade
+    // count or pitch was chosen since the candidates were worked out, they
+    // are worked out again around the last hole (read at every move and
+    // click, so a change takes effect at the next press).
+    void followChosenIron(const TEditorCore& core);
     // The last hole is still a hole of the document and its centre lies
     // closer than 1.8 pitches to the point.
     bool isNearLastStitch(const TEditorCore& core, TPointF holeCentre, float pitch) const;
@@ -104,6 +110,16 @@ private:
     int FNextHoleCnt = 0;
     TShapeId FLastStitch = kNoShape;
     QList<TPointF> FStitchIntersections;  // the next press's candidates
+    // The iron the candidates were worked out for.
+    struct TPressIron {
+        const TPrickingIron* iron = nullptr;
+        float pitch = 0.0f;
+        int blades = 0;
+        bool reduceOneBlade = false;
+        bool operator==(const TPressIron&) const = default;
+    };
+    TPressIron FCandidatesIron;
+    static TPressIron pressIronOf(const TStitchOptions& options);
     std::unique_ptr<TVertexNetwork> FVertexNetwork;
     // What the network was built for: the document's revision, the seam's
     // start and the point it was connected toward, and whether it reached it.

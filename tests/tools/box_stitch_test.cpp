@@ -8,6 +8,7 @@
 #include "tools/box_stitch.h"
 
 #include "geometry/geometry_routines.h"
+#include "i18n/messages.h"
 #include "model/construction.h"
 #include "model/draw_pallet.h"
 #include "model/groups.h"
@@ -294,4 +295,45 @@ TEST_F(BoxStitch, AClosedChainIsWalkedFromItsFirstShapeForward) {
         EXPECT_NEAR(doc.at(8 + k).StoredCenter().x - x0, offset, 1e-3) << k;
     EXPECT_EQ(doc.at(5).Color(), kFirstStretchedHoleColour);
     EXPECT_EQ(doc.at(4).Color(), kLastStretchedHoleColour);
+}
+
+// Without a chosen iron (its group gone from the iron file) both commands say
+// so as the stitch tool does and add nothing: no hole without a blade outline.
+TEST_F(BoxStitch, WithoutAnIronBothCommandsRefuseAndSayWhy) {
+    struct Case {
+        const char* name;
+        bool (*run)(TEditorCore&);
+    };
+    for (const Case& c : {Case{"box stitch", [](TEditorCore& e) { return actBoxStitchExecute(e, 100) > 0; }},
+                          Case{"stretch", [](TEditorCore& e) { return actExtractAsBoxStitchLineExecute(e); }}}) {
+        clearDrawing(core);
+        seed({{line({0, 0}, {100, 0}, 1), true}, {hole({10, 0}, 2), false}, {hole({20, 0}, 3), false},
+              {line({0, 20}, {100, 20}, 4), true}});
+        core.toolOptions().get<TStitchOptions>().FSelectedPrickingIron = nullptr;
+        pointerAt({0, 0});
+        prompts.compensations.push_back(TLengthCompensation{});
+        window.statuses.clear();
+        const int before = steps();
+        EXPECT_FALSE(c.run(core)) << c.name;
+        EXPECT_EQ(steps(), before) << c.name;
+        EXPECT_EQ(core.document().count(), 4) << c.name;
+        EXPECT_TRUE(prompts.compensationRequests.empty()) << c.name << ": nothing is asked";
+        ASSERT_FALSE(window.statuses.isEmpty()) << c.name;
+        EXPECT_EQ(window.statuses.last(), i18n::text(QStringLiteral("NoPrickingIronChosen"))) << c.name;
+        prompts.compensations.clear();
+    }
+}
+
+// The new line starts at the drawing's left edge, wherever the drawing lies.
+TEST_F(BoxStitch, TheStretchedLineStartsBelowTheDrawingsLeftEdge) {
+    seed({{line({50, 30}, {150, 30}, 1), true}, {hole({60, 30}, 2), false}, {hole({90, 30}, 3), false}});
+    pointerAt({50, 30});
+    prompts.compensations.push_back(TLengthCompensation{});
+    ASSERT_TRUE(actExtractAsBoxStitchLineExecute(core));
+    const TVek_Path& made = core.document().at(3);
+    ASSERT_EQ(made.ShapeType(), shape_kind::Line);
+    EXPECT_NEAR(made.StartPt().x, 50.0f, 0.5f);
+    EXPECT_NEAR(made.EndPt().x, 150.0f, 0.5f);
+    for (int i = 4; i < core.document().count(); ++i)
+        EXPECT_FALSE(core.document().at(i).Data().points().empty()) << "hole " << i << " has an outline";
 }

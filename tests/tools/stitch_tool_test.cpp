@@ -325,3 +325,76 @@ TEST_F(StitchPresses, ThePreviewFollowsThePointerFromState) {
         EXPECT_NEAR(canvas.dots.front().x(), shift ? 40.0 * 100.0 / std::hypot(100.0, 50.0) : 0.0, 0.01);
     }
 }
+
+// Another iron chosen in the middle of a seam takes effect at the next press:
+// its reach and pitch, from the last hole. The seam runs along (0,0)-(20,0)
+// and turns up (20,0)-(20,50); the first press (4 blades, pitch 4) ends at
+// (12,0).
+TEST_F(StitchPresses, AnIronChosenMidSeamTakesEffectAtTheNextPress) {
+    struct Case {
+        const char* name;
+        int blades;
+        float pitch;
+        float reach;                 // of the next press from (12,0)
+        TPointF candidate;           // where the new reach meets the drawing
+        std::vector<TPointF> made;   // the press toward it
+    };
+    const float up = std::sqrt(81.0f - 64.0f);  // the 9 mm reach meets the upright here
+    for (const Case& c :
+         {Case{"two blades on the straight", 2, 4.0f, 4.0f, {16, 0}, {{16, 0}}},
+          Case{"pitch 3 round the corner", 4, 3.0f, 9.0f, {20, up},
+               {{12 + 8.0f / 3, up / 3}, {12 + 16.0f / 3, 2 * up / 3}, {20, up}}}}) {
+        clearDrawing(core);
+        start({doc_shapes::line({0, 0}, {20, 0}), doc_shapes::line({20, 0}, {20, 50})}, 4);
+        clickAt({0, 0});
+        clickAt({12, 0});
+        ASSERT_EQ(holeXs(), (std::vector<float>{0, 4, 8, 12})) << c.name;
+
+        auto next = std::make_shared<TPrickingIron>(*iron("D", 1.0f, 2.0f, 45.0f));
+        next->setPitch(c.pitch);
+        TStitchOptions& o = core.toolOptions().get<TStitchOptions>();
+        o.FSelectedPrickingIron = next;
+        o.FSelectedNumOfBlades = c.blades;
+
+        core.pboxMouseMove(event(c.candidate, TPointerButton::None, 0));
+        EXPECT_FLOAT_EQ(tool().preview().reachRadius, c.reach) << c.name;
+        EXPECT_TRUE(isOnIntersection(tool().candidates(), c.candidate)) << c.name;
+        EXPECT_FALSE(isOnIntersection(tool().candidates(), {0, 0})) << c.name << ": the old iron's reach is gone";
+
+        clickAt(c.candidate);
+        const std::vector<Hole> h = holes();
+        ASSERT_EQ(h.size(), 4 + c.made.size()) << c.name;
+        for (std::size_t k = 0; k < c.made.size(); ++k) {
+            EXPECT_NEAR(h[4 + k].x, c.made[k].x, 1e-3) << c.name << ", hole " << k;
+            EXPECT_NEAR(h[4 + k].y, c.made[k].y, 1e-3) << c.name << ", hole " << k;
+        }
+        expectLinkedInOrder(c.name);
+    }
+}
+
+// Undo in the middle of a seam forgets the seam; a click on the last hole
+// left starts the next one from it, and the holes it presses continue that
+// chain.
+TEST_F(StitchPresses, AfterAnUndoASeamFromTheLastHoleContinuesItsChain) {
+    clickAt({0, 0});
+    clickAt({12, 0});
+    clickAt({24, 0});
+    core.undo();
+    ASSERT_EQ(holeXs(), (std::vector<float>{0, 4, 8, 12}));
+    const TShapeId last = holes().back().id;
+
+    clickAt({12, 0});
+    EXPECT_EQ(tool().stitchingCount(), 1);
+    EXPECT_EQ(tool().lastStitch(), last);
+    clickAt({24, 0});
+    EXPECT_EQ(holeXs(), (std::vector<float>{0, 4, 8, 12, 16, 20, 24}));
+    expectLinkedInOrder("continued after undo");
+
+    // Also after a redo brought holes back and ended the seam.
+    core.undo();
+    core.redo();
+    clickAt({24, 0});
+    clickAt({36, 0});
+    EXPECT_EQ(holeXs(), (std::vector<float>{0, 4, 8, 12, 16, 20, 24, 28, 32, 36}));
+    expectLinkedInOrder("continued after redo");
+}
