@@ -523,17 +523,28 @@ void TVertexNetwork::dpProcessQueue(TPointF start) {
 bool TVertexNetwork::dpConnect(TPointF rp1, TPointF rp2) {
     if (!routeFinite(rp1) || !routeFinite(rp2) || isSamePoint(rp1, rp2))
         return false;
+    return growFrom(rp1) && endAt(rp2);
+}
+
+bool TVertexNetwork::growFrom(TPointF rp1) {
+    if (!routeFinite(rp1) || FStartVertex)
+        return false;
     dpConnectAddJoints(rp1);
     checkJoints();
-    TRouteVertex* end = GetVertex(rp2);
-    if (!end)
-        return false;
-    FEndVertex = end;
+    FStartPoint = rp1;
     FStartVertex = GetVertex(rp1);
     FStartVertex->FLabelled = true;
     addToQueue(FStartVertex, nullptr, rp1);
     dpProcessQueue(rp1);
     return true;
+}
+
+bool TVertexNetwork::endAt(TPointF rp2) {
+    FEndVertex = nullptr;
+    if (!FStartVertex || !routeFinite(rp2) || isSamePoint(FStartPoint, rp2))
+        return false;
+    FEndVertex = GetVertex(rp2);
+    return FEndVertex != nullptr;
 }
 
 std::vector<const TJointInfo*> TVertexNetwork::routeTo(const TRouteVertex* v) const {

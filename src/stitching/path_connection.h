@@ -75,6 +75,13 @@ public:
     // points are the same to 0.01 mm or either is not finite; false when rp2
     // did not become a vertex. A network is connected once.
     bool dpConnect(TPointF rp1, TPointF rp2);
+    // The two halves of dpConnect. The growth and the labels do not depend on
+    // the goal: a network grown from a start answers every goal reached
+    // from it, while the shapes stay as they were. growFrom grows and labels
+    // from rp1 (false, building nothing, when rp1 is not finite); endAt
+    // makes rp2 the end vertex, as dpConnect would have for the same start.
+    bool growFrom(TPointF rp1);
+    bool endAt(TPointF rp2);
     // The first vertex that is the same point as pt (0.01 mm), else null.
     TRouteVertex* GetVertex(TPointF pt);
     const TRouteVertex* GetVertex(TPointF pt) const;
@@ -163,6 +170,7 @@ private:
     std::unordered_map<const TRouteVertex*, std::vector<const TJointInfo*>> FQueued;
 
     TRouteVertex* FStartVertex = nullptr;
+    TPointF FStartPoint;  // what the network was grown from
     TRouteVertex* FEndVertex = nullptr;
 };
 

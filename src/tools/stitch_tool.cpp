@@ -262,31 +262,42 @@ bool TStitchTool::clickAt(TEditorCore& core, TPointF at, TPointF screen, std::ui
 }
 
 void TStitchTool::pointerMoving(TEditorCore& core, const TPointerEvent& event) {
+    // The route stays while the move asks the network for the same point.
+    std::vector<TVek_Path> route = std::move(FPreview.route);
     FPreview = {};
-    if (FStitchingCount <= 0)
+    if (FStitchingCount <= 0) {
+        FNetworkGoal.reset();
         return;
+    }
     followChosenIron(core);
     const TStitchOptions& o = core.toolOptions().get<TStitchOptions>();
     const TPointerToolState& pointer = core.pointer();
 
     // The route along the shapes from the seam's start to the point under
-    // the pointer, when that point is a vertex. The network is built again
-    // only when the document, the start or that point changed: moves that
-    // stay on one point, or on none, reuse it.
+    // the pointer, when that point is a vertex. The network grown from the
+    // start answers every point it reached: it is grown again only when the
+    // document or the start changed, and a move to another point only looks
+    // that point up.
     const TShapeList& doc = core.document();
     if (pointer.FStickyExists) {
-        const bool current = FVertexNetwork && FNetworkRevision == doc.revision() &&
-                             FNetworkOrigin == FStitchRealOrigin && FNetworkGoal == pointer.FStickyPoint;
-        if (!current) {
+        if (!FVertexNetwork || FNetworkRevision != doc.revision() || FNetworkOrigin != FStitchRealOrigin) {
             FVertexNetwork = std::make_unique<TVertexNetwork>(doc, core.intersections().intersections());
             FNetworkRevision = doc.revision();
             FNetworkOrigin = FStitchRealOrigin;
-            FNetworkGoal = pointer.FStickyPoint;
-            FNetworkConnected = FVertexNetwork->dpConnect(FStitchRealOrigin, pointer.FStickyPoint);
+            FVertexNetwork->growFrom(FStitchRealOrigin);
+            FNetworkGoal.reset();
         }
-        if (FNetworkConnected)
-            for (const TJointInfo* edge : FVertexNetwork->routeTo(FVertexNetwork->GetVertex(pointer.FStickyPoint)))
-                FPreview.route.push_back(edge->getActualPath());
+        if (FNetworkGoal != pointer.FStickyPoint) {
+            FNetworkGoal = pointer.FStickyPoint;
+            FNetworkConnected = FVertexNetwork->endAt(pointer.FStickyPoint);
+            route.clear();
+            if (FNetworkConnected)
+                for (const TJointInfo* edge : FVertexNetwork->routeTo(FVertexNetwork->endVertex()))
+                    route.push_back(edge->getActualPath());
+        }
+        FPreview.route = std::move(route);
+    } else {
+        FNetworkGoal.reset();
     }
 
     FPreview.shown = true;

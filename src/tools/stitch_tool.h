@@ -121,10 +121,11 @@ private:
     TPressIron FCandidatesIron;
     static TPressIron pressIronOf(const TStitchOptions& options);
     std::unique_ptr<TVertexNetwork> FVertexNetwork;
-    // What the network was built for: the document's revision, the seam's
-    // start and the point it was connected toward, and whether it reached it.
+    // What the network was grown for: the document's revision and the
+    // seam's start; the point it was last asked for, and whether it reached it.
     std::uint64_t FNetworkRevision = 0;
-    TPointF FNetworkOrigin, FNetworkGoal;
+    TPointF FNetworkOrigin;
+    std::optional<TPointF> FNetworkGoal;
     bool FNetworkConnected = false;
     TPressPreview FPreview;
     // The active layer's holes, as of a revision of the document.

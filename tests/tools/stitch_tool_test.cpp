@@ -324,6 +324,31 @@ TEST_F(StitchPresses, ThePreviewFollowsThePointerFromState) {
         // Toward (100, 50): the second position lies 4 mm along that line.
         EXPECT_NEAR(canvas.dots.front().x(), shift ? 40.0 * 100.0 / std::hypot(100.0, 50.0) : 0.0, 0.01);
     }
+
+    // Other points of the same network: each its own route, the network
+    // grown once while the document stays; a change grows it again.
+    const TVertexNetwork* grown = tool().network(core);
+    struct Goal {
+        TPointF at;
+        std::size_t pieces;
+        float length;
+    };
+    for (const Goal& g : {Goal{{100, 0}, 1u, 100.0f}, Goal{{30, 0}, 0u, 0.0f}, Goal{{100, 50}, 2u, 150.0f}}) {
+        core.pboxMouseMove(event(g.at, TPointerButton::None, 0));
+        EXPECT_EQ(tool().preview().route.size(), g.pieces) << g.at.x << "," << g.at.y;
+        if (g.pieces > 0) {
+            ASSERT_EQ(tool().network(core), grown);
+            EXPECT_FLOAT_EQ(tool().network(core)->endVertex()->FMinDist, g.length);
+        }
+    }
+    {
+        auto change = core.change();
+        change.add(doc_shapes::line({100, 50}, {0, 50}));
+        change.commit();
+    }
+    core.pboxMouseMove(event({0, 50}, TPointerButton::None, 0));
+    ASSERT_EQ(tool().preview().route.size(), 3u) << "the new line's end, reached over the others";
+    EXPECT_FLOAT_EQ(tool().network(core)->endVertex()->FMinDist, 250.0f);
 }
 
 // Another iron chosen in the middle of a seam takes effect at the next press:
