@@ -130,45 +130,85 @@ struct TLoopTrial {
 // A ring is even within this (mm) at every interval, the closing one included.
 constexpr float kEvenRing = 0.01f;
 
+// Below this (mm) a ring's closing interval cannot be told from one pitch:
+// the positions it is measured between are floats of the drawing's size.
+constexpr float kClosingResolution = 1e-4f;
+
 // The pitch of the even ring of `wanted` holes, sought from f: a pitch too
 // short walks more positions, or the same with a closing interval longer
 // than the pitch; too long, fewer, or a shorter closing interval. The
-// search brackets the change and halves it; the trial of `wanted`
-// positions with the closing interval nearest one pitch is returned, none
-// when no trial walked `wanted` positions.
+// search brackets the change, then narrows the bracket: where both its ends
+// walked `wanted` positions, at the pitch where the excess of the closing
+// interval over the pitch, nearly linear in the pitch there, comes to zero
+// (an end kept again counts half as much each time,
+// so both ends move); else by halving. It
+// stops as soon as the answer cannot improve: the closing interval is one
+// pitch to within kClosingResolution, or the pitches left in the bracket
+// move every position by less than that. The trial of `wanted` positions
+// with the closing interval nearest one pitch is returned, none when no
+// trial walked `wanted` positions.
 template <typename Measure>
 std::optional<TLoopTrial> evenRing(const Measure& measure, float f, int wanted) {
     std::optional<TLoopTrial> best;
+    // A trial's side and, when it walked `wanted` positions, its excess.
+    struct End {
+        float pitch = 0.0f;
+        std::optional<float> excess;  // closing interval minus pitch
+    };
+    End last;
     auto tryPitch = [&](float p) {
         const TLoopTrial t = measure(p);
         if (t.count == wanted && (!best || t.unevenness() < best->unevenness()))
             best = t;
+        last = {p, t.count == wanted ? std::optional<float>(t.gap - t.pitch) : std::nullopt};
         // true: the pitch is too short
         return t.count != wanted ? t.count > wanted : t.gap > t.pitch;
     };
     if (!(f > 0.0f) || wanted < 2)
         return best;
-    float near = f;
-    const bool short0 = tryPitch(near);
-    float far = near;
+    const bool short0 = tryPitch(f);
+    End near = last, far = last;
     bool bracketed = false;
     for (float step = 0.01f * f; step < f && !bracketed; step *= 2.0f) {
-        const float p = short0 ? near + step : near - step;
+        const float p = short0 ? near.pitch + step : near.pitch - step;
         if (!(p > 0.0f))
             break;
-        far = p;
         if (tryPitch(p) == short0)
-            near = p;
+            near = last;
         else
             bracketed = true;
+        far = last;
     }
     if (!bracketed)
         return best;
-    for (int k = 0; k < 48 && !(best && best->unevenness() < 1e-5f); ++k) {
-        const float mid = 0.5f * (near + far);
-        if (mid == near || mid == far)
+    // The pitch moves the last position by about `wanted` times its change.
+    const auto settled = [&] {
+        return (best && best->unevenness() < kClosingResolution) ||
+               double(wanted) * std::fabs(double(far.pitch) - double(near.pitch)) < kClosingResolution;
+    };
+    int keptNear = 0, keptFar = 0;
+    for (int k = 0; k < 48 && !settled(); ++k) {
+        float mid = 0.5f * (near.pitch + far.pitch);
+        if (near.excess && far.excess && *near.excess != *far.excess) {
+            const double weightNear = std::ldexp(1.0, -std::max(0, keptNear - 1));
+            const double weightFar = std::ldexp(1.0, -std::max(0, keptFar - 1));
+            const double en = double(*near.excess) * weightNear, ef = double(*far.excess) * weightFar;
+            const float guess = float(double(near.pitch) + (double(far.pitch) - near.pitch) * en / (en - ef));
+            if (std::isfinite(guess) && std::min(near.pitch, far.pitch) < guess &&
+                guess < std::max(near.pitch, far.pitch))
+                mid = guess;
+        }
+        if (mid == near.pitch || mid == far.pitch)
             break;
-        (tryPitch(mid) == short0 ? near : far) = mid;
+        if (tryPitch(mid) == short0) {
+            near = last;
+            ++keptFar;
+            keptNear = 0;
+        } else {
+            far = last;
+            ++keptNear;
+            keptFar = 0;
+        }
     }
     return best;
 }
