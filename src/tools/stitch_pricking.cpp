@@ -41,10 +41,12 @@ void placeHoles(TEditorCore& core, const std::vector<TPlannedHole>& planned, flo
     const TStitchOptions& options = core.toolOptions().get<TStitchOptions>();
     auto change = core.change();
     std::vector<int> ids;
+    // The last hole's index: looked up once, then the hole just added (a
+    // search of the document per hole costs holes times shapes).
+    int last = change.document().indexOfID(lastStitch);
     for (const TPlannedHole& h : planned) {
         TVek_Path hole(TPalletList::kStitchingHole, style.colour, style.thickness, style.dash, core.newShapeID());
         hole.createStichPath(h.centre, options.FIsInvertedStitchMode, options.FSelectedPrickingIron, h.angle, 0.0f);
-        const int last = change.document().indexOfID(lastStitch);
         const bool linked = last >= 0 && change.document().at(last).ShapeType() == shape_kind::Hole &&
                             distanceBetween(change.document().at(last).StoredCenter(), h.centre) < 1.8f * pitch;
         if (linked) {
@@ -53,10 +55,10 @@ void placeHoles(TEditorCore& core, const std::vector<TPlannedHole>& planned, flo
         }
         lastStitch = hole.ID();
         ids.push_back(hole.ID());
-        change.add(std::move(hole));
+        last = change.add(std::move(hole));
     }
     if (closeRing && ids.size() > 1)
-        change.edit(change.document().indexOfID(ids.back())).setNextStitchID(ids.front());
+        change.edit(last).setNextStitchID(ids.front());
     change.commit(ids);
 }
 
@@ -109,6 +111,7 @@ std::optional<TAutoPricking> prickLoopAt(TEditorCore& core, TPointF screen, TSha
         return std::nullopt;
 
     std::vector<TVek_Path> shapes;
+    shapes.reserve(loop.size());
     for (int i : loop)
         shapes.push_back(doc.at(i));
     const TCompassTrack track(std::move(shapes), &doc);
