@@ -306,6 +306,23 @@ void TPartsRepository::addOrphanPartsToRoot() {
             FRootRepositoryTreeItem->FShapes.push_back(part.get());
 }
 
+TVek_Path& TPartsRepository::addPart(std::unique_ptr<TVek_Path> part) {
+    FLoadedGuids.insert(part->GUID());
+    FPartRepository.push_back(std::move(part));
+    return *FPartRepository.back();
+}
+
+std::unique_ptr<TVek_Path> TPartsRepository::takePart(const TVek_Path* part) {
+    const auto it = std::find_if(FPartRepository.begin(), FPartRepository.end(),
+                                 [part](const auto& held) { return held.get() == part; });
+    if (it == FPartRepository.end())
+        return nullptr;
+    std::unique_ptr<TVek_Path> taken = std::move(*it);
+    FPartRepository.erase(it);
+    FLoadedGuids.remove(taken->GUID());
+    return taken;
+}
+
 void TPartsRepository::savePartToRepository(const TVek_Path& part) const {
     writeFileAtomically(partPath(part.GUIDText()), partFileBytes(part));
 }

@@ -97,6 +97,14 @@ public:
     // Appends to the root, in list order, every part no folder holds.
     void addOrphanPartsToRoot();
 
+    // ---- Changes of the part list ------------------------------------------
+    // Appends a part the list does not hold yet (registration); it then
+    // counts as loaded. Returns it.
+    TVek_Path& addPart(std::unique_ptr<TVek_Path> part);
+    // Takes the part out of the list (the caller drops it from its folder);
+    // a file of its GUID may then be loaded again. Null when not held.
+    std::unique_ptr<TVek_Path> takePart(const TVek_Path* part);
+
     // ---- Writing (atomically; FileError when a file cannot be written) ----
     void savePartToRepository(const TVek_Path& part) const;
     // Writes the index unless there are no parts (the old index then stays).
