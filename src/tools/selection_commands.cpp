@@ -1,5 +1,7 @@
 #include "tools/selection_commands.h"
 
+#include "model/construction.h"
+
 #include "geometry/geometry_routines.h"
 #include "i18n/messages.h"
 #include "model/duplicate_shapes.h"
@@ -543,6 +545,8 @@ void TSelectionCommands::updateSelectionActions() {
     const auto active = std::find(layers.begin(), layers.end(), FCore.layers().FActiveLayer);
     inputs.layerRowNotLast = active != layers.end() && std::next(active) != layers.end();
     inputs.shapeOnOtherLayerUnderPointer = findShapeOnOtherLayer(FCore.pointer().FLastMousePos).has_value();
+    inputs.hasClosedLoop = [this](int index) { return !collectClosedLoop(FCore.document(), index).empty(); };
+    inputs.mandalaMode = FCore.mandala().FIsMandalaMode;
     FState.actions =
         updateSelectionStates(FCore.document(), FCore.selection(), selection, inputs, lengthFormat(), FState.labels);
     showSelectionState();

@@ -219,7 +219,8 @@ TSelectionActionStates updateSelectionStates(const TShapeList& doc, const TSelec
     const int groupCount = int(groups.size());
     const bool createGroup = ungrouped > 1 || groupCount > 1 || (groupCount == 1 && ungrouped >= 1);
     const bool twoLines = n == 2 && lines == 2;
-    const bool closedLoop = n > 0 && inputs.hasClosedLoop && inputs.hasClosedLoop(selection.front());
+    const bool closedLoop =
+        n > 0 && !inputs.mandalaMode && inputs.hasClosedLoop && inputs.hasClosedLoop(selection.front());
 
     TSelectionActionStates result;
     using A = TSelectionAction;

@@ -104,7 +104,10 @@ struct TSelectionActionInputs {
     bool shapeOnOtherLayerUnderPointer = false;
     // Whether the shape at a document index lies on a closed loop of
     // connected paths (the leather simulation needs one). Empty: never.
-    bool (*hasClosedLoop)(int index) = nullptr;
+    std::function<bool(int index)> hasClosedLoop;
+    // In mandala mode a joined chain would become a mandala set: nothing to
+    // simulate with.
+    bool mandalaMode = false;
 };
 
 // Each selected shape of a given kind counts, mandala sets not merged.

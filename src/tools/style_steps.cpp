@@ -4,6 +4,7 @@
 #include "tools/editor_core.h"
 #include "tools/mandala_commands.h"
 #include "tools/editor_window.h"
+#include "tools/leather_simulation.h"
 #include "tools/selection_commands.h"
 
 #include <algorithm>
@@ -111,7 +112,8 @@ bool wheelLeatherScale(TEditorCore& core, int delta, bool horizontal, bool verti
     auto change = core.change(TChange::Kind::WheelStep);
     TVek_Path& shape = change.edit(only);
     const float d = float(delta) / 200.0f;
-    shape.setCatalogScale(shape.CatalogScale() + TPointF(step.x * d, step.y * d));
+    const TPointF scale = shape.CatalogScale() + TPointF(step.x * d, step.y * d);
+    shape.setCatalogScale(TPointF(std::max(scale.x, kMinLeatherScale), std::max(scale.y, kMinLeatherScale)));
     change.commitOwingSnapshot(0, 1);
     return true;
 }

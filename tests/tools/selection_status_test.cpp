@@ -239,6 +239,12 @@ TEST(SelectionActionStates, EnableTable) {
         {"a closed loop but nothing selected", [] { return Shapes{line({0, 0}, {1, 0}, 1)}; },
          [](TSelectionActionInputs& in) { in.hasClosedLoop = [](int) { return true; }; },
          {{A::SimulateWithLeatherPicture, false}}},
+        {"a closed loop in mandala mode", [] { return Shapes{selected(line({0, 0}, {1, 0}, 1))}; },
+         [](TSelectionActionInputs& in) {
+             in.hasClosedLoop = [](int) { return true; };
+             in.mandalaMode = true;
+         },
+         {{A::SimulateWithLeatherPicture, false}}},
         {"layer below and a shape of another layer",
          [] { return Shapes{selected(line({0, 0}, {1, 0}, 1))}; },
          [](TSelectionActionInputs& in) {

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "library/catalog_files.h"
+#include "library/catalog_model.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <memory>
+
+// Catalog data files (".ctlg"): one shop handed from one user to another,
+// and the newer catalogs of published shops that the update check fetches.
+// One JSON object on one line, UTF-8 with a byte-order mark, then CR LF:
+// {"meta": {"file_type", "version"}, "shop": the shop as its shop file holds it}.
+namespace catalogexchange {
+
+inline constexpr const char* kDataFileType = "TesvanoCAD_Catalog_Data";
+inline constexpr const char* kExtension = "ctlg";
+// An imported shop is written to a shop file at shut-down and read from it
+// at the next start: a data file takes no more than a shop file may hold.
+inline constexpr qint64 kMaxDataFileBytes = catalogfiles::kMaxShopFileBytes;
+
+// The bytes of the shop's catalog data file.
+QByteArray catalogDataBytes(const TVek_CatalogShop& shop, const QString& appVersion);
+// Writes them to path, replacing a file there; FileError when it cannot.
+void exportShop(const QString& path, const TVek_CatalogShop& shop, const QString& appVersion);
+// "tesvano_cad_catalog_{GUID}_<name>.ctlg", each character a file name
+// cannot hold (/ \ : * ? " < > | and control characters) made "_".
+QString defaultExportName(const TVek_CatalogShop& shop);
+// A data file's bytes; FileError when it cannot be read, FileTooLargeError
+// when it is larger than kMaxDataFileBytes (before any of it is read).
+QByteArray readDataFile(const QString& path);
+
+enum class TImportOutcome {
+    NotACatalog,  // no JSON object, or no "shop" in it: nothing changed
+    Added,        // no shop with that GUID was there
+    Replaced,     // the shop with that GUID had no version, or an older one
+    Refused,      // the installed shop's version is the same or newer
+};
+
+struct TImportResult {
+    TImportOutcome outcome = TImportOutcome::NotACatalog;
+    QString shopName;  // the name of the shop read (Added, Replaced, Refused)
+    // The shop taken out of the catalog (Replaced): the caller frees it once
+    // nothing shows it any longer.
+    std::unique_ptr<TVek_CatalogShop> replaced;
+};
+
+// Reads a data file's bytes and applies the version rule: a shop whose GUID
+// is not in the catalog is added; the first listed shop with that GUID is
+// replaced when its version is 0 or less, or lower than the new one, and
+// else the new shop is refused. A shop added or replacing goes last in the
+// list, marked modified, so the shut-down writes its file in catalogFolder.
+// The catalog stays as it was when this throws: FormatError when "shop" is
+// there but does not read, FileTooLargeError for bytes beyond
+// kMaxDataFileBytes, FileError when the shop is not listed but its file is
+// in catalogFolder (it did not read at start-up: writing the new shop would
+// replace it unread).
+TImportResult importShop(TVek_CatalogDict& catalog, const QByteArray& bytes, const QString& catalogFolder);
+
+}  // namespace catalogexchange

@@ -1,0 +1,215 @@
+// Catalog data files: what an export writes, which imports the version rule
+// lets in, and that a refused or failed import leaves the catalog alone.
+#include "library/catalog_exchange.h"
+
+#include "core/atomic_file.h"
+#include "core/errors.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+using namespace catalogexchange;
+
+namespace {
+
+const QUuid kShopGuid = QUuid::fromString(QStringLiteral("{0F1E2D3C-4B5A-6978-8796-A5B4C3D2E1F0}"));
+
+// A shop with one brand of two leathers, the first with a picture.
+std::unique_ptr<TVek_CatalogShop> makeShop(const QString& name, int version, QUuid guid = kShopGuid) {
+    auto shop = std::make_unique<TVek_CatalogShop>();
+    shop->Name = name;
+    shop->GUID = guid;
+    shop->Version = version;
+    shop->URL = QStringLiteral("https://example.org/shop");
+    shop->Memo = QStringLiteral("two\r\nlines");
+    auto brand = std::make_unique<TVek_CatalogGroup>();
+    brand->Name = QStringLiteral("Brand");
+    for (int i = 0; i < 2; ++i) {
+        auto leather = std::make_unique<TVek_Catalog>();
+        leather->Name = QStringLiteral("%1 leather %2").arg(name).arg(i);
+        leather->UnitPrice = 12.5f;
+        leather->ImageDPI = 150.0f;
+        if (i == 0) {
+            QImage picture(3, 2, QImage::Format_ARGB32);
+            picture.fill(qRgba(120, 80, 40, 255));
+            picture.setPixel(2, 1, qRgba(1, 2, 3, 255));
+            leather->setPicture(picture);
+        }
+        brand->append(std::move(leather));
+    }
+    shop->append(std::move(brand));
+    return shop;
+}
+
+QByteArray dataOf(const TVek_CatalogShop& shop) { return catalogDataBytes(shop, QStringLiteral("3.1.3")); }
+
+QStringList namesOf(const TVek_CatalogDict& catalog) {
+    QStringList names;
+    for (int i = 0; i < catalog.count(); ++i)
+        names.append(catalog.shop(i).Name);
+    return names;
+}
+
+}  // namespace
+
+TEST(CatalogExchange, ExportedBytes) {
+    TVek_CatalogShop shop;
+    shop.GUID = kShopGuid;
+    shop.Name = QStringLiteral("Shop");
+    shop.Version = 3;
+    EXPECT_EQ(dataOf(shop),
+              QByteArray("\xEF\xBB\xBF{\"meta\":{\"file_type\":\"TesvanoCAD_Catalog_Data\",\"version\":\"3.1.3\"},"
+                         "\"shop\":{\"Name\":\"Shop\",\"GUID\":\"{0F1E2D3C-4B5A-6978-8796-A5B4C3D2E1F0}\","
+                         "\"URL\":\"\",\"Memo\":\"\",\"Version\":3,\"Items\":[]}}\r\n"));
+}
+
+TEST(CatalogExchange, DefaultNameHoldsNoCharacterAFileNameCannot) {
+    TVek_CatalogShop shop;
+    shop.GUID = kShopGuid;
+    shop.Name = QStringLiteral("A/B\\C:D*E?F\"G<H>I|J\tK\x7FL é");
+    EXPECT_EQ(defaultExportName(shop),
+              QStringLiteral("tesvano_cad_catalog_{0F1E2D3C-4B5A-6978-8796-A5B4C3D2E1F0}_A_B_C_D_E_F_G_H_I_J_K_L é.ctlg"));
+}
+
+TEST(CatalogExchange, ExportThenImportKeepsEverything) {
+    QTemporaryDir dir;
+    const auto shop = makeShop(QStringLiteral("Tannery"), 7);
+    const QString path = dir.filePath(defaultExportName(*shop));
+    exportShop(path, *shop, QStringLiteral("3.1.3"));
+
+    TVek_CatalogDict catalog;
+    const TImportResult r = importShop(catalog, readDataFile(path), dir.path());
+    ASSERT_EQ(r.outcome, TImportOutcome::Added);
+    ASSERT_EQ(catalog.count(), 1);
+    const TVek_CatalogShop& got = catalog.shop(0);
+    EXPECT_TRUE(got.IsModified);
+    EXPECT_EQ(got.GUID, shop->GUID);
+    EXPECT_EQ(got.Version, 7);
+    EXPECT_EQ(got.Memo, shop->Memo);
+    EXPECT_EQ(got.URL, shop->URL);
+    ASSERT_EQ(got.count(), 1);
+    ASSERT_EQ(got.at(0).count(), 2);
+    for (int i = 0; i < 2; ++i) {
+        const TVek_Catalog& a = shop->at(0).at(i);
+        const TVek_Catalog& b = got.at(0).at(i);
+        EXPECT_EQ(b.GUID, a.GUID);
+        EXPECT_EQ(b.Name, a.Name);
+        EXPECT_EQ(b.UnitPrice, a.UnitPrice);
+        EXPECT_EQ(b.ImageDPI, a.ImageDPI);
+        EXPECT_EQ(b.picture().convertToFormat(QImage::Format_ARGB32), a.picture());
+        EXPECT_EQ(catalog.findCatalogItem(a.GUID), &b);
+    }
+    EXPECT_EQ(got.at(0).GUID, shop->at(0).GUID);
+}
+
+TEST(CatalogExchange, VersionRule) {
+    struct Case {
+        const char* name;
+        std::optional<int> installed;  // none: no shop with that GUID
+        int incoming;
+        TImportOutcome outcome;
+    };
+    const Case cases[] = {
+        {"none installed", std::nullopt, 4, TImportOutcome::Added},
+        {"installed without version", 0, 0, TImportOutcome::Replaced},
+        {"installed with a negative version", -2, 0, TImportOutcome::Replaced},
+        {"newer", 3, 5, TImportOutcome::Replaced},
+        {"equal", 5, 5, TImportOutcome::Refused},
+        {"older", 5, 3, TImportOutcome::Refused},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TVek_CatalogDict catalog;
+        const QUuid otherGuid = QUuid::createUuid();
+        catalog.addShop(makeShop(QStringLiteral("First"), 0, otherGuid));
+        TVek_CatalogShop* old = nullptr;
+        if (c.installed)
+            old = &catalog.addShop(makeShop(QStringLiteral("Old"), *c.installed));
+        catalog.addShop(makeShop(QStringLiteral("Last"), 0, QUuid::createUuid()));
+        const QUuid oldLeather = old ? old->at(0).at(0).GUID : QUuid();
+
+        const auto incoming = makeShop(QStringLiteral("New"), c.incoming);
+        TImportResult r = importShop(catalog, dataOf(*incoming), QString());
+        EXPECT_EQ(r.outcome, c.outcome);
+        EXPECT_EQ(r.shopName, QStringLiteral("New"));
+        switch (c.outcome) {
+        case TImportOutcome::Added:
+            EXPECT_EQ(namesOf(catalog), (QStringList{"First", "Last", "New"}));
+            break;
+        case TImportOutcome::Replaced:
+            // The replaced shop goes; the new one comes last, its leathers
+            // registered in place of the old ones.
+            EXPECT_EQ(namesOf(catalog), (QStringList{"First", "Last", "New"}));
+            ASSERT_EQ(r.replaced.get(), old);
+            EXPECT_EQ(catalog.findCatalogItem(oldLeather), nullptr);
+            EXPECT_EQ(catalog.findCatalogItem(incoming->at(0).at(0).GUID), &catalog.shop(2).at(0).at(0));
+            EXPECT_EQ(catalog.shop(2).Version, c.incoming);
+            break;
+        default:
+            EXPECT_EQ(namesOf(catalog), (QStringList{"First", "Old", "Last"}));
+            EXPECT_EQ(r.replaced, nullptr);
+            EXPECT_EQ(catalog.findCatalogItem(oldLeather), &old->at(0).at(0));
+            EXPECT_FALSE(old->IsModified);
+            break;
+        }
+    }
+}
+
+TEST(CatalogExchange, TextsThatHoldNoCatalogChangeNothing) {
+    const auto shop = makeShop(QStringLiteral("Shop"), 1);
+    QByteArray capitalShop = dataOf(*shop);
+    capitalShop.replace("\"shop\":", "\"Shop\":");
+    for (const QByteArray& bytes : {QByteArray("[1,2,3]"), capitalShop, QByteArray("not json {"), QByteArray()}) {
+        TVek_CatalogDict catalog;
+        catalog.addShop(makeShop(QStringLiteral("Kept"), 0));
+        const TImportResult r = importShop(catalog, bytes, QString());
+        EXPECT_EQ(r.outcome, TImportOutcome::NotACatalog) << bytes.left(20).constData();
+        EXPECT_EQ(namesOf(catalog), QStringList{"Kept"});
+    }
+}
+
+TEST(CatalogExchange, ShopThatDoesNotReadLeavesTheCatalogAsItWas) {
+    const auto shop = makeShop(QStringLiteral("New"), 0);
+    QByteArray noName = dataOf(*shop);
+    // The second leather's name goes: the shop fails part-way through.
+    noName.replace("\"Name\":\"New leather 1\",", "");
+    const QByteArray notAnObject = "{\"shop\":[]}";
+    for (const QByteArray& bytes : {noName, notAnObject}) {
+        TVek_CatalogDict catalog;
+        TVek_CatalogShop& old = catalog.addShop(makeShop(QStringLiteral("Old"), 0));
+        const QUuid leather = old.at(0).at(0).GUID;
+        EXPECT_THROW(importShop(catalog, bytes, QString()), FormatError);
+        EXPECT_EQ(namesOf(catalog), QStringList{"Old"});
+        EXPECT_EQ(catalog.findCatalogItem(leather), &old.at(0).at(0));
+    }
+}
+
+TEST(CatalogExchange, ShopFileThatDidNotReadIsNeverReplaced) {
+    QTemporaryDir dir;
+    const auto shop = makeShop(QStringLiteral("New"), 2);
+    const QString file = dir.filePath(shop->getFileName());
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("the user's shop, damaged");
+    }
+    TVek_CatalogDict catalog;
+    EXPECT_THROW(importShop(catalog, dataOf(*shop), dir.path()), FileError);
+    EXPECT_EQ(catalog.count(), 0);
+}
+
+TEST(CatalogExchange, DataFileLargerThanAShopFileIsNotRead) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("big.ctlg"));
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(f.resize(kMaxDataFileBytes + 1));
+    }
+    EXPECT_THROW(readDataFile(path), FileTooLargeError);
+    TVek_CatalogDict catalog;
+    EXPECT_THROW(importShop(catalog, QByteArray(kMaxDataFileBytes + 1, ' '), QString()), FileTooLargeError);
+}
