@@ -1,7 +1,8 @@
-// The largest puzzle the dialog accepts, 50 × 50 pieces of 30 mm: built as
-// shapes alone, and added to an empty drawing by its command (its shapes,
-// their intersections and the undo snapshot), grouped and flattened (goal:
-// under 1 s each). Beside them, an undo snapshot of a drawing of the same
+// The largest puzzles the dialog accepts: 50 × 50 pieces of 30 mm built as
+// shapes alone; added to an empty drawing by its command (its shapes, their
+// intersections and the undo snapshot), grouped and flattened, 50 × 50
+// pieces of 30 mm and of 100 mm (5 m across) and 5 × 5 of the longest,
+// 1000 mm (goal: under 1 s each). Beside them, an undo snapshot of a drawing of the same
 // number of shapes, and the cap and watch band commands (goal: under 16 ms
 // each).
 #include "generators/jigsaw.h"
@@ -38,9 +39,11 @@ struct Editor {
     Editor() { core.startHistory(); }
 };
 
-TJigsawSettings largest(bool flattened) {
+// The most pieces, of the given length: longer pieces flatten into more points.
+TJigsawSettings largest(bool flattened, float pieceLength = 30.0f, int pieces = kJigsawMaxPieces) {
     TJigsawSettings settings;
-    settings.NumPiecesX = settings.NumPiecesY = kJigsawMaxPieces;
+    settings.PieceLength = pieceLength;
+    settings.NumPiecesX = settings.NumPiecesY = pieces;
     settings.FlattenPath = flattened;
     return settings;
 }
@@ -63,14 +66,18 @@ void BM_JigsawShapes(benchmark::State& state) {
 BENCHMARK(BM_JigsawShapes)->Arg(0)->Arg(1)->ArgName("flattened")->Unit(benchmark::kMillisecond);
 
 void BM_JigsawCommand(benchmark::State& state) {
-    const TJigsawSettings settings = largest(state.range(0) != 0);
+    const TJigsawSettings settings = largest(state.range(0) != 0, float(state.range(1)), int(state.range(2)));
     int shapes = 0, intersections = 0;
     for (auto _ : state) {
         state.PauseTiming();
         auto editor = std::make_unique<Editor>();
         state.ResumeTiming();
-        addJigsawPuzzle(editor->core, settings);
+        const bool added = addJigsawPuzzle(editor->core, settings);
         state.PauseTiming();
+        if (!added) {
+            state.SkipWithError("refused: beyond the dialog's limits");
+            break;
+        }
         shapes = editor->core.document().count();
         intersections = editor->core.intersections().intersections().count();
         editor.reset();
@@ -79,7 +86,12 @@ void BM_JigsawCommand(benchmark::State& state) {
     state.counters["shapes"] = shapes;
     state.counters["intersections"] = intersections;
 }
-BENCHMARK(BM_JigsawCommand)->Arg(0)->Arg(1)->ArgName("flattened")->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_JigsawCommand)
+    ->ArgsProduct({{0, 1}, {30, long(kJigsawMaxPuzzleSize) / kJigsawMaxPieces}, {kJigsawMaxPieces}})
+    ->ArgsProduct({{0, 1}, {long(kJigsawMaxPieceLength)}, {long(kJigsawMaxPuzzleSize / kJigsawMaxPieceLength)}})
+    ->ArgNames({"flattened", "length", "pieces"})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
 
 // The snapshot alone, of a drawing as large as the grouped puzzle.
 void BM_SnapshotOfAPuzzleSizedDrawing(benchmark::State& state) {

@@ -158,6 +158,21 @@ TEST(Jigsaw, SettingsBeyondTheDialogsLimitsAreRefused) {
     s.NumPiecesX = 50;
     s.PieceLength = 4;
     EXPECT_EQ(checkJigsawSettings(s), "The piece length must lie between 5 mm and 1000 mm.");
+    // Width and height, pieces × length, within 5000 mm: the largest accepted either way.
+    struct Case {
+        int nx, ny;
+        float length;
+        bool accepted;
+    } const sizes[] = {{50, 50, 100, true}, {5, 5, 1000, true}, {50, 1, 100.5f, false},
+                       {1, 6, 1000, false}, {50, 50, 3.937008f * 25.4f, true}};
+    for (const Case& c : sizes) {
+        s.NumPiecesX = c.nx;
+        s.NumPiecesY = c.ny;
+        s.PieceLength = c.length;
+        EXPECT_EQ(checkJigsawSettings(s).isEmpty(), c.accepted) << c.nx << " x " << c.ny << " x " << c.length;
+    }
+    EXPECT_EQ(checkJigsawSettings(s = {.PieceLength = 1000, .NumPiecesX = 6}),
+              "The puzzle must fit within 5000 mm across and down (pieces × piece length).");
 }
 
 }  // namespace
