@@ -103,6 +103,10 @@ QString checkJigsawSettings(const TJigsawSettings& s) {
             .arg(double(kJigsawMaxPieceLength));
     if (s.NumPiecesX < 1 || s.NumPiecesY < 1 || s.NumPiecesX > kJigsawMaxPieces || s.NumPiecesY > kJigsawMaxPieces)
         return i18n::text(QStringLiteral("JIGSAW_ERR_PIECE_COUNT")).arg(kJigsawMaxPieces);
+    // A length typed in inches may come back a hair above a round millimetre figure.
+    const double limit = double(kJigsawMaxPuzzleSize) + 1e-3;
+    if (double(s.NumPiecesX) * s.PieceLength > limit || double(s.NumPiecesY) * s.PieceLength > limit)
+        return i18n::text(QStringLiteral("JIGSAW_ERR_PUZZLE_SIZE")).arg(double(kJigsawMaxPuzzleSize));
     return {};
 }
 

@@ -24,10 +24,15 @@ struct TJigsawSettings {
     bool FlattenPath = false;   // each row and column as one free outline
 };
 
-// What the dialog accepts. 50 × 50 pieces make about 20,000 shapes.
+// What the dialog accepts. 50 × 50 pieces make about 15,000 shapes. Long
+// pieces flatten into many more points, and finding where they meet grows
+// faster than their number: the puzzle's width and height (pieces × piece
+// length) are bounded too, so that the largest accepted puzzle is added
+// with its intersections in well under a second.
 inline constexpr float kJigsawMinPieceLength = 5.0f;
 inline constexpr float kJigsawMaxPieceLength = 1000.0f;
 inline constexpr int kJigsawMaxPieces = 50;
+inline constexpr float kJigsawMaxPuzzleSize = 5000.0f;
 
 // Empty when the settings are within the dialog's limits, else a message naming the limit.
 QString checkJigsawSettings(const TJigsawSettings& settings);

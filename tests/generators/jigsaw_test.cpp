@@ -66,7 +66,9 @@ TEST(Jigsaw, TwoByTwoWithStraightBorder) {
     EXPECT_EQ(kinds, (std::map<QString, int>{{"LINE", 8}, {"BEZIER", 8}, {"ARC", 4}}));
     EXPECT_EQ(groups.size(), 6u);
 
-    // Each knob edge runs from its grid point to the next without a gap.
+    // Each knob edge runs from its grid point to the next without a gap, and
+    // each inner edge is drawn once: both pieces beside it share it exactly.
+    std::set<std::pair<std::pair<float, float>, std::pair<float, float>>> knobEdges;
     for (const auto& line : p.lines) {
         for (size_t i = 0; i + 2 < line.size(); ++i) {
             if (line[i].ShapeType() != "BEZIER")
@@ -76,10 +78,12 @@ TEST(Jigsaw, TwoByTwoWithStraightBorder) {
             const TPathData& a = arc.Data();
             EXPECT_TRUE(near(b1.EndPt(), a[0].point, 0.001f));
             EXPECT_TRUE(near(a[a.count() - 1].point, b2.StartPt(), 0.001f));
-            EXPECT_NEAR(std::hypot(b1.StartPt().x - b2.EndPt().x, b1.StartPt().y - b2.EndPt().y), 30.0, 1e-4);
+            EXPECT_TRUE(knobEdges.insert({{b1.StartPt().x, b1.StartPt().y}, {b2.EndPt().x, b2.EndPt().y}}).second);
             i += 2;
         }
     }
+    const decltype(knobEdges) inner{{{0, 30}, {30, 30}}, {{30, 30}, {60, 30}}, {{30, 0}, {30, 30}}, {{30, 30}, {30, 60}}};
+    EXPECT_EQ(knobEdges, inner);
 }
 
 TEST(Jigsaw, SameSeedSamePuzzleAndLengthOnlyScales) {
@@ -100,6 +104,11 @@ TEST(Jigsaw, SameSeedSamePuzzleAndLengthOnlyScales) {
         EXPECT_TRUE(near(twice[i].EndPt(), a[i].EndPt() * 2, 1e-3f)) << i;
         if (a[i].ShapeType() == "BEZIER") {
             EXPECT_TRUE(near(twice[i].BezierCp1(), a[i].BezierCp1() * 2, 1e-3f)) << i;
+            EXPECT_TRUE(near(twice[i].BezierCp2(), a[i].BezierCp2() * 2, 1e-3f)) << i;
+        }
+        if (a[i].ShapeType() == "ARC") {
+            EXPECT_TRUE(near(twice[i].StoredCenter(), a[i].StoredCenter() * 2, 1e-3f)) << i;
+            EXPECT_NEAR(twice[i].Width(), a[i].Width() * 2, 1e-3f) << i;
         }
     }
 }
@@ -149,6 +158,21 @@ TEST(Jigsaw, SettingsBeyondTheDialogsLimitsAreRefused) {
     s.NumPiecesX = 50;
     s.PieceLength = 4;
     EXPECT_EQ(checkJigsawSettings(s), "The piece length must lie between 5 mm and 1000 mm.");
+    // Width and height, pieces × length, within 5000 mm: the largest accepted either way.
+    struct Case {
+        int nx, ny;
+        float length;
+        bool accepted;
+    } const sizes[] = {{50, 50, 100, true}, {5, 5, 1000, true}, {50, 1, 100.5f, false},
+                       {1, 6, 1000, false}, {50, 50, 3.937008f * 25.4f, true}};
+    for (const Case& c : sizes) {
+        s.NumPiecesX = c.nx;
+        s.NumPiecesY = c.ny;
+        s.PieceLength = c.length;
+        EXPECT_EQ(checkJigsawSettings(s).isEmpty(), c.accepted) << c.nx << " x " << c.ny << " x " << c.length;
+    }
+    EXPECT_EQ(checkJigsawSettings(s = {.PieceLength = 1000, .NumPiecesX = 6}),
+              "The puzzle must fit within 5000 mm across and down (pieces × piece length).");
 }
 
 }  // namespace
