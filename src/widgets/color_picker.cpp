@@ -1,5 +1,7 @@
 #include "widgets/color_picker.h"
 
+#include "i18n/messages.h"
+
 #include "widgets/color_controls.h"
 
 #include <QGridLayout>
@@ -50,7 +52,7 @@ std::optional<TAlphaColor> hexToColor(const QString& text) {
 
 TfrmColorPicker::TfrmColorPicker(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("frmColorPicker"));
-    setWindowTitle(QStringLiteral("Color Picker"));
+    setWindowTitle(i18n::text(QStringLiteral("frmColorPicker")));
 
     ColorQuad1 = new TColorQuad(this);
     ColorQuad1->setObjectName(QStringLiteral("ColorQuad1"));
@@ -67,9 +69,9 @@ TfrmColorPicker::TfrmColorPicker(QWidget* parent) : QDialog(parent) {
     edColor = new QLineEdit(this);
     edColor->setObjectName(QStringLiteral("edColor"));
 
-    Button1 = new QPushButton(QStringLiteral("OK"), this);
+    Button1 = new QPushButton(i18n::text(QStringLiteral("btnDialog_OK")), this);
     Button1->setObjectName(QStringLiteral("btnDialog_OK"));
-    Button2 = new QPushButton(QStringLiteral("Cancel"), this);
+    Button2 = new QPushButton(i18n::text(QStringLiteral("btnDialog_Cancel")), this);
     Button2->setObjectName(QStringLiteral("btnDialog_Cancel"));
     for (QPushButton* b : {Button1, Button2})
         b->setAutoDefault(false);

@@ -17,6 +17,8 @@ TDimensionPanel::TDimensionPanel(QWidget* parent, TEditorCore& editor)
     : TToolPanel(parent, "tabTop_Dimension", editor) {
     FEntry = new QComboBox(this);
     FEntry->setObjectName(QStringLiteral("cmbDim_Pallet"));
+    // The entries are named in the language chosen later: the box follows.
+    FEntry->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     for (int i = 1; i <= 39; ++i)
         FEntry->addItem(QString());
     FEntry->setCurrentIndex(7);

@@ -1,12 +1,19 @@
 // Invariants under test: after the user picks a language from the language
-// menu, the menus as they open and every dialog their entries open (the
-// dialogs of the entries ending in "...", the page setup and print preview
-// behind Print..., the about, licence, release-note and donation windows)
-// show no text left in English: each text reads as in English only where the
-// language's table gives that very wording.
+// menu, the menus as they open, the tool pages and every dialog their entries
+// and buttons open (the dialogs of the entries ending in "...", those that
+// need a selection made first, the page setup and print preview behind
+// Print..., the about, licence, release-note and donation windows) show no
+// text left in English: each text reads as in English only where the
+// language's table gives that very wording. And in every language, English
+// too, no control of them shows its text cut: each caption, entry and number
+// fits its control, measured with the control's font.
 #include "language_cases.h"
+#include "text_fit.h"
 
 #include "support/doc_shapes.h"
+#include "support/test_irons.h"
+
+#include "stitching/press.h"
 
 #include "i18n/multi_lang.h"
 #include "widgets/form_translation.h"
@@ -17,6 +24,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QFileDialog>
+#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -26,6 +34,7 @@
 #include <QTabWidget>
 #include <QTimer>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 
@@ -40,7 +49,7 @@ const QSet<QString> kSameInEveryLanguage = {QStringLiteral("mm"), QStringLiteral
 // patterns read alike in every language.
 bool hasWords(const QString& text) {
     static const QRegularExpression names(
-        QStringLiteral("Tesvano CAD|\\b(?:DXF|SVG|PDF|R1[24]|[AB]\\d|ANSI [AB]|Letter|Legal|Tabloid)\\b|\\bver(?=\\d)|"
+        QStringLiteral("Tesvano CAD|\\b(?:DXF|SVG|PDF|R1[24]|[AB]\\d|ANSI [AB]|Letter|Legal|Tabloid)\\b|\\bver(?=\\d)|(?<=\\d )(?:mm|in)\\b|"
                        "\\*\\.\\w+"));
     static const QRegularExpression letter(QStringLiteral("\\p{L}"));
     return QString(text).remove(names).contains(letter);
@@ -73,9 +82,10 @@ public:
         shown << caption << filter;
         return {};
     }
-    bool inputText(const QString& caption, const QString& label, QString&) override {
+    // Qt's own input dialog, shown so that its label is measured.
+    bool inputText(const QString& caption, const QString& label, QString& value) override {
         shown << caption << label;
-        return false;
+        return WidgetPrompts::inputText(caption, label, value);
     }
     // Printing to a file: our page setup and preview follow.
     bool choosePrinter(TPrinterChoice& choice) override {
@@ -83,14 +93,20 @@ public:
         choice.outputFileName = QDir::temp().filePath(QStringLiteral("tesvano_walk.pdf"));
         return true;
     }
-    std::optional<TAlphaColor> chooseColor(TAlphaColor) override { return std::nullopt; }
 };
 
 using Texts = std::map<QString, QString>;  // where → text
 
+// What a walk found: the texts shown and the controls that cut theirs.
+struct Seen {
+    Texts texts;
+    QStringList cut;
+};
+
 // The texts a window shows: its title, captions, tips, page titles, list
 // entries and placeholder texts, of the controls visible in it.
-void noteWindow(QWidget* top, const QString& prefix, Texts& out) {
+void noteWindow(QWidget* top, const QString& prefix, Seen& seen) {
+    Texts& out = seen.texts;
     const auto note = [&](const QString& where, const QString& text) {
         if (!text.isEmpty())
             out[prefix + where] = text;
@@ -98,6 +114,12 @@ void noteWindow(QWidget* top, const QString& prefix, Texts& out) {
     note(QStringLiteral("(title)"), top->windowTitle());
     // Qt's file dialogs speak Qt's translations, not ours.
     if (qobject_cast<QFileDialog*>(top))
+        return;
+    for (const QString& cut : text_fit::cutTexts(top))
+        seen.cut << prefix + QStringLiteral(" ") + cut;
+    // The input dialog's buttons too; its caption and label are ours, noted
+    // as asked.
+    if (qobject_cast<QInputDialog*>(top))
         return;
     int index = 0;
     for (QWidget* w : top->findChildren<QWidget*>()) {
@@ -124,8 +146,11 @@ protected:
     TfrmTesvano& startInEnglish() {
         window = std::make_unique<TfrmTesvano>(walkPrompts, englishServices().own(), QStringList{});
         // A drawing to print and export.
-        addShape(*window, doc_shapes::line({0, 10}, {40, 10}, -1));
-        addShape(*window, doc_shapes::circle({20, 20}, 10, -1));
+        shapes.line = addShape(*window, doc_shapes::line({0, 10}, {40, 10}, -1));
+        shapes.circle = addShape(*window, doc_shapes::circle({20, 20}, 10, -1));
+        shapes.arc = addShape(*window, doc_shapes::arc({70, 20}, 10, 0, 90, -1));
+        shapes.joined = addShape(*window, doc_shapes::line({40, 10}, {60, 30}, -1));
+        shapes.hole = addShape(*window, makeStitchHole({20, 10}, iron("D", 1, 2, 45), false, 0.0f, 0xFF000000));
         window->show();
         QApplication::processEvents();
         return *window;
@@ -133,7 +158,8 @@ protected:
 
     // Opens the menu as a click on its title does, notes its entries and
     // walks its submenus; remembers the entries that open a window.
-    void walkMenu(QMenu* menu, const QString& where, Texts& out, std::vector<QAction*>& openers) {
+    void walkMenu(QMenu* menu, const QString& where, Seen& seen, std::vector<QAction*>& openers) {
+        Texts& out = seen.texts;
         menu->popup(QPoint(10, 10));
         QApplication::processEvents();
         out[where + QStringLiteral(" (title)")] = menu->title();
@@ -146,7 +172,7 @@ protected:
             if (menu == window->language().menu() && a->objectName().isEmpty())
                 continue;
             if (QMenu* sub = a->menu()) {
-                walkMenu(sub, at, out, openers);
+                walkMenu(sub, at, seen, openers);
                 continue;
             }
             out[at] = a->text();
@@ -160,7 +186,7 @@ protected:
 
     // Triggers the entry; every modal dialog it opens (one after the other,
     // as Print... does) is noted and closed, and any window it shows.
-    void openAndClose(const QString& name, const std::function<void()>& open, Texts& out) {
+    void openAndClose(const QString& name, const std::function<void()>& open, Seen& out) {
         const QString prefix = name + QStringLiteral(" > ");
         QSet<QWidget*> before;
         for (QWidget* top : QApplication::topLevelWidgets())
@@ -191,7 +217,7 @@ protected:
         }
         closer.stop();
         for (const QString& text : std::as_const(walkPrompts.shown))
-            out[prefix + QStringLiteral("prompt %1").arg(dialogs++)] = text;
+            out.texts[prefix + QStringLiteral("prompt %1").arg(dialogs++)] = text;
         for (QWidget* top : QApplication::topLevelWidgets())
             if (top->isVisible() && !before.contains(top) && !qobject_cast<QMenu*>(top)) {
                 noteWindow(top, prefix + top->objectName(), out);
@@ -204,8 +230,8 @@ protected:
         loop.exec();
     }
 
-    Texts walk(TfrmTesvano& w) {
-        Texts out;
+    Seen walk(TfrmTesvano& w) {
+        Seen out;
         std::vector<QAction*> openers;
         int i = 0;
         for (QAction* title : w.menuBar()->actions())
@@ -213,13 +239,22 @@ protected:
                 walkMenu(menu, QStringLiteral("menu %1").arg(i++), out, openers);
         for (QAction* entry : openers)
             openAndClose(entry->objectName(), [entry] { entry->trigger(); }, out);
-        // The buttons of the tool pages and the side bar that open a window.
+        walkSelectionDialogs(w, out);
+        // The tool pages, each with the window around it, and their buttons
+        // that open a window.
         auto* tabs = w.findChild<QTabWidget*>(QStringLiteral("tabConTop"));
         for (int page = 0; tabs && page < tabs->count(); ++page) {
             tabs->setCurrentIndex(page);
+            // The stitching page with its irons, as its tool's button shows it.
+            if (tabs->widget(page)->objectName() == QLatin1String("tabTop_Pricking"))
+                w.findChild<QAbstractButton*>(QStringLiteral("sbStitch"))->click();
             QApplication::processEvents();
+            for (const QString& cut : text_fit::cutTexts(&w))
+                out.cut << QStringLiteral("page %1: ").arg(page) + cut;
             for (QAbstractButton* button : tabs->widget(page)->findChildren<QAbstractButton*>())
-                if (button->isVisibleTo(tabs) && button->isEnabled() && button->text().endsWith(QLatin1String("...")))
+                if (button->isVisibleTo(tabs) && button->isEnabled() &&
+                    (button->text().endsWith(QLatin1String("...")) ||
+                     button->objectName() == QLatin1String("btnOpenPrickingToolbox")))
                     openAndClose(button->objectName(), [button] { button->click(); }, out);
         }
         if (auto* palette = w.findChild<QAbstractButton*>(QStringLiteral("btnEditPalette")))
@@ -227,19 +262,69 @@ protected:
         return out;
     }
 
+    // The entries whose dialogs need a selection, each opened over the
+    // shapes it works on, selected first.
+    void walkSelectionDialogs(TfrmTesvano& w, Seen& out) {
+        TEditorCore& core = w.editorCore();
+        const auto select = [&core](std::initializer_list<int> shapes) {
+            core.selectionCommands().deselectAllShapes();
+            for (int index : shapes)
+                core.selection().select(core.document().keyAt(index));
+            core.selectionCommands().updateSelectionActions();
+            QApplication::processEvents();
+        };
+        const auto open = [&](const char* entry, const QString& where) {
+            auto* action = w.findChild<QAction*>(QString::fromLatin1(entry));
+            ASSERT_NE(action, nullptr) << entry;
+            EXPECT_TRUE(action->isEnabled()) << entry << " " << where.toStdString();
+            openAndClose(QString::fromLatin1(entry) + where, [action] { action->trigger(); }, out);
+        };
+        select({shapes.line});
+        for (const char* entry : {"actEditShapeSize", "actMoveOrCopyWithSetDistance", "actSpecifyRotationAngle",
+                                  "actSpecifyScaleRatio", "actSpecifyScaleRatioHorizontally",
+                                  "actSpecifyScaleRatioVertically"})
+            open(entry, QStringLiteral(" (line)"));
+        // The thread colour of a hole, in the colour picker.
+        select({shapes.hole});
+        open("actChangeThreadColor", QStringLiteral(" (hole)"));
+        select({shapes.circle});
+        open("actEditShapeSize", QStringLiteral(" (circle)"));
+        select({shapes.arc});
+        open("actEditShapeSize", QStringLiteral(" (arc)"));
+        select({shapes.line, shapes.joined});
+        open("actEditLineAngle", QStringLiteral(" (two lines)"));
+        core.selectionCommands().deselectAllShapes();
+        QApplication::processEvents();
+    }
+
     static inline const QSet<QString> kWindowEntries = {QStringLiteral("actShowAbout"),
                                                          QStringLiteral("actShowReleaseNote"),
                                                          QStringLiteral("actShowLicenseAgreement"),
                                                          QStringLiteral("actShowDonation")};
     WalkPrompts walkPrompts;
+    struct {
+        int line = -1, circle = -1, arc = -1, joined = -1, hole = -1;
+    } shapes;
 };
+
+// The windows a walk opens, by object name: those behind a selection and a
+// tool page's button among them.
+constexpr const char* kDialogsWalked[] = {
+    "frmChangeShapeSize", "frmMoveOrCopy",   "frmChangeStitchingHoleType", "frmColorPicker", "frmPageSetup",
+    "frmPreview",         "frmOptions",      "frmSVGExportOptions",        "frmEditPallet",  "frmFontList",
+    "frmAbout",           "frmDocuments"};
 
 class EveryDialog : public DialogWalk, public ::testing::WithParamInterface<MenuLanguage> {};
 
 TEST_P(EveryDialog, LeavesNoTextInEnglish) {
     const MenuLanguage& c = GetParam();
     TfrmTesvano& w = startInEnglish();
-    const Texts english = walk(w);
+    const Seen englishWalk = walk(w);
+    const Texts& english = englishWalk.texts;
+    for (const char* dialog : kDialogsWalked)
+        EXPECT_TRUE(std::any_of(english.begin(), english.end(),
+                                [&](const auto& seen) { return seen.first.contains(QLatin1String(dialog)); }))
+            << dialog << " was not opened";
     // The menus, the dialogs behind them and Print...'s page setup and preview.
     ASSERT_GT(english.size(), 300u);
     static const TMultiLang table;
@@ -249,7 +334,8 @@ TEST_P(EveryDialog, LeavesNoTextInEnglish) {
     for (const QString& key : lang->keys())
         ownPhrases.insert(lang->find(key)->remove(QLatin1Char('&')));
     chooseLanguage(w, QString::fromUtf8(c.name));
-    const Texts translated = walk(w);
+    const Seen translatedWalk = walk(w);
+    const Texts& translated = translatedWalk.texts;
     for (const auto& [where, before] : english) {
         const auto now = translated.find(where);
         if (now == translated.end())
@@ -260,6 +346,10 @@ TEST_P(EveryDialog, LeavesNoTextInEnglish) {
         EXPECT_NE(text, QString(before).remove(QLatin1Char('&')))
             << where.toStdString() << " still reads \"" << text.toStdString() << "\"";
     }
+    // English is walked before every language; its cuts are told once.
+    if (c.code == kOtherLanguages.front().code)
+        EXPECT_TRUE(englishWalk.cut.isEmpty()) << "in English:\n" << englishWalk.cut.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(translatedWalk.cut.isEmpty()) << translatedWalk.cut.join(QLatin1Char('\n')).toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(DialogWalk, EveryDialog, ::testing::ValuesIn(kOtherLanguages), languageCaseName);

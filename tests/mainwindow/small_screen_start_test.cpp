@@ -1,9 +1,11 @@
-// Invariants under test: the first start on a 1366 x 768 screen, with a
-// fresh data folder, opens a window that lies on the screen with its frame,
-// shows its status bar (hole counts and pitch) on the screen, and cuts no
-// control of any tool page. The screen is the offscreen platform's, set to
-// that size for a child run of this program.
+// Invariants under test: the first start on a 1280 x 720 or a 1366 x 768
+// screen, with a fresh data folder, opens a window that lies on the screen
+// with its frame, shows its status bar (hole counts and pitch) on the screen,
+// and cuts no control of any tool page nor any text, the page strip never
+// scrolling. The screen is the offscreen platform's, set to that size for a
+// child run of this program.
 #include "main_window_fixture.h"
+#include "text_fit.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -16,11 +18,9 @@
 
 namespace {
 
-constexpr QSize kSmallScreen(1366, 768);
-
-// Run only by the test below, on a screen of kSmallScreen.
+// Run only by the test below, on a small screen.
 TEST_F(MainWindowTest, DISABLED_FirstStartOnTheSmallScreen) {
-    ASSERT_EQ(QGuiApplication::primaryScreen()->size(), kSmallScreen);
+    ASSERT_LE(QGuiApplication::primaryScreen()->size().width(), 1366);
     ASSERT_TRUE(QDir(dataDir.path()).isEmpty());
     TfrmTesvano& w = start(quietServices());
     w.show();
@@ -53,10 +53,15 @@ TEST_F(MainWindowTest, DISABLED_FirstStartOnTheSmallScreen) {
             EXPECT_TRUE(stripArea.contains(at) && screen.contains(at))
                 << described(control).toStdString() << " is cut off";
         }
+        const QStringList cut = text_fit::cutTexts(&w);
+        EXPECT_TRUE(cut.isEmpty()) << cut.join(QLatin1Char('\n')).toStdString();
     }
 }
 
-TEST(SmallScreen, TheFirstWindowFitsA1366x768Screen) {
+class SmallScreen : public ::testing::TestWithParam<QSize> {};
+
+TEST_P(SmallScreen, TheFirstWindowFitsTheScreen) {
+    const QSize screen = GetParam();
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString config = dir.filePath(QStringLiteral("screen.json"));
@@ -65,8 +70,8 @@ TEST(SmallScreen, TheFirstWindowFitsA1366x768Screen) {
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(QStringLiteral(R"({"screens": [{"name": "small", "x": 0, "y": 0, "width": %1, "height": %2,
                                                    "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})")
-                       .arg(kSmallScreen.width())
-                       .arg(kSmallScreen.height())
+                       .arg(screen.width())
+                       .arg(screen.height())
                        .toUtf8());
     }
     QProcess child;
@@ -82,5 +87,10 @@ TEST(SmallScreen, TheFirstWindowFitsA1366x768Screen) {
     EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
     EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 1 test"))) << output.toStdString();
 }
+
+INSTANTIATE_TEST_SUITE_P(SmallScreen, SmallScreen, ::testing::Values(QSize(1280, 720), QSize(1366, 768)),
+                         [](const auto& info) {
+                             return std::to_string(info.param.width()) + "x" + std::to_string(info.param.height());
+                         });
 
 }  // namespace
