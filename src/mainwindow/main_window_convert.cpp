@@ -20,6 +20,8 @@ void TfrmTesvano::createConvertActions() {
     // Z reaches it through the key table.
     FActions.makeOn("actExtendOrTrimLines", tr("Extend or trim two lines to their intersection"),
                     [this] { actExtendOrTrimLinesExecute(FCore); });
+    // The selected-items menu's split at the right-clicked point.
+    FActions.makeOn("actSplitHere", tr("Split here"), [this] { actSplitHereExecute(FCore); });
     FActions.makeOn("actDrawCommonTangent", tr("Draw Common Tangent Circle / Line"), [this] {
         // The circle tool with its tangent mode; the mode's own handler starts
         // the construction from the selection.

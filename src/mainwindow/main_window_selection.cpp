@@ -63,7 +63,7 @@ void TfrmTesvano::createSelectedItemsMenu() {
     FActions.addEntries(menu, {"", "actMakeSelectedLineHorizontal", "actMakeSelectedLineVertical",
                                "actSetAsRotationCenter", "actSetAsSnapPoint", "", "actConvertToPath",
                                "actConvertACopyToPath", "actConvertArcToBezier", "actSeparateTemplateIntoShapes",
-                               "actDrawBoundary", "actExtendOrTrimLines", "", "actShowHideScale",
+                               "actDrawBoundary", "actExtendOrTrimLines", "actSplitHere", "", "actShowHideScale",
                                "actShowHideBeizerOffsetSupportLInes", "", "actDeleteStitchingHolesOnSelectedPaths",
                                "actCountNumOfStitchingHolesOnSelectedPaths", "actChangeThreadColor", "",
                                "actSelectNextStitchingHole", "actEndsStitchHere", "actFixStitchingOrder",
@@ -211,6 +211,7 @@ const char* TWindowLink::actionName(TSelectionAction action) {
     case A::MakeSelectedLineHorizontal: return "actMakeSelectedLineHorizontal";
     case A::MakeSelectedLineVertical: return "actMakeSelectedLineVertical";
     case A::DrawGoldenSpiral: return "actDrawGoldenSpiral";
+    case A::SplitHere: return "actSplitHere";
     }
     return nullptr;
 }

@@ -17,6 +17,7 @@
 #include "tools/layer_commands.h"
 #include "tools/prompts.h"
 #include "tools/stitch_order.h"
+#include "tools/trim_shapes.h"
 
 #include <algorithm>
 #include <deque>
@@ -523,11 +524,13 @@ bool TSelectionCommands::prepareSelectedItemsMenu(TPointF screen) {
     const std::optional<int> at = findSelectedShapeAt(screen);
     const TShapeList& doc = FCore.document();
     FState.FLastRightClickMousePosItem = at ? doc.at(*at).ID() : kNoShape;
+    FState.FLastRightClickPos = screen;
     const QString kind = at ? doc.at(*at).ShapeType() : QString();
     FState.menuActions.states = {
         {TSelectionAction::MakeSelectedLineHorizontal, kind == shape_kind::Line},
         {TSelectionAction::MakeSelectedLineVertical, kind == shape_kind::Line},
         {TSelectionAction::DrawGoldenSpiral, kind == shape_kind::Arc},
+        {TSelectionAction::SplitHere, canSplitSelectedBezierAt(FCore, screen)},
     };
     showSelectionState();
     return true;

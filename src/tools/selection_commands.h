@@ -50,9 +50,10 @@ using THitTest = std::function<std::vector<int>(TPointF screen, const THitQuery&
 struct TSelectionState {
     TRectF FSelectedBoundary;                      // the selection's bounds when last counted
     TShapeId FLastRightClickMousePosItem = kNoShape;  // selected shape under the last right click
+    TPointF FLastRightClickPos;                    // canvas point of the last right click that opened the menu
     TSelectionLabels labels;                       // status texts the window shows
     TSelectionActionStates actions;                // enabled states the window applies
-    TSelectionActionStates menuActions;            // the selected-items menu's line and arc commands
+    TSelectionActionStates menuActions;            // the selected-items menu's line, arc and Bézier commands
 };
 
 // What a pick tells the pointer dispatcher.

@@ -78,6 +78,8 @@ enum class TSelectionAction {
     MakeSelectedLineHorizontal,
     MakeSelectedLineVertical,
     DrawGoldenSpiral,
+    // ...and the split of a selected Bézier at the right-clicked point.
+    SplitHere,
 };
 
 // One action and whether it is enabled.

@@ -262,26 +262,55 @@ bool actExtendOrTrimLinesExecute(TEditorCore& core) {
     return true;
 }
 
-bool splitSelectedBezierAt(TEditorCore& core, TPointF screen) {
+namespace {
+
+// The first selected Bézier under the canvas point that can be cut there,
+// with its two halves.
+struct TBezierSplit {
+    int index;
+    std::pair<TVek_Path, TVek_Path> parts;
+};
+
+std::optional<TBezierSplit> selectedBezierSplitAt(const TEditorCore& core, TPointF screen) {
     const TPathHits hits = findPathsAtScreenPoint(core.hitScene(), false, screen, true, false, false);
     const TPointF pt = core.screenToRealSnapped(screen);
+    const TShapeList& doc = core.document();
     for (int i : hits.shapes) {
-        const TShapeList& doc = core.document();
         if (!core.selection().contains(doc.keyAt(i)) || doc.at(i).ShapeType() != shape_kind::Bezier)
             continue;
-        auto parts = splitBezierAtPoint(doc.at(i), pt);
-        if (!parts)
-            continue;
-        auto change = core.change();
-        const int id = parts->first.ID();
-        change.replace(i, std::move(parts->first));
-        const int layer = parts->second.LayerID();
-        const int added = change.add(std::move(parts->second), layer);
-        const TShapeList& now = change.document();
-        core.selection().select(now.keyAt(i));
-        core.selection().select(now.keyAt(added));
-        change.commit({id, now.at(added).ID()});
-        return true;
+        if (auto parts = splitBezierAtPoint(doc.at(i), pt))
+            return TBezierSplit{i, std::move(*parts)};
     }
-    return false;
+    return std::nullopt;
+}
+
+}  // namespace
+
+bool canSplitSelectedBezierAt(const TEditorCore& core, TPointF screen) {
+    return selectedBezierSplitAt(core, screen).has_value();
+}
+
+bool splitSelectedBezierAt(TEditorCore& core, TPointF screen) {
+    std::optional<TBezierSplit> split = selectedBezierSplitAt(core, screen);
+    if (!split)
+        return false;
+    const int i = split->index;
+    auto change = core.change();
+    const int id = split->parts.first.ID();
+    change.replace(i, std::move(split->parts.first));
+    const int layer = split->parts.second.LayerID();
+    const int added = change.add(std::move(split->parts.second), layer);
+    const TShapeList& now = change.document();
+    core.selection().select(now.keyAt(i));
+    core.selection().select(now.keyAt(added));
+    change.commit({id, now.at(added).ID()});
+    return true;
+}
+
+bool actSplitHereExecute(TEditorCore& core) {
+    TSelectionCommands& selection = core.selectionCommands();
+    if (!splitSelectedBezierAt(core, selection.state().FLastRightClickPos))
+        return false;
+    selection.updateSelectionActions();
+    return true;
 }

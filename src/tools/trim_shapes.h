@@ -63,6 +63,12 @@ bool trimShapeAtPoint(TEditorCore& core, TPointF pt);
 // The two selected lines extended or cut back to their crossing; nothing
 // unless exactly two lines are selected and an end moved.
 bool actExtendOrTrimLinesExecute(TEditorCore& core);
-// Alt+click: the first selected Bézier under the canvas point is split there;
-// both halves end selected. True when one was split.
+// Alt+click (Alt held at the release, pressed before or after the button):
+// the first selected Bézier under the canvas point is split there; both
+// halves end selected, one step. True when one was split.
 bool splitSelectedBezierAt(TEditorCore& core, TPointF screen);
+// Whether splitSelectedBezierAt would split a curve at the canvas point.
+bool canSplitSelectedBezierAt(const TEditorCore& core, TPointF screen);
+// The selected-items menu's "Split here": the split at the right-clicked
+// point, for a window manager that keeps Alt+click for itself.
+bool actSplitHereExecute(TEditorCore& core);

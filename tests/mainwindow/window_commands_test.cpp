@@ -158,7 +158,7 @@ TEST_F(WindowCommandsTest, EveryMenuPopUpAndButtonHoldsItsCommands) {
          {"actCutToClipboard", "actCopyToClipboard", "actDeleteSelectedShapes", "-", "actCreateGroup", "actUngroup",
           "-", "actLayer", "-", "actMakeSelectedLineHorizontal", "actMakeSelectedLineVertical",
           "actSetAsRotationCenter", "actSetAsSnapPoint", "-", "actConvertToPath", "actConvertACopyToPath",
-          "actConvertArcToBezier", "actSeparateTemplateIntoShapes", "actDrawBoundary", "actExtendOrTrimLines", "-",
+          "actConvertArcToBezier", "actSeparateTemplateIntoShapes", "actDrawBoundary", "actExtendOrTrimLines", "actSplitHere", "-",
           "actShowHideScale",
           "actShowHideBeizerOffsetSupportLInes", "-", "actDeleteStitchingHolesOnSelectedPaths",
           "actCountNumOfStitchingHolesOnSelectedPaths", "actChangeThreadColor", "-", "actSelectNextStitchingHole",

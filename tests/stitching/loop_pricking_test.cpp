@@ -163,12 +163,15 @@ TEST(LoopPricking, AutoPitchMakesAnEvenRingOfTheNearestWholeNumberOfHoles) {
     };
     const std::vector<TVek_Path> card = roundedRectangle(100, 65, 5);
     const TVek_Path oval = ellipse({20, 10}, 40, 20);
+    const TVek_Path round = circle({15, 15}, 15);
     const Case cases[] = {
         // The iron's pitch divides the sides: a hole on every corner.
         {"20 mm square", rectangle(20, 20), {0, 0}, 20, 4.0f, {{0, 0}, {20, 0}, {20, 20}, {0, 20}, {8, 20}}},
         {"30 x 15 rectangle", rectangle(30, 15), {0, 0}, 22, 3.9474f, {{0, 0}}},
         {"40 x 20 ellipse", {oval}, firstOutlinePoint(oval), 24, 4.0185f, {firstOutlinePoint(oval)}},
         {"rounded 100 x 65 card holder", card, card.front().StartPt(), 80, 4.0077f, {card.front().StartPt()}},
+        // A circle's ring was even before: it stays as it was.
+        {"30 mm circle", {round}, firstOutlinePoint(round), 24, 3.9158f, {firstOutlinePoint(round)}},
     };
     for (const Case& c : cases) {
         const TCompassTrack track(c.loop);

@@ -20,6 +20,7 @@
 #include "support/recording_prompts.h"
 #include "tools/editor_core.h"
 #include "tools/mandala_commands.h"
+#include "tools/selection_commands.h"
 
 #include <gtest/gtest.h>
 
@@ -233,6 +234,70 @@ TEST_F(Splits, AltClickOnASelectedBezierSplitsItAsOneStep) {
     EXPECT_TRUE(isSelectedAt(core, 0));
     EXPECT_TRUE(isSelectedAt(core, 1));
     EXPECT_EQ(doc().at(0).EndPt(), doc().at(1).StartPt());
+}
+
+// A window manager that moves windows with Alt+drag never passes on a press
+// with Alt: Alt pressed after the button, or the pop-up menu's "Split here"
+// at the right-clicked point, split the same way.
+TEST(BezierSplits, AltAfterThePressAndTheMenuEntrySplitAsTheAltClickDoes) {
+    RecordingPrompts prompts;
+    const TVek_Path curve = doc_shapes::bezier({0, 0}, {10, 20}, {30, -10}, {40, 5}, -1);
+    const TCubicBezierSegment seg{curve.StartPt(), curve.BezierCp1(), curve.BezierCp2(), curve.EndPt()};
+    const TPointF at = seg.PointAtT(0.4);
+    enum class Way { AltAfterPress, AltAfterPressWithMove, MenuEntry };
+    for (Way way : {Way::AltAfterPress, Way::AltAfterPressWithMove, Way::MenuEntry}) {
+        const int caseNo = int(way);
+        FakeEditorWindow window{prompts, zoomedView(10)};
+        TEditorCore core{window};
+        seedShapes(core, {curve}, true);
+        const TPointF screen = core.view().realToScreen(at);
+        if (way == Way::MenuEntry) {
+            core.pboxMouseDown({screen, at, TPointerButton::Right, 0});
+            core.pboxMouseUp({screen, at, TPointerButton::Right, 0});
+            ASSERT_TRUE(std::any_of(window.notices.begin(), window.notices.end(),
+                                    [](const TWindowNotice& n) { return std::holds_alternative<TContextMenuAt>(n); }))
+                << "the menu opens";
+            ASSERT_TRUE(core.selectionCommands().prepareSelectedItemsMenu(screen));
+            EXPECT_TRUE(core.selectionCommands().state().menuActions.enabled(TSelectionAction::SplitHere));
+            EXPECT_TRUE(actSplitHereExecute(core));
+        } else {
+            core.pboxMouseDown({screen, at, TPointerButton::Left, 8});
+            // The pointer rests on the curve while Alt goes down: the drag
+            // the press armed moves nothing.
+            if (way == Way::AltAfterPressWithMove)
+                core.pboxMouseMove({screen, at, TPointerButton::Left, 2 | 8});
+            core.pboxMouseUp({screen, at, TPointerButton::Left, 2});
+        }
+        const TShapeList& doc = core.document();
+        ASSERT_EQ(doc.count(), 2) << caseNo;
+        EXPECT_EQ(core.history().undoCount(), 2) << caseNo;
+        EXPECT_TRUE(isSelectedAt(core, 0) && isSelectedAt(core, 1)) << caseNo;
+        EXPECT_EQ(doc.at(0).StartPt(), curve.StartPt()) << caseNo;
+        EXPECT_EQ(doc.at(1).EndPt(), curve.EndPt()) << caseNo;
+        EXPECT_EQ(doc.at(0).EndPt(), doc.at(1).StartPt()) << caseNo;
+        EXPECT_LT(distanceBetween(doc.at(0).EndPt(), at), 0.01f) << caseNo;
+    }
+}
+
+TEST_F(Splits, TheMenuEntryIsOffWhereNoSelectedCurveCanBeCut) {
+    seedShapes(core,
+               {doc_shapes::bezier({0, 0}, {10, 20}, {30, -10}, {40, 5}, -1), line({0, 30}, {40, 30}, -1),
+                doc_shapes::bezier({0, 50}, {10, 60}, {30, 40}, {40, 50}, -1)},
+               true);
+    setSelectedAt(core, 2, false);
+    TSelectionCommands& sel = core.selectionCommands();
+    struct Case {
+        const char* name;
+        TPointF at;
+    };
+    for (const Case& c : {Case{"the curve's start", {0, 0}}, Case{"on a line", {20, 30}},
+                          Case{"a curve not selected", {20, 50}}, Case{"empty canvas", {20, 15}}}) {
+        ASSERT_TRUE(sel.prepareSelectedItemsMenu(core.view().realToScreen(c.at))) << c.name;
+        EXPECT_FALSE(sel.state().menuActions.enabled(TSelectionAction::SplitHere)) << c.name;
+        EXPECT_FALSE(actSplitHereExecute(core)) << c.name;
+    }
+    EXPECT_EQ(doc().count(), 3);
+    EXPECT_EQ(steps(), 1);
 }
 
 // ---- Extend or trim two lines -------------------------------------------
