@@ -32,12 +32,16 @@
 
 #include <dirent.h>
 #include <dlfcn.h>
+#include <fcntl.h>
+#include <time.h>
+#include <unistd.h>
 
 #include <QAbstractButton>
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
+#include <cstdlib>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -109,25 +113,62 @@ private:
 };
 
 // The time all threads of the process ran on a CPU, as the scheduler counts
-// it (the first field of each thread's schedstat, in nanoseconds).
-double cpuSeconds() {
-    long long total = 0;
-    if (DIR* tasks = opendir("/proc/self/task")) {
-        while (const dirent* e = readdir(tasks)) {
-            if (e->d_name[0] == '.')
-                continue;
-            char path[64];
-            std::snprintf(path, sizeof path, "/proc/self/task/%s/schedstat", e->d_name);
-            if (std::FILE* f = std::fopen(path, "r")) {
-                long long ran = 0;
-                if (std::fscanf(f, "%lld", &ran) == 1)
-                    total += ran;
-                std::fclose(f);
-            }
-        }
-        closedir(tasks);
+// it: the first field of each thread's schedstat, in nanoseconds. The files
+// stay open between reads, so a read costs a system call a thread.
+class SchedClock {
+public:
+    ~SchedClock() {
+        for (const auto& [tid, file] : files_)
+            close(file.fd);
     }
-    return double(total) * 1e-9;
+    double seconds() {
+        if (DIR* tasks = opendir("/proc/self/task")) {
+            while (const dirent* e = readdir(tasks)) {
+                if (e->d_name[0] == '.' || files_.contains(std::atoi(e->d_name)))
+                    continue;
+                const std::string path = std::string("/proc/self/task/") + e->d_name + "/schedstat";
+                if (const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC); fd >= 0)
+                    files_.emplace(std::atoi(e->d_name), Task{fd, 0});
+            }
+            closedir(tasks);
+        }
+        long long total = 0;
+        for (auto it = files_.begin(); it != files_.end();) {
+            char text[96];
+            const ssize_t n = pread(it->second.fd, text, sizeof text - 1, 0);
+            if (n <= 0) {  // the thread ended: its time as last read stays counted
+                ended_ += it->second.ran;
+                close(it->second.fd);
+                it = files_.erase(it);
+                continue;
+            }
+            text[n] = '\0';
+            it->second.ran = std::atoll(text);
+            total += it->second.ran;
+            ++it;
+        }
+        return double(total + ended_) * 1e-9;
+    }
+
+private:
+    struct Task {
+        int fd = -1;        // its open schedstat
+        long long ran = 0;  // nanoseconds, as last read
+    };
+    std::map<int, Task> files_;  // by thread id
+    long long ended_ = 0;        // of the threads gone
+};
+
+double cpuSeconds() {
+    static SchedClock& clock = *new SchedClock;
+    return clock.seconds();
+}
+
+// The same count, cheaper to read, for telling when the window is idle.
+double cpuNow() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
 }
 
 // Counts the input events the windows receive from the platform (each
@@ -220,11 +261,11 @@ struct XWindow {
         QElapsedTimer clock;
         clock.start();
         while (clock.elapsed() < 2000) {
-            const double before = cpuSeconds();
+            const double before = cpuNow();
             QEventLoop loop;
             QTimer::singleShot(8, &loop, &QEventLoop::quit);
             loop.exec();
-            if (cpuSeconds() - before < 0.0002)
+            if (cpuNow() - before < 0.0002)
                 return;
         }
     }
