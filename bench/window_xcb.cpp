@@ -1,14 +1,19 @@
 // The window as a user drives it: the running main window on the xcb
-// platform, every mouse move, click and key sent through the X server with
-// the XTest extension, over a 10,000-shape drawing opened from the command
-// line. Each figure is the CPU time the whole process (all its threads,
-// getrusage) spent from the event's sending until the window is idle again
-// (under 0.2 ms of CPU in 8 ms), per event: the handler, the repaints it asked
-// for, the copy of the frame to the X server. The floor beside them is one
-// such idle wait with no event.
+// platform, maximised (or 1920 x 1080 where no window manager maximises
+// it), every mouse move, wheel step, click and key sent through the X server
+// with the XTest extension, over a drawing of 10,000 or 100,000 shapes
+// opened from the command line. Each figure is the CPU time the whole
+// process spent (all its threads, as the kernel counts it in
+// /proc/self/task/*/schedstat) from the event's sending until the window is
+// idle again (under 0.2 ms of CPU in 8 ms), per event: the handler, the
+// repaints it asked for, the copy of the frame to the X server. The floor
+// beside them is one such idle wait with no event; a wheel step, which
+// zooms and so repaints the whole canvas, is the full repaint the pointer
+// moves are measured against. canvasPaints counts the canvas's paints per
+// event.
 //
 // Run by hand under a virtual X server, e.g.
-//   xvfb-run -a -s '-screen 0 1920x1080x24' build/rel/bench/bench_window_xcb
+//   xvfb-run -a -s '-screen 0 1920x1080x24' bash -c 'openbox & sleep 1; build/rel/bench/bench_window_xcb'
 // The same file builds against an older tree for side-by-side figures.
 #include "bench_window.h"
 
@@ -25,18 +30,24 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <dirent.h>
 #include <dlfcn.h>
-#include <sys/resource.h>
+#include <fcntl.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <QAbstractButton>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
 
 namespace {
 
-constexpr int kShapes = 10000;
 const TPointF kSeamStart(100, 1080);
 
 // XTest, loaded at run time: the benchmark needs no X development files.
@@ -63,8 +74,9 @@ public:
         motion_(display_, -1, global.x(), global.y(), 0);
         sync_(display_, 0);
     }
-    void button(bool press) {
-        button_(display_, 1, press, 0);
+    // Button 1 is the left one, 4 and 5 the wheel's steps up and down.
+    void button(bool press, unsigned int which = 1) {
+        button_(display_, which, press, 0);
         sync_(display_, 0);
     }
     // A key by its X key symbol, with Ctrl held when asked.
@@ -100,10 +112,63 @@ private:
     Display* display_ = nullptr;
 };
 
+// The time all threads of the process ran on a CPU, as the scheduler counts
+// it: the first field of each thread's schedstat, in nanoseconds. The files
+// stay open between reads, so a read costs a system call a thread.
+class SchedClock {
+public:
+    ~SchedClock() {
+        for (const auto& [tid, file] : files_)
+            close(file.fd);
+    }
+    double seconds() {
+        if (DIR* tasks = opendir("/proc/self/task")) {
+            while (const dirent* e = readdir(tasks)) {
+                if (e->d_name[0] == '.' || files_.contains(std::atoi(e->d_name)))
+                    continue;
+                const std::string path = std::string("/proc/self/task/") + e->d_name + "/schedstat";
+                if (const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC); fd >= 0)
+                    files_.emplace(std::atoi(e->d_name), Task{fd, 0});
+            }
+            closedir(tasks);
+        }
+        long long total = 0;
+        for (auto it = files_.begin(); it != files_.end();) {
+            char text[96];
+            const ssize_t n = pread(it->second.fd, text, sizeof text - 1, 0);
+            if (n <= 0) {  // the thread ended: its time as last read stays counted
+                ended_ += it->second.ran;
+                close(it->second.fd);
+                it = files_.erase(it);
+                continue;
+            }
+            text[n] = '\0';
+            it->second.ran = std::atoll(text);
+            total += it->second.ran;
+            ++it;
+        }
+        return double(total + ended_) * 1e-9;
+    }
+
+private:
+    struct Task {
+        int fd = -1;        // its open schedstat
+        long long ran = 0;  // nanoseconds, as last read
+    };
+    std::map<int, Task> files_;  // by thread id
+    long long ended_ = 0;        // of the threads gone
+};
+
 double cpuSeconds() {
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) * 1e-6;
+    static SchedClock& clock = *new SchedClock;
+    return clock.seconds();
+}
+
+// The same count, cheaper to read, for telling when the window is idle.
+double cpuNow() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
 }
 
 // Counts the input events the windows receive from the platform (each
@@ -114,8 +179,9 @@ public:
     bool eventFilter(QObject* to, QEvent* e) override {
         const QEvent::Type type = e->type();
         if (type == QEvent::Shortcut ||
-            (to->isWindowType() && (type == QEvent::MouseMove || type == QEvent::MouseButtonPress ||
-                                    type == QEvent::MouseButtonRelease || type == QEvent::KeyPress)))
+            (to->isWindowType() &&
+             (type == QEvent::MouseMove || type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease ||
+              type == QEvent::KeyPress || type == QEvent::Wheel)))
             ++count;
         return false;
     }
@@ -133,11 +199,11 @@ public:
     QString file;
 };
 
-// The drawing saved and opened from the command line in a 1600 x 900
-// window at the top left of the screen, the whole sheet in view, the
-// canvas holding the keyboard.
+// The drawing of that many shapes saved and opened from the command line
+// in a maximised window, the whole sheet in view, the canvas holding the
+// keyboard.
 struct XWindow {
-    XWindow() {
+    explicit XWindow(int shapes) : size(shapes) {
         if (QGuiApplication::platformName() != QLatin1String("xcb")) {
             problem = "run on the xcb platform under an X server";
             return;
@@ -148,17 +214,18 @@ struct XWindow {
         }
         useQuietDataFolder(dir.path());
         // A seam of its own below the sheet, for the presses.
-        TVek_Path seam(0, 0xFF00FF00, 1.0f, TStrokeDash::Solid, kShapes + 1);
+        TVek_Path seam(0, 0xFF00FF00, 1.0f, TStrokeDash::Solid, shapes + 1);
         seam.drawLinePath(kSeamStart, kSeamStart + TPointF(800, 0));
-        file = saveWindowDrawing(dir.path(), kShapes, {seam});
+        file = saveWindowDrawing(dir.path(), shapes, {seam});
         prompts.file = file;
 
         window = std::make_unique<TfrmTesvano>(prompts, nullptr, QStringList{file});
-        window->resize(1600, 900);
+        window->resize(1920, 1080);
         window->move(0, 0);
-        window->show();
+        window->showMaximized();
         QApplication::instance()->installEventFilter(&counter);
         canvas = &window->canvasController().canvas();
+        QObject::connect(canvas, &TCanvasWidget::painted, [this](const TPaintOutcome&) { ++paints; });
         idle();
         input.focus(window->winId());
         window->activateWindow();
@@ -169,9 +236,18 @@ struct XWindow {
         view.FScale = {scale, scale};
         view.FOffset = {10 + 50 * scale, 10 + 50 * scale};
         canvas->setView(view);
+        sheetView = view;
         idle();
-        if (window->editorCore().document().count() < kShapes * 99 / 100)
+        if (window->editorCore().document().count() < shapes * 99 / 100)
             problem = "the drawing did not open";
+    }
+
+    // The whole sheet in view again, as it was opened.
+    void showSheet() {
+        if (canvas->view() == sheetView)
+            return;
+        canvas->setView(sheetView);
+        idle();
     }
 
     QPointF at(TPointF model) const {
@@ -185,11 +261,11 @@ struct XWindow {
         QElapsedTimer clock;
         clock.start();
         while (clock.elapsed() < 2000) {
-            const double before = cpuSeconds();
+            const double before = cpuNow();
             QEventLoop loop;
             QTimer::singleShot(8, &loop, &QEventLoop::quit);
             loop.exec();
-            if (cpuSeconds() - before < 0.0002)
+            if (cpuNow() - before < 0.0002)
                 return;
         }
     }
@@ -228,6 +304,20 @@ struct XWindow {
         input.key(keysym, ctrl);
         await(ctrl ? 2 : 1);
     }
+    // One wheel step, up or down, where the pointer is.
+    void wheel(bool up) {
+        input.button(true, up ? 4 : 5);
+        input.button(false, up ? 4 : 5);
+        await(1);
+    }
+    // A tool by its button (not every tool has a key).
+    void chooseTool(const char* button) {
+        if (auto* b = window->findChild<QAbstractButton*>(QString::fromLatin1(button)))
+            b->click();
+        else
+            problem = std::string("no tool button ") + button;
+        idle();
+    }
 
     QTemporaryDir dir;
     QString file;
@@ -236,8 +326,11 @@ struct XWindow {
     InputCounter counter;
     std::unique_ptr<TfrmTesvano> window;
     TCanvasWidget* canvas = nullptr;
+    TViewTransform sheetView;
     std::string problem;  // empty when the window is ready
     QPoint pointer;       // where the last move went, on the screen
+    int size = 0;         // shapes asked for
+    long long paints = 0;  // of the canvas
 };
 
 std::unique_ptr<XWindow>& currentWindow() {
@@ -245,10 +338,14 @@ std::unique_ptr<XWindow>& currentWindow() {
     return w;
 }
 
+// The window for the drawing size of the benchmark's argument: one at a
+// time, made again when the size changes.
 XWindow* mainWindow(benchmark::State& state) {
     std::unique_ptr<XWindow>& w = currentWindow();
-    if (!w)
-        w = std::make_unique<XWindow>();
+    if (!w || w->size != int(state.range(0))) {
+        w.reset();
+        w = std::make_unique<XWindow>(int(state.range(0)));
+    }
     if (!w->problem.empty()) {
         state.SkipWithError(w->problem.c_str());
         return nullptr;
@@ -260,23 +357,31 @@ constexpr unsigned long kEscape = 0xff1b;
 const TPointF kMiddle(500, 500);
 
 // Times one event per iteration: ready (not timed) brings the window to
-// where the event starts, act sends it.
+// where the event starts, act sends it (and only that is profiled, see
+// ProfiledSpan).
 template <typename Ready, typename Act>
 void timeEvents(benchmark::State& state, Ready ready, Act act) {
     XWindow* w = mainWindow(state);
     if (!w)
         return;
+    long long paints = 0;
     for (auto _ : state) {
         ready(*w);
-        const double before = cpuSeconds();
-        act(*w);
-        state.SetIterationTime(cpuSeconds() - before);
+        const long long paintsBefore = w->paints;
+        {
+            const ProfiledSpan profiled;
+            const double before = cpuSeconds();
+            act(*w);
+            state.SetIterationTime(cpuSeconds() - before);
+        }
+        paints += w->paints - paintsBefore;
         if (!w->problem.empty()) {
             state.SkipWithError(w->problem.c_str());
             return;
         }
     }
     state.counters["shapes"] = w->window->editorCore().document().count();
+    state.counters["canvasPaints"] = benchmark::Counter(double(paints), benchmark::Counter::kAvgIterations);
 }
 
 // Eight points on a circle of 12 pixels about a canvas point.
@@ -289,6 +394,26 @@ void BM_IdleFloor(benchmark::State& state) {
     timeEvents(state, [](XWindow&) {}, [](XWindow&) { XWindow::idle(); });
 }
 
+// One wheel step about the middle of the sheet, in and out by turns: the
+// whole canvas painted afresh at the new zoom.
+void BM_WheelStep(benchmark::State& state) {
+    int k = 0;
+    timeEvents(
+        state,
+        [&k](XWindow& w) {
+            if (k == 0) {
+                w.key(kEscape);
+                if (w.window->editorCore().currentTool() != TToolKind::Select)
+                    w.key('a');
+                w.showSheet();
+                w.moveTo(w.at(kMiddle));
+            }
+        },
+        [&k](XWindow& w) { w.wheel(k++ % 2 == 0); });
+    if (XWindow* w = currentWindow().get())
+        w->showSheet();
+}
+
 void BM_PointerMoveSelect(benchmark::State& state) {
     int k = 0;
     timeEvents(
@@ -297,6 +422,7 @@ void BM_PointerMoveSelect(benchmark::State& state) {
             if (w.window->editorCore().currentTool() != TToolKind::Select) {
                 w.key(kEscape);
                 w.key('a');
+                w.showSheet();
             }
         },
         [&k](XWindow& w) { w.moveTo(around(w.at(kMiddle), k++)); });
@@ -311,10 +437,38 @@ void BM_PointerMoveLine(benchmark::State& state) {
             if (w.window->editorCore().pointer().Clicked_Points.isEmpty()) {
                 w.key(kEscape);
                 w.key('l');
+                w.showSheet();
                 w.clickAt(w.at(kMiddle));
             }
         },
         [&k](XWindow& w) { w.moveTo(around(w.at(kMiddle + TPointF(20, 12)), k++)); });
+    if (XWindow* w = currentWindow().get())
+        w->key(kEscape);
+}
+
+// A run of distance marks started on a line's end near the middle; the
+// pointer then moves near it, the next mark's preview following.
+void BM_PointerMoveDistanceMarks(benchmark::State& state) {
+    int k = 0;
+    std::optional<TPointF> start;
+    timeEvents(
+        state,
+        [&start](XWindow& w) {
+            if (start && !w.window->editorCore().pointer().Clicked_Points.isEmpty())
+                return;
+            w.key(kEscape);
+            w.showSheet();
+            w.chooseTool("sbDistMarkLine");
+            start = lineEndNear(w.window->editorCore().document(), kMiddle);
+            if (!start) {
+                w.problem = "no line end";
+                return;
+            }
+            w.clickAt(w.at(*start));
+            if (w.window->editorCore().pointer().Clicked_Points.isEmpty())
+                w.problem = "the marks did not start";
+        },
+        [&](XWindow& w) { w.moveTo(around(w.at(*start + TPointF(6, 4)), k++)); });
     if (XWindow* w = currentWindow().get())
         w->key(kEscape);
 }
@@ -416,6 +570,10 @@ void BM_StitchPointerMove(benchmark::State& state) {
                 w.problem = "no line end";
         },
         [&](XWindow& w) { w.moveTo(around(w.at(*start + TPointF(6, 4)), k++)); });
+    if (XWindow* w = currentWindow().get()) {
+        w->key(kEscape);
+        w->showSheet();
+    }
 }
 
 // A press of the iron onward along the seam's line: holes punched, linked,
@@ -443,27 +601,41 @@ void BM_StitchPress(benchmark::State& state) {
             if (w.window->editorCore().document().count() == shapes)
                 w.problem = "the press punched no hole";
         });
+    if (XWindow* w = currentWindow().get()) {
+        w->key(kEscape);
+        w->showSheet();
+    }
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "xcb");
-    const auto add = [](const char* name, void (*fn)(benchmark::State&), int iterations) {
+    const auto add = [](const char* name, void (*fn)(benchmark::State&), int shapes, int iterations) {
         benchmark::RegisterBenchmark(name, fn)
+            ->ArgName("shapes")
+            ->Arg(shapes)
             ->UseManualTime()
             ->Iterations(iterations)
             ->Unit(benchmark::kMillisecond);
     };
-    add("BM_IdleFloor", BM_IdleFloor, 40);
-    add("BM_Open", BM_Open, 5);
-    add("BM_PointerMoveSelect", BM_PointerMoveSelect, 80);
-    add("BM_SelectAll", BM_SelectAll, 10);
-    add("BM_PointerMoveLine", BM_PointerMoveLine, 80);
-    add("BM_LineClick", BM_LineClick, 30);
-    add("BM_Undo", BM_Undo, 20);
-    add("BM_StitchPointerMove", BM_StitchPointerMove, 80);
-    add("BM_StitchPress", BM_StitchPress, 30);
-    add("BM_Save", BM_Save, 5);
+    // Per drawing size the moves beside the floor and a full repaint, so
+    // each window is built once; the rest of the user's path at 10,000.
+    for (int shapes : {10000, 100000}) {
+        add("BM_IdleFloor", BM_IdleFloor, shapes, 40);
+        add("BM_WheelStep", BM_WheelStep, shapes, 20);
+        add("BM_PointerMoveSelect", BM_PointerMoveSelect, shapes, 80);
+        add("BM_PointerMoveLine", BM_PointerMoveLine, shapes, 80);
+        add("BM_PointerMoveDistanceMarks", BM_PointerMoveDistanceMarks, shapes, 80);
+        add("BM_StitchPointerMove", BM_StitchPointerMove, shapes, 80);
+        if (shapes != 10000)
+            continue;
+        add("BM_Open", BM_Open, shapes, 5);
+        add("BM_SelectAll", BM_SelectAll, shapes, 10);
+        add("BM_LineClick", BM_LineClick, shapes, 30);
+        add("BM_Undo", BM_Undo, shapes, 20);
+        add("BM_StitchPress", BM_StitchPress, shapes, 30);
+        add("BM_Save", BM_Save, shapes, 5);
+    }
     return runBenchmarks<QApplication>(argc, argv, {}, [] { currentWindow().reset(); });
 }
