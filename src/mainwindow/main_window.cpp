@@ -27,6 +27,7 @@
 #include "widgets/flow_row.h"
 #include "mainwindow/status_text_label.h"
 #include "mainwindow/tool_strip_fit.h"
+#include "mainwindow/generator_dialogs.h"
 #include "mainwindow/transform_menu.h"
 #include "core/version.h"
 #include "core/window_fit.h"
@@ -89,6 +90,7 @@ struct TCanvasAreaSlots {
 struct TSideBarSlots {
     QWidget*& base;
     QWidget*& right;
+    QWidget*& rightButtons;
     QWidget*& right2;
     QListWidget*& layers;
     QCheckBox*& pin;
@@ -221,6 +223,7 @@ QWidget* buildRightSideBar(QWidget* window, TSideBarSlots out) {
     auto* buttons = new QVBoxLayout(pnlRightButtons);
     buttons->setContentsMargins(0, 0, 0, 0);
     rightLayout->addWidget(pnlRightButtons);
+    out.rightButtons = pnlRightButtons;  // the generators' buttons (generator_menus.h)
 
     out.right2 = new QWidget(out.base);
     out.right2->setObjectName(QStringLiteral("pnlRight2"));
@@ -373,6 +376,9 @@ TfrmTesvano::TfrmTesvano(Prompts& prompts, std::unique_ptr<TMainWindowServices> 
                                                    TTransformMenu::Controls{FBuilt.tabConTop, FBuilt.tabTop_Home});
     FTransforms->createActions();
     FTransforms->createMenus(menus.tools);
+    FGenerators = std::make_unique<TGeneratorDialogs>(*this, FCore, FPrompts, *FLanguage, FActions);
+    FGenerators->createActions(FServiceSteps->addedGeneratorActions);
+    FGenerators->createMenus(*menuBar(), menus.language, *FBuilt.pnlRightButtons, FServiceSteps->generators);
     FServiceSteps->FWindow = this;
     FCanvasPart->connectControls();
     FLinks->connectActions();
@@ -446,7 +452,7 @@ void TfrmTesvano::createWidgets() {
     row->addWidget(middle, 1);
 
     row->addWidget(
-        buildRightSideBar(this, {FBuilt.pnlRightBase, FBuilt.pnlRight, FBuilt.pnlRight2, FBuilt.lbLayers,
+        buildRightSideBar(this, {FBuilt.pnlRightBase, FBuilt.pnlRight, FBuilt.pnlRightButtons, FBuilt.pnlRight2, FBuilt.lbLayers,
                                  FBuilt.chkPinSideBar, FBuilt.CalloutPanel1, FBuilt.tabRight, FBuilt.tvPrickingIrons,
                                  FBuilt.palletPlace, FBuilt.blackBackground, FBuilt.whiteBackground}));
     setCentralWidget(central);

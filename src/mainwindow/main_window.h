@@ -35,6 +35,7 @@ class TStitchingControls;
 class TEditCommands;
 class TDrawingControls;
 class TTransformMenu;
+class TGeneratorDialogs;
 class QAbstractButton;
 class QAction;
 class QDialog;
@@ -264,6 +265,7 @@ private:
     std::unique_ptr<TOptionsStore> FOptionsStore;
     std::unique_ptr<TExternalLinks> FLinks;
     std::unique_ptr<TTransformMenu> FTransforms;
+    std::unique_ptr<TGeneratorDialogs> FGenerators;
     std::unique_ptr<TPrickingIronTree> FIrons;
     // The parts, their folders and their files; loaded at start-up.
     std::unique_ptr<TRepositoryHolder> FRepository;
@@ -303,6 +305,7 @@ private:
         QWidget* pbox = nullptr;  // the canvas widget
         QWidget* pnlRightBase = nullptr;
         QWidget* pnlRight = nullptr;
+        QWidget* pnlRightButtons = nullptr;  // the generators' buttons
         QWidget* pnlRight2 = nullptr;
         QWidget* CalloutPanel1 = nullptr;
         QTabWidget* tabRight = nullptr;

@@ -22,13 +22,7 @@ void TfrmTesvano::createPalettePanel() {
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(FPalletPanel);
 
-    auto takeStyle = [this](int index) {
-        const TLineStyle style = FCore.style().FPalletList.styleOf(index);
-        FCore.style().FCurrentColor = style.color;
-        FCore.style().FCurrentThickness = style.thickness;
-        FCore.style().FCurrentDash = style.dash;
-        FCore.style().FSelectedPalette = index;
-    };
+    auto takeStyle = [this](int index) { takePaletteStyle(FCore.style(), index); };
     connect(FPalletPanel, &TPalletPanel::paletteEntrySelected, this,
             [this, takeStyle](int index) { guarded(FPrompts, [&] { takeStyle(index); }); });
     connect(FPalletPanel, &TPalletPanel::paletteEntryClicked, this,
@@ -77,4 +71,10 @@ void TfrmTesvano::createPalettePanel() {
             FCanvasPart->refresh();
         });
     });
+}
+
+// A command chose the entry in the core: the palette shows it.
+void TWindowLink::paletteChosen() {
+    if (FWindow.FPalletPanel)
+        FWindow.FPalletPanel->showChosenEntry();
 }

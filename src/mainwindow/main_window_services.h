@@ -1,5 +1,7 @@
 #pragma once
 
+#include "mainwindow/generator_dialogs.h"
+#include "mainwindow/generator_menus.h"
 #include "mainwindow/tool_widget_names.h"
 #include "tools/tool_table.h"
 #include "widgets/tool_panel.h"
@@ -63,6 +65,11 @@ public:
         TToolWidgetNames names;  // its button and page of options
     };
     std::vector<TAddedTool> addedTools;
+    // The Pattern Generators menu and the right panel's buttons, and
+    // generator actions beyond the program's own: a test's generator takes
+    // its place by its rows.
+    TGeneratorTables generators = TGeneratorTables::standard();
+    std::vector<TGeneratorDialogs::TAddedAction> addedGeneratorActions;
 
 protected:
     // The window these steps serve; set before start-up runs.

@@ -102,6 +102,7 @@ void TWindowLink::handle(TWindowEvent event) {
     case E::SelectionStateChanged: showSelectionState(); break;
     case E::LayersReplaced: refreshLayerList(); break;
     case E::PaletteReplaced: paletteChanged(); break;
+    case E::PaletteChosen: paletteChosen(); break;
     case E::FitView: fitView(); break;
     case E::ForgetPrintAreas: forgetPrintAreas(); break;
     case E::BackdropsReplaced: backdropsReplaced(); break;

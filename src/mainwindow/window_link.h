@@ -86,6 +86,7 @@ public:
     void setHighlightActiveLayer(bool checked);
     void refreshLayerList();
     void paletteChanged();
+    void paletteChosen();
     void fitView();
     void forgetPrintAreas();
     void backdropsReplaced();

@@ -44,6 +44,8 @@ public:
     TChange& operator=(const TChange&) = delete;
 
     // ---- Reading ------------------------------------------------------------
+    // The core it writes, for the steps that go with a change (its style).
+    TEditorCore& core() const { return FCore; }
     // The document as the change has written it so far.
     const TShapeList& document() const;
 

@@ -11,6 +11,21 @@
 #include <set>
 #include <utility>
 
+void takePaletteStyle(TDrawingStyle& style, int index) {
+    const TLineStyle chosen = style.FPalletList.styleOf(index);
+    style.FCurrentColor = chosen.color;
+    style.FCurrentThickness = chosen.thickness;
+    style.FCurrentDash = chosen.dash;
+    style.FSelectedPalette = index;
+}
+
+void choosePaletteEntry(TChange& change, int index) {
+    TEditorCore& core = change.core();
+    core.style().FPalletList.selectPaletteEntry(index);
+    takePaletteStyle(core.style(), index);
+    core.notify(TWindowEvent::PaletteChosen);
+}
+
 bool changeSelectionOpacity(TEditorCore& core, bool up) {
     auto change = core.change();
     const TShapeList& doc = change.document();

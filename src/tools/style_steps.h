@@ -3,7 +3,20 @@
 // Small steps of the selection's style that treat a mandala set as one
 // shape: the step is applied to one shape per set and the set follows it.
 
+class TChange;
+struct TDrawingStyle;
 class TEditorCore;
+
+// The palette entry becomes the chosen one, held by the core: the only
+// selected entry of its palette, and its colour (for the background in
+// force), thickness and dash the style new shapes are made in. A step of a
+// change, called before the shapes it styles are made; the palette shows
+// the choice once the change ends. Not a step of the history. Throws
+// std::out_of_range outside 0..39.
+void choosePaletteEntry(TChange& change, int index);
+// The entry's colour, thickness and dash become the current style and the
+// entry the one last chosen; the palette's own selection is the caller's.
+void takePaletteStyle(TDrawingStyle& style, int index);
 
 // "+" and "-": the opacity of the selected free outlines by 0.1, kept
 // within 0.2 to 1.0. One snapshot and a refresh when any changed. Returns

@@ -49,6 +49,9 @@ enum class TWindowEvent {
     // new document, the view fits it, print areas of the old one go.
     LayersReplaced,
     PaletteReplaced,
+    // A command chose the palette entry its shapes are made in: the
+    // palette shows the core's choice.
+    PaletteChosen,
     FitView,
     ForgetPrintAreas,
     // The tracing images were replaced under the commands (a read).

@@ -215,6 +215,11 @@ void TPalletPanel::setBlackBackgroundMode(bool dark) {
     repaintPalettePanels();
 }
 
+void TPalletPanel::showChosenEntry() {
+    FSelectedPalette = pallet_.getSelectedPalletIndex();
+    repaintPalettePanels();
+}
+
 void TPalletPanel::repaintPalettePanels() {
     pnlPalletRight->update();
     pnlPalletLeft->update();

@@ -69,6 +69,9 @@ public:
     // Makes the entry the only selected one and the context target, then
     // emits paletteEntrySelected. Throws std::out_of_range.
     void selectPaletteEntry(int index, bool repaintPanels = true);
+    // Shows the entry the palette holds as selected (chosen by a command
+    // through the core) and makes it the context target; emits nothing.
+    void showChosenEntry();
     // Every entry shown (or hidden), then entry 0 selected. New, loaded and
     // demo projects call it with true.
     void showAllPaletteEntries(bool visible);

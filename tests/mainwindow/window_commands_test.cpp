@@ -116,7 +116,8 @@ QStringList entriesOf(const QList<QAction*>& actions) {
 TEST_F(WindowCommandsTest, EveryMenuPopUpAndButtonHoldsItsCommands) {
     start(quietServices());
     const std::map<QString, QStringList> expected = {
-        {"MainMenu1", {"miFile", "miEdit", "miView", "miTools", "miLayer", "miLanguage", "miHelp"}},
+        {"MainMenu1", {"miFile", "miEdit", "miView", "miTools", "miLayer", "actGeneratorsMenu", "miLanguage", "miHelp"}},
+        {"actGeneratorsMenu", {"actBoxJoint"}},
         {"miFile",
          {"actNewProject", "actLoadProject", "actOpenDemoProject", "actSaveProject", "actSaveProjectAs", "-",
           "actImportSVG", "actExportAsSVG", "actExportAsDXF", "actExportAsPDF", "actPrint", "-", "actOpenNewWindow",

@@ -1,0 +1,34 @@
+#include "mainwindow/generator_dialogs.h"
+
+#include "mainwindow/generator_menus.h"
+#include "mainwindow/language_menu.h"
+#include "mainwindow/main_window.h"
+#include "mainwindow/window_actions.h"
+
+#include <QMenu>
+#include <QMenuBar>
+
+TGeneratorDialogs::TGeneratorDialogs(TfrmTesvano& window, TEditorCore& core, Prompts& prompts,
+                                     TLanguageMenu& language, TWindowActions& actions)
+    : FWindow(window), FCore(core), FPrompts(prompts), FLanguage(language), FActions(actions) {}
+
+TGeneratorDialogs::~TGeneratorDialogs() = default;
+
+void TGeneratorDialogs::createActions(const std::vector<TAddedAction>& added) {
+    const auto tr = [](const char* text) { return TfrmTesvano::tr(text); };
+    FActions.make("actBoxJoint", tr("Box Joint Maker"));
+    for (const TAddedAction& action : added)
+        FActions.make(action.name, action.text);
+}
+
+void TGeneratorDialogs::createMenus(QMenuBar& bar, QMenu* before, QWidget& rightButtons,
+                                    const TGeneratorTables& tables) {
+    auto* menu = new QMenu(TfrmTesvano::tr("Pattern Generators"), &bar);
+    menu->setObjectName(QStringLiteral("actGeneratorsMenu"));
+    if (before)
+        bar.insertMenu(before->menuAction(), menu);
+    else
+        bar.addMenu(menu);
+    fillGeneratorMenu(*menu, tables, FActions);
+    fillGeneratorButtons(rightButtons, tables, FActions);
+}

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <vector>
+
+class QMenu;
+class QWidget;
+class TWindowActions;
+
+// Where the pattern generators are offered: the Pattern Generators menu and
+// the buttons of the right panel, both by action name. A generator takes its
+// place with one row in each table (its action is made with the others).
+struct TGeneratorButton {
+    const char* action;  // the button runs it and shows its text
+    const char* button;  // the button's object name
+};
+
+struct TGeneratorTables {
+    std::vector<const char*> menu;  // "" is a separator
+    std::vector<TGeneratorButton> buttons;
+
+    // The program's generators.
+    static TGeneratorTables standard();
+};
+
+// The menu's entries and the panel's buttons, in table order. A name the
+// window never made throws std::logic_error, so a row without its action
+// fails at start-up.
+void fillGeneratorMenu(QMenu& menu, const TGeneratorTables& tables, const TWindowActions& actions);
+void fillGeneratorButtons(QWidget& panel, const TGeneratorTables& tables, const TWindowActions& actions);
