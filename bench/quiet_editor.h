@@ -8,6 +8,9 @@
 
 #include <QDateTime>
 
+#include <memory>
+#include <optional>
+
 class QuietPrompts : public Prompts {
 public:
     void showMessage(Kind, const QString&) override {}
@@ -20,12 +23,14 @@ public:
 
 class QuietWindow : public TEditorWindow {
 public:
+    // ---- TWindowView: the identity view, no boxes.
     QDateTime now() const override { return QDateTime::currentDateTime(); }
     TPointerView pointerView() const override { return {}; }
     std::optional<QString> typedMemo() const override { return std::nullopt; }
     std::optional<QString> textFontFamily() const override { return std::nullopt; }
     TShapeId editingText() const override { return kNoShape; }
     bool entryHasFocus() const override { return false; }
+    // ---- TWindowRequests: no buttons, no text box, no actions.
     Prompts& prompts() override { return FPrompts; }
     void setBusyCursor(bool) override {}
     bool beginTextAtPointer() override { return false; }
@@ -34,6 +39,7 @@ public:
     bool pressSelectTool(bool) override { return false; }
     void run(TWindowCommand) override {}
     std::shared_ptr<TBackdrop> loadBackdropImage(const QString&, const QString&) override { return nullptr; }
+    // ---- TWindowNotices: nothing is shown.
     void notify(const TWindowNotice&) override {}
 
 private:

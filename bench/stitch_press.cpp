@@ -130,6 +130,7 @@ void pressPreviewMove(benchmark::State& state, Seam& (*seam)()) {
     state.counters["shapes"] = core.document().count();
     state.counters["vertices"] = net ? double(net->vertices().size()) : 0.0;
     state.counters["route_rate"] = double(routes) / double(state.iterations());
+    state.counters["seam"] = tool->stitchingCount();  // 0: no seam under way, nothing measured
 }
 
 struct Holes {

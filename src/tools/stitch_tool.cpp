@@ -189,8 +189,14 @@ bool TStitchTool::stitchWithPrickingIron(TEditorCore& core, TPointF toward, bool
 }
 
 bool TStitchTool::click(TEditorCore& core, const TToolClick& click) {
+    // Another iron chosen since the last move: the sticky point was found
+    // among the old iron's candidates, so the click snaps again among the new.
+    const TPressIron was = FCandidatesIron;
+    followChosenIron(core);
+    const bool renewed = !(FCandidatesIron == was);
     const TPointerToolState& pointer = core.pointer();
-    const TPointF at = pointer.FStickyExists ? pointer.FStickyPoint : core.screenToRealSnapped(click.screen);
+    const TPointF at =
+        pointer.FStickyExists && !renewed ? pointer.FStickyPoint : core.screenToRealSnapped(click.screen);
     return clickAt(core, at, click.screen, click.shift);
 }
 
@@ -269,7 +275,16 @@ void TStitchTool::pointerMoving(TEditorCore& core, const TPointerEvent& event) {
         FNetworkGoal.reset();
         return;
     }
+    const TPressIron was = FCandidatesIron;
     followChosenIron(core);
+    if (!(FCandidatesIron == was)) {
+        // The move's sticky point was found among the old iron's candidates.
+        TPointerToolState& pointer = core.pointer();
+        const std::optional<TPointF> sticky = core.findSnapPoint(event.screen, 5.0f, false, false);
+        pointer.FStickyExists = sticky.has_value();
+        if (sticky)
+            pointer.FStickyPoint = *sticky;
+    }
     const TStitchOptions& o = core.toolOptions().get<TStitchOptions>();
     const TPointerToolState& pointer = core.pointer();
 

@@ -258,9 +258,6 @@ TEST_F(StitchingWindowTest, ACardHoldersStitchingComesBackFromTheSavedProjectWhe
         // Then an iron of pitch 3 with five blades: its 12 mm reach turns the corner.
         chooseIron("F", 3.0f, 5);
         const float up = std::sqrt(144.0f - 16.0f);
-        // The pointer comes over from the tree: the first move of the new
-        // iron lays its candidates, the next finds the one under it.
-        sendToCanvas(QEvent::MouseMove, at({150, up + 1}), Qt::NoButton, Qt::NoButton);
         clickAt({150, up});
         const std::vector<const TVek_Path*> h = holesFrom(from);
         expectAt(h,

@@ -423,3 +423,26 @@ TEST_F(StitchPresses, AfterAnUndoASeamFromTheLastHoleContinuesItsChain) {
     EXPECT_EQ(holeXs(), (std::vector<float>{0, 4, 8, 12, 16, 20, 24, 28, 32, 36}));
     expectLinkedInOrder("continued after redo");
 }
+
+// The first move after another iron is chosen snaps to that iron's
+// candidates already, and so does a click with no move between: the pointer
+// 2 pixels off the new candidate presses there.
+TEST_F(StitchPresses, TheFirstMoveOrClickAfterAnotherIronSnapsToItsCandidates) {
+    for (const bool moved : {true, false}) {
+        const char* name = moved ? "one move, then the click" : "a click without a move";
+        clearDrawing(core);
+        start({doc_shapes::line({0, 0}, {40, 0})}, 4);
+        clickAt({0, 0});
+        clickAt({12, 0});
+        ASSERT_EQ(holeXs(), (std::vector<float>{0, 4, 8, 12})) << name;
+        core.toolOptions().get<TStitchOptions>().FSelectedNumOfBlades = 2;  // reach 4: (16, 0)
+        const TPointF near = screenOf({16, 0}) + TPointF(2, 1);
+        const TPointF model = core.view().screenToReal(near);
+        if (moved)
+            core.pboxMouseMove({near, model, TPointerButton::None, 0});
+        core.pboxMouseDown({near, model, TPointerButton::Left, 0});
+        core.pboxMouseUp({near, model, TPointerButton::Left, 0});
+        EXPECT_EQ(holeXs(), (std::vector<float>{0, 4, 8, 12, 16})) << name;
+        expectLinkedInOrder(name);
+    }
+}
