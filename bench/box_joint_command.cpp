@@ -4,52 +4,18 @@
 // 5 s, under the busy cursor), beside adding that many lines with their
 // intersections in one change.
 #include "bench_main.h"
+#include "quiet_editor.h"
 
 #include "generators/box_joint.h"
 #include "model/vek_path.h"
 #include "tools/box_joint_command.h"
 #include "tools/editor_core.h"
-#include "tools/editor_window.h"
-#include "tools/prompts.h"
 
 #include <benchmark/benchmark.h>
 
 #include <memory>
 
 namespace {
-
-class QuietPrompts : public Prompts {
-public:
-    void showMessage(Kind, const QString&) override {}
-    Answer ask(Kind, const QString&, QList<Answer>) override { return Answer::Cancel; }
-    QString openFileName(const QString&, const QString&, const QString&) override { return {}; }
-    QStringList openFileNames(const QString&, const QString&, const QString&) override { return {}; }
-    QString saveFileName(const QString&, const QString&, const QString&) override { return {}; }
-    bool inputText(const QString&, const QString&, QString&) override { return false; }
-};
-
-// A window that shows nothing and answers nothing.
-class QuietBoxWindow : public TEditorWindow {
-public:
-    QDateTime now() const override { return QDateTime::currentDateTime(); }
-    TPointerView pointerView() const override { return {}; }
-    std::optional<QString> typedMemo() const override { return std::nullopt; }
-    std::optional<QString> textFontFamily() const override { return std::nullopt; }
-    TShapeId editingText() const override { return kNoShape; }
-    bool entryHasFocus() const override { return false; }
-    Prompts& prompts() override { return FPrompts; }
-    void setBusyCursor(bool) override {}
-    bool beginTextAtPointer() override { return false; }
-    bool leaveTextBox() override { return false; }
-    bool pressToolButton(TToolKind, bool) override { return false; }
-    bool pressSelectTool(bool) override { return false; }
-    void run(TWindowCommand) override {}
-    std::shared_ptr<TBackdrop> loadBackdropImage(const QString&, const QString&) override { return nullptr; }
-    void notify(const TWindowNotice&) override {}
-
-private:
-    QuietPrompts FPrompts;
-};
 
 TBoxJointParams worstBox() {
     TBoxJointParams p;
@@ -65,7 +31,7 @@ void timeOnEmptyDrawing(benchmark::State& state, Work work) {
     int shapes = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        auto window = std::make_unique<QuietBoxWindow>();
+        auto window = std::make_unique<QuietWindow>();
         auto core = std::make_unique<TEditorCore>(*window);
         state.ResumeTiming();
         {
