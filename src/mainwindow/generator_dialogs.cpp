@@ -4,9 +4,23 @@
 #include "mainwindow/language_menu.h"
 #include "mainwindow/main_window.h"
 #include "mainwindow/window_actions.h"
+#include "tools/box_joint_command.h"
+#include "widgets/box_joint_dialog.h"
 
 #include <QMenu>
 #include <QMenuBar>
+
+namespace {
+
+// The window's one dialog of that kind, made at first use and kept, so its
+// values stay between showings.
+template <class Dialog>
+Dialog* keptDialog(TfrmTesvano& window) {
+    auto* dialog = window.findChild<Dialog*>(QString(), Qt::FindDirectChildrenOnly);
+    return dialog ? dialog : new Dialog(&window);
+}
+
+}  // namespace
 
 TGeneratorDialogs::TGeneratorDialogs(TfrmTesvano& window, TEditorCore& core, Prompts& prompts,
                                      TLanguageMenu& language, TWindowActions& actions)
@@ -16,7 +30,15 @@ TGeneratorDialogs::~TGeneratorDialogs() = default;
 
 void TGeneratorDialogs::createActions(const std::vector<TAddedAction>& added) {
     const auto tr = [](const char* text) { return TfrmTesvano::tr(text); };
-    FActions.make("actBoxJoint", tr("Box Joint Maker"));
+    // Box Joint Maker: the dialog, then Make Pattern.
+    FActions.makeOn("actBoxJoint", tr("Box Joint Maker"), [this] {
+        TfrmBoxJoint* dialog = keptDialog<TfrmBoxJoint>(FWindow);
+        dialog->setUnitMode(FWindow.state().services.FOptions);
+        dialog->setWindowTitle(FActions.require("actBoxJoint")->text());
+        if (FLanguage.execDialog(dialog) != QDialog::Accepted)
+            return;
+        actBoxJointExecute(FCore, dialog->readBoxValues());
+    });
     for (const TAddedAction& action : added)
         FActions.make(action.name, action.text);
 }
