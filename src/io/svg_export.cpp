@@ -3,17 +3,35 @@
 #include "core/version.h"
 #include "io/export_chain.h"
 #include "io/export_progress.h"
+#include "io/project_file_pieces.h"
 #include "geometry/geometry_routines.h"
 #include "model/vek_path.h"
 
+#include <algorithm>
 #include <cmath>
 #include <span>
+#include <string>
+#include <thread>
 #include <vector>
 
 namespace {
 
 // Items written between two progress reports.
 constexpr std::size_t kItemsPerReport = 4096;
+// Items a thread writes at a time when several write a large export, and
+// the most threads that do.
+constexpr std::size_t kItemsPerPiece = 4096;
+constexpr int kWritingThreads = 4;
+
+// A fragment writer's bytes, kept in a string.
+class TStringSink final : public TSvgXmlWriter::Sink {
+public:
+    explicit TStringSink(std::string& text) : FText(text) {}
+    void put(QByteArrayView piece) override { FText.append(piece.data(), std::size_t(piece.size())); }
+
+private:
+    std::string& FText;
+};
 
 // "x,y" with the given decimals, appended.
 void appendPair(std::string& out, TPointF p, int decimals) {
@@ -285,28 +303,58 @@ void writeSvgDocument(const TExportPlan& plan, const TExportOptions& options, TF
         return TSvgLook{options.strokeDash,
                         shape.ShapeType() == shape_kind::Hole ? options.holeColour : shape.Color()};
     };
-    std::string d;
-    std::size_t written = 0;
-    for (const TExportItem& item : plan.items) {
-        if (progress && ++written % kItemsPerReport == 0)
-            progress->report(double(written) / double(plan.items.size()));
-        plan.prefetchAfter(item);
-        if (!item.isChain()) {
-            const TVek_Path& shape = item.pieces.front();
-            addShapeToSVG(xml, shape, options.holesAsDots, options.dotRadius, lookOf(shape));
-            continue;
+    // Items [from, to) into w; each item's text depends on that item alone.
+    const auto writeItems = [&](TSvgXmlWriter& w, std::size_t from, std::size_t to, bool report) {
+        std::string d;
+        for (std::size_t k = from; k < to; ++k) {
+            const TExportItem& item = plan.items[k];
+            if (report && progress && (k + 1) % kItemsPerReport == 0)
+                progress->report(double(k + 1) / double(plan.items.size()));
+            plan.prefetchAfter(item);
+            if (!item.isChain()) {
+                const TVek_Path& shape = item.pieces.front();
+                addShapeToSVG(w, shape, options.holesAsDots, options.dotRadius, lookOf(shape));
+                continue;
+            }
+            d.clear();
+            for (std::size_t i = 0; i < item.pieces.size(); ++i)
+                appendSvgPathPiece(d, item.pieces[i], i > 0);
+            const TVek_Path& last = item.pieces.back();
+            pathElement(w, d, last, lookOf(last));
+            w.attribute("stroke", chainStrokeColour(last.Color()));
+            fixedAttribute(w, "stroke-width", double(last.Thickness()) * 0.1);
+            w.endElement();
+            for (const TVek_Path& piece : item.pieces)
+                addArrowHeadsToSVG(w, piece);
         }
-        d.clear();
-        for (std::size_t i = 0; i < item.pieces.size(); ++i)
-            appendSvgPathPiece(d, item.pieces[i], i > 0);
-        const TVek_Path& last = item.pieces.back();
-        pathElement(xml, d, last, lookOf(last));
-        xml.attribute("stroke", chainStrokeColour(last.Color()));
-        fixedAttribute(xml, "stroke-width", double(last.Thickness()) * 0.1);
-        xml.endElement();
-        for (const TVek_Path& piece : item.pieces)
-            addArrowHeadsToSVG(xml, piece);
+    };
+    const std::size_t n = plan.items.size();
+    const int threads = std::clamp(int(std::thread::hardware_concurrency()), 1, kWritingThreads);
+    if (threads <= 1 || n < 2 * kItemsPerPiece) {
+        writeItems(xml, 0, n, true);
+        xml.endDocument();
+        return;
     }
+    // Many items: pieces of them written on several threads and put in
+    // order, a few pieces per thread ahead of the one going to the file.
+    const int pieces = int((n + kItemsPerPiece - 1) / kItemsPerPiece);
+    int handed = 0;
+    makePiecesInOrder<std::string>(
+        pieces, threads, 2 * threads,
+        [&](int p) {
+            std::string text;
+            TStringSink sink(text);
+            TSvgXmlWriter w(sink, xml);
+            const std::size_t from = std::size_t(p) * kItemsPerPiece;
+            writeItems(w, from, std::min(n, from + kItemsPerPiece), false);
+            w.endFragment();
+            return text;
+        },
+        [&](const std::string& text) {
+            xml.content(QByteArrayView(text.data(), qsizetype(text.size())));
+            if (progress)
+                progress->report(double(++handed) / double(pieces));
+        });
     xml.endDocument();
 }
 

@@ -24,6 +24,22 @@ TSvgXmlWriter::TSvgXmlWriter(Sink& sink) : FSink(sink) { FText.reserve(kPieceSiz
 
 TSvgXmlWriter::TSvgXmlWriter(QByteArray& bytes) : FAppend(&bytes), FSink(FAppend) {}
 
+TSvgXmlWriter::TSvgXmlWriter(Sink& sink, const TSvgXmlWriter& outer)
+    : FSink(sink), FOpen(outer.FOpen), FStarted(true) {
+    FText.reserve(kPieceSize + 4096);
+}
+
+void TSvgXmlWriter::content(QByteArrayView text) {
+    closeStartTag();
+    FStarted = true;
+    if (FText.size() + std::size_t(text.size()) < kPieceSize) {
+        FText.append(text.data(), std::size_t(text.size()));
+        return;
+    }
+    handOn();
+    FSink.put(text);
+}
+
 void TSvgXmlWriter::handOn() {
     FSink.put(QByteArrayView(FText.data(), qsizetype(FText.size())));
     FText.clear();

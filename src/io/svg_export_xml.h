@@ -48,6 +48,16 @@ public:
     // Closes what is open, ends the last line and hands every byte on.
     void endDocument();
 
+    // Content made apart from this writer: a piece of the document written
+    // by a writer opened inside the same elements (see below), put in
+    // after the start tag is closed, as if this writer had written it.
+    void content(QByteArrayView text);
+    // A writer of content for the elements open in outer, whose bytes go to
+    // sink: what it writes is laid out as outer would have laid it out.
+    // Its elements must all be ended; endFragment hands the last bytes on.
+    TSvgXmlWriter(Sink& sink, const TSvgXmlWriter& outer);
+    void endFragment() { handOn(); }
+
 private:
     void closeStartTag();
     void newLine();

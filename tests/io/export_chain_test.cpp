@@ -379,3 +379,31 @@ TEST(ExportFile, ProgressRisesToTheEndAndAFailurePartWayKeepsTheOlderFile) {
     }
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1) << "no temporary file is left";
 }
+
+// A large export is written in pieces side by side: the bytes are those of
+// one writer going through the items in order, and a shape that cannot be
+// written still fails the whole export.
+TEST(ExportFile, ALargeExportWritesTheSameBytesAsOneWriterInOrder) {
+    std::vector<TVek_Path> shapes;
+    for (int i = 0; i < 9000; ++i)
+        shapes.push_back(black(line({float(i % 7), float(i) * 3.0f}, {float(i % 7) + 1.5f, float(i) * 3.0f + 1.0f})));
+    TShapeList doc = documentOf(shapes);
+    const TExportOptions options;
+    const TExportPlan plan = planExport(doc, TPalletList(), options);
+    ASSERT_EQ(plan.items.size(), 9000u);
+    QByteArray expected;
+    {
+        TSvgXmlWriter one(expected);
+        one.startDocument();
+        createSVGRoot(one, plan.bounds);
+        one.startElement("g");
+        for (const TExportItem& item : plan.items)
+            addToSVG(one, item.pieces.front(), options.holesAsDots, options.dotRadius);
+        one.endDocument();
+    }
+    EXPECT_EQ(svgDocument(plan, options), expected);
+
+    // A coordinate that is not finite in a piece after the first.
+    shapes[6000].setEndPt({std::numeric_limits<float>::quiet_NaN(), 1});
+    EXPECT_THROW(svgDocument(planExport(documentOf(shapes), TPalletList(), options), options), FormatError);
+}
