@@ -20,11 +20,21 @@ public:
 
 class QuietWindow : public TEditorWindow {
 public:
-    void refresh() override {}
-    void showStatus(const QString&) override {}
-    void setBusyCursor(bool) override {}
     QDateTime now() const override { return QDateTime::currentDateTime(); }
+    TPointerView pointerView() const override { return {}; }
+    std::optional<QString> typedMemo() const override { return std::nullopt; }
+    std::optional<QString> textFontFamily() const override { return std::nullopt; }
+    TShapeId editingText() const override { return kNoShape; }
+    bool entryHasFocus() const override { return false; }
     Prompts& prompts() override { return FPrompts; }
+    void setBusyCursor(bool) override {}
+    bool beginTextAtPointer() override { return false; }
+    bool leaveTextBox() override { return false; }
+    bool pressToolButton(TToolKind, bool) override { return false; }
+    bool pressSelectTool(bool) override { return false; }
+    void run(TWindowCommand) override {}
+    std::shared_ptr<TBackdrop> loadBackdropImage(const QString&, const QString&) override { return nullptr; }
+    void notify(const TWindowNotice&) override {}
 
 private:
     QuietPrompts FPrompts;
