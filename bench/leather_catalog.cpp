@@ -1,7 +1,8 @@
 // The leather catalog: reading a catalogs folder of 50 leathers with
 // 1500 × 1000 photographs (the start-up's worker thread does it while the
 // window is up: see leather_window.cpp), a lookup by GUID among 10,000
-// leathers, painting 1,000 leather-filled outlines beside a plain fill, and
+// leathers, painting 1,000 leather-filled outlines beside a plain fill (also
+// after a zoom step of the leather simulation), and
 // a 20-megapixel photograph turned whole.
 #include "bench_main.h"
 #include "leather_grain.h"
@@ -79,8 +80,10 @@ public:
     const TLeatherItem* find(const QUuid&) const override { return &item; }
 };
 
-// 1,000 closed outlines of 8 × 6 mm over a 1280 × 800 canvas at 10 px/mm.
-void paintOutlines(benchmark::State& state, bool leather) {
+// 1,000 closed outlines of 8 × 6 mm over a 1280 × 800 canvas at 10 px/mm;
+// with zoomSteps, every leather's scale 1 % larger before each repaint, as
+// the simulation's zoom leaves them (goal: at most 16 ms over a plain fill).
+void paintOutlines(benchmark::State& state, bool leather, bool zoomSteps = false) {
     static const OneLeather leathers;
     TCanvasState st;
     st.fillOn = true;
@@ -106,7 +109,15 @@ void paintOutlines(benchmark::State& state, bool leather) {
         shapes.push_back(std::move(s));
     }
     QImage canvas(1280, 800, QImage::Format_ARGB32_Premultiplied);
+    float scale = 1.0f;
     for (auto _ : state) {
+        if (zoomSteps) {
+            state.PauseTiming();
+            scale = scale >= 1.5f ? 1.0f : scale + 0.01f;
+            for (TVek_Path& s : shapes)
+                s.setCatalogScale({scale, scale});
+            state.ResumeTiming();
+        }
         QPainter p(&canvas);
         for (std::size_t i = 0; i < shapes.size(); ++i)
             paintShapeFill(p, shapes[i], false, outlines[i], 1.0f, st, &leathers);
@@ -116,6 +127,8 @@ void BM_PaintPlainOutlines(benchmark::State& state) { paintOutlines(state, false
 void BM_PaintLeatherOutlines(benchmark::State& state) { paintOutlines(state, true); }
 BENCHMARK(BM_PaintPlainOutlines)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PaintLeatherOutlines)->Unit(benchmark::kMillisecond);
+void BM_RepaintLeatherOutlinesAfterZoomStep(benchmark::State& state) { paintOutlines(state, true, true); }
+BENCHMARK(BM_RepaintLeatherOutlinesAfterZoomStep)->Unit(benchmark::kMillisecond);
 
 void BM_TurnTwentyMegapixels(benchmark::State& state) {
     static const QImage photograph = leatherGrain(5472, 3648);

@@ -95,6 +95,7 @@ public:
     QString translate(const QString& key) const override { return key; }
     int execDialog(QDialog* dialog) override { return dialog->exec(); }
     void catalogArrived(const std::shared_ptr<TVek_CatalogDict>&) override {}
+    void listItemLeatherClick(const TVek_Catalog&) override {}
 };
 
 // A catalogs folder of one shop with two brands of 1,000 leathers.

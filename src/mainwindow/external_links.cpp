@@ -7,7 +7,7 @@
 #include "mainwindow/canvas_controller.h"
 #include "mainwindow/server_address.h"
 #include "mainwindow/window_actions.h"
-#include "library/catalog_model.h"
+#include "mainwindow/main_window_leather.h"
 
 #include <QLabel>
 
@@ -19,7 +19,6 @@ TExternalLinks::TExternalLinks(TfrmTesvano& window, Prompts& prompts, TWindowAct
       FServices(services),
       FStatus(status),
       FLinks(FOpener, server_address::base()),
-      FCatalog(services),
       FUpdateChecker(new UpdateChecker(static_cast<UpdateChecker::Host&>(*this),
                                        UpdateChecker::Settings{server_address::updatePageUrl()}, &window)),
       FLauncher(new InstanceLauncher(&window, FStarter, nullptr, &window)),
@@ -36,13 +35,7 @@ TExternalLinks::~TExternalLinks() {
     delete FLauncher;
 }
 
-std::optional<CatalogUpdateTarget::InstalledShop> TExternalLinks::CatalogAdapter::findShopByGUID(
-    const QUuid& guid) const {
-    const TVek_CatalogShop* shop = FServices.FCatalogDict ? FServices.FCatalogDict->findShopByGUID(guid) : nullptr;
-    if (!shop)
-        return std::nullopt;
-    return InstalledShop{shop->Name, shop->Version};
-}
+CatalogUpdateTarget& TExternalLinks::catalog() { return FWindow.leatherCatalog(); }
 
 void TExternalLinks::openGuarded(MakerPage page) {
     guarded(FPrompts, [this, page] { FLinks.open(page, FServices.FLangID); });

@@ -29,21 +29,9 @@ public:
     void startUpdateChecks();
 
 private:
-    // The check asks the window's leather catalog which shops it holds.
-    // Announced catalogs are not imported yet: that comes with the catalog
-    // file exchange.
-    class CatalogAdapter : public CatalogUpdateTarget {
-    public:
-        explicit CatalogAdapter(const TServicesState& services) : FServices(services) {}
-        std::optional<InstalledShop> findShopByGUID(const QUuid& guid) const override;
-        void importShopCatalog(const QString&) override {}
-
-    private:
-        const TServicesState& FServices;
-    };
-
     Prompts& prompts() override { return FPrompts; }
-    CatalogUpdateTarget& catalog() override { return FCatalog; }
+    // The window's leather catalog: which shops it holds, and the import.
+    CatalogUpdateTarget& catalog() override;
     QString translate(const QString&) const override { return {}; }  // the checker's own English texts
     void visitWebsite() override;
     void showStatus(const QString& text) override;
@@ -58,9 +46,8 @@ private:
     DesktopUrlOpener FOpener;
     DetachedProcessStarter FStarter;
     WebLinks FLinks;
-    CatalogAdapter FCatalog;
     // Children of the window, found there as its parts; both hold the
-    // opener, the starter and the catalog, so they go first.
+    // opener and the starter, so they go first.
     UpdateChecker* FUpdateChecker;
     InstanceLauncher* FLauncher;
     TfrmAbout* FAbout;

@@ -360,7 +360,7 @@ TfrmTesvano::TfrmTesvano(Prompts& prompts, std::unique_ptr<TMainWindowServices> 
     FLinks = std::make_unique<TExternalLinks>(*this, FPrompts, FActions, FServices, FStatusBar.lblStatus);
     FIrons = std::make_unique<TPrickingIronTree>(FStitching, FServices, FPrompts, FBuilt.tvPrickingIrons, FCore);
     createPalettePanel();
-    FLeather = std::make_unique<TLeatherCatalogPage>(*this, FPrompts, FServices, FBuilt.tabRight);
+    FLeather = std::make_unique<TLeatherCatalogPage>(*this, FPrompts, FServices, FActions, FBuilt.tabRight);
     FViewControls->create();
     FLanguage = std::make_unique<TLanguageMenu>(
         *this, FPrompts, FActions, FServices,

@@ -126,6 +126,9 @@ public:
     // ---- The parts repository (main_window_repository.h) ----
     TPartsRepository& partsRepository();
 
+    // ---- The leather catalog and simulation (main_window_leather.h) ----
+    TLeatherCatalogPage& leatherCatalog() { return *FLeather; }
+
     // The start-up step that waits for the first idle moment.
     void onFirstIdle();
     // The question before the document is discarded: true when the caller

@@ -3,6 +3,7 @@
 // menus, shortcuts and translation keys are in place.
 #include "mainwindow/main_window.h"
 
+#include "mainwindow/main_window_leather.h"
 #include "mainwindow/print_controller.h"
 
 #include "widgets/prompts.h"
@@ -24,6 +25,7 @@ TMainMenus buildMenus(QMenuBar* bar, const TWindowActions& actions) {
     actions.addEntries(menu("miFile", tr("File")),
                        {"actNewProject", "actLoadProject", "actOpenDemoProject", "actSaveProject", "actSaveProjectAs",
                         "", "actImportSVG", "actExportAsSVG", "actExportAsDXF", "actExportAsPDF", "actPrint", "",
+                        "actImportCatalog", "actExportCatalog", "",
                         "actOpenNewWindow", "actOpenOptions", "", "actClose"});
 
     QMenu* edit = menu("miEdit", tr("Edit"));
@@ -67,6 +69,11 @@ void TfrmTesvano::createActions() {
     FActions.on("actPrint", [this] { FPrint->actPrintExecute(); });
     FActions.make("actExportAsPDF", tr("Export As PDF..."));
     FActions.on("actExportAsPDF", [this] { FPrint->actExportAsPDFExecute(); });
+    // Catalog data files; the export only while the leather tool is chosen.
+    FActions.makeOn("actImportCatalog", tr("Import leather and tool catalog data"),
+                    [this] { FLeather->actImportCatalogExecute(); });
+    FActions.makeOn("actExportCatalog", tr("Export leather and tool catalog data"),
+                    [this] { FLeather->actExportCatalogExecute(); })->setEnabled(false);
     connect(FActions.make("actOpenOptions", tr("Settings...")), &QAction::triggered, this,
             &TfrmTesvano::actOpenOptionsExecute);
     connect(FActions.make("actClose", tr("Close"), QKeySequence(Qt::ALT | Qt::Key_F4)), &QAction::triggered, this,

@@ -1,22 +1,57 @@
 // The leather catalog in the window: its page in the side bar, read from the
-// catalogs folder at start-up and its changed shops written at shut-down.
+// catalogs folder at start-up and its changed shops written at shut-down,
+// catalog data files exported and imported, and the leather simulation.
 #include "mainwindow/main_window_leather.h"
 
 #include "mainwindow/canvas_controller.h"
 #include "mainwindow/main_window.h"
+#include "mainwindow/window_actions.h"
 
 #include "core/version.h"
 #include "i18n/messages.h"
 #include "i18n/multi_lang.h"
+#include "library/catalog_exchange.h"
 #include "library/catalog_model.h"
+#include "tools/leather_simulation.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <QMenu>
 #include <QTabWidget>
 
 TLeatherCatalogPage::TLeatherCatalogPage(TfrmTesvano& window, Prompts& prompts, TServicesState& services,
-                                         QTabWidget* sideBarPages)
+                                         TWindowActions& actions, QTabWidget* sideBarPages)
     : FWindow(window), FPrompts(prompts), FServices(services) {
     FPanel = new TLeatherPanel(sideBarPages, FPrompts, *this);
     sideBarPages->addTab(FPanel, i18n::text(QStringLiteral("tabTop_Leather")));
+    createSimulatorCommands(actions);
+}
+
+void TLeatherCatalogPage::createSimulatorCommands(TWindowActions& actions) {
+    actions.makeOn("actSimulateWithLeatherPicture", TfrmTesvano::tr("Simulate with leather picture"),
+                   [this] { actSimulateWithLeatherPictureExecute(); });
+    actions.makeOn("actLeatherSim_RotateImage", TfrmTesvano::tr("Rotate leather image 90 dgrees clockwise"),
+                   [this] { actLeatherSim_RotateImageExecute(); });
+    const struct {
+        const char* name;
+        const char* text;
+        int percent;
+    } zooms[] = {
+        {"actSim_ZoomIn1pct", QT_TR_NOOP("Zoom in leather simulator image by 1%"), 1},
+        {"actSim_ZoomIn5pct", QT_TR_NOOP("Zoom in leather simulator image by 5%"), 5},
+        {"actSim_ZoomOut1pct", QT_TR_NOOP("Zoom out leather simulator image by 1%"), -1},
+        {"actSim_ZoomOut5pct", QT_TR_NOOP("Zoom out leather simulator image by 5%"), -5},
+        {"actSim_ResetZoom", QT_TR_NOOP("Reset leather simulator image zoom"), 0},
+    };
+    for (const auto& zoom : zooms)
+        actions.makeOn(zoom.name, TfrmTesvano::tr(zoom.text),
+                       [this, percent = zoom.percent] { actSim_ZoomIn1pctExecute(percent); });
+
+    FSimulatorMenu = new QMenu(TfrmTesvano::tr("Leather Simulator"), &FWindow);
+    FSimulatorMenu->setObjectName(QStringLiteral("miLeatherSimulator"));
+    actions.addEntries(FSimulatorMenu, {"actSimulateWithLeatherPicture", "actLeatherSim_RotateImage", "",
+                                        "actSim_ZoomIn1pct", "actSim_ZoomIn5pct", "actSim_ZoomOut1pct",
+                                        "actSim_ZoomOut5pct", "actSim_ResetZoom"});
 }
 
 // Read on a worker thread, so the window is up at once; the page, the canvas
@@ -43,3 +78,102 @@ QString TLeatherCatalogPage::translate(const QString& key) const {
 }
 
 int TLeatherCatalogPage::execDialog(QDialog* dialog) { return FWindow.execDialog(dialog); }
+
+// ---- Catalog data files -----------------------------------------------------
+
+QString TLeatherCatalogPage::catalogFileFilter() const {
+    return translate(QStringLiteral("CatalogFileFilter")) + QStringLiteral(" (*.") +
+           QLatin1String(catalogexchange::kExtension) + QLatin1Char(')');
+}
+
+void TLeatherCatalogPage::actExportCatalogExecute() {
+    FPanel->waitForCatalog();
+    TVek_CatalogShop* shop = FPanel->chosenShop();
+    if (!shop) {
+        FPrompts.showInformation(translate(QStringLiteral("CatalogNothingToExport")));
+        return;
+    }
+    QString path = FPrompts.saveFileName(translate(QStringLiteral("CatalogExportTitle")),
+                                         catalogexchange::defaultExportName(*shop), catalogFileFilter());
+    if (path.isEmpty())
+        return;
+    if (QFileInfo(path).suffix().isEmpty()) {
+        // The dialog asked about the name as typed; with the extension it may
+        // name another file that exists.
+        path += QLatin1Char('.') + QLatin1String(catalogexchange::kExtension);
+        if (QFileInfo::exists(path) &&
+            FPrompts.ask(Prompts::Kind::Confirmation,
+                         translate(QStringLiteral("FileAlreadyExists")).arg(QDir::toNativeSeparators(path)) +
+                             QLatin1Char('\n') + translate(QStringLiteral("ReplaceTheFile")),
+                         {Prompts::Answer::Yes, Prompts::Answer::No}) != Prompts::Answer::Yes)
+            return;
+    }
+    catalogexchange::exportShop(path, *shop, tesvano::kProgramVersion);
+}
+
+void TLeatherCatalogPage::actImportCatalogExecute() {
+    const QString path = FPrompts.openFileName(translate(QStringLiteral("CatalogImportTitle")), QString(),
+                                               catalogFileFilter());
+    if (path.isEmpty())
+        return;
+    if (!importShopCatalog(catalogexchange::readDataFile(path)))
+        FPrompts.showError(translate(QStringLiteral("CatalogFileNotCatalog")).arg(QDir::toNativeSeparators(path)));
+}
+
+bool TLeatherCatalogPage::importShopCatalog(const QByteArray& bytes) {
+    FPanel->waitForCatalog();
+    if (!FServices.FCatalogDict)
+        return true;  // the reading was stopped: the window is closing
+    catalogexchange::TImportResult result =
+        catalogexchange::importShop(*FServices.FCatalogDict, bytes, FServices.FCatalogPath);
+    using O = catalogexchange::TImportOutcome;
+    switch (result.outcome) {
+    case O::NotACatalog:
+        return false;
+    case O::Refused:
+        FPrompts.showInformation(translate(QStringLiteral("CatalogAlreadyInstalled")).arg(result.shopName));
+        return true;
+    case O::Added:
+    case O::Replaced:
+        break;
+    }
+    // The list shows the new shop's leathers; the replaced one goes once no
+    // command of the page still holds it.
+    FPanel->fillShops();
+    FPanel->retireShop(std::move(result.replaced));
+    refreshCanvas();
+    return true;
+}
+
+std::optional<CatalogUpdateTarget::InstalledShop> TLeatherCatalogPage::findShopByGUID(const QUuid& guid) const {
+    FPanel->waitForCatalog();
+    const TVek_CatalogShop* shop = FServices.FCatalogDict ? FServices.FCatalogDict->findShopByGUID(guid) : nullptr;
+    if (!shop)
+        return std::nullopt;
+    return InstalledShop{shop->Name, shop->Version};
+}
+
+// The update check's download: a text that holds no catalog is passed over.
+void TLeatherCatalogPage::importShopCatalog(const QString& text) { importShopCatalog(text.toUtf8()); }
+
+// ---- The leather simulation -------------------------------------------------------
+
+void TLeatherCatalogPage::actSimulateWithLeatherPictureExecute() {
+    TEditorCore& core = FWindow.editorCore();
+    if (core.mandala().FIsMandalaMode)
+        return;
+    simulateWithLeatherPicture(core);
+    // The leather tool as its button chooses it: its page, the stitch
+    // display and the catalog export follow.
+    core.window().pressToolButton(TToolKind::LeatherSimulator, false);
+}
+
+void TLeatherCatalogPage::actLeatherSim_RotateImageExecute() { rotateLeatherImage(FWindow.editorCore()); }
+
+void TLeatherCatalogPage::actSim_ZoomIn1pctExecute(int percent) { zoomLeatherImage(FWindow.editorCore(), percent); }
+
+void TLeatherCatalogPage::listItemLeatherClick(const TVek_Catalog& leather) {
+    TEditorCore& core = FWindow.editorCore();
+    if (assignLeather(core, leather.GUID) == TLeatherAssignment::Changed)
+        core.selectionCommands().updateSelectionActions();
+}

@@ -1,20 +1,31 @@
 #pragma once
 
 #include "mainwindow/shell_open.h"
+#include "mainwindow/update_check.h"
 #include "widgets/leather_panel.h"
 
+#include <QByteArray>
+
 class Prompts;
+class QMenu;
 class QTabWidget;
 class TfrmTesvano;
+class TWindowActions;
 struct TServicesState;
 
 // The leather catalog in the window: its page in the side bar, the catalog
 // read from the catalogs folder at start-up and its changed shops written at
-// shut-down. The page's questions it answers itself.
-class TLeatherCatalogPage final : public TLeatherPanelHost {
+// shut-down, the exchange of catalog data files (File menu and update
+// check), and the leather simulation's commands: a click on a leather gives
+// it to the selected outlines, and the selected items' pop-up menu joins
+// chains into outlines and turns and zooms the picture. The page's
+// questions it answers itself.
+class TLeatherCatalogPage final : public TLeatherPanelHost, public CatalogUpdateTarget {
 public:
-    // The page goes into the side bar's pages.
-    TLeatherCatalogPage(TfrmTesvano& window, Prompts& prompts, TServicesState& services, QTabWidget* sideBarPages);
+    // The page goes into the side bar's pages; the simulation's actions and
+    // their sub-menu are made among the window's actions.
+    TLeatherCatalogPage(TfrmTesvano& window, Prompts& prompts, TServicesState& services, TWindowActions& actions,
+                        QTabWidget* sideBarPages);
     TLeatherCatalogPage(const TLeatherCatalogPage&) = delete;
     TLeatherCatalogPage& operator=(const TLeatherCatalogPage&) = delete;
 
@@ -25,17 +36,45 @@ public:
     void save() const;
 
     TLeatherPanel& panel() const { return *FPanel; }
+    // "Leather Simulator", for the selected items' pop-up menu.
+    QMenu* simulatorMenu() const { return FSimulatorMenu; }
 
+    // ---- Catalog data files ----
+    // File > Export: the chosen shop into a ".ctlg" file the user names.
+    void actExportCatalogExecute();
+    // File > Import: a ".ctlg" file the user chooses. A file that holds no
+    // catalog is said; a refused version is said by the import.
+    void actImportCatalogExecute();
+    // The import step of both: false when the bytes hold no catalog. Waits
+    // for the start-up's reading first.
+    bool importShopCatalog(const QByteArray& bytes);
+
+    // ---- The leather simulation (tools/leather_simulation.h) ----
+    void actSimulateWithLeatherPictureExecute();
+    void actLeatherSim_RotateImageExecute();
+    // The five zoom actions: percent +1, +5, −1, −5, and 0 to reset.
+    void actSim_ZoomIn1pctExecute(int percent);
+
+    // TLeatherPanelHost
     void refreshCanvas() override;
     void openAddress(const QString& address) override;
     QString translate(const QString& key) const override;
     int execDialog(QDialog* dialog) override;
     void catalogArrived(const std::shared_ptr<TVek_CatalogDict>& catalog) override;
+    void listItemLeatherClick(const TVek_Catalog& leather) override;
+
+    // CatalogUpdateTarget: the update check's questions.
+    std::optional<InstalledShop> findShopByGUID(const QUuid& guid) const override;
+    void importShopCatalog(const QString& text) override;
 
 private:
+    void createSimulatorCommands(TWindowActions& actions);
+    QString catalogFileFilter() const;
+
     TfrmTesvano& FWindow;
     Prompts& FPrompts;
     TServicesState& FServices;
     DesktopUrlOpener FOpener;
     TLeatherPanel* FPanel = nullptr;  // owned by the side bar
+    QMenu* FSimulatorMenu = nullptr;  // owned by the window
 };

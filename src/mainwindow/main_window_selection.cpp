@@ -5,6 +5,7 @@
 #include "mainwindow/mandala_controls.h"
 #include "mainwindow/canvas_controller.h"
 #include "mainwindow/language_menu.h"
+#include "mainwindow/main_window_leather.h"
 #include "widgets/mandala_panel.h"
 
 #include "widgets/layer_panel.h"
@@ -69,6 +70,7 @@ void TfrmTesvano::createSelectedItemsMenu() {
                                "actSelectNextStitchingHole", "actEndsStitchHere", "actFixStitchingOrder",
                                "actToggleAlwaysShowStitchSimulator", ""});
     menu->addMenu(FBuilt.miBoxStitch);
+    menu->addMenu(FLeather->simulatorMenu());
     connect(menu, &QMenu::aboutToShow, this,
             [this] { guarded(FPrompts, [this] { FSelection->updateSelectionActions(); }); });
     FLanguage->setSelectedItemsMenu(menu);

@@ -10,6 +10,7 @@
 #include "tools/backdrop_commands.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QTreeWidget>
@@ -67,6 +68,8 @@ void TfrmTesvano::sbToolsClick(QAbstractButton* sender) {
             if (FBuilt.tabRight->widget(i)->objectName() == QLatin1String(sidePage))
                 FBuilt.tabRight->setCurrentIndex(i);
     FBuilt.tabRight->setVisible(sidePage || FCore.mandala().FIsMandalaMode);
+    // The catalog export belongs to the leather page.
+    FActions.require("actExportCatalog")->setEnabled(tool.kind == TToolKind::LeatherSimulator);
     updateSelectionActions();
     FCanvasPart->refresh();
 }

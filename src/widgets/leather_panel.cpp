@@ -196,8 +196,7 @@ TLeatherPanel::TLeatherPanel(QWidget* parent, Prompts& prompts, TLeatherPanelHos
              {std::tuple{edit, "...", "Edit", onEdit}, std::tuple{add, "+", "Add", onAdd},
               std::tuple{del, "-", "Delete", onDelete}}) {
             QToolButton* b = headButton(this, name, glyph, hint);
-            connect(b, &QToolButton::clicked, this,
-                    [this, handler = handler] { guarded(FPrompts, [&] { (this->*handler)(); }); });
+            connect(b, &QToolButton::clicked, this, [this, handler = handler] { runCommand(handler); });
             row->addWidget(b);
         }
         layout->addLayout(row);
@@ -270,7 +269,7 @@ TLeatherPanel::TLeatherPanel(QWidget* parent, Prompts& prompts, TLeatherPanelHos
     const auto menuItem = [&](const char* name, const char* text, void (TLeatherPanel::*handler)()) {
         QAction* a = pmLeatherItems->addAction(QString::fromLatin1(text));
         a->setObjectName(QString::fromLatin1(name));
-        connect(a, &QAction::triggered, this, [this, handler] { guarded(FPrompts, [&] { (this->*handler)(); }); });
+        connect(a, &QAction::triggered, this, [this, handler] { runCommand(handler); });
         return a;
     };
     miLeather_MoveUp = menuItem("miLeather_MoveUp", "Move up", &P::miLeather_MoveUpClick);
@@ -287,6 +286,12 @@ TLeatherPanel::TLeatherPanel(QWidget* parent, Prompts& prompts, TLeatherPanelHos
             [this] { guarded(FPrompts, [this] { cmbLeatherBrandChange(); }); });
     connect(lbLeatherItems, &QListWidget::currentRowChanged, this,
             [this] { guarded(FPrompts, [this] { lbLeatherItemsChange(); }); });
+    connect(lbLeatherItems, &QListWidget::itemClicked, this, [this](QListWidgetItem* entry) {
+        guarded(FPrompts, [&] {
+            if (const TVek_Catalog* leather = leatherAt(lbLeatherItems->row(entry)))
+                FHost.listItemLeatherClick(*leather);
+        });
+    });
 
     frmCatalogShop = new TfrmCatalogShop(this);
     frmCatalogGroup = new TfrmCatalogGroup(this);
@@ -295,6 +300,19 @@ TLeatherPanel::TLeatherPanel(QWidget* parent, Prompts& prompts, TLeatherPanelHos
 }
 
 TLeatherPanel::~TLeatherPanel() = default;
+
+template <typename Work>
+void TLeatherPanel::runCommand(Work work) {
+    ++FCommandDepth;
+    guarded(FPrompts, [&] { (this->*work)(); });
+    if (--FCommandDepth == 0)
+        FRetiredShops.clear();
+}
+
+void TLeatherPanel::retireShop(std::unique_ptr<TVek_CatalogShop> shop) {
+    if (shop && FCommandDepth > 0)
+        FRetiredShops.push_back(std::move(shop));
+}
 
 bool TLeatherPanel::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::MouseButtonRelease)
@@ -489,7 +507,7 @@ void TLeatherPanel::sbLeather_addShopClick() {
 
 void TLeatherPanel::sbLeather_addBrandClick() {
     TVek_CatalogShop* shop = chosenShop();
-    if (!shop || FHost.execDialog(frmCatalogGroup) != 1)
+    if (!shop || FHost.execDialog(frmCatalogGroup) != 1 || chosenShop() != shop)
         return;
     shop->IsModified = true;
     chooseNewEntry(cmbLeatherBrand, shop->append(newFromDialog<TVek_CatalogGroup>(*frmCatalogGroup)));
@@ -510,7 +528,7 @@ void TLeatherPanel::sbLeather_addLeatherClick() {
     frmCatalogItem->setImage(nullptr, TVek_Catalog::kDefaultDpi);
     frmCatalogItem->edName->clear();
     FHost.execDialog(frmCatalogItem);
-    if (frmCatalogItem->pressedButton() != 1)
+    if (frmCatalogItem->pressedButton() != 1 || chosenBrand() != brand)
         return;
     auto leather = std::make_unique<TVek_Catalog>();
     takeLeatherFrom(*frmCatalogItem, *leather);
@@ -535,7 +553,7 @@ bool TLeatherPanel::editInDialog(TCatalogNameDialog* d, QString& name, QString& 
 
 void TLeatherPanel::sbLeather_editShopClick() {
     TVek_CatalogShop* shop = chosenShop();
-    if (!shop || !editInDialog(frmCatalogShop, shop->Name, shop->URL, shop->Memo))
+    if (!shop || !editInDialog(frmCatalogShop, shop->Name, shop->URL, shop->Memo) || chosenShop() != shop)
         return;
     shop->IsModified = true;
     renameChosen(cmbLeatherShop, shop->Name);
@@ -545,7 +563,8 @@ void TLeatherPanel::sbLeather_editShopClick() {
 void TLeatherPanel::sbLeather_editBrandClick() {
     TVek_CatalogShop* shop = chosenShop();
     TVek_CatalogGroup* brand = chosenBrand();
-    if (!shop || !brand || !editInDialog(frmCatalogGroup, brand->Name, brand->URL, brand->Memo))
+    if (!shop || !brand || !editInDialog(frmCatalogGroup, brand->Name, brand->URL, brand->Memo) ||
+        chosenBrand() != brand)
         return;
     shop->IsModified = true;
     renameChosen(cmbLeatherBrand, brand->Name);
@@ -569,7 +588,8 @@ void TLeatherPanel::sbLeather_editLeatherClick() {
     d.setSelection(QRectF(QPointF(0, 0), QSizeF(picture.size())));
     d.resetModalResult();
     FHost.execDialog(&d);
-    if (d.pressedButton() != 1)
+    // An import while the dialog was open may have shown another shop.
+    if (d.pressedButton() != 1 || leatherAt(entry) != leather)
         return;
     takeLeatherFrom(d, *leather);
     showLeatherEntry(lbLeatherItems->item(entry), *leather);
@@ -588,7 +608,7 @@ bool TLeatherPanel::confirmDelete(const char* key, const QString& name) {
 
 void TLeatherPanel::sbLeather_deleteShopClick() {
     TVek_CatalogShop* shop = chosenShop();
-    if (!shop || !FCatalog || !confirmDelete("deleteCatalog", shop->Name))
+    if (!shop || !FCatalog || !confirmDelete("deleteCatalog", shop->Name) || chosenShop() != shop)
         return;
     const int at = cmbLeatherShop->currentIndex();
     std::unique_ptr<TVek_CatalogShop> taken = FCatalog->deleteShop(*shop);
@@ -607,7 +627,7 @@ void TLeatherPanel::sbLeather_deleteShopClick() {
 void TLeatherPanel::sbLeather_deleteBrandClick() {
     TVek_CatalogShop* shop = chosenShop();
     TVek_CatalogGroup* brand = chosenBrand();
-    if (!shop || !brand || !FCatalog || !confirmDelete("deleteCatalog", brand->Name))
+    if (!shop || !brand || !FCatalog || !confirmDelete("deleteCatalog", brand->Name) || chosenBrand() != brand)
         return;
     const int at = cmbLeatherBrand->currentIndex();
     std::unique_ptr<TVek_CatalogGroup> taken = shop->take(shop->indexOf(brand));
@@ -623,7 +643,8 @@ void TLeatherPanel::sbLeather_deleteLeatherClick() {
     TVek_CatalogGroup* brand = chosenBrand();
     const int entry = chosenEntry();
     TVek_Catalog* leather = leatherAt(entry);
-    if (!shop || !brand || !FCatalog || entry <= 0 || !leather || !confirmDelete("deleteLeather", leather->Name))
+    if (!shop || !brand || !FCatalog || entry <= 0 || !leather || !confirmDelete("deleteLeather", leather->Name) ||
+        leatherAt(entry) != leather)
         return;
     delete lbLeatherItems->takeItem(entry);
     FCatalog->deleteCatalog(brand->take(brand->indexOf(leather)));

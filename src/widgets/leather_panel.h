@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include <memory>
+#include <vector>
 
 class Prompts;
 class QAction;
@@ -45,6 +46,8 @@ public:
     // The catalog read at start-up has arrived whole: the canvas and the
     // update check may use it from now on.
     virtual void catalogArrived(const std::shared_ptr<TVek_CatalogDict>& catalog) = 0;
+    // A click on a leather of the list ("-": the placeholder, no leather).
+    virtual void listItemLeatherClick(const TVek_Catalog& leather) = 0;
 };
 
 // The leather page of the side bar: the shop, brand and leather of the
@@ -74,6 +77,10 @@ public:
     void showCatalog(TVek_CatalogDict* catalog, const QString& catalogFolder);
     // The shop combo filled again from the catalog, the first shop chosen.
     void fillShops();
+    // A shop taken out of the catalog (an import replaced it), freed once no
+    // command of the page holds it any longer: at once, or when the command
+    // under way (a dialog open) ends.
+    void retireShop(std::unique_ptr<TVek_CatalogShop> shop);
 
     QCheckBox* fillSwitch() const { return chkFillOn; }
     QCheckBox* simulatorSwitch() const { return chkSimulatorOn; }
@@ -107,6 +114,10 @@ private:
     // The reading has ended: its catalog, when whole, is shown and handed over.
     void takeCatalog();
     void setCatalogCommandsEnabled(bool enabled);
+    // Runs a command of the page's buttons or menu; shops retired meanwhile
+    // are freed when the outermost one ends.
+    template <typename Work>
+    void runCommand(Work work);
     void cmbLeatherShopChange();
     void cmbLeatherBrandChange();
     void lbLeatherItemsChange();
@@ -132,6 +143,8 @@ private:
     std::shared_ptr<TVek_CatalogDict> FReadCatalog;  // what it gave, shared with the host
     QString FCatalogFolder;
     std::unique_ptr<TVek_Catalog> FPlaceholder;
+    int FCommandDepth = 0;
+    std::vector<std::unique_ptr<TVek_CatalogShop>> FRetiredShops;
     QSet<QUuid> FReportedPictures;  // leathers whose faulty picture was reported
     QStringList FPictureFaults;     // those waiting to be said
     TfrmCatalogShop* frmCatalogShop = nullptr;

@@ -1,4 +1,5 @@
 #include "event_wait.h"
+#include "leather_catalog_files.h"
 #include "main_window_fixture.h"
 
 #include "library/catalog_model.h"
@@ -38,24 +39,8 @@ protected:
 
     // One shop "Shop" with the brand "Brand" of leathers A, B and C.
     void writeCatalog() {
-        QDir().mkpath(catalogs());
-        TVek_CatalogDict catalog;
-        auto shop = std::make_unique<TVek_CatalogShop>();
-        shop->Name = QStringLiteral("Shop");
-        shop->IsModified = true;
-        auto brand = std::make_unique<TVek_CatalogGroup>();
-        brand->Name = QStringLiteral("Brand");
-        for (const char* name : {"A", "B", "C"}) {
-            auto leather = std::make_unique<TVek_Catalog>();
-            leather->Name = QString::fromLatin1(name);
-            leather->ImageDPI = 254.0f;  // a pixel is 0.1 mm
-            leather->setPicture(coordinatePicture(120, 80));
-            guids.append(leather->GUID);
-            brand->append(std::move(leather));
-        }
-        shop->append(std::move(brand));
-        catalog.addShop(std::move(shop));
-        catalog.saveShops(catalogs(), QStringLiteral("3.1.3"));
+        // At 254 DPI a pixel is 0.1 mm.
+        guids = writeLeatherCatalog(catalogs(), {"A", "B", "C"}, coordinatePicture(120, 80), 254.0f).leathers;
     }
 
     template <typename T>
