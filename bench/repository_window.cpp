@@ -2,7 +2,7 @@
 // over 2,000 parts in 200 folders (goal: under 150 ms), deleting a folder of
 // 500 parts with their files (goal: under 0.5 s), and the dot tool placing a
 // shown part of 1,000 segments (goal: under 16 ms a click).
-#include "quiet_editor.h"
+#include "support/fake_editor_window.h"
 
 #include "bench_main.h"
 
@@ -22,6 +22,18 @@
 #include <memory>
 
 namespace {
+
+// Shows nothing and cancels every question.
+class QuietPrompts : public Prompts {
+public:
+    void showMessage(Kind, const QString&) override {}
+    Answer ask(Kind, const QString&, QList<Answer>) override { return Answer::Cancel; }
+    QString openFileName(const QString&, const QString&, const QString&) override { return {}; }
+    QStringList openFileNames(const QString&, const QString&, const QString&) override { return {}; }
+    QString saveFileName(const QString&, const QString&, const QString&) override { return {}; }
+    QString chooseFolder(const QString&, const QString&) override { return {}; }
+    bool inputText(const QString&, const QString&, QString&) override { return false; }
+};
 
 // A part of that many line segments: a zigzag.
 std::unique_ptr<TVek_Path> zigzag(int segments, const QString& name) {
@@ -58,9 +70,10 @@ struct Repository {
 
 void BM_OpenWindowOf2000PartsIn200Folders(benchmark::State& state) {
     Repository r(200, 10, false);
-    QuietWindow window;
+    QuietPrompts prompts;
+    FakeEditorWindow window(prompts);
     TEditorCore core(window);
-    TfrmRepository form(window.prompts(), core, nullptr);
+    TfrmRepository form(prompts, core, nullptr);
     form.setEditor(r.editor);
     for (auto _ : state) {
         form.clearMoveStatus();
@@ -79,9 +92,10 @@ void BM_DeleteAFolderOf500Parts(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         auto r = std::make_unique<Repository>(4, 500, true);
-        QuietWindow window;
+        QuietPrompts prompts;
+        FakeEditorWindow window(prompts);
         TEditorCore core(window);
-        TfrmRepository form(window.prompts(), core, nullptr);
+        TfrmRepository form(prompts, core, nullptr);
         form.setEditor(r->editor);
         form.setRepositoryTree(nullptr, r->repository.Root());
         TRepositoryTreeItem* folder = r->repository.Root().FTreeItems[1].get();
@@ -97,7 +111,8 @@ void BM_DeleteAFolderOf500Parts(benchmark::State& state) {
 BENCHMARK(BM_DeleteAFolderOf500Parts)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_DotToolPlacesAPartOf1000Segments(benchmark::State& state) {
-    QuietWindow window;
+    QuietPrompts prompts;
+    FakeEditorWindow window(prompts);
     TEditorCore core(window);
     core.windowFacts().shownTemplate = zigzag(1000, QStringLiteral("Zigzag"));
     TDrawingOptions options;

@@ -83,6 +83,7 @@ QPushButton* button(const char* name, const QString& text) {
 TfrmRepository::TfrmRepository(Prompts& prompts, TEditorCore& core, QWidget* parent)
     : QWidget(parent, Qt::Tool), FPrompts(prompts), FCore(core) {
     setObjectName(QStringLiteral("frmRepository"));
+    FFolderIcon = style()->standardIcon(QStyle::SP_DirIcon);
     setWindowTitle(i18n::text(QStringLiteral("frmRepository")));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -170,36 +171,46 @@ QTreeWidgetItem* TfrmRepository::newFolderItem(TRepositoryTreeItem& node) {
     auto* item = new QTreeWidgetItem(QStringList{node.FName});
     item->setData(0, kObjectRole, QVariant::fromValue(reinterpret_cast<quintptr>(&node)));
     item->setData(0, kIsPartRole, false);
-    item->setIcon(0, style()->standardIcon(QStyle::SP_DirIcon));
+    item->setIcon(0, FFolderIcon);
     return item;
 }
 
 void TfrmRepository::setRepositoryTree(QTreeWidgetItem* parent, TRepositoryTreeItem& node) {
-    if (!parent) {
+    const bool whole = !parent;
+    if (whole) {
         clearMoveStatus();
         const QSignalBlocker quiet(tvRepository);
         tvRepository->clear();
         FTreeRoot = &node;
-        parent = tvRepository->invisibleRootItem();
     }
+    // The items are made off the view and join it at once: a view that
+    // follows each new item would lay itself out again for every one.
     QList<QTreeWidgetItem*> children;
     children.reserve(qsizetype(node.FTreeItems.size() + node.FShapes.size()));
-    for (const auto& folder : node.FTreeItems)
-        children.append(newFolderItem(*folder));
+    for (const auto& folder : node.FTreeItems) {
+        QTreeWidgetItem* item = newFolderItem(*folder);
+        setRepositoryTree(item, *folder);
+        children.append(item);
+    }
     for (TVek_Path* part : node.FShapes) {
         auto* item = new QTreeWidgetItem(QStringList{part->Name()});
         item->setData(0, kObjectRole, QVariant::fromValue(reinterpret_cast<quintptr>(part)));
         item->setData(0, kIsPartRole, true);
         children.append(item);
     }
-    parent->addChildren(children);
-    for (std::size_t i = 0; i < node.FTreeItems.size(); ++i) {
-        QTreeWidgetItem* item = children[qsizetype(i)];
-        setRepositoryTree(item, *node.FTreeItems[i]);
-        item->setExpanded(node.FTreeItems[i]->FIsExpanded);
+    if (!whole) {
+        parent->addChildren(children);
+        return;
     }
-    if (parent == tvRepository->invisibleRootItem())
-        updateButtonStatus();
+    {
+        const QSignalBlocker quiet(tvRepository);
+        tvRepository->addTopLevelItems(children);
+        for (QTreeWidgetItemIterator it(tvRepository); *it; ++it)
+            if (const TRepositoryTreeItem* folder = entryOf(*it).folder; folder && folder->FIsExpanded)
+                (*it)->setExpanded(true);
+    }
+    updateButtonStatus();
+    publishShownTemplate();
 }
 
 void TfrmRepository::translateFolder() {

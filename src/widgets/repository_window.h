@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QIcon>
 #include <QList>
 #include <QWidget>
 
@@ -91,6 +92,7 @@ private:
     TEditorCore& FCore;
     TRepositoryEditor* FEditor = nullptr;
     TRepositoryTreeItem* FTreeRoot = nullptr;
+    QIcon FFolderIcon;  // the style's folder symbol
     bool FMoveMode = false;
     QList<QTreeWidgetItem*> FMoveList;
 };
