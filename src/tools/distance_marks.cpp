@@ -80,8 +80,9 @@ void paintMarkLine(const TEditorCore& core, const TMarkingOptions& options, cons
 }
 
 // The index of the mark line added, or -1.
+// temporary: the red start mark, which never carries a part.
 int addMarkLine(TEditorCore& core, const TMarkingOptions& options, const TVek_Path& shape, TPointF pt,
-                bool previewOnly, QPainter* canvas) {
+                bool previewOnly, QPainter* canvas, bool temporary = false) {
     if (previewOnly) {
         if (canvas)
             paintMarkLine(core, options, shape, pt, *canvas);
@@ -89,7 +90,8 @@ int addMarkLine(TEditorCore& core, const TMarkingOptions& options, const TVek_Pa
     }
     // While the repository window shows a part, the mark is a short tick
     // and a copy of the part stands on the path, along it.
-    const std::shared_ptr<const TVek_Path> part = core.windowFacts().shownTemplate;
+    const std::shared_ptr<const TVek_Path> part =
+        temporary ? nullptr : core.windowFacts().shownTemplate;
     TMarkingOptions marking = options;
     if (part)
         marking.markLenMm = 0.1f;
@@ -330,7 +332,7 @@ TShapeId placeDistanceMark(TEditorCore& core, const TMarkingOptions& options, TP
                 if (!isMarkable(shape))
                     continue;
                 auto change = core.change();
-                const int mark = addMarkLine(core, options, shape, at, false, nullptr);
+                const int mark = addMarkLine(core, options, shape, at, false, nullptr, true);
                 if (mark < 0)
                     continue;
                 change.edit(mark).setColor(kTempMarkColour);
