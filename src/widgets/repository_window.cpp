@@ -251,6 +251,13 @@ QList<QTreeWidgetItem*> TfrmRepository::selectedInOrder() const {
     return out;
 }
 
+QList<QTreeWidgetItem*> TfrmRepository::selectionForChange() {
+    QList<QTreeWidgetItem*> selected = selectedInOrder();
+    if (!selected.isEmpty())
+        clearMoveStatus();
+    return selected;
+}
+
 void TfrmRepository::updateButtonStatus() {
     const QList<QTreeWidgetItem*> selected = selectedInOrder();
     const bool one = selected.size() == 1;
@@ -328,10 +335,9 @@ void TfrmRepository::sbRT_NewFolderClick() {
 }
 
 void TfrmRepository::sbRenameClick() {
-    const QList<QTreeWidgetItem*> selected = selectedInOrder();
+    const QList<QTreeWidgetItem*> selected = selectionForChange();
     if (selected.isEmpty())
         return;
-    clearMoveStatus();
     QTreeWidgetItem* item = selected.constLast();
     QString name = item->text(0);
     if (!FPrompts.inputText(i18n::text(QStringLiteral("renametemplate")),
@@ -347,10 +353,9 @@ void TfrmRepository::sbRenameClick() {
 }
 
 void TfrmRepository::sbDeleteClick() {
-    const QList<QTreeWidgetItem*> selected = selectedInOrder();
+    const QList<QTreeWidgetItem*> selected = selectionForChange();
     if (selected.isEmpty())
         return;
-    clearMoveStatus();
     if (FPrompts.ask(Prompts::Kind::Confirmation, i18n::text(QStringLiteral("ok2delete?")),
                      {Prompts::Answer::Yes, Prompts::Answer::No}) == Prompts::Answer::Yes) {
         // An item inside a selected folder goes with the folder: it is
@@ -380,10 +385,9 @@ void TfrmRepository::sbDeleteClick() {
 }
 
 void TfrmRepository::btnSortTemplateClick() {
-    const QList<QTreeWidgetItem*> selected = selectedInOrder();
+    const QList<QTreeWidgetItem*> selected = selectionForChange();
     if (selected.isEmpty())
         return;
-    clearMoveStatus();
     QTreeWidgetItem* parentItem = parentItemOf(selected.constLast());
     TRepositoryTreeItem& folder = folderOfChildren(parentItem);
     FEditor->sortParts(folder);
@@ -406,10 +410,9 @@ void TfrmRepository::btnSortTemplateClick() {
 }
 
 void TfrmRepository::stepSelected(bool up) {
-    const QList<QTreeWidgetItem*> selected = selectedInOrder();
+    const QList<QTreeWidgetItem*> selected = selectionForChange();
     if (selected.isEmpty())
         return;
-    clearMoveStatus();
     QTreeWidgetItem* item = selected.constLast();
     const TRepositoryEntry entry = entryOf(item);
     QTreeWidgetItem* parentItem = parentItemOf(item);

@@ -82,6 +82,9 @@ private:
     QTreeWidgetItem* newFolderItem(TRepositoryTreeItem& node);
     // The selected items in display order.
     QList<QTreeWidgetItem*> selectedInOrder() const;
+    // The same for a command that changes the tree: move mode ends first, so
+    // no marked item outlives its node. Empty: the command does nothing.
+    QList<QTreeWidgetItem*> selectionForChange();
     // Takes the child item out of its parent and puts it under newParent at
     // index (-1: last), keeping the expanded states of it and all below it.
     void reinsert(QTreeWidgetItem* item, QTreeWidgetItem* newParent, int index);
