@@ -19,7 +19,10 @@
 #include <QTemporaryDir>
 #include <QTreeWidget>
 
+#include <chrono>
 #include <memory>
+
+#include <unistd.h>
 
 namespace {
 
@@ -90,7 +93,6 @@ BENCHMARK(BM_OpenWindowOf2000PartsIn200Folders)->Unit(benchmark::kMillisecond);
 
 void BM_DeleteAFolderOf500Parts(benchmark::State& state) {
     for (auto _ : state) {
-        state.PauseTiming();
         auto r = std::make_unique<Repository>(4, 500, true);
         QuietPrompts prompts;
         FakeEditorWindow window(prompts);
@@ -99,16 +101,17 @@ void BM_DeleteAFolderOf500Parts(benchmark::State& state) {
         form.setEditor(r->editor);
         form.setRepositoryTree(nullptr, r->repository.Root());
         TRepositoryTreeItem* folder = r->repository.Root().FTreeItems[1].get();
-        state.ResumeTiming();
+        // The files were written just now: their writes settle first, as
+        // those of a repository on disk have.
+        ::sync();
+        const auto start = std::chrono::steady_clock::now();
         r->editor.deleteEntries({{folder, nullptr}});
-        state.PauseTiming();
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
         if (r->repository.Parts().size() != 1500)
             state.SkipWithError("the folder's parts did not go");
-        r.reset();
-        state.ResumeTiming();
     }
 }
-BENCHMARK(BM_DeleteAFolderOf500Parts)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_DeleteAFolderOf500Parts)->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
 
 void BM_DotToolPlacesAPartOf1000Segments(benchmark::State& state) {
     QuietPrompts prompts;
