@@ -392,6 +392,7 @@ TfrmTesvano::TfrmTesvano(Prompts& prompts, std::unique_ptr<TMainWindowServices> 
     createKeyCommands();
     FStitchingControls->createCommands(menus.tools);
     FStitchingControls->createBoxStitchMenu(menus.tools);
+    FRepository->createCommands(*this);
     // Every action exists now; the canvas's pop-up gathers them from all parts.
     createSelectedItemsMenu();
     FLink.requireCommandTargets();

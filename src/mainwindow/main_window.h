@@ -271,6 +271,7 @@ private:
     std::unique_ptr<TGeneratorDialogs> FGenerators;
     std::unique_ptr<TPrickingIronTree> FIrons;
     // The parts, their folders and their files; loaded at start-up.
+    friend class TRepositoryHolder;
     std::unique_ptr<TRepositoryHolder> FRepository;
     TPalletPanel* FPalletPanel = nullptr;
     std::unique_ptr<TBackdropCommands> FBackdropCommands;

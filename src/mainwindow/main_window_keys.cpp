@@ -201,6 +201,7 @@ const char* TWindowLink::actionName(TWindowCommand command) {
     case C::ExtendOrTrimLines: return "actExtendOrTrimLines";
     case C::EditLineAngle: return "actEditLineAngle";
     case C::EditShapeSize: return "actEditShapeSize";
+    case C::OpenRepository: return "btnOpenRepository";
     }
     return nullptr;
 }

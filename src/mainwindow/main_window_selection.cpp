@@ -2,6 +2,7 @@
 // context menus of the canvas, and the status labels and action states that
 // the selection commands compute.
 #include "mainwindow/main_window.h"
+#include "mainwindow/main_window_repository.h"
 #include "mainwindow/mandala_controls.h"
 #include "mainwindow/canvas_controller.h"
 #include "mainwindow/language_menu.h"
@@ -71,6 +72,7 @@ void TfrmTesvano::createSelectedItemsMenu() {
                                "actToggleAlwaysShowStitchSimulator", ""});
     menu->addMenu(FBuilt.miBoxStitch);
     menu->addMenu(FLeather->simulatorMenu());
+    menu->addMenu(FRepository->selectedItemsMenu());
     connect(menu, &QMenu::aboutToShow, this,
             [this] { guarded(FPrompts, [this] { FSelection->updateSelectionActions(); }); });
     FLanguage->setSelectedItemsMenu(menu);

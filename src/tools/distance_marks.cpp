@@ -1,4 +1,5 @@
 #include "tools/distance_marks.h"
+#include "tools/outer_edge.h"
 
 #include "geometry/geometry_routines.h"
 #include "model/construction.h"
@@ -79,17 +80,30 @@ void paintMarkLine(const TEditorCore& core, const TMarkingOptions& options, cons
 }
 
 // The index of the mark line added, or -1.
+// temporary: the red start mark, which never carries a part.
 int addMarkLine(TEditorCore& core, const TMarkingOptions& options, const TVek_Path& shape, TPointF pt,
-                bool previewOnly, QPainter* canvas) {
+                bool previewOnly, QPainter* canvas, bool temporary = false) {
     if (previewOnly) {
         if (canvas)
             paintMarkLine(core, options, shape, pt, *canvas);
         return -1;
     }
-    const std::optional<TMarkLine> mark = markLineAt(options, shape, pt);
+    // While the repository window shows a part, the mark is a short tick
+    // and a copy of the part stands on the path, along it.
+    const std::shared_ptr<const TVek_Path> part =
+        temporary ? nullptr : core.windowFacts().shownTemplate;
+    TMarkingOptions marking = options;
+    if (part)
+        marking.markLenMm = 0.1f;
+    const std::optional<TMarkLine> mark = markLineAt(marking, shape, pt);
     if (!mark)
         return -1;
-    return addLine(core, mark->from, mark->to, false);
+    auto change = core.change();
+    const int index = addLine(core, mark->from, mark->to, false);
+    if (part)
+        placeTemplateCopy(core, *part, pt, mark->direction);
+    change.commitWithoutStep();
+    return index;
 }
 
 // The list holds an entry for the two shapes. Such an entry lies on both
@@ -318,7 +332,7 @@ TShapeId placeDistanceMark(TEditorCore& core, const TMarkingOptions& options, TP
                 if (!isMarkable(shape))
                     continue;
                 auto change = core.change();
-                const int mark = addMarkLine(core, options, shape, at, false, nullptr);
+                const int mark = addMarkLine(core, options, shape, at, false, nullptr, true);
                 if (mark < 0)
                     continue;
                 change.edit(mark).setColor(kTempMarkColour);

@@ -3,10 +3,16 @@
 #include "model/vek_path.h"
 #include "tools/editor_core.h"
 #include "tools/editor_window.h"
+#include "tools/outer_edge.h"
 
 TShapeId addDotByClick(const TDrawingContext& context, TPointF modelPt, bool select) {
     TEditorCore& core = context.core;
     TChange change = core.change();
+    if (const std::shared_ptr<const TVek_Path> part = core.windowFacts().shownTemplate) {
+        const TShapeId id = placeTemplateCopy(core, *part, modelPt, TPointF(1.0f, 0.0f));
+        change.commit();
+        return id;
+    }
     TVek_Path dot = drawing_steps::newShapeInCurrentStyle(core);
     dot.drawDotPath(modelPt, context.options.dotRadius);
     const TShapeId id = drawing_steps::addNewShape(context, std::move(dot), select, false);

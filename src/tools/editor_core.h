@@ -35,6 +35,10 @@ struct TWindowFacts {
     QString dataFolder;               // where the demo projects are unpacked
     // How long an open, save or export runs before its progress shows.
     std::chrono::milliseconds fileProgressDelay = TProgressGate::kDelay;
+    // The repository part the repository window shows selected, as it was
+    // when selected or renamed; none while the window is hidden or shows no
+    // part. The dot and marking tools place copies of it.
+    std::shared_ptr<const TVek_Path> shownTemplate;
 };
 
 // The running state that commands and tools change, the one way to change the

@@ -40,8 +40,9 @@ enum class TWindowCommand {
     ExtendOrTrimLines,
     EditLineAngle,
     EditShapeSize,
+    OpenRepository,
 };
-inline constexpr int kWindowCommandCount = int(TWindowCommand::EditShapeSize) + 1;
+inline constexpr int kWindowCommandCount = int(TWindowCommand::OpenRepository) + 1;
 
 // What the tools read of the window: its clock, its view and its boxes.
 class TWindowView {

@@ -313,6 +313,7 @@ void TKeyCommands::buildRows() {
         {0, QStringLiteral("j"), always, action, TWindowCommand::ShowHideBezierOffsetSupportLines},
         {0, QStringLiteral("Ss"), always, action, TWindowCommand::ShowHideScale},
         {0, QStringLiteral("Zz"), always, action, TWindowCommand::ExtendOrTrimLines},
+        {0, QStringLiteral("Yy"), always, action, TWindowCommand::OpenRepository},
         {vk::Return, {},
          [](CK k, E) { return getConnectedLinePair(k.FCore.document(), k.FCore.selection()).has_value(); }, action,
          TWindowCommand::EditLineAngle},

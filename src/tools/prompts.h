@@ -52,6 +52,9 @@ public:
     virtual QString openFileName(const QString& caption, const QString& directory, const QString& filter) = 0;
     virtual QStringList openFileNames(const QString& caption, const QString& directory, const QString& filter) = 0;
     virtual QString saveFileName(const QString& caption, const QString& directory, const QString& filter) = 0;
+    // A folder; empty when the user cancels. directory: where the dialog
+    // starts (empty: where the system likes).
+    virtual QString chooseFolder(const QString& caption, const QString& directory) = 0;
     // Single-line text entry; returns false when cancelled.
     virtual bool inputText(const QString& caption, const QString& label, QString& value) = 0;
     // The print dialog: a printer or a PDF file; false when cancelled. An

@@ -133,6 +133,10 @@ QString WidgetPrompts::saveFileName(const QString& caption, const QString& direc
     return remember(QFileDialog::getSaveFileName(parent_, caption, startIn(directory), filter));
 }
 
+QString WidgetPrompts::chooseFolder(const QString& caption, const QString& directory) {
+    return QFileDialog::getExistingDirectory(parent_, caption, directory);
+}
+
 bool WidgetPrompts::inputText(const QString& caption, const QString& label, QString& value) {
     bool accepted = false;
     const QString text = QInputDialog::getText(parent_, caption, label, QLineEdit::Normal, value, &accepted);

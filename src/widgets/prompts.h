@@ -22,6 +22,7 @@ public:
     QString openFileName(const QString& caption, const QString& directory, const QString& filter) override;
     QStringList openFileNames(const QString& caption, const QString& directory, const QString& filter) override;
     QString saveFileName(const QString& caption, const QString& directory, const QString& filter) override;
+    QString chooseFolder(const QString& caption, const QString& directory) override;
     bool inputText(const QString& caption, const QString& label, QString& value) override;
     bool choosePrinter(TPrinterChoice& choice) override;
     // The system's page setup for a system printer; for a PDF file, whose

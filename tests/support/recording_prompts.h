@@ -33,6 +33,7 @@ public:
     std::deque<Answer> answers;
     std::deque<QString> fileNames;         // openFileName and saveFileName; "" cancels
     std::deque<QStringList> fileNameLists; // openFileNames; empty cancels
+    std::deque<QString> folders;           // chooseFolder; "" cancels
     std::deque<std::optional<QString>> texts;  // inputText; nullopt cancels
     // choosePrinter and setUpPage, in the order asked; nullopt cancels.
     std::deque<std::optional<TPrinterChoice>> printerChoices;
@@ -76,6 +77,17 @@ public:
 
     QString saveFileName(const QString& caption, const QString&, const QString&) override {
         return nextFileName(caption);
+    }
+
+    QString chooseFolder(const QString& caption, const QString&) override {
+        dialogCaptions.push_back(caption);
+        if (folders.empty()) {
+            ADD_FAILURE() << "Unexpected folder dialog: " << caption.toStdString();
+            return {};
+        }
+        QString folder = folders.front();
+        folders.pop_front();
+        return folder;
     }
 
     bool inputText(const QString& caption, const QString&, QString& value) override {

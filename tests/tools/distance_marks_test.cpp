@@ -93,6 +93,29 @@ TEST_F(Marks, StartOnTheOpenRunMakesOneRedMarkThatTheFirstMarkTakesAway) {
     EXPECT_TRUE(clicks().isEmpty()) << "not continuous: the tool waits for a new start";
 }
 
+// While the repository window shows a part, a mark is a 0.1 mm tick and a
+// copy of the part stands on the path at the mark, along the path, in the
+// mark's one step.
+TEST_F(Marks, AShownPartIsPlacedAtEachMarkAlongThePath) {
+    auto part = std::make_shared<TVek_Path>(doc_shapes::outline(QStringLiteral("M0,0 L4,0 L4,2 L0,2 Z ")));
+    core.windowFacts().shownTemplate = part;
+    releaseOn({5, 0});
+    const int before = steps();
+    ASSERT_NE(releaseAt({9, 0.5f}), kNoShape);
+    EXPECT_EQ(steps(), before + 1);
+    ASSERT_EQ(doc().count(), 3);
+    const TVek_Path& tick = doc().at(1);
+    EXPECT_NEAR(std::abs(tick.EndPt().y - tick.StartPt().y), 0.1f, 1e-4f);
+    TVek_Path copy = doc().at(2);
+    EXPECT_EQ(copy.ShapeType(), QStringLiteral("OTHER"));
+    const TRectF box = copy.getBoundary(false);
+    EXPECT_NEAR(box.center().x, 8.0f, 1e-3f);
+    EXPECT_NEAR(box.center().y, 0.0f, 1e-3f);
+    EXPECT_NEAR(box.width(), 4.0f, 1e-3f) << "the part's x axis runs along the path";
+    core.undo();
+    EXPECT_EQ(doc().count(), 1);
+}
+
 TEST_F(Marks, ContinuousRunFollowsThePointerAndAnEndRestartsIt) {
     options.continuous = true;
     releaseOn({5, 0});
