@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -258,6 +259,8 @@ TEST(RepositoryImport, AFileThatCannotBeCopiedIsNamed) {
     a.write("a");
     a.close();
     // Write-only for everyone, root included: opening it to read fails.
+    if (!QFileInfo::exists(QStringLiteral("/sys/bus/platform/drivers_probe")))
+        GTEST_SKIP() << "no write-only kernel file to stand for an unreadable part";
     ASSERT_TRUE(QFile::link(QStringLiteral("/sys/bus/platform/drivers_probe"), from.filePath(QStringLiteral("b.vekcr"))));
     const TRepositoryImport result = importRepositoryFiles(from.path(), to.path());
     EXPECT_EQ(result.copied, 1);

@@ -15,6 +15,7 @@
 #include "widgets/repository_window.h"
 
 #include <QAction>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QKeyEvent>
 #include <QMenu>
@@ -357,6 +358,8 @@ TEST_F(RepositoryWindowTest, TheEditMenuImportsAFolderAndReportsTheCount) {
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(partFileBytes(part));
     file.close();
+    if (!QFileInfo::exists(QStringLiteral("/sys/bus/platform/drivers_probe")))
+        GTEST_SKIP() << "no write-only kernel file to stand for an unreadable part";
     ASSERT_TRUE(QFile::link(QStringLiteral("/sys/bus/platform/drivers_probe"), more.filePath(QStringLiteral("b.vekcr"))));
     prompts.folders.push_back(more.path());
     import->trigger();
