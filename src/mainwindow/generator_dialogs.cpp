@@ -3,6 +3,7 @@
 #include "mainwindow/generator_menus.h"
 #include "mainwindow/language_menu.h"
 #include "mainwindow/main_window.h"
+#include "mainwindow/piece_generators.h"
 #include "mainwindow/window_actions.h"
 
 #include <QMenu>
@@ -17,6 +18,10 @@ TGeneratorDialogs::~TGeneratorDialogs() = default;
 void TGeneratorDialogs::createActions(const std::vector<TAddedAction>& added) {
     const auto tr = [](const char* text) { return TfrmTesvano::tr(text); };
     FActions.make("actBoxJoint", tr("Box Joint Maker"));
+    FPieces = std::make_unique<TPieceGenerators>(FWindow, FCore, FPrompts, FLanguage);
+    FActions.makeOn("actJigSaw", tr("Jigsaw Puzzle"), [this] { FPieces->btnJigSawClick(); });
+    FActions.makeOn("actMakeCapPattern", tr("Make Cap Pattern"), [this] { FPieces->actMakeCapPatternExecute(); });
+    FActions.makeOn("actWatchBand", tr("Watch Band"), [this] { FPieces->btnWatchBandClick(); });
     for (const TAddedAction& action : added)
         FActions.make(action.name, action.text);
 }
