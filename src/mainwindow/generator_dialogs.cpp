@@ -3,6 +3,7 @@
 #include "mainwindow/generator_menus.h"
 #include "mainwindow/language_menu.h"
 #include "mainwindow/main_window.h"
+#include "mainwindow/piece_generators.h"
 #include "mainwindow/window_actions.h"
 #include "tools/box_joint_command.h"
 #include "widgets/box_joint_dialog.h"
@@ -39,6 +40,10 @@ void TGeneratorDialogs::createActions(const std::vector<TAddedAction>& added) {
             return;
         actBoxJointExecute(FCore, dialog->readBoxValues());
     });
+    FPieces = std::make_unique<TPieceGenerators>(FWindow, FCore, FPrompts, FLanguage);
+    FActions.makeOn("actJigSaw", tr("Jigsaw Puzzle"), [this] { FPieces->btnJigSawClick(); });
+    FActions.makeOn("actMakeCapPattern", tr("Make Cap Pattern"), [this] { FPieces->actMakeCapPatternExecute(); });
+    FActions.makeOn("actWatchBand", tr("Watch Band"), [this] { FPieces->btnWatchBandClick(); });
     for (const TAddedAction& action : added)
         FActions.make(action.name, action.text);
 }

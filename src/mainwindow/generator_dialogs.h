@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <memory>
 #include <vector>
 
 class Prompts;
@@ -11,6 +12,7 @@ class QWidget;
 class TEditorCore;
 class TfrmTesvano;
 class TLanguageMenu;
+class TPieceGenerators;
 class TWindowActions;
 struct TGeneratorTables;
 
@@ -41,4 +43,5 @@ private:
     [[maybe_unused]] Prompts& FPrompts;
     [[maybe_unused]] TLanguageMenu& FLanguage;
     TWindowActions& FActions;
+    std::unique_ptr<TPieceGenerators> FPieces;  // jigsaw, cap, watch band
 };

@@ -12,9 +12,14 @@ TGeneratorTables TGeneratorTables::standard() {
     // One row per generator in each table.
     tables.menu = {
         "actBoxJoint",
+        "actJigSaw",
+        "actMakeCapPattern",
+        "actWatchBand",
     };
     tables.buttons = {
         {"actBoxJoint", "btnBoxJoint"},
+        {"actJigSaw", "btnJigSaw"},
+        {"actWatchBand", "btnWatchBand"},
     };
     return tables;
 }

@@ -6,6 +6,7 @@
 #include "tools/editor_core.h"
 #include "tools/editor_window.h"
 #include "tools/prompts.h"
+#include "tools/style_steps.h"
 
 bool watchBandDrawingIsEmpty(TEditorCore& core) {
     if (core.document().count() == 0)
@@ -20,7 +21,7 @@ void addWatchBand(TEditorCore& core, const TWatchBandInputs& inputs, const TWatc
     bool onGuideEntry = false;
     for (const TWatchBandItem& item : watchBandShapes(inputs, calc)) {
         if (item.guide && !onGuideEntry) {
-            // TODO: choosePaletteEntry(change, kWatchBandGuidePalletIndex) once the palette step exists.
+            choosePaletteEntry(change, kWatchBandGuidePalletIndex);
             onGuideEntry = true;
         }
         TVek_Path shape = drawing_steps::newShapeInCurrentStyle(core);
@@ -32,7 +33,7 @@ void addWatchBand(TEditorCore& core, const TWatchBandInputs& inputs, const TWatc
         ids.push_back(shape.ID());
         change.add(std::move(shape));
     }
-    // TODO: choosePaletteEntry(change, kWatchBandFinalPalletIndex) once the palette step exists.
+    choosePaletteEntry(change, kWatchBandFinalPalletIndex);
     core.notify(TWindowEvent::FitView);
     change.commit(ids);
 }

@@ -152,6 +152,11 @@ TEST_F(GeneratorCommands, WatchBandDrawsTheStrapAndEndsOnEntryZero) {
         EXPECT_EQ(doc.at(i).Width(), 1.0f);
     }
     EXPECT_EQ(doc.at(15).StartPt(), TPointF(-5, 12));
+    // The outline on the entry chosen before, the fold, tab end and centre line on entry 4; 0 after.
+    EXPECT_EQ(doc.at(0).PalletIndex(), 3);
+    for (int i = 13; i < 16; ++i)
+        EXPECT_EQ(doc.at(i).PalletIndex(), 4) << i;
+    EXPECT_EQ(core.style().FPalletList.getSelectedPalletIndex(), 0);
     EXPECT_EQ(window.count(TWindowEvent::FitView), 1);
     EXPECT_GT(core.intersections().intersections().count(), 0);
     expectOneUndoRemoves(0);

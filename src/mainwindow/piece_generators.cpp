@@ -1,0 +1,47 @@
+#include "mainwindow/piece_generators.h"
+
+#include "mainwindow/language_menu.h"
+#include "mainwindow/main_window.h"
+#include "tools/cap_pattern_command.h"
+#include "tools/jigsaw_command.h"
+#include "tools/watch_band_command.h"
+#include "widgets/jigsaw_dialog.h"
+#include "widgets/watch_wizard.h"
+
+#include <QPushButton>
+
+TPieceGenerators::TPieceGenerators(TfrmTesvano& window, TEditorCore& core, Prompts& prompts,
+                                   TLanguageMenu& language)
+    : FWindow(window), FCore(core), FPrompts(prompts), FLanguage(language) {}
+
+TfrmJigsaw& TPieceGenerators::jigsawDialog() {
+    auto* dialog = FWindow.findChild<TfrmJigsaw*>(QString(), Qt::FindDirectChildrenOnly);
+    return dialog ? *dialog : *new TfrmJigsaw(FPrompts, &FWindow);
+}
+
+TfrmWatchWizard& TPieceGenerators::watchWizard() {
+    auto* dialog = FWindow.findChild<TfrmWatchWizard*>(QString(), Qt::FindDirectChildrenOnly);
+    return dialog ? *dialog : *new TfrmWatchWizard(FPrompts, &FWindow);
+}
+
+void TPieceGenerators::btnJigSawClick() {
+    TfrmJigsaw& dialog = jigsawDialog();
+    dialog.setUnitMode(FWindow.state().services.FOptions);
+    if (FLanguage.execDialog(&dialog) != QDialog::Accepted)
+        return;
+    addJigsawPuzzle(FCore, dialog.settings());
+}
+
+void TPieceGenerators::actMakeCapPatternExecute() { addCapPattern(FCore); }
+
+void TPieceGenerators::btnWatchBandClick() {
+    if (!watchBandDrawingIsEmpty(FCore))
+        return;
+    TfrmWatchWizard& wizard = watchWizard();
+    // Create waits for a Calculate in this opening.
+    wizard.btnWB_Create->setEnabled(false);
+    wizard.setUnitMode(FWindow.state().services.FOptions);
+    if (FLanguage.execDialog(&wizard) != QDialog::Accepted)
+        return;
+    addWatchBand(FCore, wizard.calculatedInputs(), wizard.calculation());
+}

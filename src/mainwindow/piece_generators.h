@@ -1,0 +1,34 @@
+#pragma once
+
+class Prompts;
+class TEditorCore;
+class TfrmJigsaw;
+class TfrmTesvano;
+class TfrmWatchWizard;
+class TLanguageMenu;
+
+// The generators that draw pattern pieces from a few measurements: the
+// jigsaw puzzle, the cap's panel and brim, and the watch band's hole strap.
+// This part shows their dialogs (translated, in the options' unit) and hands
+// what they hold to the commands of the tools, which do the work.
+class TPieceGenerators {
+public:
+    TPieceGenerators(TfrmTesvano& window, TEditorCore& core, Prompts& prompts, TLanguageMenu& language);
+
+    // The puzzle dialog, then the puzzle; Cancel changes nothing.
+    void btnJigSawClick();
+    // The two cap pieces, without a dialog.
+    void actMakeCapPatternExecute();
+    // Into an empty drawing only: the wizard, then the strap on Create.
+    void btnWatchBandClick();
+
+    // The dialogs, made on first use and kept with their values.
+    TfrmJigsaw& jigsawDialog();
+    TfrmWatchWizard& watchWizard();
+
+private:
+    TfrmTesvano& FWindow;
+    TEditorCore& FCore;
+    Prompts& FPrompts;
+    TLanguageMenu& FLanguage;
+};
