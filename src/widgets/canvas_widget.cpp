@@ -82,6 +82,12 @@ std::optional<QRegion> TCanvasWidget::liveRegion(const TCanvasState& st) const {
     return region;
 }
 
+TCanvasWidget::LiveMeasure TCanvasWidget::liveMeasureOf(const TCanvasState& st, QRegion region) const {
+    return {std::move(region), st.lastMousePos,  st.stickyExists,   st.stickyPoint,
+            st.clickedPoints,  st.mouseDown,     st.shiftHeld,      st.ctrlHeld,
+            st.tool,           st.selectionCount, frames_.groundPaints() + frames_.drawingPaints()};
+}
+
 void TCanvasWidget::refresh() {
     ++refreshCount_;
     // Copying the whole kept frame to the screen costs more than the rest
@@ -91,10 +97,12 @@ void TCanvasWidget::refresh() {
     // and the paint finds out where its band went.
     const QRegion whole(rect());
     QRegion asked = whole;
+    liveMeasured_.reset();
     if (liveShown_ && isVisible()) {
         TCanvasState st;
         fillState(st);
         if (const std::optional<QRegion> live = liveRegion(st)) {
+            liveMeasured_ = liveMeasureOf(st, *live);
             asked = *liveShown_ | *live;
             // A band over most of the canvas (a simulation over the whole
             // drawing) is painted as cheaply whole.
@@ -128,10 +136,19 @@ void TCanvasWidget::paintEvent(QPaintEvent* event) {
     // Where panels cover the canvas Qt leaves the region short of what was asked.
     const bool wholeAsked = QRegion(rect()).subtracted(liveAsked_).isEmpty();
     const std::optional<QRegion> before = liveShown_;
+    std::optional<LiveMeasure> measured;
+    measured.swap(liveMeasured_);
     liveAsked_ = QRegion();
     liveShown_.reset();
     if (asked && (before || wholeAsked)) {
-        if (const std::optional<QRegion> live = liveRegion(st)) {
+        // The band refresh measured is the one just painted while nothing
+        // it was measured from moved since.
+        std::optional<QRegion> live;
+        if (measured && *measured == liveMeasureOf(st, measured->region))
+            live = measured->region;
+        else
+            live = liveRegion(st);
+        if (live) {
             liveShown_ = *live + (before ? before->subtracted(region) : QRegion());
             // The state changed since refresh measured it: the band's
             // pieces outside the region were clipped off and follow.

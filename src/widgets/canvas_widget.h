@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include <optional>
+#include <vector>
 
 class TShapeList;
 
@@ -112,5 +113,22 @@ private:
     // What refresh asked to repaint since the last paint, on the way to
     // knowing the live band.
     QRegion liveAsked_;
+    // The live band refresh measured for the paint it asked for, and what
+    // it was measured from: the paint takes it instead of measuring again
+    // while the pointer's state and the kept bands are the same.
+    struct LiveMeasure {
+        QRegion region;
+        TPointF lastMousePos;
+        bool stickyExists = false;
+        TPointF stickyPoint;
+        std::vector<TPointF> clickedPoints;
+        bool mouseDown = false, shiftHeld = false, ctrlHeld = false;
+        TCanvasTool tool = TCanvasTool::Select;
+        int selectionCount = 0;
+        int bandPaints = 0;  // of the ground and drawing bands
+        bool operator==(const LiveMeasure&) const = default;
+    };
+    LiveMeasure liveMeasureOf(const TCanvasState& state, QRegion region) const;
+    std::optional<LiveMeasure> liveMeasured_;
     long long refreshCount_ = 0;
 };

@@ -1,6 +1,7 @@
 // The canvas widget: the wheel zooms about the pointer and hands the other
 // rows to the window; a fit asked for before the canvas has a size waits for
-// the first resize instead of leaving a zero scale.
+// the first resize instead of leaving a zero scale; what follows the
+// pointer is repainted where it was and goes, and the screen shows it whole.
 #include "widgets/canvas_widget.h"
 
 #include "model/draw_pallet.h"
@@ -11,6 +12,8 @@
 
 #include <QCoreApplication>
 #include <QImage>
+#include <QPixmap>
+#include <QScreen>
 
 #include <utility>
 #include <vector>
@@ -95,6 +98,46 @@ TEST(CanvasWidget, FitWaitsForASizeAndPaintsThroughTheState) {
     const QImage img = w.grab().toImage();
     EXPECT_EQ(img.pixel(545, 45), 0xFF00FFFFu);  // the middle of the line
     EXPECT_EQ(img.pixel(545, 30), 0xFF000000u);
+}
+
+// The live band a refresh measured stands for the band its paint paints
+// only while what it was measured from stays: a mark moved between the
+// refresh and the paint is still shown whole where it went, and none is
+// left where it was.
+TEST(CanvasWidget, AMarkMovedBeforeItsPaintIsShownWholeAndLeavesNoTrace) {
+    struct Source : TCanvasSource {
+        TPointF sticky;
+        void fillCanvasState(TCanvasState& st) override {
+            st.stickyExists = true;
+            st.stickyPoint = sticky;
+        }
+    } source;
+    TCanvasWidget w;
+    w.setSource(&source);
+    w.resize(400, 300);
+    TViewTransform view;
+    view.FScale = {1, 1};
+    view.FOffset = {0, 0};
+    w.setView(view);
+    w.show();
+    QCoreApplication::processEvents();
+    const auto onScreen = [&w] {
+        return w.screen()->grabWindow(w.winId(), 0, 0, w.width(), w.height()).toImage().convertToFormat(
+            QImage::Format_RGB32);
+    };
+    const auto paintedWhole = [&w] { return w.grab().toImage().convertToFormat(QImage::Format_RGB32); };
+    // Moves the way the window makes them: the state, then a refresh.
+    for (TPointF at : {TPointF(100, 100), TPointF(120, 110), TPointF(50, 50)}) {
+        source.sticky = at;
+        w.refresh();
+        QCoreApplication::processEvents();
+    }
+    EXPECT_TRUE(onScreen() == paintedWhole()) << "plain moves";
+    source.sticky = {60, 40};
+    w.refresh();
+    source.sticky = {300, 200};
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(onScreen() == paintedWhole()) << "a move after the refresh";
 }
 
 }  // namespace
