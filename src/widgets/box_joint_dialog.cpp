@@ -90,7 +90,7 @@ void drawPath(QPainter& painter, const TPathData& path, const TPreviewMap& map, 
 
 TfrmBoxJoint::TfrmBoxJoint(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("frmBoxJoint"));
-    setWindowTitle(QStringLiteral("Box Joint Maker"));
+    // The caption is the menu entry's, set by whoever shows the dialog.
     setModal(true);
     auto* layout = new QVBoxLayout(this);
     auto* top = new QHBoxLayout;
