@@ -213,15 +213,18 @@ QWidget* buildRightSideBar(QWidget* window, TSideBarSlots out) {
     out.base->setFixedWidth(200);
     auto* pnlRightBaseLayout = new QVBoxLayout(out.base);
     pnlRightBaseLayout->setContentsMargins(2, 2, 2, 2);
+    pnlRightBaseLayout->setSpacing(2);
 
     out.right = new QWidget(out.base);
     out.right->setObjectName(QStringLiteral("pnlRight"));
     auto* rightLayout = new QVBoxLayout(out.right);
     rightLayout->setContentsMargins(0, 0, 0, 0);
+    rightLayout->setSpacing(2);
     auto* pnlRightButtons = new QWidget(out.right);
     pnlRightButtons->setObjectName(QStringLiteral("pnlRightButtons"));
     auto* buttons = new QVBoxLayout(pnlRightButtons);
     buttons->setContentsMargins(0, 0, 0, 0);
+    buttons->setSpacing(0);  // a stack of commands; the palette below needs the height
     rightLayout->addWidget(pnlRightButtons);
     out.rightButtons = pnlRightButtons;  // the generators' buttons (generator_menus.h)
 
@@ -229,6 +232,7 @@ QWidget* buildRightSideBar(QWidget* window, TSideBarSlots out) {
     out.right2->setObjectName(QStringLiteral("pnlRight2"));
     auto* right2 = new QVBoxLayout(out.right2);
     right2->setContentsMargins(0, 0, 0, 0);
+    right2->setSpacing(2);
     auto* pnlPallet = new QWidget(out.right2);
     pnlPallet->setObjectName(QStringLiteral("pnlPallet"));
     pnlPallet->setMinimumHeight(320);
@@ -248,6 +252,8 @@ QWidget* buildRightSideBar(QWidget* window, TSideBarSlots out) {
     right2->addWidget(rbWhiteBG);
     out.layers = new QListWidget(out.right2);
     out.layers->setObjectName(QStringLiteral("lbLayers"));
+    // One row at least: on a 720-pixel screen the side bar's buttons and palette need the rest.
+    out.layers->setMinimumHeight(out.layers->fontMetrics().height() + 8);
     right2->addWidget(out.layers, 1);
     out.pin = new QCheckBox(TfrmTesvano::tr("Pin Side Bar"), out.right2);
     out.pin->setObjectName(QStringLiteral("chkPinSideBar"));

@@ -80,7 +80,7 @@ QWidget* makeColumn(TPalletPanel& panel, const char* name, const QList<int>& ent
     auto* grid = new QGridLayout(column);
     grid->setContentsMargins(0, 0, 0, 0);
     grid->setHorizontalSpacing(2);
-    grid->setVerticalSpacing(2);
+    grid->setVerticalSpacing(1);  // twenty rows fit a 720-pixel screen
     int row = 0;
     for (int index : entries) {
         const QString label = labelOf(index);
