@@ -5,6 +5,7 @@
 #include "support/fake_editor_window.h"
 
 #include "bench_main.h"
+#include "quiet_editor.h"
 
 #include "library/repository_editor.h"
 #include "library/repository_store.h"
@@ -25,18 +26,6 @@
 #include <unistd.h>
 
 namespace {
-
-// Shows nothing and cancels every question.
-class QuietPrompts : public Prompts {
-public:
-    void showMessage(Kind, const QString&) override {}
-    Answer ask(Kind, const QString&, QList<Answer>) override { return Answer::Cancel; }
-    QString openFileName(const QString&, const QString&, const QString&) override { return {}; }
-    QStringList openFileNames(const QString&, const QString&, const QString&) override { return {}; }
-    QString saveFileName(const QString&, const QString&, const QString&) override { return {}; }
-    QString chooseFolder(const QString&, const QString&) override { return {}; }
-    bool inputText(const QString&, const QString&, QString&) override { return false; }
-};
 
 // A part of that many line segments: a zigzag.
 std::unique_ptr<TVek_Path> zigzag(int segments, const QString& name) {
