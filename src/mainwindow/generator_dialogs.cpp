@@ -11,18 +11,6 @@
 #include <QMenu>
 #include <QMenuBar>
 
-namespace {
-
-// The window's one dialog of that kind, made at first use and kept, so its
-// values stay between showings.
-template <class Dialog>
-Dialog* keptDialog(TfrmTesvano& window) {
-    auto* dialog = window.findChild<Dialog*>(QString(), Qt::FindDirectChildrenOnly);
-    return dialog ? dialog : new Dialog(&window);
-}
-
-}  // namespace
-
 TGeneratorDialogs::TGeneratorDialogs(TfrmTesvano& window, TEditorCore& core, Prompts& prompts,
                                      TLanguageMenu& language, TWindowActions& actions)
     : FWindow(window), FCore(core), FPrompts(prompts), FLanguage(language), FActions(actions) {}
@@ -33,7 +21,10 @@ void TGeneratorDialogs::createActions(const std::vector<TAddedAction>& added) {
     const auto tr = [](const char* text) { return TfrmTesvano::tr(text); };
     // Box Joint Maker: the dialog, then Make Pattern.
     FActions.makeOn("actBoxJoint", tr("Box Joint Maker"), [this] {
-        TfrmBoxJoint* dialog = keptDialog<TfrmBoxJoint>(FWindow);
+        // Made once and kept, so its values stay between showings.
+        if (!FBoxJoint)
+            FBoxJoint = new TfrmBoxJoint(&FWindow);
+        TfrmBoxJoint* dialog = FBoxJoint;
         dialog->setUnitMode(FWindow.state().services.FOptions);
         dialog->setWindowTitle(FActions.require("actBoxJoint")->text());
         if (FLanguage.execDialog(dialog) != QDialog::Accepted)

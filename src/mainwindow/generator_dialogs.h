@@ -13,6 +13,7 @@ class TEditorCore;
 class TfrmTesvano;
 class TLanguageMenu;
 class TPieceGenerators;
+class TfrmBoxJoint;
 class TWindowActions;
 struct TGeneratorTables;
 
@@ -44,4 +45,5 @@ private:
     [[maybe_unused]] TLanguageMenu& FLanguage;
     TWindowActions& FActions;
     std::unique_ptr<TPieceGenerators> FPieces;  // jigsaw, cap, watch band
+    TfrmBoxJoint* FBoxJoint = nullptr;  // made at first use and kept (the window owns it)
 };

@@ -91,7 +91,7 @@ void TRepositoryHolder::createCommands(TfrmTesvano& window) {
     actions.makeOn("actImportRepository", TfrmTesvano::tr("Import Repository Template"),
                    [this] { actImportRepositoryExecute(); });
 
-    if (auto* side = window.findChild<QWidget*>(QStringLiteral("pnlRightButtons"))) {
+    if (QWidget* side = window.FBuilt.pnlRightButtons) {
         auto* button = new QPushButton(open->text(), side);
         button->setObjectName(QStringLiteral("btnOpenRepository"));
         bindButtonToAction(button, open);

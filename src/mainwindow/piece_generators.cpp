@@ -15,13 +15,15 @@ TPieceGenerators::TPieceGenerators(TfrmTesvano& window, TEditorCore& core, Promp
     : FWindow(window), FCore(core), FPrompts(prompts), FLanguage(language) {}
 
 TfrmJigsaw& TPieceGenerators::jigsawDialog() {
-    auto* dialog = FWindow.findChild<TfrmJigsaw*>(QString(), Qt::FindDirectChildrenOnly);
-    return dialog ? *dialog : *new TfrmJigsaw(FPrompts, &FWindow);
+    if (!FJigsaw)
+        FJigsaw = new TfrmJigsaw(FPrompts, &FWindow);
+    return *FJigsaw;
 }
 
 TfrmWatchWizard& TPieceGenerators::watchWizard() {
-    auto* dialog = FWindow.findChild<TfrmWatchWizard*>(QString(), Qt::FindDirectChildrenOnly);
-    return dialog ? *dialog : *new TfrmWatchWizard(FPrompts, &FWindow);
+    if (!FWatchWizard)
+        FWatchWizard = new TfrmWatchWizard(FPrompts, &FWindow);
+    return *FWatchWizard;
 }
 
 void TPieceGenerators::btnJigSawClick() {

@@ -31,4 +31,8 @@ private:
     TEditorCore& FCore;
     Prompts& FPrompts;
     TLanguageMenu& FLanguage;
+    // Made at first use and kept, so their values stay between showings;
+    // the window owns them.
+    TfrmJigsaw* FJigsaw = nullptr;
+    TfrmWatchWizard* FWatchWizard = nullptr;
 };
