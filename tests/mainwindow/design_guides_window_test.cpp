@@ -2,8 +2,7 @@
 // it is shown and from their right-panel buttons, each asking for its size
 // and adding one selected outline at the canvas's top-left; the golden
 // spiral is offered on the pop-up of a selected, right-clicked arc only, and
-// replaces that arc. On a screen no more than 1080 pixels high the palette
-// stands beside the buttons, every button and the status bar on the screen.
+// replaces that arc.
 #include "main_window_fixture.h"
 
 #include "model/vek_path.h"
