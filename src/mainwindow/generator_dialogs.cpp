@@ -6,6 +6,7 @@
 #include "mainwindow/piece_generators.h"
 #include "mainwindow/window_actions.h"
 #include "tools/box_joint_command.h"
+#include "tools/design_guides.h"
 #include "widgets/box_joint_dialog.h"
 
 #include <QMenu>
@@ -35,11 +36,18 @@ void TGeneratorDialogs::createActions(const std::vector<TAddedAction>& added) {
     FActions.makeOn("actJigSaw", tr("Jigsaw Puzzle"), [this] { FPieces->btnJigSawClick(); });
     FActions.makeOn("actMakeCapPattern", tr("Make Cap Pattern"), [this] { FPieces->actMakeCapPatternExecute(); });
     FActions.makeOn("actWatchBand", tr("Watch Band"), [this] { FPieces->btnWatchBandClick(); });
+    // The design aids: the ratio guides and the golden spiral of the
+    // selected-items menu.
+    FActions.makeOn("actDesignHelper_GoldenRatio", tr("Golden Ratio Guide"),
+                    [this] { actDesignHelper_GoldenRatioExecute(FCore); });
+    FActions.makeOn("actDesignHelper_WhiteSilverRatio", tr("White Silver Ratio"),
+                    [this] { actDesignHelper_WhiteSilverRatioExecute(FCore); });
+    FActions.makeOn("actDrawGoldenSpiral", tr("Draw golden spiral"), [this] { actDrawGoldenSpiralExecute(FCore); });
     for (const TAddedAction& action : added)
         FActions.make(action.name, action.text);
 }
 
-void TGeneratorDialogs::createMenus(QMenuBar& bar, QMenu* before, QWidget& rightButtons,
+void TGeneratorDialogs::createMenus(QMenuBar& bar, QMenu* before, QMenu& tools, QWidget& rightButtons,
                                     const TGeneratorTables& tables) {
     auto* menu = new QMenu(TfrmTesvano::tr("Pattern Generators"), &bar);
     menu->setObjectName(QStringLiteral("actGeneratorsMenu"));
@@ -48,5 +56,6 @@ void TGeneratorDialogs::createMenus(QMenuBar& bar, QMenu* before, QWidget& right
     else
         bar.addMenu(menu);
     fillGeneratorMenu(*menu, tables, FActions);
+    fillGeneratorToolsMenu(tools, tables, FActions);
     fillGeneratorButtons(rightButtons, tables, FActions);
 }

@@ -34,9 +34,11 @@ public:
 
     // Makes the generators' actions and connects them.
     void createActions(const std::vector<TAddedAction>& added);
-    // The Pattern Generators menu (before `before` in the menu bar) and the
-    // right panel's buttons, from the tables.
-    void createMenus(QMenuBar& bar, QMenu* before, QWidget& rightButtons, const TGeneratorTables& tables);
+    // The Pattern Generators menu (before `before` in the menu bar), the
+    // design aids in the Tools menu and the right panel's buttons, from the
+    // tables.
+    void createMenus(QMenuBar& bar, QMenu* before, QMenu& tools, QWidget& rightButtons,
+                     const TGeneratorTables& tables);
 
 private:
     [[maybe_unused]] TfrmTesvano& FWindow;

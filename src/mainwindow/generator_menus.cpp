@@ -16,21 +16,40 @@ TGeneratorTables TGeneratorTables::standard() {
         "actMakeCapPattern",
         "actWatchBand",
     };
+    tables.tools = {
+        "",
+        "actDesignHelper_GoldenRatio",
+        "actDesignHelper_WhiteSilverRatio",
+    };
     tables.buttons = {
         {"actBoxJoint", "btnBoxJoint"},
         {"actJigSaw", "btnJigSaw"},
         {"actWatchBand", "btnWatchBand"},
+        {"actDesignHelper_GoldenRatio", "btnDesignHelper_GoldenRatio"},
+        {"actDesignHelper_WhiteSilverRatio", "btnDesignHelper_WhiteSilverRatio"},
     };
     return tables;
 }
 
-void fillGeneratorMenu(QMenu& menu, const TGeneratorTables& tables, const TWindowActions& actions) {
-    for (const char* name : tables.menu) {
+namespace {
+
+void addRows(QMenu& menu, const std::vector<const char*>& rows, const TWindowActions& actions) {
+    for (const char* name : rows) {
         if (*name)
             menu.addAction(actions.require(name));
         else
             menu.addSeparator();
     }
+}
+
+}  // namespace
+
+void fillGeneratorMenu(QMenu& menu, const TGeneratorTables& tables, const TWindowActions& actions) {
+    addRows(menu, tables.menu, actions);
+}
+
+void fillGeneratorToolsMenu(QMenu& tools, const TGeneratorTables& tables, const TWindowActions& actions) {
+    addRows(tools, tables.tools, actions);
 }
 
 void fillGeneratorButtons(QWidget& panel, const TGeneratorTables& tables, const TWindowActions& actions) {

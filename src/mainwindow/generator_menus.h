@@ -6,9 +6,10 @@ class QMenu;
 class QWidget;
 class TWindowActions;
 
-// Where the pattern generators are offered: the Pattern Generators menu and
-// the buttons of the right panel, both by action name. A generator takes its
-// place with one row in each table (its action is made with the others).
+// Where the pattern generators are offered: the Pattern Generators menu, the
+// Tools menu (the design aids) and the buttons of the right panel, all by
+// action name. A generator takes its place with one row in each table it is
+// offered in (its action is made with the others).
 struct TGeneratorButton {
     const char* action;  // the button runs it and shows its text
     const char* button;  // the button's object name
@@ -16,6 +17,7 @@ struct TGeneratorButton {
 
 struct TGeneratorTables {
     std::vector<const char*> menu;  // "" is a separator
+    std::vector<const char*> tools;  // appended to the Tools menu; "" is a separator
     std::vector<TGeneratorButton> buttons;
 
     // The program's generators.
@@ -26,4 +28,6 @@ struct TGeneratorTables {
 // window never made throws std::logic_error, so a row without its action
 // fails at start-up.
 void fillGeneratorMenu(QMenu& menu, const TGeneratorTables& tables, const TWindowActions& actions);
+// The design aids' rows at the end of the Tools menu.
+void fillGeneratorToolsMenu(QMenu& tools, const TGeneratorTables& tables, const TWindowActions& actions);
 void fillGeneratorButtons(QWidget& panel, const TGeneratorTables& tables, const TWindowActions& actions);

@@ -384,7 +384,8 @@ TfrmTesvano::TfrmTesvano(Prompts& prompts, std::unique_ptr<TMainWindowServices> 
     FTransforms->createMenus(menus.tools);
     FGenerators = std::make_unique<TGeneratorDialogs>(*this, FCore, FPrompts, *FLanguage, FActions);
     FGenerators->createActions(FServiceSteps->addedGeneratorActions);
-    FGenerators->createMenus(*menuBar(), menus.language, *FBuilt.pnlRightButtons, FServiceSteps->generators);
+    FGenerators->createMenus(*menuBar(), menus.language, *menus.tools, *FBuilt.pnlRightButtons,
+                             FServiceSteps->generators);
     FServiceSteps->FWindow = this;
     FCanvasPart->connectControls();
     FLinks->connectActions();
@@ -462,6 +463,9 @@ void TfrmTesvano::createWidgets() {
         buildRightSideBar(this, {FBuilt.pnlRightBase, FBuilt.pnlRight, FBuilt.pnlRightButtons, FBuilt.pnlRight2, FBuilt.lbLayers,
                                  FBuilt.chkPinSideBar, FBuilt.CalloutPanel1, FBuilt.tabRight, FBuilt.tvPrickingIrons,
                                  FBuilt.palletPlace, FBuilt.blackBackground, FBuilt.whiteBackground}));
+    // As the window's height asks from the start (resizeEvent keeps it so).
+    arrangeSideBar({FBuilt.CalloutPanel1, FBuilt.pnlRight, FBuilt.pnlRight2, FBuilt.pnlRightBase, FBuilt.pbox},
+                   height());
     setCentralWidget(central);
     createTangentTool();
 }

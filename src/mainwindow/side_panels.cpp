@@ -14,6 +14,8 @@
 namespace {
 
 constexpr int kFadeMs = 200;
+// Up to this window height the palette panel stands beside the buttons.
+constexpr int kSideBarStackedHeight = 1080;
 
 void fadeIn(QWidget* panel) {
     if (!panel)
@@ -127,14 +129,40 @@ void connectSideBarControls(QObject& filter, Prompts& prompts, const SideBar& ba
 }
 
 void arrangeSideBar(const SideBar& bar, int windowHeight) {
-    auto* layout = static_cast<QVBoxLayout*>(bar.base->layout());
-    layout->removeWidget(bar.right);
-    layout->removeWidget(bar.right2);
-    if (windowHeight <= 1080) {
-        layout->addWidget(bar.right);
-        layout->addWidget(bar.right2, 1);
+    auto* base = static_cast<QVBoxLayout*>(bar.base->layout());
+    auto* row = qobject_cast<QBoxLayout*>(bar.base->parentWidget()->layout());
+    const bool beside = windowHeight <= kSideBarStackedHeight;
+    const bool arranged =
+        beside ? bar.right2->parentWidget() != bar.base : base->indexOf(bar.right2) == 0;
+    if (arranged)
+        return;
+    // The base's layout is built afresh: the buttons, a stretch and the
+    // palette panel in the order the height asks for.
+    while (QLayoutItem* item = base->takeAt(0))
+        delete item;
+    if (row)
+        row->removeWidget(bar.right2);
+    auto* right2Layout = bar.right2->layout();
+    if (beside) {
+        // A column of its own beside the buttons, as wide as theirs.
+        const QMargins margins = base->contentsMargins();
+        bar.right2->setParent(bar.base->parentWidget());
+        bar.right2->setFixedWidth(bar.base->maximumWidth());
+        if (right2Layout)
+            right2Layout->setContentsMargins(margins);
+        if (row)
+            row->insertWidget(row->indexOf(bar.base) + 1, bar.right2);
+        base->addWidget(bar.right);
+        base->addStretch(1);
     } else {
-        layout->addWidget(bar.right2, 1);
-        layout->addWidget(bar.right);
+        bar.right2->setParent(bar.base);
+        bar.right2->setMinimumWidth(0);
+        bar.right2->setMaximumWidth(QWIDGETSIZE_MAX);
+        if (right2Layout)
+            right2Layout->setContentsMargins(0, 0, 0, 0);
+        base->addWidget(bar.right2, 1);
+        base->addWidget(bar.right);
     }
+    // Reparenting hides a widget: it shows again unless the bar is folded.
+    bar.right2->setVisible(!bar.right->isHidden());
 }

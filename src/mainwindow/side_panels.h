@@ -46,6 +46,10 @@ void sbCloseDemoPanelClick(QWidget* pnlOpenDemoAtStartup);
 void connectSideBarControls(QObject& filter, Prompts& prompts, const SideBar& bar, QAbstractButton* pin,
                             QWidget* pnlTutorial, QWidget* pnlOpenDemoAtStartup);
 
-// Up to 1080 pixels of window height the palette and layers (right2) sit under
-// the project buttons (right); on taller screens the buttons go to the bottom.
+// Up to 1080 pixels of window height the palette and layers (right2) stand in
+// a column of their own beside the base, whose buttons (right) keep to its
+// top, so neither column runs out of height on a small screen; on taller
+// windows right2 fills the base above the buttons, which go to the bottom.
+// The base's parent lays the columns out in a row. Nothing moves while the
+// height stays on the same side of the limit.
 void arrangeSideBar(const SideBar& bar, int windowHeight);

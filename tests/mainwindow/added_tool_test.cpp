@@ -89,6 +89,7 @@ protected:
             {row, [](QWidget* parent, TEditorCore& core) -> TToolPanel* { return new TTickPanel(parent, core); },
              {"sbTick", "tabTop_Tick"}});
         TfrmTesvano& w = start(std::move(services));
+        w.resize(1280, 800);  // room for the canvas beside the side bar's two columns
         w.show();
         QApplication::processEvents();
         return w;

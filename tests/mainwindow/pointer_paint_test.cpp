@@ -41,10 +41,10 @@ QImage onScreen(QWidget& ruler) {
 }
 QImage paintedWhole(QWidget& ruler) { return ruler.grab().toImage().convertToFormat(QImage::Format_RGB32); }
 
-// The window shown at 1000 × 700, its canvas at 4 pixels a millimetre with
+// The window shown at 1200 × 700, its canvas at 4 pixels a millimetre with
 // the origin at (50, 50).
 TCanvasWidget* showAtFourPixelsAMillimetre(TfrmTesvano& w) {
-    w.resize(1000, 700);
+    w.resize(1200, 700);
     w.show();
     QApplication::processEvents();
     auto* canvas = w.findChild<TCanvasWidget*>();
@@ -65,7 +65,7 @@ TVek_Path line(TPointF a, TPointF b) {
 
 TEST_F(MainWindowTest, RulerMarkersMoveInStripsAndLeaveNoTrace) {
     TfrmTesvano& w = start();
-    w.resize(1000, 700);
+    w.resize(1200, 700);
     w.show();
     addShape(w, [] {
         TVek_Path s(0, 0xFF00FF00, 1.0f, TStrokeDash::Solid, -1);

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QBoxLayout>
 #include <QCheckBox>
 #include <QGraphicsOpacityEffect>
 #include <QWidget>
@@ -64,6 +66,62 @@ TEST(SideBar, EnteringTheCalloutFadesTheBarIn) {
     f.right2->hide();
     CalloutPanel1MouseEnter(f.bar);
     EXPECT_TRUE(f.right2->isHidden());
+}
+
+// The side bar as the window builds it: a row holding the base, whose
+// column stacks the buttons (right) and the palette panel (right2).
+struct SideRow {
+    QWidget side;
+    QHBoxLayout* row = new QHBoxLayout(&side);
+    QWidget* base = new QWidget(&side);
+    QVBoxLayout* column = new QVBoxLayout(base);
+    QWidget* right = new QWidget(base);
+    QWidget* right2 = new QWidget(base);
+    QWidget* callout = new QWidget(&side);
+    SideBar bar{callout, right, right2, base};
+
+    SideRow() {
+        base->setFixedWidth(200);
+        column->addWidget(right);
+        column->addWidget(right2, 1);
+        new QVBoxLayout(right2);
+        row->addWidget(base);
+        row->addWidget(callout);
+        callout->hide();
+    }
+};
+
+TEST(SideBar, UpTo1080PixelsThePaletteStandsBesideTheButtons) {
+    const struct {
+        int height;
+        bool beside;
+    } steps[] = {{720, true}, {1080, true}, {1081, false}, {1440, false}, {768, true}};
+    SideRow f;
+    f.side.show();
+    for (const auto& step : steps) {
+        arrangeSideBar(f.bar, step.height);
+        QApplication::processEvents();
+        if (step.beside) {
+            EXPECT_EQ(f.right2->parentWidget(), &f.side) << step.height;
+            EXPECT_EQ(f.row->indexOf(f.right2), f.row->indexOf(f.base) + 1) << step.height;
+            EXPECT_EQ(f.right2->width(), 200) << step.height;
+            EXPECT_EQ(f.right->y(), f.column->contentsMargins().top()) << step.height << ": buttons on top";
+        } else {
+            EXPECT_EQ(f.right2->parentWidget(), f.base) << step.height;
+            EXPECT_EQ(f.column->indexOf(f.right2), 0) << step.height;
+            EXPECT_EQ(f.right->geometry().bottom(), f.base->height() - 1 - f.column->contentsMargins().bottom())
+                << step.height << ": buttons at the bottom";
+        }
+        EXPECT_TRUE(f.right2->isVisible()) << step.height;
+    }
+    // A folded bar stays folded when the height crosses the limit.
+    foldSideBarOnPointerMove(f.bar, false);
+    arrangeSideBar(f.bar, 1200);
+    EXPECT_TRUE(f.right2->isHidden());
+    arrangeSideBar(f.bar, 700);
+    EXPECT_TRUE(f.right2->isHidden());
+    foldSideBarOnPointerMove(f.bar, true);
+    EXPECT_TRUE(f.right2->isVisible());
 }
 
 TEST(CanvasPanels, HintsExpanderAndClosing) {

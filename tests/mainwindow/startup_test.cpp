@@ -251,18 +251,22 @@ TEST_F(MainWindowTest, StoredLanguageOfTheBuiltInTablesIsKeptAndAsksInIt) {
 TEST_F(MainWindowTest, TallWindowsMoveTheProjectButtonsBelowThePalette) {
     TfrmTesvano& w = start();
     QWidget* base = w.findChild<QWidget*>(QStringLiteral("pnlRightBase"));
-    auto buttonsFirst = [&] {
-        return base->layout()->indexOf(w.findChild<QWidget*>(QStringLiteral("pnlRight")))
-               < base->layout()->indexOf(w.findChild<QWidget*>(QStringLiteral("pnlRight2")));
-    };
+    QWidget* buttons = w.findChild<QWidget*>(QStringLiteral("pnlRight"));
+    QWidget* palette = w.findChild<QWidget*>(QStringLiteral("pnlRight2"));
     w.show();
     w.resize(1280, 1081);
     QApplication::processEvents();
     ASSERT_EQ(w.height(), 1081);
-    EXPECT_FALSE(buttonsFirst());
+    EXPECT_EQ(palette->parentWidget(), base);
+    EXPECT_GT(buttons->y(), palette->y()) << "the buttons below the palette";
+    // Up to 1080 pixels the palette stands in a column of its own beside the
+    // buttons, which keep to the top.
     w.resize(1280, 1080);
     QApplication::processEvents();
-    EXPECT_TRUE(buttonsFirst());
+    EXPECT_NE(palette->parentWidget(), base);
+    EXPECT_GT(palette->mapTo(&w, QPoint(0, 0)).x(), base->mapTo(&w, QPoint(0, 0)).x());
+    EXPECT_LE(buttons->y(), 2);
+    EXPECT_TRUE(palette->isVisible());
 }
 
 TEST_F(MainWindowTest, AnOptionsFileThatCannotBeReadOrWrittenIsReportedNotFatal) {

@@ -30,6 +30,7 @@ protected:
     void SetUp() override {
         MainWindowTest::SetUp();
         start(quietServices());
+        w().resize(1280, 800);  // room for the canvas beside the side bar's two columns
         w().show();
         QApplication::processEvents();
         canvas = w().findChild<TCanvasWidget*>();

@@ -192,6 +192,7 @@ TEST_F(WiredWindowTest, CanvasPaintsShapesInTheirEntryColourZoomsAndFits) {
     EXPECT_FALSE(near(white, 105, 100, cyan));
     EXPECT_TRUE(near(white, 105, 100, [&](QColor c) { return c != paper; }));
 
+    w.resize(1280, 800);  // room for the canvas beside the side bar's two columns
     w.show();
     QApplication::processEvents();
     QWidget* canvas = w.findChild<QWidget*>(QStringLiteral("pbox"));
