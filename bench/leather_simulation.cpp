@@ -110,7 +110,8 @@ void BM_ExportThousandLeathers(benchmark::State& state) {
     }
     state.counters["MiB"] = double(QFileInfo(dir.filePath(QStringLiteral("out.ctlg"))).size()) / (1 << 20);
 }
-BENCHMARK(BM_ExportThousandLeathers)->Unit(benchmark::kMillisecond);
+// The pictures are encoded on all cores: CPU counts every thread.
+BENCHMARK(BM_ExportThousandLeathers)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 
 // Read from the file into a catalog that holds the shop already (replaced),
 // every picture decoded as the list and the canvas will show them.

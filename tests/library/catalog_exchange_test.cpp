@@ -66,6 +66,47 @@ TEST(CatalogExchange, ExportedBytes) {
                          "\"URL\":\"\",\"Memo\":\"\",\"Version\":3,\"Items\":[]}}\r\n"));
 }
 
+// New pictures are encoded on several threads before the shop is written:
+// the bytes are those of encoding them one by one, each in its own leather.
+TEST(CatalogExchange, PicturesEncodedTogetherGiveTheBytesOfOneByOne) {
+    const auto shopWithNewPictures = [] {
+        auto shop = makeShop(QStringLiteral("Tannery"), 2);
+        for (int b = 0; b < 3; ++b) {
+            auto brand = std::make_unique<TVek_CatalogGroup>();
+            brand->GUID = QUuid(0x1000u + uint(b), 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+            for (int i = 0; i < 7; ++i) {
+                auto leather = std::make_unique<TVek_Catalog>();
+                leather->GUID = QUuid(uint(b * 7 + i), 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+                QImage picture(5 + i, 4 + b, QImage::Format_RGB32);
+                picture.fill(qRgb(10 * b, 20 * i, 99));
+                leather->setPicture(picture);
+                brand->append(std::move(leather));
+            }
+            shop->append(std::move(brand));
+        }
+        shop->at(0).at(0).GUID = QUuid(0xFFu, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+        shop->at(0).at(1).GUID = QUuid(0xFEu, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+        shop->at(0).GUID = QUuid(0xFDu, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+        return shop;
+    };
+    const auto oneByOne = [&] {
+        const auto shop = shopWithNewPictures();
+        forEachLeather(*shop, [](const TVek_Catalog& leather) { leather.encodePicture(); });
+        return dataOf(*shop);
+    };
+    // The archives carry the time they were made: a pass whose clock moved
+    // on meanwhile is done again.
+    for (int pass = 0; pass < 3; ++pass) {
+        const QByteArray before = oneByOne();
+        const QByteArray together = dataOf(*shopWithNewPictures());
+        if (before != oneByOne())
+            continue;
+        EXPECT_EQ(together, before);
+        return;
+    }
+    FAIL() << "the clock never stood still long enough";
+}
+
 TEST(CatalogExchange, DefaultNameHoldsNoCharacterAFileNameCannot) {
     TVek_CatalogShop shop;
     shop.GUID = kShopGuid;
