@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 using namespace catalogexchange;
@@ -240,6 +241,32 @@ TEST(CatalogExchange, ShopFileThatDidNotReadIsNeverReplaced) {
     TVek_CatalogDict catalog;
     EXPECT_THROW(importShop(catalog, dataOf(*shop), dir.path()), FileError);
     EXPECT_EQ(catalog.count(), 0);
+}
+
+// What the importer takes, the shut-down writes as a shop file that the next
+// start reads: written again, a data file at most doubles, also with every
+// text made of slashes (written "\/") and every number in its shortest form.
+TEST(CatalogExchange, ImportedShopWrittenAgainAtMostDoubles) {
+    const QString slashes(4000, QLatin1Char('/'));
+    QByteArray leathers;
+    for (int i = 0; i < 50; ++i)
+        leathers += "{\"Name\":\"" + slashes.toLatin1() + "\",\"GUID\":\"" +
+                    catalogGuidText(QUuid::createUuid()).toLatin1() +
+                    "\",\"Category\":\"\",\"UnitPrice\":0.3,\"UnitStr\":\"/\",\"URL\":\"/\",\"Memo\":\"/\","
+                    "\"dpi\":1e2},";
+    leathers.chop(1);
+    const QByteArray data = "{\"shop\":{\"Name\":\"/\",\"GUID\":\"" + catalogGuidText(kShopGuid).toLatin1() +
+                            "\",\"URL\":\"\",\"Memo\":\"\",\"Items\":[{\"Name\":\"/\",\"GUID\":\"" +
+                            catalogGuidText(QUuid::createUuid()).toLatin1() + "\",\"URL\":\"\",\"Memo\":\"\","
+                            "\"Items\":[" + leathers + "]}]}}";
+    QTemporaryDir dir;
+    TVek_CatalogDict catalog;
+    ASSERT_EQ(importShop(catalog, data, dir.path()).outcome, TImportOutcome::Added);
+    catalog.saveShops(dir.path(), QStringLiteral("3.1.3"));
+    const QFileInfo written(QDir(dir.path()).filePath(catalog.shop(0).getFileName()));
+    EXPECT_GT(written.size(), data.size() * 3 / 2);
+    EXPECT_LE(written.size(), 2 * data.size());
+    static_assert(2 * kMaxDataFileBytes <= catalogfiles::kMaxShopFileBytes);
 }
 
 TEST(CatalogExchange, DataFileLargerThanAShopFileIsNotRead) {
