@@ -5,6 +5,7 @@
 // every thread.
 #include "bench_main.h"
 #include "leather_grain.h"
+#include "leather_rectangles.h"
 #include "quiet_editor.h"
 #include "window_data_folder.h"
 
@@ -58,7 +59,7 @@ struct LeatherWindow {
         QApplication::processEvents();
         window->findChild<QToolButton*>(QStringLiteral("sbLeatherSimulator"))->click();
         QApplication::processEvents();
-        drawRectangles();
+        drawLeatherRectangles(core());
         // The whole grid of 400 × 250 mm in view.
         TCanvasWidget& canvas = window->canvasController().canvas();
         TViewTransform view;
@@ -70,25 +71,6 @@ struct LeatherWindow {
     }
 
     TEditorCore& core() { return window->editorCore(); }
-
-    // 1,000 rectangles of 8 × 6 mm, four lines each, on a 10 mm grid, selected,
-    // in place of the drawing.
-    void drawRectangles() {
-        auto change = core().change();
-        change.wholeList().clearShapes();
-        core().selection().clear();
-        for (int r = 0; r < 1000; ++r) {
-            const float x = float(r % 40) * 10.0f, y = float(r / 40) * 10.0f;
-            const TPointF c[4] = {{x, y}, {x + 8, y}, {x + 8, y + 6}, {x, y + 6}};
-            for (int k = 0; k < 4; ++k) {
-                TVek_Path s(0, 0xFF000000, 1.0f, TStrokeDash::Solid, -1);
-                s.drawLinePath(c[k], c[(k + 1) % 4]);
-                const int i = change.add(std::move(s));
-                core().selection().select(change.document().keyAt(i));
-            }
-        }
-        change.commit();
-    }
 
     // A press and release on the leather list's row, then whatever the
     // click posted (the canvas's repaint) runs.
@@ -125,7 +107,7 @@ void BM_LeatherClickJoinsThousandRectanglesInWindow(benchmark::State& state) {
             state.SkipWithError("no outlines made");
             break;
         }
-        w.drawRectangles();
+        drawLeatherRectangles(w.core());
         QApplication::processEvents();
         state.ResumeTiming();
     }
