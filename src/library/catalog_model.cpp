@@ -131,9 +131,9 @@ JsonObject TVek_Catalog::ToJson() const {
     jo.insert(QStringLiteral("UnitStr"), UnitStr);
     jo.insert(QStringLiteral("URL"), URL);
     jo.insert(QStringLiteral("Memo"), Memo);
+    encodePicture();
     // A stored form read from a file goes back as it came, also when it did
     // not decode: nothing of the user's is lost.
-    encodePicture();
     if (FStoredPicture)
         jo.insert(QStringLiteral("zipbmp"), *FStoredPicture);
     jo.insert(QStringLiteral("dpi"), floatText(ImageDPI));
