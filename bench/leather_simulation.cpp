@@ -5,6 +5,7 @@
 // The repaint after a zoom step is in leather_catalog.cpp.
 #include "bench_main.h"
 #include "leather_grain.h"
+#include "leather_rectangles.h"
 #include "quiet_editor.h"
 
 #include "core/version.h"
@@ -23,30 +24,12 @@ namespace {
 
 const QUuid kLeather = QUuid::createUuid();
 
-// 1,000 rectangles of 8 × 6 mm, four lines each, on a 10 mm grid, selected.
-void drawRectangles(TEditorCore& core) {
-    auto change = core.change();
-    change.wholeList().clearShapes();
-    core.selection().clear();
-    for (int r = 0; r < 1000; ++r) {
-        const float x = float(r % 40) * 10.0f, y = float(r / 40) * 10.0f;
-        const TPointF c[4] = {{x, y}, {x + 8, y}, {x + 8, y + 6}, {x, y + 6}};
-        for (int k = 0; k < 4; ++k) {
-            TVek_Path s(0, 0xFF000000, 1.0f, TStrokeDash::Solid, -1);
-            s.drawLinePath(c[k], c[(k + 1) % 4]);
-            const int i = change.add(std::move(s));
-            core.selection().select(change.document().keyAt(i));
-        }
-    }
-    change.commit();
-}
-
 void BM_LeatherClickJoinsThousandRectangles(benchmark::State& state) {
     QuietWindow window;
     TEditorCore core{window};
     for (auto _ : state) {
         state.PauseTiming();
-        drawRectangles(core);
+        drawLeatherRectangles(core);
         core.startHistory();
         state.ResumeTiming();
         if (assignLeather(core, kLeather) != TLeatherAssignment::Changed)
@@ -110,7 +93,8 @@ void BM_ExportThousandLeathers(benchmark::State& state) {
     }
     state.counters["MiB"] = double(QFileInfo(dir.filePath(QStringLiteral("out.ctlg"))).size()) / (1 << 20);
 }
-BENCHMARK(BM_ExportThousandLeathers)->Unit(benchmark::kMillisecond);
+// The pictures are encoded on all cores: CPU counts every thread.
+BENCHMARK(BM_ExportThousandLeathers)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 
 // Read from the file into a catalog that holds the shop already (replaced),
 // every picture decoded as the list and the canvas will show them.

@@ -12,6 +12,7 @@
 namespace catalogexchange {
 
 QByteArray catalogDataBytes(const TVek_CatalogShop& shop, const QString& appVersion) {
+    encodeNewPictures(shop);
     JsonObject meta;
     meta.insert(QStringLiteral("file_type"), QString::fromLatin1(kDataFileType));
     meta.insert(QStringLiteral("version"), appVersion);

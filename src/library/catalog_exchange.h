@@ -17,8 +17,11 @@ namespace catalogexchange {
 inline constexpr const char* kDataFileType = "TesvanoCAD_Catalog_Data";
 inline constexpr const char* kExtension = "ctlg";
 // An imported shop is written to a shop file at shut-down and read from it
-// at the next start: a data file takes no more than a shop file may hold.
-inline constexpr qint64 kMaxDataFileBytes = catalogfiles::kMaxShopFileBytes;
+// at the next start. Written again, its texts may grow ("/" is written
+// "\/") and so may its numbers (in full): at most to double, so a data file
+// takes half of what a shop file may hold. The update check fetches no
+// larger one.
+inline constexpr qint64 kMaxDataFileBytes = catalogfiles::kMaxShopFileBytes / 2;
 
 // The bytes of the shop's catalog data file.
 QByteArray catalogDataBytes(const TVek_CatalogShop& shop, const QString& appVersion);

@@ -98,6 +98,7 @@ void TVek_CatalogDict::saveShops(const QString& filedir, const QString& appVersi
         index += name.toUtf8() + "\r\n";
         if (!shop->IsModified)
             continue;
+        encodeNewPictures(*shop);
         JsonObject meta;
         meta.insert(QStringLiteral("file_type"), QString::fromLatin1(catalogfiles::kShopFileType));
         meta.insert(QStringLiteral("version"), appVersion);

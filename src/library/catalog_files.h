@@ -20,10 +20,12 @@ namespace catalogfiles {
 inline constexpr const char* kIndexFileName = "shop_index.txt";
 inline constexpr const char* kOlderFileName = "catalog_shops.json";
 inline constexpr const char* kShopFileType = "TesvanoCAD_CatalogShops";
-// Shops keep their pictures in files of their own, so a shop file is a few
-// hundred kilobytes and the index a line per shop: larger ones are read at
-// every start-up, and are set aside unread (a shop file as a problem).
-inline constexpr qint64 kMaxShopFileBytes = qint64(16) << 20;
+// A shop file holds its leathers' photographs: fifty of 1500 × 1000 pixels
+// make some 45 MB. Reading one takes a few times its size (the bytes, the
+// parsed document, the pictures' stored text). A larger shop file, or an
+// index of more than a line per shop, is set aside unread (a shop file as a
+// problem).
+inline constexpr qint64 kMaxShopFileBytes = qint64(256) << 20;
 inline constexpr qint64 kMaxIndexFileBytes = qint64(1) << 20;
 
 // The start-up read: the shops of the catalogs folder; only when that folder

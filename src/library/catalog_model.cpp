@@ -7,8 +7,11 @@
 #include <QJsonArray>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <limits>
+#include <system_error>
+#include <thread>
 
 namespace {
 
@@ -105,6 +108,11 @@ const QString& TVek_Catalog::PictureRefusal() const {
     return FPictureRefusal;
 }
 
+void TVek_Catalog::encodePicture() const {
+    if (hasUnstoredPicture())
+        FStoredPicture = convertBitmapToBase64Zip(FBitmap);
+}
+
 QString TVek_Catalog::convertBitmapToBase64Zip(const QImage& picture) {
     return backdropzip::encode(picture, kPictureEntry, backdropzip::TBase64Lines::AfterEachFullLine);
 }
@@ -123,12 +131,11 @@ JsonObject TVek_Catalog::ToJson() const {
     jo.insert(QStringLiteral("UnitStr"), UnitStr);
     jo.insert(QStringLiteral("URL"), URL);
     jo.insert(QStringLiteral("Memo"), Memo);
+    encodePicture();
     // A stored form read from a file goes back as it came, also when it did
     // not decode: nothing of the user's is lost.
     if (FStoredPicture)
         jo.insert(QStringLiteral("zipbmp"), *FStoredPicture);
-    else if (!FBitmap.isNull())
-        jo.insert(QStringLiteral("zipbmp"), convertBitmapToBase64Zip(FBitmap));
     jo.insert(QStringLiteral("dpi"), floatText(ImageDPI));
     return jo;
 }
@@ -229,6 +236,34 @@ void TVek_CatalogShop::loadJson(const QJsonObject& jo) {
     readHead(jo);
     Version = jsonread::integer(jo, "Version", 0);
     readItems(jo);
+}
+
+void encodeNewPictures(const TVek_CatalogShop& shop) {
+    std::vector<const TVek_Catalog*> leathers;
+    forEachLeather(shop, [&](const TVek_Catalog& leather) {
+        if (leather.hasUnstoredPicture())
+            leathers.push_back(&leather);
+    });
+    std::atomic<std::size_t> next = 0;
+    const auto work = [&] {
+        for (std::size_t i = next++; i < leathers.size(); i = next++) {
+            try {
+                leathers[i]->encodePicture();
+            } catch (const std::exception&) {
+                // Left unstored: the write encodes it again and reports why.
+            }
+        }
+    };
+    const std::size_t threads =
+        std::min<std::size_t>(std::clamp(std::thread::hardware_concurrency(), 1u, 16u), leathers.size());
+    std::vector<std::jthread> helpers;
+    try {
+        for (std::size_t t = 1; t < threads; ++t)
+            helpers.emplace_back(work);
+    } catch (const std::system_error&) {
+        // No more threads to be had: those started and this one do it all.
+    }
+    work();
 }
 
 // ---- TVek_CatalogDict ---------------------------------------------------

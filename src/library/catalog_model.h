@@ -53,6 +53,12 @@ public:
     void setPicture(const QImage& picture);
     // Why the stored picture did not load; empty when it did or there is none.
     const QString& PictureRefusal() const;
+    // Makes the stored form of new pixels now and keeps it until they change,
+    // so that writing the leather only copies it. Safe on a worker thread
+    // while no other thread uses this leather.
+    void encodePicture() const;
+    // Pixels that have no stored form yet.
+    bool hasUnstoredPicture() const { return !FStoredPicture && !FBitmap.isNull(); }
 
     // The stored form of a picture: PNG data in a zip archive with the one
     // entry "image.bmp", in Base64 lines of 76 characters, each full line
@@ -72,7 +78,8 @@ public:
     void loadJson(const QJsonObject& jo);
 
 private:
-    std::optional<QString> FStoredPicture;  // as read, while the pixels are unchanged
+    // As read or as first written, while the pixels are unchanged.
+    mutable std::optional<QString> FStoredPicture;
     mutable QImage FBitmap;
     mutable bool FDecoded = true;
     mutable QString FPictureRefusal;
@@ -165,6 +172,12 @@ void forEachLeather(const TVek_CatalogShop& shop, F&& f) {
         for (int i = 0; i < shop.at(g).count(); ++i)
             f(shop.at(g).at(i));
 }
+
+// encodePicture on every leather of the shop, spread over the processor's
+// cores: a shop of a thousand new pictures is written in a fraction of the
+// time, and in the same bytes. A picture that cannot be stored is left to
+// the write, which says so.
+void encodeNewPictures(const TVek_CatalogShop& shop);
 
 // The whole catalog: the shops in display order (owned) and the index of
 // every registered leather by GUID (owning nothing). When two leathers carry

@@ -8,8 +8,20 @@
 #include "mainwindow/server_address.h"
 #include "mainwindow/window_actions.h"
 #include "mainwindow/main_window_leather.h"
+#include "library/catalog_exchange.h"
 
 #include <QLabel>
+
+namespace {
+
+// A catalog larger than the importer reads is not fetched at all.
+UpdateChecker::Settings updateSettings() {
+    UpdateChecker::Settings settings{server_address::updatePageUrl()};
+    settings.maxCatalogBytes = catalogexchange::kMaxDataFileBytes;
+    return settings;
+}
+
+}  // namespace
 
 TExternalLinks::TExternalLinks(TfrmTesvano& window, Prompts& prompts, TWindowActions& actions,
                                TServicesState& services, QLabel* status)
@@ -19,8 +31,7 @@ TExternalLinks::TExternalLinks(TfrmTesvano& window, Prompts& prompts, TWindowAct
       FServices(services),
       FStatus(status),
       FLinks(FOpener, server_address::base()),
-      FUpdateChecker(new UpdateChecker(static_cast<UpdateChecker::Host&>(*this),
-                                       UpdateChecker::Settings{server_address::updatePageUrl()}, &window)),
+      FUpdateChecker(new UpdateChecker(static_cast<UpdateChecker::Host&>(*this), updateSettings(), &window)),
       FLauncher(new InstanceLauncher(&window, FStarter, nullptr, &window)),
       FAbout(new TfrmAbout(&window)) {
     QObject::connect(FAbout, &TfrmAbout::websiteRequested, &window, [this] { openGuarded(MakerPage::Website); });

@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 using namespace catalogexchange;
@@ -64,6 +65,47 @@ TEST(CatalogExchange, ExportedBytes) {
               QByteArray("\xEF\xBB\xBF{\"meta\":{\"file_type\":\"TesvanoCAD_Catalog_Data\",\"version\":\"3.1.3\"},"
                          "\"shop\":{\"Name\":\"Shop\",\"GUID\":\"{0F1E2D3C-4B5A-6978-8796-A5B4C3D2E1F0}\","
                          "\"URL\":\"\",\"Memo\":\"\",\"Version\":3,\"Items\":[]}}\r\n"));
+}
+
+// New pictures are encoded on several threads before the shop is written:
+// the bytes are those of encoding them one by one, each in its own leather.
+TEST(CatalogExchange, PicturesEncodedTogetherGiveTheBytesOfOneByOne) {
+    const auto shopWithNewPictures = [] {
+        auto shop = makeShop(QStringLiteral("Tannery"), 2);
+        for (int b = 0; b < 3; ++b) {
+            auto brand = std::make_unique<TVek_CatalogGroup>();
+            brand->GUID = QUuid(0x1000u + uint(b), 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+            for (int i = 0; i < 7; ++i) {
+                auto leather = std::make_unique<TVek_Catalog>();
+                leather->GUID = QUuid(uint(b * 7 + i), 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+                QImage picture(5 + i, 4 + b, QImage::Format_RGB32);
+                picture.fill(qRgb(10 * b, 20 * i, 99));
+                leather->setPicture(picture);
+                brand->append(std::move(leather));
+            }
+            shop->append(std::move(brand));
+        }
+        shop->at(0).at(0).GUID = QUuid(0xFFu, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+        shop->at(0).at(1).GUID = QUuid(0xFEu, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+        shop->at(0).GUID = QUuid(0xFDu, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+        return shop;
+    };
+    const auto oneByOne = [&] {
+        const auto shop = shopWithNewPictures();
+        forEachLeather(*shop, [](const TVek_Catalog& leather) { leather.encodePicture(); });
+        return dataOf(*shop);
+    };
+    // The archives carry the time they were made: a pass whose clock moved
+    // on meanwhile is done again.
+    for (int pass = 0; pass < 3; ++pass) {
+        const QByteArray before = oneByOne();
+        const QByteArray together = dataOf(*shopWithNewPictures());
+        if (before != oneByOne())
+            continue;
+        EXPECT_EQ(together, before);
+        return;
+    }
+    FAIL() << "the clock never stood still long enough";
 }
 
 TEST(CatalogExchange, DefaultNameHoldsNoCharacterAFileNameCannot) {
@@ -199,6 +241,32 @@ TEST(CatalogExchange, ShopFileThatDidNotReadIsNeverReplaced) {
     TVek_CatalogDict catalog;
     EXPECT_THROW(importShop(catalog, dataOf(*shop), dir.path()), FileError);
     EXPECT_EQ(catalog.count(), 0);
+}
+
+// What the importer takes, the shut-down writes as a shop file that the next
+// start reads: written again, a data file at most doubles, also with every
+// text made of slashes (written "\/") and every number in its shortest form.
+TEST(CatalogExchange, ImportedShopWrittenAgainAtMostDoubles) {
+    const QString slashes(4000, QLatin1Char('/'));
+    QByteArray leathers;
+    for (int i = 0; i < 50; ++i)
+        leathers += "{\"Name\":\"" + slashes.toLatin1() + "\",\"GUID\":\"" +
+                    catalogGuidText(QUuid::createUuid()).toLatin1() +
+                    "\",\"Category\":\"\",\"UnitPrice\":0.3,\"UnitStr\":\"/\",\"URL\":\"/\",\"Memo\":\"/\","
+                    "\"dpi\":1e2},";
+    leathers.chop(1);
+    const QByteArray data = "{\"shop\":{\"Name\":\"/\",\"GUID\":\"" + catalogGuidText(kShopGuid).toLatin1() +
+                            "\",\"URL\":\"\",\"Memo\":\"\",\"Items\":[{\"Name\":\"/\",\"GUID\":\"" +
+                            catalogGuidText(QUuid::createUuid()).toLatin1() + "\",\"URL\":\"\",\"Memo\":\"\","
+                            "\"Items\":[" + leathers + "]}]}}";
+    QTemporaryDir dir;
+    TVek_CatalogDict catalog;
+    ASSERT_EQ(importShop(catalog, data, dir.path()).outcome, TImportOutcome::Added);
+    catalog.saveShops(dir.path(), QStringLiteral("3.1.3"));
+    const QFileInfo written(QDir(dir.path()).filePath(catalog.shop(0).getFileName()));
+    EXPECT_GT(written.size(), data.size() * 3 / 2);
+    EXPECT_LE(written.size(), 2 * data.size());
+    static_assert(2 * kMaxDataFileBytes <= catalogfiles::kMaxShopFileBytes);
 }
 
 TEST(CatalogExchange, DataFileLargerThanAShopFileIsNotRead) {

@@ -131,7 +131,11 @@ TEST_F(CatalogFiles, ShopsReadBeforeAFaultStay) {
 // than any real one is set aside unread, and the other shops are read.
 TEST_F(CatalogFiles, OversizedFilesAreSetAsideUnread) {
     write(shopFile("a"), shopsFile({QStringLiteral("Small")}));
-    write(shopFile("b"), QByteArray(catalogfiles::kMaxShopFileBytes + 1, ' '));
+    {
+        QFile big(shopFile("b"));
+        ASSERT_TRUE(big.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(big.resize(catalogfiles::kMaxShopFileBytes + 1));
+    }
     write(QDir(catalogs).filePath(QString::fromLatin1(catalogfiles::kIndexFileName)),
           QByteArray(catalogfiles::kMaxIndexFileBytes + 1, '\n'));
     TVek_CatalogDict catalog;
@@ -140,6 +144,26 @@ TEST_F(CatalogFiles, OversizedFilesAreSetAsideUnread) {
     EXPECT_EQ(namesOf(catalog), (QStringList{"Small"}));
     ASSERT_EQ(problems.size(), 1);
     EXPECT_TRUE(problems.front().contains(QStringLiteral("catalog_shop_b.json"))) << problems.front().toStdString();
+}
+
+// A shop of photographs soon fills tens of megabytes: what the shut-down
+// writes, the next start reads.
+TEST_F(CatalogFiles, LargeShopReadsBackAtTheNextStart) {
+    TVek_CatalogDict catalog;
+    auto shop = std::make_unique<TVek_CatalogShop>();
+    shop->IsModified = true;
+    auto brand = std::make_unique<TVek_CatalogGroup>();
+    auto leather = std::make_unique<TVek_Catalog>();
+    leather->Memo = QString(20 << 20, QLatin1Char('m'));
+    brand->append(std::move(leather));
+    shop->append(std::move(brand));
+    catalog.addShop(std::move(shop));
+    catalog.saveShops(catalogs, QStringLiteral("3.1.3"));
+
+    TVek_CatalogDict next;
+    QStringList problems;
+    ASSERT_TRUE(next.loadShops(catalogs, &problems)) << problems.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(next.shop(0).at(0).at(0).Memo.size(), 20 << 20);
 }
 
 TEST_F(CatalogFiles, SavingWritesModifiedShopsAndTheWholeIndex) {
