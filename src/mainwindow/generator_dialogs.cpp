@@ -35,6 +35,8 @@ void TGeneratorDialogs::createActions(const std::vector<TAddedAction>& added) {
     FActions.makeOn("actJigSaw", tr("Jigsaw Puzzle"), [this] { FPieces->btnJigSawClick(); });
     FActions.makeOn("actMakeCapPattern", tr("Make Cap Pattern"), [this] { FPieces->actMakeCapPatternExecute(); });
     FActions.makeOn("actWatchBand", tr("Watch Band"), [this] { FPieces->btnWatchBandClick(); });
+    FActions.makeOn("actMakeDiceCup", tr("Dice Cup Designer"),
+                    [this] { FPieces->actMakeDiceCupExecute(FActions.require("actMakeDiceCup")->text()); });
     for (const TAddedAction& action : added)
         FActions.make(action.name, action.text);
 }
