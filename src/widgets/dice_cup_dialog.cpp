@@ -103,7 +103,7 @@ void paintDiceCupPicture(QPainter& painter, QSize size) {
     painter.drawLine(QPointF(seamTop, top), QPointF(seamBottom, bottom));
 
     // Stitching lines: st below the rim, sd above the bottom, ss beside the seam.
-    const double st = 16, sd = 16, ss = 12;
+    const double st = 22, sd = 22, ss = 12;
     const auto along = [&](double y, double inset) {
         const double f = (y - top) / (bottom - top);
         return std::pair{QPointF(tl.x() + (bl.x() - tl.x()) * f + inset, y),
