@@ -36,6 +36,8 @@ void TGeneratorDialogs::createActions(const std::vector<TAddedAction>& added) {
     FActions.makeOn("actJigSaw", tr("Jigsaw Puzzle"), [this] { FPieces->btnJigSawClick(); });
     FActions.makeOn("actMakeCapPattern", tr("Make Cap Pattern"), [this] { FPieces->actMakeCapPatternExecute(); });
     FActions.makeOn("actWatchBand", tr("Watch Band"), [this] { FPieces->btnWatchBandClick(); });
+    FActions.makeOn("actMakeDiceCup", tr("Dice Cup Designer"),
+                    [this] { FPieces->actMakeDiceCupExecute(FActions.require("actMakeDiceCup")->text()); });
     // The design aids: the ratio guides and the golden spiral of the
     // selected-items menu.
     FActions.makeOn("actDesignHelper_GoldenRatio", tr("Golden Ratio Guide"),

@@ -46,6 +46,6 @@ private:
     [[maybe_unused]] Prompts& FPrompts;
     [[maybe_unused]] TLanguageMenu& FLanguage;
     TWindowActions& FActions;
-    std::unique_ptr<TPieceGenerators> FPieces;  // jigsaw, cap, watch band
+    std::unique_ptr<TPieceGenerators> FPieces;  // jigsaw, cap, watch band, dice cup
     TfrmBoxJoint* FBoxJoint = nullptr;  // made at first use and kept (the window owns it)
 };

@@ -3,8 +3,10 @@
 #include "mainwindow/language_menu.h"
 #include "mainwindow/main_window.h"
 #include "tools/cap_pattern_command.h"
+#include "tools/dice_cup.h"
 #include "tools/jigsaw_command.h"
 #include "tools/watch_band_command.h"
+#include "widgets/dice_cup_dialog.h"
 #include "widgets/jigsaw_dialog.h"
 #include "widgets/watch_wizard.h"
 
@@ -46,4 +48,19 @@ void TPieceGenerators::btnWatchBandClick() {
     if (FLanguage.execDialog(&wizard) != QDialog::Accepted)
         return;
     addWatchBand(FCore, wizard.calculatedInputs(), wizard.calculation());
+}
+
+TfrmDiceCup& TPieceGenerators::diceCupDialog() {
+    if (!FDiceCup)
+        FDiceCup = new TfrmDiceCup(&FWindow);
+    return *FDiceCup;
+}
+
+void TPieceGenerators::actMakeDiceCupExecute(const QString& caption) {
+    TfrmDiceCup& dialog = diceCupDialog();
+    dialog.setWindowTitle(caption);
+    dialog.setUnitMode(FWindow.state().services.FOptions);
+    if (FLanguage.execDialog(&dialog) != QDialog::Accepted)
+        return;
+    ::actMakeDiceCupExecute(FCore, dialog.inputs());
 }

@@ -2,6 +2,8 @@
 
 class Prompts;
 class TEditorCore;
+class QString;
+class TfrmDiceCup;
 class TfrmJigsaw;
 class TfrmTesvano;
 class TfrmWatchWizard;
@@ -21,10 +23,13 @@ public:
     void actMakeCapPatternExecute();
     // Into an empty drawing only: the wizard, then the strap on Create.
     void btnWatchBandClick();
+    // The designer under this caption, then the cup on OK; Cancel changes nothing.
+    void actMakeDiceCupExecute(const QString& caption);
 
     // The dialogs, made on first use and kept with their values.
     TfrmJigsaw& jigsawDialog();
     TfrmWatchWizard& watchWizard();
+    TfrmDiceCup& diceCupDialog();
 
 private:
     TfrmTesvano& FWindow;
@@ -35,4 +40,5 @@ private:
     // the window owns them.
     TfrmJigsaw* FJigsaw = nullptr;
     TfrmWatchWizard* FWatchWizard = nullptr;
+    TfrmDiceCup* FDiceCup = nullptr;
 };

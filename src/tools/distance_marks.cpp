@@ -91,7 +91,7 @@ int addMarkLine(TEditorCore& core, const TMarkingOptions& options, const TVek_Pa
     // While the repository window shows a part, the mark is a short tick
     // and a copy of the part stands on the path, along it.
     const std::shared_ptr<const TVek_Path> part =
-        temporary ? nullptr : core.windowFacts().shownTemplate;
+        temporary || !options.placesShownPart ? nullptr : core.windowFacts().shownTemplate;
     TMarkingOptions marking = options;
     if (part)
         marking.markLenMm = 0.1f;

@@ -32,6 +32,9 @@ struct TMarkingOptions {
     float centerLineLengthMm = 40.0f; // nbCenterLineLength1
     double numDividing = 2.0;         // nbNumDividingCenter: number of equal parts
     bool drawEdges = false;           // chkDrawEdges: lines at the two picked points too
+    // A mark places the repository window's shown part along the path;
+    // a command that marks for itself turns it off.
+    bool placesShownPart = true;
 };
 
 // The shapes that meet the shape (by runtime key) in the intersection list,

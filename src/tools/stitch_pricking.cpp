@@ -90,11 +90,15 @@ TPitchFitting stitchPitchFitting(const TEditorCore& core) {
 }
 
 std::optional<TAutoPricking> prickLoopAt(TEditorCore& core, TPointF screen, TShapeId& lastStitch) {
-    const TShapeList& doc = core.document();
     const TPathHits hits = findPathsAtScreenPoint(core.hitScene(), true, screen, false, false, false);
     if (hits.shapes.size() != 1)
         return std::nullopt;
-    const int index = hits.shapes.front();
+    return prickLoop(core, hits.shapes.front(), stitchPitchFitting(core), lastStitch);
+}
+
+std::optional<TAutoPricking> prickLoop(TEditorCore& core, int index, const TPitchFitting& fitting,
+                                       TShapeId& lastStitch) {
+    const TShapeList& doc = core.document();
     const TVek_Path& shape = doc.at(index);
     std::vector<int> loop;
     TPointF start;
@@ -115,7 +119,6 @@ std::optional<TAutoPricking> prickLoopAt(TEditorCore& core, TPointF screen, TSha
     for (int i : loop)
         shapes.push_back(doc.at(i));
     const TCompassTrack track(std::move(shapes), &doc);
-    const TPitchFitting fitting = stitchPitchFitting(core);
     TLoopPricking ring;
     {
         TBusyCursor busy(core.window());
@@ -132,6 +135,11 @@ std::optional<TAutoPricking> prickLoopAt(TEditorCore& core, TPointF screen, TSha
 }
 
 std::optional<TAutoPricking> prickRoute(TEditorCore& core, TPointF from, TPointF to, TShapeId& lastStitch) {
+    return prickRoute(core, from, to, stitchPitchFitting(core), lastStitch);
+}
+
+std::optional<TAutoPricking> prickRoute(TEditorCore& core, TPointF from, TPointF to, const TPitchFitting& fitting,
+                                        TShapeId& lastStitch) {
     const TShapeList& doc = core.document();
     TVertexNetwork network(doc, core.intersections().intersections());
     if (!network.dpConnect(from, to) || !network.endVertex())
@@ -143,7 +151,6 @@ std::optional<TAutoPricking> prickRoute(TEditorCore& core, TPointF from, TPointF
     for (const TJointInfo* edge : edges)
         pieces.push_back(edge->getActualPath());
     const TCompassTrack route(std::move(pieces), &doc);
-    const TPitchFitting fitting = stitchPitchFitting(core);
     const TPointGrid holes = holesOnLayer(doc, core.layers().FActiveLayer);
     TRoutePricking best;
     {

@@ -33,12 +33,18 @@ TPitchFitting stitchPitchFitting(const TEditorCore& core);
 // ring's last hole links to its first, and it becomes the last hole placed.
 // Nothing (and no change) for any other click.
 std::optional<TAutoPricking> prickLoopAt(TEditorCore& core, TPointF screen, TShapeId& lastStitch);
+// The same for the shape at this document index, the pitch fitted as given.
+std::optional<TAutoPricking> prickLoop(TEditorCore& core, int index, const TPitchFitting& fitting,
+                                       TShapeId& lastStitch);
 
 // Route pricking from the last hole to a model point: a fresh route network
 // connects them and gives the route and its length; a point it does not
 // reach gives nothing. Holes go where none lies within half the pitch, each
 // linked after the last when near it.
 std::optional<TAutoPricking> prickRoute(TEditorCore& core, TPointF from, TPointF to, TShapeId& lastStitch);
+// The same with the pitch fitted as given instead of as the tool's options say.
+std::optional<TAutoPricking> prickRoute(TEditorCore& core, TPointF from, TPointF to, const TPitchFitting& fitting,
+                                        TShapeId& lastStitch);
 
 // The hole-count and length labels written from a placement ("# of
 // Pricked Holes:", "Auto pitch: " or "Estimated best pitch: ") into the

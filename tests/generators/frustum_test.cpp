@@ -15,16 +15,17 @@ namespace {
 // cubics measured by fine subdivision.
 struct Edges {
     double outer = 0, radial = 0, inner = 0;
+    double closing = 0;  // from the inner arc's end back to the start
 };
 Edges measure(const QString& text) {
     const TPathData path = TPathData::fromText(text);
     Edges e;
     double* arc = &e.outer;
-    TPointF cur;
+    TPointF cur, first;
     for (qsizetype i = 0; i < path.count(); ++i) {
         const TPathPoint& p = path[i];
         if (p.kind == TPathPointKind::MoveTo) {
-            cur = p.point;
+            cur = first = p.point;
         } else if (p.kind == TPathPointKind::LineTo) {
             e.radial = std::hypot(double(p.point.x) - cur.x, double(p.point.y) - cur.y);
             cur = p.point;
@@ -44,6 +45,7 @@ Edges measure(const QString& text) {
             i += 2;
         }
     }
+    e.closing = std::hypot(double(first.x) - cur.x, double(first.y) - cur.y);
     return e;
 }
 
@@ -69,6 +71,8 @@ TEST(Frustum, DevelopmentLengthsMatchTheCup) {
         EXPECT_NEAR(e.outer, std::numbers::pi * std::max(c.top, c.bottom), 0.01) << c.name;
         EXPECT_NEAR(e.inner, std::numbers::pi * std::min(c.top, c.bottom), 0.01) << c.name;
         EXPECT_NEAR(e.radial, std::hypot(c.height, (c.top - c.bottom) / 2), 1e-5) << c.name;
+        // The closing edge, along the x axis, is the other radial edge.
+        EXPECT_NEAR(e.closing, e.radial, 1e-4) << c.name;
     }
 }
 

@@ -1,4 +1,4 @@
-// Invariants under test: the jigsaw, cap and watch band commands are reached
+// Invariants under test: the jigsaw, cap, watch band and dice cup commands are reached
 // as a user reaches them, from the generators menu and (jigsaw, watch band)
 // the right panel's buttons, with the dialogs answered offscreen; each adds
 // its shapes in one step that one undo removes; a cancelled dialog changes
@@ -8,6 +8,7 @@
 #include "core/random.h"
 #include "model/vek_path.h"
 #include "tools/editor_core.h"
+#include "widgets/dice_cup_dialog.h"
 #include "widgets/jigsaw_dialog.h"
 #include "widgets/number_box.h"
 #include "widgets/watch_wizard.h"
@@ -166,6 +167,47 @@ TEST_F(PieceGeneratorsWindowTest, WatchBandFromTheMenuAndTheRightPanel) {
     menuEntry("actWatchBand")->trigger();
     EXPECT_TRUE(shown);
     EXPECT_EQ(core().document().count(), 0);
+}
+
+TEST_F(PieceGeneratorsWindowTest, DiceCupFromTheMenuWithItsDefaults) {
+    const int steps = core().history().undoCount();
+    bool shown = false;
+    answer<TfrmDiceCup>(
+        [](TfrmDiceCup& d) {
+            EXPECT_EQ(d.windowTitle(), "Dice Cup Designer");
+            const std::pair<TNumberBox*, double> defaults[] = {
+                {d.nbDC_TopD, 60},
+                {d.nbDC_BottomD, 50},
+                {d.nbDC_CupHeight, 90},
+                {d.nbDC_LeatherThickness, 2},
+                {d.nbDC_OffsetToStitchLine_sb, 3},
+                {d.nbDC_OffsetToStitchLine_ss, 2.5},
+                {d.nbDC_OffsetToStitchLine_sd, 3},
+                {d.nbDC_OffsetToStitchLine_st, 3},
+                {d.nbDC_CompensationFactor, 58}};
+            for (const auto& [box, value] : defaults)
+                EXPECT_EQ(box->value(), value) << box->objectName().toStdString();
+            EXPECT_TRUE(d.chkStitchTopRim->isChecked());
+            d.btnOK->click();
+        },
+        shown);
+    menuEntry("actMakeDiceCup")->trigger();
+    EXPECT_TRUE(shown);
+    EXPECT_TRUE(prompts.messages.empty());
+    const TShapeList& doc = core().document();
+    ASSERT_GT(doc.count(), 14);
+    EXPECT_EQ(doc.at(0).ShapeType(), "BEZIER");
+    EXPECT_EQ(doc.at(13).ShapeType(), "ELLIPSE");
+    EXPECT_EQ(doc.at(14).ShapeType(), "S_HOLE");
+    EXPECT_NEAR(doc.at(0).StartPt().x, 75 + 561.7449f - 443.2514f, 1e-3f);
+    expectOneUndoRemoves(steps, 0);
+
+    // Cancel adds nothing.
+    answer<TfrmDiceCup>([](TfrmDiceCup& d) { d.btnBJ_Cancel->click(); }, shown);
+    menuEntry("actMakeDiceCup")->trigger();
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(doc.count(), 0);
+    EXPECT_EQ(core().history().undoCount(), steps);
 }
 
 }  // namespace
