@@ -49,4 +49,7 @@ void TGeneratorDialogs::createMenus(QMenuBar& bar, QMenu* before, QWidget& right
         bar.addMenu(menu);
     fillGeneratorMenu(*menu, tables, FActions);
     fillGeneratorButtons(rightButtons, tables, FActions);
+    // The right panel that holds the generators' buttons.
+    if (QWidget* rightPanel = rightButtons.parentWidget())
+        FPieces->addHiddenButtons(*rightPanel);
 }

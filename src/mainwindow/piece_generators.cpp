@@ -3,9 +3,12 @@
 #include "mainwindow/language_menu.h"
 #include "mainwindow/main_window.h"
 #include "tools/cap_pattern_command.h"
+#include "tools/demo_drawings.h"
 #include "tools/jigsaw_command.h"
+#include "tools/pass_case.h"
 #include "tools/watch_band_command.h"
 #include "widgets/jigsaw_dialog.h"
+#include "widgets/prompts.h"
 #include "widgets/watch_wizard.h"
 
 #include <QPushButton>
@@ -46,4 +49,23 @@ void TPieceGenerators::btnWatchBandClick() {
     if (FLanguage.execDialog(&wizard) != QDialog::Accepted)
         return;
     addWatchBand(FCore, wizard.calculatedInputs(), wizard.calculation());
+}
+
+void TPieceGenerators::btnAddCaseClick() { ::btnAddCaseClick(FCore, FWindow.state().stitching.FPrickingIronGroups); }
+
+void TPieceGenerators::btnAddDemoDataClick() { ::btnAddDemoDataClick(FCore); }
+
+void TPieceGenerators::btnDemoStarClick() { ::btnDemoStarClick(FCore); }
+
+void TPieceGenerators::addHiddenButtons(QWidget& rightPanel) {
+    const auto hiddenButton = [&](const char* name, const QString& text, void (TPieceGenerators::*click)()) {
+        auto* button = new QPushButton(text, &rightPanel);
+        button->setObjectName(QString::fromLatin1(name));
+        button->hide();
+        button->setEnabled(false);
+        QObject::connect(button, &QPushButton::clicked, &rightPanel,
+                         [this, click] { guarded(FPrompts, [&] { (this->*click)(); }); });
+    };
+    hiddenButton("btnAddCase", QStringLiteral("Passcase"), &TPieceGenerators::btnAddCaseClick);
+    hiddenButton("btnAddDemoData", QStringLiteral("Demo Data"), &TPieceGenerators::btnAddDemoDataClick);
 }
