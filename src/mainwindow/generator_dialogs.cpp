@@ -60,4 +60,7 @@ void TGeneratorDialogs::createMenus(QMenuBar& bar, QMenu* before, QMenu& tools, 
     fillGeneratorMenu(*menu, tables, FActions);
     fillGeneratorToolsMenu(tools, tables, FActions);
     fillGeneratorButtons(rightButtons, tables, FActions);
+    // The right panel that holds the generators' buttons.
+    if (QWidget* rightPanel = rightButtons.parentWidget())
+        FPieces->addHiddenButtons(*rightPanel);
 }

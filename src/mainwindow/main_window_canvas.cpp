@@ -23,6 +23,13 @@ void TWindowLink::startViewDrag() { FWindow.FCanvasPart->startViewDrag(); }
 
 void TWindowLink::dragView(TPointF screenDistance) { FWindow.FCanvasPart->dragView(screenDistance); }
 
+void TWindowLink::placeView(TPointF scale, TPointF offset) {
+    TViewTransform view = FWindow.FCanvasPart->canvas().view();
+    view.FScale = scale;
+    view.FOffset = offset;
+    FWindow.FCanvasPart->canvas().setView(view);  // repaints the canvas; its viewChanged the rulers
+}
+
 TPointerView TWindowLink::pointerView() const { return FWindow.FCanvasPart->pointerView(); }
 
 void TWindowLink::pointerMoving() {

@@ -4,10 +4,13 @@
 #include "mainwindow/main_window.h"
 #include "tools/cap_pattern_command.h"
 #include "tools/dice_cup.h"
+#include "tools/demo_drawings.h"
 #include "tools/jigsaw_command.h"
+#include "tools/pass_case.h"
 #include "tools/watch_band_command.h"
 #include "widgets/dice_cup_dialog.h"
 #include "widgets/jigsaw_dialog.h"
+#include "widgets/prompts.h"
 #include "widgets/watch_wizard.h"
 
 #include <QPushButton>
@@ -63,4 +66,23 @@ void TPieceGenerators::actMakeDiceCupExecute(const QString& caption) {
     if (FLanguage.execDialog(&dialog) != QDialog::Accepted)
         return;
     ::actMakeDiceCupExecute(FCore, dialog.inputs());
+}
+
+void TPieceGenerators::btnAddCaseClick() { ::btnAddCaseClick(FCore, FWindow.state().stitching.FPrickingIronGroups); }
+
+void TPieceGenerators::btnAddDemoDataClick() { ::btnAddDemoDataClick(FCore); }
+
+void TPieceGenerators::btnDemoStarClick() { ::btnDemoStarClick(FCore); }
+
+void TPieceGenerators::addHiddenButtons(QWidget& rightPanel) {
+    const auto hiddenButton = [&](const char* name, const QString& text, void (TPieceGenerators::*click)()) {
+        auto* button = new QPushButton(text, &rightPanel);
+        button->setObjectName(QString::fromLatin1(name));
+        button->hide();
+        button->setEnabled(false);
+        QObject::connect(button, &QPushButton::clicked, &rightPanel,
+                         [this, click] { guarded(FPrompts, [&] { (this->*click)(); }); });
+    };
+    hiddenButton("btnAddCase", QStringLiteral("Passcase"), &TPieceGenerators::btnAddCaseClick);
+    hiddenButton("btnAddDemoData", QStringLiteral("Demo Data"), &TPieceGenerators::btnAddDemoDataClick);
 }

@@ -8,6 +8,7 @@ class TfrmJigsaw;
 class TfrmTesvano;
 class TfrmWatchWizard;
 class TLanguageMenu;
+class QWidget;
 
 // The generators that draw pattern pieces from a few measurements: the
 // jigsaw puzzle, the cap's panel and brim, and the watch band's hole strap.
@@ -25,6 +26,14 @@ public:
     void btnWatchBandClick();
     // The designer under this caption, then the cup on OK; Cancel changes nothing.
     void actMakeDiceCupExecute(const QString& caption);
+    // The pass case: its size dialog (untranslated, millimetres), then the
+    // pieces. The demo figure and the demo star.
+    void btnAddCaseClick();
+    void btnAddDemoDataClick();
+    void btnDemoStarClick();
+    // The pass-case and demo-figure buttons of the right panel: hidden and
+    // disabled, and no part of its layout, so they take no room there.
+    void addHiddenButtons(QWidget& rightPanel);
 
     // The dialogs, made on first use and kept with their values.
     TfrmJigsaw& jigsawDialog();

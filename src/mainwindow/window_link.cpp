@@ -78,6 +78,7 @@ void TWindowLink::notify(const TWindowNotice& notice) {
                        else
                            panView(m.screenDistance);
                    },
+                   [this](const TViewPlacement& v) { placeView(v.scale, v.offset); },
                    [this](const TToolOptionsChanged& o) { toolOptionsChanged(o.kind); },
                    [this](const TPaletteDigit& d) { selectPaletteByDigitKey(d.digit, d.shift); },
                    [this](const TFileProgress& f) { showFileProgress(f.work, f.percent); },

@@ -70,6 +70,8 @@ public:
     void documentReplaced(TDocumentChange change);
     void startViewDrag();
     void dragView(TPointF screenDistance);
+    // The view at that scale and offset.
+    void placeView(TPointF scale, TPointF offset);
     void showToolOptions();
     void toolOptionsChanged(TToolKind kind);
     void setStitchPatternVisible(bool show);

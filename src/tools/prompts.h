@@ -36,6 +36,17 @@ struct TLengthCompensation {
     bool operator==(const TLengthCompensation&) const = default;
 };
 
+// The size of a pass case, in millimetres: width, height, seam allowance,
+// stitch pitch and corner radius.
+struct TPasscaseSize {
+    float width = 100.0f;
+    float height = 160.0f;
+    float space = 3.0f;
+    float pitch = 4.0f;
+    float radius = 2.0f;
+    bool operator==(const TPasscaseSize&) const = default;
+};
+
 // Everything that asks the user something goes through this interface, so
 // commands can be driven by tests that answer the questions themselves.
 class Prompts {
@@ -74,6 +85,9 @@ public:
     virtual std::optional<TLengthCompensation> askLengthCompensation(const TLengthCompensationRequest&) {
         return std::nullopt;
     }
+    // The pass case's size, as the dialog holds it from its last use;
+    // nothing when cancelled. An implementation that shows no dialogs cancels.
+    virtual std::optional<TPasscaseSize> askPasscaseSize() { return std::nullopt; }
 
     void showError(const QString& text) { showMessage(Kind::Error, text); }
     void showInformation(const QString& text) { showMessage(Kind::Information, text); }

@@ -135,6 +135,13 @@ struct TViewMove {
     TPointF screenDistance;
 };
 
+// The view set outright: canvas pixels per millimetre on each axis and the
+// canvas pixels of the model origin.
+struct TViewPlacement {
+    TPointF scale;
+    TPointF offset;
+};
+
 // A tool changed its own options in the core (its keys): its page shows them.
 struct TToolOptionsChanged {
     TToolKind kind;
@@ -164,5 +171,5 @@ struct TTracingImageValues {
 };
 
 using TWindowNotice = std::variant<TWindowEvent, TWindowText, TWindowSwitch, TShapeShown, TDocumentReplacement,
-                                   TViewMove, TToolOptionsChanged, TPaletteDigit, TFileProgress, TContextMenuAt,
+                                   TViewMove, TViewPlacement, TToolOptionsChanged, TPaletteDigit, TFileProgress, TContextMenuAt,
                                    TTracingImageValues>;

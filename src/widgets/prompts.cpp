@@ -6,11 +6,13 @@
 #include "i18n/error_messages.h"
 #include "i18n/messages.h"
 #include "widgets/length_adjust_dialog.h"
+#include "widgets/passcase_size.h"
 #include "widgets/print_job.h"
 #include "widgets/print_page_setup.h"
 #include "tools/editor_core.h"
 
 #include <QDir>
+#include <QApplication>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -78,7 +80,10 @@ void restoreCursor(bool failed) {
 
 }  // namespace
 
-WidgetPrompts::~WidgetPrompts() { delete lengthDialog_.data(); }
+WidgetPrompts::~WidgetPrompts() {
+    delete lengthDialog_.data();
+    delete passcaseDialog_.data();
+}
 
 void WidgetPrompts::showMessage(Kind kind, const QString& text) {
     QMessageBox box(iconOf(kind), tesvano::kProductName, text, QMessageBox::Ok, parent_);
@@ -212,4 +217,11 @@ std::optional<TLengthCompensation> WidgetPrompts::askLengthCompensation(const TL
     if (!lengthDialog_)
         lengthDialog_ = new TfrmLengthAdjustDialog(*this, parent_);
     return ::askLengthCompensation(*lengthDialog_, request, [](const QString& key) { return i18n::text(key); });
+}
+
+std::optional<TPasscaseSize> WidgetPrompts::askPasscaseSize() {
+    // Centred on the window that asks.
+    if (!passcaseDialog_)
+        passcaseDialog_ = new TfrmPasscaseSize(parent_ ? parent_ : QApplication::activeWindow());
+    return ::askPasscaseSize(*passcaseDialog_);
 }

@@ -8,6 +8,7 @@
 class QWidget;
 class TEditorCore;
 class TfrmLengthAdjustDialog;
+class TfrmPasscaseSize;
 
 // The interactive implementation on message boxes and file dialogs.
 class WidgetPrompts : public Prompts {
@@ -32,6 +33,9 @@ public:
     // The length dialog in the current language; made at the first request
     // and kept, so it shows the choice made last time.
     std::optional<TLengthCompensation> askLengthCompensation(const TLengthCompensationRequest& request) override;
+    // The pass case's size dialog, made at the first request and kept, so
+    // it shows the values of its last use.
+    std::optional<TPasscaseSize> askPasscaseSize() override;
 
     // File dialogs open in the folder of the project the core holds, else
     // in the folder of the file chosen last. The core must outlive the
@@ -48,6 +52,7 @@ private:
     const TEditorCore* project_ = nullptr;
     QString lastFolder_;
     QPointer<TfrmLengthAdjustDialog> lengthDialog_;
+    QPointer<TfrmPasscaseSize> passcaseDialog_;
 };
 
 // Runs one event handler's work; a UserError (or any std::exception) thrown

@@ -42,6 +42,9 @@ bool hasLetters(const QString& text) {
 
 class InterfaceLanguage : public LanguageWindowTest {
 protected:
+    // A control the window keeps hidden and disabled, and nothing shows:
+    // no user reads it.
+    static bool neverShown(const QWidget& widget) { return widget.isHidden() && !widget.isEnabled(); }
     TfrmTesvano& startInEnglish() { return start(englishServices()); }
 
     // Every text of the window's menus, caption controls, page tabs and
@@ -61,7 +64,7 @@ protected:
                     note(a, -1, described(menu) + QStringLiteral(" > ") + a->objectName(), a->text());
         }
         for (QObject* o : w.findChildren<QObject*>()) {
-            if (auto* widget = qobject_cast<QWidget*>(o); widget && widget->window() != &w)
+            if (auto* widget = qobject_cast<QWidget*>(o); widget && (widget->window() != &w || neverShown(*widget)))
                 continue;
             if (isCaptionControl(o))
                 note(o, -1, described(o), captionText(o));
@@ -84,7 +87,8 @@ protected:
     static QList<QWidget*> focusableControls(TfrmTesvano& w) {
         QList<QWidget*> controls;
         for (QWidget* widget : w.findChildren<QWidget*>()) {
-            if (widget->window() != &w || widget->focusPolicy() == Qt::NoFocus || widget->focusProxy())
+            if (widget->window() != &w || widget->focusPolicy() == Qt::NoFocus || widget->focusProxy() ||
+                neverShown(*widget))
                 continue;
             const QWidget* parent = widget->parentWidget();
             if (qobject_cast<const QAbstractSpinBox*>(parent) || qobject_cast<const QComboBox*>(parent) ||
