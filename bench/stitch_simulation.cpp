@@ -48,17 +48,21 @@ TThreadSimulationSettings shown() {
     return s;
 }
 
-void BM_ThreadLinesPainted(benchmark::State& state) {
+// The seam shown whole on a canvas-sized image.
+struct PaintedSeam {
     const TShapeList doc = stitchseam::seam();
     const TThreadSimulationSettings settings = shown();
-    QImage image(1600, 1000, QImage::Format_ARGB32_Premultiplied);
-    TViewTransform view;
-    view.FScale = {0.8f, 0.8f};
-    view.FOffset = {70, 70};
+    QImage image = QImage(1600, 1000, QImage::Format_ARGB32_Premultiplied);
+    TViewTransform view{{0.8f, 0.8f}, {70, 70}};
+    std::vector<TThreadSegment> lines() const { return drawStitchSimulation(doc, settings); }
+};
+
+void BM_ThreadLinesPainted(benchmark::State& state) {
+    PaintedSeam seam;
     for (auto _ : state) {
-        QPainter p(&image);
+        QPainter p(&seam.image);
         p.setRenderHint(QPainter::Antialiasing);
-        paintThreadSegments(p, view, drawStitchSimulation(doc, settings));
+        paintThreadSegments(p, seam.view, seam.lines());
     }
 }
 BENCHMARK(BM_ThreadLinesPainted)->Unit(benchmark::kMillisecond);
@@ -66,18 +70,13 @@ BENCHMARK(BM_ThreadLinesPainted)->Unit(benchmark::kMillisecond);
 // The same lines through the picture the canvas keeps of them: while
 // neither they nor the view change, each paint draws the kept image.
 void BM_ThreadPicturePainted(benchmark::State& state) {
-    const TShapeList doc = stitchseam::seam();
-    const TThreadSimulationSettings settings = shown();
-    QImage image(1600, 1000, QImage::Format_ARGB32_Premultiplied);
-    TViewTransform view;
-    view.FScale = {0.8f, 0.8f};
-    view.FOffset = {70, 70};
+    PaintedSeam seam;
     TThreadPicture picture;
-    const TThreadSource source = threadSourceOf(doc, settings);
+    const TThreadSource source = threadSourceOf(seam.doc, seam.settings);
     for (auto _ : state) {
-        QPainter p(&image);
+        QPainter p(&seam.image);
         p.setRenderHint(QPainter::Antialiasing);
-        picture.paint(p, view, QSizeF(image.size()), source, [&] { return drawStitchSimulation(doc, settings); });
+        picture.paint(p, seam.view, QSizeF(seam.image.size()), source, [&] { return seam.lines(); });
     }
     state.counters["line_paints"] = picture.linePaints();
 }

@@ -99,11 +99,8 @@ int largestDifference(const QImage& a, const QImage& b) {
 // another order (a few levels of 255 where lines cross).
 TEST(ThreadPicture, KeptImageGivesTheLinesPixels) {
     const std::vector<TThreadSegment> lines = crossingThreads();
-    TShapeList doc;
-    TThreadSimulationSettings settings;
-    TViewTransform view;
-    view.FScale = {10, 10};
-    view.FOffset = {3.5f, 2.0f};
+    const TShapeList doc;
+    const TViewTransform view{{10, 10}, {3.5f, 2.0f}};
     const QSize size(90, 80);
     for (const qreal dpr : {1.0, 2.0}) {
         for (const bool clipped : {false, true}) {
@@ -119,7 +116,7 @@ TEST(ThreadPicture, KeptImageGivesTheLinesPixels) {
             paint(direct, [&](QPainter& p) { paintThreadSegments(p, view, lines); });
             ASSERT_GT(largestDifference(direct, canvasGround(size, dpr)), 100) << "lines were drawn";
             TThreadPicture picture;
-            const TThreadSource source = threadSourceOf(doc, settings);
+            const TThreadSource source = threadSourceOf(doc, {});
             int asked = 0;
             const auto segments = [&] {
                 ++asked;
@@ -142,8 +139,7 @@ TEST(ThreadPicture, ChangesPaintTheLinesAgain) {
     const std::vector<TThreadSegment> lines = crossingThreads();
     TShapeList doc;
     TThreadSimulationSettings settings;
-    TViewTransform view;
-    view.FScale = {10, 10};
+    const TViewTransform view{{10, 10}, {}};
     TThreadPicture picture;
     QImage image(90, 80, QImage::Format_ARGB32_Premultiplied);
     auto paintTwice = [&](const TThreadSource& source, const TViewTransform& v) {
