@@ -24,12 +24,10 @@
 #include <QJsonValue>
 
 #include <algorithm>
-#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <cstring>
 #include <exception>
-#include <functional>
 #include <map>
 #include <optional>
 #include <string>
