@@ -20,6 +20,7 @@
 #include "tools/project_commands.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 
 #include <cerrno>
@@ -143,6 +144,40 @@ void faultsPerShape(benchmark::State& state, long before) {
         double(minorFaults() - before) / (double(state.range(0)) * double(state.iterations()));
 }
 
+// Processor time of every thread of the process so far, in seconds: an
+// opening that shares its work out shows here what the main thread's time
+// leaves out.
+double processSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    auto s = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) * 1e-6; };
+    return s(usage.ru_utime) + s(usage.ru_stime);
+}
+
+// The processor time of the timed work of every thread, per shape, and the
+// cores it kept busy on average.
+class ProcessorTime {
+public:
+    void start() {
+        at_ = processSeconds();
+        clock_.start();
+    }
+    void stop() {
+        seconds_ += processSeconds() - at_;
+        wall_ += double(clock_.nsecsElapsed()) * 1e-9;
+    }
+    void report(benchmark::State& state) const {
+        const double shapes = double(state.range(0)) * double(state.iterations());
+        state.counters["cpu_us_per_shape"] = seconds_ * 1e6 / shapes;
+        state.counters["wall_us_per_shape"] = wall_ * 1e6 / shapes;
+        state.counters["cores"] = wall_ > 0 ? seconds_ / wall_ : 0.0;
+    }
+
+private:
+    double at_ = 0, seconds_ = 0, wall_ = 0;
+    QElapsedTimer clock_;
+};
+
 // A read document's memory, freed after a run, would serve the next run's
 // read from the heap without the page faults a program's first opening
 // takes: a small drawing, read many times, would be timed on warm memory
@@ -154,19 +189,23 @@ void BM_Open(benchmark::State& state) {
     Sheet& s = sheet(int(state.range(0)));
     QuietWindow window;
     const long faults = minorFaults();
+    ProcessorTime processor;
     const ProfiledSpan profiled;
     for (auto _ : state) {
+        processor.start();
         auto core = std::make_unique<TEditorCore>(window);
         {
             TProjectCommands commands(*core, benchdrawing::irons());
             commands.loadProjectFile(s.project);
         }
+        processor.stop();
         state.PauseTiming();  // freeing the document is not part of opening
         core.reset();
         handBackFreedMemory();
         state.ResumeTiming();
     }
     faultsPerShape(state, faults);
+    processor.report(state);
     perShape(state);
 }
 
@@ -179,15 +218,19 @@ void BM_ReadFile(benchmark::State& state) {
     context.irons = &benchdrawing::irons();
     context.pallet = &pallet;
     const long faults = minorFaults();
+    ProcessorTime processor;
     const ProfiledSpan profiled;
     for (auto _ : state) {
+        processor.start();
         TProject read = loadProjectFile(s.project, context);
+        processor.stop();
         state.PauseTiming();
         read = TProject();
         handBackFreedMemory();
         state.ResumeTiming();
     }
     faultsPerShape(state, faults);
+    processor.report(state);
     perShape(state);
 }
 

@@ -5,7 +5,6 @@
 // shape, the link repair, the duplicate check and the first history step.
 // Each is set against its floor on the same bytes: simdjson walking the
 // file without making shapes, and one fwrite of as many bytes.
-#include "widgets/prompts.h"
 #include "tools/editor_core.h"
 #include "tools/editor_window.h"
 #include "tools/project_commands.h"
@@ -15,6 +14,7 @@
 #include "core/json_stream.h"
 #include "core/random.h"
 #include "project_drawing.h"
+#include "quiet_editor.h"
 
 #include <benchmark/benchmark.h>
 
@@ -32,16 +32,6 @@
 
 namespace {
 
-
-class NoPrompts : public Prompts {
-public:
-    void showMessage(Kind, const QString&) override {}
-    Answer ask(Kind, const QString&, QList<Answer>) override { return Answer::Cancel; }
-    QString openFileName(const QString&, const QString&, const QString&) override { return {}; }
-    QStringList openFileNames(const QString&, const QString&, const QString&) override { return {}; }
-    QString saveFileName(const QString&, const QString&, const QString&) override { return {}; }
-    bool inputText(const QString&, const QString&, QString&) override { return false; }
-};
 
 using benchdrawing::irons;
 using benchdrawing::randomShape;
@@ -114,20 +104,7 @@ BENCHMARK(BM_SaveFloorOneFwriteSynced)->Arg(1000)->Arg(10000)->Arg(30000)->Arg(1
 void BM_OpenProject(benchmark::State& state) {
     const int count = int(state.range(0));
     Project& p = project(count);
-    NoPrompts prompts;
-    // A window that shows nothing.
-    class Window : public TEditorWindow {
-    public:
-        explicit Window(Prompts& prompts) : FPrompts(prompts) {}
-        void refresh() override {}
-        void showStatus(const QString&) override {}
-        void setBusyCursor(bool) override {}
-        QDateTime now() const override { return QDateTime::currentDateTime(); }
-        Prompts& prompts() override { return FPrompts; }
-
-    private:
-        Prompts& FPrompts;
-    } window(prompts);
+    QuietWindow window;
     int shapes = 0, intersections = 0;
     for (auto _ : state) {
         auto core = std::make_unique<TEditorCore>(window);

@@ -1,6 +1,7 @@
 // The stitch simulator over 10,000 linked holes painted (goal: the
-// simulation's share of a canvas paint under 8 ms): the thread lines
-// computed and painted into a canvas-sized image, and the whole canvas
+// simulation's share of a canvas paint under 4 ms): the thread lines
+// computed and painted into a canvas-sized image, directly and through the
+// picture the canvas keeps of them, and the whole canvas
 // repaint of the running main window with the simulation on and off, whose
 // difference is what the simulation costs a frame. The seam is
 // stitch_seam.h's; bench_thread_simulation times the lines alone.
@@ -47,20 +48,39 @@ TThreadSimulationSettings shown() {
     return s;
 }
 
-void BM_ThreadLinesPainted(benchmark::State& state) {
+// The seam shown whole on a canvas-sized image.
+struct PaintedSeam {
     const TShapeList doc = stitchseam::seam();
     const TThreadSimulationSettings settings = shown();
-    QImage image(1600, 1000, QImage::Format_ARGB32_Premultiplied);
-    TViewTransform view;
-    view.FScale = {0.8f, 0.8f};
-    view.FOffset = {70, 70};
+    QImage image = QImage(1600, 1000, QImage::Format_ARGB32_Premultiplied);
+    TViewTransform view{{0.8f, 0.8f}, {70, 70}};
+    std::vector<TThreadSegment> lines() const { return drawStitchSimulation(doc, settings); }
+};
+
+void BM_ThreadLinesPainted(benchmark::State& state) {
+    PaintedSeam seam;
     for (auto _ : state) {
-        QPainter p(&image);
+        QPainter p(&seam.image);
         p.setRenderHint(QPainter::Antialiasing);
-        paintThreadSegments(p, view, drawStitchSimulation(doc, settings));
+        paintThreadSegments(p, seam.view, seam.lines());
     }
 }
 BENCHMARK(BM_ThreadLinesPainted)->Unit(benchmark::kMillisecond);
+
+// The same lines through the picture the canvas keeps of them: while
+// neither they nor the view change, each paint draws the kept image.
+void BM_ThreadPicturePainted(benchmark::State& state) {
+    PaintedSeam seam;
+    TThreadPicture picture;
+    const TThreadSource source = threadSourceOf(seam.doc, seam.settings);
+    for (auto _ : state) {
+        QPainter p(&seam.image);
+        p.setRenderHint(QPainter::Antialiasing);
+        picture.paint(p, seam.view, QSizeF(seam.image.size()), source, [&] { return seam.lines(); });
+    }
+    state.counters["line_paints"] = picture.linePaints();
+}
+BENCHMARK(BM_ThreadPicturePainted)->Unit(benchmark::kMillisecond);
 
 // The running window's canvas repainted whole: with the thread (1) and without (0).
 void BM_WindowRepaint(benchmark::State& state) {

@@ -24,11 +24,10 @@
 #include <QJsonValue>
 
 #include <algorithm>
-#include <atomic>
 #include <condition_variable>
+#include <deque>
 #include <cstring>
 #include <exception>
-#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -44,7 +43,7 @@ namespace {
 
 // Below this many shapes one thread writes them all.
 constexpr int kShapesPerThread = 256;
-// Below this many shapes a batch of the reader is read on one thread.
+// Below twice this many shapes handed on at once, no reading thread is started.
 constexpr int kShapesPerReadingThread = 64;
 // Shapes the reading threads take at a time: a thread the system keeps
 // waiting leaves the rest of the batch to the others.
@@ -317,94 +316,6 @@ struct ReadShape {
     bool needsNewID = false;
 };
 
-// Threads that stay for a whole read, so each batch of shapes is shared out
-// without starting threads anew.
-class ReadingThreads {
-public:
-    using Work = std::function<void(qsizetype from, qsizetype to)>;
-
-    ReadingThreads() = default;
-    ~ReadingThreads() {
-        {
-            std::lock_guard lock(mutex_);
-            stop_ = true;
-        }
-        wake_.notify_all();
-        for (std::thread& w : workers_)
-            w.join();
-    }
-    ReadingThreads(const ReadingThreads&) = delete;
-    ReadingThreads& operator=(const ReadingThreads&) = delete;
-
-    // Runs work(from, to) over [0, n) in consecutive ranges, on several
-    // threads when n is large, each taking the next range when done with
-    // one. The work must touch nothing but its own range and throw nothing.
-    void run(qsizetype n, const Work& work) {
-        const int threads = std::clamp(int(std::thread::hardware_concurrency()), 1, 4);
-        const int parts = int(std::min<qsizetype>(threads, n / kShapesPerReadingThread));
-        if (parts <= 1) {
-            work(0, n);
-            return;
-        }
-        // Started when first needed: a small file is read on one thread.
-        for (int t = int(workers_.size()) + 1; t < parts; ++t)
-            workers_.emplace_back([this, t] { serve(t); });
-        {
-            std::lock_guard lock(mutex_);
-            work_ = &work;
-            n_ = n;
-            next_ = 0;
-            parts_ = parts;
-            pending_ = parts - 1;
-            ++round_;
-        }
-        wake_.notify_all();
-        take(work, n);
-        std::unique_lock lock(mutex_);
-        done_.wait(lock, [this] { return pending_ == 0; });
-    }
-
-private:
-    void take(const Work& work, qsizetype n) {
-        for (qsizetype from = next_ += kShapesPerTake; from - kShapesPerTake < n; from = next_ += kShapesPerTake)
-            work(from - kShapesPerTake, std::min(n, from));
-    }
-
-    void serve(int t) {
-        std::uint64_t seen = 0;
-        for (;;) {
-            const Work* work = nullptr;
-            qsizetype n = 0;
-            {
-                std::unique_lock lock(mutex_);
-                wake_.wait(lock, [&] { return stop_ || round_ != seen; });
-                if (stop_)
-                    return;
-                seen = round_;
-                if (t >= parts_)
-                    continue;  // not needed for this batch
-                work = work_;
-                n = n_;
-            }
-            take(*work, n);
-            std::lock_guard lock(mutex_);
-            if (--pending_ == 0)
-                done_.notify_one();
-        }
-    }
-
-    std::vector<std::thread> workers_;
-    std::mutex mutex_;
-    std::condition_variable wake_, done_;
-    const Work* work_ = nullptr;
-    qsizetype n_ = 0;
-    std::atomic<qsizetype> next_{0};  // the start of the range to take next
-    int parts_ = 0;
-    int pending_ = 0;
-    std::uint64_t round_ = 0;
-    bool stop_ = false;
-};
-
 // The shapes as the file holds them, read straight from the stream, and the
 // first element in file order that could not be read.
 struct StreamedShapes {
@@ -420,6 +331,13 @@ constexpr double kShareOfStreaming = 0.8;
 // only their texts and read shapes are held, so a batch may be large, and
 // the threads wait for one another once a batch.
 constexpr qsizetype kShapesPerBatch = 1024;
+// Read while later texts are found, a batch is smaller: the threads start on
+// it sooner.
+constexpr qsizetype kShapesPerPipelinedBatch = 256;
+// Batches per reading thread that may be on their way before the thread
+// that finds the texts waits: enough to keep the threads busy, never more
+// than some megabytes of the file.
+constexpr qsizetype kBatchesAhead = 4;
 
 // The file's bytes that a read has gone past and needs no more: their
 // memory is handed back while the rest is read, so a large file and its
@@ -466,11 +384,33 @@ void passed(const char* here, QByteArrayView bytes, ReadPast& readPast, const TP
 // stream parser cannot follow is thrown on as NotJson on the handing
 // thread, so that Qt decides for the whole file. After the first element
 // that fails the rest is only checked.
+//
+// The threads stay for the whole read and take a few texts at a time from
+// the oldest batch that has texts left, so a thread the system keeps
+// waiting leaves the rest to the others. Batches are handed back in the
+// order they came. Pipelined, the handing thread goes on finding texts
+// while earlier batches are read, and takes part only when too many
+// batches are on their way; otherwise each batch is read (the handing
+// thread taking part) before add() says so, for a caller that hands back
+// the bytes it went past.
 class ShapeBatches {
 public:
-    ShapeBatches(const TProjectReadContext& context, StreamedShapes& out)
-        : out_(out), irons_(context.irons ? *context.irons : noIrons()), style_(context.style) {
+    enum class Mode { Pipelined, BatchByBatch };
+
+    ShapeBatches(const TProjectReadContext& context, StreamedShapes& out, Mode mode = Mode::BatchByBatch)
+        : out_(out), irons_(context.irons ? *context.irons : noIrons()), style_(context.style), mode_(mode),
+          perBatch_(mode == Mode::Pipelined ? kShapesPerPipelinedBatch : kShapesPerBatch) {
         out_ = {};
+        current_ = freshBatch();
+    }
+    ~ShapeBatches() {
+        {
+            std::lock_guard lock(mutex_);
+            stop_ = true;
+        }
+        wake_.notify_all();
+        for (std::thread& w : workers_)
+            w.join();
     }
     ShapeBatches(const ShapeBatches&) = delete;
     ShapeBatches& operator=(const ShapeBatches&) = delete;
@@ -478,31 +418,185 @@ public:
     // Whether an element has failed: later ones need only be checked.
     bool failed() const { return bool(out_.error); }
 
-    // The text of the next element, whose bytes must stay until a batch is
-    // read; true when one was, with every text handed in so far.
+    // The bytes the texts handed in from now on lie in: kept until those
+    // texts were read, so the caller may read on into other bytes.
+    void hold(std::shared_ptr<const std::vector<char>> bytes) {
+        held_ = std::move(bytes);
+        current_->bytes = held_;
+    }
+
+    // The text of the next element, whose bytes must stay until it is read;
+    // true when the batch it completed was handed on (batch by batch: read,
+    // with every text handed in so far).
     bool add(const jsonstream::ObjectText& text) {
-        texts_[std::size_t(pending_)] = text;
-        if (++pending_ < kShapesPerBatch)
+        current_->texts.push_back(text);
+        if (qsizetype(current_->texts.size()) < perBatch_)
             return false;
-        flush();
+        submit();
         return true;
     }
 
     // The next element failed with error, unless an earlier one did.
     void fail(std::exception_ptr error) {
-        flush();
-        if (!out_.error)
-            out_.error = std::move(error);
+        current_->after = std::move(error);
+        submit();
     }
 
-    // Reads what is pending now.
-    void finish() { flush(); }
+    // Hands on what is pending now (batch by batch: reads it).
+    void submit() {
+        if (current_->texts.empty() && !current_->after)
+            return;
+        const std::size_t n = current_->texts.size();
+        current_->read.resize(n);
+        current_->errors.resize(n);
+        current_->notJson.assign(n, 0);
+        if (workers_.empty() && qsizetype(n) >= 2 * kShapesPerReadingThread)
+            startWorkers();
+        {
+            std::lock_guard lock(mutex_);
+            queue_.push_back(std::move(current_));
+        }
+        wake_.notify_all();
+        current_ = freshBatch();
+        if (mode_ == Mode::BatchByBatch || workers_.empty()) {
+            drain();
+            return;
+        }
+        // Handed back as soon as they are read; waited for only when too
+        // many are on their way.
+        while (!queue_.empty() && (frontDone() || qsizetype(queue_.size()) > kBatchesAhead * qsizetype(workers_.size())))
+            handBackFront();
+    }
+
+    // Reads everything handed in and waits for it.
+    void finish() {
+        submit();
+        drain();
+    }
 
 private:
-    static constexpr std::size_t kBatch = static_cast<std::size_t>(kShapesPerBatch);
+    struct Batch {
+        std::vector<jsonstream::ObjectText> texts;
+        std::vector<ShapePtr> read;
+        std::vector<std::exception_ptr> errors;
+        std::vector<char> notJson;
+        std::exception_ptr after;  // of the element after the batch's texts
+        std::shared_ptr<const std::vector<char>> bytes;
+        std::size_t taken = 0, done = 0;  // texts taken by a thread, and read; under mutex_
+    };
 
-    void readShape(qsizetype i, TShapeFields& fields) {
-        jsonstream::readObjectText(texts_[std::size_t(i)], [&](jsonstream::od::value object) {
+    std::unique_ptr<Batch> freshBatch() const {
+        auto batch = std::make_unique<Batch>();
+        batch->texts.reserve(std::size_t(perBatch_));
+        batch->bytes = held_;
+        return batch;
+    }
+
+    void startWorkers() {
+        const int threads = std::clamp(int(std::thread::hardware_concurrency()), 1, 4);
+        // Pipelined, the handing thread is busy finding texts.
+        const int workers = mode_ == Mode::Pipelined ? threads : threads - 1;
+        for (int t = 0; t < workers; ++t)
+            workers_.emplace_back([this] { serve(); });
+    }
+
+    // Under the lock: the next few texts of the oldest batch that has texts left.
+    bool take(Batch*& batch, std::size_t& from, std::size_t& to) {
+        for (; firstOpen_ < queue_.size(); ++firstOpen_) {
+            Batch& b = *queue_[firstOpen_];
+            if (b.taken < b.texts.size()) {
+                batch = &b;
+                from = b.taken;
+                to = std::min(b.texts.size(), from + std::size_t(kShapesPerTake));
+                b.taken = to;
+                return true;
+            }
+        }
+        return false;
+    }
+
+    // Reads texts [from, to) of batch outside the lock, then counts them read.
+    void readTaken(std::unique_lock<std::mutex>& lock, Batch& batch, std::size_t from, std::size_t to) {
+        lock.unlock();
+        readRange(batch, from, to);
+        lock.lock();
+        batch.done += to - from;
+        if (batch.done == batch.texts.size())
+            done_.notify_all();
+    }
+
+    void serve() {
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            Batch* batch = nullptr;
+            std::size_t from = 0, to = 0;
+            wake_.wait(lock, [&] { return stop_ || take(batch, from, to); });
+            if (stop_)
+                return;
+            readTaken(lock, *batch, from, to);
+        }
+    }
+
+    bool frontDone() {
+        std::lock_guard lock(mutex_);
+        return queue_.front()->done == queue_.front()->texts.size();
+    }
+
+    // Waits for the oldest batch, reading texts meanwhile, and hands it back.
+    void handBackFront() {
+        std::unique_ptr<Batch> front;
+        {
+            std::unique_lock lock(mutex_);
+            Batch& first = *queue_.front();
+            while (first.done < first.texts.size()) {
+                Batch* batch = nullptr;
+                std::size_t from = 0, to = 0;
+                if (take(batch, from, to))
+                    readTaken(lock, *batch, from, to);
+                else
+                    done_.wait(lock);
+            }
+            front = std::move(queue_.front());
+            queue_.pop_front();
+            if (firstOpen_ > 0)
+                --firstOpen_;
+        }
+        handBack(*front);
+    }
+
+    void drain() {
+        while (!queue_.empty())
+            handBackFront();
+    }
+
+    void handBack(Batch& batch) {
+        if (std::any_of(batch.notJson.begin(), batch.notJson.end(), [](char c) { return c != 0; }))
+            throw jsonstream::NotJson{};
+        for (std::size_t i = 0; i < batch.texts.size(); ++i) {
+            if (batch.errors[i] && !out_.error)
+                out_.error = batch.errors[i];
+            if (!out_.error)
+                out_.shapes.push_back(std::move(batch.read[i]));
+        }
+        if (batch.after && !out_.error)
+            out_.error = batch.after;
+    }
+
+    void readRange(Batch& batch, std::size_t from, std::size_t to) {
+        TShapeFields fields;
+        for (std::size_t i = from; i < to; ++i) {
+            try {
+                readShape(batch, i, fields);
+            } catch (const jsonstream::NotJson&) {
+                batch.notJson[i] = 1;
+            } catch (...) {
+                batch.errors[i] = std::current_exception();
+            }
+        }
+    }
+
+    void readShape(Batch& batch, std::size_t i, TShapeFields& fields) {
+        jsonstream::readObjectText(batch.texts[i], [&](jsonstream::od::value object) {
             readShapeFields(object, 3, fields);
             // Caught here, so that the rest of the text is still checked.
             try {
@@ -513,37 +607,11 @@ private:
                 }
                 auto shape = std::make_unique<TVek_Path>(-1, style_.color, style_.thickness, style_.dash, -1);
                 loadJson(*shape, fields, std::move(iron));
-                read_[std::size_t(i)] = std::move(shape);
+                batch.read[i] = std::move(shape);
             } catch (...) {
-                errors_[std::size_t(i)] = std::current_exception();
+                batch.errors[i] = std::current_exception();
             }
         });
-    }
-
-    void flush() {
-        threads_.run(pending_, [this](qsizetype from, qsizetype to) {
-            TShapeFields fields;
-            for (qsizetype i = from; i < to; ++i) {
-                try {
-                    readShape(i, fields);
-                } catch (const jsonstream::NotJson&) {
-                    notJson_[std::size_t(i)] = 1;
-                } catch (...) {
-                    errors_[std::size_t(i)] = std::current_exception();
-                }
-            }
-        });
-        if (std::any_of(notJson_.begin(), notJson_.begin() + pending_, [](char c) { return c != 0; }))
-            throw jsonstream::NotJson{};
-        for (std::size_t i = 0; i < std::size_t(pending_); ++i) {
-            if (errors_[i] && !out_.error)
-                out_.error = errors_[i];
-            if (!out_.error)
-                out_.shapes.push_back(std::move(read_[i]));
-            read_[i].reset();
-            errors_[i] = nullptr;
-        }
-        pending_ = 0;
     }
 
     static const TPrickingIronGroups& noIrons() {
@@ -555,12 +623,17 @@ private:
     TPrickingIronResolver irons_;
     std::mutex ironsInUse_;
     const TShapeStyle style_;
-    std::vector<jsonstream::ObjectText> texts_ = std::vector<jsonstream::ObjectText>(kBatch);
-    std::vector<ShapePtr> read_ = std::vector<ShapePtr>(kBatch);
-    std::vector<std::exception_ptr> errors_ = std::vector<std::exception_ptr>(kBatch);
-    std::vector<char> notJson_ = std::vector<char>(kBatch, 0);
-    qsizetype pending_ = 0;
-    ReadingThreads threads_;
+    const Mode mode_;
+    const qsizetype perBatch_;
+    std::shared_ptr<const std::vector<char>> held_;
+    std::unique_ptr<Batch> current_;
+    // Handed on, oldest first; firstOpen_ is the first with texts no thread took.
+    std::deque<std::unique_ptr<Batch>> queue_;
+    std::size_t firstOpen_ = 0;
+    std::mutex mutex_;
+    std::condition_variable wake_, done_;
+    bool stop_ = false;
+    std::vector<std::thread> workers_;
 };
 
 // Reads the "shapes" array from the stream: the main thread only takes each
@@ -885,12 +958,14 @@ StreamedProject streamed(const QByteArray& bytes, const TProjectReadContext& con
 
 // Bytes of a file read at a time into the window its shapes are split in:
 // each piece is split and read while it is still in the processor's
-// caches, and one window's memory serves the whole file, where a copy of
+// caches, and a few windows' memory serves the whole file, where a copy of
 // the file would take as much fresh memory as the file is large.
 constexpr qsizetype kWindowBytes = qsizetype(1) << 20;
 
-// A file read piece by piece into one window of memory, which a piece's
-// unused end moves to the start of before the next piece is read after it.
+// A file read piece by piece into windows of memory. The next piece goes to
+// a window whose texts were all read (or a new one), after the unused end of
+// the piece before it, so the texts of earlier windows stay while they are
+// read on other threads.
 class FileWindow {
 public:
     explicit FileWindow(const QString& path) : path_(path), file_(path) {}
@@ -900,28 +975,31 @@ public:
         if (!file_.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
             return false;
         size_ = file_.size();
+        buffer_ = freeWindow();
         return fill();
     }
-    const char* data() const { return buffer_.data(); }
-    const char* end() const { return buffer_.data() + filled_; }
+    const char* data() const { return buffer_->data(); }
+    const char* end() const { return buffer_->data() + filled_; }
     // Bytes after the text may be read (not used), as the stream parser does.
-    const char* readableEnd() const { return buffer_.data() + buffer_.size(); }
+    const char* readableEnd() const { return buffer_->data() + buffer_->size(); }
+    // The window's memory, for whoever reads its texts later to hold.
+    std::shared_ptr<const std::vector<char>> bytes() const { return buffer_; }
     // How much of the file lies before the window's end.
     qint64 readUpTo() const { return read_; }
     qint64 size() const { return size_; }
     bool atEnd() const { return read_ >= size_; }
 
-    // Keeps the text from keep on and reads the next piece after it; the
-    // window grows when the kept text fills it. False when the file cannot
-    // be read or ends early.
+    // Keeps the text from keep on and reads the next piece after it, in a
+    // window that nobody else holds; the windows grow when the kept text
+    // fills one. False when the file cannot be read or ends early.
     bool next(const char* keep) {
         const qsizetype kept = qsizetype(end() - keep);
-        std::memmove(buffer_.data(), keep, std::size_t(kept));
-        filled_ = kept;
-        if (kept == window_) {
+        if (kept == window_)
             window_ *= 2;
-            buffer_.resize(std::size_t(window_) + simdjson::SIMDJSON_PADDING);
-        }
+        std::shared_ptr<std::vector<char>> to = freeWindow();
+        std::memcpy(to->data(), keep, std::size_t(kept));
+        buffer_ = std::move(to);
+        filled_ = kept;
         return fill();
     }
 
@@ -940,7 +1018,19 @@ public:
     }
 
 private:
-    bool fill() { return readInto(buffer_.data() + filled_, std::min<qint64>(window_ - filled_, size_ - read_), true); }
+    // A window of the current size held by nobody but this list: its memory
+    // is reused rather than taken fresh from the system for every piece.
+    std::shared_ptr<std::vector<char>> freeWindow() {
+        const std::size_t bytes = std::size_t(window_) + simdjson::SIMDJSON_PADDING;
+        for (std::shared_ptr<std::vector<char>>& w : windows_)
+            if (w.use_count() == 1 && w != buffer_ && w->size() == bytes)
+                return w;
+        std::erase_if(windows_, [&](const auto& w) { return w->size() != bytes && w.use_count() == 1; });
+        return windows_.emplace_back(std::make_shared<std::vector<char>>(bytes));
+    }
+    bool fill() {
+        return readInto(buffer_->data() + filled_, std::min<qint64>(window_ - filled_, size_ - read_), true);
+    }
     bool readInto(char* to, qint64 bytes, bool intoWindow = false) {
         for (qint64 done = 0; done < bytes;) {
             const qint64 n = file_.read(to + done, bytes - done);
@@ -961,7 +1051,8 @@ private:
     qint64 size_ = 0;
     qint64 read_ = 0;
     qsizetype window_ = kWindowBytes;
-    std::vector<char> buffer_ = std::vector<char>(std::size_t(kWindowBytes) + simdjson::SIMDJSON_PADDING);
+    std::vector<std::shared_ptr<std::vector<char>>> windows_;
+    std::shared_ptr<std::vector<char>> buffer_;
     qsizetype filled_ = 0;
 };
 
@@ -981,17 +1072,19 @@ std::optional<StreamedProject> streamFileInPieces(const QString& fileName, const
     StreamedShapes shapes;
     const char* p = window.data() + *open;
     try {
-        ShapeBatches batches(context, shapes);
+        ShapeBatches batches(context, shapes, ShapeBatches::Mode::Pipelined);
         jsonstream::ObjectItems items(3);
         for (;;) {
+            batches.hold(window.bytes());
             p = items.scan(p, window.end(), window.readableEnd(),
                            [&](const jsonstream::ObjectText& text, const char*) { batches.add(text); });
             if (items.done())
                 break;
             if (window.atEnd())
                 throw jsonstream::NotJson{};
-            // The texts of the window are read before it moves.
-            batches.finish();
+            // The window's texts are read on other threads while the next
+            // piece is split.
+            batches.submit();
             if (context.progress)
                 context.progress->report(kShareOfStreaming * double(window.readUpTo()) / double(window.size()));
             if (!window.next(p))

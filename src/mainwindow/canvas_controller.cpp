@@ -265,6 +265,8 @@ TCanvasLinkInputs TCanvasController::linkInputs(const TCanvasState& state, bool 
     parts.backdropStyle.opacity = w.FCore.tracing().FBackdropAlpha;
     parts.backdropStyle.showSelectionFrame = !paper && w.backdropToolDown();
     parts.previews = toolPreviewInputs();
+    if (!paper)
+        parts.threadPicture = &FThreadPicture;
     return parts;
 }
 

@@ -81,6 +81,8 @@ private:
     TOverlayInputs FOverlayInputs;
     std::optional<TCanvasPainterLink> FLink;
     TRulerFrameCache FRulerFrames;  // the rulers' ticks and labels, kept between paints
+    // The stitch simulator's thread lines, kept between paints of the screen.
+    mutable TThreadPicture FThreadPicture;
     // What each ruler (x, y) last painted: while nothing but the pointer
     // moves, only the strips of the old and the new marker are repainted.
     struct RulerPainted {

@@ -51,7 +51,11 @@ void TCanvasPainterLink::drawStitchSimulation(QPainter& p) const {
     settings.arrowHeads = st_.selectNextStitchingHoleMode;
     settings.thickness = options.FStitchThickness;
     settings.opacity = options.FStitchOpacity;
-    paintThreadSegments(p, st_.view, ::drawStitchSimulation(*st_.document, settings));
+    const auto segments = [&] { return ::drawStitchSimulation(*st_.document, settings); };
+    if (parts_.threadPicture)
+        parts_.threadPicture->paint(p, st_.view, st_.canvasSize, threadSourceOf(*st_.document, settings), segments);
+    else
+        paintThreadSegments(p, st_.view, segments());
 }
 
 namespace {

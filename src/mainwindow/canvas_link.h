@@ -2,6 +2,7 @@
 
 #include "canvas/backdrop_painter.h"
 #include "canvas/overlays.h"
+#include "canvas/stitch_simulation.h"
 #include "canvas/tool_previews.h"
 #include "mainwindow/main_window_state.h"
 
@@ -21,6 +22,8 @@ struct TCanvasLinkInputs {
     TBackdropView backdropView;
     TBackdropPaintStyle backdropStyle;
     TToolPreviewInputs previews;
+    // The screen's thread lines kept between paints; none on paper.
+    TThreadPicture* threadPicture = nullptr;
 };
 
 // What the window's canvas pulls while it paints, read from the editing core

@@ -23,6 +23,7 @@ struct TThreadSimulationSettings {
     bool arrowHeads = false;         // the select-next mode shows the direction of each chain
     float thickness = 3.0f;          // canvas pixels
     float opacity = 1.0f;
+    bool operator==(const TThreadSimulationSettings&) const = default;
 };
 
 // One line of thread from a hole to the next hole of its chain, joining
