@@ -1,13 +1,28 @@
 #include "generators/letter_stamp.h"
 
+#include "core/atomic_file.h"
 #include "core/errors.h"
+#include "core/json_reals.h"
 #include "core/json_read.h"
 #include "core/number_format.h"
+#include "i18n/error_messages.h"
 #include "i18n/messages.h"
 
 #include <algorithm>
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
+
+JsonObject TLetterStamp::toJson() const {
+    JsonObject object;
+    object.reserve(3);
+    object.insert(QStringLiteral("lt"), FLetter);
+    object.insert(QStringLiteral("w"), double(FWidth));
+    object.insert(QStringLiteral("q"), FQuantity);
+    return object;
+}
 
 void TLetterStamp::parseJson(const QJsonObject& object) {
     FLetter = jsonread::string(object, "lt");
@@ -34,6 +49,19 @@ void TLS_FontSet::clearUsedCount() {
         stamp.FUsedCount = 0;
 }
 
+JsonObject TLS_FontSet::toJson() const {
+    JsonArray stamps;
+    stamps.reserve(FLetterStamps.size());
+    for (const TLetterStamp& stamp : FLetterStamps)
+        stamps.append(stamp.toJson());
+    JsonObject object;
+    object.reserve(3);
+    object.insert(QStringLiteral("name"), FName);
+    object.insert(QStringLiteral("font_face"), FFontFace);
+    object.insert(QStringLiteral("stamps"), std::move(stamps));
+    return object;
+}
+
 void TLS_FontSet::parseJson(const QJsonObject& object) {
     FName = jsonread::string(object, "name");
     if (object.contains(QLatin1String("font_face")))
@@ -57,20 +85,20 @@ TLS_FontSet* TLS_FontSets::findFontSetByName(const QString& name) {
     return nullptr;
 }
 
+QString fontSetFilePath(const QString& dataFolder) {
+    return QDir(dataFolder).filePath(QString::fromLatin1(kFontSetFileName));
+}
+
 TFontSetFileContent readFontSetFile(const QByteArray& bytes) {
     TFontSetFileContent content;
-    QJsonObject root;
     try {
-        root = jsonread::parseObject(bytes);
-    } catch (const FormatError&) {
-        return content;  // not a font-set file at all: nothing in it
-    }
-    content.letterHeight = float(jsonread::number(root, "letter_height", 7.0));
-    content.gap = float(jsonread::number(root, "gap", 0.0));
-    const QJsonValue sets = root.value(QLatin1String("font_sets"));
-    if (!sets.isArray())
-        return content;
-    try {
+        const QJsonObject root = jsonread::parseObject(bytes);
+        content.letterHeight = float(jsonread::number(root, "letter_height", 7.0));
+        content.gap = float(jsonread::number(root, "gap", 0.0));
+        content.read = true;
+        const QJsonValue sets = root.value(QLatin1String("font_sets"));
+        if (!sets.isArray())
+            return content;
         for (const QJsonValue& item : sets.toArray()) {
             TLS_FontSet set;
             set.parseJson(item.toObject());
@@ -81,6 +109,56 @@ TFontSetFileContent readFontSetFile(const QByteArray& bytes) {
         content.error = e.message();
     }
     return content;
+}
+
+TFontSetFileContent loadFontSetFile(const QString& path) {
+    if (!QFileInfo::exists(path))
+        return {};
+    QByteArray bytes;
+    try {
+        bytes = readFileWithin(path, kFontSetFileMaxBytes);
+    } catch (const FileError& e) {
+        TFontSetFileContent refused;
+        refused.error = i18n::messageOf(e);
+        return refused;
+    }
+    TFontSetFileContent content = readFontSetFile(bytes);
+    if (!content.error.isEmpty())
+        content.error = i18n::text(QStringLiteral("LS_FileUnreadable"))
+                            .arg(QDir::toNativeSeparators(path), content.error);
+    return content;
+}
+
+QByteArray fontSetFileBytes(double letterHeight, double gap, const TLS_FontSets& sets) {
+    JsonArray items;
+    items.reserve(sets.size());
+    for (const TLS_FontSet& set : sets)
+        items.append(set.toJson());
+    JsonObject root;
+    root.insert(QStringLiteral("letter_height"), letterHeight);
+    root.insert(QStringLiteral("gap"), gap);
+    root.insert(QStringLiteral("font_sets"), std::move(items));
+    // Heights, gaps and widths are reals in the file: 7 is written 7.0.
+    return toJsonFileBytesWithReals(root, {QStringLiteral("letter_height"), QStringLiteral("gap"), QStringLiteral("w")});
+}
+
+void writeFontSetFile(const QString& path, double letterHeight, double gap, const TLS_FontSets& sets) {
+    writeFileAtomically(path, fontSetFileBytes(letterHeight, gap, sets));
+}
+
+QString keepFontSetFileAside(const QString& path) {
+    const QFileInfo info(path);
+    const QDir dir = info.dir();
+    for (int n = 1;; ++n) {
+        const QString name = info.completeBaseName() + QStringLiteral("_unreadable") +
+                             (n == 1 ? QString() : QStringLiteral("_%1").arg(n)) + QLatin1Char('.') + info.suffix();
+        const QString aside = dir.filePath(name);
+        if (QFileInfo::exists(aside))
+            continue;
+        if (!QFile::copy(path, aside))
+            throw FileError(i18n::text(QStringLiteral("LS_KeepAsideFailed")).arg(QDir::toNativeSeparators(aside)));
+        return aside;
+    }
 }
 
 int addNewFontSets(TLS_FontSets& into, const TLS_FontSets& from) {
