@@ -15,6 +15,7 @@ TGeneratorTables TGeneratorTables::standard() {
         "actJigSaw",
         "actMakeCapPattern",
         "actWatchBand",
+        "actLetterStampSimulator",
     };
     tables.buttons = {
         {"actBoxJoint", "btnBoxJoint"},
