@@ -13,7 +13,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QJsonArray>
 
 JsonObject TLetterStamp::toJson() const {
     JsonObject object;
@@ -24,10 +23,21 @@ JsonObject TLetterStamp::toJson() const {
     return object;
 }
 
-void TLetterStamp::parseJson(const QJsonObject& object) {
-    FLetter = jsonread::string(object, "lt");
-    FWidth = float(jsonread::number(object, "w"));
-    FQuantity = jsonread::integer(object, "q");
+void TLetterStamp::parseJson(jsonstream::od::value object, int depth) {
+    jsonread::Value lt, w, q;  // the last of a repeated key counts
+    jsonstream::forEachField(object, depth, [&](std::string_view key, jsonstream::od::value value) {
+        if (key == "lt")
+            lt = jsonstream::read(value, depth + 1);
+        else if (key == "w")
+            w = jsonstream::read(value, depth + 1);
+        else if (key == "q")
+            q = jsonstream::read(value, depth + 1);
+        else
+            jsonstream::skip(value, depth + 1);
+    });
+    FLetter = jsonread::string(lt, "lt");
+    FWidth = float(jsonread::number(w, "w"));
+    FQuantity = jsonread::integer(q, "q");
 }
 
 TLetterStamp* TLS_FontSet::findLetterStamp(const QString& letter) {
@@ -62,20 +72,36 @@ JsonObject TLS_FontSet::toJson() const {
     return object;
 }
 
-void TLS_FontSet::parseJson(const QJsonObject& object) {
-    FName = jsonread::string(object, "name");
-    if (object.contains(QLatin1String("font_face")))
-        FFontFace = jsonread::string(object, "font_face");
-    const QJsonValue stamps = object.value(QLatin1String("stamps"));
-    if (!stamps.isArray())
-        return;
-    for (const QJsonValue& item : stamps.toArray()) {
-        if (!item.isObject())
-            continue;
-        TLetterStamp stamp;
-        stamp.parseJson(item.toObject());
+void TLS_FontSet::parseJson(jsonstream::od::value object, int depth) {
+    jsonread::Value name, face;
+    std::vector<TLetterStamp> stamps;
+    jsonstream::forEachField(object, depth, [&](std::string_view key, jsonstream::od::value value) {
+        if (key == "name") {
+            name = jsonstream::read(value, depth + 1);
+        } else if (key == "font_face") {
+            face = jsonstream::read(value, depth + 1);
+        } else if (key == "stamps" && jsonstream::isArray(value)) {
+            stamps.clear();
+            jsonstream::forEachItem(value, depth + 1, [&](qsizetype, jsonstream::od::value item) {
+                if (!jsonstream::isObject(item)) {
+                    jsonstream::skip(item, depth + 2);
+                    return;
+                }
+                TLetterStamp stamp;
+                stamp.parseJson(item, depth + 2);
+                stamps.push_back(std::move(stamp));
+            });
+        } else {
+            if (key == "stamps")
+                stamps.clear();
+            jsonstream::skip(value, depth + 1);
+        }
+    });
+    FName = jsonread::string(name, "name");
+    if (!face.isUndefined())
+        FFontFace = jsonread::string(face, "font_face");
+    for (TLetterStamp& stamp : stamps)
         FLetterStamps.push_back(std::move(stamp));
-    }
 }
 
 TLS_FontSet* TLS_FontSets::findFontSetByName(const QString& name) {
@@ -92,19 +118,35 @@ QString fontSetFilePath(const QString& dataFolder) {
 TFontSetFileContent readFontSetFile(const QByteArray& bytes) {
     TFontSetFileContent content;
     try {
-        const QJsonObject root = jsonread::parseObject(bytes);
-        content.letterHeight = float(jsonread::number(root, "letter_height", 7.0));
-        content.gap = float(jsonread::number(root, "gap", 0.0));
-        content.read = true;
-        const QJsonValue sets = root.value(QLatin1String("font_sets"));
-        if (!sets.isArray())
-            return content;
-        for (const QJsonValue& item : sets.toArray()) {
-            TLS_FontSet set;
-            set.parseJson(item.toObject());
-            if (!content.sets.findFontSetByName(set.FName))
-                content.sets.push_back(std::move(set));
-        }
+        jsonstream::readDocument(bytes, [&](jsonstream::od::value root) {
+            // The stream may run again when Qt had to decide: start afresh.
+            content = {};
+            content.read = true;
+            jsonstream::forEachField(root, 1, [&](std::string_view key, jsonstream::od::value value) {
+                if (key == "letter_height") {
+                    content.letterHeight = float(jsonread::number(jsonstream::read(value, 2), "letter_height", 7.0));
+                } else if (key == "gap") {
+                    content.gap = float(jsonread::number(jsonstream::read(value, 2), "gap", 0.0));
+                } else if (key == "font_sets" && jsonstream::isArray(value)) {
+                    content.sets.clear();
+                    jsonstream::forEachItem(value, 2, [&](qsizetype, jsonstream::od::value item) {
+                        TLS_FontSet set;
+                        if (!jsonstream::isObject(item)) {
+                            // Not a set: read as one, it lacks its name.
+                            jsonstream::skip(item, 3);
+                            (void)jsonread::string(jsonread::Value(), "name");
+                        }
+                        set.parseJson(item, 3);
+                        if (!content.sets.findFontSetByName(set.FName))
+                            content.sets.push_back(std::move(set));
+                    });
+                } else {
+                    if (key == "font_sets")
+                        content.sets.clear();
+                    jsonstream::skip(value, 2);
+                }
+            });
+        });
     } catch (const FormatError& e) {
         content.error = e.message();
     }

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "core/geometry_types.h"
+#include "core/json_stream.h"
 #include "core/json_writer.h"
 
 #include <QByteArray>
-#include <QJsonObject>
 #include <QString>
 #include <QStringList>
 
@@ -22,8 +22,9 @@ struct TLetterStamp {
     // {"lt", "w", "q"}.
     JsonObject toJson() const;
     // "lt" (text, or a number taken as its text), "w" and "q" (numbers or
-    // numeric text); FormatError naming the key when one is missing or bad.
-    void parseJson(const QJsonObject& object);
+    // numeric text) of a streamed object at that depth; FormatError naming
+    // the key when one is missing or bad.
+    void parseJson(jsonstream::od::value object, int depth);
 };
 
 struct TLS_FontSet {
@@ -40,8 +41,8 @@ struct TLS_FontSet {
     // {"name", "font_face", "stamps"}, the stamps in their order.
     JsonObject toJson() const;
     // "name" is required; "font_face" only when present; each object of
-    // "stamps" appended, other elements skipped.
-    void parseJson(const QJsonObject& object);
+    // "stamps" appended, other elements skipped. A streamed object at that depth.
+    void parseJson(jsonstream::od::value object, int depth);
 };
 
 class TLS_FontSets : public std::vector<TLS_FontSet> {
