@@ -1,5 +1,7 @@
 #include "core/json_writer.h"
 
+#include "core/json_reals.h"
+
 #include "core/number_format.h"
 
 #include <algorithm>
@@ -191,7 +193,7 @@ using Sink = JsonTextSink;
 
 class Writer {
 public:
-    explicit Writer(Sink& sink) : sink_(sink) {}
+    explicit Writer(Sink& sink, const QStringList* realKeys = nullptr) : sink_(sink), reals_(realKeys) {}
 
     void value(const JsonValue& v) {
         switch (v.type()) {
@@ -253,7 +255,10 @@ public:
             first = false;
             string(key);
             sink_.put(':');
-            value(item);
+            if (reals_ && item.type() == JsonValue::Type::Number && reals_->contains(key))
+                number(item.asNumber(), true);
+            else
+                value(item);
         }
         sink_.put('}');
     }
@@ -284,8 +289,15 @@ private:
             __builtin_prefetch(&*v.asObject().begin());
     }
 
-    void number(double d) {
-        sink_.commit(numfmt::generalTo(sink_.room(numfmt::kGeneralMaxChars), d));
+    void number(double d, bool real = false) {
+        // Room for ".0" after the longest general form.
+        char* const from = sink_.room(numfmt::kGeneralMaxChars + 2);
+        char* end = numfmt::generalTo(from, d);
+        if (real && std::none_of(from, end, [](char c) { return c == '.' || c == 'E'; })) {
+            *end++ = '.';
+            *end++ = '0';
+        }
+        sink_.commit(end);
     }
 
     void string(const QString& s) {
@@ -322,6 +334,7 @@ private:
     }
 
     Sink& sink_;
+    const QStringList* reals_;  // keys whose numbers are written as reals; none when null
 };
 
 }  // namespace
@@ -379,11 +392,11 @@ QByteArray JsonTextBlocks::toByteArray() const {
 namespace {
 
 template <typename Write>
-QByteArray written(Write write) {
+QByteArray written(Write write, const QStringList* realKeys = nullptr) {
     JsonTextBlocks text;
     {
         JsonTextSink sink(text);
-        Writer writer(sink);
+        Writer writer(sink, realKeys);
         write(sink, writer);
     }
     return text.toByteArray();
@@ -404,10 +417,16 @@ QByteArray toJsonText(const JsonArray& array) {
 }
 
 QByteArray toJsonFileBytes(const JsonObject& root, ByteOrderMark mark) {
-    return written([&](Sink& sink, Writer& w) {
-        if (mark == ByteOrderMark::With)
-            sink.put("\xEF\xBB\xBF", 3);
-        w.object(root);
-        sink.put("\r\n", 2);
-    });
+    return toJsonFileBytesWithReals(root, {}, mark);
+}
+
+QByteArray toJsonFileBytesWithReals(const JsonObject& root, const QStringList& realKeys, ByteOrderMark mark) {
+    return written(
+        [&](Sink& sink, Writer& w) {
+            if (mark == ByteOrderMark::With)
+                sink.put("\xEF\xBB\xBF", 3);
+            w.object(root);
+            sink.put("\r\n", 2);
+        },
+        realKeys.isEmpty() ? nullptr : &realKeys);
 }

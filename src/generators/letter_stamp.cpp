@@ -1,18 +1,43 @@
 #include "generators/letter_stamp.h"
 
+#include "core/atomic_file.h"
 #include "core/errors.h"
+#include "core/json_reals.h"
 #include "core/json_read.h"
 #include "core/number_format.h"
+#include "i18n/error_messages.h"
 #include "i18n/messages.h"
 
 #include <algorithm>
 
-#include <QJsonArray>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 
-void TLetterStamp::parseJson(const QJsonObject& object) {
-    FLetter = jsonread::string(object, "lt");
-    FWidth = float(jsonread::number(object, "w"));
-    FQuantity = jsonread::integer(object, "q");
+JsonObject TLetterStamp::toJson() const {
+    JsonObject object;
+    object.reserve(3);
+    object.insert(QStringLiteral("lt"), FLetter);
+    object.insert(QStringLiteral("w"), double(FWidth));
+    object.insert(QStringLiteral("q"), FQuantity);
+    return object;
+}
+
+void TLetterStamp::parseJson(jsonstream::od::value object, int depth) {
+    jsonread::Value lt, w, q;  // the last of a repeated key counts
+    jsonstream::forEachField(object, depth, [&](std::string_view key, jsonstream::od::value value) {
+        if (key == "lt")
+            lt = jsonstream::read(value, depth + 1);
+        else if (key == "w")
+            w = jsonstream::read(value, depth + 1);
+        else if (key == "q")
+            q = jsonstream::read(value, depth + 1);
+        else
+            jsonstream::skip(value, depth + 1);
+    });
+    FLetter = jsonread::string(lt, "lt");
+    FWidth = float(jsonread::number(w, "w"));
+    FQuantity = jsonread::integer(q, "q");
 }
 
 TLetterStamp* TLS_FontSet::findLetterStamp(const QString& letter) {
@@ -34,20 +59,49 @@ void TLS_FontSet::clearUsedCount() {
         stamp.FUsedCount = 0;
 }
 
-void TLS_FontSet::parseJson(const QJsonObject& object) {
-    FName = jsonread::string(object, "name");
-    if (object.contains(QLatin1String("font_face")))
-        FFontFace = jsonread::string(object, "font_face");
-    const QJsonValue stamps = object.value(QLatin1String("stamps"));
-    if (!stamps.isArray())
-        return;
-    for (const QJsonValue& item : stamps.toArray()) {
-        if (!item.isObject())
-            continue;
-        TLetterStamp stamp;
-        stamp.parseJson(item.toObject());
+JsonObject TLS_FontSet::toJson() const {
+    JsonArray stamps;
+    stamps.reserve(FLetterStamps.size());
+    for (const TLetterStamp& stamp : FLetterStamps)
+        stamps.append(stamp.toJson());
+    JsonObject object;
+    object.reserve(3);
+    object.insert(QStringLiteral("name"), FName);
+    object.insert(QStringLiteral("font_face"), FFontFace);
+    object.insert(QStringLiteral("stamps"), std::move(stamps));
+    return object;
+}
+
+void TLS_FontSet::parseJson(jsonstream::od::value object, int depth) {
+    jsonread::Value name, face;
+    std::vector<TLetterStamp> stamps;
+    jsonstream::forEachField(object, depth, [&](std::string_view key, jsonstream::od::value value) {
+        if (key == "name") {
+            name = jsonstream::read(value, depth + 1);
+        } else if (key == "font_face") {
+            face = jsonstream::read(value, depth + 1);
+        } else if (key == "stamps" && jsonstream::isArray(value)) {
+            stamps.clear();
+            jsonstream::forEachItem(value, depth + 1, [&](qsizetype, jsonstream::od::value item) {
+                if (!jsonstream::isObject(item)) {
+                    jsonstream::skip(item, depth + 2);
+                    return;
+                }
+                TLetterStamp stamp;
+                stamp.parseJson(item, depth + 2);
+                stamps.push_back(std::move(stamp));
+            });
+        } else {
+            if (key == "stamps")
+                stamps.clear();
+            jsonstream::skip(value, depth + 1);
+        }
+    });
+    FName = jsonread::string(name, "name");
+    if (!face.isUndefined())
+        FFontFace = jsonread::string(face, "font_face");
+    for (TLetterStamp& stamp : stamps)
         FLetterStamps.push_back(std::move(stamp));
-    }
 }
 
 TLS_FontSet* TLS_FontSets::findFontSetByName(const QString& name) {
@@ -57,30 +111,96 @@ TLS_FontSet* TLS_FontSets::findFontSetByName(const QString& name) {
     return nullptr;
 }
 
+QString fontSetFilePath(const QString& dataFolder) {
+    return QDir(dataFolder).filePath(QString::fromLatin1(kFontSetFileName));
+}
+
 TFontSetFileContent readFontSetFile(const QByteArray& bytes) {
     TFontSetFileContent content;
-    QJsonObject root;
     try {
-        root = jsonread::parseObject(bytes);
-    } catch (const FormatError&) {
-        return content;  // not a font-set file at all: nothing in it
-    }
-    content.letterHeight = float(jsonread::number(root, "letter_height", 7.0));
-    content.gap = float(jsonread::number(root, "gap", 0.0));
-    const QJsonValue sets = root.value(QLatin1String("font_sets"));
-    if (!sets.isArray())
-        return content;
-    try {
-        for (const QJsonValue& item : sets.toArray()) {
-            TLS_FontSet set;
-            set.parseJson(item.toObject());
-            if (!content.sets.findFontSetByName(set.FName))
-                content.sets.push_back(std::move(set));
-        }
+        jsonstream::readDocument(bytes, [&](jsonstream::od::value root) {
+            // The stream may run again when Qt had to decide: start afresh.
+            content = {};
+            content.read = true;
+            jsonstream::forEachField(root, 1, [&](std::string_view key, jsonstream::od::value value) {
+                if (key == "letter_height") {
+                    content.letterHeight = float(jsonread::number(jsonstream::read(value, 2), "letter_height", 7.0));
+                } else if (key == "gap") {
+                    content.gap = float(jsonread::number(jsonstream::read(value, 2), "gap", 0.0));
+                } else if (key == "font_sets" && jsonstream::isArray(value)) {
+                    content.sets.clear();
+                    jsonstream::forEachItem(value, 2, [&](qsizetype, jsonstream::od::value item) {
+                        TLS_FontSet set;
+                        if (!jsonstream::isObject(item)) {
+                            // Not a set: read as one, it lacks its name.
+                            jsonstream::skip(item, 3);
+                            (void)jsonread::string(jsonread::Value(), "name");
+                        }
+                        set.parseJson(item, 3);
+                        if (!content.sets.findFontSetByName(set.FName))
+                            content.sets.push_back(std::move(set));
+                    });
+                } else {
+                    if (key == "font_sets")
+                        content.sets.clear();
+                    jsonstream::skip(value, 2);
+                }
+            });
+        });
     } catch (const FormatError& e) {
         content.error = e.message();
     }
     return content;
+}
+
+TFontSetFileContent loadFontSetFile(const QString& path) {
+    if (!QFileInfo::exists(path))
+        return {};
+    QByteArray bytes;
+    try {
+        bytes = readFileWithin(path, kFontSetFileMaxBytes);
+    } catch (const FileError& e) {
+        TFontSetFileContent refused;
+        refused.error = i18n::messageOf(e);
+        return refused;
+    }
+    TFontSetFileContent content = readFontSetFile(bytes);
+    if (!content.error.isEmpty())
+        content.error = i18n::text(QStringLiteral("LS_FileUnreadable"))
+                            .arg(QDir::toNativeSeparators(path), content.error);
+    return content;
+}
+
+QByteArray fontSetFileBytes(double letterHeight, double gap, const TLS_FontSets& sets) {
+    JsonArray items;
+    items.reserve(sets.size());
+    for (const TLS_FontSet& set : sets)
+        items.append(set.toJson());
+    JsonObject root;
+    root.insert(QStringLiteral("letter_height"), letterHeight);
+    root.insert(QStringLiteral("gap"), gap);
+    root.insert(QStringLiteral("font_sets"), std::move(items));
+    // Heights, gaps and widths are reals in the file: 7 is written 7.0.
+    return toJsonFileBytesWithReals(root, {QStringLiteral("letter_height"), QStringLiteral("gap"), QStringLiteral("w")});
+}
+
+void writeFontSetFile(const QString& path, double letterHeight, double gap, const TLS_FontSets& sets) {
+    writeFileAtomically(path, fontSetFileBytes(letterHeight, gap, sets));
+}
+
+QString keepFontSetFileAside(const QString& path) {
+    const QFileInfo info(path);
+    const QDir dir = info.dir();
+    for (int n = 1;; ++n) {
+        const QString name = info.completeBaseName() + QStringLiteral("_unreadable") +
+                             (n == 1 ? QString() : QStringLiteral("_%1").arg(n)) + QLatin1Char('.') + info.suffix();
+        const QString aside = dir.filePath(name);
+        if (QFileInfo::exists(aside))
+            continue;
+        if (!QFile::copy(path, aside))
+            throw FileError(i18n::text(QStringLiteral("LS_KeepAsideFailed")).arg(QDir::toNativeSeparators(aside)));
+        return aside;
+    }
 }
 
 int addNewFontSets(TLS_FontSets& into, const TLS_FontSets& from) {

@@ -1,9 +1,10 @@
 #pragma once
 
 #include "core/geometry_types.h"
+#include "core/json_stream.h"
+#include "core/json_writer.h"
 
 #include <QByteArray>
-#include <QJsonObject>
 #include <QString>
 #include <QStringList>
 
@@ -18,9 +19,12 @@ struct TLetterStamp {
     int FQuantity = 5;      // copies owned
     int FUsedCount = 0;     // copies the last usage report needed; never stored
 
+    // {"lt", "w", "q"}.
+    JsonObject toJson() const;
     // "lt" (text, or a number taken as its text), "w" and "q" (numbers or
-    // numeric text); FormatError naming the key when one is missing or bad.
-    void parseJson(const QJsonObject& object);
+    // numeric text) of a streamed object at that depth; FormatError naming
+    // the key when one is missing or bad.
+    void parseJson(jsonstream::od::value object, int depth);
 };
 
 struct TLS_FontSet {
@@ -34,9 +38,11 @@ struct TLS_FontSet {
     TLetterStamp* addCount(const QString& letter);
     void clearStamps() { FLetterStamps.clear(); }
     void clearUsedCount();
+    // {"name", "font_face", "stamps"}, the stamps in their order.
+    JsonObject toJson() const;
     // "name" is required; "font_face" only when present; each object of
-    // "stamps" appended, other elements skipped.
-    void parseJson(const QJsonObject& object);
+    // "stamps" appended, other elements skipped. A streamed object at that depth.
+    void parseJson(jsonstream::od::value object, int depth);
 };
 
 class TLS_FontSets : public std::vector<TLS_FontSet> {
@@ -45,17 +51,38 @@ public:
     TLS_FontSet* findFontSetByName(const QString& name);
 };
 
-// What a font-set file holds. Files above kFontSetFileMaxBytes are refused.
+// The program's own font-set file in the data folder; files of the same form
+// are exported and imported by the user. Files above kFontSetFileMaxBytes
+// are refused before they are read.
+inline constexpr const char* kFontSetFileName = "scrt_fontsets.vekls";
 inline constexpr qint64 kFontSetFileMaxBytes = 16 * 1024 * 1024;
+QString fontSetFilePath(const QString& dataFolder);
+
+// What a font-set file holds.
 struct TFontSetFileContent {
-    double letterHeight = 7.0;
+    double letterHeight = 7.0;  // taken through a single, as the boxes hold it
     double gap = 0.0;
     TLS_FontSets sets;     // in file order; of sets sharing a name, the first
-    QString error;         // a damaged set or stamp: the sets before it are kept
+    bool read = false;     // the text was a JSON object: height and gap come from it
+    QString error;         // why the file could not be read whole; the sets before the fault are kept
 };
-// Empty content (the defaults) for text that is not a JSON object; a set that
-// cannot be read ends the reading with `error` set.
+// The content of a file's bytes. Text that is not a JSON object gives the
+// defaults and an error; a set that cannot be read ends the reading with
+// the error set.
 TFontSetFileContent readFontSetFile(const QByteArray& bytes);
+// readFontSetFile of the file; nothing (no error) when there is no such
+// file. A file that cannot be read, or is larger than the limit, gives the
+// error in the user's language naming the file.
+TFontSetFileContent loadFontSetFile(const QString& path);
+// The file's bytes: one JSON line after a byte-order mark, then CR LF.
+QByteArray fontSetFileBytes(double letterHeight, double gap, const TLS_FontSets& sets);
+// Replaces the file with these sets, whole or not at all; FileError when it
+// cannot be written.
+void writeFontSetFile(const QString& path, double letterHeight, double gap, const TLS_FontSets& sets);
+// Copies a file that could not be read whole to a free name beside it
+// ("…_unreadable.vekls", then "…_unreadable_2.vekls" …), so that replacing it
+// loses nothing. Returns the copy's path; FileError when it cannot be copied.
+QString keepFontSetFileAside(const QString& path);
 // Adds the sets whose names `into` does not hold yet, at the end; returns how many.
 int addNewFontSets(TLS_FontSets& into, const TLS_FontSets& from);
 

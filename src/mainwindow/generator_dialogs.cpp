@@ -7,7 +7,9 @@
 #include "mainwindow/window_actions.h"
 #include "tools/box_joint_command.h"
 #include "tools/design_guides.h"
+#include "tools/stamp_frame.h"
 #include "widgets/box_joint_dialog.h"
+#include "widgets/letter_stamp_simulator.h"
 
 #include <QMenu>
 #include <QMenuBar>
@@ -45,6 +47,17 @@ void TGeneratorDialogs::createActions(const std::vector<TAddedAction>& added) {
     FActions.makeOn("actDesignHelper_WhiteSilverRatio", tr("White Silver Ratio"),
                     [this] { actDesignHelper_WhiteSilverRatioExecute(FCore); });
     FActions.makeOn("actDrawGoldenSpiral", tr("Draw golden spiral"), [this] { actDrawGoldenSpiralExecute(FCore); });
+    // Letter Stamp Simulator: the font sets read again at each opening, then
+    // the frame of the stamped block, which follows the pointer.
+    FActions.makeOn("actLetterStampSimulator", tr("Letter Stamp Simulator"), [this] {
+        if (!FLetterStamp)
+            FLetterStamp = new TfrmLetterStampSimulator(FPrompts, &FWindow);
+        TfrmLetterStampSimulator* dialog = FLetterStamp;
+        dialog->prepareOpening(FWindow.state().services.FAppDataPath);
+        FLanguage.execDialog(dialog);
+        if (dialog->frameCreate())
+            actLetterStampSimulatorExecute(FCore, dialog->frameSize());
+    });
     for (const TAddedAction& action : added)
         FActions.make(action.name, action.text);
 }

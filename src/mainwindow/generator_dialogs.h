@@ -14,6 +14,7 @@ class TfrmTesvano;
 class TLanguageMenu;
 class TPieceGenerators;
 class TfrmBoxJoint;
+class TfrmLetterStampSimulator;
 class TWindowActions;
 struct TGeneratorTables;
 
@@ -48,4 +49,5 @@ private:
     TWindowActions& FActions;
     std::unique_ptr<TPieceGenerators> FPieces;  // jigsaw, cap, watch band, dice cup
     TfrmBoxJoint* FBoxJoint = nullptr;  // made at first use and kept (the window owns it)
+    TfrmLetterStampSimulator* FLetterStamp = nullptr;  // likewise
 };

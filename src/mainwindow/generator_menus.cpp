@@ -16,6 +16,7 @@ TGeneratorTables TGeneratorTables::standard() {
         "actMakeCapPattern",
         "actWatchBand",
         "actMakeDiceCup",
+        "actLetterStampSimulator",
     };
     tables.tools = {
         "",
@@ -26,6 +27,7 @@ TGeneratorTables TGeneratorTables::standard() {
         {"actBoxJoint", "btnBoxJoint"},
         {"actJigSaw", "btnJigSaw"},
         {"actWatchBand", "btnWatchBand"},
+        {"actLetterStampSimulator", "btnLetterStampSim"},
         {"actDesignHelper_GoldenRatio", "btnDesignHelper_GoldenRatio"},
         {"actDesignHelper_WhiteSilverRatio", "btnDesignHelper_WhiteSilverRatio"},
     };

@@ -89,8 +89,13 @@ void TEditorCore::pboxMouseDown(const TPointerEvent& event) {
     notify(TWindowEvent::PointerPressed);
     if (left)
         FPointer.FIsMouseDown = true;
-    FPointer.FFirstMousePos = FPointer.FLastMousePos = event.screen;
-    FPointer.FCummulativeShiftDistance = {};
+    // Shapes that already follow the pointer (a drag a command began, no
+    // press) keep where their drag began: the release puts them down.
+    if (!(left && FPointer.FIsShapeDragging)) {
+        FPointer.FFirstMousePos = event.screen;
+        FPointer.FCummulativeShiftDistance = {};
+    }
+    FPointer.FLastMousePos = event.screen;
     FPointer.FShapeCreated = false;
     FPointer.FBezierEditInfo = hitBezierHandle(*this, event.screen);
     FPointer.FLastShiftState = event.shift;

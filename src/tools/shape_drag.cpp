@@ -167,6 +167,24 @@ void moveSelectedShapes(TEditorCore& core, TPointF screen, TShiftState shift) {
     core.groupBoundaries().invalidateSelectedGroupBoundaries(core.document(), core.selection());
 }
 
+void startShapeDragWithoutPress(TEditorCore& core, const std::vector<std::uint64_t>& keys) {
+    TPointerToolState& p = core.pointer();
+    for (std::uint64_t key : keys)
+        core.selection().select(key);
+    p.FIsShapeDragging = true;
+    p.FFirstMousePos = p.FLastMousePos;
+    p.FCummulativeShiftDistance = {};
+    core.setShowIntersections(true);
+    core.selectionCommands().setMentoriMode(false);
+    // The dragged shapes meet nothing until the release puts them down.
+    TChange hold = core.change();
+    for (std::uint64_t key : keys)
+        hold.intersections().removeIntersectionsOfPath(key);
+    hold.commitWithoutStep();
+    core.selectionCommands().updateSelectionActions();
+    core.requestRefresh();
+}
+
 void snapRotationCenterToKeyPoint(TEditorCore& core, const std::vector<std::uint64_t>& shapesUnderPointer) {
     TPointerToolState& p = core.pointer();
     const TShapeList& doc = core.document();

@@ -44,6 +44,12 @@ TCircleTangentSnap snapCircleTangentToLines(const TShapeList& shapes, const TSel
 // set (the copies follow at the release).
 void moveSelectedShapes(TEditorCore& core, TPointF screen, TShiftState shift);
 
+// A drag of these shapes (runtime keys; they become selected) begun by a
+// command, without a press: they follow the pointer from where it is now,
+// and the next left release over the canvas away from that point puts them
+// down with their intersections and one step, as at the end of any drag.
+void startShapeDragWithoutPress(TEditorCore& core, const std::vector<std::uint64_t>& keys);
+
 // At the drag start: the key point of the selected shapes among these
 // (runtime keys) nearest to the snapped pointer becomes the rotation centre
 // that the drag snaps and carries along.

@@ -2,6 +2,8 @@
 #include "core/json_read.h"
 #include "core/json_writer.h"
 
+#include "core/json_reals.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -74,6 +76,18 @@ TEST(JsonWriter, WritesNumbersThroughTheNumberFormatter) {
     JsonObject o;
     o.insert("e", 1.5e-5);
     EXPECT_EQ(jsonread::parseObject(toJsonText(o)).value(QLatin1StringView("e")).toDouble(), 1.5e-5);
+}
+
+TEST(JsonWriter, RealsKeepAPointWhenWhole) {
+    JsonObject inner;
+    inner.insert("w", 3.0).insert("q", 2);
+    JsonObject root;
+    root.insert("h", 7.0).insert("g", 0.0).insert("n", -3.0).insert("f", double(3.2f)).insert("big", 1e15);
+    root.insert("small", 1.5e-5).insert("count", 4).insert("items", JsonArray{JsonValue(inner)});
+    EXPECT_EQ(toJsonFileBytesWithReals(root, {"h", "g", "n", "f", "big", "small", "w"}, ByteOrderMark::Without),
+              R"({"h":7.0,"g":0.0,"n":-3.0,"f":3.20000004768372,"big":1E15,"small":1.5E-5,"count":4,)"
+              R"("items":[{"w":3.0,"q":2}]})"
+              "\r\n");
 }
 
 TEST(JsonWriter, ValueFormsOfTheRecords) {

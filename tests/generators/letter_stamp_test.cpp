@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
 namespace {
 
 TLS_FontSet abSet() {
@@ -72,7 +76,10 @@ TEST(LetterStamp, FileReadingKeepsTheFirstOfANameAndWhatCameBeforeDamage) {
 
     const TFontSetFileContent bare = readFontSetFile("{}");
     EXPECT_EQ(std::pair(bare.letterHeight, bare.gap), std::pair(7.0, 0.0));
-    EXPECT_TRUE(readFontSetFile("not json").sets.empty());
+    const TFontSetFileContent notJson = readFontSetFile("not json");
+    EXPECT_TRUE(notJson.sets.empty());
+    EXPECT_FALSE(notJson.read);
+    EXPECT_FALSE(notJson.error.isEmpty()) << "a damaged file is said to be so";
 
     TLS_FontSets loaded;
     loaded.push_back(abSet());
@@ -83,6 +90,92 @@ TEST(LetterStamp, FileReadingKeepsTheFirstOfANameAndWhatCameBeforeDamage) {
     EXPECT_EQ(loaded.size(), 2u);
     EXPECT_EQ(loaded.findFontSetByName("Plain"), &loaded[1]);
     EXPECT_EQ(loaded.findFontSetByName("None"), nullptr);
+}
+
+TEST(LetterStamp, FileBytes) {
+    TLS_FontSet basic;
+    basic.FName = "Basic";
+    basic.FLetterStamps = {{"A", 3, 2, 9}, {" ", 3, 0, 0}};
+    TLS_FontSet umlaut;
+    umlaut.FName = QString::fromUtf8("Ä");
+    umlaut.FLetterStamps = {{"/", 5, 5, 0}, {"\\", 3.2f, 5, 0}, {"\"", 5, 5, 0}};
+    struct Case {
+        const char* name;
+        double height, gap;
+        TLS_FontSet set;
+        QByteArray line;
+    };
+    const Case cases[] = {
+        {"example", 7, 0, basic,
+         R"({"letter_height":7.0,"gap":0.0,"font_sets":[{"name":"Basic","font_face":"Arial","stamps":[)"
+         R"({"lt":"A","w":3.0,"q":2},{"lt":" ","w":3.0,"q":0}]}]})"},
+        {"escapes", 7, 1.5, umlaut,
+         R"({"letter_height":7.0,"gap":1.5,"font_sets":[{"name":"\u00C4","font_face":"Arial","stamps":[)"
+         R"({"lt":"\/","w":5.0,"q":5},{"lt":"\\","w":3.20000004768372,"q":5},{"lt":"\"","w":5.0,"q":5}]}]})"},
+    };
+    for (const Case& c : cases) {
+        TLS_FontSets sets;
+        sets.push_back(c.set);
+        const QByteArray bytes = fontSetFileBytes(c.height, c.gap, sets);
+        EXPECT_EQ(bytes, "\xEF\xBB\xBF" + c.line + "\r\n") << c.name;
+        // Read back equal (used counts are never stored).
+        const TFontSetFileContent back = readFontSetFile(bytes);
+        EXPECT_TRUE(back.error.isEmpty()) << c.name;
+        EXPECT_EQ(std::pair(back.letterHeight, back.gap), std::pair(c.height, c.gap)) << c.name;
+        ASSERT_EQ(back.sets.size(), 1u) << c.name;
+        EXPECT_EQ(back.sets[0].FName, c.set.FName);
+        ASSERT_EQ(back.sets[0].FLetterStamps.size(), c.set.FLetterStamps.size()) << c.name;
+        for (size_t i = 0; i < c.set.FLetterStamps.size(); ++i) {
+            const TLetterStamp& was = c.set.FLetterStamps[i];
+            const TLetterStamp& read = back.sets[0].FLetterStamps[i];
+            EXPECT_EQ(std::tuple(read.FLetter, read.FWidth, read.FQuantity, read.FUsedCount),
+                      std::tuple(was.FLetter, was.FWidth, was.FQuantity, 0))
+                << c.name << " " << i;
+        }
+    }
+}
+
+TEST(LetterStamp, FilesOnDisk) {
+    QTemporaryDir dir;
+    const QString path = fontSetFilePath(dir.path());
+    EXPECT_TRUE(path.endsWith("/scrt_fontsets.vekls"));
+    const TFontSetFileContent none = loadFontSetFile(path);
+    EXPECT_TRUE(none.sets.empty() && none.error.isEmpty()) << "no file: nothing, quietly";
+
+    // A set of more stamps than the editing grid's rows goes and comes back whole.
+    TLS_FontSets sets;
+    sets.push_back({});
+    sets[0].FName = "Large";
+    for (int i = 0; i < 250; ++i)
+        sets[0].FLetterStamps.push_back({QString(QChar(0x4E00 + i)), 4.5f, i, 0});
+    writeFontSetFile(path, 6.5, 1.5, sets);
+    const TFontSetFileContent back = loadFontSetFile(path);
+    ASSERT_EQ(back.sets.size(), 1u);
+    ASSERT_EQ(back.sets[0].FLetterStamps.size(), 250u);
+    EXPECT_EQ(back.sets[0].FLetterStamps[249].FLetter, QString(QChar(0x4E00 + 249)));
+    EXPECT_EQ(back.sets[0].FLetterStamps[249].FQuantity, 249);
+
+    // Damage names the file; the copy aside keeps the bytes and takes a free name.
+    QFile damaged(path);
+    ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+    damaged.write(R"({"font_sets":[{"name":"Kept"},{"stamps":[]}]})");
+    damaged.close();
+    const TFontSetFileContent partial = loadFontSetFile(path);
+    EXPECT_EQ(partial.sets.size(), 1u);
+    EXPECT_TRUE(partial.error.contains(QDir::toNativeSeparators(path))) << partial.error.toStdString();
+    const QString aside = keepFontSetFileAside(path);
+    EXPECT_TRUE(aside.endsWith("/scrt_fontsets_unreadable.vekls"));
+    EXPECT_TRUE(keepFontSetFileAside(path).endsWith("/scrt_fontsets_unreadable_2.vekls"));
+    QFile copy(aside);
+    ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
+    EXPECT_EQ(copy.readAll(), R"({"font_sets":[{"name":"Kept"},{"stamps":[]}]})");
+
+    // Above the limit: refused before it is read, with a message naming it.
+    ASSERT_TRUE(damaged.resize(kFontSetFileMaxBytes + 1));
+    const TFontSetFileContent large = loadFontSetFile(path);
+    EXPECT_TRUE(large.sets.empty());
+    EXPECT_FALSE(large.read);
+    EXPECT_TRUE(large.error.contains("scrt_fontsets.vekls")) << large.error.toStdString();
 }
 
 }  // namespace

@@ -117,7 +117,7 @@ TEST_F(WindowCommandsTest, EveryMenuPopUpAndButtonHoldsItsCommands) {
     start(quietServices());
     const std::map<QString, QStringList> expected = {
         {"MainMenu1", {"miFile", "miEdit", "miView", "miTools", "miLayer", "actGeneratorsMenu", "miLanguage", "miHelp"}},
-        {"actGeneratorsMenu", {"actBoxJoint", "actJigSaw", "actMakeCapPattern", "actWatchBand", "actMakeDiceCup"}},
+        {"actGeneratorsMenu", {"actBoxJoint", "actJigSaw", "actMakeCapPattern", "actWatchBand", "actMakeDiceCup", "actLetterStampSimulator"}},
         {"miFile",
          {"actNewProject", "actLoadProject", "actOpenDemoProject", "actSaveProject", "actSaveProjectAs", "-",
           "actImportSVG", "actExportAsSVG", "actExportAsDXF", "actExportAsPDF", "actPrint", "-", "actImportCatalog",
