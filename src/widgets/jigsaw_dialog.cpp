@@ -4,6 +4,7 @@
 #include "core/rounding.h"
 #include "io/vek_options.h"
 #include "tools/prompts.h"
+#include "widgets/named_label.h"
 #include "widgets/global_edit.h"
 #include "widgets/number_box.h"
 
@@ -17,12 +18,6 @@
 #include <climits>
 
 namespace {
-
-QLabel* label(QWidget* parent, const char* name, const QString& text) {
-    auto* l = new QLabel(text, parent);
-    l->setObjectName(QString::fromLatin1(name));
-    return l;
-}
 
 QCheckBox* checkBox(QWidget* parent, const char* name, const QString& text, bool checked) {
     auto* box = new QCheckBox(text, parent);

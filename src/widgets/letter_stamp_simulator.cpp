@@ -3,6 +3,7 @@
 #include "core/number_format.h"
 #include "i18n/messages.h"
 #include "tools/prompts.h"
+#include "widgets/named_label.h"
 #include "widgets/number_box.h"
 #include "widgets/prompts.h"
 
@@ -44,12 +45,6 @@ QStringList defaultLetters() {
         letters << QString(c);
     letters << kSpaceName;
     return letters;
-}
-
-QLabel* label(QWidget* parent, const char* name, const QString& text) {
-    auto* l = new QLabel(text, parent);
-    l->setObjectName(QString::fromLatin1(name));
-    return l;
 }
 
 QPushButton* button(QWidget* parent, const char* name, const QString& text, bool enabled = true) {

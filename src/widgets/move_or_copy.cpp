@@ -1,6 +1,7 @@
 #include "widgets/move_or_copy.h"
 
 #include "core/errors.h"
+#include "widgets/named_label.h"
 #include "widgets/global_edit.h"
 #include "widgets/number_box.h"
 #include "io/vek_options.h"
@@ -28,12 +29,6 @@ TNumberBox* distanceBox(QWidget* parent, const char* name) {
     box->setMaximum(1000);
     box->setValue(0);
     return box;
-}
-
-QLabel* label(QWidget* parent, const char* name, const QString& text) {
-    auto* l = new QLabel(text, parent);
-    l->setObjectName(QString::fromLatin1(name));
-    return l;
 }
 
 }  // namespace

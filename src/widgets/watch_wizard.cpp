@@ -3,6 +3,7 @@
 #include "core/errors.h"
 #include "io/vek_options.h"
 #include "tools/prompts.h"
+#include "widgets/named_label.h"
 #include "widgets/global_edit.h"
 #include "widgets/number_box.h"
 
@@ -15,12 +16,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-QLabel* label(QWidget* parent, const char* name, const QString& text) {
-    auto* l = new QLabel(text, parent);
-    l->setObjectName(QString::fromLatin1(name));
-    return l;
-}
 
 QPushButton* button(QWidget* parent, const char* name, const QString& text) {
     auto* b = new QPushButton(text, parent);
