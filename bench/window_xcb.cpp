@@ -3,14 +3,14 @@
 // it), every mouse move, wheel step, click and key sent through the X server
 // with the XTest extension, over a drawing of 10,000 or 100,000 shapes
 // opened from the command line. Each figure is the CPU time the whole
-// process spent (all its threads, as the kernel counts it in
-// /proc/self/task/*/schedstat) from the event's sending until the window is
-// idle again (under 0.2 ms of CPU in 8 ms), per event: the handler, the
+// process spent (all its threads, as the kernel counts it) from the event's
+// sending until the window is idle again (under 0.2 ms of CPU in 8 ms), per event: the handler, the
 // repaints it asked for, the copy of the frame to the X server. The floor
 // beside them is one such idle wait with no event; a wheel step, which
 // zooms and so repaints the whole canvas, is the full repaint the pointer
 // moves are measured against. canvasPaints counts the canvas's paints per
-// event.
+// event, bandPaints how many of its kept bands (ground, drawing) were
+// painted afresh: a pointer move should paint none.
 //
 // Run by hand under a virtual X server, e.g.
 //   xvfb-run -a -s '-screen 0 1920x1080x24' bash -c 'openbox & sleep 1; build/rel/bench/bench_window_xcb'
@@ -30,18 +30,14 @@
 #include <QTimer>
 #include <QWindow>
 
-#include <dirent.h>
 #include <dlfcn.h>
-#include <fcntl.h>
 #include <time.h>
-#include <unistd.h>
 
 #include <QAbstractButton>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -112,60 +108,11 @@ private:
     Display* display_ = nullptr;
 };
 
-// The time all threads of the process ran on a CPU, as the scheduler counts
-// it: the first field of each thread's schedstat, in nanoseconds. The files
-// stay open between reads, so a read costs a system call a thread.
-class SchedClock {
-public:
-    ~SchedClock() {
-        for (const auto& [tid, file] : files_)
-            close(file.fd);
-    }
-    double seconds() {
-        if (DIR* tasks = opendir("/proc/self/task")) {
-            while (const dirent* e = readdir(tasks)) {
-                if (e->d_name[0] == '.' || files_.contains(std::atoi(e->d_name)))
-                    continue;
-                const std::string path = std::string("/proc/self/task/") + e->d_name + "/schedstat";
-                if (const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC); fd >= 0)
-                    files_.emplace(std::atoi(e->d_name), Task{fd, 0});
-            }
-            closedir(tasks);
-        }
-        long long total = 0;
-        for (auto it = files_.begin(); it != files_.end();) {
-            char text[96];
-            const ssize_t n = pread(it->second.fd, text, sizeof text - 1, 0);
-            if (n <= 0) {  // the thread ended: its time as last read stays counted
-                ended_ += it->second.ran;
-                close(it->second.fd);
-                it = files_.erase(it);
-                continue;
-            }
-            text[n] = '\0';
-            it->second.ran = std::atoll(text);
-            total += it->second.ran;
-            ++it;
-        }
-        return double(total + ended_) * 1e-9;
-    }
-
-private:
-    struct Task {
-        int fd = -1;        // its open schedstat
-        long long ran = 0;  // nanoseconds, as last read
-    };
-    std::map<int, Task> files_;  // by thread id
-    long long ended_ = 0;        // of the threads gone
-};
-
+// The time all threads of the process ran on a CPU, those ended included:
+// the scheduler's count that /proc/PID/task/*/schedstat shows thread by
+// thread, summed by the kernel in one call (reading the files cost the
+// process a tenth of a millisecond a read, counted into every figure).
 double cpuSeconds() {
-    static SchedClock& clock = *new SchedClock;
-    return clock.seconds();
-}
-
-// The same count, cheaper to read, for telling when the window is idle.
-double cpuNow() {
     timespec t{};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
     return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
@@ -261,11 +208,11 @@ struct XWindow {
         QElapsedTimer clock;
         clock.start();
         while (clock.elapsed() < 2000) {
-            const double before = cpuNow();
+            const double before = cpuSeconds();
             QEventLoop loop;
             QTimer::singleShot(8, &loop, &QEventLoop::quit);
             loop.exec();
-            if (cpuNow() - before < 0.0002)
+            if (cpuSeconds() - before < 0.0002)
                 return;
         }
     }
@@ -282,6 +229,11 @@ struct XWindow {
                       std::to_string(events) + " missing, focus " +
                       (QGuiApplication::focusWindow() == window->windowHandle() ? "here" : "elsewhere") + ")";
         return counter.count >= target;
+    }
+
+    // The ground and drawing bands painted afresh so far.
+    long long bandPaints() const {
+        return canvas->frameCache().groundPaints() + canvas->frameCache().drawingPaints();
     }
 
     QPoint global(QPointF canvasPos) const { return canvas->mapToGlobal(canvasPos.toPoint()); }
@@ -364,10 +316,11 @@ void timeEvents(benchmark::State& state, Ready ready, Act act) {
     XWindow* w = mainWindow(state);
     if (!w)
         return;
-    long long paints = 0;
+    long long paints = 0, bandPaints = 0;
     for (auto _ : state) {
         ready(*w);
         const long long paintsBefore = w->paints;
+        const long long bandsBefore = w->bandPaints();
         {
             const ProfiledSpan profiled;
             const double before = cpuSeconds();
@@ -375,6 +328,7 @@ void timeEvents(benchmark::State& state, Ready ready, Act act) {
             state.SetIterationTime(cpuSeconds() - before);
         }
         paints += w->paints - paintsBefore;
+        bandPaints += w->bandPaints() - bandsBefore;
         if (!w->problem.empty()) {
             state.SkipWithError(w->problem.c_str());
             return;
@@ -382,6 +336,7 @@ void timeEvents(benchmark::State& state, Ready ready, Act act) {
     }
     state.counters["shapes"] = w->window->editorCore().document().count();
     state.counters["canvasPaints"] = benchmark::Counter(double(paints), benchmark::Counter::kAvgIterations);
+    state.counters["bandPaints"] = benchmark::Counter(double(bandPaints), benchmark::Counter::kAvgIterations);
 }
 
 // Eight points on a circle of 12 pixels about a canvas point.

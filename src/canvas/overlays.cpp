@@ -513,22 +513,27 @@ std::optional<TScaleBarLayout> scaleBarOnCanvas(const TCanvasState& st, const TL
     return scaleBarLayout(*bar, base, texts > 0.0 ? std::ceil(texts + 3.0) : 0.0);
 }
 
-void drawScaleBar(QPainter& p, const TCanvasState& st, const TOverlayInputs& in) {
-    const std::optional<TScaleBarLayout> placed = scaleBarOnCanvas(st, in.lengthFormat, p.font());
-    if (!placed)
-        return;
-    const TScaleBarLayout& layout = *placed;
+namespace {
+
+// How the scale bar is drawn, besides where.
+struct TScaleBarInk {
+    TAlphaColor colour = 0;  // of the bar and the label
+    TAlphaColor ground = 0;  // of the half-clear backing
+    float thickness = 1.0f;
+    TStrokeDash dash = TStrokeDash::Solid;
+    bool operator==(const TScaleBarInk&) const = default;
+};
+
+void paintScaleBar(QPainter& p, const TCanvasState& st, const TScaleBarLayout& layout, const TScaleBarInk& ink) {
     const QPointF O(layout.bar.left(), layout.bar.center().y());
     const QPointF E(layout.bar.right(), layout.bar.center().y());
     TShapePainter sp(p, st);
-    const TDrawPallet* entry = tapeEntry(st);
-    const TAlphaColor colour = entry ? entry->GetColor() : contrastColour(st);
-    sp.setStrokeColor(colour);
-    sp.setStrokeThickness(entry ? entry->FThickness : 1.0f);
-    sp.setStrokeDash(entry ? entry->FDash : TStrokeDash::Solid);
-    sp.setFillColor(st.scheme.FIsBlackBackgroundMode ? kBlack : kWhite);
+    sp.setStrokeColor(ink.colour);
+    sp.setStrokeThickness(ink.thickness);
+    sp.setStrokeDash(ink.dash);
+    sp.setFillColor(ink.ground);
     sp.fillRect(layout.backing, 0.5f);
-    sp.setFillColor(colour);
+    sp.setFillColor(ink.colour);
     sp.strokeLine(QPointF(O.x(), layout.bar.bottom()), QPointF(O.x(), layout.bar.top()), 1.0f);
     sp.strokeLine(QPointF(E.x(), layout.bar.bottom()), QPointF(E.x(), layout.bar.top()), 1.0f);
     sp.strokeLine(O, E, 1.0f);
@@ -536,8 +541,91 @@ void drawScaleBar(QPainter& p, const TCanvasState& st, const TOverlayInputs& in)
     p.save();
     p.setFont(layout.font);
     p.setOpacity(1.0);
-    p.setPen(QColor::fromRgba(colour));
+    p.setPen(QColor::fromRgba(ink.colour));
     drawScaleBarLabel(p, layout.text, layout.label);
+    p.restore();
+}
+
+// The scale bar changes with the view, the units, the language and the
+// colours only, yet it is drawn on every paint of the canvas. So it is kept
+// as an image of the last bar drawn, with all it was drawn from, and copied
+// while that stays; like the label's layout it lives on the GUI thread as
+// long as the process.
+struct TScaleBarPicture {
+    QRectF bar, text, backing;
+    QString label;
+    QFont font;
+    TScaleBarInk ink;
+    qreal dpr = 0.0;
+    int hints = 0;
+    QRect area;  // canvas pixels the image covers
+    QImage image;
+    int paints = 0;
+};
+
+TScaleBarPicture& scaleBarPicture() {
+    static TScaleBarPicture& kept = *new TScaleBarPicture;
+    return kept;
+}
+
+}  // namespace
+
+int scaleBarImagePaints() { return scaleBarPicture().paints; }
+
+void drawScaleBar(QPainter& p, const TCanvasState& st, const TOverlayInputs& in) {
+    const std::optional<TScaleBarLayout> placed = scaleBarOnCanvas(st, in.lengthFormat, p.font());
+    if (!placed)
+        return;
+    const TScaleBarLayout& layout = *placed;
+    const TDrawPallet* entry = tapeEntry(st);
+    TScaleBarInk ink;
+    ink.colour = entry ? entry->GetColor() : contrastColour(st);
+    ink.ground = st.scheme.FIsBlackBackgroundMode ? kBlack : kWhite;
+    ink.thickness = entry ? entry->FThickness : 1.0f;
+    ink.dash = entry ? entry->FDash : TStrokeDash::Solid;
+    const QPaintDevice* device = p.device();
+    // A painter of its own transform (a print, a preview) draws it afresh.
+    if (!device || !p.transform().isIdentity() || !std::isfinite(ink.thickness)) {
+        paintScaleBar(p, st, layout, ink);
+        return;
+    }
+    TScaleBarPicture& kept = scaleBarPicture();
+    const qreal dpr = device->devicePixelRatioF();
+    const int hints = int(p.renderHints());
+    if (kept.image.isNull() || kept.bar != layout.bar || kept.text != layout.text || kept.backing != layout.backing ||
+        kept.label != layout.label || !(kept.font == layout.font) || !(kept.ink == ink) || kept.dpr != dpr ||
+        kept.hints != hints) {
+        // The backing holds the bar and the label; the pen and its
+        // smoothing reach a little past it.
+        const double reach = std::ceil(std::max(double(ink.thickness), 1.0)) + 2.0;
+        const QRect area = layout.backing.united(layout.bar).adjusted(-reach, -reach, reach, reach).toAlignedRect();
+        QImage image(QSize(int(std::ceil(area.width() * dpr)), int(std::ceil(area.height() * dpr))),
+                     QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(dpr);
+        image.fill(Qt::transparent);
+        {
+            QPainter ip(&image);
+            ip.setRenderHints(QPainter::RenderHints(hints));
+            ip.setFont(p.font());
+            ip.translate(-area.topLeft());
+            paintScaleBar(ip, st, layout, ink);
+        }
+        kept.bar = layout.bar;
+        kept.text = layout.text;
+        kept.backing = layout.backing;
+        kept.label = layout.label;
+        kept.font = layout.font;
+        kept.ink = ink;
+        kept.dpr = dpr;
+        kept.hints = hints;
+        kept.area = area;
+        kept.image = std::move(image);
+        ++kept.paints;
+    }
+    p.save();
+    p.setOpacity(1.0);
+    p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    p.drawImage(kept.area.topLeft(), kept.image);
     p.restore();
 }
 

@@ -100,6 +100,9 @@ void paintPrintAreas(QPainter& p, const TCanvasState& st, const TOverlayInputs& 
 void drawGroupFrames(QPainter& p, const TCanvasState& st, const TOverlayInputs& in);
 void drawMeasureTape(QPainter& p, const TCanvasState& st, const TOverlayInputs& in);
 void drawScaleBar(QPainter& p, const TCanvasState& st, const TOverlayInputs& in);
+// How often drawScaleBar painted the bar afresh instead of copying the one
+// it kept (tests count them).
+int scaleBarImagePaints();
 
 // Canvas layers that draw the overlays in their places of the paint order.
 // Both the state and the inputs are held by reference: they must outlive

@@ -10,6 +10,7 @@
 #include "model/vek_path.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <unordered_map>
@@ -47,11 +48,73 @@ struct TSnapBest {
     }
 };
 
+// A long list of candidate points ordered by x, kept while the list stays
+// the same, so that the search of each pointer move reads only the points
+// near the pointer instead of the whole list. It keeps a shared copy of the
+// list: a list changed since has another block of data.
+class TSnapPointIndex {
+public:
+    // The positions in points of those within box (edges included), in
+    // list order.
+    const std::vector<int>& within(const QList<TPointF>& points, const TRectF& box) {
+        if (points.constData() != points_.constData() || points.size() != points_.size()) {
+            points_ = points;
+            byX_.resize(std::size_t(points.size()));
+            for (int i = 0; i < int(byX_.size()); ++i)
+                byX_[std::size_t(i)] = i;
+            // A point with a NaN coordinate is never within a box: it goes last.
+            std::stable_sort(byX_.begin(), byX_.end(), [this](int a, int b) {
+                const float xa = points_.at(a).x, xb = points_.at(b).x;
+                return std::isnan(xb) ? !std::isnan(xa) : xa < xb;
+            });
+        }
+        found_.clear();
+        auto first = std::lower_bound(byX_.begin(), byX_.end(), box.left, [this](int i, float left) {
+            return !std::isnan(points_.at(i).x) && points_.at(i).x < left;
+        });
+        for (auto it = first; it != byX_.end(); ++it) {
+            const TPointF p = points_.at(*it);
+            if (!(p.x <= box.right))
+                break;
+            if (p.y >= box.top && p.y <= box.bottom)
+                found_.push_back(*it);
+        }
+        std::sort(found_.begin(), found_.end());
+        return found_;
+    }
+
+private:
+    QList<TPointF> points_;  // read through at() only: a write would copy it
+    std::vector<int> byX_;  // positions in points_, by x
+    std::vector<int> found_;
+};
+
+// The index of a list: the tangent points and the tool's candidates stay
+// the same from move to move, each kept in a slot of its own.
+TSnapPointIndex& keptIndexOf(const QList<TPointF>& points) {
+    struct Slot {
+        const void* data = nullptr;
+        TSnapPointIndex index;
+    };
+    thread_local std::array<Slot, 2> slots;
+    thread_local std::size_t next = 0;
+    for (Slot& s : slots)
+        if (s.data == points.constData())
+            return s.index;
+    Slot& s = slots[next];
+    next = (next + 1) % slots.size();
+    s.data = points.constData();
+    return s.index;
+}
+
 // Several searches over one scene, each offered every candidate in the same
 // order. A candidate reaches only the searches in the cells of a grid as
 // wide as the tolerance around it, so many searched points spread over the
 // drawing cost no more than a few.
 struct TSnapSearches {
+    // Lists this long or shorter are read whole.
+    static constexpr int kIndexedList = 64;
+
     std::vector<TSnapBest> searches;
     TRectF box;  // the searched points
     float cell = 1.0f;
@@ -78,10 +141,16 @@ struct TSnapSearches {
     }
 
     // Offers each point of a list, passing over at once those outside the
-    // searched box (a tool may hold thousands of candidates).
+    // searched box (a tool may hold thousands of candidates); a long list
+    // through its kept index, which names those in the box.
     void offerAll(const QList<TPointF>& points) {
         const float T = searches.front().T;
         const float left = box.left - T, top = box.top - T, right = box.right + T, bottom = box.bottom + T;
+        if (points.size() > kIndexedList) {
+            for (int i : keptIndexOf(points).within(points, TRectF(left, top, right, bottom)))
+                offer(points[i]);
+            return;
+        }
         // One test of all four sides, which a far point fails without a
         // branch of its own (a point with a NaN coordinate is no target).
         for (const TPointF& p : points)

@@ -668,6 +668,49 @@ TEST(ScaleBar, LabelIsPaintedUnderTheBar) {
     EXPECT_FALSE(anyPixel(img, QRect(20, 6, 80, 3), isEntry)) << "nothing above the bar's line";
 }
 
+// The bar is kept as an image between paints: painted again after a change
+// of zoom, units, font (a language of another script), colours or tape
+// entry it shows that change, and going back shows the first bar again,
+// pixel for pixel, while a paint of an unchanged bar copies the kept one.
+TEST(ScaleBar, KeptImageFollowsZoomUnitsFontAndColours) {
+    struct Variant {
+        const char* name;
+        std::function<void(Scene&, QFont&)> apply;
+    };
+    const Variant variants[] = {
+        {"first", [](Scene&, QFont&) {}},
+        {"zoomed", [](Scene& s, QFont&) { s.state.view.FScale = {25.0f, 25.0f}; }},
+        {"inches", [](Scene& s, QFont&) { s.inches(); }},
+        {"font", [](Scene&, QFont& f) { f.setFamily(QStringLiteral("Serif")); f.setBold(true); }},
+        {"white", [](Scene& s, QFont&) { s.state.scheme = applyBackgroundColorScheme(false, s.palette); }},
+        {"entry", [](Scene& s, QFont&) { s.palette.at(38).SetColor(0xFF12A0E0); }},
+    };
+    const auto paint = [](const Variant& v) {
+        Scene s;
+        s.state.view.FOffset = {0.0f, 0.0f};
+        s.state.canvasSize = QSizeF(886, 60);
+        QFont font;
+        v.apply(s, font);
+        return s.paintWith(
+            [&](QPainter& p) {
+                p.setFont(font);
+                drawScaleBar(p, s.state, s.in);
+            },
+            {886, 60}, kDarkRuler);
+    };
+    std::vector<QImage> first;
+    for (const Variant& v : variants) {
+        first.push_back(paint(v));
+        if (first.size() > 1)
+            EXPECT_NE(first.back(), first[first.size() - 2]) << v.name << " shows a change";
+    }
+    for (int i = int(std::size(variants)) - 1; i >= 0; --i)
+        EXPECT_EQ(paint(variants[i]), first[std::size_t(i)]) << variants[i].name;
+    const int painted = scaleBarImagePaints();
+    EXPECT_EQ(paint(variants[0]), first[0]);
+    EXPECT_EQ(scaleBarImagePaints(), painted) << "the same bar again is copied";
+}
+
 // The label is laid out once and drawn from that layout on later paints: it
 // must come out pixel for pixel as drawText draws it, also after another
 // label, font or rectangle was drawn in between.

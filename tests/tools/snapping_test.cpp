@@ -350,3 +350,56 @@ TEST(CircleTangentSnapPoints, TwoPointsOutsideOneOnTheCircleNoneInsideOrHidden) 
     collectCircleTangentSnapPoints(doc, {10, 0}, points);
     EXPECT_TRUE(points.isEmpty());
 }
+
+// Long tangent and candidate lists, which the search reads by place: on
+// points of a quarter-millimetre grid (equal distances abound, a NaN among
+// them) every pointer, alone and all at once, takes what a walk over both
+// lists in order takes, and so it does again after the lists changed.
+TEST(SnapExclusions, LongPointListsSnapAsAWalkOverThemDoes) {
+    TRandomGenerator rnd(12);
+    auto points = [&rnd](int n) {
+        QList<TPointF> list;
+        for (int i = 0; i < n; ++i)
+            list.append({float(rnd.below(400)) * 0.25f, float(rnd.below(400)) * 0.25f});
+        list.insert(n / 2, {std::nanf(""), 10.0f});
+        return list;
+    };
+    QList<TPointF> tangent = points(5000), stitch = points(3000);
+    TSnapScene scene;
+    scene.snapPoints = &tangent;
+    scene.stitchIntersections = &stitch;
+    scene.view.FScale = {10, 10};
+    const float T = 0.5f;
+    auto walk = [&](TPointF screen) {
+        const TPointF m = scene.view.screenToReal(screen);
+        std::optional<TPointF> taken;
+        float best = 0;
+        for (const QList<TPointF>* list : {scene.snapPoints, scene.stitchIntersections})
+            for (TPointF p : *list) {
+                const double dx = double(p.x) - m.x, dy = double(p.y) - m.y;
+                const float d = float(std::sqrt(dx * dx + dy * dy));
+                if (d <= T && (!taken || d < best)) {
+                    best = d;
+                    taken = p;
+                }
+            }
+        return taken;
+    };
+    for (int round = 0; round < 3; ++round) {
+        std::vector<TPointF> screens;
+        for (int k = 0; k < 300; ++k)
+            screens.push_back({float(rnd.real() * 1050 - 25), float(rnd.real() * 1050 - 25)});
+        const auto together = findSnapPoints(scene, screens, 5.0f, false, false);
+        for (std::size_t k = 0; k < screens.size(); ++k) {
+            const std::optional<TPointF> expected = walk(screens[k]);
+            ASSERT_EQ(findSnapPoint(scene, screens[k], 5.0f, false, false), expected) << round << ": " << k;
+            ASSERT_EQ(together[k], expected) << round << ": " << k;
+        }
+        // Changed in place, and one of them replaced by another list.
+        tangent.removeFirst();
+        tangent.append({50.0f, 50.25f});
+        stitch[7] = {20.0f, 20.0f};
+        if (round == 1)
+            scene.snapPoints = &stitch;
+    }
+}
