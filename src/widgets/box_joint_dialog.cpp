@@ -222,21 +222,14 @@ QList<TNumberBox*> TfrmBoxJoint::lengthBoxes() const {
 }
 
 TLengthFormatSettings TfrmBoxJoint::lengthFormat() const {
-    TLengthFormatSettings settings = FOptions ? FOptions->LengthFormatSettings() : TLengthFormatSettings{};
-    settings.UnitMode = FCurrentUnitMode;
-    return settings;
+    return lengthFormatIn(FOptions, FCurrentUnitMode);
 }
 
 void TfrmBoxJoint::setUnitMode(const TVek_Options& options) {
     FOptions = &options;
-    const QList<TNumberBox*> boxes = lengthBoxes();
     FUpdating = true;
     try {
-        attachGlobalEditToNumberBoxes(boxes);
-        if (options.UnitMode() != FCurrentUnitMode) {
-            FCurrentUnitMode = options.UnitMode();
-            switchNumberBoxesUnit(boxes, lengthFormat());
-        }
+        followUnitMode(lengthBoxes(), options, FCurrentUnitMode);
     } catch (...) {
         FUpdating = false;
         throw;

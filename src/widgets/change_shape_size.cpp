@@ -100,14 +100,7 @@ QList<TNumberBox*> TfrmChangeShapeSize::lengthBoxes() const { return {nbLineLeng
 
 void TfrmChangeShapeSize::setUnitMode(const TVek_Options& options) {
     FOptions = &options;
-    const QList<TNumberBox*> boxes = lengthBoxes();
-    attachGlobalEditToNumberBoxes(boxes);
-    if (options.UnitMode() != FCurrentUnitMode) {
-        TLengthFormatSettings settings = options.LengthFormatSettings();
-        settings.UnitMode = options.UnitMode();
-        switchNumberBoxesUnit(boxes, settings);
-        FCurrentUnitMode = options.UnitMode();
-    }
+    followUnitMode(lengthBoxes(), options, FCurrentUnitMode);
 }
 
 void TfrmChangeShapeSize::showPage(TPage p) {

@@ -230,19 +230,12 @@ QList<TNumberBox*> TfrmDiceCup::lengthBoxes() const {
 }
 
 TLengthFormatSettings TfrmDiceCup::lengthFormat() const {
-    TLengthFormatSettings settings = FOptions ? FOptions->LengthFormatSettings() : TLengthFormatSettings{};
-    settings.UnitMode = FCurrentUnitMode;
-    return settings;
+    return lengthFormatIn(FOptions, FCurrentUnitMode);
 }
 
 void TfrmDiceCup::setUnitMode(const TVek_Options& options) {
     FOptions = &options;
-    const QList<TNumberBox*> boxes = lengthBoxes();
-    attachGlobalEditToNumberBoxes(boxes);
-    if (options.UnitMode() != FCurrentUnitMode) {
-        FCurrentUnitMode = options.UnitMode();
-        switchNumberBoxesUnit(boxes, lengthFormat());
-    }
+    followUnitMode(lengthBoxes(), options, FCurrentUnitMode);
 }
 
 void TfrmDiceCup::nbDC_TopDMouseEnter(TNumberBox* box) { showLengthInBothUnits(*box, lengthFormat()); }

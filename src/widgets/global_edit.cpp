@@ -4,6 +4,7 @@
 #include "widgets/prompts.h"
 #include "core/errors.h"
 #include "core/expression_parser.h"
+#include "io/vek_options.h"
 
 #include <QCoreApplication>
 #include <QFocusEvent>
@@ -172,4 +173,19 @@ void TGlobalEdit::OnExit(TGlobalEditOverlay* edit) {
 void attachGlobalEditToNumberBoxes(const QList<TNumberBox*>& boxes, TGlobalEdit& editor) {
     for (TNumberBox* box : boxes)
         editor.attach(box);
+}
+
+bool followUnitMode(const QList<TNumberBox*>& boxes, const TVek_Options& options, TUnitMode& current) {
+    attachGlobalEditToNumberBoxes(boxes);
+    if (options.UnitMode() == current)
+        return false;
+    current = options.UnitMode();
+    switchNumberBoxesUnit(boxes, lengthFormatIn(&options, current));
+    return true;
+}
+
+TLengthFormatSettings lengthFormatIn(const TVek_Options* options, TUnitMode current) {
+    TLengthFormatSettings settings = options ? options->LengthFormatSettings() : TLengthFormatSettings{};
+    settings.UnitMode = current;
+    return settings;
 }

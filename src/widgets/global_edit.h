@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/length_format.h"
+
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -8,6 +10,7 @@ class QLineEdit;
 class Prompts;
 class TGlobalEditOverlay;
 class TNumberBox;
+class TVek_Options;
 
 // The one expression editor of the program: a click on a length box lays a
 // line edit exactly over it, the user types arithmetic ("120/3+5"), and when
@@ -60,3 +63,11 @@ private:
 // Hooks every box's click to the editor (the program-wide one by default).
 void attachGlobalEditToNumberBoxes(const QList<TNumberBox*>& boxes,
                                    TGlobalEdit& editor = TGlobalEdit::instance());
+
+// A dialog's length boxes follow the options' unit: the editor hooked to
+// them, and their values restated when the unit is not the one they show
+// (`current`, updated). Returns whether they were restated.
+bool followUnitMode(const QList<TNumberBox*>& boxes, const TVek_Options& options, TUnitMode& current);
+// The options' length format in the unit the boxes show (defaults without
+// options).
+TLengthFormatSettings lengthFormatIn(const TVek_Options* options, TUnitMode current);

@@ -89,14 +89,7 @@ TfrmJigsaw::TfrmJigsaw(Prompts& prompts, QWidget* parent) : QDialog(parent), FPr
 
 void TfrmJigsaw::setUnitMode(const TVek_Options& options) {
     FOptions = &options;
-    const QList<TNumberBox*> boxes{nbJIGSAW_PieceLen1};
-    attachGlobalEditToNumberBoxes(boxes);
-    if (options.UnitMode() != FCurrentUnitMode) {
-        TLengthFormatSettings format = options.LengthFormatSettings();
-        format.UnitMode = options.UnitMode();
-        switchNumberBoxesUnit(boxes, format);
-        FCurrentUnitMode = options.UnitMode();
-    }
+    followUnitMode({nbJIGSAW_PieceLen1}, options, FCurrentUnitMode);
 }
 
 TJigsawSettings TfrmJigsaw::settings() const {

@@ -93,21 +93,15 @@ QList<TNumberBox*> TfrmWatchWizard::boxes() const {
 }
 
 TLengthFormatSettings TfrmWatchWizard::lengthFormat() const {
-    TLengthFormatSettings format = FOptions ? FOptions->LengthFormatSettings() : TLengthFormatSettings();
-    format.UnitMode = FCurrentUnitMode;
-    return format;
+    return lengthFormatIn(FOptions, FCurrentUnitMode);
 }
 
 void TfrmWatchWizard::setUnitMode(const TVek_Options& options) {
     FOptions = &options;
-    attachGlobalEditToNumberBoxes(boxes());
-    if (options.UnitMode() != FCurrentUnitMode) {
-        FCurrentUnitMode = options.UnitMode();
-        // A unit switch restates the same lengths: Create stays as it was.
-        const bool create = btnWB_Create->isEnabled();
-        switchNumberBoxesUnit(boxes(), lengthFormat());
+    // A unit switch restates the same lengths: Create stays as it was.
+    const bool create = btnWB_Create->isEnabled();
+    if (followUnitMode(boxes(), options, FCurrentUnitMode))
         btnWB_Create->setEnabled(create);
-    }
 }
 
 TWatchBandInputs TfrmWatchWizard::inputs() const {
