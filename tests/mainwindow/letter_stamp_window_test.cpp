@@ -3,7 +3,7 @@
 // to the data folder's font-set file, a text is calculated, and Create Frame
 // puts a frame of the stamped block under the pointer, which follows the
 // pointer over the canvas until a click puts it down.
-#include "main_window_fixture.h"
+#include "shown_window.h"
 
 #include "generators/letter_stamp.h"
 #include "model/groups.h"
@@ -23,25 +23,8 @@
 
 namespace {
 
-class LetterStampWindowTest : public MainWindowTest {
+class LetterStampWindowTest : public ShownWindowTest {
 protected:
-    TfrmTesvano& w() { return *window; }
-    TEditorCore& core() { return w().editorCore(); }
-    void SetUp() override {
-        MainWindowTest::SetUp();
-        start(quietServices());
-        w().show();
-        QApplication::processEvents();
-    }
-    QAction* menuEntry(const char* actionName) {
-        for (QAction* title : w().menuBar()->actions())
-            if (QMenu* menu = title->menu(); menu && menu->objectName() == QLatin1String("actGeneratorsMenu"))
-                for (QAction* a : menu->actions())
-                    if (a->objectName() == QLatin1String(actionName))
-                        return a;
-        ADD_FAILURE() << "no generators menu entry " << actionName;
-        return nullptr;
-    }
     void hover(QPointF at) { sendToCanvas(QEvent::MouseMove, at, Qt::NoButton, Qt::NoButton); }
     TRectF frameBounds() {
         std::vector<int> indices;
@@ -73,7 +56,7 @@ TEST_F(LetterStampWindowTest, ASetAddedATextCalculatedAndTheFramePlaced) {
         ASSERT_TRUE(d->btnLS_MakePlaceholder->isEnabled());
         d->btnLS_MakePlaceholder->click();
     });
-    QAction* entry = menuEntry("actLetterStampSimulator");
+    QAction* entry = generatorsMenuEntry("actLetterStampSimulator");
     ASSERT_NE(entry, nullptr);
     entry->trigger();
     EXPECT_TRUE(shown);

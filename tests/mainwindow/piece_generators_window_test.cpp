@@ -3,7 +3,7 @@
 // the right panel's buttons, with the dialogs answered offscreen; each adds
 // its shapes in one step that one undo removes; a cancelled dialog changes
 // nothing, the program's generator included.
-#include "main_window_fixture.h"
+#include "shown_window.h"
 
 #include "core/random.h"
 #include "model/vek_path.h"
@@ -27,28 +27,8 @@
 
 namespace {
 
-class PieceGeneratorsWindowTest : public MainWindowTest {
+class PieceGeneratorsWindowTest : public ShownWindowTest {
 protected:
-    TfrmTesvano& w() { return *window; }
-    TEditorCore& core() { return w().editorCore(); }
-    void SetUp() override {
-        MainWindowTest::SetUp();
-        start(quietServices());
-        w().show();
-        QApplication::processEvents();
-    }
-    // The generators menu's entry of the action, as the menu shows it.
-    QAction* menuEntry(const char* actionName) {
-        for (QMenu* menu : w().findChildren<QMenu*>())
-            if (menu->objectName() == QStringLiteral("actGeneratorsMenu"))
-                for (QAction* a : menu->actions())
-                    if (a->objectName() == QLatin1String(actionName)) {
-                        EXPECT_TRUE(a->isVisible() && a->isEnabled()) << actionName;
-                        return a;
-                    }
-        ADD_FAILURE() << "no generators menu entry " << actionName;
-        return nullptr;
-    }
     // The right panel's button of the action.
     QToolButton* panelButton(const char* buttonName) {
         auto* b = w().findChild<QToolButton*>(QLatin1String(buttonName));
@@ -94,7 +74,7 @@ TEST_F(PieceGeneratorsWindowTest, JigsawFromTheMenuAndTheRightPanel) {
             d.btnOK->click();
         },
         shown);
-    menuEntry("actJigSaw")->trigger();
+    generatorsMenuEntry("actJigSaw")->trigger();
     EXPECT_TRUE(shown);
     EXPECT_EQ(kinds(), (std::map<QString, int>{{"LINE", 8}, {"BEZIER", 8}, {"ARC", 4}}));
     EXPECT_FALSE(core().intersections().intersections().isEmpty());
@@ -129,7 +109,7 @@ TEST_F(PieceGeneratorsWindowTest, JigsawFromTheMenuAndTheRightPanel) {
 
 TEST_F(PieceGeneratorsWindowTest, CapPatternFromTheMenu) {
     const int steps = core().history().undoCount();
-    menuEntry("actMakeCapPattern")->trigger();
+    generatorsMenuEntry("actMakeCapPattern")->trigger();
     EXPECT_EQ(kinds(), (std::map<QString, int>{{"OTHER", 2}}));
     EXPECT_TRUE(core().document().at(0).fillPath());
     expectOneUndoRemoves(steps, 0);
@@ -153,7 +133,7 @@ TEST_F(PieceGeneratorsWindowTest, WatchBandFromTheMenuAndTheRightPanel) {
     EXPECT_EQ(core().style().FPalletList.getSelectedPalletIndex(), 0);
 
     // A drawing with shapes: the message, and no wizard.
-    menuEntry("actWatchBand")->trigger();
+    generatorsMenuEntry("actWatchBand")->trigger();
     ASSERT_EQ(prompts.messages.size(), 1u);
     EXPECT_EQ(prompts.messages[0].text, "To use this feature, please perform \"New Project\" first.");
     expectOneUndoRemoves(steps, 0);
@@ -164,7 +144,7 @@ TEST_F(PieceGeneratorsWindowTest, WatchBandFromTheMenuAndTheRightPanel) {
             d.btnWB_Close->click();
         },
         shown);
-    menuEntry("actWatchBand")->trigger();
+    generatorsMenuEntry("actWatchBand")->trigger();
     EXPECT_TRUE(shown);
     EXPECT_EQ(core().document().count(), 0);
 }
@@ -191,7 +171,7 @@ TEST_F(PieceGeneratorsWindowTest, DiceCupFromTheMenuWithItsDefaults) {
             d.btnOK->click();
         },
         shown);
-    menuEntry("actMakeDiceCup")->trigger();
+    generatorsMenuEntry("actMakeDiceCup")->trigger();
     EXPECT_TRUE(shown);
     EXPECT_TRUE(prompts.messages.empty());
     const TShapeList& doc = core().document();
@@ -204,7 +184,7 @@ TEST_F(PieceGeneratorsWindowTest, DiceCupFromTheMenuWithItsDefaults) {
 
     // Cancel adds nothing.
     answer<TfrmDiceCup>([](TfrmDiceCup& d) { d.btnBJ_Cancel->click(); }, shown);
-    menuEntry("actMakeDiceCup")->trigger();
+    generatorsMenuEntry("actMakeDiceCup")->trigger();
     EXPECT_TRUE(shown);
     EXPECT_EQ(doc.count(), 0);
     EXPECT_EQ(core().history().undoCount(), steps);
