@@ -98,10 +98,7 @@ TPointF screenToRealSnapped(const TViewTransform& view, TPointF screen,
 bool fitAll(TViewTransform& view, const TShapeList& document, QSizeF canvas) {
     if (document.isEmpty())
         return fitRect(view, std::nullopt, canvas);
-    std::vector<int> all(document.count());
-    for (int i = 0; i < document.count(); ++i)
-        all[i] = i;
-    return fitRect(view, getBoundaryOfPaths(document, all), canvas);
+    return fitRect(view, getBoundaryOfAllPaths(document), canvas);
 }
 
 bool fitRect(TViewTransform& view, std::optional<TRectF> shapesBox, QSizeF canvas) {

@@ -290,14 +290,10 @@ private:
     }
 
     void number(double d, bool real = false) {
-        // Room for ".0" after the longest general form.
-        char* const from = sink_.room(numfmt::kGeneralMaxChars + 2);
-        char* end = numfmt::generalTo(from, d);
-        if (real && std::none_of(from, end, [](char c) { return c == '.' || c == 'E'; })) {
-            *end++ = '.';
-            *end++ = '0';
-        }
-        sink_.commit(end);
+        if (real)
+            sink_.commit(numfmt::generalPointZeroTo(sink_.room(numfmt::kGeneralMaxChars + 2), d));
+        else
+            sink_.commit(numfmt::generalTo(sink_.room(numfmt::kGeneralMaxChars), d));
     }
 
     void string(const QString& s) {

@@ -150,14 +150,18 @@ QString general(double value) {
     return QString::fromLatin1(buffer, generalTo(buffer, value) - buffer);
 }
 
-QString generalPointZero(double value) {
-    char buffer[kGeneralMaxChars + 2];
-    char* end = generalTo(buffer, value);
-    if (std::find_if(buffer, end, [](char c) { return c == '.' || c == 'E'; }) == end) {
+char* generalPointZeroTo(char* out, double value) {
+    char* end = generalTo(out, value);
+    if (std::find_if(out, end, [](char c) { return c == '.' || c == 'E'; }) == end) {
         *end++ = '.';
         *end++ = '0';
     }
-    return QString::fromLatin1(buffer, end - buffer);
+    return end;
+}
+
+QString generalPointZero(double value) {
+    char buffer[kGeneralMaxChars + 2];
+    return QString::fromLatin1(buffer, generalPointZeroTo(buffer, value) - buffer);
 }
 
 QString fixed(double value, int decimals) {

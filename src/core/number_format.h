@@ -20,8 +20,9 @@ constexpr int kGeneralMaxChars = 32;
 char* generalTo(char* out, double value);
 
 // general() with ".0" appended when the text has neither a point nor an
-// exponent (3 -> "3.0").
+// exponent (3 -> "3.0"); the bytes form writes at most kGeneralMaxChars + 2.
 QString generalPointZero(double value);
+char* generalPointZeroTo(char* out, double value);
 
 // Fixed-point text with the given number of decimals, "." as separator,
 // rounded half to even on the binary value; never "-0".

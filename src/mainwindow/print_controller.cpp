@@ -140,12 +140,7 @@ void TPrintController::printWithPreview() {
 
     // The drawing's bounds, hidden layers included, a little more to the
     // right and bottom.
-    TRectF bounds = getBoundaryOfPaths(doc, [&] {
-        std::vector<int> all(std::size_t(doc.count()));
-        for (int i = 0; i < int(all.size()); ++i)
-            all[std::size_t(i)] = i;
-        return all;
-    }());
+    TRectF bounds = getBoundaryOfAllPaths(doc);
     preview.setBoundary(TRectF(bounds.left - 5.0f, bounds.top - 5.0f, bounds.right + 10.0f, bounds.bottom + 10.0f));
     preview.setCalibrationRatio(
         calibrationRatio(options.FPrintCalibration, preview.pageSetupValues().landscape()));

@@ -90,6 +90,20 @@ TRectF getBoundaryOfPaths(const TShapeList& shapes, const std::vector<int>& indi
     return join.box();
 }
 
+void takeShapeStyle(TVek_Path& shape, const TShapeStyle& style) {
+    shape.setPalletIndex(style.palletIndex);
+    shape.setColor(style.color);
+    shape.setThickness(style.thickness);
+    shape.setDash(style.dash);
+}
+
+TRectF getBoundaryOfAllPaths(const TShapeList& shapes) {
+    TBoxJoin join;
+    for (int i = 0; i < shapes.count(); ++i)
+        join.add(shapes.extentAt(i));
+    return join.box();
+}
+
 TRectF getBoundaryOfPaths(const std::vector<TVek_Path>& paths) {
     std::vector<const TVek_Path*> v;
     for (const TVek_Path& s : paths)

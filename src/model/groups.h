@@ -31,6 +31,8 @@ std::vector<int> getPathsOfGroup(const TShapeList& shapes, int groupId);
 TRectF getBoundaryOfPaths(std::span<const TVek_Path* const> paths);
 TRectF getBoundaryOfPaths(const TShapeList& shapes, const std::vector<int>& indices);
 TRectF getBoundaryOfPaths(const std::vector<TVek_Path>& paths);
+// The same over every shape of the drawing, hidden layers included.
+TRectF getBoundaryOfAllPaths(const TShapeList& shapes);
 
 // The drawing style and identifier source new shapes are made with.
 struct TShapeStyle {
@@ -39,6 +41,9 @@ struct TShapeStyle {
     float thickness = 0.0f;
     TStrokeDash dash = TStrokeDash::Solid;
 };
+
+// The shape drawn in the style: palette entry, colour, thickness and dash.
+void takeShapeStyle(TVek_Path& shape, const TShapeStyle& style);
 
 // Appends one LINE per line-to and one BEZIER per curve-to of pathData (every
 // point multiplied by scale), each in the given style with a new identifier

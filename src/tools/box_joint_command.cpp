@@ -23,10 +23,7 @@ void actBoxJointExecute(TEditorCore& core, const TBoxJointParams& params) {
 
     // Right of everything drawn so far, level with its top.
     const TShapeList& doc = core.document();
-    std::vector<int> all(std::size_t(doc.count()));
-    for (int i = 0; i < doc.count(); ++i)
-        all[std::size_t(i)] = i;
-    const TRectF drawing = getBoundaryOfPaths(doc, all);
+    const TRectF drawing = getBoundaryOfAllPaths(doc);
     const float dx = drawing.right + 5.0f;
     const float dy = drawing.top;
 

@@ -253,10 +253,7 @@ bool actExtractAsBoxStitchLineExecute(TEditorCore& core) {
     if (!compensation || straight.holes.empty())
         return false;
 
-    std::vector<int> all(std::size_t(doc.count()));
-    for (int i = 0; i < doc.count(); ++i)
-        all[std::size_t(i)] = i;
-    const TRectF bounds = getBoundaryOfPaths(doc, all);
+    const TRectF bounds = getBoundaryOfAllPaths(doc);
     const TStretchedLayout layout = layOutStretchedChain(
         straight, TPointF(bounds.left, bounds.bottom + 10.0f), compensationFactor(*compensation, straight.total));
     // The holes lie along the line, turned as the stitch tool turns holes

@@ -41,25 +41,16 @@ TPointF curveMiddle(const TVek_Path& bezier) {
     return bezierPointAt({bezier.StartPt(), bezier.BezierCp1(), bezier.BezierCp2(), bezier.EndPt()}, 0.5);
 }
 
-void takeStyle(TVek_Path& shape, int palletIndex, const TLineStyle& style) {
-    shape.setPalletIndex(palletIndex);
-    shape.setColor(style.color);
-    shape.setThickness(style.thickness);
-    shape.setDash(style.dash);
-}
-
 // The drawing style as the command found it, put back on every way out.
 class TKeptStyle {
 public:
     explicit TKeptStyle(TEditorCore& core) : FCore(core), FStyle(core.style()) {}
     ~TKeptStyle() {
-        if (!(FCore.style().FPalletList == FStyle.FPalletList) ||
-            FCore.style().FSelectedPalette != FStyle.FSelectedPalette) {
-            FCore.style() = FStyle;
+        const bool paletteMoved = !(FCore.style().FPalletList == FStyle.FPalletList) ||
+                                  FCore.style().FSelectedPalette != FStyle.FSelectedPalette;
+        FCore.style() = FStyle;
+        if (paletteMoved)
             FCore.notify(TWindowEvent::PaletteChosen);
-        } else {
-            FCore.style() = FStyle;
-        }
     }
     TKeptStyle(const TKeptStyle&) = delete;
     TKeptStyle& operator=(const TKeptStyle&) = delete;
@@ -135,10 +126,7 @@ void drawCup(TEditorCore& core, const TDiceCupInputs& cup) {
     const TShapeList& doc = change.document();
 
     // Right of everything drawn, its top at y = 0.
-    std::vector<int> all(std::size_t(doc.count()));
-    for (int i = 0; i < doc.count(); ++i)
-        all[std::size_t(i)] = i;
-    const TRectF drawn = getBoundaryOfPaths(doc, all);
+    const TRectF drawn = getBoundaryOfAllPaths(doc);
     const TRectF bounds = wall.path.bounds();
     wall.path.translate(float(double(drawn.right) + 1.5 * cup.bottomDiameter - bounds.left), -bounds.top);
 
@@ -171,7 +159,7 @@ void drawCup(TEditorCore& core, const TDiceCupInputs& cup) {
             throw TRefusal{"DC_ERR_OFFSETS"};
         const std::pair<TPointF, TPointF> ends{pieces.front().StartPt(), pieces.back().EndPt()};
         for (TVek_Path& piece : pieces) {
-            takeStyle(piece, kStitchLinePallet, stitchStyle);
+            takeShapeStyle(piece, {kStitchLinePallet, stitchStyle.color, stitchStyle.thickness, stitchStyle.dash});
             addOutline(change, std::move(piece));
         }
         return ends;

@@ -4,6 +4,7 @@
 #include "geometry/geometry_routines.h"
 #include "model/draw_pallet.h"
 #include "model/shape_list.h"
+#include "model/groups.h"
 #include "tools/editor_core.h"
 #include "tools/editor_window.h"
 #include "tools/hit_testing.h"
@@ -170,10 +171,7 @@ std::vector<TVek_Path> offsetShapes(const TShapeList& doc, const std::vector<int
         if (copy)
             made.push_back(std::move(*copy));
         for (TVek_Path& piece : made) {
-            piece.setPalletIndex(style.palletIndex);
-            piece.setColor(style.color);
-            piece.setThickness(style.thickness);
-            piece.setDash(style.dash);
+            takeShapeStyle(piece, style);
             copies.push_back(std::move(piece));
         }
     }

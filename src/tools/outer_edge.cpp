@@ -30,10 +30,7 @@ bool drawOuterOffsetEdge(TEditorCore& core) {
             core.window().prompts().showError(i18n::text(QStringLiteral("Require1Shape")));
             return false;
         }
-        std::vector<int> all(std::size_t(doc.count()));
-        for (int i = 0; i < doc.count(); ++i)
-            all[std::size_t(i)] = i;
-        r = getBoundaryOfPaths(doc, all);
+        r = getBoundaryOfAllPaths(doc);
     }
     QString answer = QStringLiteral("5");
     if (!core.window().prompts().inputText(i18n::text(QStringLiteral("MarginCaption")),

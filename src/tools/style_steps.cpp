@@ -1,5 +1,6 @@
 #include "tools/style_steps.h"
 
+#include "model/groups.h"
 #include "model/vek_path.h"
 #include "tools/editor_core.h"
 #include "tools/mandala_commands.h"
@@ -76,11 +77,7 @@ bool restyleSelection(TEditorCore& core, int paletteIndex) {
     const TLineStyle style = core.style().FPalletList.styleOf(paletteIndex);
     const TShapeList& doc = change.document();
     auto restyle = [&](int i) {
-        TVek_Path& shape = change.edit(i);
-        shape.setPalletIndex(paletteIndex);
-        shape.setColor(style.color);
-        shape.setThickness(style.thickness);
-        shape.setDash(style.dash);
+        takeShapeStyle(change.edit(i), {paletteIndex, style.color, style.thickness, style.dash});
     };
     std::set<int> mandalaSets;
     bool changed = false;

@@ -37,10 +37,7 @@ void TCanvasWidget::resetViewTransform() {
 void TCanvasWidget::fitAll(const TShapeList& document) {
     std::optional<TRectF> box;
     if (!document.isEmpty()) {
-        std::vector<int> all(document.count());
-        for (int i = 0; i < document.count(); ++i)
-            all[i] = i;
-        box = getBoundaryOfPaths(document, all);
+        box = getBoundaryOfAllPaths(document);
     }
     TViewTransform v = view_;
     if (!fitRect(v, box, QSizeF(size()))) {
