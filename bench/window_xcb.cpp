@@ -2,15 +2,17 @@
 // platform, maximised (or 1920 x 1080 where no window manager maximises
 // it), every mouse move, wheel step, click and key sent through the X server
 // with the XTest extension, over a drawing of 10,000 or 100,000 shapes
-// opened from the command line. Each figure is the CPU time the whole
-// process spent (all its threads, as the kernel counts it) from the event's
-// sending until the window is idle again (under 0.2 ms of CPU in 8 ms), per event: the handler, the
-// repaints it asked for, the copy of the frame to the X server. The floor
-// beside them is one such idle wait with no event; a wheel step, which
-// zooms and so repaints the whole canvas, is the full repaint the pointer
-// moves are measured against. canvasPaints counts the canvas's paints per
-// event, bandPaints how many of its kept bands (ground, drawing) were
-// painted afresh: a pointer move should paint none.
+// opened from the command line. The window's thread runs its event loop as
+// the program's does; the benchmark drives it from a thread of its own.
+// Each figure is the CPU time the program spent (all the process's threads
+// as the kernel counts them, less the benchmark's own) from the event's
+// sending until the window is idle again (under 0.2 ms of CPU in 8 ms), per
+// event: the handler, the repaints it asked for, the copy of the frame to
+// the X server. The floor beside them is one such idle wait with no event;
+// a wheel step, which zooms and so repaints the whole canvas, is the full
+// repaint the pointer moves are measured against. canvasPaints counts the
+// canvas's paints per event, bandPaints how many of its kept bands (ground,
+// drawing) were painted afresh: a pointer move should paint none.
 //
 // Run by hand under a virtual X server, e.g.
 //   xvfb-run -a -s '-screen 0 1920x1080x24' bash -c 'openbox & sleep 1; build/rel/bench/bench_window_xcb'
@@ -21,26 +23,28 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QEventLoop>
 #include <QGuiApplication>
 #include <QTemporaryDir>
-#include <QTimer>
+#include <QThread>
 #include <QWindow>
 
 #include <dlfcn.h>
 #include <time.h>
 
-#include <QAbstractButton>
-
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
+#include <type_traits>
 
 namespace {
 
@@ -108,15 +112,38 @@ private:
     Display* display_ = nullptr;
 };
 
-// The time all threads of the process ran on a CPU, those ended included:
-// the scheduler's count that /proc/PID/task/*/schedstat shows thread by
-// thread, summed by the kernel in one call (reading the files cost the
-// process a tenth of a millisecond a read, counted into every figure).
-double cpuSeconds() {
+// Runs f on the window's thread and waits for its answer. The benchmark
+// drives from a thread of its own, so the window's thread does only what
+// the program does: its event loop, as a user's program runs it.
+template <typename F>
+auto onGui(F f) -> decltype(f()) {
+    using R = decltype(f());
+    if (QThread::currentThread() == QCoreApplication::instance()->thread())
+        return f();
+    if constexpr (std::is_void_v<R>) {
+        QMetaObject::invokeMethod(QCoreApplication::instance(), [&f] { f(); }, Qt::BlockingQueuedConnection);
+    } else {
+        std::optional<R> answer;
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [&] { answer.emplace(f()); }, Qt::BlockingQueuedConnection);
+        return std::move(*answer);
+    }
+}
+
+double clockSeconds(clockid_t clock) {
     timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    clock_gettime(clock, &t);
     return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
 }
+
+// The time the program's threads ran on a CPU, those ended included: all
+// the process's, as the kernel counts it, less the benchmark's own thread
+// (sending events, waiting, reading the clocks). Read on that thread.
+double programCpuSeconds() {
+    return clockSeconds(CLOCK_PROCESS_CPUTIME_ID) - clockSeconds(CLOCK_THREAD_CPUTIME_ID);
+}
+
+void pause(std::chrono::microseconds span) { std::this_thread::sleep_for(span); }
 
 // Counts the input events the windows receive from the platform (each
 // arrives at its window once, before any widget sees it) and the presses a
@@ -129,10 +156,10 @@ public:
             (to->isWindowType() &&
              (type == QEvent::MouseMove || type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease ||
               type == QEvent::KeyPress || type == QEvent::Wheel)))
-            ++count;
+            count.fetch_add(1, std::memory_order_relaxed);
         return false;
     }
-    int count = 0;
+    std::atomic<int> count{0};
 };
 
 // Answers the file dialog of Open with the drawing, and "no" to saving the
@@ -148,7 +175,8 @@ public:
 
 // The drawing of that many shapes saved and opened from the command line
 // in a maximised window, the whole sheet in view, the canvas holding the
-// keyboard.
+// keyboard. Made and driven from the benchmark's thread; what touches the
+// window runs on its own thread through onGui, outside the timed spans.
 struct XWindow {
     explicit XWindow(int shapes) : size(shapes) {
         if (QGuiApplication::platformName() != QLatin1String("xcb")) {
@@ -159,114 +187,156 @@ struct XWindow {
             problem = "no XTest";
             return;
         }
-        useQuietDataFolder(dir.path());
-        // A seam of its own below the sheet, for the presses.
-        TVek_Path seam(0, 0xFF00FF00, 1.0f, TStrokeDash::Solid, shapes + 1);
-        seam.drawLinePath(kSeamStart, kSeamStart + TPointF(800, 0));
-        file = saveWindowDrawing(dir.path(), shapes, {seam});
-        prompts.file = file;
+        unsigned long winId = 0;
+        onGui([&] {
+            useQuietDataFolder(dir.path());
+            // A seam of its own below the sheet, for the presses.
+            TVek_Path seam(0, 0xFF00FF00, 1.0f, TStrokeDash::Solid, shapes + 1);
+            seam.drawLinePath(kSeamStart, kSeamStart + TPointF(800, 0));
+            file = saveWindowDrawing(dir.path(), shapes, {seam});
+            prompts.file = file;
 
-        window = std::make_unique<TfrmTesvano>(prompts, nullptr, QStringList{file});
-        window->resize(1920, 1080);
-        window->move(0, 0);
-        window->showMaximized();
-        QApplication::instance()->installEventFilter(&counter);
-        canvas = &window->canvasController().canvas();
-        QObject::connect(canvas, &TCanvasWidget::painted, [this](const TPaintOutcome&) { ++paints; });
+            counter = std::make_unique<InputCounter>();
+            window = std::make_unique<TfrmTesvano>(prompts, nullptr, QStringList{file});
+            window->resize(1920, 1080);
+            window->move(0, 0);
+            window->showMaximized();
+            QApplication::instance()->installEventFilter(counter.get());
+            canvas = &window->canvasController().canvas();
+            QObject::connect(canvas, &TCanvasWidget::painted,
+                             [this](const TPaintOutcome&) { paints.fetch_add(1, std::memory_order_relaxed); });
+            winId = window->winId();
+        });
         idle();
-        input.focus(window->winId());
-        window->activateWindow();
-        canvas->setFocus();
+        input.focus(winId);
+        onGui([&] {
+            window->activateWindow();
+            canvas->setFocus();
+        });
         idle();
-        TViewTransform view;
-        const float scale = float(qMin(canvas->width(), canvas->height())) / 1100.0f;
-        view.FScale = {scale, scale};
-        view.FOffset = {10 + 50 * scale, 10 + 50 * scale};
-        canvas->setView(view);
-        sheetView = view;
-        idle();
-        if (window->editorCore().document().count() < shapes * 99 / 100)
+        const float scale = onGui([&] { return float(qMin(canvas->width(), canvas->height())) / 1100.0f; });
+        sheetView.FScale = {scale, scale};
+        sheetView.FOffset = {10 + 50 * scale, 10 + 50 * scale};
+        setView(sheetView);
+        if (shapeCount() < shapes * 99 / 100)
             problem = "the drawing did not open";
     }
+    ~XWindow() {
+        onGui([&] {
+            window.reset();
+            counter.reset();
+        });
+    }
 
+    TEditorCore& core() const { return window->editorCore(); }
+    int shapeCount() const { return onGui([&] { return core().document().count(); }); }
+    TToolKind tool() const { return onGui([&] { return core().currentTool(); }); }
+    bool clicked() const { return onGui([&] { return !core().pointer().Clicked_Points.isEmpty(); }); }
+
+    // Takes the canvas's view and place on the screen, which at() and
+    // global() read without asking the window's thread.
+    void refresh() {
+        onGui([&] {
+            view = canvas->view();
+            origin = canvas->mapToGlobal(QPoint(0, 0));
+            canvasSize = canvas->size();
+        });
+    }
+    void setView(const TViewTransform& to) {
+        onGui([&] { canvas->setView(to); });
+        idle();
+        refresh();
+    }
     // The whole sheet in view again, as it was opened.
     void showSheet() {
-        if (canvas->view() == sheetView)
+        if (onGui([&] { return canvas->view() == sheetView; }))
             return;
-        canvas->setView(sheetView);
-        idle();
+        setView(sheetView);
     }
 
     QPointF at(TPointF model) const {
-        const TPointF s = canvas->view().realToScreen(model);
+        const TPointF s = view.realToScreen(model);
         return {s.x, s.y};
     }
 
-    // Runs the event loop until the process used under 0.2 ms of CPU in
-    // 8 ms (or two seconds went by).
+    // Waits until the program used under 0.2 ms of CPU in 8 ms (or two
+    // seconds went by).
     static void idle() {
         QElapsedTimer clock;
         clock.start();
         while (clock.elapsed() < 2000) {
-            const double before = cpuSeconds();
-            QEventLoop loop;
-            QTimer::singleShot(8, &loop, &QEventLoop::quit);
-            loop.exec();
-            if (cpuSeconds() - before < 0.0002)
+            const double before = programCpuSeconds();
+            pause(std::chrono::milliseconds(8));
+            if (programCpuSeconds() - before < 0.0002)
                 return;
         }
     }
-    // Until the window received that many more input events, then idle.
-    bool await(int events) {
-        const int target = counter.count + events;
+    // The input events the window received so far.
+    int received() const { return counter->count.load(); }
+    // Until the window received that many more input events than it had
+    // before they were sent, then idle.
+    bool await(int before, int events) {
+        const int target = before + events;
         QElapsedTimer clock;
         clock.start();
-        while (counter.count < target && clock.elapsed() < 2000)
-            QApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+        while (counter->count.load() < target && clock.elapsed() < 2000)
+            pause(std::chrono::microseconds(100));
         idle();
-        if (counter.count < target && problem.empty())
-            problem = "an event did not arrive (" + std::to_string(target - counter.count) + " of " +
-                      std::to_string(events) + " missing, focus " +
-                      (QGuiApplication::focusWindow() == window->windowHandle() ? "here" : "elsewhere") + ")";
-        return counter.count >= target;
+        const int missing = target - counter->count.load();
+        if (missing > 0 && problem.empty())
+            problem = "an event did not arrive (" + std::to_string(missing) + " of " + std::to_string(events) +
+                      " missing, focus " +
+                      (onGui([&] { return QGuiApplication::focusWindow() == window->windowHandle(); }) ? "here"
+                                                                                                       : "elsewhere") +
+                      ")";
+        return missing <= 0;
     }
 
     // The ground and drawing bands painted afresh so far.
     long long bandPaints() const {
-        return canvas->frameCache().groundPaints() + canvas->frameCache().drawingPaints();
+        return onGui(
+            [&] { return canvas->frameCache().groundPaints() + canvas->frameCache().drawingPaints(); });
     }
 
-    QPoint global(QPointF canvasPos) const { return canvas->mapToGlobal(canvasPos.toPoint()); }
+    QPoint global(QPointF canvasPos) const { return origin + canvasPos.toPoint(); }
     // No event comes for a move to where the pointer is.
     void moveTo(QPointF pos) {
         const QPoint to = global(pos);
         if (to == pointer)
             return;
         pointer = to;
+        const int before = received();
         input.moveTo(to);
-        await(1);
+        await(before, 1);
     }
     void clickAt(QPointF pos) {
         moveTo(pos);
+        const int before = received();
         input.button(true);
         input.button(false);
-        await(2);
+        await(before, 2);
     }
     void key(unsigned long keysym, bool ctrl = false) {
+        const int before = received();
         input.key(keysym, ctrl);
-        await(ctrl ? 2 : 1);
+        await(before, ctrl ? 2 : 1);
     }
     // One wheel step, up or down, where the pointer is.
     void wheel(bool up) {
+        const int before = received();
         input.button(true, up ? 4 : 5);
         input.button(false, up ? 4 : 5);
-        await(1);
+        await(before, 1);
     }
     // A tool by its button (not every tool has a key).
     void chooseTool(const char* button) {
-        if (auto* b = window->findChild<QAbstractButton*>(QString::fromLatin1(button)))
-            b->click();
-        else
+        const bool found = onGui([&] {
+            auto* b = window->findChild<QAbstractButton*>(QString::fromLatin1(button));
+            if (b)
+                b->click();
+            return b != nullptr;
+        });
+        if (!found)
             problem = std::string("no tool button ") + button;
         idle();
     }
@@ -275,14 +345,17 @@ struct XWindow {
     QString file;
     OpeningPrompts prompts;
     FakeInput input;
-    InputCounter counter;
+    std::unique_ptr<InputCounter> counter;
     std::unique_ptr<TfrmTesvano> window;
     TCanvasWidget* canvas = nullptr;
     TViewTransform sheetView;
+    TViewTransform view;  // the canvas's, as refresh() took it
+    QPoint origin;        // the canvas's top left on the screen
+    QSize canvasSize;
     std::string problem;  // empty when the window is ready
     QPoint pointer;       // where the last move went, on the screen
     int size = 0;         // shapes asked for
-    long long paints = 0;  // of the canvas
+    std::atomic<long long> paints{0};  // of the canvas
 };
 
 std::unique_ptr<XWindow>& currentWindow() {
@@ -309,34 +382,43 @@ constexpr unsigned long kEscape = 0xff1b;
 const TPointF kMiddle(500, 500);
 
 // Times one event per iteration: ready (not timed) brings the window to
-// where the event starts, act sends it (and only that is profiled, see
-// ProfiledSpan).
-template <typename Ready, typename Act>
-void timeEvents(benchmark::State& state, Ready ready, Act act) {
+// where the event starts, act sends it and waits until the program is idle
+// again (only that is timed and profiled, see ProfiledSpan), check (not
+// timed) looks at what it did.
+template <typename Ready, typename Act, typename Check>
+void timeEvents(benchmark::State& state, Ready ready, Act act, Check check) {
     XWindow* w = mainWindow(state);
     if (!w)
         return;
     long long paints = 0, bandPaints = 0;
     for (auto _ : state) {
         ready(*w);
-        const long long paintsBefore = w->paints;
+        w->refresh();
+        const long long paintsBefore = w->paints.load();
         const long long bandsBefore = w->bandPaints();
+        XWindow::idle();
         {
             const ProfiledSpan profiled;
-            const double before = cpuSeconds();
+            const double before = programCpuSeconds();
             act(*w);
-            state.SetIterationTime(cpuSeconds() - before);
+            state.SetIterationTime(programCpuSeconds() - before);
         }
-        paints += w->paints - paintsBefore;
+        paints += w->paints.load() - paintsBefore;
         bandPaints += w->bandPaints() - bandsBefore;
+        check(*w);
         if (!w->problem.empty()) {
             state.SkipWithError(w->problem.c_str());
             return;
         }
     }
-    state.counters["shapes"] = w->window->editorCore().document().count();
+    state.counters["shapes"] = w->shapeCount();
     state.counters["canvasPaints"] = benchmark::Counter(double(paints), benchmark::Counter::kAvgIterations);
     state.counters["bandPaints"] = benchmark::Counter(double(bandPaints), benchmark::Counter::kAvgIterations);
+}
+
+template <typename Ready, typename Act>
+void timeEvents(benchmark::State& state, Ready ready, Act act) {
+    timeEvents(state, ready, act, [](XWindow&) {});
 }
 
 // Eight points on a circle of 12 pixels about a canvas point.
@@ -358,7 +440,7 @@ void BM_WheelStep(benchmark::State& state) {
         [&k](XWindow& w) {
             if (k == 0) {
                 w.key(kEscape);
-                if (w.window->editorCore().currentTool() != TToolKind::Select)
+                if (w.tool() != TToolKind::Select)
                     w.key('a');
                 w.showSheet();
                 w.moveTo(w.at(kMiddle));
@@ -374,7 +456,7 @@ void BM_PointerMoveSelect(benchmark::State& state) {
     timeEvents(
         state,
         [](XWindow& w) {
-            if (w.window->editorCore().currentTool() != TToolKind::Select) {
+            if (w.tool() != TToolKind::Select) {
                 w.key(kEscape);
                 w.key('a');
                 w.showSheet();
@@ -389,7 +471,7 @@ void BM_PointerMoveLine(benchmark::State& state) {
     timeEvents(
         state,
         [](XWindow& w) {
-            if (w.window->editorCore().pointer().Clicked_Points.isEmpty()) {
+            if (!w.clicked()) {
                 w.key(kEscape);
                 w.key('l');
                 w.showSheet();
@@ -409,18 +491,18 @@ void BM_PointerMoveDistanceMarks(benchmark::State& state) {
     timeEvents(
         state,
         [&start](XWindow& w) {
-            if (start && !w.window->editorCore().pointer().Clicked_Points.isEmpty())
+            if (start && w.clicked())
                 return;
             w.key(kEscape);
             w.showSheet();
             w.chooseTool("sbDistMarkLine");
-            start = lineEndNear(w.window->editorCore().document(), kMiddle);
+            start = onGui([&] { return lineEndNear(w.core().document(), kMiddle); });
             if (!start) {
                 w.problem = "no line end";
                 return;
             }
             w.clickAt(w.at(*start));
-            if (w.window->editorCore().pointer().Clicked_Points.isEmpty())
+            if (!w.clicked())
                 w.problem = "the marks did not start";
         },
         [&](XWindow& w) { w.moveTo(around(w.at(*start + TPointF(6, 4)), k++)); });
@@ -436,7 +518,7 @@ void BM_LineClick(benchmark::State& state) {
         state,
         [&k](XWindow& w) {
             w.key(kEscape);
-            if (w.window->editorCore().currentTool() != TToolKind::Line)
+            if (w.tool() != TToolKind::Line)
                 w.key('l');
             w.clickAt(w.at(kMiddle + TPointF(float(k % 10) * 7, float(k / 10 % 10) * 7)));
         },
@@ -450,7 +532,7 @@ void BM_Undo(benchmark::State& state) {
         state,
         [](XWindow& w) {
             w.key(kEscape);
-            if (w.window->editorCore().currentTool() != TToolKind::Line)
+            if (w.tool() != TToolKind::Line)
                 w.key('l');
             w.clickAt(w.at(kMiddle + TPointF(3, 40)));
             w.clickAt(w.at(kMiddle + TPointF(60, 70)));
@@ -460,17 +542,18 @@ void BM_Undo(benchmark::State& state) {
 }
 
 void BM_SelectAll(benchmark::State& state) {
+    const auto selected = [](XWindow& w) { return onGui([&] { return !w.core().selection().isEmpty(); }); };
     timeEvents(
         state,
-        [](XWindow& w) {
-            if (w.window->editorCore().currentTool() != TToolKind::Select)
+        [&](XWindow& w) {
+            if (w.tool() != TToolKind::Select)
                 w.key('a');
-            if (!w.window->editorCore().selection().isEmpty())
+            if (selected(w))
                 w.clickAt(w.at(TPointF(-30, -30)));  // off the sheet: nothing there
         },
-        [](XWindow& w) {
-            w.key('a', true);
-            if (w.window->editorCore().selection().isEmpty())
+        [](XWindow& w) { w.key('a', true); },
+        [&](XWindow& w) {
+            if (!selected(w))
                 w.problem = "Ctrl+A selected nothing";
         });
 }
@@ -490,22 +573,27 @@ void BM_Open(benchmark::State& state) {
 // millimetre about it.
 void startSeam(XWindow& w, TPointF end) {
     w.key(kEscape);
-    if (w.window->editorCore().currentTool() != TToolKind::Stitch)
+    if (w.tool() != TToolKind::Stitch)
         w.key('p');
-    if (w.canvas->view().FScale.x != 4 || w.at(end) != QPointF(w.canvas->width() / 2, w.canvas->height() / 2)) {
+    w.refresh();
+    if (w.view.FScale.x != 4 || w.at(end) != QPointF(w.canvasSize.width() / 2, w.canvasSize.height() / 2)) {
         TViewTransform view;
         view.FScale = {4, 4};
-        view.FOffset = {float(w.canvas->width() / 2) - end.x * 4, float(w.canvas->height() / 2) - end.y * 4};
-        w.canvas->setView(view);
-        XWindow::idle();
+        view.FOffset = {float(w.canvasSize.width() / 2) - end.x * 4, float(w.canvasSize.height() / 2) - end.y * 4};
+        w.setView(view);
     }
     w.clickAt(w.at(end));
 }
 
-const QList<TPointF>* pressCandidates(XWindow& w) {
-    const TTool* tool = w.window->editorCore().currentToolState();
-    const QList<TPointF>* c = tool ? tool->snapCandidates() : nullptr;
-    return c && !c->isEmpty() ? c : nullptr;
+// The next presses the seam offers; none when it offers none.
+std::optional<QList<TPointF>> pressCandidates(XWindow& w) {
+    return onGui([&]() -> std::optional<QList<TPointF>> {
+        const TTool* tool = w.core().currentToolState();
+        const QList<TPointF>* c = tool ? tool->snapCandidates() : nullptr;
+        if (c && !c->isEmpty())
+            return *c;
+        return std::nullopt;
+    });
 }
 
 // A seam under way from a line end near the middle of the sheet: the route
@@ -518,7 +606,7 @@ void BM_StitchPointerMove(benchmark::State& state) {
         [&start](XWindow& w) {
             if (start && pressCandidates(w))
                 return;
-            start = lineEndNear(w.window->editorCore().document(), kMiddle);
+            start = onGui([&] { return lineEndNear(w.core().document(), kMiddle); });
             if (start)
                 startSeam(w, *start);
             else
@@ -535,10 +623,11 @@ void BM_StitchPointerMove(benchmark::State& state) {
 // one undo step, the next press's candidates.
 void BM_StitchPress(benchmark::State& state) {
     std::optional<TPointF> target;
+    int shapes = 0;
     timeEvents(
         state,
-        [&target](XWindow& w) {
-            const QList<TPointF>* c = target ? pressCandidates(w) : nullptr;
+        [&](XWindow& w) {
+            std::optional<QList<TPointF>> c = target ? pressCandidates(w) : std::nullopt;
             if (!c) {
                 startSeam(w, kSeamStart);
                 c = pressCandidates(w);
@@ -549,11 +638,11 @@ void BM_StitchPress(benchmark::State& state) {
             }
             target = *std::max_element(c->begin(), c->end(), [](TPointF a, TPointF b) { return a.x < b.x; });
             w.moveTo(w.at(*target) + QPointF(2, 2));
+            shapes = w.shapeCount();
         },
-        [&target](XWindow& w) {
-            const int shapes = w.window->editorCore().document().count();
-            w.clickAt(w.at(*target));
-            if (w.window->editorCore().document().count() == shapes)
+        [&](XWindow& w) { w.clickAt(w.at(*target)); },
+        [&](XWindow& w) {
+            if (w.shapeCount() == shapes)
                 w.problem = "the press punched no hole";
         });
     if (XWindow* w = currentWindow().get()) {
@@ -592,5 +681,19 @@ int main(int argc, char** argv) {
         add("BM_StitchPress", BM_StitchPress, shapes, 30);
         add("BM_Save", BM_Save, shapes, 5);
     }
-    return runBenchmarks<QApplication>(argc, argv, {}, [] { currentWindow().reset(); });
+    // The window's thread runs its event loop as the program does; the
+    // benchmarks run beside it.
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    std::thread runner([&app] {
+        benchmark::RunSpecifiedBenchmarks();
+        benchmark::Shutdown();
+        currentWindow().reset();
+        QMetaObject::invokeMethod(&app, &QCoreApplication::quit, Qt::QueuedConnection);
+    });
+    const int status = app.exec();
+    runner.join();
+    return status;
 }

@@ -15,7 +15,13 @@ constexpr float kRouteNear = 0.02f;
 // A point inside a shape lies within this of its outline.
 constexpr float kRouteOnShape = 0.1f;
 
-bool routeNear(TPointF a, TPointF b) { return isSamePoint(a, b, kRouteNear); }
+bool routeNear(TPointF a, TPointF b) {
+    // Farther apart than that along either axis is farther apart in all:
+    // no square root needed.
+    if (std::abs(double(a.x) - b.x) > 2.0 * kRouteNear || std::abs(double(a.y) - b.y) > 2.0 * kRouteNear)
+        return false;
+    return isSamePoint(a, b, kRouteNear);
+}
 
 bool routeFinite(TPointF p) { return std::isfinite(p.x) && std::isfinite(p.y); }
 
@@ -48,6 +54,13 @@ double routeSegmentDistance(TPointF p, TPointF a, TPointF b) {
 // farther than len from either end (the test the lengths and the edge
 // outlines share).
 bool routeInPiece(TPointF pt, TPointF p, TPointF q, double len) {
+    // Farther than len from an end along either axis is farther in all: most
+    // pieces of a long outline are passed over without a square root.
+    const auto beyond = [len](TPointF a, TPointF b) {
+        return std::abs(double(a.x) - b.x) > len || std::abs(double(a.y) - b.y) > len;
+    };
+    if (beyond(pt, p) || beyond(pt, q))
+        return false;
     return len >= routeDistance(pt, p) && len >= routeDistance(pt, q);
 }
 
@@ -107,6 +120,10 @@ float calcPathLen(const TVek_Path& shape, TPointF a, TPointF b) {
 
 TPointF TJointInfo::getOpponent(TPointF pt) const {
     return isSamePoint(pt, FPoints[0]->FPoint) ? FPoints[1]->FPoint : FPoints[0]->FPoint;
+}
+
+TRouteVertex* TJointInfo::opponentVertex(TPointF pt) const {
+    return isSamePoint(pt, FPoints[0]->FPoint) ? FPointVertices[1] : FPointVertices[0];
 }
 
 bool TJointInfo::hasPoint(const TVek_Path* path, TPointF pt) const {
@@ -183,7 +200,6 @@ TVertexNetwork::~TVertexNetwork() { clearAll(); }
 
 void TVertexNetwork::clearAll() {
     FVertexQueue.clear();
-    FQueued.clear();
     FVertices.clear();
     FJoints.clear();
     FPoints.clear();
@@ -462,7 +478,8 @@ void TVertexNetwork::addToQueue(TRouteVertex* v, const TJointInfo* excluded, TPo
     for (TJointInfo* e : v->FJoints) {
         if (e == excluded)
             continue;
-        const TPointF far = e->getOpponent(v->FPoint);
+        const bool fromFirst = isSamePoint(v->FPoint, e->FPoints[0]->FPoint);
+        const TPointF far = fromFirst ? e->FPoints[1]->FPoint : e->FPoints[0]->FPoint;
         if (isSamePoint(far, start))
             continue;
         // A parallel copy of the excluded edge on the same shape.
@@ -471,10 +488,10 @@ void TVertexNetwork::addToQueue(TRouteVertex* v, const TJointInfo* excluded, TPo
                          (routeNear(excluded->FPoints[0]->FPoint, e->FPoints[1]->FPoint) &&
                           routeNear(excluded->FPoints[1]->FPoint, e->FPoints[0]->FPoint))))
             continue;
-        TRouteVertex* farVertex = GetVertex(far);
+        TRouteVertex* farVertex = e->FPointVertices[fromFirst ? 1 : 0];
         if (!farVertex)
             continue;
-        std::vector<const TJointInfo*>& queued = FQueued[farVertex];
+        std::vector<const TJointInfo*>& queued = farVertex->FQueuedBy;
         if (std::find(queued.begin(), queued.end(), e) != queued.end())
             continue;
         queued.push_back(e);
@@ -486,12 +503,12 @@ void TVertexNetwork::dpProcessQueue(TPointF start) {
     while (!FVertexQueue.empty()) {
         const TQueued pair = FVertexQueue.front();
         FVertexQueue.pop_front();
-        std::vector<const TJointInfo*>& queued = FQueued[pair.vertex];
+        std::vector<const TJointInfo*>& queued = pair.vertex->FQueuedBy;
         queued.erase(std::find(queued.begin(), queued.end(), pair.joint));
 
         TRouteVertex* a = pair.vertex;
         TJointInfo* e = pair.joint;
-        TRouteVertex* n = GetVertex(e->getOpponent(a->FPoint));
+        TRouteVertex* n = e->opponentVertex(a->FPoint);
         if (!n)
             continue;
         const float dA = roundTo2Decimals(a->FMinDist + e->FLength);
@@ -531,6 +548,9 @@ bool TVertexNetwork::growFrom(TPointF rp1) {
         return false;
     dpConnectAddJoints(rp1);
     checkJoints();
+    // No vertex is added from here on: each edge learns its two at once.
+    for (TJointInfo& e : FJoints)
+        e.FPointVertices = {vertexAt(e.FPoints[0]->FPoint), vertexAt(e.FPoints[1]->FPoint)};
     FStartPoint = rp1;
     FStartVertex = GetVertex(rp1);
     FStartVertex->FLabelled = true;

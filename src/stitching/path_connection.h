@@ -34,6 +34,8 @@ struct TConnectionPointInfo {
     TPointF FPoint{-10000.0f, -10000.0f};
 };
 
+struct TRouteVertex;
+
 // An edge: the piece of one shape between two connection points.
 struct TJointInfo {
     const TVek_Path* FPath = nullptr;
@@ -41,6 +43,9 @@ struct TJointInfo {
     float FLength = 0.0f;  // along the shape between the two points
     // The end the edge was grown from, then the far end.
     std::array<const TConnectionPointInfo*, 2> FPoints{};
+    // The vertices at those points, once the network has grown (none where
+    // a point became no vertex).
+    std::array<TRouteVertex*, 2> FPointVertices{};
 
     // A copy of the shape whose outline runs only between the edge's points,
     // for drawing the edge.
@@ -48,6 +53,8 @@ struct TJointInfo {
     // The edge's other point: the far one when pt is the same point as the
     // first, else the first.
     TPointF getOpponent(TPointF pt) const;
+    // The vertex at the point getOpponent gives.
+    TRouteVertex* opponentVertex(TPointF pt) const;
     // The edge runs along the shape and pt is near one of its points.
     bool hasPoint(const TVek_Path* path, TPointF pt) const;
 };
@@ -59,6 +66,8 @@ struct TRouteVertex {
     TJointInfo* FMinDistJoint = nullptr; // the edge of the best route in
     TRouteVertex* FMinDistFromVertex = nullptr;
     bool FLabelled = false;              // the start counts as labelled
+    // The edges by which the vertex waits in the labelling queue.
+    std::vector<const TJointInfo*> FQueuedBy;
 };
 
 class TVertexNetwork {
@@ -167,7 +176,6 @@ private:
         TJointInfo* joint;
     };
     std::deque<TQueued> FVertexQueue;
-    std::unordered_map<const TRouteVertex*, std::vector<const TJointInfo*>> FQueued;
 
     TRouteVertex* FStartVertex = nullptr;
     TPointF FStartPoint;  // what the network was grown from
