@@ -8,9 +8,11 @@
 // as the kernel counts them, less the benchmark's own) from the event's
 // sending until the window is idle again (under 0.2 ms of CPU in 8 ms), per
 // event: the handler, the repaints it asked for, the copy of the frame to
-// the X server. The floor beside them is one such idle wait with no event;
-// a wheel step, which zooms and so repaints the whole canvas, is the full
-// repaint the pointer moves are measured against. canvasPaints counts the
+// the X server. The floor beside them is one such idle wait with no event,
+// and a move over the menu bar's empty end, which paints nothing, is what
+// any move costs the platform; a wheel step, which zooms and so repaints
+// the whole canvas, is the full repaint the pointer moves are measured
+// against. canvasPaints counts the
 // canvas's paints per event, bandPaints how many of its kept bands (ground,
 // drawing) were painted afresh: a pointer move should paint none.
 //
@@ -28,6 +30,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QMenuBar>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QWindow>
@@ -300,8 +303,8 @@ struct XWindow {
 
     QPoint global(QPointF canvasPos) const { return origin + canvasPos.toPoint(); }
     // No event comes for a move to where the pointer is.
-    void moveTo(QPointF pos) {
-        const QPoint to = global(pos);
+    void moveTo(QPointF pos) { moveToGlobal(global(pos)); }
+    void moveToGlobal(QPoint to) {
         if (to == pointer)
             return;
         pointer = to;
@@ -449,6 +452,26 @@ void BM_WheelStep(benchmark::State& state) {
         [&k](XWindow& w) { w.wheel(k++ % 2 == 0); });
     if (XWindow* w = currentWindow().get())
         w->showSheet();
+}
+
+// Moves over the empty end of the menu bar, which no move changes: what
+// the platform, Qt and the X server cost a move that paints nothing.
+void BM_PointerMoveOffCanvas(benchmark::State& state) {
+    int k = 0;
+    QPoint spot;
+    timeEvents(
+        state,
+        [&spot](XWindow& w) {
+            if (spot.isNull())
+                spot = onGui([&] {
+                    const QWidget* bar = w.window->menuBar();
+                    return bar->mapToGlobal(QPoint(bar->width() - 60, bar->height() / 2));
+                });
+        },
+        [&](XWindow& w) {
+            const QPointF to = around(QPointF(spot), k++);
+            w.moveToGlobal(QPoint(int(to.x()), int(std::clamp(to.y(), double(spot.y() - 4), double(spot.y() + 4)))));
+        });
 }
 
 void BM_PointerMoveSelect(benchmark::State& state) {
@@ -668,6 +691,7 @@ int main(int argc, char** argv) {
     for (int shapes : {10000, 100000}) {
         add("BM_IdleFloor", BM_IdleFloor, shapes, 40);
         add("BM_WheelStep", BM_WheelStep, shapes, 20);
+        add("BM_PointerMoveOffCanvas", BM_PointerMoveOffCanvas, shapes, 80);
         add("BM_PointerMoveSelect", BM_PointerMoveSelect, shapes, 80);
         add("BM_PointerMoveLine", BM_PointerMoveLine, shapes, 80);
         add("BM_PointerMoveDistanceMarks", BM_PointerMoveDistanceMarks, shapes, 80);
