@@ -68,6 +68,24 @@ bool routeInPiece(TPointF pt, TPointF p, TPointF q, double len) {
 
 using namespace route_network;
 
+template <typename Key>
+void TVertexNetwork::TFiled<Key>::seal() {
+    std::stable_sort(filed_.begin(), filed_.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    keys_.reserve(filed_.size());
+    indices_.reserve(filed_.size());
+    for (const auto& [key, index] : filed_) {
+        keys_.push_back(key);
+        indices_.push_back(index);
+    }
+    filed_ = {};
+}
+
+template <typename Key>
+std::span<const int> TVertexNetwork::TFiled<Key>::at(const Key& key) const {
+    const auto [from, to] = std::equal_range(keys_.begin(), keys_.end(), key);
+    return {indices_.data() + (from - keys_.begin()), std::size_t(to - from)};
+}
+
 bool travelsAlong(const TVek_Path& shape) {
     const QString& kind = shape.ShapeType();
     if (kind == shape_kind::Hole || kind == shape_kind::Text || kind == shape_kind::Dot ||
@@ -267,10 +285,11 @@ const TVertexNetwork::TAlong& TVertexNetwork::alongShape(const TVek_Path* shape,
         FKeysIndexed = true;
         for (int i = 0; i < FIntersections.count(); ++i) {
             const TIntersection& x = FIntersections.at(i);
-            FIntersectionsOfKey[x.Key1].push_back(i);
+            FIntersectionsOfKey.file(x.Key1, i);
             if (x.Key2 != x.Key1)
-                FIntersectionsOfKey[x.Key2].push_back(i);
+                FIntersectionsOfKey.file(x.Key2, i);
         }
+        FIntersectionsOfKey.seal();
     }
     TAlong along;
     if (shape->ShapeType() == shape_kind::Line) {
@@ -280,29 +299,27 @@ const TVertexNetwork::TAlong& TVertexNetwork::alongShape(const TVek_Path* shape,
         for (const TRectF& piece : along.pieces)
             along.total += routeDistance(piece.topLeft(), piece.bottomRight());
     }
-    if (const auto it = FIntersectionsOfKey.find(key); it != FIntersectionsOfKey.end())
-        for (int i : it->second) {
-            const TPointF pt = FIntersections.at(i).Point;
-            if (!routeFinite(pt) || routeNear(pt, shape->StartPt()) || routeNear(pt, shape->EndPt()))
-                continue;
-            if (const double at = positionOn(*shape, along, pt); at >= 0.0)
-                along.crossings.emplace_back(at, pt);
-        }
+    for (int i : FIntersectionsOfKey.at(key)) {
+        const TPointF pt = FIntersections.at(i).Point;
+        if (!routeFinite(pt) || routeNear(pt, shape->StartPt()) || routeNear(pt, shape->EndPt()))
+            continue;
+        if (const double at = positionOn(*shape, along, pt); at >= 0.0)
+            along.crossings.emplace_back(at, pt);
+    }
     std::sort(along.crossings.begin(), along.crossings.end(),
               [](const auto& a, const auto& b) { return a.first < b.first; });
     return FAlong.emplace(shape, std::move(along)).first->second;
 }
 
-const std::vector<int>& TVertexNetwork::intersectionsAt(TPointF pt) {
+std::span<const int> TVertexNetwork::intersectionsAt(TPointF pt) {
     if (!FIntersectionsIndexed) {
         FIntersectionsIndexed = true;
         for (int i = 0; i < FIntersections.count(); ++i)
             if (routeFinite(FIntersections.at(i).Point))
-                FIntersectionsAt[routeCell(FIntersections.at(i).Point)].push_back(i);
+                FIntersectionsAt.file(routeCell(FIntersections.at(i).Point), i);
+        FIntersectionsAt.seal();
     }
-    static const std::vector<int> none;
-    const auto it = FIntersectionsAt.find(routeCell(pt));
-    return it == FIntersectionsAt.end() ? none : it->second;
+    return FIntersectionsAt.at(routeCell(pt));
 }
 
 std::vector<int> TVertexNetwork::shapesEndingNear(TPointF pt) {
@@ -314,18 +331,19 @@ std::vector<int> TVertexNetwork::shapesEndingNear(TPointF pt) {
             const TVek_Path& s = FPathList.at(i);
             if (!travelsAlong(s))
                 continue;
-            FShapeEnds[endCell(s.StartPt())].push_back(i);
+            FShapeEnds.file(endCell(s.StartPt()), i);
             if (endCell(s.EndPt()) != endCell(s.StartPt()))
-                FShapeEnds[endCell(s.EndPt())].push_back(i);
+                FShapeEnds.file(endCell(s.EndPt()), i);
         }
+        FShapeEnds.seal();
     }
     std::vector<int> near;
     if (FEndsIndexed) {
         const TCell c = endCell(pt);
         for (long long dx = -1; dx <= 1; ++dx)
             for (long long dy = -1; dy <= 1; ++dy)
-                if (const auto it = FShapeEnds.find({c.x + dx, c.y + dy}); it != FShapeEnds.end())
-                    near.insert(near.end(), it->second.begin(), it->second.end());
+                for (int i : FShapeEnds.at({c.x + dx, c.y + dy}))
+                    near.push_back(i);
         std::sort(near.begin(), near.end());
         near.erase(std::unique(near.begin(), near.end()), near.end());
     } else {

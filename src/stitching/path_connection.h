@@ -13,9 +13,11 @@
 #include "model/vek_path.h"
 
 #include <array>
+#include <compare>
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <span>
 #include <unordered_map>
 #include <vector>
 
@@ -137,7 +139,7 @@ private:
     void checkJoints();
     void dpProcessQueue(TPointF start);
     void addToQueue(TRouteVertex* v, const TJointInfo* excluded, TPointF start);
-    const std::vector<int>& intersectionsAt(TPointF pt);
+    std::span<const int> intersectionsAt(TPointF pt);
 
     const TShapeList& FPathList;
     const TIntersections& FIntersections;
@@ -151,7 +153,7 @@ public:
     // A point's cell on the 0.01 mm grid: points of one cell are the same point.
     struct TCell {
         long long x = 0, y = 0;
-        bool operator==(const TCell&) const = default;
+        auto operator<=>(const TCell&) const = default;
     };
 
 private:
@@ -160,14 +162,34 @@ private:
             return std::size_t((std::uint64_t(c.x) * 0x9E3779B97F4A7C15ull) ^ std::uint64_t(c.y));
         }
     };
+    // Indices filed under keys, read back in the order they were filed:
+    // one sorted run instead of a list per key, built in one go.
+    template <typename Key>
+    class TFiled {
+    public:
+        void file(Key key, int index) { filed_.emplace_back(key, index); }
+        // After the last file().
+        void seal();
+        std::span<const int> at(const Key& key) const;
+        void clear() {
+            filed_.clear();
+            keys_.clear();
+            indices_.clear();
+        }
+
+    private:
+        std::vector<std::pair<Key, int>> filed_;
+        std::vector<Key> keys_;
+        std::vector<int> indices_;
+    };
     // Look-ups by the point's 0.01 mm grid cell.
     std::unordered_map<TCell, TRouteVertex*, TCellHash> FVertexAt;
     std::unordered_map<const TVek_Path*, std::vector<const TJointInfo*>> FJointsAtShape;  // in order of adding
-    std::unordered_map<TCell, std::vector<int>, TCellHash> FIntersectionsAt;
-    std::unordered_map<TCell, std::vector<int>, TCellHash> FShapeEnds;  // document indices by end cell
+    TFiled<TCell> FIntersectionsAt;
+    TFiled<TCell> FShapeEnds;  // document indices by end cell
     bool FEndsIndexed = false;
     bool FIntersectionsIndexed = false;
-    std::unordered_map<std::uint64_t, std::vector<int>> FIntersectionsOfKey;
+    TFiled<std::uint64_t> FIntersectionsOfKey;
     bool FKeysIndexed = false;
     std::unordered_map<const TVek_Path*, TAlong> FAlong;
 
