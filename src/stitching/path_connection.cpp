@@ -266,9 +266,9 @@ double TVertexNetwork::positionOn(const TVek_Path& shape, const TAlong& along, T
     if (shape.ShapeType() == shape_kind::Line)
         return routeDistance(shape.StartPt(), pt);
     double walked = 0.0, at = -1.0;
-    for (const TRectF& piece : along.pieces) {
-        const TPointF p = piece.topLeft(), q = piece.bottomRight();
-        const double len = routeDistance(p, q);
+    for (std::size_t k = 0; k < along.pieces.size(); ++k) {
+        const TPointF p = along.pieces[k].topLeft(), q = along.pieces[k].bottomRight();
+        const double len = along.lengths[k];
         if (len <= 0.0)
             continue;
         if (routeInPiece(pt, p, q, len))
@@ -296,8 +296,11 @@ const TVertexNetwork::TAlong& TVertexNetwork::alongShape(const TVek_Path* shape,
         along.total = routeDistance(shape->StartPt(), shape->EndPt());
     } else {
         along.pieces = shape->getIntervals(false);
-        for (const TRectF& piece : along.pieces)
-            along.total += routeDistance(piece.topLeft(), piece.bottomRight());
+        along.lengths.reserve(along.pieces.size());
+        for (const TRectF& piece : along.pieces) {
+            along.lengths.push_back(routeDistance(piece.topLeft(), piece.bottomRight()));
+            along.total += along.lengths.back();
+        }
     }
     for (int i : FIntersectionsOfKey.at(key)) {
         const TPointF pt = FIntersections.at(i).Point;

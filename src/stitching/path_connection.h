@@ -119,6 +119,7 @@ private:
     // crossings on it (ends excluded) by their length from the start.
     struct TAlong {
         std::vector<TRectF> pieces;  // curves only: lines are measured directly
+        std::vector<double> lengths;  // of each piece
         double total = 0.0;
         std::vector<std::pair<double, TPointF>> crossings;  // in order along the shape
     };
