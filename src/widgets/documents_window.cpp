@@ -38,8 +38,9 @@ const char* const kReadMeJa =
     "・画面の表示は14の言語に対応しています。\n"
     "・革カタログで、ショップ、ブランド、革を写真・価格・リンクとともに管理でき、閉じた図形を革の写真で実寸に塗れます。\n"
     "・デモプロジェクト(名刺入れ)を開けます。\n"
-    "\n"
-    "このバージョンにはまだ、型紙ジェネレーターとパーツリポジトリの画面がありません。\n";
+    "・型紙ジェネレーターで、ボックスジョイント、ジグソーパズル、時計ベルト、帽子、ダイスカップ、パスケースを描けます。\n"
+    "・刻印を配置して枠を作れます。黄金比・白銀比のガイドと黄金螺旋を描けます。\n"
+    "・パーツリポジトリの画面で、図面に配置するパーツを管理できます。\n";
 
 const char* const kReadMeEn =
     "Tesvano CAD ver3.1.3 Release Notes\n"
@@ -66,8 +67,9 @@ const char* const kReadMeEn =
     "- The leather catalog keeps shops, brands and leathers with their photographs, prices and links, and "
     "closed shapes can be filled with a leather's photograph at true size.\n"
     "- The demo project (a card case) can be opened.\n"
-    "\n"
-    "Not in this version yet: the pattern generators and the parts repository window.\n";
+    "- Pattern generators draw box joints, jigsaw puzzles, watch bands, caps, dice cups and pass cases.\n"
+    "- Letter stamps can be laid out and framed, golden and white-silver ratio guides and golden spirals drawn.\n"
+    "- The parts repository window keeps parts to place in a drawing.\n";
 
 const char* const kLicenseJa =
     "ソフトウェア使用許諾書\n"
