@@ -4,7 +4,7 @@
 #include "core/rounding.h"
 #include "io/vek_options.h"
 #include "tools/prompts.h"
-#include "widgets/named_label.h"
+#include "widgets/named_widgets.h"
 #include "widgets/global_edit.h"
 #include "widgets/number_box.h"
 

@@ -3,7 +3,7 @@
 #include "core/number_format.h"
 #include "i18n/messages.h"
 #include "tools/prompts.h"
-#include "widgets/named_label.h"
+#include "widgets/named_widgets.h"
 #include "widgets/number_box.h"
 #include "widgets/prompts.h"
 
@@ -47,14 +47,6 @@ QStringList defaultLetters() {
     return letters;
 }
 
-QPushButton* button(QWidget* parent, const char* name, const QString& text, bool enabled = true) {
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
-    b->setEnabled(enabled);
-    return b;
-}
-
 QFont arial18() { return QFont(QStringLiteral("Arial"), 18); }
 
 // The name the export proposes, and the file type of font-set files.
@@ -86,9 +78,9 @@ TfrmLetterStampSimulator::TfrmLetterStampSimulator(Prompts& prompts, QWidget* pa
     cmbLS_FontSet->setMinimumContentsLength(16);
     cmbLS_FontSet->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     btnLS_AddFont = button(tabLS_Main, "btnLS_AddFont", QStringLiteral("Add"));
-    btnLS_EditFont = button(tabLS_Main, "btnLS_EditFont", QStringLiteral("Edit"), false);
-    btnLS_Rename = button(tabLS_Main, "btnLS_Rename", QStringLiteral("Rename"), false);
-    btnLS_DeleteFont = button(tabLS_Main, "btnLS_DeleteFont", QStringLiteral("Delete"), false);
+    btnLS_EditFont = button(tabLS_Main, "btnLS_EditFont", QStringLiteral("Edit"));
+    btnLS_Rename = button(tabLS_Main, "btnLS_Rename", QStringLiteral("Rename"));
+    btnLS_DeleteFont = button(tabLS_Main, "btnLS_DeleteFont", QStringLiteral("Delete"));
     btnLS_Import = button(tabLS_Main, "btnLS_Import", QStringLiteral("Import"));
     btnLS_Export = button(tabLS_Main, "btnLS_Export", QStringLiteral("Export"));
     sets->addWidget(lblLS_FontSet);
@@ -121,8 +113,11 @@ TfrmLetterStampSimulator::TfrmLetterStampSimulator(Prompts& prompts, QWidget* pa
     main->addWidget(lblLS_StampText);
     main->addWidget(memoText, 2);
     auto* actions = new QHBoxLayout;
-    btnLS_Calc = button(tabLS_Main, "btnLS_Calc", QStringLiteral("Calculate"), false);
-    btnLS_MakePlaceholder = button(tabLS_Main, "btnLS_MakePlaceholder", QStringLiteral("Create Frame"), false);
+    btnLS_Calc = button(tabLS_Main, "btnLS_Calc", QStringLiteral("Calculate"));
+    btnLS_MakePlaceholder = button(tabLS_Main, "btnLS_MakePlaceholder", QStringLiteral("Create Frame"));
+    // The set's buttons wait for a set, the frame for a stamped line.
+    for (QPushButton* b : {btnLS_EditFont, btnLS_Rename, btnLS_DeleteFont, btnLS_Calc, btnLS_MakePlaceholder})
+        b->setEnabled(false);
     actions->addWidget(btnLS_Calc);
     actions->addWidget(btnLS_MakePlaceholder);
     actions->addStretch();

@@ -1,7 +1,7 @@
 #include "widgets/move_or_copy.h"
 
 #include "core/errors.h"
-#include "widgets/named_label.h"
+#include "widgets/named_widgets.h"
 #include "widgets/global_edit.h"
 #include "widgets/number_box.h"
 #include "io/vek_options.h"

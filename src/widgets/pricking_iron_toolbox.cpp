@@ -5,6 +5,7 @@
 #include "model/vek_path.h"
 #include "tools/prompts.h"
 #include "widgets/global_edit.h"
+#include "widgets/named_widgets.h"
 #include "widgets/number_box.h"
 #include "widgets/prompts.h"
 
@@ -68,12 +69,6 @@ QPainterPath toPixels(const TPathData& data, float scale, TPointF offset) {
     return path;
 }
 
-QPushButton* button(QWidget* parent, const char* name, const QString& text) {
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
-    return b;
-}
 
 }  // namespace
 

@@ -3,7 +3,7 @@
 #include "core/errors.h"
 #include "io/vek_options.h"
 #include "tools/prompts.h"
-#include "widgets/named_label.h"
+#include "widgets/named_widgets.h"
 #include "widgets/global_edit.h"
 #include "widgets/number_box.h"
 
@@ -14,17 +14,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
-
-namespace {
-
-QPushButton* button(QWidget* parent, const char* name, const QString& text) {
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
-    return b;
-}
-
-}  // namespace
 
 TfrmWatchWizard::TfrmWatchWizard(Prompts& prompts, QWidget* parent) : QDialog(parent), FPrompts(prompts) {
     setObjectName(QStringLiteral("frmWatchWizard"));

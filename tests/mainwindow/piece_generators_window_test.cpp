@@ -5,6 +5,7 @@
 // nothing, the program's generator included.
 #include "shown_window.h"
 
+#include "support/doc_shapes.h"
 #include "core/random.h"
 #include "model/vek_path.h"
 #include "tools/editor_core.h"
@@ -47,12 +48,7 @@ protected:
             edit(*d);
         });
     }
-    std::map<QString, int> kinds() {
-        std::map<QString, int> count;
-        for (int i = 0; i < core().document().count(); ++i)
-            ++count[core().document().at(i).ShapeType()];
-        return count;
-    }
+    std::map<QString, int> kinds() { return doc_shapes::kindsOf(core().document()); }
     // One undo takes the drawing back to what it held before.
     void expectOneUndoRemoves(int stepsBefore, int shapesBefore) {
         EXPECT_EQ(core().history().undoCount(), stepsBefore + 1);

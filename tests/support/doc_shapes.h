@@ -1,9 +1,13 @@
 // Small shape builders shared by the document, intersection and group tests.
 #pragma once
 
+#include "model/shape_list.h"
 #include "model/vek_path.h"
 
+#include <QString>
+
 #include <cmath>
+#include <map>
 #include <numbers>
 
 namespace doc_shapes {
@@ -45,6 +49,14 @@ inline TVek_Path outline(const QString& path, int id = 1) {
     TVek_Path s = blank(id);
     s.setPathText(path);
     return s;
+}
+
+// How many shapes of each type the document holds.
+inline std::map<QString, int> kindsOf(const TShapeList& doc) {
+    std::map<QString, int> count;
+    for (int i = 0; i < doc.count(); ++i)
+        ++count[doc.at(i).ShapeType()];
+    return count;
 }
 
 }  // namespace doc_shapes

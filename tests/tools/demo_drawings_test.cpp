@@ -4,6 +4,7 @@
 // are 50 mm long and meet end to end, and the view then fits the drawing.
 #include "tools/demo_drawings.h"
 
+#include "support/doc_shapes.h"
 #include "support/fake_editor_window.h"
 #include "support/recording_prompts.h"
 #include "tools/editor_core.h"
@@ -27,12 +28,7 @@ protected:
         core.startHistory();
     }
 
-    std::map<QString, int> kinds() const {
-        std::map<QString, int> count;
-        for (int i = 0; i < doc.count(); ++i)
-            ++count[doc.at(i).ShapeType()];
-        return count;
-    }
+    std::map<QString, int> kinds() const { return doc_shapes::kindsOf(doc); }
 
     // One step that one undo takes back, and a single repaint.
     void expectOneStep(int refreshesBefore) {

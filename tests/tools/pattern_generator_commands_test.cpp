@@ -38,12 +38,7 @@ protected:
         core.startHistory();
     }
 
-    std::map<QString, int> kinds() const {
-        std::map<QString, int> count;
-        for (int i = 0; i < doc.count(); ++i)
-            ++count[doc.at(i).ShapeType()];
-        return count;
-    }
+    std::map<QString, int> kinds() const { return doc_shapes::kindsOf(doc); }
 
     // One undo leaves the drawing as it was before the command.
     void expectOneUndoRemoves(int shapesBefore) {
