@@ -8,6 +8,7 @@
 #include "generators/jigsaw.h"
 
 #include "bench_main.h"
+#include "quiet_editor.h"
 #include "support/fake_editor_window.h"
 
 #include "tools/cap_pattern_command.h"
@@ -21,19 +22,9 @@
 
 namespace {
 
-class QuietPrompts : public Prompts {
-public:
-    void showMessage(Kind, const QString&) override {}
-    Answer ask(Kind, const QString&, QList<Answer>) override { return Answer::Ok; }
-    QString openFileName(const QString&, const QString&, const QString&) override { return {}; }
-    QStringList openFileNames(const QString&, const QString&, const QString&) override { return {}; }
-    QString saveFileName(const QString&, const QString&, const QString&) override { return {}; }
-    bool inputText(const QString&, const QString&, QString&) override { return false; }
-};
-
 // An empty drawing with its first history step, as after New Project.
 struct Editor {
-    QuietPrompts prompts;
+    QuietPrompts prompts{Prompts::Answer::Ok};
     FakeEditorWindow window{prompts};
     TEditorCore core{window};
     Editor() { core.startHistory(); }

@@ -5,6 +5,7 @@
 #include "widgets/form_translation.h"
 #include "widgets/prompts.h"
 #include "i18n/multi_lang.h"
+#include "quiet_editor.h"
 #include "window_data_folder.h"
 #include "mainwindow/language_menu.h"
 #include "mainwindow/main_window.h"
@@ -22,16 +23,6 @@
 
 namespace {
 
-class SilentPrompts : public Prompts {
-public:
-    void showMessage(Kind, const QString&) override {}
-    Answer ask(Kind, const QString&, QList<Answer>) override { return Answer::No; }
-    QString openFileName(const QString&, const QString&, const QString&) override { return {}; }
-    QStringList openFileNames(const QString&, const QString&, const QString&) override { return {}; }
-    QString saveFileName(const QString&, const QString&, const QString&) override { return {}; }
-    bool inputText(const QString&, const QString&, QString&) override { return false; }
-};
-
 struct Window {
     Window() {
         useQuietDataFolder(dir.path());
@@ -40,7 +31,7 @@ struct Window {
         QApplication::processEvents();
     }
     QTemporaryDir dir;
-    SilentPrompts prompts;
+    QuietPrompts prompts{Prompts::Answer::No};
     std::unique_ptr<TfrmTesvano> window;
 };
 

@@ -85,19 +85,9 @@ void BM_PreviewCache(benchmark::State& state) {
 }
 BENCHMARK(BM_PreviewCache)->Unit(benchmark::kMillisecond);
 
-class SilentPrompts : public Prompts {
-public:
-    void showMessage(Kind, const QString&) override {}
-    Answer ask(Kind, const QString&, QList<Answer>) override { return Answer::Cancel; }
-    QString openFileName(const QString&, const QString&, const QString&) override { return {}; }
-    QStringList openFileNames(const QString&, const QString&, const QString&) override { return {}; }
-    QString saveFileName(const QString&, const QString&, const QString&) override { return {}; }
-    bool inputText(const QString&, const QString&, QString&) override { return false; }
-};
-
 void BM_PreviewRepaintWhileDragging(benchmark::State& state) {
     Drawing& d = drawing();
-    SilentPrompts prompts;
+    QuietPrompts prompts;
     TfrmPreview preview(prompts);
     preview.setProject(&d.core);
     preview.setBoundary(TRectF(-5, -5, 1010, 1010));

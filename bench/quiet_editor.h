@@ -1,7 +1,7 @@
 #pragma once
 
 // An editor window for benchmarks: it shows nothing and answers every
-// question with "cancel".
+// question with "cancel", or with the answer its prompts were given.
 
 #include "tools/editor_window.h"
 #include "tools/prompts.h"
@@ -13,13 +13,17 @@
 
 class QuietPrompts : public Prompts {
 public:
+    explicit QuietPrompts(Answer answer = Answer::Cancel) : FAnswer(answer) {}
     void showMessage(Kind, const QString&) override {}
-    Answer ask(Kind, const QString&, QList<Answer>) override { return Answer::Cancel; }
+    Answer ask(Kind, const QString&, QList<Answer>) override { return FAnswer; }
     QString openFileName(const QString&, const QString&, const QString&) override { return {}; }
     QStringList openFileNames(const QString&, const QString&, const QString&) override { return {}; }
     QString saveFileName(const QString&, const QString&, const QString&) override { return {}; }
     QString chooseFolder(const QString&, const QString&) override { return {}; }
     bool inputText(const QString&, const QString&, QString&) override { return false; }
+
+private:
+    Answer FAnswer;
 };
 
 class QuietWindow : public TEditorWindow {
