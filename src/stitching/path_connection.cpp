@@ -136,13 +136,11 @@ float calcPathLen(const TVek_Path& shape, TPointF a, TPointF b) {
 
 // ---- Edges ---------------------------------------------------------------------
 
-TPointF TJointInfo::getOpponent(TPointF pt) const {
-    return isSamePoint(pt, FPoints[0]->FPoint) ? FPoints[1]->FPoint : FPoints[0]->FPoint;
-}
+std::size_t TJointInfo::opponentEnd(TPointF pt) const { return isSamePoint(pt, FPoints[0]->FPoint) ? 1 : 0; }
 
-TRouteVertex* TJointInfo::opponentVertex(TPointF pt) const {
-    return isSamePoint(pt, FPoints[0]->FPoint) ? FPointVertices[1] : FPointVertices[0];
-}
+TPointF TJointInfo::getOpponent(TPointF pt) const { return FPoints[opponentEnd(pt)]->FPoint; }
+
+TRouteVertex* TJointInfo::opponentVertex(TPointF pt) const { return FPointVertices[opponentEnd(pt)]; }
 
 bool TJointInfo::hasPoint(const TVek_Path* path, TPointF pt) const {
     return path == FPath && (routeNear(pt, FPoints[0]->FPoint) || routeNear(pt, FPoints[1]->FPoint));
@@ -499,8 +497,8 @@ void TVertexNetwork::addToQueue(TRouteVertex* v, const TJointInfo* excluded, TPo
     for (TJointInfo* e : v->FJoints) {
         if (e == excluded)
             continue;
-        const bool fromFirst = isSamePoint(v->FPoint, e->FPoints[0]->FPoint);
-        const TPointF far = fromFirst ? e->FPoints[1]->FPoint : e->FPoints[0]->FPoint;
+        const std::size_t farEnd = e->opponentEnd(v->FPoint);
+        const TPointF far = e->FPoints[farEnd]->FPoint;
         if (isSamePoint(far, start))
             continue;
         // A parallel copy of the excluded edge on the same shape.
@@ -509,7 +507,7 @@ void TVertexNetwork::addToQueue(TRouteVertex* v, const TJointInfo* excluded, TPo
                          (routeNear(excluded->FPoints[0]->FPoint, e->FPoints[1]->FPoint) &&
                           routeNear(excluded->FPoints[1]->FPoint, e->FPoints[0]->FPoint))))
             continue;
-        TRouteVertex* farVertex = e->FPointVertices[fromFirst ? 1 : 0];
+        TRouteVertex* farVertex = e->FPointVertices[farEnd];
         if (!farVertex)
             continue;
         std::vector<const TJointInfo*>& queued = farVertex->FQueuedBy;

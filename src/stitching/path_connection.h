@@ -14,6 +14,7 @@
 
 #include <array>
 #include <compare>
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -52,10 +53,10 @@ struct TJointInfo {
     // A copy of the shape whose outline runs only between the edge's points,
     // for drawing the edge.
     TVek_Path getActualPath() const;
-    // The edge's other point: the far one when pt is the same point as the
-    // first, else the first.
+    // The edge's other end: the far one (1) when pt is the same point as the
+    // first, else the first (0); its point and its vertex.
+    std::size_t opponentEnd(TPointF pt) const;
     TPointF getOpponent(TPointF pt) const;
-    // The vertex at the point getOpponent gives.
     TRouteVertex* opponentVertex(TPointF pt) const;
     // The edge runs along the shape and pt is near one of its points.
     bool hasPoint(const TVek_Path* path, TPointF pt) const;
