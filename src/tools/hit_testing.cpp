@@ -265,9 +265,11 @@ THoverControlPoints getHoverControlPoints(const THitScene& scene, bool dragging,
         // Squares about the point, growing until the nearest point found lies
         // well within the square's reach: a shape whose key points all lie
         // outside the square has none nearer. Visited in document order, so
-        // the first of equals still wins.
+        // the first of equals still wins. The first square is small and each
+        // next one twice as wide: in a dense drawing the nearest point is
+        // close, and every shape a square names costs its key points.
         const TPointF pixel = scene.view.screenToReal({1, 1}) - scene.view.screenToReal({0, 0});
-        double reach = std::max(16.0 * std::max(std::abs(double(pixel.x)), std::abs(double(pixel.y))), 1.0);
+        double reach = std::max(4.0 * std::max(std::abs(double(pixel.x)), std::abs(double(pixel.y))), 0.25);
         for (;;) {
             winner = -1;
             const std::vector<int> near = shapes.indicesNear(TRectF(modelPt.x, modelPt.y, modelPt.x, modelPt.y),
@@ -276,7 +278,7 @@ THoverControlPoints getHoverControlPoints(const THitScene& scene, bool dragging,
                 consider(i);
             if ((winner >= 0 && best < 0.99 * reach) || int(near.size()) == shapes.count() || !std::isfinite(reach))
                 break;
-            reach *= 4.0;
+            reach *= 2.0;
         }
     }
     if (winner < 0)
