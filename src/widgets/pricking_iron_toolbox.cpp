@@ -69,7 +69,6 @@ QPainterPath toPixels(const TPathData& data, float scale, TPointF offset) {
     return path;
 }
 
-
 }  // namespace
 
 TfrmChangeStitchingHoleType::TfrmChangeStitchingHoleType(Prompts& prompts, QWidget* parent)
