@@ -12,7 +12,8 @@
 // and a move over the menu bar's empty end, which paints nothing, is what
 // any move costs the platform; a wheel step, which zooms and so repaints
 // the whole canvas, is the full repaint the pointer moves are measured
-// against. canvasPaints counts the
+// against. Each series of moves starts with the pointer already where they
+// go (on the canvas, or on the bar). canvasPaints counts the
 // canvas's paints per event, bandPaints how many of its kept bands (ground,
 // drawing) were painted afresh: a pointer move should paint none.
 //
@@ -48,6 +49,7 @@
 #include <string>
 #include <thread>
 #include <type_traits>
+#include <vector>
 
 namespace {
 
@@ -394,6 +396,8 @@ void timeEvents(benchmark::State& state, Ready ready, Act act, Check check) {
     if (!w)
         return;
     long long paints = 0, bandPaints = 0;
+    std::vector<double> spans;
+    spans.reserve(std::size_t(state.max_iterations));
     for (auto _ : state) {
         ready(*w);
         w->refresh();
@@ -404,7 +408,8 @@ void timeEvents(benchmark::State& state, Ready ready, Act act, Check check) {
             const ProfiledSpan profiled;
             const double before = programCpuSeconds();
             act(*w);
-            state.SetIterationTime(programCpuSeconds() - before);
+            spans.push_back(programCpuSeconds() - before);
+            state.SetIterationTime(spans.back());
         }
         paints += w->paints.load() - paintsBefore;
         bandPaints += w->bandPaints() - bandsBefore;
@@ -413,6 +418,12 @@ void timeEvents(benchmark::State& state, Ready ready, Act act, Check check) {
             state.SkipWithError(w->problem.c_str());
             return;
         }
+    }
+    // The middle event, in ms: beside the mean, it shows whether a few
+    // slow events (the machine busy elsewhere for a moment) make the mean.
+    if (!spans.empty()) {
+        std::nth_element(spans.begin(), spans.begin() + std::ptrdiff_t(spans.size() / 2), spans.end());
+        state.counters["medianMs"] = 1e3 * spans[spans.size() / 2];
     }
     state.counters["shapes"] = w->shapeCount();
     state.counters["canvasPaints"] = benchmark::Counter(double(paints), benchmark::Counter::kAvgIterations);
@@ -462,11 +473,14 @@ void BM_PointerMoveOffCanvas(benchmark::State& state) {
     timeEvents(
         state,
         [&spot](XWindow& w) {
-            if (spot.isNull())
+            if (spot.isNull()) {
                 spot = onGui([&] {
                     const QWidget* bar = w.window->menuBar();
                     return bar->mapToGlobal(QPoint(bar->width() - 60, bar->height() / 2));
                 });
+                // Leaving the canvas for the bar is not one of these moves.
+                w.moveToGlobal(spot);
+            }
         },
         [&](XWindow& w) {
             const QPointF to = around(QPointF(spot), k++);
@@ -478,12 +492,16 @@ void BM_PointerMoveSelect(benchmark::State& state) {
     int k = 0;
     timeEvents(
         state,
-        [](XWindow& w) {
+        [&k](XWindow& w) {
             if (w.tool() != TToolKind::Select) {
                 w.key(kEscape);
                 w.key('a');
                 w.showSheet();
             }
+            // The pointer may come from off the canvas (the bar of the
+            // floor before): entering the canvas is not one of these moves.
+            if (k == 0)
+                w.moveTo(w.at(kMiddle));
         },
         [&k](XWindow& w) { w.moveTo(around(w.at(kMiddle), k++)); });
 }
