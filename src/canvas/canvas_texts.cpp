@@ -136,8 +136,11 @@ std::vector<TCanvasTextBox> layoutCanvasTexts(const TCanvasState& st, const QFon
         caption.colour = st.scheme.FColor_Centerline;
         out.push_back(caption);
     }
+    const std::vector<TCanvasMessage> messages = canvasMessages(st);
+    if (messages.empty())
+        return out;
     const QFont font = sized(base, kMessageFontSize);
-    for (const TCanvasMessage& m : canvasMessages(st)) {
+    for (const TCanvasMessage& m : messages) {
         TCanvasTextBox box;
         box.text = m.text;
         box.font = font;

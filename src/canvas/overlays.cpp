@@ -403,26 +403,34 @@ std::optional<TScaleBar> scaleBarFor(const TCanvasState& st, const TLengthFormat
 
 namespace {
 
-// The scale bar's label changes with the view only, yet every paint would
-// shape it twice, to measure it and to draw it. So it is measured, and laid
-// out as QPainter::drawText lays out one left-aligned line, once for as long
-// as the text, the font, the resolution and the direction stay. The canvas
+// The scale bar's label changes with the view only, yet every paint and
+// every measure of the canvas places the bar, and would shape the label to
+// draw it. So its font (the base font at 15 pixels), width and line height
+// are kept while the text and the base font stay, and it is laid out as
+// QPainter::drawText lays out one left-aligned line, once for as long as
+// the text, the font, the resolution and the direction stay. The canvas
 // paints on the GUI thread only; the kept texts live as long as the process,
 // so no font is released after the application has let its fonts go.
-struct TScaleBarWidth {
+struct TScaleBarLabelSize {
     QString label;
+    QFont base;
     QFont font;
     qreal width = 0.0;
+    qreal height = 0.0;
 };
 
-qreal scaleBarLabelWidth(const QString& label, const QFont& font) {
-    static TScaleBarWidth& cached = *new TScaleBarWidth;
-    if (cached.label != label || !(cached.font == font) || cached.label.isNull()) {
+const TScaleBarLabelSize& scaleBarLabelSize(const QString& label, const QFont& base) {
+    static TScaleBarLabelSize& cached = *new TScaleBarLabelSize;
+    if (cached.label != label || !(cached.base == base) || cached.label.isNull()) {
         cached.label = label;
-        cached.font = font;
-        cached.width = QFontMetricsF(font).horizontalAdvance(label);
+        cached.base = base;
+        cached.font = base;
+        cached.font.setPixelSize(15);
+        const QFontMetricsF fm(cached.font);
+        cached.width = fm.horizontalAdvance(label);
+        cached.height = fm.height();
     }
-    return cached.width;
+    return cached;
 }
 
 struct TScaleBarText {
@@ -485,18 +493,16 @@ void drawScaleBarLabel(QPainter& p, const QRectF& at, const QString& label) {
 }
 
 TScaleBarLayout scaleBarLayout(const TScaleBar& bar, const QFont& base, double top) {
-    QFont font = base;
-    font.setPixelSize(15);
-    const QFontMetricsF fm(font);
+    const TScaleBarLabelSize& size = scaleBarLabelSize(bar.label, base);
     TScaleBarLayout out;
-    out.font = font;
+    out.font = size.font;
     out.label = bar.label;
     const QPointF O(10, 10 + top);
     const QPointF E = O + QPointF(bar.lengthPx, 0);
     out.bar = QRectF(QPointF(O.x(), O.y() - 5), QPointF(E.x(), O.y() + 5));
     // The label stands under the bar's end ticks, centred on the bar, and
     // starts no further left than the bar when it is the longer.
-    const double w = scaleBarLabelWidth(bar.label, font), h = fm.height();
+    const double w = size.width, h = size.height;
     const double left = std::max(O.x(), (O.x() + E.x() - w) / 2);
     out.text = QRectF(left, out.bar.bottom() + 2, w, h);
     out.backing = out.bar.adjusted(-3, -2, 3, 0).united(out.text.adjusted(-3, 0, 3, 2));
