@@ -138,14 +138,26 @@ bool shopFileSharedWithOthers(const TVek_CatalogDict& catalog, const TVek_Catalo
 
 TCatalogReading::TCatalogReading(const QString& catalogPath, const QString& appDataPath)
     : FWorker([this, catalogPath, appDataPath] {
-          auto catalog = std::make_shared<TVek_CatalogDict>();
-          QStringList problems;
-          catalogfiles::loadShopCatalogs(*catalog, catalogPath, appDataPath, problems, &FStop);
-          if (!FStop) {
-              FResult = Result{std::move(catalog), std::move(problems)};
-              FWhole = true;
+          try {
+              auto catalog = std::make_shared<TVek_CatalogDict>();
+              QStringList problems;
+              catalogfiles::loadShopCatalogs(*catalog, catalogPath, appDataPath, problems, &FStop);
+              if (!FStop) {
+                  FResult = Result{std::move(catalog), std::move(problems)};
+                  FWhole = true;
+              }
+          } catch (...) {
+              // Nothing escapes the worker. No catalog is handed over, so
+              // none can be written back over the files; the fault is said.
+              FResult = Result{nullptr,
+                               {QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(catalogPath),
+                                                             i18n::messageOfCurrentException())}};
+              FWhole = !FStop;
           }
-          Q_EMIT finished();
+          FEnded = true;
+          // Posted to this object's own thread rather than sent from here:
+          // a signal sent before its receiver is connected is gone.
+          QMetaObject::invokeMethod(this, [this] { Q_EMIT finished(); }, Qt::QueuedConnection);
       }) {}
 
 TCatalogReading::~TCatalogReading() {

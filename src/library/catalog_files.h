@@ -51,6 +51,7 @@ class TCatalogReading : public QObject {
 
 public:
     struct Result {
+        // Null when the reading failed as a whole (problems says why).
         std::shared_ptr<TVek_CatalogDict> catalog;
         QStringList problems;  // faults of single files, one line each
     };
@@ -65,13 +66,18 @@ public:
     std::optional<Result> take();
     // Ends the reading before its next file (a whole result stays whole).
     void stop() { FStop = true; }
+    // Whether the worker is done, told or not.
+    bool hasEnded() const { return FEnded; }
 
 Q_SIGNALS:
-    // Sent from the worker when the reading has ended; connect it queued.
+    // Sent on the thread that made the reading, from its event loop, once
+    // the reading has ended: a receiver connected any time before that loop
+    // runs again hears it, however soon the worker ends.
     void finished();
 
 private:
     std::atomic<bool> FStop = false;
+    std::atomic<bool> FEnded = false;
     Result FResult;
     bool FWhole = false;
     bool FTaken = false;

@@ -365,15 +365,19 @@ void TLeatherPanel::takeCatalog() {
         return;
     std::optional<TCatalogReading::Result> read = FReading->take();
     FReading.reset();
-    setCatalogCommandsEnabled(true);
+    // A catalog that failed to read as a whole stays closed: nothing can be
+    // added to it that the shut-down would write over the files unread.
+    setCatalogCommandsEnabled(!read || read->catalog);
     if (!read)
         return;
-    FReadCatalog = read->catalog;
-    showCatalog(FReadCatalog.get(), FCatalogFolder);
-    FHost.catalogArrived(FReadCatalog);
-    // Shapes drawn plain while their leathers were on the way show them now.
-    if (FReadCatalog->count() > 0)
-        FHost.refreshCanvas();
+    if (read->catalog) {
+        FReadCatalog = read->catalog;
+        showCatalog(FReadCatalog.get(), FCatalogFolder);
+        FHost.catalogArrived(FReadCatalog);
+        // Shapes drawn plain while their leathers were on the way show them now.
+        if (FReadCatalog->count() > 0)
+            FHost.refreshCanvas();
+    }
     // Whatever did not read is said once; the rest of the catalog is there.
     if (!read->problems.isEmpty())
         FPrompts.showMessage(Prompts::Kind::Warning, FHost.translate(QStringLiteral("LeatherCatalogNotRead")) +

@@ -7,9 +7,11 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QThread>
 
 namespace {
 
@@ -207,8 +209,22 @@ TEST_F(CatalogFiles, StartUpReadOnAWorkerArrivesWholeOrNotAtAll) {
         ASSERT_TRUE(read && read->catalog);
         EXPECT_EQ(namesOf(*read->catalog), (QStringList{"A"}));
         EXPECT_FALSE(reading.take()) << "handed over once";
-        QCoreApplication::sendPostedEvents(&receiver);
+        QCoreApplication::sendPostedEvents();
         EXPECT_TRUE(told);
+    }
+    {
+        // A worker that ends before anyone listens is still heard once the
+        // receiver is connected and the event loop runs.
+        TCatalogReading reading(catalogs, data.path());
+        QDeadlineTimer deadline(10'000);
+        while (!reading.hasEnded() && !deadline.hasExpired())
+            QThread::msleep(1);
+        ASSERT_TRUE(reading.hasEnded()) << "the reading did not end within 10 s";
+        int told = 0;
+        QObject receiver;
+        QObject::connect(&reading, &TCatalogReading::finished, &receiver, [&] { ++told; });
+        QCoreApplication::sendPostedEvents();
+        EXPECT_EQ(told, 1);
     }
     // Stopped before its first file: nothing read, and not the older file
     // either, whose shops would be written as changed.

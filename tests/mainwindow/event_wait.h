@@ -16,11 +16,11 @@ inline bool runEventsUntil(const std::function<bool()>& done, qint64 ms) {
     return done();
 }
 
-// Waits until done() holds; returns done(). timeoutMs is what a quiet machine
-// needs: the wait allows ten times that, for a machine loaded by other tests
-// and builds, and ends as soon as done() holds.
+// Waits until done() holds, at most timeoutMs of wall time; returns done().
+// It ends as soon as done() holds, so a limit that allows for a machine
+// loaded by other tests and builds costs nothing when all is well.
 inline bool waitUntil(const std::function<bool()>& done, int timeoutMs) {
-    return runEventsUntil(done, 10 * qint64(timeoutMs));
+    return runEventsUntil(done, timeoutMs);
 }
 
 // Runs the event loop for ms milliseconds.

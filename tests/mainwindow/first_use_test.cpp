@@ -74,7 +74,7 @@ TEST_F(FirstUseTest, AnUnpinnedSideBarGivesItsPlaceToTheCanvasAndKeepsItsLayers)
     QWidget* right2 = child<QWidget>(w, "pnlRight2");
     EXPECT_FALSE(child<QWidget>(w, "pnlRightBase")->isHidden());
     ASSERT_NE(right2->graphicsEffect(), nullptr);
-    EXPECT_TRUE(waitUntil([&] { return !right2->graphicsEffect()->isEnabled(); }, 20000));
+    EXPECT_TRUE(waitUntil([&] { return !right2->graphicsEffect()->isEnabled(); }, 30000));
     EXPECT_EQ(list->count(), 2);
 
     child<QCheckBox>(w, "chkPinSideBar")->setChecked(true);

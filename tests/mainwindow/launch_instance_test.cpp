@@ -72,7 +72,7 @@ TEST_P(OpenNewWindow, OverlayOutlastsTheStartByHalfASecond) {
 
     bool shownAt400ms = false;
     QTimer::singleShot(400, [&] { shownAt400ms = TLaunchHUD::IsShown(); });
-    ASSERT_TRUE(waitUntil([&] { return !finished.isEmpty(); }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return !finished.isEmpty(); }, 15000));
     const qint64 overlayLasted = sinceCommand.elapsed();
 
     EXPECT_EQ(starter.calls, 1);

@@ -56,7 +56,7 @@ protected:
     // commands enabled, once the worker's message has come.
     bool catalogArrives() const {
         auto* shops = find<QComboBox>("cmbLeatherShop");
-        return waitUntil([shops] { return shops->isEnabled(); }, 20000);
+        return waitUntil([shops] { return shops->isEnabled(); }, 30000);
     }
     QStringList listed() const {
         QStringList names;

@@ -55,7 +55,7 @@ protected:
     }
     bool catalogArrives() const {
         auto* shops = find<QComboBox>("cmbLeatherShop");
-        return waitUntil([shops] { return shops->isEnabled(); }, 20000);
+        return waitUntil([shops] { return shops->isEnabled(); }, 30000);
     }
     // The pop-up opened by a right click at the model point, and its
     // Leather Simulator entry as the user picks it.

@@ -18,7 +18,7 @@ TEST(QuitRequest, ASignalBecomesARequestInTheEventLoop) {
         std::raise(signal);
         // The handler only writes: nothing happens before the loop runs.
         EXPECT_EQ(requests, 0) << signal;
-        EXPECT_TRUE(waitUntil([&] { return requests == 1; }, 20000)) << signal;
+        EXPECT_TRUE(waitUntil([&] { return requests == 1; }, 30000)) << signal;
     }
 }
 

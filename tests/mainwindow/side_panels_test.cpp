@@ -60,7 +60,7 @@ TEST(SideBar, EnteringTheCalloutFadesTheBarIn) {
     auto* effect = qobject_cast<QGraphicsOpacityEffect*>(f.right->graphicsEffect());
     ASSERT_NE(effect, nullptr);
     EXPECT_LT(effect->opacity(), 1.0);
-    EXPECT_TRUE(waitUntil([&] { return effect->opacity() == 1.0; }, 20000));
+    EXPECT_TRUE(waitUntil([&] { return effect->opacity() == 1.0; }, 30000));
 
     // Already shown: nothing happens.
     f.right2->hide();

@@ -106,7 +106,7 @@ protected:
         int finished = 0;
         const auto connection = QObject::connect(&c, &UpdateChecker::checkFinished, [&] { ++finished; });
         c.timerCheckUpdateTimer();
-        EXPECT_TRUE(waitUntil([&] { return finished > 0; }, 10000)) << "the check never ended";
+        EXPECT_TRUE(waitUntil([&] { return finished > 0; }, 30000)) << "the check never ended";
         QObject::disconnect(connection);
         EXPECT_EQ(finished, 1);
     }
@@ -325,7 +325,7 @@ TEST_F(UpdateCheckTest, TimerStaysOffWhileTheServerHoldsTheRequest) {
     c.timerCheckUpdateTimer();
     EXPECT_TRUE(c.isChecking());
     EXPECT_FALSE(c.timerCheckUpdate().isActive());
-    ASSERT_TRUE(waitUntil([&] { return finished; }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return finished; }, 30000));
     EXPECT_GE(ticks, 10) << "the event loop stalled while the request was held";
     expectQuietEnd();
 }
@@ -348,13 +348,13 @@ TEST_F(UpdateCheckTest, DestroyedMidCheckEndsCleanly) {
         UpdateChecker& checking = makeChecker();
         checking.timerCheckUpdateTimer();
         const int expectedRequests = c.holdCatalog ? 2 : 1;
-        waitUntil([&] { return server.requests.size() >= expectedRequests; }, 5000);
+        waitUntil([&] { return server.requests.size() >= expectedRequests; }, 15000);
         ASSERT_EQ(server.requests.size(), expectedRequests);
         EXPECT_TRUE(checking.isChecking());
 
         checker.reset();
         EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
-        waitUntil([&] { return server.openConnections() == 0; }, 5000);
+        waitUntil([&] { return server.openConnections() == 0; }, 15000);
         EXPECT_EQ(server.openConnections(), 0) << "the held request was not dropped";
         EXPECT_TRUE(catalog.imported.isEmpty());
     }
