@@ -52,6 +52,19 @@ bool isPlainFileName(const QString& line) {
 // alone, as the index and the folder's own list are compared.
 QString nameKey(const QString& name) { return name.toCaseFolded(); }
 
+// The folder's files by nameKey: what index lines and shop file names are
+// looked up in, without asking the file system once for each of them.
+using TFolderFiles = QHash<QString, QString>;
+TFolderFiles filesIn(const QDir& dir) {
+    TFolderFiles files;
+    for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden)) {
+        const QString key = nameKey(name);
+        if (!files.contains(key))
+            files.insert(key, name);
+    }
+    return files;
+}
+
 QStringList shopFilesIn(const QString& dir) {
     return QDir(dir).entryList({QStringLiteral("catalog_shop_*.json")}, QDir::Files, QDir::Name);
 }
@@ -125,7 +138,7 @@ enum class TShopSource { Folder, OlderFile };
 // else the first, unless a shop listed before has that GUID; from the older
 // file, the first. Every other one gets a GUID of its own (guidOfSecond),
 // is marked modified so that the shut-down writes it to its own file, and
-// is named in problems.
+// is named in problems (the first few of a file; the others as a number).
 // A shop that is there already is left out: an older file's shop whose
 // GUID (its own, or the one it gets) a listed shop holds or a shop file
 // names was carried over before, and a folder's shop whose new GUID is
@@ -133,7 +146,7 @@ enum class TShopSource { Folder, OlderFile };
 // The shop file, which may hold the user's later changes, stays as it is.
 std::vector<std::unique_ptr<TVek_CatalogShop>> settleGuids(std::vector<ReadShop> read, TShopSource source,
                                                           const TVek_CatalogDict& catalog, const QDir& sourceDir,
-                                                          const QDir& catalogs, QStringList* problems) {
+                                                          const TFolderFiles& shopFiles, QStringList* problems) {
     QSet<QUuid> listed;
     for (int i = 0; i < catalog.count(); ++i)
         listed.insert(catalog.shop(i).GUID);
@@ -152,9 +165,12 @@ std::vector<std::unique_ptr<TVek_CatalogShop>> settleGuids(std::vector<ReadShop>
         for (auto it = keeper.cbegin(); it != keeper.cend(); ++it)
             listed.insert(it.key());
     const auto carried = [&](const TVek_CatalogShop& shop) {
-        return listed.contains(shop.GUID) || QFileInfo::exists(catalogs.filePath(shop.getFileName()));
+        return listed.contains(shop.GUID) || shopFiles.contains(nameKey(shop.getFileName()));
     };
 
+    constexpr int kRenamesNamed = 5;
+    QHash<QString, int> renamedIn;
+    QStringList manyRenamed;
     std::vector<std::unique_ptr<TVek_CatalogShop>> out;
     for (std::size_t i = 0; i < read.size(); ++i) {
         TVek_CatalogShop& shop = *read[i].shop;
@@ -169,10 +185,18 @@ std::vector<std::unique_ptr<TVek_CatalogShop>> settleGuids(std::vector<ReadShop>
             continue;
         shop.IsModified = true;
         listed.insert(shop.GUID);
-        report(problems, sourceDir.filePath(read[i].fileName),
-               i18n::text(QStringLiteral("LeatherShopGivenNewGuid")).arg(shop.Name));
+        // A few by name; of a file with thousands, the rest as a number.
+        int& renamed = renamedIn[read[i].fileName];
+        if (++renamed <= kRenamesNamed)
+            report(problems, sourceDir.filePath(read[i].fileName),
+                   i18n::text(QStringLiteral("LeatherShopGivenNewGuid")).arg(shop.Name));
+        else if (renamed == kRenamesNamed + 1)
+            manyRenamed.append(read[i].fileName);
         out.push_back(std::move(read[i].shop));
     }
+    for (const QString& fileName : std::as_const(manyRenamed))
+        report(problems, sourceDir.filePath(fileName),
+               i18n::text(QStringLiteral("LeatherShopsGivenNewGuids")).arg(renamedIn.value(fileName) - kRenamesNamed));
     return out;
 }
 
@@ -196,18 +220,16 @@ bool TVek_CatalogDict::loadShops(const QString& filedir, QStringList* problems, 
     const QDir dir(filedir);
     // Each file once, however often the index names it: the index of an
     // earlier run may name one file thousands of times.
+    const TFolderFiles files = filesIn(dir);
     QStringList names;
     QSet<QString> listed;
-    QSet<QString> missing;
     const auto list = [&](const QString& name) {
-        if (listed.contains(nameKey(name)) || missing.contains(name))
-            return;
-        if (!QFileInfo(dir.filePath(name)).isFile()) {
-            missing.insert(name);  // reads nothing; a file of this name in other letter case still may
-            return;
+        const QString key = nameKey(name);
+        const auto file = files.constFind(key);
+        if (file != files.cend() && !listed.contains(key)) {
+            listed.insert(key);
+            names.append(*file);
         }
-        listed.insert(nameKey(name));
-        names.append(name);
     };
     for (const QString& line : indexLines(dir.filePath(QString::fromLatin1(catalogfiles::kIndexFileName))))
         if (isPlainFileName(line))
@@ -222,7 +244,7 @@ bool TVek_CatalogDict::loadShops(const QString& filedir, QStringList* problems, 
         appendShopsOf(dir, name, read, problems);
     }
     std::vector<std::unique_ptr<TVek_CatalogShop>> shops =
-        settleGuids(std::move(read), TShopSource::Folder, *this, dir, dir, problems);
+        settleGuids(std::move(read), TShopSource::Folder, *this, dir, files, problems);
     const bool loaded = !shops.empty();
     addAll(*this, std::move(shops));
     return loaded;
@@ -265,7 +287,8 @@ bool carryOverOlderFile(TVek_CatalogDict& catalog, const QString& catalogPath, c
     std::vector<ReadShop> read;
     appendShopsOf(QDir(appDataPath), QString::fromLatin1(kOlderFileName), read, &problems);
     std::vector<std::unique_ptr<TVek_CatalogShop>> shops =
-        settleGuids(std::move(read), TShopSource::OlderFile, catalog, QDir(appDataPath), QDir(catalogPath), &problems);
+        settleGuids(std::move(read), TShopSource::OlderFile, catalog, QDir(appDataPath), filesIn(QDir(catalogPath)),
+                    &problems);
     const bool added = !shops.empty();
     for (auto& shop : shops) {
         shop->IsModified = true;

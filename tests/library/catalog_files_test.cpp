@@ -276,6 +276,19 @@ TEST_F(CatalogFiles, ShopsSharingAGuidAreBothKept) {
         EXPECT_EQ(namesOf(next), (QStringList{"Copy", "Own"}));
         next.saveShops(catalogs, QStringLiteral("3.1.3"));
     }
+    // Of a file with many, a few are named and the others counted.
+    QDir(catalogs).removeRecursively();
+    QDir().mkpath(catalogs);
+    QStringList many;
+    for (int i = 0; i < 9; ++i)
+        many.append(QStringLiteral("Copy %1").arg(i));
+    write(shopFile("many"), shopsWithGuid(QUuid::createUuid(), many));
+    TVek_CatalogDict copies;
+    const QStringList problems = start(copies, 6);
+    EXPECT_EQ(namesOf(copies), many);
+    ASSERT_EQ(problems.size(), 6);
+    EXPECT_TRUE(problems.at(4).contains(QStringLiteral("Copy 5")));
+    EXPECT_TRUE(problems.at(5).contains(QStringLiteral(": 3 more"))) << problems.at(5).toStdString();
 }
 
 TEST_F(CatalogFiles, ShopsReadBeforeAFaultStay) {
