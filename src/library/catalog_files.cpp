@@ -158,7 +158,7 @@ std::vector<std::unique_ptr<TVek_CatalogShop>> settleGuids(std::vector<ReadShop>
         const auto it = keeper.find(guid);
         if (it == keeper.end())
             keeper.insert(guid, i);
-        else if (source == TShopSource::Folder && !readFromItsOwnFile(read[*it]) && readFromItsOwnFile(read[i]))
+        else if (source == TShopSource::Folder && readFromItsOwnFile(read[i]) && !readFromItsOwnFile(read[*it]))
             *it = i;
     }
     if (source == TShopSource::Folder)
