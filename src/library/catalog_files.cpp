@@ -5,10 +5,14 @@
 #include "core/json_read.h"
 #include "core/json_writer.h"
 #include "i18n/error_messages.h"
+#include "i18n/messages.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QJsonArray>
+#include <QSet>
 
 namespace {
 
@@ -32,20 +36,49 @@ QStringList indexLines(const QString& path) {
     return lines;
 }
 
+// An index line that names a file of the folder itself: no folder part, no
+// drive, nothing that leads out of it. Any other line is passed over, so
+// the index never opens a file elsewhere ("../x.json", "/proc/self/status").
+bool isPlainFileName(const QString& line) {
+    if (line.isEmpty() || line.contains(QLatin1String("..")))
+        return false;
+    for (const QChar c : line)
+        if (c == u'/' || c == u'\\' || c == u':' || c.unicode() < 0x20)
+            return false;
+    return true;
+}
+
+// Two names of the folder name one file when they differ in letter case
+// alone, as the index and the folder's own list are compared.
+QString nameKey(const QString& name) { return name.toCaseFolded(); }
+
+// The folder's files by nameKey: what index lines and shop file names are
+// looked up in, without asking the file system once for each of them.
+using TFolderFiles = QHash<QString, QString>;
+TFolderFiles filesIn(const QDir& dir) {
+    TFolderFiles files;
+    for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden)) {
+        const QString key = nameKey(name);
+        if (!files.contains(key))
+            files.insert(key, name);
+    }
+    return files;
+}
+
 QStringList shopFilesIn(const QString& dir) {
     return QDir(dir).entryList({QStringLiteral("catalog_shop_*.json")}, QDir::Files, QDir::Name);
 }
 
-}  // namespace
+void report(QStringList* problems, const QString& path, const QString& why) {
+    if (problems)
+        problems->append(QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), why));
+}
 
-bool TVek_CatalogDict::loadShop(const QString& filename, QStringList* problems) {
-    if (!QFileInfo(filename).isFile())
-        return false;
-    const auto report = [&](const QString& why) {
-        if (problems)
-            problems->append(QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(filename), why));
-    };
-    bool added = false;
+// The shops of one file in order, up to a fault, which goes to problems:
+// those read before it are whole and stay. A file that does not fit in
+// memory is said to be so, like one beyond the size limit; nothing leaves.
+std::vector<std::unique_ptr<TVek_CatalogShop>> readShopFile(const QString& filename, QStringList* problems) {
+    std::vector<std::unique_ptr<TVek_CatalogShop>> out;
     try {
         const QJsonObject root = jsonread::parseObject(readFileWithin(filename, catalogfiles::kMaxShopFileBytes));
         const QJsonValue shops = root.value(QLatin1String("Shops"));
@@ -57,35 +90,163 @@ bool TVek_CatalogDict::loadShop(const QString& filename, QStringList* problems) 
                 throw FormatError(QStringLiteral("Shop %1 is not an object.").arg(i + 1));
             auto shop = std::make_unique<TVek_CatalogShop>();
             shop->loadJson(array.at(i).toObject());
-            addShop(std::move(shop));
-            added = true;
+            out.push_back(std::move(shop));
         }
     } catch (const FormatError& e) {
-        // The shops read before the fault stay.
-        report(e.message());
-    } catch (const FileError& e) {
-        // Unreadable or too large: nothing of it was read.
-        report(i18n::messageOf(e));
+        report(problems, filename, e.message());
+    } catch (...) {
+        // Unreadable, too large, or more than the memory holds.
+        report(problems, filename, i18n::messageOfCurrentException());
     }
+    return out;
+}
+
+// A shop as read, with where from: the bare name of its file and its place
+// in that file's list of shops.
+struct ReadShop {
+    std::unique_ptr<TVek_CatalogShop> shop;
+    QString fileName;
+    int position = 0;
+};
+
+void appendShopsOf(const QDir& dir, const QString& name, std::vector<ReadShop>& read, QStringList* problems) {
+    std::vector<std::unique_ptr<TVek_CatalogShop>> shops = readShopFile(dir.filePath(name), problems);
+    for (std::size_t i = 0; i < shops.size(); ++i)
+        read.push_back({std::move(shops[i]), name, int(i)});
+}
+
+// The GUID of a shop whose own GUID another shop keeps. It is made from
+// that GUID and the shop's place (file and position), so the same shop gets
+// the same one at every start: once its shop file is written, that file is
+// known to hold it, and the shop is not taken again from where it came.
+QUuid guidOfSecond(const ReadShop& read) {
+    return QUuid::createUuidV5(read.shop->GUID,
+                               (nameKey(read.fileName) + QLatin1Char('#') + QString::number(read.position)).toUtf8());
+}
+
+bool readFromItsOwnFile(const ReadShop& read) { return nameKey(read.fileName) == nameKey(read.shop->getFileName()); }
+
+// Where the shops come from: the catalogs folder's files, or the older file
+// that the shut-down carries over into the folder.
+enum class TShopSource { Folder, OlderFile };
+
+// The shops of read that join the catalog, in order, so that no two listed
+// shops carry one GUID: two shops with one GUID would be written to one
+// file, the later over the earlier, and the earlier would be gone.
+// Of the shops read with one GUID, one keeps it: from the folder, the one
+// read from the shop file of that name (it is the one written back there),
+// else the first, unless a shop listed before has that GUID; from the older
+// file, the first. Every other one gets a GUID of its own (guidOfSecond),
+// is marked modified so that the shut-down writes it to its own file, and
+// is named in problems (the first few of a file; the others as a number).
+// A shop that is there already is left out: an older file's shop whose
+// GUID (its own, or the one it gets) a listed shop holds or a shop file
+// names was carried over before, and a folder's shop whose new GUID is
+// taken had its copy written to that GUID's shop file at an earlier start.
+// The shop file, which may hold the user's later changes, stays as it is.
+std::vector<std::unique_ptr<TVek_CatalogShop>> settleGuids(std::vector<ReadShop> read, TShopSource source,
+                                                          const TVek_CatalogDict& catalog, const QDir& sourceDir,
+                                                          const TFolderFiles& shopFiles, QStringList* problems) {
+    QSet<QUuid> listed;
+    for (int i = 0; i < catalog.count(); ++i)
+        listed.insert(catalog.shop(i).GUID);
+    QHash<QUuid, std::size_t> keeper;
+    for (std::size_t i = 0; i < read.size(); ++i) {
+        const QUuid guid = read[i].shop->GUID;
+        if (source == TShopSource::Folder && listed.contains(guid))
+            continue;
+        const auto it = keeper.find(guid);
+        if (it == keeper.end())
+            keeper.insert(guid, i);
+        else if (source == TShopSource::Folder && readFromItsOwnFile(read[i]) && !readFromItsOwnFile(read[*it]))
+            *it = i;
+    }
+    if (source == TShopSource::Folder)
+        for (auto it = keeper.cbegin(); it != keeper.cend(); ++it)
+            listed.insert(it.key());
+    const auto carried = [&](const TVek_CatalogShop& shop) {
+        return listed.contains(shop.GUID) || shopFiles.contains(nameKey(shop.getFileName()));
+    };
+
+    constexpr int kRenamesNamed = 5;
+    QHash<QString, int> renamedIn;
+    QStringList manyRenamed;
+    std::vector<std::unique_ptr<TVek_CatalogShop>> out;
+    for (std::size_t i = 0; i < read.size(); ++i) {
+        TVek_CatalogShop& shop = *read[i].shop;
+        const auto it = keeper.constFind(shop.GUID);
+        if (it != keeper.cend() && *it == i) {
+            if (source == TShopSource::Folder || !carried(shop))
+                out.push_back(std::move(read[i].shop));
+            continue;
+        }
+        shop.GUID = guidOfSecond(read[i]);
+        if (carried(shop))
+            continue;
+        shop.IsModified = true;
+        listed.insert(shop.GUID);
+        // A few by name; of a file with thousands, the rest as a number.
+        int& renamed = renamedIn[read[i].fileName];
+        if (++renamed <= kRenamesNamed)
+            report(problems, sourceDir.filePath(read[i].fileName),
+                   i18n::text(QStringLiteral("LeatherShopGivenNewGuid")).arg(shop.Name));
+        else if (renamed == kRenamesNamed + 1)
+            manyRenamed.append(read[i].fileName);
+        out.push_back(std::move(read[i].shop));
+    }
+    for (const QString& fileName : std::as_const(manyRenamed))
+        report(problems, sourceDir.filePath(fileName),
+               i18n::text(QStringLiteral("LeatherShopsGivenNewGuids")).arg(renamedIn.value(fileName) - kRenamesNamed));
+    return out;
+}
+
+void addAll(TVek_CatalogDict& catalog, std::vector<std::unique_ptr<TVek_CatalogShop>> shops) {
+    for (auto& shop : shops)
+        catalog.addShop(std::move(shop));
+}
+
+}  // namespace
+
+bool TVek_CatalogDict::loadShop(const QString& filename, QStringList* problems) {
+    if (!QFileInfo(filename).isFile())
+        return false;
+    std::vector<std::unique_ptr<TVek_CatalogShop>> shops = readShopFile(filename, problems);
+    const bool added = !shops.empty();
+    addAll(*this, std::move(shops));
     return added;
 }
 
 bool TVek_CatalogDict::loadShops(const QString& filedir, QStringList* problems, const std::atomic<bool>* stop) {
     const QDir dir(filedir);
-    QStringList paths;
+    // Each file once, however often the index names it: the index of an
+    // earlier run may name one file thousands of times.
+    const TFolderFiles files = filesIn(dir);
+    QStringList names;
+    QSet<QString> listed;
+    const auto list = [&](const QString& name) {
+        const QString key = nameKey(name);
+        const auto file = files.constFind(key);
+        if (file != files.cend() && !listed.contains(key)) {
+            listed.insert(key);
+            names.append(*file);
+        }
+    };
     for (const QString& line : indexLines(dir.filePath(QString::fromLatin1(catalogfiles::kIndexFileName))))
-        paths.append(dir.filePath(line));
-    for (const QString& name : shopFilesIn(filedir)) {
-        const QString path = dir.filePath(name);
-        if (!paths.contains(path, Qt::CaseInsensitive))
-            paths.append(path);
-    }
-    bool loaded = false;
-    for (const QString& path : std::as_const(paths)) {
+        if (isPlainFileName(line))
+            list(line);
+    for (const QString& name : shopFilesIn(filedir))
+        list(name);
+
+    std::vector<ReadShop> read;
+    for (const QString& name : std::as_const(names)) {
         if (stop && *stop)
             break;
-        loaded = loadShop(path, problems) || loaded;
+        appendShopsOf(dir, name, read, problems);
     }
+    std::vector<std::unique_ptr<TVek_CatalogShop>> shops =
+        settleGuids(std::move(read), TShopSource::Folder, *this, dir, files, problems);
+    const bool loaded = !shops.empty();
+    addAll(*this, std::move(shops));
     return loaded;
 }
 
@@ -112,17 +273,56 @@ void TVek_CatalogDict::saveShops(const QString& filedir, const QString& appVersi
 
 namespace catalogfiles {
 
+namespace {
+
+// The older file's shops that have no shop file yet, marked modified. Once
+// a start finds none missing, the catalogs folder says so, and the older
+// file is read again only when the folder gives no shop at all.
+bool carryOverOlderFile(TVek_CatalogDict& catalog, const QString& catalogPath, const QString& appDataPath,
+                        QStringList& problems) {
+    const QString older = QDir(appDataPath).filePath(QString::fromLatin1(kOlderFileName));
+    const QString carried = QDir(catalogPath).filePath(QString::fromLatin1(kCarriedOverFileName));
+    if (!QFileInfo(older).isFile() || (catalog.count() > 0 && QFileInfo::exists(carried)))
+        return false;
+    std::vector<ReadShop> read;
+    appendShopsOf(QDir(appDataPath), QString::fromLatin1(kOlderFileName), read, &problems);
+    std::vector<std::unique_ptr<TVek_CatalogShop>> shops =
+        settleGuids(std::move(read), TShopSource::OlderFile, catalog, QDir(appDataPath), filesIn(QDir(catalogPath)),
+                    &problems);
+    const bool added = !shops.empty();
+    for (auto& shop : shops) {
+        shop->IsModified = true;
+        catalog.addShop(std::move(shop));
+    }
+    // The mark follows what this start found; a mark that cannot be made or
+    // taken away only means the older file is read once more.
+    if (added) {
+        QFile::remove(carried);
+    } else if (!QFileInfo::exists(carried) && QFileInfo(catalogPath).isDir()) {
+        try {
+            writeFileAtomically(carried, "Every shop of catalog_shops.json in the folder above has its own file here.\r\n");
+        } catch (const FileError&) {
+        }
+    }
+    return added;
+}
+
+}  // namespace
+
 bool loadShopCatalogs(TVek_CatalogDict& catalog, const QString& catalogPath, const QString& appDataPath,
                       QStringList& problems, const std::atomic<bool>* stop) {
-    bool loaded = QFileInfo(catalogPath).isDir() && catalog.loadShops(catalogPath, &problems, stop);
-    if (stop && *stop)
-        return loaded;
-    // The older file only fills a folder without shop files: its shops must
-    // never overwrite files that merely failed to read.
-    if (!loaded && shopFilesIn(catalogPath).isEmpty()) {
-        loaded = catalog.loadShop(QDir(appDataPath).filePath(QString::fromLatin1(kOlderFileName)), &problems);
-        for (int i = 0; i < catalog.count(); ++i)
-            catalog.shop(i).IsModified = true;
+    bool loaded = false;
+    try {
+        loaded = QFileInfo(catalogPath).isDir() && catalog.loadShops(catalogPath, &problems, stop);
+        if (stop && *stop)
+            return loaded;
+        loaded = carryOverOlderFile(catalog, catalogPath, appDataPath, problems) || loaded;
+    } catch (...) {
+        // Whatever was read whole stays; the rest is said.
+        try {
+            problems.append(i18n::messageOfCurrentException());
+        } catch (...) {
+        }
     }
     return loaded;
 }

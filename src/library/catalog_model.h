@@ -215,11 +215,14 @@ public:
     std::unique_ptr<TVek_CatalogShop> deleteShop(TVek_CatalogShop& shop);
 
     // ---- The catalog files (catalog_files.cpp) ----
-    // Every shop of one file; true when one was added. Faults of the file
-    // go to problems (a missing file is none); shops read before a fault
-    // stay.
+    // Every shop of one file; true when one was added. Faults of the file,
+    // the lack of memory included, go to problems (a missing file is none);
+    // shops read before a fault stay.
     bool loadShop(const QString& filename, QStringList* problems = nullptr);
-    // The shops of the index, then of the shop files it does not name.
+    // The shops of the index, then of the shop files it does not name; each
+    // file once, however often the index names it, and only files of the
+    // folder itself. A shop whose GUID another shop keeps gets one of its own
+    // and is marked modified (a line in problems says so).
     // stop, when given and set, ends the reading before the next file.
     bool loadShops(const QString& filedir, QStringList* problems = nullptr, const std::atomic<bool>* stop = nullptr);
     // Writes each modified shop's file and the index of all shops. Throws

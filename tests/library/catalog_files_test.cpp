@@ -3,6 +3,7 @@
 #include "library/catalog_files.h"
 
 #include "core/json_writer.h"
+#include "i18n/qstring_printer.h"
 
 #include <gtest/gtest.h>
 
@@ -10,8 +11,21 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define CATALOG_TEST_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define CATALOG_TEST_ASAN 1
+#endif
+#endif
 
 namespace {
 
@@ -73,47 +87,210 @@ TEST_F(CatalogFiles, IndexedShopsComeFirstThenTheOthers) {
     TVek_CatalogDict catalog;
     QStringList problems;
     EXPECT_TRUE(catalogfiles::loadShopCatalogs(catalog, catalogs, data.path(), problems));
-    EXPECT_EQ(namesOf(catalog), (QStringList{"C", "B", "B", "A"}));
+    EXPECT_EQ(namesOf(catalog), (QStringList{"C", "B", "A"}));
     EXPECT_TRUE(problems.isEmpty()) << problems.join(QLatin1Char('\n')).toStdString();
-    // Both B shops are listed; the second one's leather is not registered again.
-    const QUuid bLeather = catalog.shop(1).at(0).at(0).GUID;
-    EXPECT_EQ(catalog.findCatalogItem(bLeather), &catalog.shop(1).at(0).at(0));
-    EXPECT_TRUE(catalogfiles::shopFileSharedWithOthers(catalog, catalog.shop(1)));
-    EXPECT_FALSE(catalogfiles::shopFileSharedWithOthers(catalog, catalog.shop(0)));
-    for (int i = 0; i < catalog.count(); ++i)
+    for (int i = 0; i < catalog.count(); ++i) {
         EXPECT_FALSE(catalog.shop(i).IsModified);
+        EXPECT_FALSE(catalogfiles::shopFileSharedWithOthers(catalog, catalog.shop(i)));
+    }
 }
 
-TEST_F(CatalogFiles, OlderFileFillsOnlyAFolderWithoutShopFiles) {
+// An index that names one shop file over and over (an earlier run wrote
+// it so, and wrote it back at every shut-down) reads that file once; so
+// does a line naming it in other letter case.
+TEST_F(CatalogFiles, AnIndexNamingOneFileManyTimesReadsItOnce) {
+    write(shopFile("one"), shopsFile({QStringLiteral("One")}));
+    QByteArray index("\xEF\xBB\xBF");
+    for (int i = 0; i < 17000; ++i)
+        index += i % 1000 == 999 ? "CATALOG_SHOP_one.json\r\n" : "catalog_shop_one.json\r\n";
+    write(QDir(catalogs).filePath(QStringLiteral("shop_index.txt")), index);
+    TVek_CatalogDict catalog;
+    QStringList problems;
+    EXPECT_TRUE(catalogfiles::loadShopCatalogs(catalog, catalogs, data.path(), problems));
+    EXPECT_EQ(namesOf(catalog), (QStringList{"One"}));
+    EXPECT_TRUE(problems.isEmpty()) << problems.join(QLatin1Char('\n')).toStdString();
+    // And the index written back names it once.
+    catalog.saveShops(catalogs, QStringLiteral("3.1.3"));
+    EXPECT_EQ(read(QDir(catalogs).filePath(QStringLiteral("shop_index.txt"))),
+              "\xEF\xBB\xBF" + catalog.shop(0).getFileName().toUtf8() + "\r\n");
+}
+
+// The index names files of the catalogs folder, by their bare names: a
+// line that leads elsewhere is passed over, whatever file it would reach.
+TEST_F(CatalogFiles, IndexLinesLeadingOutOfTheFolderAreIgnored) {
+    const QString outside = QDir(data.path()).filePath(QStringLiteral("outside.json"));
+    write(outside, shopsFile({QStringLiteral("Outside")}));
+    QDir(catalogs).mkdir(QStringLiteral("sub"));
+    write(QDir(catalogs).filePath(QStringLiteral("sub/catalog_shop_sub.json")), shopsFile({QStringLiteral("Sub")}));
+    write(shopFile("in"), shopsFile({QStringLiteral("In")}));
+    const QStringList lines = {QStringLiteral("../outside.json"),
+                               outside,
+                               QStringLiteral("sub/catalog_shop_sub.json"),
+                               QStringLiteral("sub\\catalog_shop_sub.json"),
+                               QStringLiteral("sub/../catalog_shop_in.json"),
+                               QStringLiteral(".."),
+                               QStringLiteral("/proc/self/status"),
+                               QStringLiteral("/dev/zero")};
+    write(QDir(catalogs).filePath(QStringLiteral("shop_index.txt")), lines.join(QStringLiteral("\r\n")).toUtf8());
+    TVek_CatalogDict catalog;
+    QStringList problems;
+    EXPECT_TRUE(catalogfiles::loadShopCatalogs(catalog, catalogs, data.path(), problems));
+    EXPECT_EQ(namesOf(catalog), (QStringList{"In"}));
+    EXPECT_TRUE(problems.isEmpty()) << problems.join(QLatin1Char('\n')).toStdString();
+}
+
+// The older single file stays the source of each of its shops until that
+// shop has its own file: a shut-down cut short after some of them were
+// written loses none of the others, and a shop file, once there, is never
+// replaced by the older file's copy (the user may have changed it since).
+TEST_F(CatalogFiles, OlderFileIsCarriedOverShopByShop) {
     write(QDir(data.path()).filePath(QStringLiteral("catalog_shops.json")),
-          shopsFile({QStringLiteral("Old1"), QStringLiteral("Old2")}));
+          shopsFile({QStringLiteral("Old1"), QStringLiteral("Old2"), QStringLiteral("Old3")}));
+    const QString carriedMark = QDir(catalogs).filePath(QString::fromLatin1(catalogfiles::kCarriedOverFileName));
+    const auto start = [&](TVek_CatalogDict& catalog) {
+        QStringList problems;
+        catalogfiles::loadShopCatalogs(catalog, catalogs, data.path(), problems);
+        return problems;
+    };
+    QString fileOf2;
     {
         TVek_CatalogDict catalog;
-        QStringList problems;
-        EXPECT_TRUE(catalogfiles::loadShopCatalogs(catalog, catalogs, data.path(), problems));
-        EXPECT_EQ(namesOf(catalog), (QStringList{"Old1", "Old2"}));
-        EXPECT_TRUE(catalog.shop(0).IsModified && catalog.shop(1).IsModified);
+        EXPECT_TRUE(start(catalog).isEmpty());
+        ASSERT_EQ(namesOf(catalog), (QStringList{"Old1", "Old2", "Old3"}));
+        EXPECT_TRUE(catalog.shop(0).IsModified && catalog.shop(1).IsModified && catalog.shop(2).IsModified);
+        fileOf2 = QDir(catalogs).filePath(catalog.shop(1).getFileName());
+        // Only the first shop reached its file, changed in this run.
+        catalog.shop(0).Name = QStringLiteral("Old1 changed");
+        TVek_CatalogDict written;
+        written.addShop(catalog.deleteShop(catalog.shop(0)));
+        written.saveShops(catalogs, QStringLiteral("3.1.3"));
+    }
+    {
+        TVek_CatalogDict catalog;
+        EXPECT_TRUE(start(catalog).isEmpty());
+        ASSERT_EQ(namesOf(catalog), (QStringList{"Old1 changed", "Old2", "Old3"}));
+        EXPECT_FALSE(catalog.shop(0).IsModified);
+        EXPECT_TRUE(catalog.shop(1).IsModified && catalog.shop(2).IsModified);
+        EXPECT_FALSE(QFile::exists(carriedMark));
         catalog.saveShops(catalogs, QStringLiteral("3.1.3"));
     }
     {
-        // Carried over: the folder gives the shops now.
+        // Every shop has its file: the folder gives them all, and says so.
         TVek_CatalogDict catalog;
-        QStringList problems;
-        EXPECT_TRUE(catalogfiles::loadShopCatalogs(catalog, catalogs, data.path(), problems));
-        EXPECT_EQ(namesOf(catalog), (QStringList{"Old1", "Old2"}));
-        EXPECT_FALSE(catalog.shop(0).IsModified);
+        EXPECT_TRUE(start(catalog).isEmpty());
+        EXPECT_EQ(namesOf(catalog), (QStringList{"Old1 changed", "Old2", "Old3"}));
+        for (int i = 0; i < catalog.count(); ++i)
+            EXPECT_FALSE(catalog.shop(i).IsModified);
+        EXPECT_TRUE(QFile::exists(carriedMark));
     }
-    // A shop file that fails to read is reported, and the older file stays
-    // away so that its shops never overwrite it.
+    {
+        // A shop the user deleted since stays deleted.
+        ASSERT_TRUE(QFile::remove(fileOf2));
+        TVek_CatalogDict catalog;
+        start(catalog);
+        EXPECT_EQ(namesOf(catalog), (QStringList{"Old1 changed", "Old3"}));
+    }
+    // A folder that gives no shop takes the older file's shops again, but
+    // never over a shop file of theirs that merely failed to read.
     QDir(catalogs).removeRecursively();
     QDir().mkpath(catalogs);
-    write(shopFile("broken"), "{\"Shops\": [{\"Name\": \"half\"}]}");
+    write(fileOf2, "{\"Shops\": [{\"Name\": \"half\"}]}");
     TVek_CatalogDict catalog;
-    QStringList problems;
-    EXPECT_FALSE(catalogfiles::loadShopCatalogs(catalog, catalogs, data.path(), problems));
-    EXPECT_EQ(catalog.count(), 0);
+    const QStringList problems = start(catalog);
+    EXPECT_EQ(namesOf(catalog), (QStringList{"Old1", "Old3"}));
     ASSERT_EQ(problems.size(), 1);
-    EXPECT_TRUE(problems.front().contains(QStringLiteral("catalog_shop_broken.json")));
+    EXPECT_TRUE(problems.front().contains(QFileInfo(fileOf2).fileName()));
+    catalog.saveShops(catalogs, QStringLiteral("3.1.3"));
+    EXPECT_EQ(read(fileOf2), QByteArray("{\"Shops\": [{\"Name\": \"half\"}]}"));
+}
+
+// Two shops with one GUID would share one shop file, and the one written
+// last would be the only one left: the second gets a GUID of its own, the
+// user is told, and the next starts read both, each once.
+TEST_F(CatalogFiles, ShopsSharingAGuidAreBothKept) {
+    const auto shopsWithGuid = [](const QUuid& guid, const QStringList& names) {
+        JsonArray shops;
+        for (const QString& name : names) {
+            TVek_CatalogShop shop;
+            shop.Name = name;
+            shop.GUID = guid;
+            shops.append(shop.ToJson());
+        }
+        JsonObject root;
+        root.insert(QStringLiteral("Shops"), std::move(shops));
+        return toJsonFileBytes(root);
+    };
+    const auto start = [&](TVek_CatalogDict& catalog, int expectedProblems) {
+        QStringList problems;
+        catalogfiles::loadShopCatalogs(catalog, catalogs, data.path(), problems);
+        EXPECT_EQ(problems.size(), expectedProblems) << problems.join(QLatin1Char('\n')).toStdString();
+        for (int i = 0; i < catalog.count(); ++i)
+            EXPECT_FALSE(catalogfiles::shopFileSharedWithOthers(catalog, catalog.shop(i))) << i;
+        return problems;
+    };
+    const QUuid guid = QUuid::createUuid();
+    {
+        // In the older file.
+        write(QDir(data.path()).filePath(QStringLiteral("catalog_shops.json")),
+              shopsWithGuid(guid, {QStringLiteral("First of two"), QStringLiteral("Second of two")}));
+        TVek_CatalogDict catalog;
+        const QStringList problems = start(catalog, 1);
+        ASSERT_EQ(namesOf(catalog), (QStringList{"First of two", "Second of two"}));
+        EXPECT_EQ(catalog.shop(0).GUID, guid);
+        EXPECT_TRUE(catalog.shop(1).IsModified);
+        ASSERT_FALSE(problems.isEmpty());
+        EXPECT_TRUE(problems.front().contains(QStringLiteral("catalog_shops.json")) &&
+                    problems.front().contains(QStringLiteral("Second of two")))
+            << problems.front().toStdString();
+        catalog.saveShops(catalogs, QStringLiteral("3.1.3"));
+        for (int run = 0; run < 2; ++run) {
+            TVek_CatalogDict next;
+            start(next, 0);
+            EXPECT_EQ(namesOf(next), (QStringList{"First of two", "Second of two"}));
+        }
+    }
+    // In the catalogs folder: the shop in the file of its GUID's name keeps
+    // the GUID (that file is its own); a copy of the file under another
+    // name, read first here, gets its own.
+    QDir(catalogs).removeRecursively();
+    QDir().mkpath(catalogs);
+    QFile::remove(QDir(data.path()).filePath(QStringLiteral("catalog_shops.json")));
+    TVek_CatalogShop named;
+    named.GUID = guid;
+    const QString ownFile = QDir(catalogs).filePath(named.getFileName());
+    write(ownFile, shopsWithGuid(guid, {QStringLiteral("Own")}));
+    write(shopFile("copy"), shopsWithGuid(guid, {QStringLiteral("Copy")}));
+    write(QDir(catalogs).filePath(QStringLiteral("shop_index.txt")),
+          "catalog_shop_copy.json\r\n" + named.getFileName().toUtf8() + "\r\n");
+    const QByteArray own = read(ownFile);
+    TVek_CatalogDict catalog;
+    start(catalog, 1);
+    ASSERT_EQ(namesOf(catalog), (QStringList{"Copy", "Own"}));
+    EXPECT_EQ(catalog.shop(1).GUID, guid);
+    EXPECT_FALSE(catalog.shop(1).IsModified);
+    EXPECT_TRUE(catalog.shop(0).IsModified);
+    catalog.saveShops(catalogs, QStringLiteral("3.1.3"));
+    EXPECT_EQ(read(ownFile), own);
+    for (int run = 0; run < 2; ++run) {
+        // The copy's file, still there, adds nothing more.
+        TVek_CatalogDict next;
+        start(next, 0);
+        EXPECT_EQ(namesOf(next), (QStringList{"Copy", "Own"}));
+        next.saveShops(catalogs, QStringLiteral("3.1.3"));
+    }
+    // Of a file with many, a few are named and the others counted.
+    QDir(catalogs).removeRecursively();
+    QDir().mkpath(catalogs);
+    QStringList many;
+    for (int i = 0; i < 9; ++i)
+        many.append(QStringLiteral("Copy %1").arg(i));
+    write(shopFile("many"), shopsWithGuid(QUuid::createUuid(), many));
+    TVek_CatalogDict copies;
+    const QStringList problems = start(copies, 6);
+    EXPECT_EQ(namesOf(copies), many);
+    ASSERT_EQ(problems.size(), 6);
+    EXPECT_TRUE(problems.at(4).contains(QStringLiteral("Copy 5")));
+    EXPECT_TRUE(problems.at(5).contains(QStringLiteral(": 3 more"))) << problems.at(5).toStdString();
 }
 
 TEST_F(CatalogFiles, ShopsReadBeforeAFaultStay) {
@@ -207,7 +384,8 @@ TEST_F(CatalogFiles, StartUpReadOnAWorkerArrivesWholeOrNotAtAll) {
         QObject::connect(&reading, &TCatalogReading::finished, &receiver, [&] { told = true; });
         std::optional<TCatalogReading::Result> read = reading.take();
         ASSERT_TRUE(read && read->catalog);
-        EXPECT_EQ(namesOf(*read->catalog), (QStringList{"A"}));
+        // The older file's shop has no file of its own yet: it joins.
+        EXPECT_EQ(namesOf(*read->catalog), (QStringList{"A", "Old"}));
         EXPECT_FALSE(reading.take()) << "handed over once";
         QCoreApplication::sendPostedEvents();
         EXPECT_TRUE(told);
@@ -235,4 +413,69 @@ TEST_F(CatalogFiles, StartUpReadOnAWorkerArrivesWholeOrNotAtAll) {
     QStringList problems;
     EXPECT_FALSE(catalogfiles::loadShopCatalogs(catalog, catalogs, data.path(), problems, &stopped));
     EXPECT_EQ(catalog.count(), 0);
+}
+
+// Reading a shop file takes memory in proportion to it. Where the memory
+// runs out, that file is said not to be read and the other shops are there;
+// nothing is thrown to the reading thread, which has no one to catch it.
+// The test runs itself again in a process whose memory is capped, so that
+// the lack of memory is real and the test's own process is spared.
+TEST(CatalogFilesMemory, AShopFileBeyondTheMemoryLeftIsReportedAndTheOthersRead) {
+    static const char* kFolderVariable = "TESVANO_TEST_CATALOG_FOLDER";
+    constexpr qint64 kBigFile = qint64(160) << 20;
+    if (qEnvironmentVariableIsSet(kFolderVariable)) {
+        // In the capped process.
+#ifndef CATALOG_TEST_ASAN
+        QFile statm(QStringLiteral("/proc/self/statm"));
+        ASSERT_TRUE(statm.open(QIODevice::ReadOnly));
+        const long pages = statm.readAll().split(' ').value(0).toLong();
+        const rlim_t cap = rlim_t(pages) * rlim_t(sysconf(_SC_PAGESIZE)) + (rlim_t(64) << 20);
+        const rlimit limit{cap, cap};
+        ASSERT_EQ(setrlimit(RLIMIT_AS, &limit), 0);
+#endif
+        const QString folder = qEnvironmentVariable(kFolderVariable);
+        TVek_CatalogDict catalog;
+        QStringList problems;
+        EXPECT_TRUE(catalog.loadShops(folder, &problems));
+        ASSERT_EQ(catalog.count(), 1);
+        EXPECT_EQ(catalog.shop(0).Name, QStringLiteral("Small"));
+        ASSERT_EQ(problems.size(), 1);
+        EXPECT_TRUE(problems.front().contains(QStringLiteral("catalog_shop_big.json"))) << problems.front().toStdString();
+        return;
+    }
+    QTemporaryDir dir;
+    const QDir folder(dir.path());
+    {
+        QFile small(folder.filePath(QStringLiteral("catalog_shop_a.json")));
+        ASSERT_TRUE(small.open(QIODevice::WriteOnly));
+        JsonObject root;
+        TVek_CatalogShop shop;
+        shop.Name = QStringLiteral("Small");
+        root.insert(QStringLiteral("Shops"), JsonArray{shop.ToJson()});
+        small.write(toJsonFileBytes(root));
+        QFile big(folder.filePath(QStringLiteral("catalog_shop_big.json")));
+        ASSERT_TRUE(big.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(big.resize(kBigFile));  // sparse: no disk is spent
+    }
+    QProcess capped;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QString::fromLatin1(kFolderVariable), dir.path());
+    // Under the address sanitizer a cap on the address space cannot work:
+    // its allocator refuses what is larger instead.
+    QString asan = environment.value(QStringLiteral("ASAN_OPTIONS"));
+    if (!asan.isEmpty())
+        asan += QLatin1Char(':');
+    asan += QStringLiteral("allocator_may_return_null=1:max_allocation_size_mb=64");
+    environment.insert(QStringLiteral("ASAN_OPTIONS"), asan);
+    capped.setProcessEnvironment(environment);
+    capped.setProcessChannelMode(QProcess::MergedChannels);
+    const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    capped.start(QCoreApplication::applicationFilePath(),
+                 {QStringLiteral("--gtest_filter=%1.%2").arg(QLatin1String(test->test_suite_name()),
+                                                             QLatin1String(test->name()))});
+    ASSERT_TRUE(capped.waitForFinished(60000)) << "the capped reading did not end within a minute";
+    const QByteArray output = capped.readAll();
+    EXPECT_EQ(capped.exitStatus(), QProcess::NormalExit) << output.toStdString();
+    EXPECT_EQ(capped.exitCode(), 0) << output.toStdString();
+    EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
 }
