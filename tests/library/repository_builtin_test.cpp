@@ -6,12 +6,14 @@
 
 #include <QDir>
 #include <QFile>
-#include <QSet>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -47,13 +49,14 @@ struct FolderSpec {
     std::vector<FolderSpec> folders;
 };
 
-void expectFolder(const TRepositoryTreeItem& node, const FolderSpec& spec, QSet<const TVek_Path*>& seen) {
+// Walks the tree as the parts were listed: a folder's own parts, then its
+// sub-folders; `seen` collects the parts' names in that order.
+void expectFolder(const TRepositoryTreeItem& node, const FolderSpec& spec, std::vector<std::string>& seen) {
     EXPECT_EQ(node.FID, QString::fromLatin1(spec.id));
     ASSERT_EQ(node.FShapes.size(), spec.sizes.size()) << spec.id;
     for (std::size_t i = 0; i < spec.sizes.size(); ++i) {
         const TVek_Path* part = node.FShapes[i];
-        EXPECT_FALSE(seen.contains(part));
-        seen.insert(part);
+        seen.push_back(part->Name().toStdString());
         EXPECT_EQ(part->ShapeType(), QStringLiteral("OTHER"));
         EXPECT_FALSE(part->pathText().contains(QLatin1Char('Z')));
         const TRectF box = part->Data().bounds();
@@ -96,23 +99,62 @@ TEST(BuiltinParts, UnpackedAndLoadedEachPartSitsInItsFolderAtItsPublishedSize) {
             {{120, 62}, {127, 67}, {133, 72}, {140, 77}, {147, 77}, {153, 77}},
             {}}}},
          {"{2AB4D730-B592-4640-8F68-952CFBE6BED0}",
-          {{210, 297}, {297, 210}, {215.9, 279.4}, {279.4, 215.9}, {125, 88}, {55, 91}, {85.6, 53.98}},
+          {{210, 297}, {297, 210}, {215.9, 279.4}, {279.4, 215.9}, {125, 88}, {55, 91}, {85.6, 53.98}, {85.6, 53.98}},
           {}},
          {"{7A088D31-0A73-4EEB-9D54-9EE015CA53A1}",
           {},
-          {{"{C66BDC6B-5091-47BE-AC26-9D3E41B31335}", {circle(3), circle(5), circle(7), circle(9), {3, 5}}, {}},
+          {{"{C66BDC6B-5091-47BE-AC26-9D3E41B31335}", {circle(3), circle(5), circle(7), circle(9), circle(9), {3, 5}}, {}},
            {"{9FAD8492-B9CE-470B-8224-3FE4B521450C}", {circle(3), circle(5), circle(7), circle(9)}, {}}}},
          {"{1B056607-FB98-4AC3-8BDA-4FBE31CB5CFB}", {{30, 80}}, {}}}};
-    QSet<const TVek_Path*> seen;
+    std::vector<std::string> seen;
     EXPECT_FALSE(repository.Root().FIsExpanded);
     expectFolder(repository.Root(), root, seen);
-    EXPECT_EQ(std::size_t(seen.size()), repository.Parts().size());
-    EXPECT_EQ(unpacked.paths.size(), qsizetype(repository.Parts().size()) + 3);
+    // The index lists the parts in the folders' order, each once.
+    std::vector<std::string> loaded;
+    for (const auto& part : repository.Parts())
+        loaded.push_back(part->Name().toStdString());
+    EXPECT_EQ(seen, loaded);
+    EXPECT_EQ(loaded.size(), 36u);
+    EXPECT_EQ(unpacked.paths.size(), 39);
 
+    const auto moves = [](const TVek_Path& part) {
+        const QList<TPathPoint>& points = part.Data().points();
+        return std::count_if(points.begin(), points.end(),
+                             [](const TPathPoint& p) { return p.kind == TPathPointKind::MoveTo; });
+    };
     // The card's corners are rounded by 3.18 mm: the outline leaves its box
     // 3.18 mm from each corner.
-    const TVek_Path* card = repository.Root().FTreeItems[1]->FShapes[6];
-    EXPECT_NEAR(card->Data().points().first().point.x, 3.18, 0.001);
+    const std::vector<TVek_Path*>& documents = repository.Root().FTreeItems[1]->FShapes;
+    ASSERT_EQ(documents.size(), 8u);
+    const TVek_Path& card = *documents[6];
+    const TVek_Path& filled = *documents[7];
+    EXPECT_NEAR(card.Data().points().first().point.x, 3.18, 0.001);
+    EXPECT_EQ(moves(card), 1);
+    EXPECT_NE(card.Name(), filled.Name());
+    // The filled card has lost its close like every built-in part, so its
+    // surface is hatched: strokes after the outline, each running from edge to
+    // edge of the rounded card and nowhere outside it.
+    EXPECT_EQ(filled.Data().points().first(), card.Data().points().first());
+    EXPECT_GT(moves(filled), 30);
+    const auto outsideOfCard = [](TPointF p) {  // < 0 inside the rounded card, 0 on its outline
+        const double dx = std::max({3.18 - p.x, p.x - (85.6 - 3.18), 0.0});
+        const double dy = std::max({3.18 - p.y, p.y - (53.98 - 3.18), 0.0});
+        return std::hypot(dx, dy) - 3.18;
+    };
+    const QList<TPathPoint>& points = filled.Data().points();
+    const auto firstStroke = std::find_if(points.begin() + 1, points.end(),
+                                          [](const TPathPoint& p) { return p.kind == TPathPointKind::MoveTo; });
+    for (auto it = firstStroke; it != points.end(); ++it) {
+        EXPECT_NE(it->kind, TPathPointKind::CurveTo);
+        EXPECT_NEAR(outsideOfCard(it->point), 0.0, 0.01) << it->point.x << ", " << it->point.y;
+    }
+
+    // The second 9 mm stud is of another design than the first.
+    const std::vector<TVek_Path*>& circles = repository.Root().FTreeItems[2]->FTreeItems[0]->FShapes;
+    ASSERT_EQ(circles.size(), 6u);
+    EXPECT_NE(circles[3]->Data(), circles[4]->Data());
+    EXPECT_NE(circles[3]->Name(), circles[4]->Name());
+    EXPECT_GT(moves(*circles[4]), moves(*circles[3]));
 }
 
 TEST(BuiltinDemo, HoldsTheEnglishAndTheJapaneseCardCaseWithStitchingHoles) {

@@ -25,6 +25,7 @@
 #include <QTime>
 #include <QUuid>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <exception>
@@ -67,6 +68,67 @@ void addRoundedRect(TPathData& path, float w, float h, float r) {
         path.curveTo({0, k}, {k, 0}, {r, 0});
 }
 
+// The span of the line o + t·d (d of length 1) inside the box, as [lo, hi]:
+// empty (lo > hi) when the line misses it.
+std::pair<double, double> spanInBox(TPointF o, TPointF d, double x0, double y0, double x1, double y1) {
+    double lo = -1e9;
+    double hi = 1e9;
+    const auto clip = [&](double from, double step, double min, double max) {
+        if (std::abs(step) < 1e-12) {
+            if (from < min || from > max)
+                hi = lo - 1;
+            return;
+        }
+        const double a = (min - from) / step;
+        const double b = (max - from) / step;
+        lo = std::max(lo, std::min(a, b));
+        hi = std::min(hi, std::max(a, b));
+    };
+    clip(o.x, d.x, x0, x1);
+    clip(o.y, d.y, y0, y1);
+    return {lo, hi};
+}
+
+std::pair<double, double> spanInDisk(TPointF o, TPointF d, double cx, double cy, double r) {
+    const double fx = o.x - cx;
+    const double fy = o.y - cy;
+    const double b = fx * d.x + fy * d.y;
+    const double disc = b * b - (fx * fx + fy * fy - r * r);
+    if (disc < 0)
+        return {1, 0};
+    return {-b - std::sqrt(disc), -b + std::sqrt(disc)};
+}
+
+// Hatching that covers the rectangle of addRoundedRect(w, h, r) as if it were
+// filled: strokes rising to the right at 45°, `gap` apart, each ending on the
+// outline. The rounded rectangle is the union of two crossed bands and four
+// corner disks; it is convex, so a stroke's span is the hull of the spans in
+// those pieces.
+void addHatching(TPathData& path, float w, float h, float r, float gap) {
+    const double s = std::sqrt(0.5);
+    const TPointF d(float(s), float(-s));
+    const double step = gap * std::sqrt(2.0);
+    const double middle = (double(w) + h) / 2;
+    const int n = int(std::floor(middle / step));
+    for (int i = -n; i <= n; ++i) {
+        const double c = middle + i * step;  // the stroke is x + y = c
+        const TPointF o(float(c / 2), float(c / 2));
+        double lo = 1e9;
+        double hi = -1e9;
+        for (const auto& [a, b] : {spanInBox(o, d, 0, r, w, h - r), spanInBox(o, d, r, 0, w - r, h),
+                                   spanInDisk(o, d, r, r, r), spanInDisk(o, d, w - r, r, r),
+                                   spanInDisk(o, d, w - r, h - r, r), spanInDisk(o, d, r, h - r, r)})
+            if (a <= b) {
+                lo = std::min(lo, a);
+                hi = std::max(hi, b);
+            }
+        if (hi - lo < gap / 2)  // nothing, or a dot at a corner
+            continue;
+        path.moveTo(TPointF(float(o.x + lo * d.x), float(o.y + lo * d.y)));
+        path.lineTo(TPointF(float(o.x + hi * d.x), float(o.y + hi * d.y)));
+    }
+}
+
 // ---- Parts -------------------------------------------------------------------
 
 struct TPartMaker {
@@ -101,11 +163,37 @@ struct TPartMaker {
         path.closePath();
         return part(key, name, path, w, h);
     }
+    // A card drawn filled: its outline, then its surface hatched. The program
+    // fills only outlines that end closed, and loading takes the close off its
+    // own parts, so the hatching is what shows the card as a solid piece.
+    TVek_Path filledSheet(const QString& key, const QString& name, float w, float h, float r) const {
+        TPathData path;
+        addRoundedRect(path, w, h, r);
+        path.closePath();
+        addHatching(path, w, h, r, 1.5f);
+        return part(key, name, path, w, h);
+    }
     // Studs are open outlines.
     TVek_Path roundStud(const QString& key, const QString& name, float w, float h) const {
         TPathData path;
         addEllipse(path, w / 2, h / 2, w / 2, h / 2);
         return part(key, name, path, w, h);
+    }
+    // A round stud with a slotted screw head: the slot runs across two thirds
+    // of the head, a sixth of its width wide.
+    TVek_Path slottedStud(const QString& key, const QString& name, float d) const {
+        TPathData path;
+        addEllipse(path, d / 2, d / 2, d / 2, d / 2);
+        const float x0 = d / 6;
+        const float x1 = d - d / 6;
+        const float y0 = d / 2 - d / 12;
+        const float y1 = d / 2 + d / 12;
+        path.moveTo({x0, y0});
+        path.lineTo({x1, y0});
+        path.lineTo({x1, y1});
+        path.lineTo({x0, y1});
+        path.lineTo({x0, y0});
+        return part(key, name, path, d, d);
     }
     TVek_Path squareStud(const QString& key, const QString& name, float a) const {
         TPathData path;
@@ -168,7 +256,10 @@ TFolderSpec builtinFolders() {
                            note("passport", "Passport, ID-3 (125 × 88 mm)", 125.0f, 88.0f),
                            note("business-card", "Business card (55 × 91 mm)", 55.0f, 91.0f),
                            m.sheet(QStringLiteral("id-1-card"), QStringLiteral("Card, ID-1 (85.60 × 53.98 mm)"), 85.6f,
-                                   53.98f, 3.18f)},
+                                   53.98f, 3.18f),
+                           m.filledSheet(QStringLiteral("id-1-card-filled"),
+                                         QStringLiteral("Card, ID-1 (85.60 × 53.98 mm), filled"), 85.6f, 53.98f,
+                                         3.18f)},
                           {}};
     TFolderSpec studs{"{7A088D31-0A73-4EEB-9D54-9EE015CA53A1}", QString::fromUtf8("鋲・金具"), {}, {}};
     TFolderSpec round{"{C66BDC6B-5091-47BE-AC26-9D3E41B31335}", QString::fromUtf8("丸・楕円"), {}, {}};
@@ -179,6 +270,8 @@ TFolderSpec builtinFolders() {
         square.parts.push_back(
             m.squareStud(QStringLiteral("stud-square-%1").arg(d), QStringLiteral("Square stud %1 mm").arg(d), float(d)));
     }
+    round.parts.push_back(
+        m.slottedStud(QStringLiteral("stud-round-9-slotted"), QStringLiteral("Round stud 9 mm, slotted head"), 9.0f));
     round.parts.push_back(m.roundStud(QStringLiteral("stud-oval-3x5"), QStringLiteral("Oval stud 3 × 5 mm"), 3.0f, 5.0f));
     studs.folders.push_back(std::move(round));
     studs.folders.push_back(std::move(square));
