@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSet>
 #include <QStackedWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -205,9 +206,13 @@ QString TfrmLetterStampSimulator::loadAllFontSets(const QString& fileName) {
         nbLS_LetterHeight->setValue(content.letterHeight);
         nbLS_LineGap->setValue(content.gap);
     }
+    QSet<QString> names;  // of the loaded sets: a file of many sets is read in linear time
+    for (const TLS_FontSet& set : FFontSets)
+        names.insert(set.FName);
     for (size_t k = 0; k < content.sets.size(); ++k) {
-        if (FFontSets.findFontSetByName(content.sets[k].FName))
+        if (names.contains(content.sets[k].FName))
             continue;
+        names.insert(content.sets[k].FName);
         appendFontSet(std::move(content.sets[k]));
         // The file's first set being new selects the first set.
         if (k == 0) {

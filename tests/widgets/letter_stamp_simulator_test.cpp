@@ -223,6 +223,26 @@ TEST_F(LetterStampSimulator, ADamagedFileIsReportedAndKeptAside) {
     EXPECT_EQ(ownContent().sets.size(), 2u);
 }
 
+TEST_F(LetterStampSimulator, AWidthBeyondASingleIsReportedAndADeletionSticks) {
+    const QByteArray file = R"({"font_sets":[{"name":"Kept","stamps":[{"lt":"A","w":3.0,"q":1}]},)"
+                            R"({"name":"Huge","stamps":[{"lt":"B","w":1e39,"q":1}]}]})";
+    open(file);
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_TRUE(prompts.messages[0].text.contains(QDir::toNativeSeparators(ownFile())));
+    EXPECT_TRUE(prompts.messages[0].text.contains("\"w\""));
+    EXPECT_EQ(comboItems(), QStringList{"Kept"});
+    // The deletion is written; the file as it was is kept aside whole.
+    prompts.messages.clear();
+    prompts.answers = {Prompts::Answer::Yes};
+    dialog.btnLS_DeleteFont->click();
+    EXPECT_TRUE(prompts.messages.empty()) << prompts.messageTexts().join('\n').toStdString();
+    EXPECT_TRUE(ownContent().sets.empty());
+    EXPECT_EQ(readFile(QDir(data.path()).filePath("scrt_fontsets_unreadable.vekls")), file);
+    dialog.prepareOpening(data.path());
+    EXPECT_TRUE(comboItems().isEmpty()) << "the deleted set stays deleted";
+    EXPECT_TRUE(prompts.messages.empty());
+}
+
 TEST_F(LetterStampSimulator, ASetOfMoreStampsThanRowsIsEditedWhole) {
     TLS_FontSets sets;
     sets.push_back({});
