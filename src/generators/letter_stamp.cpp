@@ -27,9 +27,11 @@ float single(double value, const char* key) {
     return float(value);
 }
 
-QString tooManyStamps() { return i18n::text(QStringLiteral("LS_TooManyStamps")).arg(kMaxStampsPerSet); }
-
 }  // namespace
+
+QString tooManyStampsMessage() { return i18n::text(QStringLiteral("LS_TooManyStamps")).arg(kMaxStampsPerSet); }
+
+QString tooManyFontSetsMessage() { return i18n::text(QStringLiteral("LS_TooManySets")).arg(kMaxFontSets); }
 
 JsonObject TLetterStamp::toJson() const {
     JsonObject object;
@@ -105,7 +107,7 @@ void TLS_FontSet::parseJson(jsonstream::od::value object, int depth) {
                     return;
                 }
                 if (stamps.size() >= std::size_t(kMaxStampsPerSet))
-                    throw FormatError(tooManyStamps());
+                    throw FormatError(tooManyStampsMessage());
                 TLetterStamp stamp;
                 stamp.parseJson(item, depth + 2);
                 stamps.push_back(std::move(stamp));
@@ -153,6 +155,8 @@ TFontSetFileContent readFontSetFile(const QByteArray& bytes) {
                     content.sets.clear();
                     names.clear();
                     jsonstream::forEachItem(value, 2, [&](qsizetype, jsonstream::od::value item) {
+                        if (content.sets.size() >= std::size_t(kMaxFontSets))
+                            throw FormatError(tooManyFontSetsMessage());
                         TLS_FontSet set;
                         if (!jsonstream::isObject(item)) {
                             // Not a set: read as one, it lacks its name.
@@ -274,7 +278,7 @@ std::vector<TLetterStamp> readStampGrid(const std::vector<TStampGridRow>& rows) 
         if (letters.contains(letter))
             continue;
         if (stamps.size() >= std::size_t(kMaxStampsPerSet))
-            throw FormatError(tooManyStamps());
+            throw FormatError(tooManyStampsMessage());
         TLetterStamp stamp;
         stamp.FLetter = letter;
         bool ok = false;

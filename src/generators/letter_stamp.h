@@ -51,6 +51,13 @@ struct TLS_FontSet {
 // a file or saved from the grid, is refused, so that no file keeps the
 // dialog busy for minutes.
 inline constexpr int kMaxStampsPerSet = 5000;
+// The most sets the dialog holds, and so a font-set file: a few dozen in
+// real use. A file of more is read as far as this, and no set is added
+// beyond it, so that the dialog never lists hundreds of thousands.
+inline constexpr int kMaxFontSets = 1000;
+// The messages refusing more.
+QString tooManyStampsMessage();
+QString tooManyFontSetsMessage();
 
 class TLS_FontSets : public std::vector<TLS_FontSet> {
 public:
@@ -76,7 +83,7 @@ struct TFontSetFileContent {
 // The content of a file's bytes. Text that is not a JSON object gives the
 // defaults and an error; a set that cannot be read (a stamp missing a value,
 // a height, gap or width beyond the range of a single, too many stamps) ends
-// the reading with the error set.
+// the reading with the error set, and so does a set beyond kMaxFontSets.
 TFontSetFileContent readFontSetFile(const QByteArray& bytes);
 // readFontSetFile of the file; nothing (no error) when there is no such
 // file. A file that cannot be read, or is larger than the limit, gives the

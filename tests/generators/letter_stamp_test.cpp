@@ -87,9 +87,9 @@ TEST(LetterStamp, NumbersBeyondASingleAreRefusedWhereTheyStand) {
     }
 }
 
-// A set holds at most kMaxStampsPerSet stamps, from a file or from the grid;
-// rows repeating a letter do not count.
-TEST(LetterStamp, StampsPerSetAreLimited) {
+// A set holds at most kMaxStampsPerSet stamps, from a file or from the grid
+// (rows repeating a letter do not count), and a file at most kMaxFontSets sets.
+TEST(LetterStamp, StampsPerSetAndSetsPerFileAreLimited) {
     const auto fileOf = [](int stamps) {
         QByteArray file = R"({"font_sets":[{"name":"Kept"},{"name":"Many","stamps":[)";
         for (int i = 0; i < stamps; ++i)
@@ -103,6 +103,19 @@ TEST(LetterStamp, StampsPerSetAreLimited) {
     const TFontSetFileContent over = readFontSetFile(fileOf(kMaxStampsPerSet + 1));
     EXPECT_EQ(over.error, QString("A font set holds at most %1 stamps.").arg(kMaxStampsPerSet));
     EXPECT_EQ(over.sets.size(), 1u);
+
+    const auto setsOf = [](int sets) {
+        QByteArray file = R"({"font_sets":[{"name":"S0"},{"name":"S0"})";  // a repeated name does not count
+        for (int i = 1; i < sets; ++i)
+            file += R"(,{"name":"S)" + QByteArray::number(i) + R"("})";
+        return file + "]}";
+    };
+    const TFontSetFileContent allSets = readFontSetFile(setsOf(kMaxFontSets));
+    EXPECT_TRUE(allSets.error.isEmpty());
+    EXPECT_EQ(allSets.sets.size(), std::size_t(kMaxFontSets));
+    const TFontSetFileContent overSets = readFontSetFile(setsOf(kMaxFontSets + 1));
+    EXPECT_EQ(overSets.error, QString("There can be at most %1 font sets.").arg(kMaxFontSets));
+    EXPECT_EQ(overSets.sets.size(), std::size_t(kMaxFontSets));
 
     std::vector<TStampGridRow> rows;
     for (int i = 0; i < kMaxStampsPerSet; ++i)
