@@ -20,9 +20,10 @@
 namespace {
 
 // A width, height or gap as the single it is kept in. Beyond the range of a
-// single it would be infinite there, and no file could hold it again.
+// single it would be infinite there (and NaN is nothing), and no file could
+// hold it again.
 float single(double value, const char* key) {
-    if (std::fabs(value) > double(std::numeric_limits<float>::max()))
+    if (!(std::fabs(value) <= double(std::numeric_limits<float>::max())))
         throw FormatError(QStringLiteral("The value \"%1\" is out of range.").arg(QLatin1String(key)));
     return float(value);
 }
