@@ -1,6 +1,9 @@
 // The letter-stamp simulator's work on large input: the usage report of a
 // text of 10,000 characters with a full set of stamps (goal: under 20 ms),
-// and reading a font-set file of 1,000 sets of 95 stamps (goal: under 50 ms).
+// reading a font-set file of 1,000 sets of 95 stamps (goal: under 50 ms),
+// and saving a grid of 550,000 rows whose letters repeat the most stamps a
+// set holds (goal: under a second; it took 73 s while each row was compared
+// with every stamp before it).
 #include "generators/letter_stamp.h"
 
 #include "bench_main.h"
@@ -43,6 +46,19 @@ void BM_ReadFontSetFile(benchmark::State& state) {
     state.counters["MB"] = double(bytes.size()) / 1e6;
 }
 BENCHMARK(BM_ReadFontSetFile)->Unit(benchmark::kMillisecond);
+
+void BM_ReadStampGrid(benchmark::State& state) {
+    std::vector<TStampGridRow> rows;
+    rows.reserve(std::size_t(state.range(0)));
+    for (int i = 0; i < state.range(0); ++i)
+        rows.push_back({QString(QChar(char16_t(0x4E00 + i % kMaxStampsPerSet))), QStringLiteral("4"),
+                        QStringLiteral("3.2")});
+    for (auto _ : state) {
+        const std::vector<TLetterStamp> stamps = readStampGrid(rows);
+        benchmark::DoNotOptimize(stamps.data());
+    }
+}
+BENCHMARK(BM_ReadStampGrid)->Arg(550000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 

@@ -9,10 +9,30 @@
 #include "i18n/messages.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
+
+namespace {
+
+// A width, height or gap as the single it is kept in. Beyond the range of a
+// single it would be infinite there (and NaN is nothing), and no file could
+// hold it again.
+float single(double value, const char* key) {
+    if (!(std::fabs(value) <= double(std::numeric_limits<float>::max())))
+        throw FormatError(QStringLiteral("The value \"%1\" is out of range.").arg(QLatin1String(key)));
+    return float(value);
+}
+
+}  // namespace
+
+QString tooManyStampsMessage() { return i18n::text(QStringLiteral("LS_TooManyStamps")).arg(kMaxStampsPerSet); }
+
+QString tooManyFontSetsMessage() { return i18n::text(QStringLiteral("LS_TooManySets")).arg(kMaxFontSets); }
 
 JsonObject TLetterStamp::toJson() const {
     JsonObject object;
@@ -36,7 +56,7 @@ void TLetterStamp::parseJson(jsonstream::od::value object, int depth) {
             jsonstream::skip(value, depth + 1);
     });
     FLetter = jsonread::string(lt, "lt");
-    FWidth = float(jsonread::number(w, "w"));
+    FWidth = single(jsonread::number(w, "w"), "w");
     FQuantity = jsonread::integer(q, "q");
 }
 
@@ -87,6 +107,8 @@ void TLS_FontSet::parseJson(jsonstream::od::value object, int depth) {
                     jsonstream::skip(item, depth + 2);
                     return;
                 }
+                if (stamps.size() >= std::size_t(kMaxStampsPerSet))
+                    throw FormatError(tooManyStampsMessage());
                 TLetterStamp stamp;
                 stamp.parseJson(item, depth + 2);
                 stamps.push_back(std::move(stamp));
@@ -117,19 +139,25 @@ QString fontSetFilePath(const QString& dataFolder) {
 
 TFontSetFileContent readFontSetFile(const QByteArray& bytes) {
     TFontSetFileContent content;
+    QSet<QString> names;  // of content.sets
     try {
         jsonstream::readDocument(bytes, [&](jsonstream::od::value root) {
             // The stream may run again when Qt had to decide: start afresh.
             content = {};
+            names.clear();
             content.read = true;
             jsonstream::forEachField(root, 1, [&](std::string_view key, jsonstream::od::value value) {
                 if (key == "letter_height") {
-                    content.letterHeight = float(jsonread::number(jsonstream::read(value, 2), "letter_height", 7.0));
+                    content.letterHeight =
+                        single(jsonread::number(jsonstream::read(value, 2), "letter_height", 7.0), "letter_height");
                 } else if (key == "gap") {
-                    content.gap = float(jsonread::number(jsonstream::read(value, 2), "gap", 0.0));
+                    content.gap = single(jsonread::number(jsonstream::read(value, 2), "gap", 0.0), "gap");
                 } else if (key == "font_sets" && jsonstream::isArray(value)) {
                     content.sets.clear();
+                    names.clear();
                     jsonstream::forEachItem(value, 2, [&](qsizetype, jsonstream::od::value item) {
+                        if (content.sets.size() >= std::size_t(kMaxFontSets))
+                            throw FormatError(tooManyFontSetsMessage());
                         TLS_FontSet set;
                         if (!jsonstream::isObject(item)) {
                             // Not a set: read as one, it lacks its name.
@@ -137,12 +165,16 @@ TFontSetFileContent readFontSetFile(const QByteArray& bytes) {
                             (void)jsonread::string(jsonread::Value(), "name");
                         }
                         set.parseJson(item, 3);
-                        if (!content.sets.findFontSetByName(set.FName))
+                        if (!names.contains(set.FName)) {
+                            names.insert(set.FName);
                             content.sets.push_back(std::move(set));
+                        }
                     });
                 } else {
-                    if (key == "font_sets")
+                    if (key == "font_sets") {
                         content.sets.clear();
+                        names.clear();
+                    }
                     jsonstream::skip(value, 2);
                 }
             });
@@ -197,17 +229,39 @@ QString keepFontSetFileAside(const QString& path) {
         const QString aside = dir.filePath(name);
         if (QFileInfo::exists(aside))
             continue;
-        if (!QFile::copy(path, aside))
+        // Written as every file is, so that a copy cut short by a crash
+        // never stands under the copy's name.
+        try {
+            QFile source(path);
+            if (!source.open(QIODevice::ReadOnly))
+                throw FileError(source.errorString());
+            writeFileAtomicallyInPieces(aside, [&](const FilePieceWriter& write) {
+                QByteArray piece(1 << 20, Qt::Uninitialized);
+                for (;;) {
+                    const qint64 read = source.read(piece.data(), piece.size());
+                    if (read < 0)
+                        throw FileError(source.errorString());
+                    if (read == 0)
+                        break;
+                    write(QByteArrayView(piece.constData(), read));
+                }
+            });
+        } catch (const FileError&) {
             throw FileError(i18n::text(QStringLiteral("LS_KeepAsideFailed")).arg(QDir::toNativeSeparators(aside)));
+        }
         return aside;
     }
 }
 
 int addNewFontSets(TLS_FontSets& into, const TLS_FontSets& from) {
+    QSet<QString> names;
+    for (const TLS_FontSet& set : into)
+        names.insert(set.FName);
     int added = 0;
     for (const TLS_FontSet& set : from) {
-        if (into.findFontSetByName(set.FName))
+        if (names.contains(set.FName))
             continue;
+        names.insert(set.FName);
         into.push_back(set);
         ++added;
     }
@@ -216,16 +270,16 @@ int addNewFontSets(TLS_FontSets& into, const TLS_FontSets& from) {
 
 std::vector<TLetterStamp> readStampGrid(const std::vector<TStampGridRow>& rows) {
     std::vector<TLetterStamp> stamps;
+    QSet<QString> letters;  // of stamps
     for (size_t i = 0; i < rows.size(); ++i) {
         const TStampGridRow& row = rows[i];
         if (row.letter.isEmpty())
             continue;
         const QString letter = row.letter == QStringLiteral("SPACE") ? QStringLiteral(" ") : row.letter.left(1);
-        bool known = false;
-        for (const TLetterStamp& s : stamps)
-            known = known || s.FLetter == letter;
-        if (known)
+        if (letters.contains(letter))
             continue;
+        if (stamps.size() >= std::size_t(kMaxStampsPerSet))
+            throw FormatError(tooManyStampsMessage());
         TLetterStamp stamp;
         stamp.FLetter = letter;
         bool ok = false;
@@ -233,10 +287,11 @@ std::vector<TLetterStamp> readStampGrid(const std::vector<TStampGridRow>& rows) 
         if (!ok)
             throw FormatError(i18n::text(QStringLiteral("LS_ERR_BAD_CELL")).arg(i + 1).arg(row.quantity));
         try {
-            stamp.FWidth = float(numfmt::parse(row.width));
+            stamp.FWidth = single(numfmt::parse(row.width), "w");
         } catch (const FormatError&) {
             throw FormatError(i18n::text(QStringLiteral("LS_ERR_BAD_CELL")).arg(i + 1).arg(row.width));
         }
+        letters.insert(letter);
         stamps.push_back(std::move(stamp));
     }
     return stamps;

@@ -23,7 +23,7 @@ struct TLetterStamp {
     JsonObject toJson() const;
     // "lt" (text, or a number taken as its text), "w" and "q" (numbers or
     // numeric text) of a streamed object at that depth; FormatError naming
-    // the key when one is missing or bad.
+    // the key when one is missing or bad, or "w" is beyond the range of a single.
     void parseJson(jsonstream::od::value object, int depth);
 };
 
@@ -41,9 +41,23 @@ struct TLS_FontSet {
     // {"name", "font_face", "stamps"}, the stamps in their order.
     JsonObject toJson() const;
     // "name" is required; "font_face" only when present; each object of
-    // "stamps" appended, other elements skipped. A streamed object at that depth.
+    // "stamps" appended, other elements skipped; FormatError when they are
+    // more than kMaxStampsPerSet. A streamed object at that depth.
     void parseJson(jsonstream::od::value object, int depth);
 };
+
+// The most stamps one set holds. A case of letter stamps has a hundred or
+// so, a set of several alphabets a few hundred; a set beyond this, read from
+// a file or saved from the grid, is refused, so that no file keeps the
+// dialog busy for minutes.
+inline constexpr int kMaxStampsPerSet = 5000;
+// The most sets the dialog holds, and so a font-set file: a few dozen in
+// real use. A file of more is read as far as this, and no set is added
+// beyond it, so that the dialog never lists hundreds of thousands.
+inline constexpr int kMaxFontSets = 1000;
+// The messages refusing more.
+QString tooManyStampsMessage();
+QString tooManyFontSetsMessage();
 
 class TLS_FontSets : public std::vector<TLS_FontSet> {
 public:
@@ -67,8 +81,9 @@ struct TFontSetFileContent {
     QString error;         // why the file could not be read whole; the sets before the fault are kept
 };
 // The content of a file's bytes. Text that is not a JSON object gives the
-// defaults and an error; a set that cannot be read ends the reading with
-// the error set.
+// defaults and an error; a set that cannot be read (a stamp missing a value,
+// a height, gap or width beyond the range of a single, too many stamps) ends
+// the reading with the error set, and so does a set beyond kMaxFontSets.
 TFontSetFileContent readFontSetFile(const QByteArray& bytes);
 // readFontSetFile of the file; nothing (no error) when there is no such
 // file. A file that cannot be read, or is larger than the limit, gives the
@@ -81,7 +96,8 @@ QByteArray fontSetFileBytes(double letterHeight, double gap, const TLS_FontSets&
 void writeFontSetFile(const QString& path, double letterHeight, double gap, const TLS_FontSets& sets);
 // Copies a file that could not be read whole to a free name beside it
 // ("…_unreadable.vekls", then "…_unreadable_2.vekls" …), so that replacing it
-// loses nothing. Returns the copy's path; FileError when it cannot be copied.
+// loses nothing; the copy is written atomically, whole or not at all.
+// Returns the copy's path; FileError when it cannot be copied.
 QString keepFontSetFileAside(const QString& path);
 // Adds the sets whose names `into` does not hold yet, at the end; returns how many.
 int addNewFontSets(TLS_FontSets& into, const TLS_FontSets& from);
@@ -93,8 +109,10 @@ struct TStampGridRow {
 };
 // The stamps of the grid: empty rows skipped, a letter cut to its first
 // character, the first row of a letter winning. Every row is read before
-// anything is returned: a bad quantity or width throws FormatError naming
-// the row (counted from 1), so a set is never left half filled.
+// anything is returned: a bad quantity or width (one beyond the range of a
+// single too) throws FormatError naming the row (counted from 1), and more
+// than kMaxStampsPerSet letters throw FormatError, so a set is never left
+// half filled.
 std::vector<TLetterStamp> readStampGrid(const std::vector<TStampGridRow>& rows);
 
 // The usage report of a text for the set, line by line, and the size of the

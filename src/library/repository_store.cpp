@@ -127,6 +127,11 @@ void TPartsRepository::loadPartsRepository(const TRepositoryLoadContext& context
                          FSkippedFiles.join(QLatin1Char('\n')));
         FSkippedFiles.clear();
     }
+    if (!FDuplicateFiles.isEmpty()) {
+        FMessages.append(i18n::text(QStringLiteral("RepositoryPartsDuplicate")) + QLatin1Char('\n') +
+                         FDuplicateFiles.join(QLatin1Char('\n')));
+        FDuplicateFiles.clear();
+    }
 }
 
 bool TPartsRepository::loadRepositoryPart(const QString& name, const TRepositoryLoadContext& context) {
@@ -175,13 +180,39 @@ bool TPartsRepository::loadRepositoryPart(const QString& name, const TRepository
         FSkippedFiles.append(shown);
         return false;
     }
-    // An imported folder, or a copy under another name, brings a part that
-    // is here already: the first stays, so no part is held twice.
-    if (FLoadedGuids.contains(part->GUID()))
+    const auto loaded = FPartFiles.find(part->GUID());
+    if (loaded == FPartFiles.end()) {
+        FPartFiles.insert(part->GUID(), name);
+        FPartRepository.push_back(std::move(part));
+        return true;
+    }
+    // The part is here already. Read again from its own file: a folder
+    // import loads every file once more.
+    if (loaded->compare(name, Qt::CaseInsensitive) == 0)
         return false;
-    FLoadedGuids.insert(part->GUID());
-    FPartRepository.push_back(std::move(part));
-    return true;
+    // A copy under another name: the part of the file named by its GUID is
+    // the real one, and no part is held twice.
+    const QString guidText = part->GUIDText();
+    QString kept = *loaded + kRepositoryPartSuffix;
+    QString left = shown;
+    bool replaced = false;
+    if (name.compare(guidText, Qt::CaseInsensitive) == 0 && loaded->compare(guidText, Qt::CaseInsensitive) != 0) {
+        const auto held = std::find_if(FPartRepository.begin(), FPartRepository.end(),
+                                       [&](const auto& p) { return p->GUID() == part->GUID(); });
+        // Only while no folder holds it (the tree is not read yet), so that
+        // nothing refers to the part that goes.
+        if (held != FPartRepository.end() && !FRootRepositoryTreeItem->findTreeItemByShape(held->get())) {
+            *held = std::move(part);
+            std::swap(kept, left);
+            *loaded = name;
+            replaced = true;
+        }
+    }
+    if (!FReportedDuplicates.contains(left.toLower())) {
+        FReportedDuplicates.insert(left.toLower());
+        FDuplicateFiles.append(left + QStringLiteral(" (") + kept + QLatin1Char(')'));
+    }
+    return replaced;
 }
 
 std::unique_ptr<TVek_Path> TPartsRepository::partFromJson(const QJsonObject& jo, const TRepositoryLoadContext& context) {
@@ -307,7 +338,7 @@ void TPartsRepository::addOrphanPartsToRoot() {
 }
 
 TVek_Path& TPartsRepository::addPart(std::unique_ptr<TVek_Path> part) {
-    FLoadedGuids.insert(part->GUID());
+    FPartFiles.insert(part->GUID(), part->GUIDText());
     FPartRepository.push_back(std::move(part));
     return *FPartRepository.back();
 }
@@ -319,12 +350,14 @@ std::unique_ptr<TVek_Path> TPartsRepository::takePart(const TVek_Path* part) {
         return nullptr;
     std::unique_ptr<TVek_Path> taken = std::move(*it);
     FPartRepository.erase(it);
-    FLoadedGuids.remove(taken->GUID());
+    FPartFiles.remove(taken->GUID());
     return taken;
 }
 
-void TPartsRepository::savePartToRepository(const TVek_Path& part) const {
+void TPartsRepository::savePartToRepository(const TVek_Path& part) {
     writeFileAtomically(partPath(part.GUIDText()), partFileBytes(part));
+    if (const auto loaded = FPartFiles.find(part.GUID()); loaded != FPartFiles.end())
+        *loaded = part.GUIDText();
 }
 
 void TPartsRepository::saveRepositoryIndex() const {

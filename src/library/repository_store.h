@@ -6,6 +6,7 @@
 #include "model/pricking_iron_group.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QJsonObject>
 #include <QSet>
 #include <QString>
@@ -74,12 +75,18 @@ public:
     // empty, name no file, or hold "/", "\" or ".." load nothing. A file
     // that cannot be read, is larger than kMaxRepositoryFileBytes or holds
     // a part that does not read is skipped and left as it is (see
-    // takeMessages); one without "repository" is skipped silently; a part
-    // whose GUID is already loaded is not loaded again.
+    // takeMessages); one without "repository" is skipped silently. Of two
+    // files holding one GUID (a copy under another name) the part of the
+    // file named by the GUID is loaded, else the first; the other file is
+    // left as it is and reported once (see takeMessages). A file read again
+    // (a folder import loads every file) is passed over silently.
     void loadPartsRepository(const TRepositoryLoadContext& context);
     // The names of the "*.vekcr" files in the folder, without the suffix, sorted.
     QStringList listRepositoryFiles() const;
-    // Loads "<name>.vekcr"; true when a part was added.
+    // Loads "<name>.vekcr"; true when its part was added, or took the place
+    // of the same part loaded from a file not named by its GUID. That part
+    // is replaced only while no folder holds it (before the tree is read):
+    // later the part loaded first stays.
     bool loadRepositoryPart(const QString& name, const TRepositoryLoadContext& context);
     // A part made from its shape object. Its iron is the window's group of
     // the stored blade letter and exactly the stored pitch, else one made for
@@ -106,7 +113,8 @@ public:
     std::unique_ptr<TVek_Path> takePart(const TVek_Path* part);
 
     // ---- Writing (atomically; FileError when a file cannot be written) ----
-    void savePartToRepository(const TVek_Path& part) const;
+    // The part's file, named by its GUID; from then on that file is the part's.
+    void savePartToRepository(const TVek_Path& part);
     // Writes the index unless there are no parts (the old index then stays).
     void saveRepositoryIndex() const;
     void saveRepositoryTree() const;
@@ -133,7 +141,13 @@ private:
     std::unique_ptr<TRepositoryTreeItem> FRootRepositoryTreeItem;
     QStringList FSystemRepositoryFiles;
     std::vector<std::shared_ptr<TPrickingIronGroup>> FPartIronGroups;
-    QSet<QUuid> FLoadedGuids;
+    // The loaded parts' GUIDs, each with the name (without the suffix) of
+    // the file its part was read from; a registered or saved part's file is
+    // named by its GUID.
+    QHash<QUuid, QString> FPartFiles;
     QStringList FSkippedFiles;
+    // Files holding a part loaded from another file, each with that file.
+    QStringList FDuplicateFiles;
+    QSet<QString> FReportedDuplicates;  // in lower case, so each is reported once
     QStringList FMessages;
 };

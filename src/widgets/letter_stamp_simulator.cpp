@@ -1,5 +1,6 @@
 #include "widgets/letter_stamp_simulator.h"
 
+#include "core/errors.h"
 #include "core/number_format.h"
 #include "i18n/messages.h"
 #include "tools/prompts.h"
@@ -18,6 +19,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSet>
 #include <QStackedWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -205,16 +207,34 @@ QString TfrmLetterStampSimulator::loadAllFontSets(const QString& fileName) {
         nbLS_LetterHeight->setValue(content.letterHeight);
         nbLS_LineGap->setValue(content.gap);
     }
+    // A file of many sets is taken in linear time: the names looked up in a
+    // set, the new ones added to the combo in one go.
+    QSet<QString> names;
+    for (const TLS_FontSet& set : FFontSets)
+        names.insert(set.FName);
+    QStringList added;
+    bool firstIsNew = false, tooMany = false;
     for (size_t k = 0; k < content.sets.size(); ++k) {
-        if (FFontSets.findFontSetByName(content.sets[k].FName))
+        if (names.contains(content.sets[k].FName))
             continue;
-        appendFontSet(std::move(content.sets[k]));
-        // The file's first set being new selects the first set.
-        if (k == 0) {
-            cmbLS_FontSet->setCurrentIndex(0);
-            enableSetButtons(true);
+        if (FFontSets.size() >= std::size_t(kMaxFontSets)) {
+            tooMany = true;
+            break;
         }
+        names.insert(content.sets[k].FName);
+        added.append(content.sets[k].FName);
+        FFontSets.push_back(std::move(content.sets[k]));
+        firstIsNew = firstIsNew || k == 0;
     }
+    cmbLS_FontSet->addItems(added);
+    // The file's first set being new selects the first set.
+    if (firstIsNew) {
+        cmbLS_FontSet->setCurrentIndex(0);
+        enableSetButtons(true);
+    }
+    if (tooMany)
+        return content.error.isEmpty() ? tooManyFontSetsMessage()
+                                       : content.error + QLatin1Char('\n') + tooManyFontSetsMessage();
     return content.error;
 }
 
@@ -387,6 +407,8 @@ void TfrmLetterStampSimulator::btnLS_SaveClick(bool saveAs) {
     std::vector<TLetterStamp> stamps = readStampGrid(gridRows());
     int target = FEditingFontSet;
     if (target < 0 || saveAs || size_t(target) >= FFontSets.size()) {
+        if (FFontSets.size() >= std::size_t(kMaxFontSets))
+            throw UserError(tooManyFontSetsMessage());
         const std::optional<QString> name = askFontSetName(QString());
         if (!name)
             return;

@@ -45,9 +45,10 @@ public:
     // ---- Font sets and their file -----------------------------------------
     const TLS_FontSets& fontSets() const { return FFontSets; }
     QString getFilename() const;
-    // Adds the sets of the file whose names are new, at the end, and takes
-    // its height and gap. Returns why the file could not be read whole
-    // (empty when it was).
+    // Adds the sets of the file whose names are new, at the end, up to
+    // kMaxFontSets sets in all, and takes its height and gap. Returns why the
+    // file could not be read whole or not all its new sets were added
+    // (empty when all was).
     QString loadAllFontSets(const QString& fileName);
     // Every set and the two boxes into the file, replacing it.
     void saveAllFontSets(const QString& fileName);
@@ -70,7 +71,8 @@ public:
     void edFontNameTyping();
     void btnLS_AddFontClick();
     void btnLS_EditFontClick();
-    // Save and Save As: the grid is read whole first, so a bad cell changes nothing.
+    // Save and Save As: the grid is read whole first, so a bad cell changes
+    // nothing; a new set beyond kMaxFontSets is refused before its name is asked.
     void btnLS_SaveClick(bool saveAs);
     void btnLS_CloseClick();
     void btnLS_RenameClick();

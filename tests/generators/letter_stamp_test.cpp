@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <cmath>
+
 namespace {
 
 TLS_FontSet abSet() {
@@ -49,6 +51,85 @@ TEST(LetterStamp, GridRowsBecomeStamps) {
         EXPECT_EQ(e.message(), "Row 2: \"two\" is not a valid number.");
     }
     EXPECT_THROW(readStampGrid({{"A", "2", "3,5"}}), FormatError);
+}
+
+// A number read into a single must stay finite there: an infinite width
+// or height could never be written again, and every later save would fail.
+TEST(LetterStamp, NumbersBeyondASingleAreRefusedWhereTheyStand) {
+    const QByteArray kept = R"({"name":"Kept","stamps":[{"lt":"A","w":3.0,"q":1}]})";
+    const struct {
+        const char* key;
+        QByteArray file;
+    } cases[] = {
+        {"w", R"({"font_sets":[)" + kept + R"(,{"name":"Huge","stamps":[{"lt":"B","w":1e39,"q":1}]}]})"},
+        {"w", R"({"font_sets":[)" + kept + R"(,{"name":"Huge","stamps":[{"lt":"B","w":"-1e39","q":1}]}]})"},
+        {"letter_height", R"({"letter_height":1e39,"font_sets":[]})"},
+        {"gap", R"({"gap":"3.5e38","font_sets":[]})"},
+    };
+    for (const auto& c : cases) {
+        const TFontSetFileContent content = readFontSetFile(c.file);
+        EXPECT_TRUE(content.error.contains(QString("\"%1\"").arg(c.key))) << c.file.constData();
+        EXPECT_LE(content.sets.size(), 1u) << "the set holding it is dropped";
+        EXPECT_TRUE(std::isfinite(content.letterHeight) && std::isfinite(content.gap));
+        // What was read can be written back.
+        EXPECT_NO_THROW(fontSetFileBytes(content.letterHeight, content.gap, content.sets)) << c.file.constData();
+    }
+    // The largest single is a width still.
+    const TFontSetFileContent largest =
+        readFontSetFile(R"({"font_sets":[{"name":"L","stamps":[{"lt":"A","w":3.4028234e38,"q":1}]}]})");
+    EXPECT_TRUE(largest.error.isEmpty()) << largest.error.toStdString();
+    // A width typed into the grid beyond a single is a bad cell, not a set that cannot be saved.
+    try {
+        readStampGrid({{"A", "2", "3"}, {"B", "1", "1e39"}});
+        FAIL() << "an infinite width was accepted";
+    } catch (const FormatError& e) {
+        EXPECT_EQ(e.message(), "Row 2: \"1e39\" is not a valid number.");
+    }
+}
+
+// A set holds at most kMaxStampsPerSet stamps, from a file or from the grid
+// (rows repeating a letter do not count), and a file at most kMaxFontSets sets.
+TEST(LetterStamp, StampsPerSetAndSetsPerFileAreLimited) {
+    const auto fileOf = [](int stamps) {
+        QByteArray file = R"({"font_sets":[{"name":"Kept"},{"name":"Many","stamps":[)";
+        for (int i = 0; i < stamps; ++i)
+            file += (i ? "," : "") + QByteArray(R"({"lt":"x","w":3.0,"q":1})");
+        return file + "]}]}";
+    };
+    const TFontSetFileContent most = readFontSetFile(fileOf(kMaxStampsPerSet));
+    EXPECT_TRUE(most.error.isEmpty());
+    ASSERT_EQ(most.sets.size(), 2u);
+    EXPECT_EQ(most.sets[1].FLetterStamps.size(), std::size_t(kMaxStampsPerSet));
+    const TFontSetFileContent over = readFontSetFile(fileOf(kMaxStampsPerSet + 1));
+    EXPECT_EQ(over.error, QString("A font set holds at most %1 stamps.").arg(kMaxStampsPerSet));
+    EXPECT_EQ(over.sets.size(), 1u);
+
+    const auto setsOf = [](int sets) {
+        QByteArray file = R"({"font_sets":[{"name":"S0"},{"name":"S0"})";  // a repeated name does not count
+        for (int i = 1; i < sets; ++i)
+            file += R"(,{"name":"S)" + QByteArray::number(i) + R"("})";
+        return file + "]}";
+    };
+    const TFontSetFileContent allSets = readFontSetFile(setsOf(kMaxFontSets));
+    EXPECT_TRUE(allSets.error.isEmpty());
+    EXPECT_EQ(allSets.sets.size(), std::size_t(kMaxFontSets));
+    const TFontSetFileContent overSets = readFontSetFile(setsOf(kMaxFontSets + 1));
+    EXPECT_EQ(overSets.error, QString("There can be at most %1 font sets.").arg(kMaxFontSets));
+    EXPECT_EQ(overSets.sets.size(), std::size_t(kMaxFontSets));
+
+    std::vector<TStampGridRow> rows;
+    for (int i = 0; i < kMaxStampsPerSet; ++i)
+        rows.push_back({QString(QChar(0x4E00 + i)), "1", "3"});
+    for (int i = 0; i < 3 * kMaxStampsPerSet; ++i)
+        rows.push_back({QString(QChar(0x4E00 + i % 100)), "x", "x"});  // repeats: skipped, cells unread
+    EXPECT_EQ(readStampGrid(rows).size(), std::size_t(kMaxStampsPerSet));
+    rows.push_back({"A", "1", "3"});
+    try {
+        readStampGrid(rows);
+        FAIL() << "a grid beyond the limit was saved";
+    } catch (const FormatError& e) {
+        EXPECT_EQ(e.message(), QString("A font set holds at most %1 stamps.").arg(kMaxStampsPerSet));
+    }
 }
 
 TEST(LetterStamp, FileReadingKeepsTheFirstOfANameAndWhatCameBeforeDamage) {

@@ -159,8 +159,6 @@ TEST_F(RepositoryStore, UnreadablePartFilesAreSkippedLeftAloneAndNamedInOneMessa
     QByteArray noBladeType = partFile(guid('D'));
     noBladeType.replace("\"tx\":", R"("pr":{"p":"3.0"},"tx":)");
     write(guid('D') + ".vekcr", noBladeType);
-    // A copy of A under another name brings a part that is loaded already.
-    write(QStringLiteral("copy of A.vekcr"), partFile(guid('A')));
     writePart('E');
 
     TPartsRepository repository(dir.path());
@@ -173,6 +171,55 @@ TEST_F(RepositoryStore, UnreadablePartFilesAreSkippedLeftAloneAndNamedInOneMessa
     EXPECT_FALSE(messages[0].contains(guid('A')));
     EXPECT_EQ(read(guid('B') + ".vekcr"), QByteArray("{\"repository\": not json"));
     EXPECT_EQ(QFileInfo(path(guid('C') + ".vekcr")).size(), huge.size());
+}
+
+// A part file copied under another name holds the GUID of the part it was
+// copied from. Whatever the order of loading, the part whose file name is
+// its GUID is the one shown; the other file is named in a message, left as
+// it is, and no part is held twice.
+TEST_F(RepositoryStore, ACopyUnderAnotherNameGivesWayToThePartNamedByItsGuid) {
+    const QString a = guid('A') + ".vekcr";
+    const struct {
+        const char* name;
+        QStringList index;
+        std::vector<std::pair<QString, QString>> files;  // file name, part name; every part is A
+        QString shown, named;                           // the part name loaded, the file reported
+    } cases[] = {
+        {"copy listed first", {}, {{"copy.vekcr", "copy"}, {a, "real"}}, "real", "copy.vekcr"},
+        {"another GUID's name", {}, {{guid('0') + ".vekcr", "impostor"}, {a, "real"}}, "real", guid('0') + ".vekcr"},
+        {"copy indexed first", {"copy", guid('A')}, {{"copy.vekcr", "copy"}, {a, "real"}}, "real", "copy.vekcr"},
+        {"real file first", {}, {{a, "real"}, {"{B0.vekcr", "copy"}}, "real", "{B0.vekcr"},
+        {"two copies", {}, {{"copy 1.vekcr", "first"}, {"copy 2.vekcr", "second"}}, "first", "copy 2.vekcr"},
+    };
+    for (const auto& c : cases) {
+        QDir(dir.path()).removeRecursively();
+        QDir().mkpath(dir.path());
+        if (!c.index.isEmpty())
+            write(kRepositoryIndexFileName, (c.index.join("\r\n") + "\r\n").toLatin1());
+        for (const auto& [file, name] : c.files)
+            write(file, partFile(guid('A'), name));
+        writePart('C');
+        TPartsRepository repository(dir.path());
+        repository.loadPartsRepository(context);
+        repository.loadRepositoryTree();
+        ASSERT_EQ(loadedGuids(repository), QStringList({guid('A'), guid('C')})) << c.name;
+        EXPECT_EQ(repository.Parts()[0]->Name(), c.shown) << c.name;
+        EXPECT_EQ(repository.Root().FShapes.size(), 2u) << c.name;
+        const QStringList messages = repository.takeMessages();
+        ASSERT_EQ(messages.size(), 1) << c.name;
+        EXPECT_TRUE(messages[0].contains(c.named)) << c.name << ": " << messages[0].toStdString();
+        EXPECT_FALSE(messages[0].contains(guid('C'))) << c.name;
+        for (const auto& [file, name] : c.files)
+            EXPECT_EQ(read(file), partFile(guid('A'), name)) << c.name << " " << file.toStdString();
+
+        // Loading again (as a folder import does) reads the same files: nothing new to say.
+        repository.loadPartsRepository(context);
+        repository.addOrphanPartsToRoot();
+        EXPECT_EQ(repository.Parts().size(), 2u) << c.name;
+        EXPECT_EQ(repository.Parts()[0]->Name(), c.shown) << c.name;
+        EXPECT_EQ(repository.Root().FShapes.size(), 2u) << c.name;
+        EXPECT_TRUE(repository.takeMessages().isEmpty()) << c.name;
+    }
 }
 
 TEST_F(RepositoryStore, PartFilesAndTheTreeAreWrittenInTheirFileForms) {

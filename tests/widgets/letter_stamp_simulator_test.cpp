@@ -223,6 +223,58 @@ TEST_F(LetterStampSimulator, ADamagedFileIsReportedAndKeptAside) {
     EXPECT_EQ(ownContent().sets.size(), 2u);
 }
 
+TEST_F(LetterStampSimulator, AWidthBeyondASingleIsReportedAndADeletionSticks) {
+    const QByteArray file = R"({"font_sets":[{"name":"Kept","stamps":[{"lt":"A","w":3.0,"q":1}]},)"
+                            R"({"name":"Huge","stamps":[{"lt":"B","w":1e39,"q":1}]}]})";
+    open(file);
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_TRUE(prompts.messages[0].text.contains(QDir::toNativeSeparators(ownFile())));
+    EXPECT_TRUE(prompts.messages[0].text.contains("\"w\""));
+    EXPECT_EQ(comboItems(), QStringList{"Kept"});
+    // The deletion is written; the file as it was is kept aside whole.
+    prompts.messages.clear();
+    prompts.answers = {Prompts::Answer::Yes};
+    dialog.btnLS_DeleteFont->click();
+    EXPECT_TRUE(prompts.messages.empty()) << prompts.messageTexts().join('\n').toStdString();
+    EXPECT_TRUE(ownContent().sets.empty());
+    EXPECT_EQ(readFile(QDir(data.path()).filePath("scrt_fontsets_unreadable.vekls")), file);
+    dialog.prepareOpening(data.path());
+    EXPECT_TRUE(comboItems().isEmpty()) << "the deleted set stays deleted";
+    EXPECT_TRUE(prompts.messages.empty());
+}
+
+TEST_F(LetterStampSimulator, NoSetIsAddedBeyondTheLimit) {
+    TLS_FontSets sets;
+    sets.resize(std::size_t(kMaxFontSets - 1));
+    for (int i = 0; i < kMaxFontSets - 1; ++i)
+        sets[std::size_t(i)].FName = QString("Set %1").arg(i);
+    open(fontSetFileBytes(7, 0, sets));
+    EXPECT_TRUE(prompts.messages.empty());
+    // An import fills the last place and says what it left out.
+    const QString imported = QDir(data.path()).filePath("in.vekls");
+    writeFile(imported, R"({"font_sets":[{"name":"Set 0"},{"name":"New"},{"name":"Newer"}]})");
+    prompts.fileNames = {imported};
+    dialog.btnLS_Import->click();
+    EXPECT_EQ(prompts.messageTexts(), QStringList{QString("There can be at most %1 font sets.").arg(kMaxFontSets)});
+    EXPECT_EQ(comboItems().size(), kMaxFontSets);
+    EXPECT_EQ(comboItems().last(), "New");
+    EXPECT_EQ(setNames(), comboItems());
+    EXPECT_EQ(ownContent().sets.size(), std::size_t(kMaxFontSets));
+    // A new set is refused before its name is asked; the edited one is saved.
+    prompts.messages.clear();
+    dialog.btnLS_AddFont->click();
+    prompts.texts = {QString("Another")};
+    dialog.btnLS_Save->click();
+    EXPECT_EQ(prompts.messageTexts(), QStringList{QString("There can be at most %1 font sets.").arg(kMaxFontSets)});
+    EXPECT_EQ(prompts.texts.size(), 1u) << "no name was asked";
+    EXPECT_EQ(comboItems().size(), kMaxFontSets);
+    prompts.messages.clear();
+    dialog.btnLS_EditFont->click();
+    dialog.btnLS_Save->click();
+    EXPECT_TRUE(prompts.messages.empty());
+    EXPECT_FALSE(dialog.isEditPageShown());
+}
+
 TEST_F(LetterStampSimulator, ASetOfMoreStampsThanRowsIsEditedWhole) {
     TLS_FontSets sets;
     sets.push_back({});
