@@ -170,12 +170,16 @@ bool TPartsRepository::loadRepositoryPart(const QString& name, const TRepository
                 fields.emplace();
                 readShapeFields(value, 2, *fields);
             });
+            // The fields' texts live in the stream's buffer, which may be a
+            // copy that ends with the stream: the part is made here.
+            part.reset();
+            if (fields)
+                part = makePart(*fields, referenceOf((*fields)[TShapeFields::Key::Pr], fields->ironBladeType,
+                                                     fields->ironPitch),
+                                context);
         });
-        if (!fields)
+        if (!part)
             return false;
-        part = makePart(*fields, referenceOf((*fields)[TShapeFields::Key::Pr], fields->ironBladeType,
-                                             fields->ironPitch),
-                        context);
     } catch (const UserError&) {
         FSkippedFiles.append(shown);
         return false;
