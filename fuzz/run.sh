@@ -68,7 +68,10 @@ run_target() {
   fi
   local dirs=()
   for d in ${seeds[$name]}; do dirs+=("$d"); done
-  if "$program" -max_total_time="$seconds" "${limits[@]}" -max_len=65536 \
+  # The names and section marks of the targets that read a folder of files.
+  local dict=()
+  if [ -f "fuzz/dicts/$name.dict" ]; then dict=(-dict="fuzz/dicts/$name.dict"); fi
+  if "$program" -max_total_time="$seconds" "${limits[@]}" -max_len=65536 "${dict[@]}" \
        -print_final_stats=1 -artifact_prefix="$findings/" "$corpus" "${dirs[@]}" >"$log" 2>&1; then
     echo "ok   $name: $(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$') runs"
   else
