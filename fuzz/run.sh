@@ -2,8 +2,9 @@
 # Builds the fuzz targets with Clang's libFuzzer, AddressSanitizer and
 # UndefinedBehaviorSanitizer, replays the inputs of earlier findings, then
 # fuzzes every target for SECONDS seconds (default 20), seeded from the test
-# fixtures (tests/*/data) and fuzz/seeds. Only the libraries without widgets
-# that the readers need are built, in the build folder the tests share
+# fixtures (tests/*/data) and fuzz/seeds (those of the folder readers made by
+# fuzz/make_seeds.cpp). Only the libraries without widgets that the readers
+# need are built, in the build folder the tests share
 # (scripts/sanitized-build.sh).
 #
 # A finding (a crash, a leak, or an input over the time or memory limit) fails
@@ -38,9 +39,14 @@ declare -A seeds=(
   [length_text]="fuzz/seeds/length_text"
   [tracing_image]="fuzz/seeds/tracing_image"
   [svg_import]="tests/io/data/svg_import"
+  [repository]="fuzz/seeds/repository"
+  [catalog_shops]="fuzz/seeds/catalog_shops"
+  [catalog_data]="fuzz/seeds/catalog_data"
+  [font_sets]="fuzz/seeds/font_sets"
 )
 targets=(project shape_json clipboard pricking_iron options_ini translation_tsv
-         path_data expression length_text tracing_image svg_import)
+         path_data expression length_text tracing_image svg_import
+         repository catalog_shops catalog_data font_sets)
 
 export QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS="detect_leaks=0:allocator_may_return_null=1"
@@ -62,7 +68,10 @@ run_target() {
   fi
   local dirs=()
   for d in ${seeds[$name]}; do dirs+=("$d"); done
-  if "$program" -max_total_time="$seconds" "${limits[@]}" -max_len=65536 \
+  # The names and section marks of the targets that read a folder of files.
+  local dict=()
+  if [ -f "fuzz/dicts/$name.dict" ]; then dict=(-dict="fuzz/dicts/$name.dict"); fi
+  if "$program" -max_total_time="$seconds" "${limits[@]}" -max_len=65536 "${dict[@]}" \
        -print_final_stats=1 -artifact_prefix="$findings/" "$corpus" "${dirs[@]}" >"$log" 2>&1; then
     echo "ok   $name: $(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$') runs"
   else
