@@ -4,6 +4,8 @@
 //   bench_hostile_catalog make memo-kib <KiB> <data folder>  the same in kibibytes
 //   bench_hostile_catalog make picture <side> <data folder>  a leather of side × side black pixels
 //   bench_hostile_catalog make leathers <count> <data folder> one brand of that many leathers
+//   bench_hostile_catalog make pictures <count> <data folder> that many leathers of the largest
+//                                                            picture a leather may have, black
 //   bench_hostile_catalog run <data folder>                  starts the window on it and reports
 // The run starts the window, waits for the catalog, then chooses the leather
 // tool so that the page shows the shop; it reports the longest time the
@@ -25,6 +27,7 @@
 #include <QFile>
 #include <QTimer>
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <sys/resource.h>
@@ -90,6 +93,17 @@ bool make(const char* kind, qint64 size, const QString& dataFolder) {
         file.write("\",");
         return file.write(brandWith(leathers)) > 0;
     }
+    if (std::strcmp(kind, "pictures") == 0) {
+        const qint64 side = qint64(std::sqrt(double(cataloglimits::kMaxPicturePixels)));
+        QImage black(int(side), int(side), QImage::Format_RGB32);
+        black.fill(Qt::black);
+        const QString stored = TVek_Catalog::convertBitmapToBase64Zip(black);
+        QByteArray leathers;
+        for (qint64 i = 0; i < size; ++i)
+            leathers += (i ? "," : "") + leatherJson(stored);
+        file.write("\",");
+        return file.write(brandWith(leathers)) > 0;
+    }
     if (std::strcmp(kind, "picture") == 0) {
         QImage black(int(size), int(size), QImage::Format_RGB32);
         black.fill(Qt::black);
@@ -142,7 +156,8 @@ int run(const QString& dataFolder) {
         [&] { return shops->isEnabled(); });
     step(
         "leather tool chosen:",
-        [&] { window->findChild<QAbstractButton*>(QStringLiteral("sbLeatherSimulator"))->click(); }, [] { return true; });
+        [&] { window->findChild<QAbstractButton*>(QStringLiteral("sbLeatherSimulator"))->click(); },
+        [] { return true; });
     std::printf("shops shown: %d\n", shops->count());
     for (const QString& text : prompts.told)
         std::printf("told: %s\n", qPrintable(QString(text).replace(QLatin1Char('\n'), QLatin1String(" | "))));
@@ -160,6 +175,8 @@ int main(int argc, char** argv) {
         return make(argv[2], std::atoll(argv[3]), QString::fromLocal8Bit(argv[4])) ? 0 : 1;
     if (argc == 3 && std::strcmp(argv[1], "run") == 0)
         return run(QString::fromLocal8Bit(argv[2]));
-    std::fprintf(stderr, "usage: %s make memo|memo-kib|picture|leathers <size> <data folder> | run <data folder>\n", argv[0]);
+    std::fprintf(stderr,
+                 "usage: %s make memo|memo-kib|picture|pictures|leathers <size> <data folder> | run <data folder>\n",
+                 argv[0]);
     return 2;
 }

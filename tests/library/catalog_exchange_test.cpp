@@ -247,7 +247,8 @@ TEST(CatalogExchange, TextBeyondItsLimitIsRefusedNamingIt) {
         ADD_FAILURE() << "imported";
     } catch (const FormatError& e) {
         EXPECT_TRUE(e.message().contains(QStringLiteral("\"Memo\""))) << e.message().toStdString();
-        EXPECT_TRUE(e.message().contains(QLocale().toString(cataloglimits::kMaxMemoChars))) << e.message().toStdString();
+        EXPECT_TRUE(e.message().contains(QLocale().toString(cataloglimits::kMaxMemoChars)))
+            << e.message().toStdString();
     }
     EXPECT_EQ(namesOf(catalog), QStringList{"Old"});
 }
@@ -307,8 +308,9 @@ TEST(CatalogExchange, DataFileLargerThanAShopFileIsNotRead) {
 // A window killed while it exported a shop: the temporary file it left
 // beside the target goes at the next start, wherever the target was, and
 // the target is the file it was before or the whole new one. Each trial
-// runs the export in a child process and kills it at a later moment of the
-// export, then runs the start-up's clean-up.
+// runs the export in a child process and kills it, then runs the start-up's
+// clean-up: half of the kills come at staggered moments of the whole
+// export, half at staggered moments after its temporary file appeared.
 TEST(CatalogExchange, ExportKilledAtAnyMomentLeavesNothingBeside) {
     QTemporaryDir data;
     QTemporaryDir elsewhere;
@@ -346,6 +348,9 @@ TEST(CatalogExchange, ExportKilledAtAnyMomentLeavesNothingBeside) {
     exportShop(target, *makeShop(QStringLiteral("Small"), 1), QStringLiteral("3.1.3"));
     before = readWholeFile(target);
 
+    const auto temporaryBeside = [&] {
+        return QDir(elsewhere.path()).entryList(QDir::Files | QDir::Hidden).size() > 1;
+    };
     constexpr int kTrials = 60;
     int temporaryLeft = 0;
     int targetOld = 0;
@@ -353,15 +358,28 @@ TEST(CatalogExchange, ExportKilledAtAnyMomentLeavesNothingBeside) {
         SCOPED_TRACE(trial);
         const pid_t child = exportInChild();
         ASSERT_GT(child, 0);
-        // From the very start to a little past the end of an export.
-        const qint64 delayNs = exportNs * 11 * trial / (10 * kTrials);
-        timespec pause{time_t(delayNs / 1000000000), long(delayNs % 1000000000)};
-        nanosleep(&pause, nullptr);
-        kill(child, SIGKILL);
-        ASSERT_EQ(waitpid(child, &status, 0), child);
+        qint64 delayNs = 0;
+        bool ended = false;
+        if (trial % 2 == 0) {
+            // From the very start to a little past the end of an export.
+            delayNs = exportNs * 11 * trial / (10 * kTrials);
+        } else {
+            // Once the temporary file is there, a little later each time:
+            // while it is written, flushed or renamed.
+            QElapsedTimer waited;
+            waited.start();
+            while (!temporaryBeside() && waited.elapsed() < 20000 && !ended)
+                ended = waitpid(child, &status, WNOHANG) == child;
+            delayNs = qint64(trial / 2) * 300000;
+        }
+        if (!ended) {
+            timespec pause{time_t(delayNs / 1000000000), long(delayNs % 1000000000)};
+            nanosleep(&pause, nullptr);
+            kill(child, SIGKILL);
+            ASSERT_EQ(waitpid(child, &status, 0), child);
+        }
 
-        const QStringList beside = QDir(elsewhere.path()).entryList(QDir::Files | QDir::Hidden);
-        temporaryLeft += beside.size() > 1 ? 1 : 0;
+        temporaryLeft += temporaryBeside() ? 1 : 0;
         removeUnfinishedExports(data.path());
         const auto files = [](const QTemporaryDir& dir) {
             return QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).join(QLatin1Char(' ')).toStdString();

@@ -277,7 +277,8 @@ TEST_F(LeatherCatalogWindow, ShopsAndPicturesBeyondTheLimitsAreSetAsideAndKept) 
     (void)find<QListWidget>("lbLeatherItems")->grab();
     ASSERT_TRUE(waitUntil([this] { return !prompts.messages.empty(); }, 2000));
     const QString refused = prompts.messages.front().text;
-    EXPECT_TRUE(refused.startsWith(QStringLiteral("These leather pictures could not be loaded:"))) << refused.toStdString();
+    EXPECT_TRUE(refused.startsWith(QStringLiteral("These leather pictures could not be loaded:")))
+        << refused.toStdString();
     EXPECT_TRUE(refused.contains(QStringLiteral("Huge: "))) << refused.toStdString();
     EXPECT_TRUE(refused.contains(QStringLiteral("4097 × 4096"))) << refused.toStdString();
     EXPECT_FALSE(refused.contains(QStringLiteral("Small"))) << refused.toStdString();
