@@ -8,6 +8,16 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRandomGenerator>
+
+#include <cerrno>
+#include <cstring>
+#include <optional>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace catalogexchange {
 
@@ -22,8 +32,125 @@ QByteArray catalogDataBytes(const TVek_CatalogShop& shop, const QString& appVers
     return toJsonFileBytes(root);
 }
 
-void exportShop(const QString& path, const TVek_CatalogShop& shop, const QString& appVersion) {
-    writeFileAtomically(path, catalogDataBytes(shop, appVersion));
+namespace {
+
+[[noreturn]] void throwNoteError(const QString& path, const QString& reason) {
+    throw FileError(QStringLiteral("Cannot write the file \"%1\": %2").arg(QDir::toNativeSeparators(path), reason));
+}
+
+QString systemReason(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
+
+// The note of one export: made whole and locked before the export's
+// temporary file is made, deleted (while still locked) when the export has
+// ended, whichever way. A note whose lock is free was left by a killed
+// writer, whoever has its process id now.
+class ExportNote {
+public:
+    ExportNote(const QString& folder, const QString& target) {
+        const QByteArray content = QFile::encodeName(QFileInfo(target).absoluteFilePath()) + '\n';
+        const QString stem = QDir(folder).filePath(QLatin1String(kExportNotePrefix) + QString::number(::getpid()) +
+                                                   QLatin1Char('-'));
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            const QByteArray name =
+                QFile::encodeName(stem + QString::number(QRandomGenerator::global()->bounded(1000000)));
+            const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+            if (fd < 0) {
+                if (errno != EEXIST)
+                    throwNoteError(QFile::decodeName(name), systemReason(errno));
+                continue;
+            }
+            // A clean-up between open and lock may have taken the empty note
+            // for a killed writer's: then another name.
+            struct stat own {};
+            if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || ::fstat(fd, &own) != 0 || own.st_nlink == 0) {
+                ::close(fd);
+                continue;
+            }
+            fd_ = fd;
+            name_ = name;
+            for (qsizetype done = 0; done < content.size();) {
+                const ssize_t n = ::write(fd_, content.constData() + done, std::size_t(content.size() - done));
+                if (n < 0 && errno == EINTR)
+                    continue;
+                if (n <= 0) {
+                    const QString reason = n < 0 ? systemReason(errno) : QStringLiteral("the disk is full");
+                    remove();
+                    throwNoteError(QFile::decodeName(name), reason);
+                }
+                done += n;
+            }
+            return;
+        }
+        throwNoteError(stem, QStringLiteral("no free name"));
+    }
+    ~ExportNote() { remove(); }
+    ExportNote(const ExportNote&) = delete;
+    ExportNote& operator=(const ExportNote&) = delete;
+
+private:
+    void remove() {
+        if (fd_ < 0)
+            return;
+        ::unlink(name_.constData());
+        ::close(fd_);
+        fd_ = -1;
+    }
+
+    QByteArray name_;
+    int fd_ = -1;
+};
+
+// A note's target; empty when its writer died before it was whole (and so
+// before any temporary file was made).
+QString notedTarget(int fd) {
+    QByteArray content;
+    char buffer[4096];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0 || content.size() > (qsizetype(1) << 16))
+            break;
+        content.append(buffer, n);
+    }
+    if (content.size() < 2 || !content.endsWith('\n'))
+        return {};
+    content.chop(1);
+    return QFile::decodeName(content);
+}
+
+}  // namespace
+
+void exportShop(const QString& path, const TVek_CatalogShop& shop, const QString& appVersion,
+                const QString& noteFolder) {
+    const QByteArray bytes = catalogDataBytes(shop, appVersion);
+    std::optional<ExportNote> note;
+    if (!noteFolder.isEmpty())
+        note.emplace(noteFolder, path);
+    writeFileAtomically(path, bytes);
+}
+
+int removeUnfinishedExports(const QString& noteFolder) {
+    int removed = 0;
+    const QFileInfoList notes = QDir(noteFolder).entryInfoList({QLatin1String(kExportNotePrefix) + QLatin1Char('*')},
+                                                               QDir::Files | QDir::Hidden | QDir::NoSymLinks);
+    for (const QFileInfo& info : notes) {
+        const QByteArray name = QFile::encodeName(info.filePath());
+        const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+        if (fd < 0)
+            continue;
+        // An export at work holds its note's lock.
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+            const QString target = notedTarget(fd);
+            const bool attached = target.isEmpty() || QFileInfo(QFileInfo(target).absolutePath()).isDir();
+            if (!target.isEmpty() && attached)
+                removed += removeStaleTemporaryFilesBeside(target);
+            if (attached)
+                ::unlink(name.constData());
+        }
+        ::close(fd);
+    }
+    return removed;
 }
 
 QString defaultExportName(const TVek_CatalogShop& shop) {

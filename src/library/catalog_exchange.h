@@ -16,6 +16,9 @@ namespace catalogexchange {
 
 inline constexpr const char* kDataFileType = "TesvanoCAD_Catalog_Data";
 inline constexpr const char* kExtension = "ctlg";
+// The notes of exports under way in the data folder: this, then
+// "<process id>-<number>".
+inline constexpr const char* kExportNotePrefix = "catalog_export.tesvano-note-";
 // An imported shop is written to a shop file at shut-down and read from it
 // at the next start. Written again, its texts may grow ("/" is written
 // "\/") and so may its numbers (in full): at most to double, so a data file
@@ -26,7 +29,21 @@ inline constexpr qint64 kMaxDataFileBytes = catalogfiles::kMaxShopFileBytes / 2;
 // The bytes of the shop's catalog data file.
 QByteArray catalogDataBytes(const TVek_CatalogShop& shop, const QString& appVersion);
 // Writes them to path, replacing a file there; FileError when it cannot.
-void exportShop(const QString& path, const TVek_CatalogShop& shop, const QString& appVersion);
+// The folder of path may be any the user chose, which no start-up clean-up
+// looks into: while the file is written, a note in noteFolder (the data
+// folder) names it, made whole and locked before the temporary file is
+// made and deleted once the write has ended, so that the temporary file of
+// an export killed meanwhile is found at the next start
+// (removeUnfinishedExports). No note with an empty noteFolder.
+void exportShop(const QString& path, const TVek_CatalogShop& shop, const QString& appVersion,
+                const QString& noteFolder = QString());
+// The start-up's clean-up after exports killed while they were written:
+// for each note in noteFolder whose writer is gone (its lock is free), the
+// stale temporary files beside its target go
+// (removeStaleTemporaryFilesBeside), then the note. A note whose target's
+// folder is not there (a drive not attached) stays for a later start; the
+// note of an export at work stays. Returns how many files were deleted.
+int removeUnfinishedExports(const QString& noteFolder);
 // "tesvano_cad_catalog_{GUID}_<name>.ctlg", each character a file name
 // cannot hold (/ \ : * ? " < > | and control characters) made "_".
 QString defaultExportName(const TVek_CatalogShop& shop);
@@ -55,7 +72,8 @@ struct TImportResult {
 // else the new shop is refused. A shop added or replacing goes last in the
 // list, marked modified, so the shut-down writes its file in catalogFolder.
 // The catalog stays as it was when this throws: FormatError when "shop" is
-// there but does not read, FileTooLargeError for bytes beyond
+// there but does not read (a text beyond its limit among others, see
+// cataloglimits), FileTooLargeError for bytes beyond
 // kMaxDataFileBytes, FileError when the shop is not listed but its file is
 // in catalogFolder (it did not read at start-up: writing the new shop would
 // replace it unread).

@@ -2,9 +2,13 @@
 
 #include "core/errors.h"
 #include "core/json_read.h"
+#include "i18n/messages.h"
 #include "model/backdrop.h"
 
+#include <QBuffer>
+#include <QImageReader>
 #include <QJsonArray>
+#include <QLocale>
 
 #include <algorithm>
 #include <atomic>
@@ -16,6 +20,15 @@
 namespace {
 
 const QString kPictureEntry = QStringLiteral("image.bmp");
+
+// A required text within its limit.
+QString limitedString(const QJsonObject& jo, const char* key) {
+    QString text = jsonread::string(jo, key);
+    const QString refusal = cataloglimits::textRefusal(QString::fromLatin1(key), text);
+    if (!refusal.isEmpty())
+        throw FormatError(refusal);
+    return text;
+}
 
 QUuid requiredGuid(const QJsonObject& jo, const char* key) {
     const QString text = jsonread::string(jo, key);
@@ -56,7 +69,42 @@ void registerOnce(QHash<QUuid, TVek_Catalog*>& index, TVek_Catalog& leather) {
         index.insert(leather.GUID, &leather);
 }
 
+[[noreturn]] void refusePicture(const QString& reason) { throw FormatError(reason); }
+
 }  // namespace
+
+namespace cataloglimits {
+
+int maxChars(const QString& key) {
+    if (key == u"Name" || key == u"Category" || key == u"UnitStr")
+        return kMaxNameChars;
+    if (key == u"URL")
+        return kMaxUrlChars;
+    if (key == u"Memo")
+        return kMaxMemoChars;
+    return 0;
+}
+
+QString textRefusal(const QString& key, const QString& text) {
+    const int limit = maxChars(key);
+    if (limit == 0 || text.size() <= limit)
+        return {};
+    const QLocale locale;
+    return i18n::text(QStringLiteral("CatalogTextTooLong"))
+        .arg(key, locale.toString(text.size()), locale.toString(limit));
+}
+
+QString pictureRefusal(QSize size) {
+    if (size.width() <= kMaxPictureSide && size.height() <= kMaxPictureSide &&
+        qint64(size.width()) * size.height() <= kMaxPicturePixels)
+        return {};
+    const QLocale locale;
+    return i18n::text(QStringLiteral("CatalogPictureTooLarge"))
+        .arg(QString::number(size.width()), QString::number(size.height()),
+             locale.toString(double(kMaxPicturePixels) / 1e6, 'f', 1), QString::number(kMaxPictureSide));
+}
+
+}  // namespace cataloglimits
 
 QString catalogGuidText(const QUuid& id) { return id.toString(QUuid::WithBraces).toUpper(); }
 
@@ -73,25 +121,38 @@ std::optional<QUuid> catalogGuidOf(const QString& text) {
 
 TVek_Catalog::TVek_Catalog() : GUID(QUuid::createUuid()) {}
 
+QImage TVek_Catalog::decodeStored() const {
+    FRefusalKnown = true;
+    try {
+        return decodeZippedBitmap(*FStoredPicture);
+    } catch (const FormatError& e) {
+        // Refused for good: neither the list nor the canvas tries again.
+        FPictureRefusal = e.message();
+        FDecoded = true;
+        FBitmap = QImage();
+        return {};
+    }
+}
+
 const QImage& TVek_Catalog::picture() const {
     if (!FDecoded) {
+        FBitmap = decodeStored();
         FDecoded = true;
-        try {
-            FBitmap = decodeZippedBitmap(*FStoredPicture);
-        } catch (const FormatError& e) {
-            FBitmap = QImage();
-            FPictureRefusal = e.message();
-        }
     }
     return FBitmap;
 }
 
 const QImage& TVek_Catalog::thumbnail(int height) const {
-    const QImage& full = picture();
-    if (full.isNull() || height <= 0)
-        return full;
-    if (FThumbnail.isNull() || FThumbnail.height() != std::min(height, full.height()))
+    if (height <= 0)
+        return picture();
+    if (FThumbnailHeight != height) {
+        // A picture not yet decoded whole is decoded for the thumbnail alone
+        // and let go again.
+        const QImage whole = FDecoded ? QImage() : decodeStored();
+        const QImage& full = FDecoded ? FBitmap : whole;
         FThumbnail = full.height() <= height ? full : full.scaledToHeight(height, Qt::SmoothTransformation);
+        FThumbnailHeight = height;
+    }
     return FThumbnail;
 }
 
@@ -99,12 +160,15 @@ void TVek_Catalog::setPicture(const QImage& picture) {
     FBitmap = picture;
     FStoredPicture.reset();
     FDecoded = true;
+    FRefusalKnown = true;
     FPictureRefusal.clear();
     FThumbnail = QImage();
+    FThumbnailHeight = -1;
 }
 
 const QString& TVek_Catalog::PictureRefusal() const {
-    picture();
+    if (!FRefusalKnown)
+        picture();
     return FPictureRefusal;
 }
 
@@ -118,7 +182,39 @@ QString TVek_Catalog::convertBitmapToBase64Zip(const QImage& picture) {
 }
 
 QImage TVek_Catalog::decodeZippedBitmap(const QString& base64zip) {
-    return backdropzip::decode(base64zip, backdropzip::TOtherEntryCount::NoPicture);
+    QByteArray compact = base64zip.toLatin1();
+    compact.removeIf([](char c) { return c == '\r' || c == '\n' || c == ' ' || c == '\t'; });
+    const auto archive = QByteArray::fromBase64Encoding(compact, QByteArray::AbortOnBase64DecodingErrors);
+    if (!archive)
+        refusePicture(QStringLiteral("The stored picture is not Base64 text."));
+    compact = QByteArray();
+    // Each entry's size is judged from the archive's header before it is
+    // inflated; entries beyond the one are inflated only to be counted, all
+    // of them together within the one picture's room.
+    backdropzip::TZipLimits limits;
+    limits.maxEntryBytes = cataloglimits::kMaxPictureDataBytes;
+    limits.maxTotalBytes = cataloglimits::kMaxPictureDataBytes;
+    backdropzip::TZipEntries entries = backdropzip::readZipEntries(*archive, limits);
+    if (entries.size() != 1)
+        return {};
+
+    QBuffer buffer(&entries.front().second);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    // Eight bytes a pixel at most (16-bit channels as decoded).
+    reader.setAllocationLimit(int((cataloglimits::kMaxPicturePixels * 8) >> 20) + 1);
+    // The header tells the size before any pixel is decoded.
+    const QSize size = reader.size();
+    if (size.isValid() && !cataloglimits::pictureRefusal(size).isEmpty())
+        refusePicture(cataloglimits::pictureRefusal(size));
+    const QImage image = reader.read();
+    if (image.isNull())
+        refusePicture(QStringLiteral("The stored data is no picture that can be read (%1).").arg(reader.errorString()));
+    if (image.width() <= 0 || image.height() <= 0)
+        refusePicture(QStringLiteral("The picture has no pixels."));
+    if (!cataloglimits::pictureRefusal(image.size()).isEmpty())
+        refusePicture(cataloglimits::pictureRefusal(image.size()));
+    return image;
 }
 
 JsonObject TVek_Catalog::ToJson() const {
@@ -141,13 +237,13 @@ JsonObject TVek_Catalog::ToJson() const {
 }
 
 void TVek_Catalog::loadJson(const QJsonObject& jo) {
-    const QString name = jsonread::string(jo, "Name");
+    const QString name = limitedString(jo, "Name");
     const QUuid guid = requiredGuid(jo, "GUID");
-    const QString category = jsonread::string(jo, "Category");
+    const QString category = limitedString(jo, "Category");
     const float price = single(jsonread::number(jo, "UnitPrice"), "UnitPrice");
-    const QString unit = jsonread::string(jo, "UnitStr");
-    const QString url = jsonread::string(jo, "URL");
-    const QString memo = jsonread::string(jo, "Memo");
+    const QString unit = limitedString(jo, "UnitStr");
+    const QString url = limitedString(jo, "URL");
+    const QString memo = limitedString(jo, "Memo");
     std::optional<QString> stored;
     if (jo.contains(QLatin1String("zipbmp")))
         stored = jsonread::string(jo, "zipbmp");
@@ -166,6 +262,7 @@ void TVek_Catalog::loadJson(const QJsonObject& jo) {
     setPicture(QImage());
     FStoredPicture = std::move(stored);
     FDecoded = !FStoredPicture;
+    FRefusalKnown = FDecoded;
 }
 
 // ---- Brands and shops ----------------------------------------------------
@@ -192,10 +289,10 @@ JsonArray TCatalogNode<T>::itemsJson() const {
 
 template <typename T>
 void TCatalogNode<T>::readHead(const QJsonObject& jo) {
-    Name = jsonread::string(jo, "Name");
+    Name = limitedString(jo, "Name");
     GUID = requiredGuid(jo, "GUID");
-    URL = jsonread::string(jo, "URL");
-    Memo = jsonread::string(jo, "Memo");
+    URL = limitedString(jo, "URL");
+    Memo = limitedString(jo, "Memo");
 }
 
 template <typename T>

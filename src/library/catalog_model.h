@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QImage>
 #include <QJsonObject>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 #include <QUuid>
@@ -18,6 +19,49 @@
 // list of leathers with a photograph of the grain. Shapes name a leather by
 // its GUID, so the catalog keeps an index of every leather by GUID beside
 // the tree. The orders are those of the side panel and of the files.
+
+// What a catalog holds at most. A shop is read whole at start-up and on an
+// import, its texts go into the side panel's combos, labels, tips and
+// description box on the window's thread, and its pictures are decoded
+// whole to be shown: a forged file with a memo of 100 MB or a picture of
+// 12,000 × 12,000 pixels would hold the window for seconds and take a
+// gigabyte. Real catalogs stay far below: a memo of a few paragraphs,
+// names of a few words, addresses of a browser's usual length, and
+// photographs of a hide's grain at some hundred pixels per inch. A record
+// with a text beyond its limit does not read (FormatError naming the key
+// and the limit); a picture beyond its limits is refused when it is
+// decoded, before its pixels are; the side panel takes no more from its
+// dialogs. A file under 10 MB is then read within seconds and some
+// hundred MB, whatever it holds.
+namespace cataloglimits {
+
+// "Name", "Category" and "UnitStr": a few words.
+inline constexpr int kMaxNameChars = 500;
+// "URL": the longest address the common browsers open.
+inline constexpr int kMaxUrlChars = 8192;
+// "Memo": some pages of description.
+inline constexpr int kMaxMemoChars = 64 * 1024;
+// A picture: 16 million pixels (64 MB at 4 bytes each; a 4000 × 4000
+// photograph covers 34 cm of leather at 300 DPI), and a side of at most
+// 16384 pixels.
+inline constexpr qint64 kMaxPicturePixels = qint64(4096) * 4096;
+inline constexpr int kMaxPictureSide = 16384;
+// Its PNG data inside the stored archive: room for the largest picture
+// without any compression, judged from the archive's header before anything
+// is inflated.
+inline constexpr qint64 kMaxPictureDataBytes = qint64(80) << 20;
+
+// The limit of a text key of a leather, brand or shop; 0 for a key without
+// one.
+int maxChars(const QString& key);
+// Why a text cannot be a catalog's value of key, in the user's language
+// (naming the key and the limit); empty when it can.
+QString textRefusal(const QString& key, const QString& text);
+// Why a picture of that size cannot be a leather's, in the user's language;
+// empty when it can.
+QString pictureRefusal(QSize size);
+
+}  // namespace cataloglimits
 
 // "{8-4-4-4-12}" in upper-case hexadecimal digits, and back (braces
 // required); nullopt for any other text.
@@ -47,7 +91,9 @@ public:
     // read (PictureRefusal() then says why, and the stored text is written
     // back as it was read).
     const QImage& picture() const;
-    // A small copy of the picture for lists, made once.
+    // A small copy of the picture for lists, made once. A picture not yet
+    // decoded is decoded for it and let go again, so that a list of many
+    // leathers holds none of their whole pictures.
     const QImage& thumbnail(int height) const;
     // Takes new pixels; they are stored again at the next write.
     void setPicture(const QImage& picture);
@@ -66,24 +112,33 @@ public:
     static QString convertBitmapToBase64Zip(const QImage& picture);
     // The picture of a stored form. An archive with no entry or with more
     // than one gives a null picture and no error; any other fault (no
-    // Base64, no archive, no picture, beyond the shared picture limits)
-    // throws FormatError saying why.
+    // Base64, no archive, no picture, beyond the limits of cataloglimits:
+    // judged from the archive's and the picture's headers, before the entry
+    // is inflated and before any pixel is decoded) throws FormatError
+    // saying why.
     static QImage decodeZippedBitmap(const QString& base64zip);
 
     // {"Name", "GUID", "Category", "UnitPrice", "UnitStr", "URL", "Memo",
     // "zipbmp" (with a picture), "dpi"}.
     JsonObject ToJson() const;
-    // Throws FormatError naming the key when a required key is missing or
-    // malformed. The picture is kept in its stored form until first used.
+    // Throws FormatError naming the key when a required key is missing,
+    // malformed or longer than its limit. The picture is kept in its stored
+    // form until first used.
     void loadJson(const QJsonObject& jo);
 
 private:
+    // The stored form's picture; null, and the refusal kept for good, when
+    // it does not read.
+    QImage decodeStored() const;
+
     // As read or as first written, while the pixels are unchanged.
     mutable std::optional<QString> FStoredPicture;
     mutable QImage FBitmap;
-    mutable bool FDecoded = true;
+    mutable bool FDecoded = true;       // FBitmap holds the picture, or the refusal stands
+    mutable bool FRefusalKnown = true;  // the stored form was decoded once
     mutable QString FPictureRefusal;
     mutable QImage FThumbnail;
+    mutable int FThumbnailHeight = -1;  // the height FThumbnail was made for
 };
 
 // An ordered list of owned entries: a brand's leathers, a shop's brands,
@@ -131,10 +186,10 @@ protected:
     // objects.
     JsonObject headJson() const;
     JsonArray itemsJson() const;
-    // Throws FormatError naming the key when a required key is missing or
-    // malformed. An entry is appended only once it was read whole; "Items"
-    // missing or not an array reads as none, an element that is no object is
-    // malformed.
+    // Throws FormatError naming the key when a required key is missing,
+    // malformed or beyond its limit. An entry is appended only once it was
+    // read whole; "Items" missing or not an array reads as none, an element
+    // that is no object is malformed.
     void readHead(const QJsonObject& jo);
     void readItems(const QJsonObject& jo);
 };

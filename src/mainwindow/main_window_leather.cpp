@@ -56,7 +56,12 @@ void TLeatherCatalogPage::createSimulatorCommands(TWindowActions& actions) {
 
 // Read on a worker thread, so the window is up at once; the page, the canvas
 // and the update check have the catalog once it has arrived whole.
-void TLeatherCatalogPage::load() { FPanel->readCatalog(FServices.FCatalogPath, FServices.FAppDataPath); }
+void TLeatherCatalogPage::load() {
+    // An export killed while it was written left its temporary file beside
+    // its target, wherever the user put it.
+    catalogexchange::removeUnfinishedExports(FServices.FAppDataPath);
+    FPanel->readCatalog(FServices.FCatalogPath, FServices.FAppDataPath);
+}
 
 void TLeatherCatalogPage::catalogArrived(const std::shared_ptr<TVek_CatalogDict>& catalog) {
     FServices.FCatalogDict = catalog;
@@ -108,7 +113,7 @@ void TLeatherCatalogPage::actExportCatalogExecute() {
                          {Prompts::Answer::Yes, Prompts::Answer::No}) != Prompts::Answer::Yes)
             return;
     }
-    catalogexchange::exportShop(path, *shop, tesvano::kProgramVersion);
+    catalogexchange::exportShop(path, *shop, tesvano::kProgramVersion, FServices.FAppDataPath);
 }
 
 void TLeatherCatalogPage::actImportCatalogExecute() {

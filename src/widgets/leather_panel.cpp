@@ -155,7 +155,7 @@ void renameChosen(QComboBox* combo, const QString& name) {
 }
 
 // The leather editor's boxes and cut-out, into a new or edited leather.
-void takeLeatherFrom(const TfrmCatalogItem& d, TVek_Catalog& leather) {
+void takeLeatherFrom(const TfrmCatalogItem& d, const QImage& cutOut, TVek_Catalog& leather) {
     leather.Name = nameOrDefault(d.edName->text());
     leather.URL = d.edURL->text().trimmed();
     leather.Memo = d.memoMemo->toPlainText();
@@ -163,7 +163,13 @@ void takeLeatherFrom(const TfrmCatalogItem& d, TVek_Catalog& leather) {
     leather.UnitStr = d.edCatalogItemUnit->text().trimmed();
     leather.Category = d.cmbCatalogItemCategory->currentData().toString();
     leather.ImageDPI = float(d.nbCatalogItemDPI->value());
-    leather.setPicture(d.cutOut());
+    leather.setPicture(cutOut);
+}
+
+// The one-line boxes of the dialogs take no more than the catalog keeps.
+void limitLines(std::initializer_list<std::pair<QLineEdit*, const char*>> boxes) {
+    for (const auto& [box, key] : boxes)
+        box->setMaxLength(cataloglimits::maxChars(QString::fromLatin1(key)));
 }
 
 }  // namespace
@@ -296,6 +302,11 @@ TLeatherPanel::TLeatherPanel(QWidget* parent, Prompts& prompts, TLeatherPanelHos
     frmCatalogShop = new TfrmCatalogShop(this);
     frmCatalogGroup = new TfrmCatalogGroup(this);
     frmCatalogItem = new TfrmCatalogItem(this, FPrompts);
+    for (TCatalogNameDialog* d : std::initializer_list<TCatalogNameDialog*>{frmCatalogShop, frmCatalogGroup})
+        limitLines({{d->edName, "Name"}, {d->edURL, "URL"}});
+    limitLines({{frmCatalogItem->edName, "Name"},
+                {frmCatalogItem->edURL, "URL"},
+                {frmCatalogItem->edCatalogItemUnit, "UnitStr"}});
     resetLeatherItemList();
 }
 
@@ -501,8 +512,38 @@ void TLeatherPanel::lbLeatherItemsChange() {
 
 // ---- Commands -----------------------------------------------------------------
 
+bool TLeatherPanel::execNameDialog(TCatalogNameDialog* d) {
+    for (;;) {
+        if (FHost.execDialog(d) != 1)
+            return false;
+        // The one-line boxes hold no more than the catalog keeps; the memo is
+        // told and shown again.
+        const QString refusal = cataloglimits::textRefusal(QStringLiteral("Memo"), d->memoMemo->toPlainText());
+        if (refusal.isEmpty())
+            return true;
+        FPrompts.showError(refusal);
+    }
+}
+
+std::optional<QImage> TLeatherPanel::execLeatherEditor() {
+    TfrmCatalogItem& d = *frmCatalogItem;
+    for (;;) {
+        d.resetModalResult();
+        FHost.execDialog(&d);
+        if (d.pressedButton() != 1)
+            return std::nullopt;
+        QImage cutOut = d.cutOut();
+        QString refusal = cataloglimits::textRefusal(QStringLiteral("Memo"), d.memoMemo->toPlainText());
+        if (refusal.isEmpty())
+            refusal = cataloglimits::pictureRefusal(cutOut.size());
+        if (refusal.isEmpty())
+            return cutOut;
+        FPrompts.showError(refusal);
+    }
+}
+
 void TLeatherPanel::sbLeather_addShopClick() {
-    if (!FCatalog || FHost.execDialog(frmCatalogShop) != 1)
+    if (!FCatalog || !execNameDialog(frmCatalogShop))
         return;
     auto shop = newFromDialog<TVek_CatalogShop>(*frmCatalogShop);
     shop->IsModified = true;
@@ -511,7 +552,7 @@ void TLeatherPanel::sbLeather_addShopClick() {
 
 void TLeatherPanel::sbLeather_addBrandClick() {
     TVek_CatalogShop* shop = chosenShop();
-    if (!shop || FHost.execDialog(frmCatalogGroup) != 1 || chosenShop() != shop)
+    if (!shop || !execNameDialog(frmCatalogGroup) || chosenShop() != shop)
         return;
     shop->IsModified = true;
     chooseNewEntry(cmbLeatherBrand, shop->append(newFromDialog<TVek_CatalogGroup>(*frmCatalogGroup)));
@@ -528,14 +569,13 @@ void TLeatherPanel::sbLeather_addLeatherClick() {
         FPrompts.showError(FHost.translate(QStringLiteral("MakeBrandFirst")));
         return;
     }
-    frmCatalogItem->resetModalResult();
     frmCatalogItem->setImage(nullptr, TVek_Catalog::kDefaultDpi);
     frmCatalogItem->edName->clear();
-    FHost.execDialog(frmCatalogItem);
-    if (frmCatalogItem->pressedButton() != 1 || chosenBrand() != brand)
+    const std::optional<QImage> cutOut = execLeatherEditor();
+    if (!cutOut || chosenBrand() != brand)
         return;
     auto leather = std::make_unique<TVek_Catalog>();
-    takeLeatherFrom(*frmCatalogItem, *leather);
+    takeLeatherFrom(*frmCatalogItem, *cutOut, *leather);
     TVek_Catalog& added = brand->append(std::move(leather));
     addLeatherListItem(added);
     FCatalog->addShop(*shop);
@@ -546,7 +586,7 @@ bool TLeatherPanel::editInDialog(TCatalogNameDialog* d, QString& name, QString& 
     d->edName->setText(name);
     d->edURL->setText(url);
     d->memoMemo->setPlainText(memo);
-    if (FHost.execDialog(d) != 1)
+    if (!execNameDialog(d))
         return false;
     // Stored as typed: an empty name stays empty.
     name = d->edName->text();
@@ -590,12 +630,11 @@ void TLeatherPanel::sbLeather_editLeatherClick() {
     const QImage& picture = leather->picture();
     d.setImage(picture.isNull() ? nullptr : &picture, leather->ImageDPI);
     d.setSelection(QRectF(QPointF(0, 0), QSizeF(picture.size())));
-    d.resetModalResult();
-    FHost.execDialog(&d);
+    const std::optional<QImage> cutOut = execLeatherEditor();
     // An import while the dialog was open may have shown another shop.
-    if (d.pressedButton() != 1 || leatherAt(entry) != leather)
+    if (!cutOut || leatherAt(entry) != leather)
         return;
-    takeLeatherFrom(d, *leather);
+    takeLeatherFrom(d, *cutOut, *leather);
     showLeatherEntry(lbLeatherItems->item(entry), *leather);
     if (FCatalog)
         if (TVek_CatalogShop* shop = FCatalog->findShopByCatalogItem(leather))

@@ -2,12 +2,14 @@
 
 #include "widgets/form_translation.h"
 
+#include <QImage>
 #include <QSet>
 #include <QStringList>
 #include <QUuid>
 #include <QWidget>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 class Prompts;
@@ -130,6 +132,13 @@ private:
     void pictureFaultShown(const TVek_Catalog& leather);
     void reportPictureFaults();
     bool confirmDelete(const char* key, const QString& name);
+    // A shop's or brand's dialog shown until it is left with Cancel (false),
+    // or with OK on a memo the catalog keeps (true); a longer memo is told
+    // and the dialog shown again as it was.
+    bool execNameDialog(TCatalogNameDialog* d);
+    // The leather editor shown the same way, its texts and picture within
+    // the catalog's limits; the cut-out taken with OK, none with Cancel.
+    std::optional<QImage> execLeatherEditor();
     // A shop's or brand's texts shown in its dialog, stored back after OK.
     bool editInDialog(TCatalogNameDialog* d, QString& name, QString& url, QString& memo);
     // The chosen leather one place up (-1) or down (1), in list and brand.

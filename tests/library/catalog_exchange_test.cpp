@@ -10,7 +10,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QElapsedTimer>
+#include <QLocale>
 #include <QTemporaryDir>
+
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace catalogexchange;
 
@@ -229,6 +235,24 @@ TEST(CatalogExchange, ShopThatDoesNotReadLeavesTheCatalogAsItWas) {
     }
 }
 
+// A text beyond the catalog's limit is refused with the others that do not
+// read, the message naming the key and the limit.
+TEST(CatalogExchange, TextBeyondItsLimitIsRefusedNamingIt) {
+    auto shop = makeShop(QStringLiteral("New"), 0);
+    shop->at(0).at(1).Memo = QString(cataloglimits::kMaxMemoChars + 1, QLatin1Char('m'));
+    TVek_CatalogDict catalog;
+    catalog.addShop(makeShop(QStringLiteral("Old"), 0, QUuid::createUuid()));
+    try {
+        importShop(catalog, dataOf(*shop), QString());
+        ADD_FAILURE() << "imported";
+    } catch (const FormatError& e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("\"Memo\""))) << e.message().toStdString();
+        EXPECT_TRUE(e.message().contains(QLocale().toString(cataloglimits::kMaxMemoChars)))
+            << e.message().toStdString();
+    }
+    EXPECT_EQ(namesOf(catalog), QStringList{"Old"});
+}
+
 TEST(CatalogExchange, ShopFileThatDidNotReadIsNeverReplaced) {
     QTemporaryDir dir;
     const auto shop = makeShop(QStringLiteral("New"), 2);
@@ -250,10 +274,9 @@ TEST(CatalogExchange, ImportedShopWrittenAgainAtMostDoubles) {
     const QString slashes(4000, QLatin1Char('/'));
     QByteArray leathers;
     for (int i = 0; i < 50; ++i)
-        leathers += "{\"Name\":\"" + slashes.toLatin1() + "\",\"GUID\":\"" +
-                    catalogGuidText(QUuid::createUuid()).toLatin1() +
-                    "\",\"Category\":\"\",\"UnitPrice\":0.3,\"UnitStr\":\"/\",\"URL\":\"/\",\"Memo\":\"/\","
-                    "\"dpi\":1e2},";
+        leathers += "{\"Name\":\"/\",\"GUID\":\"" + catalogGuidText(QUuid::createUuid()).toLatin1() +
+                    "\",\"Category\":\"\",\"UnitPrice\":0.3,\"UnitStr\":\"/\",\"URL\":\"/\",\"Memo\":\"" +
+                    slashes.toLatin1() + "\",\"dpi\":1e2},";
     leathers.chop(1);
     const QByteArray data = "{\"shop\":{\"Name\":\"/\",\"GUID\":\"" + catalogGuidText(kShopGuid).toLatin1() +
                             "\",\"URL\":\"\",\"Memo\":\"\",\"Items\":[{\"Name\":\"/\",\"GUID\":\"" +
@@ -280,4 +303,100 @@ TEST(CatalogExchange, DataFileLargerThanAShopFileIsNotRead) {
     EXPECT_THROW(readDataFile(path), FileTooLargeError);
     TVek_CatalogDict catalog;
     EXPECT_THROW(importShop(catalog, QByteArray(kMaxDataFileBytes + 1, ' '), QString()), FileTooLargeError);
+}
+
+// A window killed while it exported a shop: the temporary file it left
+// beside the target goes at the next start, wherever the target was, and
+// the target is the file it was before or the whole new one. Each trial
+// runs the export in a child process and kills it, then runs the start-up's
+// clean-up: half of the kills come at staggered moments of the whole
+// export, half at staggered moments after its temporary file appeared.
+TEST(CatalogExchange, ExportKilledAtAnyMomentLeavesNothingBeside) {
+    QTemporaryDir data;
+    QTemporaryDir elsewhere;
+    const QString target = elsewhere.filePath(QStringLiteral("shop.ctlg"));
+    // Some 20 MB of texts: long enough to be killed while writing.
+    auto big = makeShop(QStringLiteral("Big"), 3);
+    for (int i = 0; i < 300; ++i) {
+        auto leather = std::make_unique<TVek_Catalog>();
+        leather->Memo = QString(cataloglimits::kMaxMemoChars / 2, QLatin1Char('a' + i % 26));
+        big->at(0).append(std::move(leather));
+    }
+    encodeNewPictures(*big);  // the child writes the very bytes
+    const QByteArray whole = dataOf(*big);
+    exportShop(target, *makeShop(QStringLiteral("Small"), 1), QStringLiteral("3.1.3"));
+    QByteArray before = readWholeFile(target);
+
+    const auto exportInChild = [&] {
+        const pid_t child = fork();
+        if (child == 0) {
+            try {
+                exportShop(target, *big, QStringLiteral("3.1.3"), data.path());
+            } catch (...) {
+                _exit(1);
+            }
+            _exit(0);
+        }
+        return child;
+    };
+    QElapsedTimer clock;
+    clock.start();
+    int status = 0;
+    ASSERT_EQ(waitpid(exportInChild(), &status, 0) > 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0, true);
+    const qint64 exportNs = clock.nsecsElapsed();
+    ASSERT_EQ(readWholeFile(target), whole);
+    exportShop(target, *makeShop(QStringLiteral("Small"), 1), QStringLiteral("3.1.3"));
+    before = readWholeFile(target);
+
+    const auto temporaryBeside = [&] {
+        return QDir(elsewhere.path()).entryList(QDir::Files | QDir::Hidden).size() > 1;
+    };
+    constexpr int kTrials = 60;
+    int temporaryLeft = 0;
+    int targetOld = 0;
+    for (int trial = 0; trial < kTrials; ++trial) {
+        SCOPED_TRACE(trial);
+        const pid_t child = exportInChild();
+        ASSERT_GT(child, 0);
+        qint64 delayNs = 0;
+        bool ended = false;
+        if (trial % 2 == 0) {
+            // From the very start to a little past the end of an export.
+            delayNs = exportNs * 11 * trial / (10 * kTrials);
+        } else {
+            // Once the temporary file is there, a little later each time:
+            // while it is written, flushed or renamed.
+            QElapsedTimer waited;
+            waited.start();
+            while (!temporaryBeside() && waited.elapsed() < 20000 && !ended)
+                ended = waitpid(child, &status, WNOHANG) == child;
+            delayNs = qint64(trial / 2) * 300000;
+        }
+        if (!ended) {
+            timespec pause{time_t(delayNs / 1000000000), long(delayNs % 1000000000)};
+            nanosleep(&pause, nullptr);
+            kill(child, SIGKILL);
+            ASSERT_EQ(waitpid(child, &status, 0), child);
+        }
+
+        temporaryLeft += temporaryBeside() ? 1 : 0;
+        removeUnfinishedExports(data.path());
+        const auto files = [](const QTemporaryDir& dir) {
+            return QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).join(QLatin1Char(' ')).toStdString();
+        };
+        EXPECT_EQ(files(elsewhere), "shop.ctlg");
+        EXPECT_EQ(files(data), "");
+        const QByteArray now = readWholeFile(target);
+        EXPECT_TRUE(now == before || now == whole);
+        if (now == before) {
+            ++targetOld;
+        } else {
+            // The next trial starts from the old file again.
+            exportShop(target, *makeShop(QStringLiteral("Small"), 1), QStringLiteral("3.1.3"));
+            before = readWholeFile(target);
+        }
+    }
+    std::printf("[ trials   ] %d kills: %d left a temporary file, %d the old target, %d the new one\n", kTrials,
+                temporaryLeft, targetOld, kTrials - targetOld);
+    EXPECT_GT(temporaryLeft, 0) << "no kill came while the file was written";
 }

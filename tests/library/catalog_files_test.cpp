@@ -332,9 +332,11 @@ TEST_F(CatalogFiles, LargeShopReadsBackAtTheNextStart) {
     auto shop = std::make_unique<TVek_CatalogShop>();
     shop->IsModified = true;
     auto brand = std::make_unique<TVek_CatalogGroup>();
-    auto leather = std::make_unique<TVek_Catalog>();
-    leather->Memo = QString(20 << 20, QLatin1Char('m'));
-    brand->append(std::move(leather));
+    for (int i = 0; i < 320; ++i) {
+        auto leather = std::make_unique<TVek_Catalog>();
+        leather->Memo = QString(cataloglimits::kMaxMemoChars, QLatin1Char('m'));
+        brand->append(std::move(leather));
+    }
     shop->append(std::move(brand));
     catalog.addShop(std::move(shop));
     catalog.saveShops(catalogs, QStringLiteral("3.1.3"));
@@ -342,7 +344,8 @@ TEST_F(CatalogFiles, LargeShopReadsBackAtTheNextStart) {
     TVek_CatalogDict next;
     QStringList problems;
     ASSERT_TRUE(next.loadShops(catalogs, &problems)) << problems.join(QLatin1Char('\n')).toStdString();
-    EXPECT_EQ(next.shop(0).at(0).at(0).Memo.size(), 20 << 20);
+    ASSERT_EQ(next.shop(0).at(0).count(), 320);
+    EXPECT_EQ(next.shop(0).at(0).at(319).Memo.size(), cataloglimits::kMaxMemoChars);
 }
 
 TEST_F(CatalogFiles, SavingWritesModifiedShopsAndTheWholeIndex) {

@@ -11,8 +11,11 @@
 
 #include <QBuffer>
 #include <QJsonDocument>
+#include <QLocale>
 #include <QPainter>
 
+#include <cmath>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -34,6 +37,32 @@ QByteArray pngOf(const QImage& image) {
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, "PNG");
     return png;
+}
+
+// A PNG whose header claims w × h pixels over the data of 2 × 2.
+QByteArray pngClaiming(quint32 w, quint32 h) {
+    QByteArray png = pngOf(patternPicture(2, 2));
+    const auto put32 = [&](int at, quint32 v) {
+        for (int i = 0; i < 4; ++i)
+            png[at + i] = char((v >> (24 - 8 * i)) & 0xFF);
+    };
+    put32(16, w);
+    put32(20, h);
+    quint32 crc = 0xFFFFFFFFu;
+    for (int i = 12; i < 29; ++i) {
+        crc ^= quint8(png[i]);
+        for (int k = 0; k < 8; ++k)
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    put32(29, ~crc);
+    return png;
+}
+
+// A black picture of one bit a pixel: large in pixels, small as PNG.
+QByteArray blackPng(int w, int h) {
+    QImage image(w, h, QImage::Format_Mono);
+    image.fill(0);
+    return pngOf(image);
 }
 
 QString zippedText(const backdropzip::TZipEntries& entries) {
@@ -142,6 +171,8 @@ TEST(CatalogLeather, PictureSurvivesWritingAndReading) {
     back.loadJson(jsonread::parseObject(text));
     EXPECT_EQ(back.GUID, item.GUID);
     EXPECT_EQ(back.ImageDPI, 150.0f);
+    // The list's thumbnail first: the whole picture is there after it all the same.
+    EXPECT_EQ(back.thumbnail(10).size(), QSize(13, 10));
     EXPECT_EQ(back.picture().convertToFormat(QImage::Format_ARGB32), patternPicture(40, 30));
     // Unchanged, the stored form goes back exactly as it was read.
     EXPECT_EQ(toJsonText(back.ToJson()), text);
@@ -223,28 +254,101 @@ TEST(CatalogLeather, PictureThatDoesNotReadKeepsItsStoredText) {
     }
 }
 
-TEST(CatalogLeather, PictureBeyondThePixelLimitIsRefused) {
-    // A PNG whose header claims 20000 × 20000 pixels: refused from the header,
-    // before any pixel memory is asked for.
-    QByteArray png = pngOf(patternPicture(2, 2));
-    const auto put32 = [&](int at, quint32 v) {
-        for (int i = 0; i < 4; ++i)
-            png[at + i] = char((v >> (24 - 8 * i)) & 0xFF);
+// ---- Limits -----------------------------------------------------------------
+
+// Pictures at the limits are shown; beyond them they are refused from the
+// PNG header, before any pixel is decoded (a header that claims more than
+// its data holds says so too), the refusal giving the size. The stored text
+// stays as it was read.
+TEST(CatalogLimits, PictureBeyondItsPixelsOrSideIsRefusedFromItsHeader) {
+    using namespace cataloglimits;
+    const int side = int(std::sqrt(double(kMaxPicturePixels)));
+    const struct {
+        const char* name;
+        QByteArray png;
+        const char* said;  // in the refusal; nullptr: shown
+    } cases[] = {
+        {"at the pixel limit", blackPng(side, int(kMaxPicturePixels / side)), nullptr},
+        {"at the side limit", blackPng(kMaxPictureSide, 2), nullptr},
+        {"a row too many", blackPng(side, int(kMaxPicturePixels / side) + 1), "× 4097"},
+        {"a side too long", blackPng(kMaxPictureSide + 1, 2), "16385 ×"},
+        {"12000 × 12000 claimed", pngClaiming(12000, 12000), "12000 × 12000"},
+        {"20000 × 20000 claimed", pngClaiming(20000, 20000), "20000 × 20000"},
     };
-    put32(16, 20000);
-    put32(20, 20000);
-    quint32 crc = 0xFFFFFFFFu;
-    for (int i = 12; i < 29; ++i) {
-        crc ^= quint8(png[i]);
-        for (int k = 0; k < 8; ++k)
-            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    for (const auto& c : cases) {
+        const QString stored = zippedText({{QStringLiteral("image.bmp"), c.png}});
+        TVek_Catalog item;
+        item.loadJson(leatherObject(QStringLiteral(R"(,"zipbmp":"%1")").arg(stored)));
+        EXPECT_EQ(item.thumbnail(60).isNull(), c.said != nullptr) << c.name;
+        EXPECT_EQ(item.picture().isNull(), c.said != nullptr) << c.name;
+        if (c.said) {
+            EXPECT_TRUE(item.PictureRefusal().contains(QString::fromUtf8(c.said)))
+                << c.name << ": " << item.PictureRefusal().toStdString();
+            EXPECT_EQ(jsonread::parseObject(toJsonText(item.ToJson())).value(QLatin1String("zipbmp")).toString(),
+                      stored)
+                << c.name;
+        } else {
+            EXPECT_TRUE(item.PictureRefusal().isEmpty()) << c.name;
+        }
     }
-    put32(29, ~crc);
+}
+
+// The picture's data inside the archive is judged from the archive's
+// header before it is inflated: a small PNG padded beyond the room of the
+// largest picture is refused, although the PNG itself would read.
+TEST(CatalogLimits, PictureDataBeyondItsRoomIsNotInflated) {
+    QByteArray padded = pngOf(patternPicture(8, 8));
+    padded.append(QByteArray(cataloglimits::kMaxPictureDataBytes + 1 - padded.size(), '\0'));
     TVek_Catalog item;
-    item.loadJson(
-        leatherObject(QStringLiteral(R"(,"zipbmp":"%1")").arg(zippedText({{QStringLiteral("image.bmp"), png}}))));
+    item.loadJson(leatherObject(
+        QStringLiteral(R"(,"zipbmp":"%1")").arg(zippedText({{QStringLiteral("image.bmp"), padded}}))));
     EXPECT_TRUE(item.picture().isNull());
-    EXPECT_TRUE(item.PictureRefusal().contains(QStringLiteral("20000"))) << item.PictureRefusal().toStdString();
+    EXPECT_FALSE(item.PictureRefusal().isEmpty());
+}
+
+// Every text of a leather, a brand and a shop reads up to its limit; one
+// character more and the record does not read, the message naming the key
+// and the limit.
+TEST(CatalogLimits, TextBeyondItsLimitMakesTheRecordUnreadable) {
+    using namespace cataloglimits;
+    const QString head =
+        QStringLiteral(R"({"Name":"S","GUID":"{0A1B2C3D-4E5F-6071-8293-A4B5C6D7E8F9}","URL":"","Memo":""})");
+    const auto readLeather = [](const QJsonObject& jo) { TVek_Catalog().loadJson(jo); };
+    const auto readBrand = [](const QJsonObject& jo) { TVek_CatalogGroup().loadJson(jo); };
+    const auto readShop = [](const QJsonObject& jo) { TVek_CatalogShop().loadJson(jo); };
+    const struct {
+        const char* record;
+        std::function<void(const QJsonObject&)> read;
+        QJsonObject object;
+        const char* key;
+        int limit;
+    } cases[] = {
+        {"leather", readLeather, leatherObject(QString()), "Name", kMaxNameChars},
+        {"leather", readLeather, leatherObject(QString()), "Category", kMaxNameChars},
+        {"leather", readLeather, leatherObject(QString()), "UnitStr", kMaxNameChars},
+        {"leather", readLeather, leatherObject(QString()), "URL", kMaxUrlChars},
+        {"leather", readLeather, leatherObject(QString()), "Memo", kMaxMemoChars},
+        {"brand", readBrand, jsonread::parseObject(head.toUtf8()), "Name", kMaxNameChars},
+        {"brand", readBrand, jsonread::parseObject(head.toUtf8()), "URL", kMaxUrlChars},
+        {"brand", readBrand, jsonread::parseObject(head.toUtf8()), "Memo", kMaxMemoChars},
+        {"shop", readShop, jsonread::parseObject(head.toUtf8()), "Name", kMaxNameChars},
+        {"shop", readShop, jsonread::parseObject(head.toUtf8()), "URL", kMaxUrlChars},
+        {"shop", readShop, jsonread::parseObject(head.toUtf8()), "Memo", kMaxMemoChars},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.record) + " " + c.key);
+        QJsonObject jo = c.object;
+        jo.insert(QLatin1String(c.key), QString(c.limit, QLatin1Char('x')));
+        EXPECT_NO_THROW(c.read(jo));
+        jo.insert(QLatin1String(c.key), QString(c.limit + 1, QLatin1Char('x')));
+        try {
+            c.read(jo);
+            ADD_FAILURE() << "read";
+        } catch (const FormatError& e) {
+            EXPECT_TRUE(e.message().contains(QLatin1String(c.key))) << e.message().toStdString();
+            EXPECT_TRUE(e.message().contains(QLocale().toString(c.limit))) << e.message().toStdString();
+        }
+    }
 }
 
 // ---- Brands and shops -----------------------------------------------------

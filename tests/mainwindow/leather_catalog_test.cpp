@@ -11,7 +11,9 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QLocale>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTimer>
@@ -215,4 +217,126 @@ TEST_F(LeatherCatalogWindow, AnOutlineFilledWithALeatherShowsItsPixelsAtTrueSize
     EXPECT_GE(same, 8 * 10 * 9 / 10) << "nearly every sample shows the picture's own pixel";
     // The tile repeats after 12 mm: picture pixel (5, 5) again.
     EXPECT_EQ(shown.pixel(int(tl.x) + 125, int(tl.y) + 5), picture.pixel(5, 5));
+}
+
+// A shop file with a text beyond the catalog's limit is set aside at start,
+// said with the key and the limit, and left as it was by the shut-down. A
+// leather whose picture is beyond the limits is listed without it, and the
+// page says so, naming the leather.
+TEST_F(LeatherCatalogWindow, ShopsAndPicturesBeyondTheLimitsAreSetAsideAndKept) {
+    QImage huge(4097, 4096, QImage::Format_Mono);
+    huge.fill(0);
+    TVek_CatalogDict good;
+    auto shop = std::make_unique<TVek_CatalogShop>();
+    shop->Name = QStringLiteral("Shop");
+    shop->IsModified = true;
+    TVek_CatalogGroup& brand = shop->append(std::make_unique<TVek_CatalogGroup>());
+    for (const char* name : {"Small", "Huge"}) {
+        auto leather = std::make_unique<TVek_Catalog>();
+        leather->Name = QString::fromLatin1(name);
+        leather->setPicture(leather->Name == QLatin1String("Huge") ? huge : coordinatePicture(8, 8));
+        brand.append(std::move(leather));
+    }
+    good.addShop(std::move(shop));
+    ASSERT_TRUE(QDir().mkpath(catalogs()));
+    good.saveShops(catalogs(), QStringLiteral("3.1.3"));
+    TVek_CatalogDict bad;
+    auto longMemo = std::make_unique<TVek_CatalogShop>();
+    longMemo->Name = QStringLiteral("Long memo");
+    longMemo->Memo = QString(cataloglimits::kMaxMemoChars + 1, QLatin1Char('m'));
+    longMemo->IsModified = true;
+    const QString badFile = QDir(catalogs()).filePath(longMemo->getFileName());
+    const QString goodFile = QDir(catalogs()).filePath(good.shop(0).getFileName());
+    bad.addShop(std::move(longMemo));
+    bad.saveShops(catalogs(), QStringLiteral("3.1.3"));
+    QFile(QDir(catalogs()).filePath(QStringLiteral("shop_index.txt"))).remove();
+    const auto bytesOf = [](const QString& path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    const QByteArray badBytes = bytesOf(badFile);
+    const QByteArray goodBytes = bytesOf(goodFile);
+
+    start(quietServices());
+    ASSERT_TRUE(catalogArrives());
+    auto* shops = find<QComboBox>("cmbLeatherShop");
+    ASSERT_EQ(shops->count(), 1);
+    EXPECT_EQ(shops->currentText(), QStringLiteral("Shop"));
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    const QString told = prompts.messages.front().text;
+    EXPECT_TRUE(told.contains(QDir::toNativeSeparators(badFile))) << told.toStdString();
+    EXPECT_TRUE(told.contains(QStringLiteral("\"Memo\""))) << told.toStdString();
+    EXPECT_TRUE(told.contains(QLocale().toString(cataloglimits::kMaxMemoChars))) << told.toStdString();
+
+    prompts.messages.clear();
+    choose("sbLeatherSimulator");
+    EXPECT_EQ(listed(), (QStringList{"-", "Small", "Huge"}));
+    // The pictures are decoded as their entries are painted.
+    window->resize(1200, 800);
+    window->show();
+    (void)find<QListWidget>("lbLeatherItems")->grab();
+    ASSERT_TRUE(waitUntil([this] { return !prompts.messages.empty(); }, 2000));
+    const QString refused = prompts.messages.front().text;
+    EXPECT_TRUE(refused.startsWith(QStringLiteral("These leather pictures could not be loaded:")))
+        << refused.toStdString();
+    EXPECT_TRUE(refused.contains(QStringLiteral("Huge: "))) << refused.toStdString();
+    EXPECT_TRUE(refused.contains(QStringLiteral("4097 × 4096"))) << refused.toStdString();
+    EXPECT_FALSE(refused.contains(QStringLiteral("Small"))) << refused.toStdString();
+
+    shutDown();
+    EXPECT_EQ(bytesOf(badFile), badBytes) << "set aside, never written";
+    EXPECT_EQ(bytesOf(goodFile), goodBytes) << "unchanged, not written again";
+}
+
+// The shop dialog takes no more than the catalog keeps: its address box
+// cuts what is typed at the limit, and a memo beyond it is told, the dialog
+// coming back as it was.
+TEST_F(LeatherCatalogWindow, DialogsTakeNoMoreThanTheCatalogKeeps) {
+    writeCatalog();
+    start(quietServices());
+    ASSERT_TRUE(catalogArrives());
+    prompts.messages.clear();
+    const int memoLimit = cataloglimits::kMaxMemoChars;
+    answer<TfrmCatalogShop>([this, memoLimit](TfrmCatalogShop& d) {
+        d.edURL->setText(QString(cataloglimits::kMaxUrlChars + 10, QLatin1Char('u')));
+        d.memoMemo->setPlainText(QString(memoLimit + 1, QLatin1Char('m')));
+        answer<TfrmCatalogShop>([memoLimit](TfrmCatalogShop& again) {
+            EXPECT_EQ(again.memoMemo->toPlainText().size(), memoLimit + 1) << "shown again as it was";
+            again.memoMemo->setPlainText(QString(memoLimit, QLatin1Char('m')));
+            again.Button1->click();
+        });
+        d.Button1->click();
+    });
+    click("sbLeather_editShop");
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_TRUE(prompts.messages.front().text.contains(QStringLiteral("\"Memo\"")))
+        << prompts.messages.front().text.toStdString();
+    const TVek_CatalogShop& shop = window->state().services.FCatalogDict->shop(0);
+    EXPECT_EQ(shop.Memo.size(), memoLimit);
+    EXPECT_EQ(shop.URL.size(), cataloglimits::kMaxUrlChars);
+    EXPECT_TRUE(shop.IsModified);
+
+    // A cut-out beyond the picture limits is told, and the editor comes back
+    // as it was.
+    const QString photo = QDir(dataDir.path()).filePath(QStringLiteral("huge.png"));
+    QImage huge(4097, 4096, QImage::Format_Mono);
+    huge.fill(0);
+    ASSERT_TRUE(huge.save(photo));
+    prompts.fileNames.push_back(photo);
+    prompts.messages.clear();
+    answer<TfrmCatalogItem>([this](TfrmCatalogItem& d) {
+        d.edName->setText(QStringLiteral("Huge"));
+        d.btnCatalogItemImportImage->click();
+        d.setSelection(QRectF(0, 0, 4097, 4096));
+        answer<TfrmCatalogItem>([](TfrmCatalogItem& again) {
+            EXPECT_EQ(again.edName->text(), QStringLiteral("Huge"));
+            again.Button2->click();
+        });
+        d.Button1->click();
+    });
+    click("sbLeather_addLeather");
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_TRUE(prompts.messages.front().text.contains(QStringLiteral("4097 × 4096")))
+        << prompts.messages.front().text.toStdString();
+    EXPECT_EQ(listed(), (QStringList{"-", "A", "B", "C"}));
 }

@@ -1,6 +1,7 @@
 #include "main_window_fixture.h"
 
 #include "core/atomic_file.h"
+#include "library/catalog_exchange.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -32,5 +33,43 @@ TEST_F(MainWindowTest, StartUpRemovesTheTemporaryFilesOfKilledWriters) {
     EXPECT_FALSE(folder.exists(staleInside));
     EXPECT_FALSE(folder.exists(reused));
     EXPECT_TRUE(folder.exists(working));
+    ::close(lock);
+}
+
+// An export killed while it wrote outside the data folder left its
+// temporary file beside its target; the note it kept in the data folder
+// leads the next start-up there. A note whose writer is at work, or whose
+// target's folder is not there (a drive not attached), stays; a note its
+// writer did not finish led to no temporary file and goes.
+TEST_F(MainWindowTest, StartUpRemovesTheTemporaryFilesOfKilledExports) {
+    QTemporaryDir away;
+    const QString target = QDir(away.path()).filePath(QStringLiteral("shop.ctlg"));
+    const QString stale = target + kTemporaryFileMarker + "999999999-k1LLed";
+    for (const QString& path : {target, stale}) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("{");
+    }
+    QDir folder(dataDir.path());
+    const auto note = [&](const char* letters, const QString& content) {
+        const QString name = QLatin1String(catalogexchange::kExportNotePrefix) + "999999999-" + letters;
+        QFile file(folder.filePath(name));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(content.toUtf8());
+        return name;
+    };
+    const QString killed = note("k1LLed", target + '\n');
+    const QString working = note("w0rk1n", QDir(away.path()).filePath(QStringLiteral("other.ctlg")) + '\n');
+    const QString detached = note("d3tach", QDir(away.path()).filePath(QStringLiteral("gone/shop.ctlg")) + '\n');
+    const QString unfinished = note("unf1n1", target.left(5));
+    const int lock = ::open(QFile::encodeName(folder.filePath(working)).constData(), O_RDONLY);
+    ASSERT_EQ(::flock(lock, LOCK_EX | LOCK_NB), 0);
+    start();
+    EXPECT_FALSE(QFile::exists(stale));
+    EXPECT_TRUE(QFile::exists(target));
+    EXPECT_FALSE(folder.exists(killed));
+    EXPECT_TRUE(folder.exists(working));
+    EXPECT_TRUE(folder.exists(detached));
+    EXPECT_FALSE(folder.exists(unfinished));
     ::close(lock);
 }
