@@ -191,6 +191,10 @@ void TLanguageMenu::setLanguage(const QString& langId) {
             entry->setChecked(*code == langId);
     }
 
+    // The Home page's command buttons: the language's width where their
+    // caption fits in it; a longer caption makes its button as wide as the
+    // caption needs (the page's row gives each button its size hint when
+    // that is wider than its least width).
     const bool ja = langId == QLatin1String("ja");
     struct ButtonWidth {
         const char* name;
@@ -202,10 +206,8 @@ void TLanguageMenu::setLanguage(const QString& langId) {
     for (const ButtonWidth& w : widths) {
         const int width = ja ? w.japanese : w.other;
         auto* button = FWindow.findChild<QWidget*>(QString::fromLatin1(w.name));
-        if (button && width > 0) {
+        if (button && width > 0)
             button->setMinimumWidth(width);
-            button->resize(width, button->height());
-        }
     }
 
     translateMainWindow();

@@ -400,10 +400,57 @@ TfrmTesvano::TfrmTesvano(Prompts& prompts, std::unique_ptr<TMainWindowServices> 
     FStitchingControls->createCommands(menus.tools);
     FStitchingControls->createBoxStitchMenu(menus.tools);
     FRepository->createCommands(*this);
-    // Every action exists now; the canvas's pop-up gathers them from all parts.
+    // Every action exists now; the Home page's buttons and the canvas's
+    // pop-up gather them from all parts.
+    createCommandButtons();
     createSelectedItemsMenu();
     FLink.requireCommandTargets();
     FormCreate();
+}
+
+void TfrmTesvano::createCommandButtons() {
+    struct Command {
+        const char* button;
+        const char* action;
+        // The selection enables the button (TWindowLink::showSelectionState)
+        // while the action, with its menu entry and key, stays enabled.
+        bool stateOfItsOwn = false;
+    };
+    static const Command commands[] = {{"btnUndo", "actUndo"},
+                                       {"BtnRedo", "actRedo"},
+                                       {"btnLineSymmetry", "actLineSymmetry", true},
+                                       {"btnDelete", "actDeleteSelectedShapes"},
+                                       {"btnResetView", "actResetView"},
+                                       {"btnClearAll", "actClearAll"},
+                                       {"btnDrawOuterOffsetEdge", "actDrawBoundary"}};
+    auto* row = static_cast<QHBoxLayout*>(FBuilt.tabTop_Home->layout());
+    // Before the stretch that ends the row.
+    int at = row->count();
+    if (at > 0 && row->itemAt(at - 1)->spacerItem())
+        --at;
+    for (const Command& c : commands) {
+        auto* b = new QToolButton(FBuilt.tabTop_Home);
+        b->setObjectName(QString::fromLatin1(c.button));
+        QAction* action = FActions.require(c.action);
+        if (c.stateOfItsOwn) {
+            // The action's text and handler, not its enabled state.
+            const auto showText = [b, action] {
+                b->setText(action->text());
+                b->setToolTip(action->toolTip());
+            };
+            showText();
+            connect(action, &QAction::changed, b, showText);
+            connect(b, &QToolButton::clicked, action, &QAction::trigger);
+        } else {
+            // The action's text, state and handler.
+            b->setDefaultAction(action);
+        }
+        row->insertWidget(at++, b);
+    }
+    // As wide in every language but Japanese; the language sets the other
+    // buttons' widths (TLanguageMenu::setLanguage).
+    for (const char* name : {"btnUndo", "BtnRedo"})
+        FBuilt.tabTop_Home->findChild<QToolButton*>(QString::fromLatin1(name))->setMinimumWidth(65);
 }
 
 void TfrmTesvano::translateForm(QWidget* form) {
@@ -486,14 +533,7 @@ QWidget* TfrmTesvano::createToolTabs() {
     btnRecalcIntersections->setObjectName(QStringLiteral("btnRecalcIntersections"));
     btnRecalcIntersections->hide();
     add(FBuilt.tabTop_Home, btnRecalcIntersections);
-    // Buttons of commands that also sit in the menus: the action's text, state and handler.
-    for (const auto& [button, action] : {std::pair{"btnClearAll", "actClearAll"},
-                                         std::pair{"btnDrawOuterOffsetEdge", "actDrawBoundary"}}) {
-        auto* b = new QToolButton(FBuilt.tabTop_Home);
-        b->setObjectName(QString::fromLatin1(button));
-        b->setDefaultAction(FActions.require(action));
-        add(FBuilt.tabTop_Home, b);
-    }
+    // The command buttons follow once their actions exist (createCommandButtons).
     FBuilt.chkTangentCircleMode = new QCheckBox(tr("Common Tangent circle/line mode"), page(TToolKind::Circle));
     FBuilt.chkTangentCircleMode->setObjectName(QStringLiteral("chkTangentCircleMode"));
     add(page(TToolKind::Circle), FBuilt.chkTangentCircleMode);

@@ -160,6 +160,8 @@ private:
     // main_window.cpp
     void createWidgets();
     QWidget* createToolTabs();
+    // The Home page's buttons of commands that also sit in the menus.
+    void createCommandButtons();
 
 private:
     // main_window_actions.cpp: the actions and menus (window_actions.h).

@@ -41,9 +41,11 @@ void TfrmTesvano::createToolPages() {
     QAction* editFontList = FActions.make("actEditFontList", tr("Edit Font List"));
     for (const TToolRow& row : FCore.tools().rows()) {
         const TToolWidgetNames& names = FLink.toolNames(row.kind);
-        const bool made = std::any_of(FToolPages.begin(), FToolPages.end(), [&](const TToolPage& p) {
-            return p.page->objectName() == QLatin1String(names.page);
-        });
+        // The select tool's page is the Home page made above.
+        const bool made = FBuilt.tabTop_Home->objectName() == QLatin1String(names.page) ||
+                          std::any_of(FToolPages.begin(), FToolPages.end(), [&](const TToolPage& p) {
+                              return p.page->objectName() == QLatin1String(names.page);
+                          });
         if (!names.page || made)
             continue;
         if (names.sidePage && std::strcmp(names.page, names.sidePage) == 0)

@@ -251,6 +251,11 @@ protected:
             QApplication::processEvents();
             for (const QString& cut : text_fit::cutTexts(&w))
                 out.cut << QStringLiteral("page %1: ").arg(page) + cut;
+            // The Home page's command buttons are among the controls measured.
+            if (tabs->widget(page)->objectName() == QLatin1String("tabTop_Home"))
+                for (const char* name : {"btnUndo", "BtnRedo", "btnLineSymmetry", "btnDelete", "btnResetView"})
+                    if (auto* b = w.findChild<QAbstractButton*>(QString::fromLatin1(name)); !b || !b->isVisible())
+                        out.cut << QStringLiteral("page %1: %2 not shown, so not measured").arg(page).arg(name);
             for (QAbstractButton* button : tabs->widget(page)->findChildren<QAbstractButton*>())
                 if (button->isVisibleTo(tabs) && button->isEnabled() &&
                     (button->text().endsWith(QLatin1String("...")) ||

@@ -10,6 +10,7 @@
 #include "i18n/multi_lang.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLocale>
@@ -18,6 +19,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
+#include <QToolButton>
 
 namespace {
 
@@ -170,32 +172,38 @@ TEST_F(LanguageWindow, ChoosingDeutschTicksItAloneAndSetsEveryCode) {
     EXPECT_GT(expectPhrasesShown(w, store, QStringLiteral("de")), 10);
 }
 
-TEST_F(LanguageWindow, ButtonWidthsFollowTheLanguage) {
+TEST_F(LanguageWindow, ButtonWidthsFollowTheLanguageWhereTheCaptionFits) {
     TfrmTesvano& w = startIn("en");
-    // Buttons that fill their place: fitting changes their font, not their width.
-    const char* names[] = {"btnUndo", "BtnRedo", "btnLineSymmetry", "btnDelete", "btnResetView"};
-    QList<QWidget*> buttons;
-    for (const char* name : names) {
-        auto* button = w.findChild<QWidget*>(QString::fromLatin1(name));
-        if (!button) {
-            button = new QPushButton(&w);
-            button->setObjectName(QString::fromLatin1(name));
-        }
-        setCaptionAlign(button, CaptionAlign::Client);
-        button->setMinimumWidth(0);
-        button->resize(100, button->height());
-        buttons << button;
-    }
-    const auto widths = [&buttons] {
-        std::vector<int> out;
-        for (QWidget* b : buttons)
-            out.push_back(b->width());
-        return out;
+    w.resize(1280, 800);
+    w.show();
+    QApplication::processEvents();
+    struct Width {
+        const char* name;
+        int japanese;
+        int other;
     };
-    w.language().setLanguage(QStringLiteral("ja"));
-    EXPECT_EQ(widths(), (std::vector<int>{65, 65, 57, 50, 91}));
-    w.language().setLanguage(QStringLiteral("de"));
-    EXPECT_EQ(widths(), (std::vector<int>{65, 65, 80, 65, 105}));
+    const Width widths[] = {
+        {"btnUndo", 65, 65}, {"BtnRedo", 65, 65}, {"btnLineSymmetry", 57, 80}, {"btnDelete", 50, 65}, {"btnResetView", 91, 105}};
+    const auto width = [&w](const char* name) {
+        auto* b = w.findChild<QToolButton*>(QString::fromLatin1(name));
+        return b ? b->width() : -1;
+    };
+    // Japanese, then back to two other languages.
+    for (const char* lang : {"ja", "de", "en"}) {
+        w.language().setLanguage(QString::fromLatin1(lang));
+        QApplication::processEvents();
+        const bool ja = lang == std::string("ja");
+        for (const Width& c : widths) {
+            auto* b = w.findChild<QToolButton*>(QString::fromLatin1(c.name));
+            ASSERT_NE(b, nullptr) << c.name;
+            // The language's width, or the caption's where it needs more.
+            EXPECT_EQ(b->width(), std::max(ja ? c.japanese : c.other, b->sizeHint().width())) << lang << " " << c.name;
+        }
+        if (lang == std::string("de"))
+            EXPECT_GT(width("BtnRedo"), 65) << "\"" << w.findChild<QToolButton*>(QStringLiteral("BtnRedo"))->text().toStdString() << "\" is wider";
+    }
+    EXPECT_EQ(width("btnUndo"), 65) << "\"Undo\" fits";
+    EXPECT_EQ(width("btnResetView"), 105) << "\"Reset View\" fits";
 }
 
 TEST_F(LanguageWindow, SwitchingShowsTheTablesPhrasesEverywhere) {
