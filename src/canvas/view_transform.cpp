@@ -134,7 +134,10 @@ bool fitRect(TViewTransform& view, std::optional<TRectF> shapesBox, QSizeF canva
                    shapesBox->bottom + 5.0f);
     const float scale = fitScale(QSizeF(std::max(r.width(), 10.0f), std::max(r.height(), 10.0f)), canvas);
     view.FScale = {scale, scale};
-    view.FOffset = {float(roundEven(double(-r.left * scale)) - 5.0), float(roundEven(double(-r.top * scale)) - 5.0)};
+    // The grown box's corner on the canvas's, on whole pixels. (Five pixels
+    // further left and up, as this once was, cut the drawing's left and top
+    // edges wherever the 5 mm margin is narrower than 5 pixels, below 1 px/mm.)
+    view.FOffset = {float(roundEven(double(-r.left * scale))), float(roundEven(double(-r.top * scale)))};
     return true;
 }
 

@@ -64,8 +64,8 @@ TPointF screenToRealSnapped(const TViewTransform& view, TPointF screen,
 
 // Fit all. An empty document (or one without a finite box) gets the start
 // view. Otherwise the shapes' box is grown by 5 mm on every side (at least
-// 10 mm each way) and shown at fitScale, the offset on whole pixels 5 pixels
-// left of and above the grown box.
+// 10 mm each way) and shown at fitScale, its top-left corner on the canvas's
+// (on whole pixels).
 // A canvas without width or height cannot be fitted: the view is left as it
 // was and false returned, so the caller fits again once the canvas has a size.
 bool fitAll(TViewTransform& view, const TShapeList& document, QSizeF canvas);

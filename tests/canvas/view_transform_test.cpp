@@ -138,7 +138,7 @@ TEST(ViewTransform, FitAllOfOneLine) {
     TViewTransform v = viewOf(3.0f, {7, 7});
     ASSERT_TRUE(fitAll(v, doc, QSizeF(1100, 500)));
     EXPECT_EQ(v.FScale, TPointF(10.0f, 10.0f));
-    EXPECT_EQ(v.FOffset, TPointF(45.0f, -155.0f));  // −(−5 × 10) − 5, −(15 × 10) − 5
+    EXPECT_EQ(v.FOffset, TPointF(50.0f, -150.0f));  // −(−5 × 10), −(15 × 10)
 }
 
 TEST(ViewTransform, FitNeverYieldsZeroOrInfiniteScale) {
@@ -217,16 +217,21 @@ TEST(ViewTransform, FitScaleIsTheLargestTenthAtWhichTheGrownBoxFits) {
             const double next = std::round(scale * 10.0 + 1.0) / 10.0;
             EXPECT_TRUE(w * next > c.canvas.width() || h * next > c.canvas.height()) << c.name;
         }
-        // Its corner lies 5 pixels left of and above the canvas's on whole
-        // pixels; its far corner therefore inside the canvas.
-        EXPECT_EQ(v.FOffset, TPointF(std::nearbyint(-grown.left * scale) - 5.0f,
-                                     std::nearbyint(-grown.top * scale) - 5.0f))
+        // Its corner lies on the canvas's, on whole pixels; so it lies on the
+        // canvas to within the half pixel of that rounding, and the drawing
+        // inside its margin wholly on the canvas.
+        EXPECT_EQ(v.FOffset, TPointF(std::nearbyint(-grown.left * scale), std::nearbyint(-grown.top * scale)))
             << c.name;
         const TRectF shown = v.worldRectToScreen(grown);
-        EXPECT_NEAR(shown.left, -5.0f, 0.5f) << c.name;
-        EXPECT_NEAR(shown.top, -5.0f, 0.5f) << c.name;
-        EXPECT_LE(shown.right, c.canvas.width()) << c.name;
-        EXPECT_LE(shown.bottom, c.canvas.height()) << c.name;
+        EXPECT_TRUE(shown.left >= -0.5f && shown.top >= -0.5f && shown.right <= c.canvas.width() + 0.51 &&
+                    shown.bottom <= c.canvas.height() + 0.51)
+            << c.name;
+        if (scale >= 0.1f) {
+            const TRectF drawing = v.worldRectToScreen(c.shapes);
+            EXPECT_TRUE(drawing.left >= 0 && drawing.top >= 0 && drawing.right <= c.canvas.width() &&
+                        drawing.bottom <= c.canvas.height())
+                << c.name;
+        }
     }
 }
 
