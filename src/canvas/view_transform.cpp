@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 namespace {
@@ -101,26 +102,42 @@ bool fitAll(TViewTransform& view, const TShapeList& document, QSizeF canvas) {
     return fitRect(view, getBoundaryOfAllPaths(document), canvas);
 }
 
+float fitScale(QSizeF grown, QSizeF canvas) {
+    const float w = float(grown.width()), h = float(grown.height());
+    const float s = std::min(float(canvas.width() / w), float(canvas.height() / h));
+    // A hundredth of a pixel over is float error in w, h or the step, not an
+    // overflow anyone sees: an exact fit on a step keeps that step.
+    const auto fits = [&](double scale) {
+        return scale * w <= canvas.width() + 0.01 && scale * h <= canvas.height() + 0.01;
+    };
+    double steps = std::floor(double(s) * 10.0);
+    if (fits(float((steps + 1.0) / 10.0)))
+        ++steps;
+    while (steps >= 1.0 && !fits(float(steps / 10.0)))
+        --steps;
+    if (steps >= 1.0)
+        return float(steps / 10.0);
+    // Below the first step the exact fit is kept. A box so large that the
+    // quotient underflows or is not a number still gets a scale that draws.
+    return s > 0.0f && std::isfinite(s) ? s : std::numeric_limits<float>::min();
+}
+
 bool fitRect(TViewTransform& view, std::optional<TRectF> shapesBox, QSizeF canvas) {
     if (!shapesBox || !finite(*shapesBox)) {
         view.resetViewTransform();
         return true;
     }
-    // Without a size the quotient below is 0 and the scale would round to 0.
+    // Without a size the quotient below is 0 and no scale fits.
     if (!(canvas.width() > 0) || !(canvas.height() > 0))
         return false;
     const TRectF r(shapesBox->left - 5.0f, shapesBox->top - 5.0f, shapesBox->right + 5.0f,
                    shapesBox->bottom + 5.0f);
-    const float w = std::max(r.width(), 10.0f);
-    const float h = std::max(r.height(), 10.0f);
-    const float s = std::min(float(canvas.width() / w), float(canvas.height() / h));
-    // For a drawing far larger than the canvas s + 0.05 rounds to 0.05 and
-    // then, ties to even, to 0: the floor keeps the view usable.
-    float scale = float(roundEven((double(s) + 0.05) * 10.0) / 10.0);
-    if (!(scale >= TViewTransform::kFitMinScale))
-        scale = TViewTransform::kFitMinScale;
+    const float scale = fitScale(QSizeF(std::max(r.width(), 10.0f), std::max(r.height(), 10.0f)), canvas);
     view.FScale = {scale, scale};
-    view.FOffset = {float(roundEven(double(-r.left * scale)) - 5.0), float(roundEven(double(-r.top * scale)) - 5.0)};
+    // The grown box's corner on the canvas's, on whole pixels. (Five pixels
+    // further left and up, as this once was, cut the drawing's left and top
+    // edges wherever the 5 mm margin is narrower than 5 pixels, below 1 px/mm.)
+    view.FOffset = {float(roundEven(double(-r.left * scale))), float(roundEven(double(-r.top * scale)))};
     return true;
 }
 

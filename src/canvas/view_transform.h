@@ -21,8 +21,6 @@ struct TViewTransform {
     // The wheel keeps the zoom inside these; a fit may go below the lower one.
     static constexpr float kWheelMinScale = 0.5f;
     static constexpr float kWheelMaxScale = 200.0f;
-    // A fit never yields less: the smallest scale its rounding to 0.1 can give.
-    static constexpr float kFitMinScale = 0.1f;
 
     TPointF FScale{kStartScale, kStartScale};
     TPointF FOffset;
@@ -65,14 +63,19 @@ TPointF screenToRealSnapped(const TViewTransform& view, TPointF screen,
                             TFunctionRef<std::optional<TPointF>(TPointF)> finder, bool ctrlHeld);
 
 // Fit all. An empty document (or one without a finite box) gets the start
-// view. Otherwise the shapes' box grown by 5 mm on every side (at least
-// 10 mm each way) fills the canvas, the scale rounded to 0.1 and never below
-// 0.1, the offset on whole pixels 5 pixels left of and above the grown box.
+// view. Otherwise the shapes' box is grown by 5 mm on every side (at least
+// 10 mm each way) and shown at fitScale, its top-left corner on the canvas's
+// (on whole pixels).
 // A canvas without width or height cannot be fitted: the view is left as it
 // was and false returned, so the caller fits again once the canvas has a size.
 bool fitAll(TViewTransform& view, const TShapeList& document, QSizeF canvas);
 // The same for a known box of shapes (empty: nothing to fit).
 bool fitRect(TViewTransform& view, std::optional<TRectF> shapesBox, QSizeF canvas);
+// The scale at which a grown box of that size (millimetres) fits a canvas of
+// that size (pixels, both sides above 0): the largest multiple of 0.1 at
+// which it fits, never more, so the drawing stays whole on the canvas; where
+// even 0.1 is too large, the exact fit.
+float fitScale(QSizeF grown, QSizeF canvas);
 
 // Zoom by 2^(delta ÷ 500) about a canvas point: the model point under it
 // stays under it. The scale stays within the wheel's bounds; a scale that is

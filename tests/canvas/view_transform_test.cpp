@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -137,7 +138,7 @@ TEST(ViewTransform, FitAllOfOneLine) {
     TViewTransform v = viewOf(3.0f, {7, 7});
     ASSERT_TRUE(fitAll(v, doc, QSizeF(1100, 500)));
     EXPECT_EQ(v.FScale, TPointF(10.0f, 10.0f));
-    EXPECT_EQ(v.FOffset, TPointF(45.0f, -155.0f));  // −(−5 × 10) − 5, −(15 × 10) − 5
+    EXPECT_EQ(v.FOffset, TPointF(50.0f, -150.0f));  // −(−5 × 10), −(15 × 10)
 }
 
 TEST(ViewTransform, FitNeverYieldsZeroOrInfiniteScale) {
@@ -171,8 +172,67 @@ TEST(ViewTransform, FitNeverYieldsZeroOrInfiniteScale) {
     const TShapeList huge = documentWithLine({0, 0}, {1e9f, 1e9f});
     TViewTransform v;
     ASSERT_TRUE(fitAll(v, huge, QSizeF(10, 10)));
-    EXPECT_FLOAT_EQ(v.FScale.x, TViewTransform::kFitMinScale);
+    EXPECT_GT(v.FScale.x, 0.0f);
+    EXPECT_LE(v.FScale.x, 1e-8f * 1.001f);
     EXPECT_TRUE(std::isfinite(v.FOffset.x));
+}
+
+TEST(ViewTransform, FitScaleIsTheLargestTenthAtWhichTheGrownBoxFits) {
+    struct Case {
+        const char* name;
+        QSizeF canvas;
+        TRectF shapes;  // the grown box is 5 mm larger on every side
+        float expect;
+    };
+    const Case cases[] = {
+        // Rounding to the nearest tenth would have taken the next step up.
+        {"a hair below 3", QSizeF(1000, 600), TRectF(0, 0, 1000.0f / 2.99f - 10.0f, 50), 2.9f},
+        {"just above 0.15: a third too large", QSizeF(1366, 768), TRectF(0, 0, 1366.0f / 0.151f - 10.0f, 50), 0.1f},
+        {"the height decides", QSizeF(1366, 768), TRectF(0, 0, 100, 170), 4.2f},
+        {"wide and flat", QSizeF(1366, 768), TRectF(20, 30, 770, 200), 1.7f},
+        {"left of and above the origin", QSizeF(1000, 700), TRectF(-745, -345, -5, -5), 1.3f},
+        // An exact fit on a step is that step, also where neither the
+        // quotient nor the step is exact in float.
+        {"exactly 1.4", QSizeF(1050, 600), TRectF(5, 5, 745, 45), 1.4f},
+        {"exactly 0.7", QSizeF(1000, 700), TRectF(0, 0, 1000.0f / 0.7f - 10.0f, 50), 0.7f},
+        {"exactly 0.3", QSizeF(1366, 768), TRectF(-100, 0, 1366.0f / 0.3f - 110.0f, 50), 0.3f},
+        {"exactly 10", QSizeF(1100, 500), TRectF(0, 20, 100, 20), 10.0f},
+        // Below the first step the exact fit.
+        {"a twentieth", QSizeF(1000, 600), TRectF(0, 0, 19990, 50), 0.05f},
+        {"tall below the first step", QSizeF(1366, 768), TRectF(0, -30000, 50, 1990), 0.024f},
+    };
+    for (const Case& c : cases) {
+        TViewTransform v = viewOf(3.0f, {7, 8});
+        ASSERT_TRUE(fitRect(v, c.shapes, c.canvas)) << c.name;
+        const float scale = v.FScale.x;
+        EXPECT_NEAR(scale, c.expect, 1e-6) << c.name;
+        EXPECT_EQ(v.FScale.y, scale) << c.name;
+        const TRectF grown(c.shapes.left - 5, c.shapes.top - 5, c.shapes.right + 5, c.shapes.bottom + 5);
+        const double w = std::max(grown.width(), 10.0f), h = std::max(grown.height(), 10.0f);
+        // The whole grown box fits, at most a hundredth of a pixel over.
+        EXPECT_LE(w * scale, c.canvas.width() + 0.01) << c.name;
+        EXPECT_LE(h * scale, c.canvas.height() + 0.01) << c.name;
+        // And the next tenth would not.
+        if (scale >= 0.1f) {
+            const double next = std::round(scale * 10.0 + 1.0) / 10.0;
+            EXPECT_TRUE(w * next > c.canvas.width() || h * next > c.canvas.height()) << c.name;
+        }
+        // Its corner lies on the canvas's, on whole pixels; so it lies on the
+        // canvas to within the half pixel of that rounding, and the drawing
+        // inside its margin wholly on the canvas.
+        EXPECT_EQ(v.FOffset, TPointF(std::nearbyint(-grown.left * scale), std::nearbyint(-grown.top * scale)))
+            << c.name;
+        const TRectF shown = v.worldRectToScreen(grown);
+        EXPECT_TRUE(shown.left >= -0.5f && shown.top >= -0.5f && shown.right <= c.canvas.width() + 0.51 &&
+                    shown.bottom <= c.canvas.height() + 0.51)
+            << c.name;
+        if (scale >= 0.1f) {
+            const TRectF drawing = v.worldRectToScreen(c.shapes);
+            EXPECT_TRUE(drawing.left >= 0 && drawing.top >= 0 && drawing.right <= c.canvas.width() &&
+                        drawing.bottom <= c.canvas.height())
+                << c.name;
+        }
+    }
 }
 
 TEST(ViewTransform, WheelTableFirstMatchingRowWins) {

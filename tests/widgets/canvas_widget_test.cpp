@@ -83,7 +83,7 @@ TEST(CanvasWidget, FitWaitsForASizeAndPaintsThroughTheState) {
     QCoreApplication::processEvents();
     EXPECT_FALSE(w.isFitPending());
     EXPECT_EQ(w.view().FScale, TPointF(10.0f, 10.0f));
-    EXPECT_EQ(w.view().FOffset, TPointF(45.0f, 45.0f));
+    EXPECT_EQ(w.view().FOffset, TPointF(50.0f, 50.0f));
 
     struct Source : TCanvasSource {
         const TShapeList& doc;
@@ -96,8 +96,8 @@ TEST(CanvasWidget, FitWaitsForASizeAndPaintsThroughTheState) {
     } source(doc, palette);
     w.setSource(&source);
     const QImage img = w.grab().toImage();
-    EXPECT_EQ(img.pixel(545, 45), 0xFF00FFFFu);  // the middle of the line
-    EXPECT_EQ(img.pixel(545, 30), 0xFF000000u);
+    EXPECT_EQ(img.pixel(550, 50), 0xFF00FFFFu);  // the middle of the line
+    EXPECT_EQ(img.pixel(550, 35), 0xFF000000u);
 }
 
 // The live band a refresh measured stands for the band its paint paints
