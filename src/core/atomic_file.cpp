@@ -106,11 +106,11 @@ public:
     TemporaryFile(const TemporaryFile&) = delete;
     TemporaryFile& operator=(const TemporaryFile&) = delete;
 
-    QByteArray freeName() const {
-        const QString stem = target_ + QLatin1String(kTemporaryFileMarker) + QString::number(::getpid()) +
-                             QLatin1Char('-');
-        return QFile::encodeName(stem + randomLetters(6));
+    // "<target>.tesvano-tmp-<process id>-": the names of this writer's files.
+    QString stem() const {
+        return target_ + QLatin1String(kTemporaryFileMarker) + QString::number(::getpid()) + QLatin1Char('-');
     }
+    QByteArray freeName() const { return QFile::encodeName(stem() + randomLetters(6)); }
 
     void create() {
         // New files get the permissions the user's mask allows, as any other
@@ -123,30 +123,12 @@ public:
             mode = existing.st_mode & 07777;
             replacedSize_ = existing.st_size;
         }
-        for (int attempt = 0; attempt < 100; ++attempt) {
-            const QByteArray name = freeName();
-            const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-            if (fd < 0) {
-                if (errno != EEXIST)
-                    throwWriteError(target_, systemReason(errno));
-                continue;
-            }
-            // Held until the file is the target: the mark of a live writer.
-            // Between open and lock a clean-up may take the file for a
-            // killed writer's (it deletes only while holding the lock); then
-            // another name is tried.
-            struct stat own {};
-            if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || ::fstat(fd, &own) != 0 || own.st_nlink == 0) {
-                ::close(fd);
-                continue;
-            }
-            fd_ = fd;
-            name_ = name;
-            if (replaces)
-                ::fchmod(fd_, mode);
-            return;
-        }
-        throwWriteError(target_, QStringLiteral("no temporary file could be made beside it"));
+        // Held until the file is the target.
+        TLockedNewFile file = createLockedFile(stem(), mode, target_);
+        fd_ = file.fd;
+        name_ = std::move(file.name);
+        if (replaces)
+            ::fchmod(fd_, mode);
     }
 
     void write(QByteArrayView bytes) {
@@ -249,6 +231,28 @@ bool removeIfStale(const QFileInfo& info) {
 }
 
 }  // namespace
+
+TLockedNewFile createLockedFile(const QString& stem, unsigned mode, const QString& shownTarget) {
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        QByteArray name = QFile::encodeName(stem + randomLetters(6));
+        const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode_t(mode));
+        if (fd < 0) {
+            if (errno != EEXIST)
+                throwWriteError(shownTarget, systemReason(errno));
+            continue;
+        }
+        // Between open and lock a clean-up may take the file for a killed
+        // writer's (it deletes only while holding the lock); then another
+        // name is tried.
+        struct stat own {};
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || ::fstat(fd, &own) != 0 || own.st_nlink == 0) {
+            ::close(fd);
+            continue;
+        }
+        return {fd, std::move(name)};
+    }
+    throwWriteError(shownTarget, QStringLiteral("no new file could be made for it"));
+}
 
 void writeFileAtomically(const QString& path, const QByteArray& bytes) {
     writeFileAtomicallyInPieces(path, [&](const FilePieceWriter& write) { write(bytes); });

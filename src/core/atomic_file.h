@@ -55,6 +55,18 @@ private:
 // gone on every failure path.
 void writeFileAtomically(const QString& path, const QByteArray& bytes);
 
+// A new file named stem followed by six random letters or digits, made
+// only where no file of that name was, open for writing, and held under an
+// exclusive lock (flock) until fd is closed: the mark of a live writer, by
+// which a clean-up tells a file at work from one a killed writer left. The
+// file is the caller's to close and delete. Throws FileError naming
+// shownTarget when none can be made.
+struct TLockedNewFile {
+    int fd = -1;
+    QByteArray name;
+};
+TLockedNewFile createLockedFile(const QString& stem, unsigned mode, const QString& shownTarget);
+
 // Deletes the temporary files that writers killed before they finished left
 // in folder and its sub-folders: every one of ours whose lock is free. Those
 // of a writer at work (another window saving at this moment) stay. Returns

@@ -8,7 +8,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QRandomGenerator>
 
 #include <cerrno>
 #include <cstring>
@@ -50,38 +49,21 @@ public:
         const QByteArray content = QFile::encodeName(QFileInfo(target).absoluteFilePath()) + '\n';
         const QString stem = QDir(folder).filePath(QLatin1String(kExportNotePrefix) + QString::number(::getpid()) +
                                                    QLatin1Char('-'));
-        for (int attempt = 0; attempt < 100; ++attempt) {
-            const QByteArray name =
-                QFile::encodeName(stem + QString::number(QRandomGenerator::global()->bounded(1000000)));
-            const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-            if (fd < 0) {
-                if (errno != EEXIST)
-                    throwNoteError(QFile::decodeName(name), systemReason(errno));
+        TLockedNewFile note = createLockedFile(stem, 0600, stem);
+        fd_ = note.fd;
+        name_ = std::move(note.name);
+        for (qsizetype done = 0; done < content.size();) {
+            const ssize_t n = ::write(fd_, content.constData() + done, std::size_t(content.size() - done));
+            if (n < 0 && errno == EINTR)
                 continue;
+            if (n <= 0) {
+                const QString reason = n < 0 ? systemReason(errno) : QStringLiteral("the disk is full");
+                const QString shown = QFile::decodeName(name_);
+                remove();
+                throwNoteError(shown, reason);
             }
-            // A clean-up between open and lock may have taken the empty note
-            // for a killed writer's: then another name.
-            struct stat own {};
-            if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || ::fstat(fd, &own) != 0 || own.st_nlink == 0) {
-                ::close(fd);
-                continue;
-            }
-            fd_ = fd;
-            name_ = name;
-            for (qsizetype done = 0; done < content.size();) {
-                const ssize_t n = ::write(fd_, content.constData() + done, std::size_t(content.size() - done));
-                if (n < 0 && errno == EINTR)
-                    continue;
-                if (n <= 0) {
-                    const QString reason = n < 0 ? systemReason(errno) : QStringLiteral("the disk is full");
-                    remove();
-                    throwNoteError(QFile::decodeName(name), reason);
-                }
-                done += n;
-            }
-            return;
+            done += n;
         }
-        throwNoteError(stem, QStringLiteral("no free name"));
     }
     ~ExportNote() { remove(); }
     ExportNote(const ExportNote&) = delete;
