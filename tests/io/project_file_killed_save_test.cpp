@@ -6,6 +6,7 @@
 #include "core/atomic_file.h"
 #include "io/project_file.h"
 #include "model/vek_path.h"
+#include "support/killed_child.h"
 
 #include <gtest/gtest.h>
 
@@ -35,39 +36,11 @@ TShapeList manyLines(int count, float shift) {
     return doc;
 }
 
-// Forks a process that saves doc to path, and kills it after delayUs
-// microseconds from the moment it starts saving (or lets it finish when
-// delayUs is negative). Returns the microseconds the save took when it
-// finished, else -1.
+// Saves doc to path in a child process killed delayUs microseconds after
+// it starts (or left to finish when delayUs is negative). Returns the
+// microseconds the save took when it finished, else -1.
 qint64 saveInChild(const QString& path, const TShapeList& doc, qint64 delayUs) {
-    int started[2];
-    if (pipe(started) != 0)
-        return -2;
-    const pid_t saver = fork();
-    if (saver == 0) {
-        ::close(started[0]);
-        if (::write(started[1], "s", 1) != 1)
-            _exit(1);
-        try {
-            saveProject(path, doc, {});
-        } catch (...) {
-            _exit(1);
-        }
-        _exit(0);
-    }
-    ::close(started[1]);
-    char ready = 0;
-    const bool ok = ::read(started[0], &ready, 1) == 1;
-    ::close(started[0]);
-    QElapsedTimer clock;
-    clock.start();
-    if (ok && delayUs >= 0) {
-        usleep(useconds_t(delayUs));
-        kill(saver, SIGKILL);
-    }
-    int status = 0;
-    waitpid(saver, &status, 0);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? clock.nsecsElapsed() / 1000 : -1;
+    return runInKilledChild([&] { saveProject(path, doc, {}); }, delayUs);
 }
 
 }  // namespace

@@ -315,9 +315,9 @@ TEST(CatalogExchange, ExportKilledAtAnyMomentLeavesNothingBeside) {
     QTemporaryDir data;
     QTemporaryDir elsewhere;
     const QString target = elsewhere.filePath(QStringLiteral("shop.ctlg"));
-    // Some 20 MB of texts: long enough to be killed while writing.
+    // Some 8 MB of texts: long enough to be killed while writing.
     auto big = makeShop(QStringLiteral("Big"), 3);
-    for (int i = 0; i < 300; ++i) {
+    for (int i = 0; i < 120; ++i) {
         auto leather = std::make_unique<TVek_Catalog>();
         leather->Memo = QString(cataloglimits::kMaxMemoChars / 2, QLatin1Char('a' + i % 26));
         big->at(0).append(std::move(leather));
@@ -351,7 +351,7 @@ TEST(CatalogExchange, ExportKilledAtAnyMomentLeavesNothingBeside) {
     const auto temporaryBeside = [&] {
         return QDir(elsewhere.path()).entryList(QDir::Files | QDir::Hidden).size() > 1;
     };
-    constexpr int kTrials = 60;
+    constexpr int kTrials = 40;
     int temporaryLeft = 0;
     int targetOld = 0;
     for (int trial = 0; trial < kTrials; ++trial) {

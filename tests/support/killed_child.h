@@ -21,11 +21,15 @@
 // first file is created in the watched folder (lets it finish when delayUs
 // is negative): the delays then fall within the child's writing, not within
 // the work before it. The creation is waited for at most five seconds.
-// Returns the microseconds from the creation to the child's end when the
+// Without a watched folder the delay counts from the child's start.
+// Returns the microseconds from that moment to the child's end when the
 // child finished, else -1 (killed, failed, or it created no file).
-inline qint64 runInKilledChild(const std::function<void()>& work, qint64 delayUs, const QString& watchedFolder) {
-    const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-    if (watch < 0 || inotify_add_watch(watch, QFile::encodeName(watchedFolder).constData(), IN_CREATE) < 0)
+inline qint64 runInKilledChild(const std::function<void()>& work, qint64 delayUs,
+                               const QString& watchedFolder = QString()) {
+    const bool watching = !watchedFolder.isEmpty();
+    const int watch = watching ? inotify_init1(IN_NONBLOCK | IN_CLOEXEC) : -1;
+    if (watching &&
+        (watch < 0 || inotify_add_watch(watch, QFile::encodeName(watchedFolder).constData(), IN_CREATE) < 0))
         return -2;
     int started[2];
     if (pipe(started) != 0)
@@ -46,9 +50,12 @@ inline qint64 runInKilledChild(const std::function<void()>& work, qint64 delayUs
     char ready = 0;
     const bool ok = ::read(started[0], &ready, 1) == 1;
     ::close(started[0]);
-    pollfd created{watch, POLLIN, 0};
-    const bool seen = ok && poll(&created, 1, 5000) == 1;
-    ::close(watch);
+    bool seen = ok;
+    if (watching) {
+        pollfd created{watch, POLLIN, 0};
+        seen = ok && poll(&created, 1, 5000) == 1;
+        ::close(watch);
+    }
     QElapsedTimer clock;
     clock.start();
     if (delayUs >= 0) {
