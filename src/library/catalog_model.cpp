@@ -4,6 +4,7 @@
 #include "core/json_read.h"
 #include "i18n/messages.h"
 #include "model/backdrop.h"
+#include "model/backdrop_picture.h"
 
 #include <QBuffer>
 #include <QImageReader>
@@ -182,36 +183,21 @@ QString TVek_Catalog::convertBitmapToBase64Zip(const QImage& picture) {
 }
 
 QImage TVek_Catalog::decodeZippedBitmap(const QString& base64zip) {
-    QByteArray compact = base64zip.toLatin1();
-    compact.removeIf([](char c) { return c == '\r' || c == '\n' || c == ' ' || c == '\t'; });
-    const auto archive = QByteArray::fromBase64Encoding(compact, QByteArray::AbortOnBase64DecodingErrors);
-    if (!archive)
-        refusePicture(QStringLiteral("The stored picture is not Base64 text."));
-    compact = QByteArray();
-    // Each entry's size is judged from the archive's header before it is
-    // inflated; entries beyond the one are inflated only to be counted, all
-    // of them together within the one picture's room.
-    backdropzip::TZipLimits limits;
-    limits.maxEntryBytes = cataloglimits::kMaxPictureDataBytes;
-    limits.maxTotalBytes = cataloglimits::kMaxPictureDataBytes;
-    backdropzip::TZipEntries entries = backdropzip::readZipEntries(*archive, limits);
-    if (entries.size() != 1)
+    // The entry's size is judged from the archive's header before it is
+    // inflated, the picture's from its own header before any pixel is
+    // decoded.
+    std::optional<QByteArray> entry =
+        backdropzip::pictureEntry(base64zip, backdropzip::TOtherEntryCount::NoPicture, cataloglimits::kMaxPictureDataBytes);
+    if (!entry)
         return {};
-
-    QBuffer buffer(&entries.front().second);
+    QBuffer buffer(&*entry);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
-    // Eight bytes a pixel at most (16-bit channels as decoded).
-    reader.setAllocationLimit(int((cataloglimits::kMaxPicturePixels * 8) >> 20) + 1);
-    // The header tells the size before any pixel is decoded.
     const QSize size = reader.size();
     if (size.isValid() && !cataloglimits::pictureRefusal(size).isEmpty())
         refusePicture(cataloglimits::pictureRefusal(size));
-    const QImage image = reader.read();
-    if (image.isNull())
-        refusePicture(QStringLiteral("The stored data is no picture that can be read (%1).").arg(reader.errorString()));
-    if (image.width() <= 0 || image.height() <= 0)
-        refusePicture(QStringLiteral("The picture has no pixels."));
+    // Eight bytes a pixel at most (16-bit channels as decoded).
+    const QImage image = backdropzip::readWithinLimits(reader, int((cataloglimits::kMaxPicturePixels * 8) >> 20) + 1);
     if (!cataloglimits::pictureRefusal(image.size()).isEmpty())
         refusePicture(cataloglimits::pictureRefusal(image.size()));
     return image;

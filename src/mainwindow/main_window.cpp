@@ -415,9 +415,12 @@ void TfrmTesvano::createCommandButtons() {
         // The selection enables the button (TWindowLink::showSelectionState)
         // while the action, with its menu entry and key, stays enabled.
         bool stateOfItsOwn = false;
+        // Undo and Redo are as wide in every language; the language sets the
+        // other buttons' widths (TLanguageMenu::setLanguage).
+        int minimumWidth = 0;
     };
-    static const Command commands[] = {{"btnUndo", "actUndo"},
-                                       {"BtnRedo", "actRedo"},
+    static const Command commands[] = {{"btnUndo", "actUndo", false, 65},
+                                       {"BtnRedo", "actRedo", false, 65},
                                        {"btnLineSymmetry", "actLineSymmetry", true},
                                        {"btnDelete", "actDeleteSelectedShapes"},
                                        {"btnResetView", "actResetView"},
@@ -445,12 +448,10 @@ void TfrmTesvano::createCommandButtons() {
             // The action's text, state and handler.
             b->setDefaultAction(action);
         }
+        if (c.minimumWidth > 0)
+            b->setMinimumWidth(c.minimumWidth);
         row->insertWidget(at++, b);
     }
-    // As wide in every language but Japanese; the language sets the other
-    // buttons' widths (TLanguageMenu::setLanguage).
-    for (const char* name : {"btnUndo", "BtnRedo"})
-        FBuilt.tabTop_Home->findChild<QToolButton*>(QString::fromLatin1(name))->setMinimumWidth(65);
 }
 
 void TfrmTesvano::translateForm(QWidget* form) {

@@ -60,40 +60,49 @@ QString encode(const QImage& image, const QString& entryName, TBase64Lines lines
     return base64InLines(zipEntries({{entryName, png}}), lines);
 }
 
-QImage decode(const QString& base64Text, TOtherEntryCount other) {
+std::optional<QByteArray> pictureEntry(const QString& base64Text, TOtherEntryCount other, qint64 maxBytes) {
     QByteArray compact = base64Text.toLatin1();
     compact.removeIf([](char c) { return c == '\r' || c == '\n' || c == ' ' || c == '\t'; });
     const auto decoded = QByteArray::fromBase64Encoding(compact, QByteArray::AbortOnBase64DecodingErrors);
     if (!decoded)
         refuse(QStringLiteral("The stored picture is not Base64 text."));
+    compact = QByteArray();
     TZipLimits limits;
     // Entries beyond the one are looked at only to be counted; all of them
     // together stay within the picture's limit.
     if (other == TOtherEntryCount::Refused)
         limits.maxEntries = 1;
-    limits.maxEntryBytes = kMaxPictureBytes;
-    limits.maxTotalBytes = kMaxPictureBytes;
+    limits.maxEntryBytes = maxBytes;
+    limits.maxTotalBytes = maxBytes;
     TZipEntries entries = readZipEntries(*decoded, limits);
     if (entries.size() != 1 && other == TOtherEntryCount::NoPicture)
-        return {};
+        return std::nullopt;
     if (entries.empty())
         refuse(QStringLiteral("The archive holds no picture."));
+    return std::move(entries.front().second);
+}
 
-    QBuffer buffer(&entries.front().second);
+QImage decode(const QString& base64Text, TOtherEntryCount other) {
+    std::optional<QByteArray> entry = pictureEntry(base64Text, other, kMaxPictureBytes);
+    if (!entry)
+        return {};
+    QBuffer buffer(&*entry);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
     return readWithinLimits(reader);
 }
 
-QImage readWithinLimits(QImageReader& reader) {
-    reader.setAllocationLimit(kMaxPixelMiB);
+QImage readWithinLimits(QImageReader& reader) { return readWithinLimits(reader, kMaxPixelMiB); }
+
+QImage readWithinLimits(QImageReader& reader, int maxPixelMiB) {
+    reader.setAllocationLimit(maxPixelMiB);
     // The header's size is known before any pixel is: refuse early, and say so.
     const QSize size = reader.size();
-    if (size.isValid() && (size.isEmpty() || qint64(size.width()) * size.height() * 4 > (qint64(kMaxPixelMiB) << 20)))
+    if (size.isValid() && (size.isEmpty() || qint64(size.width()) * size.height() * 4 > (qint64(maxPixelMiB) << 20)))
         refuse(QStringLiteral("The picture is %1 × %2 pixels; a stored picture holds at most %3 million.")
                    .arg(size.width())
                    .arg(size.height())
-                   .arg((qint64(kMaxPixelMiB) << 20) / 4 / 1000000));
+                   .arg((qint64(maxPixelMiB) << 20) / 4 / 1000000));
     QImage image = reader.read();
     if (image.isNull())
         refuse(QStringLiteral("The stored data is no picture that can be read (%1).").arg(reader.errorString()));

@@ -143,6 +143,10 @@ enum class TOtherEntryCount { Refused, NoPicture };
 // inflated, and again while inflating, whatever the headers claimed), or
 // the entry is no picture with pixels.
 QImage decode(const QString& base64Text, TOtherEntryCount other = TOtherEntryCount::Refused);
+// The bytes of that one entry, of at most maxBytes, before they are decoded
+// as a picture; nullopt where decode gives a null image. Throws FormatError
+// as decode does.
+std::optional<QByteArray> pictureEntry(const QString& base64Text, TOtherEntryCount other, qint64 maxBytes);
 
 // The archive helpers the saved form is made with, under their old names.
 using ziparchive::readZipEntries;
