@@ -84,6 +84,9 @@ Remover& remover() {
     return instance;
 }
 
+// The letters or digits that end a temporary file's name.
+constexpr int kRandomLetters = 6;
+
 QString randomLetters(int count) {
     static const char kAlphabet[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
     QString out;
@@ -110,7 +113,7 @@ public:
     QString stem() const {
         return target_ + QLatin1String(kTemporaryFileMarker) + QString::number(::getpid()) + QLatin1Char('-');
     }
-    QByteArray freeName() const { return QFile::encodeName(stem() + randomLetters(6)); }
+    QByteArray freeName() const { return QFile::encodeName(stem() + randomLetters(kRandomLetters)); }
 
     void create() {
         // New files get the permissions the user's mask allows, as any other
@@ -130,6 +133,9 @@ public:
         if (replaces)
             ::fchmod(fd_, mode);
     }
+
+    // Where the bytes go, for a writer that opens the file by its name.
+    QString path() const { return QFile::decodeName(name_); }
 
     void write(QByteArrayView bytes) {
         const char* at = bytes.data();
@@ -199,15 +205,25 @@ private:
     off_t replacedSize_ = 0;
 };
 
-// The process id in a temporary file's name, or 0 when the name is not one of ours.
+// The process id in a temporary file's name, or 0 when the name is not one
+// that createLockedFile makes: the marker, the writer's process id, a hyphen
+// and six letters or digits, ending the name. A user's
+// "x.tesvano-tmp-1-ab.txt" is no temporary file of ours.
 qint64 writerOf(const QString& fileName) {
     const qsizetype at = fileName.lastIndexOf(QLatin1String(kTemporaryFileMarker));
-    if (at < 0)
+    if (at <= 0)
         return 0;
     const QString rest = fileName.mid(at + qsizetype(std::strlen(kTemporaryFileMarker)));
     const qsizetype dash = rest.indexOf(QLatin1Char('-'));
-    if (dash <= 0 || rest.size() - dash - 1 != 6)
+    if (dash <= 0 || rest.size() - dash - 1 != kRandomLetters)
         return 0;
+    for (qsizetype i = 0; i < rest.size(); ++i) {
+        const char16_t c = rest.at(i).unicode();
+        const bool digit = c >= u'0' && c <= u'9';
+        const bool letter = (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
+        if (i < dash ? !digit : i > dash && !digit && !letter)
+            return 0;
+    }
     bool ok = false;
     const qint64 pid = rest.left(dash).toLongLong(&ok);
     return ok && pid > 0 ? pid : 0;
@@ -234,7 +250,7 @@ bool removeIfStale(const QFileInfo& info) {
 
 TLockedNewFile createLockedFile(const QString& stem, unsigned mode, const QString& shownTarget) {
     for (int attempt = 0; attempt < 100; ++attempt) {
-        QByteArray name = QFile::encodeName(stem + randomLetters(6));
+        QByteArray name = QFile::encodeName(stem + randomLetters(kRandomLetters));
         const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode_t(mode));
         if (fd < 0) {
             if (errno != EEXIST)
@@ -265,6 +281,15 @@ void writeFileAtomicallyInPieces(const QString& path, TFunctionRef<void(const Fi
     TemporaryFile file(path);
     file.create();
     produce([&](QByteArrayView piece) { file.write(piece); });
+    file.replaceTarget();
+}
+
+void writeFileAtomicallyThrough(const QString& path, TFunctionRef<void(const QString& temporaryPath)> produce) {
+    if (QFileInfo(path).isDir())
+        throwWriteError(path, QStringLiteral("it is a folder"));
+    TemporaryFile file(path);
+    file.create();
+    produce(file.path());
     file.replaceTarget();
 }
 

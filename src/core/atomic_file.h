@@ -84,6 +84,13 @@ int removeStaleTemporaryFilesBeside(const QString& path);
 using FilePieceWriter = TFunctionRef<void(QByteArrayView piece)>;
 void writeFileAtomicallyInPieces(const QString& path, TFunctionRef<void(const FilePieceWriter&)> produce);
 
+// writeFileAtomically for a writer that opens the file by its name itself
+// (a printer, say): produce writes the whole file at temporaryPath, which
+// is made by the same step and held under the same lock as any other
+// temporary file, so no clean-up takes it while it is being written. An
+// exception from produce abandons the write and is passed on.
+void writeFileAtomicallyThrough(const QString& path, TFunctionRef<void(const QString& temporaryPath)> produce);
+
 // The whole content of the file. Throws FileError naming the path when it
 // cannot be read (missing, a folder, no permission).
 QByteArray readWholeFile(const QString& path);

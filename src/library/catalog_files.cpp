@@ -14,6 +14,8 @@
 #include <QJsonArray>
 #include <QSet>
 
+#include <new>
+
 namespace {
 
 // The lines of the index: UTF-8 after an optional byte-order mark, lines
@@ -74,24 +76,32 @@ void report(QStringList* problems, const QString& path, const QString& why) {
         problems->append(QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), why));
 }
 
+// The "Shops" array of one file; throws FormatError when the file holds none.
+QJsonArray shopsArrayOf(const QString& filename) {
+    const QJsonObject root = jsonread::parseObject(readFileWithin(filename, catalogfiles::kMaxShopFileBytes));
+    const QJsonValue shops = root.value(QLatin1String("Shops"));
+    if (!shops.isArray())
+        throw FormatError(QStringLiteral("The file holds no list of shops."));
+    return shops.toArray();
+}
+
+std::unique_ptr<TVek_CatalogShop> readShop(const QJsonValue& element, qsizetype i) {
+    if (!element.isObject())
+        throw FormatError(QStringLiteral("Shop %1 is not an object.").arg(i + 1));
+    auto shop = std::make_unique<TVek_CatalogShop>();
+    shop->loadJson(element.toObject());
+    return shop;
+}
+
 // The shops of one file in order, up to a fault, which goes to problems:
 // those read before it are whole and stay. A file that does not fit in
 // memory is said to be so, like one beyond the size limit; nothing leaves.
 std::vector<std::unique_ptr<TVek_CatalogShop>> readShopFile(const QString& filename, QStringList* problems) {
     std::vector<std::unique_ptr<TVek_CatalogShop>> out;
     try {
-        const QJsonObject root = jsonread::parseObject(readFileWithin(filename, catalogfiles::kMaxShopFileBytes));
-        const QJsonValue shops = root.value(QLatin1String("Shops"));
-        if (!shops.isArray())
-            throw FormatError(QStringLiteral("The file holds no list of shops."));
-        const QJsonArray array = shops.toArray();
-        for (qsizetype i = 0; i < array.size(); ++i) {
-            if (!array.at(i).isObject())
-                throw FormatError(QStringLiteral("Shop %1 is not an object.").arg(i + 1));
-            auto shop = std::make_unique<TVek_CatalogShop>();
-            shop->loadJson(array.at(i).toObject());
-            out.push_back(std::move(shop));
-        }
+        const QJsonArray array = shopsArrayOf(filename);
+        for (qsizetype i = 0; i < array.size(); ++i)
+            out.push_back(readShop(array.at(i), i));
     } catch (const FormatError& e) {
         report(problems, filename, e.message());
     } catch (...) {
@@ -269,38 +279,102 @@ void TVek_CatalogDict::saveShops(const QString& filedir, const QString& appVersi
         writeFileAtomically(dir.filePath(name), toJsonFileBytes(root));
     }
     writeFileAtomically(dir.filePath(QString::fromLatin1(catalogfiles::kIndexFileName)), index);
+    // Last: every carried-over shop has its file now.
+    if (!CarryOverNote.isEmpty())
+        writeFileAtomically(dir.filePath(QString::fromLatin1(catalogfiles::kCarriedOverFileName)), CarryOverNote);
 }
 
 namespace catalogfiles {
 
 namespace {
 
-// The older file's shops that have no shop file yet, marked modified. Once
-// a start finds none missing, the catalogs folder says so, and the older
-// file is read again only when the folder gives no shop at all.
+// The older file read shop by shop: a shop that does not read is named in
+// problems, with why, and stays in the older file (which is never written);
+// the others are carried over all the same.
+struct OlderShops {
+    std::vector<ReadShop> read;
+    QStringList refused;  // "name (number in the file): why", one a shop
+    bool fileRead = false;  // the file gave its list of shops
+};
+
+OlderShops readOlderFile(const QDir& dataDir, QStringList& problems) {
+    OlderShops out;
+    const QString name = QString::fromLatin1(kOlderFileName);
+    const QString path = dataDir.filePath(name);
+    try {
+        const QJsonArray array = shopsArrayOf(path);
+        out.fileRead = true;
+        for (qsizetype i = 0; i < array.size(); ++i) {
+            try {
+                out.read.push_back({readShop(array.at(i), i), name, int(i)});
+            } catch (const std::bad_alloc&) {
+                throw;
+            } catch (...) {
+                // Named as the file names it, within reason.
+                const QString shopName =
+                    array.at(i).toObject().value(QLatin1String("Name")).toString().left(cataloglimits::kMaxNameChars);
+                const QString number = QString::number(i + 1);
+                const QString why = i18n::messageOfCurrentException();
+                report(&problems, path, i18n::text(QStringLiteral("LeatherShopNotCarriedOver")).arg(shopName, number, why));
+                out.refused.append(QStringLiteral("%1 (%2): %3").arg(shopName, number, why));
+            }
+        }
+    } catch (const FormatError& e) {
+        out.fileRead = false;
+        report(&problems, path, e.message());
+    } catch (...) {
+        // Unreadable, too large, or more than the memory holds.
+        out.fileRead = false;
+        report(&problems, path, i18n::messageOfCurrentException());
+    }
+    return out;
+}
+
+// What the note in the catalogs folder says: it is there once every shop of
+// the older file is in the catalog or was named as one that does not read.
+QByteArray carryOverNote(const QStringList& refused) {
+    QByteArray note = "The shops of catalog_shops.json in the folder above were carried over into this folder; "
+                      "that file is not read again.\r\n";
+    if (!refused.isEmpty()) {
+        note += "These shops of it did not read and are still only there:\r\n";
+        for (const QString& line : refused)
+            note += line.toUtf8() + "\r\n";
+    }
+    return note;
+}
+
+// The older file's shops that have no shop file yet, marked modified, while
+// the catalogs folder holds no note that the older file was carried over.
+// The note is written by the shut-down that has written those shops (see
+// saveShops), or at once by a start that finds none of them missing. From
+// then on the older file is not read again, so a shop the user deleted does
+// not come back; a shut-down cut short leaves no note, and the next start
+// takes what it did not write from the older file again.
 bool carryOverOlderFile(TVek_CatalogDict& catalog, const QString& catalogPath, const QString& appDataPath,
                         QStringList& problems) {
-    const QString older = QDir(appDataPath).filePath(QString::fromLatin1(kOlderFileName));
+    const QDir dataDir(appDataPath);
     const QString carried = QDir(catalogPath).filePath(QString::fromLatin1(kCarriedOverFileName));
-    if (!QFileInfo(older).isFile() || (catalog.count() > 0 && QFileInfo::exists(carried)))
+    if (!QFileInfo(dataDir.filePath(QString::fromLatin1(kOlderFileName))).isFile() || QFileInfo::exists(carried))
         return false;
-    std::vector<ReadShop> read;
-    appendShopsOf(QDir(appDataPath), QString::fromLatin1(kOlderFileName), read, &problems);
-    std::vector<std::unique_ptr<TVek_CatalogShop>> shops =
-        settleGuids(std::move(read), TShopSource::OlderFile, catalog, QDir(appDataPath), filesIn(QDir(catalogPath)),
-                    &problems);
+    OlderShops older = readOlderFile(dataDir, problems);
+    std::vector<std::unique_ptr<TVek_CatalogShop>> shops = settleGuids(
+        std::move(older.read), TShopSource::OlderFile, catalog, dataDir, filesIn(QDir(catalogPath)), &problems);
     const bool added = !shops.empty();
     for (auto& shop : shops) {
         shop->IsModified = true;
         catalog.addShop(std::move(shop));
     }
-    // The mark follows what this start found; a mark that cannot be made or
-    // taken away only means the older file is read once more.
+    // A file that did not read as a whole is said at every start until it
+    // does: nothing of it is known to be carried over.
+    if (!older.fileRead)
+        return added;
+    const QByteArray note = carryOverNote(older.refused);
     if (added) {
-        QFile::remove(carried);
-    } else if (!QFileInfo::exists(carried) && QFileInfo(catalogPath).isDir()) {
+        catalog.CarryOverNote = note;
+    } else if (QFileInfo(catalogPath).isDir()) {
+        // A note that cannot be made only means the older file is read once more.
         try {
-            writeFileAtomically(carried, "Every shop of catalog_shops.json in the folder above has its own file here.\r\n");
+            writeFileAtomically(carried, note);
         } catch (const FileError&) {
         }
     }
@@ -348,16 +422,27 @@ TCatalogReading::TCatalogReading(const QString& catalogPath, const QString& appD
               }
           } catch (...) {
               // Nothing escapes the worker. No catalog is handed over, so
-              // none can be written back over the files; the fault is said.
-              FResult = Result{nullptr,
-                               {QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(catalogPath),
-                                                             i18n::messageOfCurrentException())}};
+              // none can be written back over the files; the fault is said,
+              // or, when there is no memory left even for saying it, the
+              // catalog is handed over as not read without a word.
+              FResult = Result{};
+              try {
+                  FResult.problems.append(QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(catalogPath),
+                                                                       i18n::messageOfCurrentException()));
+              } catch (...) {
+              }
               FWhole = !FStop;
           }
-          FEnded = true;
           // Posted to this object's own thread rather than sent from here:
-          // a signal sent before its receiver is connected is gone.
-          QMetaObject::invokeMethod(this, [this] { Q_EMIT finished(); }, Qt::QueuedConnection);
+          // a signal sent before its receiver is connected is gone. Posted
+          // before the reading says it has ended, so whoever sees it ended
+          // and then runs the posted events hears it.
+          try {
+              QMetaObject::invokeMethod(this, [this] { Q_EMIT finished(); }, Qt::QueuedConnection);
+          } catch (...) {
+              // No memory for the message: take() still hands the result over.
+          }
+          FEnded = true;
       }) {}
 
 TCatalogReading::~TCatalogReading() {

@@ -29,18 +29,20 @@ inline constexpr qint64 kMaxShopFileBytes = qint64(256) << 20;
 inline constexpr qint64 kMaxIndexFileBytes = qint64(1) << 20;
 
 // Written in the catalogs folder once every shop of the older file has a
-// shop file of its own: from then on the older file is read only at a start
-// at which the folder gives no shop.
+// shop file of its own or was named as one that does not read: from then on
+// the older file is not read again, whatever the folder holds.
 inline constexpr const char* kCarriedOverFileName = "catalog_shops_carried_over.txt";
 
-// The start-up read: the shops of the catalogs folder, then those shops of
-// the older file that have no shop file yet, each marked modified so that
-// the shut-down moves it into the folder. A shut-down cut short therefore
-// loses nothing: the older file stays the source of every shop it holds
-// until that shop has its own file. No two shops come out with one GUID
-// (see TVek_CatalogDict::loadShops). Faults of single files, and shops given
-// a new GUID, go to problems, one line each; true when any shop was read.
-// Never throws.
+// The start-up read: the shops of the catalogs folder, then, until the
+// folder notes that the older file was carried over, those shops of the
+// older file that have no shop file yet, each marked modified so that the
+// shut-down moves it into the folder and then writes the note. A shut-down
+// cut short therefore loses nothing: the older file stays the source of
+// every shop it holds until that shop has its own file. The older file is
+// read shop by shop; one that does not read is named and left there. No
+// two shops come out with one GUID (see TVek_CatalogDict::loadShops).
+// Faults of single files and shops, and shops given a new GUID, go to
+// problems, one line each; true when any shop was read. Never throws.
 // stop, when given and set, ends the reading before the next file.
 bool loadShopCatalogs(TVek_CatalogDict& catalog, const QString& catalogPath, const QString& appDataPath,
                       QStringList& problems, const std::atomic<bool>* stop = nullptr);

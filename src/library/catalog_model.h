@@ -280,9 +280,16 @@ public:
     // and is marked modified (a line in problems says so).
     // stop, when given and set, ends the reading before the next file.
     bool loadShops(const QString& filedir, QStringList* problems = nullptr, const std::atomic<bool>* stop = nullptr);
-    // Writes each modified shop's file and the index of all shops. Throws
-    // FileError when a file cannot be written.
+    // Writes each modified shop's file and the index of all shops, then the
+    // note CarryOverNote when there is one. Throws FileError when a file
+    // cannot be written.
     void saveShops(const QString& filedir, const QString& appVersion) const;
+
+    // Set by a start that carried shops of the older single catalog file
+    // into this catalog: what the catalogs folder is to note once they are
+    // written, after which the older file is not read again. Empty when no
+    // note is due.
+    QByteArray CarryOverNote;
 
 private:
     // Removes the index entries that name these very leathers, then gives

@@ -4,16 +4,13 @@
 #include "core/errors.h"
 #include "i18n/messages.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QPainter>
 #include <QPrinter>
 #include <QPrinterInfo>
-#include <QRandomGenerator>
 
-#include <filesystem>
 
 std::unique_ptr<QPrinter> makePrinter(const TPrinterChoice& choice) {
     auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
@@ -224,29 +221,22 @@ void runPrintJob(const TPrinterChoice& choice, const TPrintJob& job, TPaperPaint
         printPages(*printer, job, paint);
         return;
     }
-    const QFileInfo target(choice.outputFileName);
-    const QString temporary = target.absoluteFilePath() + QLatin1String(kTemporaryFileMarker) +
-                              QString::number(QCoreApplication::applicationPid()) + QLatin1Char('-') +
-                              QString::number(QRandomGenerator::global()->generate() % 1000000u);
-    TPrinterChoice toTemporary = choice;
-    toTemporary.outputFileName = temporary;
+    const QString target = QFileInfo(choice.outputFileName).absoluteFilePath();
     try {
-        {
-            const std::unique_ptr<QPrinter> printer = makePrinter(toTemporary);
-            printPages(*printer, job, paint);
-        }  // the printer lets go of the file
-        // Qt's points are whole; the millimetres of the paper are exact.
-        writeExactMediaBoxes(temporary, choice.pageLayout.fullRect(QPageLayout::Millimeter).size() * (72.0 / 25.4));
-    } catch (...) {
-        QFile::remove(temporary);
-        throw;
-    }
-    std::error_code error;
-    std::filesystem::rename(QFile::encodeName(temporary).toStdString(),
-                            QFile::encodeName(target.absoluteFilePath()).toStdString(), error);
-    if (error) {
-        QFile::remove(temporary);
-        throw FileError(i18n::text(QStringLiteral("CouldNotWriteFile"))
-                            .arg(QDir::toNativeSeparators(target.absoluteFilePath())));
+        // The printer writes a locked temporary file beside the target: a
+        // clean-up in another window's start-up leaves it alone.
+        writeFileAtomicallyThrough(target, [&](const QString& temporary) {
+            TPrinterChoice toTemporary = choice;
+            toTemporary.outputFileName = temporary;
+            {
+                const std::unique_ptr<QPrinter> printer = makePrinter(toTemporary);
+                printPages(*printer, job, paint);
+            }  // the printer lets go of the file
+            // Qt's points are whole; the millimetres of the paper are exact.
+            writeExactMediaBoxes(temporary,
+                                 choice.pageLayout.fullRect(QPageLayout::Millimeter).size() * (72.0 / 25.4));
+        });
+    } catch (const FileError&) {
+        throw FileError(i18n::text(QStringLiteral("CouldNotWriteFile")).arg(QDir::toNativeSeparators(target)));
     }
 }

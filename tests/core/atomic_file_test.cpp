@@ -204,3 +204,30 @@ TEST_F(AtomicFile, KilledWriterLeavesTheFileWholeAndItsLeftoversGoAtStartUp) {
     EXPECT_TRUE(QDir(path("repository")).isEmpty());
     ::close(lock);
 }
+
+// The clean-up deletes only names the temporary-file step makes: the marker,
+// a process id, a hyphen and six letters or digits at the very end. A user's
+// file that merely contains the marker stays, locked or not.
+TEST_F(AtomicFile, CleanUpTakesOnlyNamesOfItsOwnMaking) {
+    const QString marker = QLatin1String(kTemporaryFileMarker);
+    const QStringList users = {
+        "x" + marker + "1-ab.txt",        // six characters, but not letters and digits
+        "x" + marker + "1-abcdef.txt",    // something after them
+        "x" + marker + "12a-abcdef",      // no process id
+        "x" + marker + "-abcdef",         // none at all
+        "x" + marker + "1-abcde",         // five
+        "x" + marker + "1-abcdefg",       // seven
+        marker + "1-abcdef",              // no target's name before the marker
+        "notes" + marker + "1-ab cd",     // a blank
+    };
+    for (const QString& name : users)
+        writePlain(path(name), "the user's");
+    const QString ours = "drawing.vekc" + marker + "4242-aZ09bY";
+    writePlain(path(ours), "left by a killed writer");
+    EXPECT_EQ(removeStaleTemporaryFilesBeside(path("drawing.vekc")), 1);
+    EXPECT_EQ(removeStaleTemporaryFiles(dir.path()), 0);
+    QStringList left = entries(), expected = users;
+    left.sort();
+    expected.sort();
+    EXPECT_EQ(left, expected);
+}

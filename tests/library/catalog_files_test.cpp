@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
@@ -190,8 +191,8 @@ TEST_F(CatalogFiles, OlderFileIsCarriedOverShopByShop) {
         start(catalog);
         EXPECT_EQ(namesOf(catalog), (QStringList{"Old1 changed", "Old3"}));
     }
-    // A folder that gives no shop takes the older file's shops again, but
-    // never over a shop file of theirs that merely failed to read.
+    // A new catalogs folder, without the note, takes the older file's shops
+    // again, but never over a shop file of theirs that merely failed to read.
     QDir(catalogs).removeRecursively();
     QDir().mkpath(catalogs);
     write(fileOf2, "{\"Shops\": [{\"Name\": \"half\"}]}");
@@ -291,6 +292,101 @@ TEST_F(CatalogFiles, ShopsSharingAGuidAreBothKept) {
     ASSERT_EQ(problems.size(), 6);
     EXPECT_TRUE(problems.at(4).contains(QStringLiteral("Copy 5")));
     EXPECT_TRUE(problems.at(5).contains(QStringLiteral(": 3 more"))) << problems.at(5).toStdString();
+}
+
+// Once the older file's shops are in the folder, what the user deletes
+// stays deleted, whether it goes in the session that carried it over or
+// later, one shop at a time, down to the last.
+TEST_F(CatalogFiles, ShopsDeletedAfterACarryOverStayDeleted) {
+    struct Case {
+        const char* name;
+        std::vector<QStringList> deletedPerSession;
+        QStringList left;
+    };
+    const Case cases[] = {
+        {"in the session that carried it over", {{"Beta"}}, {"Alpha", "Gamma"}},
+        {"one per session, down to the last", {{}, {"Alpha"}, {"Beta"}, {"Gamma"}}, {}},
+    };
+    const QString older = QDir(data.path()).filePath(QStringLiteral("catalog_shops.json"));
+    for (const Case& c : cases) {
+        QDir(catalogs).removeRecursively();
+        QDir().mkpath(catalogs);
+        write(older, shopsFile({QStringLiteral("Alpha"), QStringLiteral("Beta"), QStringLiteral("Gamma")}));
+        const QByteArray olderBytes = read(older);
+        // A session: the start, the deletions as the shop row's "-" makes
+        // them (the shop leaves the catalog, its file the folder), the
+        // shut-down.
+        const auto session = [&](const QStringList& deleted) {
+            TVek_CatalogDict catalog;
+            QStringList problems;
+            catalogfiles::loadShopCatalogs(catalog, catalogs, data.path(), problems);
+            EXPECT_TRUE(problems.isEmpty()) << c.name << ": " << problems.join(QLatin1Char('\n')).toStdString();
+            for (const QString& name : deleted) {
+                for (int i = 0; i < catalog.count(); ++i)
+                    if (catalog.shop(i).Name == name) {
+                        std::unique_ptr<TVek_CatalogShop> taken = catalog.deleteShop(catalog.shop(i));
+                        QFile::remove(QDir(catalogs).filePath(taken->getFileName()));
+                        break;
+                    }
+            }
+            catalog.saveShops(catalogs, QStringLiteral("3.1.3"));
+            return namesOf(catalog);
+        };
+        for (const QStringList& deleted : c.deletedPerSession)
+            session(deleted);
+        for (int later = 0; later < 2; ++later)
+            EXPECT_EQ(session({}), c.left) << c.name << ", start " << later + 1 << " after the deletions";
+        EXPECT_EQ(read(older), olderBytes) << c.name;
+    }
+}
+
+// A shop of the older file that no longer reads (a memo beyond the limit,
+// say) is named and left in the older file, and the file's other shops are
+// carried over all the same. The note that ends the carrying over is
+// written only once they are in the folder, and says which one stayed.
+TEST_F(CatalogFiles, AnUnreadableShopOfTheOlderFileHidesNoOther) {
+    JsonArray shops;
+    for (const char* name : {"Alpha", "Beta", "Gamma"}) {
+        TVek_CatalogShop shop;
+        shop.Name = QString::fromLatin1(name);
+        if (shop.Name == u"Alpha")
+            shop.Memo = QString(70000, QLatin1Char('m'));
+        shops.append(shop.ToJson());
+    }
+    JsonObject root;
+    root.insert(QStringLiteral("Shops"), std::move(shops));
+    const QString older = QDir(data.path()).filePath(QStringLiteral("catalog_shops.json"));
+    write(older, toJsonFileBytes(root));
+    const QByteArray olderBytes = read(older);
+    write(shopFile("own"), shopsFile({QStringLiteral("Own")}));
+    const QString note = QDir(catalogs).filePath(QString::fromLatin1(catalogfiles::kCarriedOverFileName));
+
+    {
+        TVek_CatalogDict catalog;
+        QStringList problems;
+        catalogfiles::loadShopCatalogs(catalog, catalogs, data.path(), problems);
+        EXPECT_EQ(namesOf(catalog), (QStringList{"Own", "Beta", "Gamma"}));
+        ASSERT_EQ(problems.size(), 1) << problems.join(QLatin1Char('\n')).toStdString();
+        for (const QString& part : {QStringLiteral("catalog_shops.json"), QStringLiteral("\"Alpha\""),
+                                    QStringLiteral("\"Memo\""), QLocale().toString(70000)})
+            EXPECT_TRUE(problems.front().contains(part)) << problems.front().toStdString();
+        EXPECT_FALSE(QFile::exists(note)) << "Beta and Gamma have no file of their own yet";
+        catalog.saveShops(catalogs, QStringLiteral("3.1.3"));
+    }
+    ASSERT_TRUE(QFile::exists(note));
+    EXPECT_TRUE(read(note).contains("Alpha")) << read(note).toStdString();
+    EXPECT_EQ(read(older), olderBytes);
+    for (int later = 0; later < 2; ++later) {
+        TVek_CatalogDict catalog;
+        QStringList problems;
+        catalogfiles::loadShopCatalogs(catalog, catalogs, data.path(), problems);
+        QStringList names = namesOf(catalog);
+        names.sort();
+        EXPECT_EQ(names, (QStringList{"Beta", "Gamma", "Own"}));
+        EXPECT_TRUE(problems.isEmpty()) << problems.join(QLatin1Char('\n')).toStdString();
+        for (int i = 0; i < catalog.count(); ++i)
+            EXPECT_FALSE(catalog.shop(i).IsModified) << i;
+    }
 }
 
 TEST_F(CatalogFiles, ShopsReadBeforeAFaultStay) {
@@ -404,8 +500,13 @@ TEST_F(CatalogFiles, StartUpReadOnAWorkerArrivesWholeOrNotAtAll) {
         int told = 0;
         QObject receiver;
         QObject::connect(&reading, &TCatalogReading::finished, &receiver, [&] { ++told; });
+        // Posted before it said it had ended: already waiting.
         QCoreApplication::sendPostedEvents();
         EXPECT_EQ(told, 1);
+        QDeadlineTimer settled(100);
+        while (!settled.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        EXPECT_EQ(told, 1) << "told once";
     }
     // Stopped before its first file: nothing read, and not the older file
     // either, whose shops would be written as changed.

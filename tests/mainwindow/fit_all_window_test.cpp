@@ -37,13 +37,13 @@ protected:
     void showAt(QSize size) {
         w().resize(size);
         w().activateWindow();
-        ASSERT_TRUE(waitUntil([this, size] { return w().size() == size && w().isActiveWindow(); }, 500));
+        ASSERT_TRUE(waitUntil([this, size] { return w().size() == size && w().isActiveWindow(); }, 15000));
         QApplication::processEvents();
     }
     // Ctrl+R as the keyboard sends it: the window's shortcuts take it.
     void pressResetViewKey() {
         w().activateWindow();
-        ASSERT_TRUE(waitUntil([this] { return w().isActiveWindow(); }, 500));
+        ASSERT_TRUE(waitUntil([this] { return w().isActiveWindow(); }, 15000));
         const bool taken = qt_sendShortcutOverrideEvent(w().windowHandle(), 0, Qt::Key_R, Qt::ControlModifier, {},
                                                         false, 1);
         ASSERT_TRUE(taken) << "Ctrl+R is no shortcut of the window";

@@ -8,6 +8,7 @@
 
 #include "canvas/canvas_painter.h"
 #include "canvas/colour_scheme.h"
+#include "core/atomic_file.h"
 #include "core/errors.h"
 #include "model/draw_pallet.h"
 #include "model/intersections.h"
@@ -226,4 +227,31 @@ TEST_F(PrintJobTest, AFailingPageLeavesNoFileAndTheEarlierOneAsItWas) {
     EXPECT_EQ(earlier.readAll(), QByteArray("earlier"));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("failed.pdf")})
         << "no temporary file is left";
+}
+
+// Another window's start-up clears the temporary files killed writers left,
+// also beside a print's target: the print being written at that moment is
+// not one of them, and the print lands whole.
+TEST_F(PrintJobTest, ACleanUpWhileThePrintIsWrittenLeavesItAlone) {
+    const QString out = file("print.pdf");
+    const TPrinterChoice choice = a4Pdf(out, false);
+    int removed = -1;
+    QStringList beside;
+    const auto painter = paper.painter();
+    const auto cleaningUp = [&](QPainter& p, const TViewTransform& view, QSizeF size) {
+        beside = QDir(dir.path()).entryList(QDir::Files);
+        removed = removeStaleTemporaryFilesBeside(out);
+        painter(p, view, size);
+    };
+    paper.addLine({0, 0}, {10, 10});
+    ASSERT_NO_THROW(runPrintJob(choice, jobFor(choice, {100, 100}, {{0, 0}}), cleaningUp));
+    ASSERT_EQ(beside.size(), 1) << "the print is written to a temporary file beside its target";
+    EXPECT_TRUE(beside.front().startsWith(QStringLiteral("print.pdf") + QLatin1String(kTemporaryFileMarker)))
+        << beside.front().toStdString();
+    EXPECT_EQ(removed, 0);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("print.pdf")});
+    QFile printed(out);
+    ASSERT_TRUE(printed.open(QIODevice::ReadOnly));
+    const QByteArray pdf = printed.readAll();
+    EXPECT_TRUE(pdf.startsWith("%PDF-") && pdf.trimmed().endsWith("%%EOF")) << pdf.size() << " bytes";
 }
