@@ -72,6 +72,46 @@ void registerOnce(QHash<QUuid, TVek_Catalog*>& index, TVek_Catalog& leather) {
 
 [[noreturn]] void refusePicture(const QString& reason) { throw FormatError(reason); }
 
+struct TDecodedPicture {
+    QImage picture;
+    QSize stored;  // the stored picture's own size
+};
+
+// The picture of a stored form at the size sizeFor gives for its stored size.
+// Qt's PNG reader scales a picture of 8-bit colour that is not interlaced
+// down as it decodes it, row by row, so that a camera's photograph is never
+// held whole; any other is decoded whole and scaled at once. The entry's size
+// is judged from the archive's header before it is inflated, the picture's
+// from its own header before any pixel is decoded.
+TDecodedPicture decodeAt(const QString& base64zip, TFunctionRef<QSize(QSize)> sizeFor) {
+    std::optional<QByteArray> entry =
+        backdropzip::pictureEntry(base64zip, backdropzip::TOtherEntryCount::NoPicture, cataloglimits::kMaxPictureDataBytes);
+    if (!entry)
+        return {};
+    QBuffer buffer(&*entry);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    const QSize size = reader.size();
+    if (size.isValid()) {
+        if (!cataloglimits::pictureRefusal(size).isEmpty())
+            refusePicture(cataloglimits::pictureRefusal(size));
+        if (sizeFor(size) != size)
+            reader.setScaledSize(sizeFor(size));
+    }
+    // Eight bytes a pixel at most (16-bit channels as decoded whole).
+    QImage image =
+        backdropzip::readWithinLimits(reader, int((cataloglimits::kMaxStoredPicturePixels * 8) >> 20) + 1);
+    const QSize stored = size.isValid() ? size : image.size();
+    if (!cataloglimits::pictureRefusal(stored).isEmpty())
+        refusePicture(cataloglimits::pictureRefusal(stored));
+    // Where the reader did not scale it, it is done here.
+    if (image.size() != sizeFor(stored))
+        image = image.scaled(sizeFor(stored), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    return {std::move(image), stored};
+}
+
+const auto shownSizeOf = [](QSize stored) { return cataloglimits::shownPictureSize(stored); };
+
 }  // namespace
 
 namespace cataloglimits {
@@ -97,12 +137,26 @@ QString textRefusal(const QString& key, const QString& text) {
 
 QString pictureRefusal(QSize size) {
     if (size.width() <= kMaxPictureSide && size.height() <= kMaxPictureSide &&
-        qint64(size.width()) * size.height() <= kMaxPicturePixels)
+        qint64(size.width()) * size.height() <= kMaxStoredPicturePixels)
         return {};
     const QLocale locale;
     return i18n::text(QStringLiteral("CatalogPictureTooLarge"))
         .arg(QString::number(size.width()), QString::number(size.height()),
-             locale.toString(double(kMaxPicturePixels) / 1e6, 'f', 1), QString::number(kMaxPictureSide));
+             locale.toString(double(kMaxStoredPicturePixels) / 1e6, 'f', 1), QString::number(kMaxPictureSide));
+}
+
+QSize shownPictureSize(QSize size) {
+    const qint64 pixels = qint64(size.width()) * size.height();
+    if (size.isEmpty() ||
+        (pixels <= kMaxPicturePixels && size.width() <= kMaxPictureSide && size.height() <= kMaxPictureSide))
+        return size;
+    const double scale = std::min({std::sqrt(double(kMaxPicturePixels) / double(pixels)),
+                                   double(kMaxPictureSide) / size.width(), double(kMaxPictureSide) / size.height()});
+    QSize shown(std::max(1, int(size.width() * scale)), std::max(1, int(size.height() * scale)));
+    // A rounding error may leave a pixel too many: the longer side gives it up.
+    while (qint64(shown.width()) * shown.height() > kMaxPicturePixels)
+        (shown.width() >= shown.height() ? shown.rwidth() : shown.rheight()) -= 1;
+    return shown;
 }
 
 }  // namespace cataloglimits
@@ -122,10 +176,12 @@ std::optional<QUuid> catalogGuidOf(const QString& text) {
 
 TVek_Catalog::TVek_Catalog() : GUID(QUuid::createUuid()) {}
 
-QImage TVek_Catalog::decodeStored() const {
+QImage TVek_Catalog::decodeStored(TFunctionRef<QSize(QSize)> sizeFor) const {
     FRefusalKnown = true;
     try {
-        return decodeZippedBitmap(*FStoredPicture);
+        TDecodedPicture decoded = decodeAt(*FStoredPicture, sizeFor);
+        FStoredSize = decoded.stored;
+        return std::move(decoded.picture);
     } catch (const FormatError& e) {
         // Refused for good: neither the list nor the canvas tries again.
         FPictureRefusal = e.message();
@@ -137,21 +193,38 @@ QImage TVek_Catalog::decodeStored() const {
 
 const QImage& TVek_Catalog::picture() const {
     if (!FDecoded) {
-        FBitmap = decodeStored();
+        FBitmap = decodeStored(shownSizeOf);
         FDecoded = true;
     }
     return FBitmap;
 }
 
+double TVek_Catalog::shownRatio() const {
+    const QImage& shown = picture();
+    return shown.isNull() || FStoredSize.width() <= 0 ? 1.0 : double(shown.width()) / FStoredSize.width();
+}
+
+float TVek_Catalog::shownDPI() const { return float(double(ImageDPI) * shownRatio()); }
+
+void TVek_Catalog::setShownDPI(double dpi) { ImageDPI = float(dpi / shownRatio()); }
+
 const QImage& TVek_Catalog::thumbnail(int height) const {
     if (height <= 0)
         return picture();
     if (FThumbnailHeight != height) {
-        // A picture not yet decoded whole is decoded for the thumbnail alone
-        // and let go again.
-        const QImage whole = FDecoded ? QImage() : decodeStored();
-        const QImage& full = FDecoded ? FBitmap : whole;
-        FThumbnail = full.height() <= height ? full : full.scaledToHeight(height, Qt::SmoothTransformation);
+        const auto thumbnailSize = [height](QSize size) {
+            return size.height() <= height
+                       ? size
+                       : QSize(std::max(1, int(std::lround(double(size.width()) * height / size.height()))), height);
+        };
+        // A picture not yet decoded is decoded at the thumbnail's size alone:
+        // a list of many leathers holds none of their pictures.
+        if (FDecoded)
+            FThumbnail = FBitmap.isNull() ? QImage()
+                                          : FBitmap.scaled(thumbnailSize(FBitmap.size()), Qt::IgnoreAspectRatio,
+                                                           Qt::SmoothTransformation);
+        else
+            FThumbnail = decodeStored(thumbnailSize);
         FThumbnailHeight = height;
     }
     return FThumbnail;
@@ -159,6 +232,7 @@ const QImage& TVek_Catalog::thumbnail(int height) const {
 
 void TVek_Catalog::setPicture(const QImage& picture) {
     FBitmap = picture;
+    FStoredSize = picture.size();
     FStoredPicture.reset();
     FDecoded = true;
     FRefusalKnown = true;
@@ -182,26 +256,7 @@ QString TVek_Catalog::convertBitmapToBase64Zip(const QImage& picture) {
     return backdropzip::encode(picture, kPictureEntry, backdropzip::TBase64Lines::AfterEachFullLine);
 }
 
-QImage TVek_Catalog::decodeZippedBitmap(const QString& base64zip) {
-    // The entry's size is judged from the archive's header before it is
-    // inflated, the picture's from its own header before any pixel is
-    // decoded.
-    std::optional<QByteArray> entry =
-        backdropzip::pictureEntry(base64zip, backdropzip::TOtherEntryCount::NoPicture, cataloglimits::kMaxPictureDataBytes);
-    if (!entry)
-        return {};
-    QBuffer buffer(&*entry);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    const QSize size = reader.size();
-    if (size.isValid() && !cataloglimits::pictureRefusal(size).isEmpty())
-        refusePicture(cataloglimits::pictureRefusal(size));
-    // Eight bytes a pixel at most (16-bit channels as decoded).
-    const QImage image = backdropzip::readWithinLimits(reader, int((cataloglimits::kMaxPicturePixels * 8) >> 20) + 1);
-    if (!cataloglimits::pictureRefusal(image.size()).isEmpty())
-        refusePicture(cataloglimits::pictureRefusal(image.size()));
-    return image;
-}
+QImage TVek_Catalog::decodeZippedBitmap(const QString& base64zip) { return decodeAt(base64zip, shownSizeOf).picture; }
 
 JsonObject TVek_Catalog::ToJson() const {
     JsonObject jo;

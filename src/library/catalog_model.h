@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/function_ref.h"
 #include "core/json_writer.h"
 
 #include <QHash>
@@ -22,17 +23,16 @@
 
 // What a catalog holds at most. A shop is read whole at start-up and on an
 // import, its texts go into the side panel's combos, labels, tips and
-// description box on the window's thread, and its pictures are decoded
-// whole to be shown: a forged file with a memo of 100 MB or a picture of
-// 12,000 × 12,000 pixels would hold the window for seconds and take a
-// gigabyte. Real catalogs stay far below: a memo of a few paragraphs,
-// names of a few words, addresses of a browser's usual length, and
-// photographs of a hide's grain at some hundred pixels per inch. A record
-// with a text beyond its limit does not read (FormatError naming the key
-// and the limit); a picture beyond its limits is refused when it is
-// decoded, before its pixels are; the side panel takes no more from its
-// dialogs. A file under 10 MB is then read within seconds and some
-// hundred MB, whatever it holds.
+// description box on the window's thread, and its pictures are decoded to be
+// shown: a forged file with a memo of 100 MB or a picture of 20,000 × 20,000
+// pixels would hold the window for seconds and take gigabytes. Real catalogs
+// stay far below: a memo of a few paragraphs, names of a few words,
+// addresses of a browser's usual length, and photographs of a hide's grain,
+// at most a camera's whole picture. A record with a text beyond its limit
+// does not read (FormatError naming the key and the limit); a picture beyond
+// its limits is refused when it is decoded, before its pixels are; the side
+// panel takes no more from its dialogs. A file under 10 MB is then read
+// within seconds and some hundred MB, whatever it holds.
 namespace cataloglimits {
 
 // "Name", "Category" and "UnitStr": a few words.
@@ -41,15 +41,22 @@ inline constexpr int kMaxNameChars = 500;
 inline constexpr int kMaxUrlChars = 8192;
 // "Memo": some pages of description.
 inline constexpr int kMaxMemoChars = 64 * 1024;
-// A picture: 16 million pixels (64 MB at 4 bytes each; a 4000 × 4000
-// photograph covers 34 cm of leather at 300 DPI), and a side of at most
-// 16384 pixels.
+// A picture as shown, in the list, in the fill and in the editor: 16 million
+// pixels (64 MB at 4 bytes each; a 4000 × 4000 photograph covers 34 cm of
+// leather at 300 DPI), and a side of at most 16384 pixels. A larger stored
+// picture is shown scaled down to fit, at a resolution lowered in step.
 inline constexpr qint64 kMaxPicturePixels = qint64(4096) * 4096;
 inline constexpr int kMaxPictureSide = 16384;
-// Its PNG data inside the stored archive: room for the largest picture
-// without any compression, judged from the archive's header before anything
-// is inflated.
-inline constexpr qint64 kMaxPictureDataBytes = qint64(80) << 20;
+// A stored picture: 32 Mi pixels (8192 × 4096), room for a camera's photograph
+// of 24 million, and a side of at most kMaxPictureSide. Qt's reader scales a
+// PNG of 8-bit colour that is not interlaced down as it decodes it, never
+// holding it whole; any other is decoded whole first, at 4 bytes a pixel (8
+// with 16-bit channels), beside the 64 MB shown.
+inline constexpr qint64 kMaxStoredPicturePixels = qint64(8192) * 4096;
+// Its PNG data inside the stored archive: room for the largest stored
+// picture without any compression (4 bytes a pixel and a quarter more),
+// judged from the archive's header before anything is inflated.
+inline constexpr qint64 kMaxPictureDataBytes = kMaxStoredPicturePixels * 5;
 
 // The limit of a text key of a leather, brand or shop; 0 for a key without
 // one.
@@ -57,9 +64,13 @@ int maxChars(const QString& key);
 // Why a text cannot be a catalog's value of key, in the user's language
 // (naming the key and the limit); empty when it can.
 QString textRefusal(const QString& key, const QString& text);
-// Why a picture of that size cannot be a leather's, in the user's language;
-// empty when it can.
+// Why a stored picture of that size cannot be a leather's, in the user's
+// language (naming the size and the limits of a stored picture); empty when
+// it can.
 QString pictureRefusal(QSize size);
+// The size a picture of that size is shown at: its own within the limits of
+// a shown picture, else scaled down to fit them, its proportions kept.
+QSize shownPictureSize(QSize size);
 
 }  // namespace cataloglimits
 
@@ -83,19 +94,27 @@ public:
     QString Memo;
     QUuid GUID;
     QString UnitStr;
-    // Pixels per inch of the picture: W pixels cover W ÷ dpi × 25.4 mm.
+    // Pixels per inch of the stored picture: W pixels cover W ÷ dpi × 25.4 mm.
     float ImageDPI = kDefaultDpi;
 
-    // The picture, decoded from its stored form the first time it is asked
-    // for. Null when the leather has none, or when its stored form does not
-    // read (PictureRefusal() then says why, and the stored text is written
-    // back as it was read).
+    // The picture as shown, decoded from its stored form the first time it is
+    // asked for: within the limits of a shown picture, a larger stored one
+    // scaled down smoothly to fit them. Null when the leather has none, or
+    // when its stored form does not read (PictureRefusal() then says why, and
+    // the stored text is written back as it was read).
     const QImage& picture() const;
+    // The resolution of picture(): ImageDPI lowered in the ratio the picture
+    // was scaled down by, so that it keeps its true size. Decodes the picture
+    // when it is not yet.
+    float shownDPI() const;
+    // A resolution given for picture(), taken back to the stored picture's
+    // pixels into ImageDPI.
+    void setShownDPI(double dpi);
     // A small copy of the picture for lists, made once. A picture not yet
-    // decoded is decoded for it and let go again, so that a list of many
-    // leathers holds none of their whole pictures.
+    // decoded is decoded at the thumbnail's size for it alone, so that a list
+    // of many leathers holds none of their pictures.
     const QImage& thumbnail(int height) const;
-    // Takes new pixels; they are stored again at the next write.
+    // Takes new pixels, as they are; they are stored at the next write.
     void setPicture(const QImage& picture);
     // Why the stored picture did not load; empty when it did or there is none.
     const QString& PictureRefusal() const;
@@ -110,12 +129,12 @@ public:
     // entry "image.bmp", in Base64 lines of 76 characters, each full line
     // ending in CR LF.
     static QString convertBitmapToBase64Zip(const QImage& picture);
-    // The picture of a stored form. An archive with no entry or with more
-    // than one gives a null picture and no error; any other fault (no
-    // Base64, no archive, no picture, beyond the limits of cataloglimits:
-    // judged from the archive's and the picture's headers, before the entry
-    // is inflated and before any pixel is decoded) throws FormatError
-    // saying why.
+    // The picture of a stored form as shown (see picture()). An archive with
+    // no entry or with more than one gives a null picture and no error; any
+    // other fault (no Base64, no archive, no picture, beyond the limits of a
+    // stored picture: judged from the archive's and the picture's headers,
+    // before the entry is inflated and before any pixel is decoded) throws
+    // FormatError saying why.
     static QImage decodeZippedBitmap(const QString& base64zip);
 
     // {"Name", "GUID", "Category", "UnitPrice", "UnitStr", "URL", "Memo",
@@ -127,12 +146,16 @@ public:
     void loadJson(const QJsonObject& jo);
 
 private:
-    // The stored form's picture; null, and the refusal kept for good, when
+    // The stored form's picture at the size sizeFor gives for the stored
+    // size, which FStoredSize keeps; null, and the refusal kept for good, when
     // it does not read.
-    QImage decodeStored() const;
+    QImage decodeStored(TFunctionRef<QSize(QSize)> sizeFor) const;
+    // picture()'s width over the stored picture's; 1 when not scaled down.
+    double shownRatio() const;
 
     // As read or as first written, while the pixels are unchanged.
     mutable std::optional<QString> FStoredPicture;
+    mutable QSize FStoredSize;  // of the stored picture, once decoded or set
     mutable QImage FBitmap;
     mutable bool FDecoded = true;       // FBitmap holds the picture, or the refusal stands
     mutable bool FRefusalKnown = true;  // the stored form was decoded once

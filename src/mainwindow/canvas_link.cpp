@@ -61,7 +61,9 @@ void TCanvasPainterLink::drawStitchSimulation(QPainter& p) const {
 namespace {
 
 // The leather catalog as the fill asks it, one shape at a time: the leather
-// of that GUID when it has a picture (decoded at its first use).
+// of that GUID when it has a picture (decoded at its first use), at the
+// resolution of the picture as shown, so that one scaled down keeps its true
+// size.
 class TCatalogLeathers : public TLeatherSource {
 public:
     explicit TCatalogLeathers(const TVek_CatalogDict* catalog) : catalog_(catalog) {}
@@ -69,7 +71,7 @@ public:
         const TVek_Catalog* leather = catalog_ ? catalog_->findCatalogItem(guid) : nullptr;
         if (!leather || leather->picture().isNull())
             return nullptr;
-        item_ = TLeatherItem{leather->picture(), leather->ImageDPI};
+        item_ = TLeatherItem{leather->picture(), leather->shownDPI()};
         return &item_;
     }
 

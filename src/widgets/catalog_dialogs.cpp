@@ -2,6 +2,7 @@
 
 #include "core/errors.h"
 #include "i18n/messages.h"
+#include "library/catalog_model.h"
 #include "model/backdrop.h"
 #include "tools/prompts.h"
 #include "widgets/number_box.h"
@@ -48,8 +49,15 @@ W* named(W* widget, const char* name) {
 constexpr double kGrip = 7.0;
 constexpr double kMinimumSelection = 100.0;
 
-// A photograph of at most the shared picture limits, or an error saying why.
-QImage readPhotograph(const QString& path) {
+struct TPhotograph {
+    QImage picture;
+    double ratio = 1.0;  // the picture's width over the photograph's
+};
+
+// A photograph of at most the limits of a stored leather picture, as shown:
+// a larger one than a leather picture is shown at (a camera's) is scaled
+// down as it is read. Or an error saying why not.
+TPhotograph readPhotograph(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw FileError(i18n::text(QStringLiteral("PictureCannotBeRead")).arg(path, file.errorString()));
@@ -61,15 +69,20 @@ QImage readPhotograph(const QString& path) {
     reader.setAutoTransform(true);
     reader.setAllocationLimit(backdropzip::kMaxPixelMiB);
     const QSize size = reader.size();
-    if (size.isValid() && qint64(size.width()) * size.height() * 4 > (qint64(backdropzip::kMaxPixelMiB) << 20))
+    if (size.isValid() && !cataloglimits::pictureRefusal(size).isEmpty())
         throw UserError(i18n::text(QStringLiteral("PictureTooManyPixels"))
                             .arg(path)
                             .arg(size.width())
                             .arg(size.height()));
-    QImage image = reader.read();
-    if (image.isNull())
+    TPhotograph photograph;
+    if (size.isValid() && cataloglimits::shownPictureSize(size) != size) {
+        reader.setScaledSize(cataloglimits::shownPictureSize(size));
+        photograph.ratio = double(reader.scaledSize().width()) / size.width();
+    }
+    photograph.picture = reader.read();
+    if (photograph.picture.isNull())
         throw UserError(i18n::text(QStringLiteral("PictureCannotBeRead")).arg(path, reader.errorString()));
-    return image;
+    return photograph;
 }
 
 }  // namespace
@@ -362,6 +375,7 @@ TfrmCatalogItem::~TfrmCatalogItem() = default;
 void TfrmCatalogItem::setImage(const QImage* picture, double dpi) {
     FImageUpdating = true;
     FOrgBitmap = QImage();
+    FImported = false;
     nbCatalogItemImageRotation->setValue(0.0);
     if (picture && !picture->isNull()) {
         FOrgBitmap = *picture;
@@ -397,8 +411,15 @@ QRectF TfrmCatalogItem::selection() const { return Selection1->rect(); }
 
 QImage TfrmCatalogItem::cutOut() const {
     // The turned pixels are made here, and only those cut out: while the
-    // dialog is open the view turns the picture.
-    return rotatedPicture(FShown, FTurn, cutRectangle(selection(), shownSize()));
+    // dialog is open the view turns the picture. The whole picture unturned is
+    // the picture itself, no copy.
+    const QRect area = cutRectangle(selection(), shownSize());
+    return rotatedPicture(FShown, FTurn, area == QRect(QPoint(0, 0), shownSize()) ? std::nullopt : std::optional(area));
+}
+
+bool TfrmCatalogItem::keepsGivenPicture() const {
+    return !FOrgBitmap.isNull() && !FImported && FTurn == 0.0 &&
+           cutRectangle(selection(), shownSize()) == QRect(QPoint(0, 0), shownSize());
 }
 
 QSize TfrmCatalogItem::shownSize() const { return turnedSize(FShown.size(), FTurn); }
@@ -432,9 +453,11 @@ void TfrmCatalogItem::btnCatalogItemImportImageClick() {
     const QString path = FPrompts.openFileName(i18n::text(QStringLiteral("btnLS_Import")), QString(), filter);
     if (path.isEmpty())
         return;
-    // A photograph that does not load leaves the picture as it was.
-    const QImage photograph = readPhotograph(path);
-    setImage(&photograph, nbCatalogItemDPI->value());
+    // A photograph that does not load leaves the picture as it was. One shown
+    // scaled down keeps the true size the resolution gave it.
+    const TPhotograph photograph = readPhotograph(path);
+    setImage(&photograph.picture, nbCatalogItemDPI->value() * photograph.ratio);
+    FImported = true;
 }
 
 void TfrmCatalogItem::nbCatalogItemDPIChange() { placeCross(FCross.centre()); }

@@ -89,6 +89,9 @@ public:
     QRectF selection() const;
     // The selected area of the picture as shown (turned when turned).
     QImage cutOut() const;
+    // Whether OK leaves the picture given to setImage as it is: no photograph
+    // imported since, unturned, and the selection covering all of it.
+    bool keepsGivenPicture() const;
     // The picture's size as shown: the turned picture's bounds.
     QSize shownSize() const;
 
@@ -138,8 +141,9 @@ private:
     Prompts& FPrompts;
     int FPressedButton = 0;
     bool FImageUpdating = false;
-    QImage FOrgBitmap;  // null: no picture given
-    QImage FShown;      // the picture as shown, before its turn
+    QImage FOrgBitmap;       // null: no picture given
+    bool FImported = false;  // FOrgBitmap is a photograph imported here
+    QImage FShown;           // the picture as shown, before its turn
     double FTurn = 0.0; // degrees the view turns it by
     TRulerCross FCross;
     QPointF FRulerMouseDownPos;

@@ -154,15 +154,25 @@ void renameChosen(QComboBox* combo, const QString& name) {
     combo->setItemText(combo->currentIndex(), name);
 }
 
-// The leather editor's boxes and cut-out, into a new or edited leather.
-void takeLeatherFrom(const TfrmCatalogItem& d, const QImage& cutOut, TVek_Catalog& leather) {
+// The leather editor's boxes and cut-out, into a new or edited leather. The
+// picture the editor was given and left as it was stays stored byte for
+// byte, and so does its resolution unless the box changed from givenDpi (a
+// resolution typed for the picture as shown is taken back to the stored one).
+void takeLeatherFrom(const TfrmCatalogItem& d, const QImage& cutOut, TVek_Catalog& leather,
+                     std::optional<double> givenDpi = std::nullopt) {
     leather.Name = nameOrDefault(d.edName->text());
     leather.URL = d.edURL->text().trimmed();
     leather.Memo = d.memoMemo->toPlainText();
     leather.UnitPrice = float(d.nbCatalogItemUnitPrice->value());
     leather.UnitStr = d.edCatalogItemUnit->text().trimmed();
     leather.Category = d.cmbCatalogItemCategory->currentData().toString();
-    leather.ImageDPI = float(d.nbCatalogItemDPI->value());
+    const double dpi = d.nbCatalogItemDPI->value();
+    if (givenDpi && d.keepsGivenPicture()) {
+        if (dpi != *givenDpi)
+            leather.setShownDPI(dpi);
+        return;
+    }
+    leather.ImageDPI = float(dpi);
     leather.setPicture(cutOut);
 }
 
@@ -627,14 +637,17 @@ void TLeatherPanel::sbLeather_editLeatherClick() {
     d.nbCatalogItemUnitPrice->setValue(leather->UnitPrice);
     d.edCatalogItemUnit->setText(leather->UnitStr);
     d.cmbCatalogItemCategory->setCurrentIndex(std::max(0, d.cmbCatalogItemCategory->findData(leather->Category)));
+    // A picture scaled down to be shown comes with its resolution lowered in
+    // step, so that the ruler cross measures it truly.
     const QImage& picture = leather->picture();
-    d.setImage(picture.isNull() ? nullptr : &picture, leather->ImageDPI);
+    d.setImage(picture.isNull() ? nullptr : &picture, leather->shownDPI());
     d.setSelection(QRectF(QPointF(0, 0), QSizeF(picture.size())));
+    const double givenDpi = d.nbCatalogItemDPI->value();
     const std::optional<QImage> cutOut = execLeatherEditor();
     // An import while the dialog was open may have shown another shop.
     if (!cutOut || leatherAt(entry) != leather)
         return;
-    takeLeatherFrom(d, *cutOut, *leather);
+    takeLeatherFrom(d, *cutOut, *leather, givenDpi);
     showLeatherEntry(lbLeatherItems->item(entry), *leather);
     if (FCatalog)
         if (TVek_CatalogShop* shop = FCatalog->findShopByCatalogItem(leather))

@@ -6,6 +6,7 @@
 #include "core/json_read.h"
 #include "core/json_writer.h"
 #include "model/backdrop.h"
+#include "support/camera_photo.h"
 
 #include <gtest/gtest.h>
 
@@ -256,21 +257,21 @@ TEST(CatalogLeather, PictureThatDoesNotReadKeepsItsStoredText) {
 
 // ---- Limits -----------------------------------------------------------------
 
-// Pictures at the limits are shown; beyond them they are refused from the
-// PNG header, before any pixel is decoded (a header that claims more than
-// its data holds says so too), the refusal giving the size. The stored text
-// stays as it was read.
+// Pictures within the limits of a stored picture are shown; beyond them they
+// are refused from the PNG header, before any pixel is decoded (a header that
+// claims more than its data holds says so too), the refusal giving the size
+// and the limits. The stored text stays as it was read.
 TEST(CatalogLimits, PictureBeyondItsPixelsOrSideIsRefusedFromItsHeader) {
     using namespace cataloglimits;
-    const int side = int(std::sqrt(double(kMaxPicturePixels)));
+    const QString hardLimit = QLocale().toString(33.6, 'f', 1);  // million pixels: 8192 × 4096
     const struct {
         const char* name;
         QByteArray png;
         const char* said;  // in the refusal; nullptr: shown
     } cases[] = {
-        {"at the pixel limit", blackPng(side, int(kMaxPicturePixels / side)), nullptr},
+        {"at the limit of a shown picture", blackPng(4096, 4096), nullptr},
         {"at the side limit", blackPng(kMaxPictureSide, 2), nullptr},
-        {"a row too many", blackPng(side, int(kMaxPicturePixels / side) + 1), "× 4097"},
+        {"a row beyond the stored pixels", blackPng(8192, 4097), "8192 × 4097"},
         {"a side too long", blackPng(kMaxPictureSide + 1, 2), "16385 ×"},
         {"12000 × 12000 claimed", pngClaiming(12000, 12000), "12000 × 12000"},
         {"20000 × 20000 claimed", pngClaiming(20000, 20000), "20000 × 20000"},
@@ -282,8 +283,10 @@ TEST(CatalogLimits, PictureBeyondItsPixelsOrSideIsRefusedFromItsHeader) {
         EXPECT_EQ(item.thumbnail(60).isNull(), c.said != nullptr) << c.name;
         EXPECT_EQ(item.picture().isNull(), c.said != nullptr) << c.name;
         if (c.said) {
-            EXPECT_TRUE(item.PictureRefusal().contains(QString::fromUtf8(c.said)))
-                << c.name << ": " << item.PictureRefusal().toStdString();
+            const QString refusal = item.PictureRefusal();
+            EXPECT_TRUE(refusal.contains(QString::fromUtf8(c.said))) << c.name << ": " << refusal.toStdString();
+            EXPECT_TRUE(refusal.contains(hardLimit) && refusal.contains(QStringLiteral("16384")))
+                << c.name << ": " << refusal.toStdString();
             EXPECT_EQ(jsonread::parseObject(toJsonText(item.ToJson())).value(QLatin1String("zipbmp")).toString(),
                       stored)
                 << c.name;
@@ -291,6 +294,43 @@ TEST(CatalogLimits, PictureBeyondItsPixelsOrSideIsRefusedFromItsHeader) {
             EXPECT_TRUE(item.PictureRefusal().isEmpty()) << c.name;
         }
     }
+}
+
+// A camera's photograph of 6000 × 4000 pixels, which earlier versions
+// stored, is shown scaled down within the limits of a shown picture at a
+// resolution lowered in step: its true size stays. Showing it changes nothing
+// stored; a resolution given for the picture as shown is taken back to the
+// stored pixels.
+TEST(CatalogLimits, CameraPhotographIsShownScaledDownAtItsTrueSize) {
+    const cameraphoto::Quarters quarters = {qRgb(200, 40, 40), qRgb(40, 40, 200), qRgb(40, 200, 40),
+                                            qRgb(200, 200, 40)};
+    const QString stored =
+        zippedText({{QStringLiteral("image.bmp"), cameraphoto::quarteredPng(6000, 4000, quarters)}});
+    TVek_Catalog item;
+    item.loadJson(leatherObject(QStringLiteral(R"(,"zipbmp":"%1","dpi":"300.0")").arg(stored)));
+
+    EXPECT_EQ(item.thumbnail(60).size(), QSize(90, 60));
+    const QImage& shown = item.picture();
+    ASSERT_FALSE(shown.isNull()) << item.PictureRefusal().toStdString();
+    EXPECT_TRUE(item.PictureRefusal().isEmpty());
+    const qint64 pixels = qint64(shown.width()) * shown.height();
+    EXPECT_LE(pixels, cataloglimits::kMaxPicturePixels);
+    EXPECT_GT(pixels, cataloglimits::kMaxPicturePixels * 99 / 100) << "no smaller than it must be";
+    const double inches = 25.4;
+    EXPECT_NEAR(shown.width() / double(item.shownDPI()) * inches, 6000 / 300.0 * inches, 0.01);
+    EXPECT_NEAR(shown.height() / double(item.shownDPI()) * inches, 4000 / 300.0 * inches, 0.1);
+    const int w = shown.width(), h = shown.height();
+    EXPECT_EQ(shown.pixel(w / 4, h / 4), quarters[0]);
+    EXPECT_EQ(shown.pixel(3 * w / 4, 3 * h / 4), quarters[3]);
+
+    const auto written = [&item] { return jsonread::parseObject(toJsonText(item.ToJson())); };
+    EXPECT_EQ(item.ImageDPI, 300.0f);
+    EXPECT_EQ(written().value(QLatin1String("zipbmp")).toString(), stored) << "written back as read";
+    EXPECT_EQ(written().value(QLatin1String("dpi")).toString(), QStringLiteral("300.0"));
+
+    item.setShownDPI(double(item.shownDPI()) * 2);
+    EXPECT_NEAR(item.ImageDPI, 600.0, 0.001);
+    EXPECT_EQ(written().value(QLatin1String("zipbmp")).toString(), stored);
 }
 
 // The picture's data inside the archive is judged from the archive's

@@ -2,12 +2,16 @@
 #include "leather_catalog_files.h"
 #include "main_window_fixture.h"
 
+#include "core/json_read.h"
 #include "library/catalog_model.h"
+#include "model/backdrop.h"
+#include "support/camera_photo.h"
 #include "widgets/canvas_widget.h"
 #include "widgets/catalog_dialogs.h"
 #include "widgets/number_box.h"
 
 #include <QComboBox>
+#include <QJsonArray>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
@@ -219,12 +223,150 @@ TEST_F(LeatherCatalogWindow, AnOutlineFilledWithALeatherShowsItsPixelsAtTrueSize
     EXPECT_EQ(shown.pixel(int(tl.x) + 125, int(tl.y) + 5), picture.pixel(5, 5));
 }
 
+// A leather whose stored picture is a camera's photograph of 6000 × 4000
+// pixels, at 1524 DPI (100 × 66.7 mm): the page shows it without a fault,
+// its price and resolution change through the editor while the photograph
+// stays in the shop file byte for byte, and it fills an outline at its true
+// size.
+TEST_F(LeatherCatalogWindow, ACameraPhotographChangesItsPriceKeepsItsBytesAndFillsAtTrueSize) {
+    const cameraphoto::Quarters quarters = {qRgb(200, 40, 40), qRgb(40, 40, 200), qRgb(40, 200, 40),
+                                            qRgb(200, 200, 40)};
+    const QString stored = backdropzip::base64InLines(
+        backdropzip::zipEntries({{QStringLiteral("image.bmp"), cameraphoto::quarteredPng(6000, 4000, quarters)}}),
+        backdropzip::TBase64Lines::AfterEachFullLine);
+    const QUuid guid = QUuid::createUuid();
+    QString shopFile;
+    {
+        TVek_CatalogDict catalog;
+        auto shop = std::make_unique<TVek_CatalogShop>();
+        shop->Name = QStringLiteral("Shop");
+        shop->IsModified = true;
+        shopFile = QDir(catalogs()).filePath(shop->getFileName());
+        auto leather = std::make_unique<TVek_Catalog>();
+        leather->loadJson(QJsonObject{{"Name", "Photo"},
+                                      {"GUID", catalogGuidText(guid)},
+                                      {"Category", "Leather"},
+                                      {"UnitPrice", "10.0"},
+                                      {"UnitStr", ""},
+                                      {"URL", ""},
+                                      {"Memo", ""},
+                                      {"zipbmp", stored},
+                                      {"dpi", "1524.0"}});
+        shop->append(std::make_unique<TVek_CatalogGroup>()).append(std::move(leather));
+        catalog.addShop(std::move(shop));
+        ASSERT_TRUE(QDir().mkpath(catalogs()));
+        catalog.saveShops(catalogs(), QStringLiteral("3.1.3"));
+    }
+
+    TfrmTesvano& w = start(quietServices());
+    window->resize(1200, 800);
+    window->show();
+    ASSERT_TRUE(catalogArrives());
+    choose("sbLeatherSimulator");
+    auto* list = find<QListWidget>("lbLeatherItems");
+    (void)list->grab();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(prompts.messages.empty()) << prompts.messages.front().text.toStdString();
+
+    prompts.messages.clear();
+    list->setCurrentRow(1);
+    answer<TfrmCatalogItem>([](TfrmCatalogItem& d) {
+        // An inch of the ruler spans an inch of the photograph as shown.
+        d.nbCatalogItemRulerLen->setValue(25.4);
+        EXPECT_NEAR(d.rulerCross().arm * 6000.0 / d.shownSize().width(), 1524.0, 0.01);
+        d.nbCatalogItemUnitPrice->setValue(42.5);
+        d.Button1->click();
+        if (d.isVisible())
+            d.Button2->click();  // refused: the test goes on to fail
+    });
+    click("sbLeather_editLeather");
+    EXPECT_TRUE(prompts.messages.empty()) << prompts.messages.front().text.toStdString();
+    const TVek_Catalog& leather = *window->state().services.FCatalogDict->findCatalogItem(guid);
+    EXPECT_EQ(leather.UnitPrice, 42.5f);
+    EXPECT_EQ(leather.ImageDPI, 1524.0f);
+
+    // A 200 mm square at 2 px/mm: the quarters change every 50 mm across and
+    // every 33.3 mm down.
+    TVek_Path s(0, 0xFF00FF00, 1.0f, TStrokeDash::Solid, -1);
+    s.setShapeType(shape_kind::Other);
+    TPathData d;
+    d.moveTo({0, 0});
+    d.lineTo({200, 0});
+    d.lineTo({200, 200});
+    d.lineTo({0, 200});
+    d.closePath();
+    s.mutableData() = d;
+    s.setStartPt({0, 0});
+    s.setEndPt({200, 200});
+    s.setCatalogGUID(guid);
+    addShape(w, s);
+    TCanvasWidget& canvas = w.canvasController().canvas();
+    TViewTransform view = canvas.view();
+    view.FScale = {2.0f, 2.0f};
+    view.FOffset = {20.0f, 20.0f};
+    canvas.setView(view);
+    const QImage shown = canvas.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const TPointF origin = canvas.view().realToScreen({0, 0});
+    ASSERT_GE(shown.width(), int(origin.x) + 400);
+    ASSERT_GE(shown.height(), int(origin.y) + 400);
+    // The quarter a pixel shows, by the nearest colour.
+    const auto quarterAt = [&](int x, int y) {
+        const QRgb c = shown.pixel(int(origin.x) + x, int(origin.y) + y);
+        const auto distance = [c](QRgb q) {
+            return std::abs(qRed(c) - qRed(q)) + std::abs(qGreen(c) - qGreen(q)) + std::abs(qBlue(c) - qBlue(q));
+        };
+        return int(std::min_element(quarters.begin(), quarters.end(),
+                                    [&](QRgb a, QRgb b) { return distance(a) < distance(b); }) -
+                   quarters.begin());
+    };
+    // Where the quarter changes along 400 pixels, in pixels from the corner,
+    // clear of the corner's handle and marks.
+    const auto changes = [](const std::function<int(int)>& at) {
+        std::vector<int> found;
+        for (int i = 16; i < 385; ++i)
+            if (at(i) != at(i - 1))
+                found.push_back(i);
+        return found;
+    };
+    const std::vector<int> across = changes([&](int x) { return quarterAt(x, 20); });
+    const std::vector<int> down = changes([&](int y) { return quarterAt(20, y); });
+    ASSERT_EQ(across.size(), 3u) << "at 50, 100 and 150 mm";
+    for (std::size_t i = 0; i < across.size(); ++i)
+        EXPECT_NEAR(across[i], 100.0 * double(i + 1), 1.5) << i;
+    ASSERT_EQ(down.size(), 5u) << "every 33.3 mm";
+    for (std::size_t i = 0; i < down.size(); ++i)
+        EXPECT_NEAR(down[i], 200.0 / 3.0 * double(i + 1), 1.5) << i;
+
+    // The resolution typed for the photograph as shown is taken back to the
+    // stored one; the photograph stays.
+    answer<TfrmCatalogItem>([](TfrmCatalogItem& d) {
+        d.nbCatalogItemDPI->setValue(d.nbCatalogItemDPI->value() * 2);
+        d.Button1->click();
+    });
+    click("sbLeather_editLeather");
+    EXPECT_NEAR(leather.ImageDPI, 3048.0, 0.01);
+
+    const auto bytesOf = [](const QString& path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    prompts.answers.push_back(Prompts::Answer::No);  // the drawing is not saved
+    shutDown();
+    const QJsonObject written = jsonread::parseObject(bytesOf(shopFile))
+                                    .value(QLatin1String("Shops")).toArray().at(0).toObject()
+                                    .value(QLatin1String("Items")).toArray().at(0).toObject()
+                                    .value(QLatin1String("Items")).toArray().at(0).toObject();
+    EXPECT_EQ(written.value(QLatin1String("UnitPrice")).toString(), QStringLiteral("42.5"));
+    EXPECT_NEAR(written.value(QLatin1String("dpi")).toString().toDouble(), 3048.0, 0.01);
+    EXPECT_TRUE(written.value(QLatin1String("zipbmp")).toString() == stored) << "the photograph byte for byte";
+}
+
 // A shop file with a text beyond the catalog's limit is set aside at start,
 // said with the key and the limit, and left as it was by the shut-down. A
 // leather whose picture is beyond the limits is listed without it, and the
 // page says so, naming the leather.
 TEST_F(LeatherCatalogWindow, ShopsAndPicturesBeyondTheLimitsAreSetAsideAndKept) {
-    QImage huge(4097, 4096, QImage::Format_Mono);
+    QImage huge(8193, 4096, QImage::Format_Mono);
     huge.fill(0);
     TVek_CatalogDict good;
     auto shop = std::make_unique<TVek_CatalogShop>();
@@ -280,7 +422,7 @@ TEST_F(LeatherCatalogWindow, ShopsAndPicturesBeyondTheLimitsAreSetAsideAndKept) 
     EXPECT_TRUE(refused.startsWith(QStringLiteral("These leather pictures could not be loaded:")))
         << refused.toStdString();
     EXPECT_TRUE(refused.contains(QStringLiteral("Huge: "))) << refused.toStdString();
-    EXPECT_TRUE(refused.contains(QStringLiteral("4097 × 4096"))) << refused.toStdString();
+    EXPECT_TRUE(refused.contains(QStringLiteral("8193 × 4096"))) << refused.toStdString();
     EXPECT_FALSE(refused.contains(QStringLiteral("Small"))) << refused.toStdString();
 
     shutDown();
@@ -316,18 +458,19 @@ TEST_F(LeatherCatalogWindow, DialogsTakeNoMoreThanTheCatalogKeeps) {
     EXPECT_EQ(shop.URL.size(), cataloglimits::kMaxUrlChars);
     EXPECT_TRUE(shop.IsModified);
 
-    // A cut-out beyond the picture limits is told, and the editor comes back
-    // as it was.
-    const QString photo = QDir(dataDir.path()).filePath(QStringLiteral("huge.png"));
-    QImage huge(4097, 4096, QImage::Format_Mono);
-    huge.fill(0);
-    ASSERT_TRUE(huge.save(photo));
+    // A cut-out beyond the picture limits (the selection of a picture turned
+    // by 45 degrees) is told, and the editor comes back as it was.
+    const QString photo = QDir(dataDir.path()).filePath(QStringLiteral("square.png"));
+    QImage square(4096, 4096, QImage::Format_Mono);
+    square.fill(0);
+    ASSERT_TRUE(square.save(photo));
     prompts.fileNames.push_back(photo);
     prompts.messages.clear();
     answer<TfrmCatalogItem>([this](TfrmCatalogItem& d) {
         d.edName->setText(QStringLiteral("Huge"));
         d.btnCatalogItemImportImage->click();
-        d.setSelection(QRectF(0, 0, 4097, 4096));
+        d.nbCatalogItemImageRotation->setValue(45.0);
+        d.setSelection(QRectF(QPointF(0, 0), QSizeF(d.shownSize())));
         answer<TfrmCatalogItem>([](TfrmCatalogItem& again) {
             EXPECT_EQ(again.edName->text(), QStringLiteral("Huge"));
             again.Button2->click();
@@ -336,7 +479,7 @@ TEST_F(LeatherCatalogWindow, DialogsTakeNoMoreThanTheCatalogKeeps) {
     });
     click("sbLeather_addLeather");
     ASSERT_EQ(prompts.messages.size(), 1u);
-    EXPECT_TRUE(prompts.messages.front().text.contains(QStringLiteral("4097 × 4096")))
+    EXPECT_TRUE(prompts.messages.front().text.contains(QStringLiteral("× 5793")))
         << prompts.messages.front().text.toStdString();
     EXPECT_EQ(listed(), (QStringList{"-", "A", "B", "C"}));
 }
