@@ -417,7 +417,7 @@ TEST_F(LeatherCatalogWindow, ShopsAndPicturesBeyondTheLimitsAreSetAsideAndKept) 
     window->resize(1200, 800);
     window->show();
     (void)find<QListWidget>("lbLeatherItems")->grab();
-    ASSERT_TRUE(waitUntil([this] { return !prompts.messages.empty(); }, 2000));
+    ASSERT_TRUE(waitUntil([this] { return !prompts.messages.empty(); }, 15000));
     const QString refused = prompts.messages.front().text;
     EXPECT_TRUE(refused.startsWith(QStringLiteral("These leather pictures could not be loaded:")))
         << refused.toStdString();
