@@ -95,7 +95,7 @@ bool make(const char* kind, qint64 size, const QString& dataFolder) {
     }
     if (std::strcmp(kind, "pictures") == 0) {
         const qint64 side = qint64(std::sqrt(double(cataloglimits::kMaxPicturePixels)));
-        QImage black(int(side), int(side), QImage::Format_RGB32);
+        QImage black(static_cast<int>(side), static_cast<int>(side), QImage::Format_RGB32);
         black.fill(Qt::black);
         const QString stored = TVek_Catalog::convertBitmapToBase64Zip(black);
         QByteArray leathers;
@@ -105,7 +105,7 @@ bool make(const char* kind, qint64 size, const QString& dataFolder) {
         return file.write(brandWith(leathers)) > 0;
     }
     if (std::strcmp(kind, "picture") == 0) {
-        QImage black(int(size), int(size), QImage::Format_RGB32);
+        QImage black(static_cast<int>(size), static_cast<int>(size), QImage::Format_RGB32);
         black.fill(Qt::black);
         file.write("\",");
         return file.write(brandWith(leatherJson(TVek_Catalog::convertBitmapToBase64Zip(black)))) > 0;
