@@ -39,6 +39,23 @@ QImage coordinatePicture(int w, int h) {
     return image;
 }
 
+// A closed outline from corner a to corner b, filled with that leather.
+TVek_Path filledRectangle(TPointF a, TPointF b, const QUuid& leather) {
+    TVek_Path s(0, 0xFF00FF00, 1.0f, TStrokeDash::Solid, -1);
+    s.setShapeType(shape_kind::Other);
+    TPathData d;
+    d.moveTo(a);
+    d.lineTo({b.x, a.y});
+    d.lineTo(b);
+    d.lineTo({a.x, b.y});
+    d.closePath();
+    s.mutableData() = d;
+    s.setStartPt(a);
+    s.setEndPt(b);
+    s.setCatalogGUID(leather);
+    return s;
+}
+
 class LeatherCatalogWindow : public MainWindowTest {
 protected:
     QString catalogs() const { return QDir(dataDir.path()).filePath(QStringLiteral("catalogs")); }
@@ -191,19 +208,7 @@ TEST_F(LeatherCatalogWindow, CatalogChangedThroughThePageSurvivesARestart) {
 TEST_F(LeatherCatalogWindow, AnOutlineFilledWithALeatherShowsItsPixelsAtTrueSize) {
     writeCatalog();
     TfrmTesvano& w = start(quietServices());
-    TVek_Path s(0, 0xFF00FF00, 1.0f, TStrokeDash::Solid, -1);
-    s.setShapeType(shape_kind::Other);
-    TPathData d;
-    d.moveTo({2, 3});
-    d.lineTo({32, 3});
-    d.lineTo({32, 23});
-    d.lineTo({2, 23});
-    d.closePath();
-    s.mutableData() = d;
-    s.setStartPt({2, 3});
-    s.setEndPt({32, 23});
-    s.setCatalogGUID(guids.at(1));
-    addShape(w, s);
+    addShape(w, filledRectangle({2, 3}, {32, 23}, guids.at(1)));
     choose("sbLeatherSimulator");
     // Drawn plain while the leather is on its way, filled once it is here.
     ASSERT_TRUE(catalogArrives());
@@ -287,19 +292,7 @@ TEST_F(LeatherCatalogWindow, ACameraPhotographChangesItsPriceKeepsItsBytesAndFil
 
     // A 200 mm square at 2 px/mm: the quarters change every 50 mm across and
     // every 33.3 mm down.
-    TVek_Path s(0, 0xFF00FF00, 1.0f, TStrokeDash::Solid, -1);
-    s.setShapeType(shape_kind::Other);
-    TPathData d;
-    d.moveTo({0, 0});
-    d.lineTo({200, 0});
-    d.lineTo({200, 200});
-    d.lineTo({0, 200});
-    d.closePath();
-    s.mutableData() = d;
-    s.setStartPt({0, 0});
-    s.setEndPt({200, 200});
-    s.setCatalogGUID(guid);
-    addShape(w, s);
+    addShape(w, filledRectangle({0, 0}, {200, 200}, guid));
     TCanvasWidget& canvas = w.canvasController().canvas();
     TViewTransform view = canvas.view();
     view.FScale = {2.0f, 2.0f};
