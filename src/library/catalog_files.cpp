@@ -294,7 +294,7 @@ namespace {
 struct OlderShops {
     std::vector<ReadShop> read;
     QStringList refused;  // "name (number in the file): why", one a shop
-    bool fileRead = false;  // the file gave its list of shops
+    bool fileRead = false;  // every shop of it was read or named
 };
 
 OlderShops readOlderFile(const QDir& dataDir, QStringList& problems) {
@@ -303,7 +303,6 @@ OlderShops readOlderFile(const QDir& dataDir, QStringList& problems) {
     const QString path = dataDir.filePath(name);
     try {
         const QJsonArray array = shopsArrayOf(path);
-        out.fileRead = true;
         for (qsizetype i = 0; i < array.size(); ++i) {
             try {
                 out.read.push_back({readShop(array.at(i), i), name, int(i)});
@@ -319,12 +318,11 @@ OlderShops readOlderFile(const QDir& dataDir, QStringList& problems) {
                 out.refused.append(QStringLiteral("%1 (%2): %3").arg(shopName, number, why));
             }
         }
+        out.fileRead = true;
     } catch (const FormatError& e) {
-        out.fileRead = false;
         report(&problems, path, e.message());
     } catch (...) {
         // Unreadable, too large, or more than the memory holds.
-        out.fileRead = false;
         report(&problems, path, i18n::messageOfCurrentException());
     }
     return out;

@@ -91,22 +91,28 @@ TDecodedPicture decodeAt(const QString& base64zip, TFunctionRef<QSize(QSize)> si
     QBuffer buffer(&*entry);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
+    const auto refuseBeyondLimits = [](QSize size) {
+        const QString refusal = cataloglimits::pictureRefusal(size);
+        if (!refusal.isEmpty())
+            refusePicture(refusal);
+    };
     const QSize size = reader.size();
     if (size.isValid()) {
-        if (!cataloglimits::pictureRefusal(size).isEmpty())
-            refusePicture(cataloglimits::pictureRefusal(size));
-        if (sizeFor(size) != size)
-            reader.setScaledSize(sizeFor(size));
+        refuseBeyondLimits(size);
+        const QSize wanted = sizeFor(size);
+        if (wanted != size)
+            reader.setScaledSize(wanted);
     }
     // Eight bytes a pixel at most (16-bit channels as decoded whole).
     QImage image =
         backdropzip::readWithinLimits(reader, int((cataloglimits::kMaxStoredPicturePixels * 8) >> 20) + 1);
     const QSize stored = size.isValid() ? size : image.size();
-    if (!cataloglimits::pictureRefusal(stored).isEmpty())
-        refusePicture(cataloglimits::pictureRefusal(stored));
+    if (!size.isValid())
+        refuseBeyondLimits(stored);
     // Where the reader did not scale it, it is done here.
-    if (image.size() != sizeFor(stored))
-        image = image.scaled(sizeFor(stored), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    const QSize wanted = sizeFor(stored);
+    if (image.size() != wanted)
+        image = image.scaled(wanted, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     return {std::move(image), stored};
 }
 

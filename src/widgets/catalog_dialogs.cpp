@@ -75,9 +75,10 @@ TPhotograph readPhotograph(const QString& path) {
                             .arg(size.width())
                             .arg(size.height()));
     TPhotograph photograph;
-    if (size.isValid() && cataloglimits::shownPictureSize(size) != size) {
-        reader.setScaledSize(cataloglimits::shownPictureSize(size));
-        photograph.ratio = double(reader.scaledSize().width()) / size.width();
+    const QSize shown = cataloglimits::shownPictureSize(size);
+    if (size.isValid() && shown != size) {
+        reader.setScaledSize(shown);
+        photograph.ratio = double(shown.width()) / size.width();
     }
     photograph.picture = reader.read();
     if (photograph.picture.isNull())
@@ -413,13 +414,16 @@ QImage TfrmCatalogItem::cutOut() const {
     // The turned pixels are made here, and only those cut out: while the
     // dialog is open the view turns the picture. The whole picture unturned is
     // the picture itself, no copy.
-    const QRect area = cutRectangle(selection(), shownSize());
-    return rotatedPicture(FShown, FTurn, area == QRect(QPoint(0, 0), shownSize()) ? std::nullopt : std::optional(area));
+    return rotatedPicture(FShown, FTurn,
+                          selectsWholePicture() ? std::nullopt : std::optional(cutRectangle(selection(), shownSize())));
+}
+
+bool TfrmCatalogItem::selectsWholePicture() const {
+    return cutRectangle(selection(), shownSize()) == QRect(QPoint(0, 0), shownSize());
 }
 
 bool TfrmCatalogItem::keepsGivenPicture() const {
-    return !FOrgBitmap.isNull() && !FImported && FTurn == 0.0 &&
-           cutRectangle(selection(), shownSize()) == QRect(QPoint(0, 0), shownSize());
+    return !FOrgBitmap.isNull() && !FImported && FTurn == 0.0 && selectsWholePicture();
 }
 
 QSize TfrmCatalogItem::shownSize() const { return turnedSize(FShown.size(), FTurn); }

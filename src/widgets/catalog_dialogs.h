@@ -94,6 +94,8 @@ public:
     bool keepsGivenPicture() const;
     // The picture's size as shown: the turned picture's bounds.
     QSize shownSize() const;
+    // Whether the selection, rounded as the cut-out is, covers all of it.
+    bool selectsWholePicture() const;
 
     QLineEdit* edName = nullptr;
     QLineEdit* edURL = nullptr;
