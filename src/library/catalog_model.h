@@ -2,6 +2,7 @@
 
 #include "core/function_ref.h"
 #include "core/json_writer.h"
+#include "library/catalog_picture.h"
 
 #include <QHash>
 #include <QImage>
@@ -79,6 +80,8 @@ QSize shownPictureSize(QSize size);
 QString catalogGuidText(const QUuid& id);
 std::optional<QUuid> catalogGuidOf(const QString& text);
 
+struct TShopSnapshot;
+
 // One leather.
 class TVek_Catalog {
 public:
@@ -103,17 +106,31 @@ public:
     // when its stored form does not read (PictureRefusal() then says why, and
     // the stored text is written back as it was read).
     const QImage& picture() const;
-    // The resolution of picture(): ImageDPI lowered in the ratio the picture
-    // was scaled down by, so that it keeps its true size. Decodes the picture
-    // when it is not yet.
-    float shownDPI() const;
-    // A resolution given for picture(), taken back to the stored picture's
-    // pixels into ImageDPI.
-    void setShownDPI(double dpi);
+    // The stored picture's own size (picture() may be smaller): what ImageDPI
+    // refers to. Decodes the picture when it is not yet; empty without one.
+    QSize storedSize() const;
+    // The whole stored picture at its own size, as the editor cuts from it:
+    // the pixels set in this session, or the stored form decoded whole
+    // (within the limits of a stored picture). Null without a picture;
+    // throws FormatError or FileError when the stored form does not read.
+    QImage storedPicture() const;
     // A small copy of the picture for lists, made once. A picture not yet
     // decoded is decoded at the thumbnail's size for it alone, so that a list
     // of many leathers holds none of their pictures.
     const QImage& thumbnail(int height) const;
+    // Whether thumbnail(height) is at hand without decoding anything.
+    bool hasThumbnail(int height) const;
+    // The stored form a thumbnail is made from on another thread
+    // (decodeThumbnail); null when thumbnail() needs no decoding (no
+    // picture, or pixels of this session).
+    std::shared_ptr<const TStoredPicture> storedForm() const;
+    // The thumbnail of a stored form at that height, or FormatError or
+    // FileError saying why it does not read. Any thread.
+    static QImage decodeThumbnail(const TStoredPicture& stored, int height);
+    // A thumbnail made on another thread from from (storedForm()), or why it
+    // did not read: kept when the leather still has that stored form.
+    void takeThumbnail(int height, const std::shared_ptr<const TStoredPicture>& from, const QImage& thumbnail,
+                       const QString& refusal);
     // Takes new pixels, as they are; they are stored at the next write.
     void setPicture(const QImage& picture);
     // Why the stored picture did not load; empty when it did or there is none.
@@ -123,7 +140,11 @@ public:
     // while no other thread uses this leather.
     void encodePicture() const;
     // Pixels that have no stored form yet.
-    bool hasUnstoredPicture() const { return !FStoredPicture && !FBitmap.isNull(); }
+    bool hasUnstoredPicture() const { return !FStored && !FBitmap.isNull(); }
+    // Equal for two leathers whose stored pictures are the same text;
+    // pixels of this session not yet stored are stored first. {0, 0}
+    // without a picture.
+    TPictureIdentity pictureIdentity() const;
 
     // The stored form of a picture: PNG data in a zip archive with the one
     // entry "image.bmp", in Base64 lines of 76 characters, each full line
@@ -138,12 +159,17 @@ public:
     static QImage decodeZippedBitmap(const QString& base64zip);
 
     // {"Name", "GUID", "Category", "UnitPrice", "UnitStr", "URL", "Memo",
-    // "zipbmp" (with a picture), "dpi"}.
+    // "zipbmp" (with a picture), "dpi"}. The picture's text is read into
+    // the object: files are written with writeJson instead.
     JsonObject ToJson() const;
+    // The same JSON text, in pieces: the picture's text is copied from
+    // where it lies.
+    void writeJson(const FilePieceWriter& write) const;
     // Throws FormatError naming the key when a required key is missing,
     // malformed or longer than its limit. The picture is kept in its stored
-    // form until first used.
-    void loadJson(const QJsonObject& jo);
+    // form until first used. With pictures (a catalog file read by
+    // catalogtext::read), "zipbmp" holds the marker of one of them.
+    void loadJson(const QJsonObject& jo, const TCatalogText* pictures = nullptr);
 
 private:
     // The stored form's picture at the size sizeFor gives for the stored
@@ -154,7 +180,7 @@ private:
     double shownRatio() const;
 
     // As read or as first written, while the pixels are unchanged.
-    mutable std::optional<QString> FStoredPicture;
+    mutable std::shared_ptr<const TStoredPicture> FStored;
     mutable QSize FStoredSize;  // of the stored picture, once decoded or set
     mutable QImage FBitmap;
     mutable bool FDecoded = true;       // FBitmap holds the picture, or the refusal stands
@@ -214,7 +240,11 @@ protected:
     // read whole; "Items" missing or not an array reads as none, an element
     // that is no object is malformed.
     void readHead(const QJsonObject& jo);
-    void readItems(const QJsonObject& jo);
+    void readItems(const QJsonObject& jo, const TCatalogText* pictures);
+    // headJson's text without its closing brace, for writeJson.
+    static void writeOpen(const JsonObject& head, const FilePieceWriter& write);
+    // ,"Items":[…]} after writeOpen.
+    void writeItems(const FilePieceWriter& write) const;
 };
 
 // One brand: its leathers in display order, owned.
@@ -224,7 +254,8 @@ public:
 
     // {"Name", "GUID", "URL", "Memo", "Items"}.
     JsonObject ToJson() const;
-    void loadJson(const QJsonObject& jo);
+    void writeJson(const FilePieceWriter& write) const;
+    void loadJson(const QJsonObject& jo, const TCatalogText* pictures = nullptr);
 };
 
 // One shop: its brands in display order, owned.
@@ -240,7 +271,19 @@ public:
 
     // {"Name", "GUID", "URL", "Memo", "Version", "Items"}.
     JsonObject ToJson() const;
-    void loadJson(const QJsonObject& jo);
+    // The same text in pieces, pictures copied from where they lie.
+    void writeJson(const FilePieceWriter& write) const;
+    void loadJson(const QJsonObject& jo, const TCatalogText* pictures = nullptr);
+
+    // How the shop's file stood when the shop was read from it, and what the
+    // shop was then: a shut-down that finds the file changed since (another
+    // window of the program wrote it) merges instead of overwriting. Empty
+    // for a shop not read from its own file.
+    struct TReadState {
+        QByteArray fileStamp;                          // see catalogfiles::fileStamp
+        std::shared_ptr<const TShopSnapshot> snapshot;  // the shop as read (catalog_merge.h)
+    };
+    TReadState ReadState;
 };
 
 // Calls f on every leather of the shop, brand by brand, in list order.
