@@ -36,7 +36,7 @@ const std::vector<std::pair<QString, QString>> kLanguages = {
 // language's window, so every language holds every key.
 TEST(BuiltInTable, EveryLanguageHoldsEveryKey) {
     const QStringList keys = expectedKeys();
-    ASSERT_EQ(keys.size(), 774);
+    ASSERT_EQ(keys.size(), 775);
     for (const auto& [code, name] : kLanguages) {
         const TIndividualLang* lang = builtIn().language(code);
         ASSERT_NE(lang, nullptr) << code.toStdString();
