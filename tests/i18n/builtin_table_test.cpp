@@ -78,7 +78,7 @@ TEST(BuiltInTable, ResourceRowsAreWellFormedAndUnique) {
         keys.insert(fields[1]);
         EXPECT_FALSE(line.contains(u'\r')) << fields[1].toStdString();
     }
-    EXPECT_EQ(keys.size(), 774);
+    EXPECT_EQ(keys.size(), 775);
 }
 
 struct PhraseCase {

@@ -538,19 +538,19 @@ TEST_F(LeatherCatalogWindow, AReplacedCameraPhotographKeepsItsTrueSize) {
         auto shop = std::make_unique<TVek_CatalogShop>();
         shop->Name = QStringLiteral("Shop");
         shop->IsModified = true;
+        const QString stored = backdropzip::base64InLines(
+            backdropzip::zipEntries({{QStringLiteral("image.bmp"), cameraphoto::quarteredPng(6000, 4000, was)}}),
+            backdropzip::TBase64Lines::AfterEachFullLine);
         auto leather = std::make_unique<TVek_Catalog>();
-        leather->loadJson(QJsonObject{
-            {"Name", "Photo"},
-            {"GUID", catalogGuidText(guid)},
-            {"Category", "Leather"},
-            {"UnitPrice", "0"},
-            {"UnitStr", ""},
-            {"URL", ""},
-            {"Memo", ""},
-            {"zipbmp", backdropzip::base64InLines(backdropzip::zipEntries({{QStringLiteral("image.bmp"),
-                                                                           cameraphoto::quarteredPng(6000, 4000, was)}}),
-                                                  backdropzip::TBase64Lines::AfterEachFullLine)},
-            {"dpi", "300.0"}});
+        leather->loadJson(QJsonObject{{"Name", "Photo"},
+                                      {"GUID", catalogGuidText(guid)},
+                                      {"Category", "Leather"},
+                                      {"UnitPrice", "0"},
+                                      {"UnitStr", ""},
+                                      {"URL", ""},
+                                      {"Memo", ""},
+                                      {"zipbmp", stored},
+                                      {"dpi", "300.0"}});
         shop->append(std::make_unique<TVek_CatalogGroup>()).append(std::move(leather));
         catalog.addShop(std::move(shop));
         ASSERT_TRUE(QDir().mkpath(catalogs()));
@@ -582,4 +582,34 @@ TEST_F(LeatherCatalogWindow, AReplacedCameraPhotographKeepsItsTrueSize) {
     ASSERT_EQ(leather.storedSize(), QSize(6000, 4000));
     EXPECT_EQ(leather.ImageDPI, 300.0f);
     EXPECT_EQ(leather.storedPicture().pixel(10, 10), replacement[0]);
+}
+
+// A leather whose stored picture does not read is told when it is edited,
+// and the editor opens without the picture, for a photograph to replace it.
+TEST_F(LeatherCatalogWindow, EditingALeatherWhosePictureDoesNotReadTellsWhy) {
+    QImage huge(8193, 4096, QImage::Format_Mono);
+    huge.fill(0);
+    writeLeatherCatalog(catalogs(), {"Huge"}, huge, 300.0f);
+    const QString photo = QDir(dataDir.path()).filePath(QStringLiteral("photo.png"));
+    ASSERT_TRUE(coordinatePicture(300, 200).save(photo));
+    start(quietServices());
+    ASSERT_TRUE(catalogArrives());
+    find<QListWidget>("lbLeatherItems")->setCurrentRow(1);
+    prompts.messages.clear();
+    prompts.fileNames = {photo};
+    answer<TfrmCatalogItem>([](TfrmCatalogItem& d) {
+        d.Button1->click();  // no picture: refused
+        d.btnCatalogItemImportImage->click();
+        d.btnCatalogItemMax->click();
+        d.Button1->click();
+        if (d.isVisible())
+            d.Button2->click();  // refused again: the test goes on to fail
+    });
+    click("sbLeather_editLeather");
+    ASSERT_EQ(prompts.messages.size(), 2u);
+    EXPECT_TRUE(prompts.messages[0].text.contains(QStringLiteral("8193 × 4096")))
+        << prompts.messages[0].text.toStdString();
+    EXPECT_EQ(prompts.messages[1].text, QStringLiteral("Leather image is not loaded yet."));
+    const TVek_Catalog& leather = window->state().services.FCatalogDict->shop(0).at(0).at(0);
+    EXPECT_EQ(leather.storedSize(), QSize(300, 200));
 }
