@@ -34,6 +34,8 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QListWidget>
+#include <QScrollBar>
 #include <QTimer>
 
 #include <cstdio>
@@ -166,14 +168,27 @@ int run(const QString& dataFolder) {
         report("no shop (empty catalog):", 0.0);
     } else {
         const TVek_CatalogGroup& brand = catalog->shop(0).at(0);
-        const Waited pictures = waitUntil(
-            [&] {
-                for (int i = 0; i < brand.count(); ++i)
-                    if (!brand.at(i).hasThumbnail(60))
-                        return false;
-                return true;
-            },
-            300000);
+        // The user scrolls down the list a page at a time once the entries in
+        // view show their pictures.
+        auto* list = panel->findChild<QListWidget*>(QStringLiteral("lbLeatherItems"));
+        const auto shownInView = [&] {
+            const QRect view = list->viewport()->rect();
+            for (int row = 1; row < list->count(); ++row)
+                if (list->visualItemRect(list->item(row)).intersects(view) && !brand.at(row - 1).hasThumbnail(60))
+                    return false;
+            return true;
+        };
+        Waited pictures;
+        pictures.done = true;
+        for (;;) {
+            const Waited w = waitUntil(shownInView, 300000);
+            pictures.longestStallMs = std::max(pictures.longestStallMs, w.longestStallMs);
+            pictures.done = pictures.done && w.done;
+            QScrollBar* bar = list->verticalScrollBar();
+            if (!w.done || bar->value() >= bar->maximum())
+                break;
+            bar->setValue(bar->value() + bar->pageStep());
+        }
         report(pictures.done ? "list's last picture shown:" : "list's pictures NOT all shown:",
                double(page.elapsed()) / 1000.0, pictures.longestStallMs);
         std::printf("%-34s %d leathers\n", "", brand.count());
