@@ -14,6 +14,7 @@
 #include <QJsonArray>
 #include <QSet>
 
+#include <cstring>
 #include <new>
 
 namespace {
@@ -76,36 +77,46 @@ void report(QStringList* problems, const QString& path, const QString& why) {
         problems->append(QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), why));
 }
 
-// The "Shops" array of one file; throws FormatError when the file holds none.
-QJsonArray shopsArrayOf(const QString& filename) {
-    const QJsonObject root = jsonread::parseObject(readFileWithin(filename, catalogfiles::kMaxShopFileBytes));
+// The "Shops" array of one file, with where its pictures lie; throws
+// FormatError when the file holds none.
+struct ShopsArray {
+    QJsonArray shops;
+    TCatalogText text;
+};
+
+ShopsArray shopsArrayOf(const QString& filename) {
+    ShopsArray out;
+    out.text = catalogtext::read(filename);
+    const QJsonObject root = jsonread::parseObject(out.text.json);
+    out.text.json = QByteArray();
     const QJsonValue shops = root.value(QLatin1String("Shops"));
     if (!shops.isArray())
         throw FormatError(QStringLiteral("The file holds no list of shops."));
-    return shops.toArray();
+    out.shops = shops.toArray();
+    return out;
 }
 
-std::unique_ptr<TVek_CatalogShop> readShop(const QJsonValue& element, qsizetype i) {
+std::unique_ptr<TVek_CatalogShop> readShop(const QJsonValue& element, qsizetype i, const TCatalogText& text) {
     if (!element.isObject())
         throw FormatError(QStringLiteral("Shop %1 is not an object.").arg(i + 1));
     auto shop = std::make_unique<TVek_CatalogShop>();
-    shop->loadJson(element.toObject());
+    shop->loadJson(element.toObject(), &text);
     return shop;
 }
 
 // The shops of one file in order, up to a fault, which goes to problems:
 // those read before it are whole and stay. A file that does not fit in
-// memory is said to be so, like one beyond the size limit; nothing leaves.
+// memory is said to be so; nothing leaves.
 std::vector<std::unique_ptr<TVek_CatalogShop>> readShopFile(const QString& filename, QStringList* problems) {
     std::vector<std::unique_ptr<TVek_CatalogShop>> out;
     try {
-        const QJsonArray array = shopsArrayOf(filename);
-        for (qsizetype i = 0; i < array.size(); ++i)
-            out.push_back(readShop(array.at(i), i));
+        const ShopsArray file = shopsArrayOf(filename);
+        for (qsizetype i = 0; i < file.shops.size(); ++i)
+            out.push_back(readShop(file.shops.at(i), i, file.text));
     } catch (const FormatError& e) {
         report(problems, filename, e.message());
     } catch (...) {
-        // Unreadable, too large, or more than the memory holds.
+        // Unreadable, or more than the memory holds.
         report(problems, filename, i18n::messageOfCurrentException());
     }
     return out;
@@ -269,14 +280,7 @@ void TVek_CatalogDict::saveShops(const QString& filedir, const QString& appVersi
         index += name.toUtf8() + "\r\n";
         if (!shop->IsModified)
             continue;
-        encodeNewPictures(*shop);
-        JsonObject meta;
-        meta.insert(QStringLiteral("file_type"), QString::fromLatin1(catalogfiles::kShopFileType));
-        meta.insert(QStringLiteral("version"), appVersion);
-        JsonObject root;
-        root.insert(QStringLiteral("meta"), std::move(meta));
-        root.insert(QStringLiteral("Shops"), JsonArray{shop->ToJson()});
-        writeFileAtomically(dir.filePath(name), toJsonFileBytes(root));
+        catalogfiles::writeShopFile(dir.filePath(name), *shop, appVersion);
     }
     writeFileAtomically(dir.filePath(QString::fromLatin1(catalogfiles::kIndexFileName)), index);
     // Last: every carried-over shop has its file now.
@@ -302,10 +306,11 @@ OlderShops readOlderFile(const QDir& dataDir, QStringList& problems) {
     const QString name = QString::fromLatin1(kOlderFileName);
     const QString path = dataDir.filePath(name);
     try {
-        const QJsonArray array = shopsArrayOf(path);
+        const ShopsArray file = shopsArrayOf(path);
+        const QJsonArray& array = file.shops;
         for (qsizetype i = 0; i < array.size(); ++i) {
             try {
-                out.read.push_back({readShop(array.at(i), i), name, int(i)});
+                out.read.push_back({readShop(array.at(i), i, file.text), name, int(i)});
             } catch (const std::bad_alloc&) {
                 throw;
             } catch (...) {
@@ -397,6 +402,26 @@ bool loadShopCatalogs(TVek_CatalogDict& catalog, const QString& catalogPath, con
         }
     }
     return loaded;
+}
+
+void writeShopFile(const QString& path, const TVek_CatalogShop& shop, const QString& appVersion) {
+    encodeNewPictures(shop);
+    JsonObject meta;
+    meta.insert(QStringLiteral("file_type"), QString::fromLatin1(kShopFileType));
+    meta.insert(QStringLiteral("version"), appVersion);
+    writeCatalogFile(path, meta, "Shops", shop);
+}
+
+void writeCatalogFile(const QString& path, const JsonObject& meta, const char* key, const TVek_CatalogShop& shop) {
+    writeFileAtomicallyInPieces(path, [&](const FilePieceWriter& write) {
+        const FilePieceWriter& out = write;
+        const bool array = std::strcmp(key, "Shops") == 0;
+        out(QByteArrayView("\xEF\xBB\xBF{\"meta\":"));
+        out(toJsonText(meta));
+        out(QByteArray(",\"") + key + (array ? "\":[" : "\":"));
+        shop.writeJson(out);
+        out(QByteArrayView(array ? "]}\r\n" : "}\r\n"));
+    });
 }
 
 bool shopFileSharedWithOthers(const TVek_CatalogDict& catalog, const TVek_CatalogShop& shop) {
