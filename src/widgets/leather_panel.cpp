@@ -73,7 +73,9 @@ public:
                 return;
             }
             const QImage& picture = leather->thumbnail(height);
-            if (!leather->PictureRefusal().isEmpty())
+            // A thumbnail that came says the picture reads: only one that did
+            // not is asked why, which would decode a picture not yet tried.
+            if (picture.isNull() && !leather->PictureRefusal().isEmpty())
                 FPanel.pictureFaultShown(*leather);
             const QRect area(r.left() + 2, r.top() + kNameHeight, r.width() - 4,
                              std::min(height, r.height() - kNameHeight - 5));

@@ -16,7 +16,9 @@
 #include <QEvent>
 #include <QJsonObject>
 #include <QListWidget>
+#include <QWindow>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -35,15 +37,19 @@ public:
     void listItemLeatherClick(const TVek_Catalog&) override {}
 };
 
-// Counts the paintings of a widget.
+// Counts the paintings of a widget, and those while when() held.
 class PaintCount : public QObject {
 public:
+    std::function<bool()> when = [] { return true; };
     int paints = 0;
+    int paintsWhen = 0;
 
 protected:
     bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Paint)
+        if (event->type() == QEvent::Paint) {
             ++paints;
+            paintsWhen += when() ? 1 : 0;
+        }
         return false;
     }
 };
@@ -91,6 +97,8 @@ protected:
         panel = std::make_unique<TLeatherPanel>(nullptr, prompts, host);
         panel->resize(260, 1100);
         panel->show();
+        // Shown first, so that the list is painted when the test asks.
+        ASSERT_TRUE(waitUntil([this] { return panel->windowHandle() && panel->windowHandle()->isExposed(); }, 5000));
         panel->showCatalog(&catalog, QString());
         list = panel->findChild<QListWidget*>(QStringLiteral("lbLeatherItems"));
         ASSERT_NE(list, nullptr);
@@ -126,22 +134,24 @@ TEST_F(LeatherPanelThumbnails, PaintingDecodesNothingAndEveryEntryGetsItsPicture
     for (int i = 0; i < kPhotos; ++i)
         EXPECT_FALSE(photo(i).hasThumbnail(kThumbnailHeight)) << "Photo " << i << " decoded while painting";
 
-    // Within 15 s every entry has its thumbnail, and the list is painted again.
-    const auto allThere = [this] {
+    // Within 15 s every entry has its thumbnail, and the list is painted
+    // again with them.
+    count.when = [this] {
         for (int i = 0; i < brand().count(); ++i)
             if (!brand().at(i).hasThumbnail(kThumbnailHeight))
                 return false;
         return true;
     };
-    ASSERT_TRUE(waitUntil(allThere, 15000));
-    count.paints = 0;
-    EXPECT_TRUE(waitUntil([&] { return count.paints > 0; }, 5000)) << "painted again once the thumbnails came";
+    ASSERT_TRUE(waitUntil(count.when, 15000));
+    EXPECT_TRUE(waitUntil([&] { return count.paintsWhen > 0; }, 5000)) << "painted again once the thumbnails came";
 
     // Each entry shows its own picture: its top-left colour below its name.
+    // Painting them decoded no picture whole on the window's thread.
     const QImage shown = list->viewport()->grab().toImage();
     for (int i = 0; i < kPhotos; ++i) {
         const QRect r = list->visualItemRect(list->item(1 + i));
         EXPECT_TRUE(near(shown.pixel(r.left() + 12, r.top() + 28), colours[std::size_t(i)])) << "Photo " << i;
+        EXPECT_TRUE(photo(i).storedForm()) << "Photo " << i << " decoded whole";
     }
 
     // The picture that does not read is said once, naming its leather.
