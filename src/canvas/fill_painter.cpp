@@ -1,5 +1,6 @@
 #include "canvas/fill_painter.h"
 
+#include "library/catalog_model.h"
 #include "model/draw_pallet.h"
 #include "model/vek_path.h"
 
@@ -34,6 +35,19 @@ QTransform tileTurn(float rotation, double W, double H) {
 
 }  // namespace
 
+QSizeF leatherSizeMm(const TLeatherItem& item) {
+    if (!(item.imageDPI > 0.0f))
+        return {};
+    const QSize pixels = item.storedSize.isEmpty() ? item.picture.size() : item.storedSize;
+    const double mmPerPixel = 25.4 / double(item.imageDPI);
+    return QSizeF(pixels.width() * mmPerPixel, pixels.height() * mmPerPixel);
+}
+
+TLeatherItem leatherItemOf(const TVek_Catalog& leather) {
+    const QImage& picture = leather.picture();
+    return TLeatherItem{picture, leather.ImageDPI, leather.storedSize()};
+}
+
 std::optional<QBrush> leatherBrush(const TLeatherItem& item, const TVek_Path& shape, const TViewTransform& view,
                                    const QRectF& screenBounds) {
     const double pw = item.picture.width(), ph = item.picture.height();
@@ -43,15 +57,18 @@ std::optional<QBrush> leatherBrush(const TLeatherItem& item, const TVek_Path& sh
     QTransform t;
     if (item.imageDPI > 0.0f) {
         const TPointF scale = shape.CatalogScale();
-        const double wMm = pw / item.imageDPI * 25.4 * scale.x;
-        const double hMm = ph / item.imageDPI * 25.4 * scale.y;
+        const QSizeF size = leatherSizeMm(item);
+        const double wMm = size.width() * scale.x;
+        const double hMm = size.height() * scale.y;
         // The tile in canvas pixels, unrounded: rounding would put the error
         // of every tile into the next.
         const double W = std::abs(wMm * view.FScale.x);
         const double H = std::abs(hMm * view.FScale.y);
         if (!std::isfinite(W) || !std::isfinite(H) || std::lround(W) < 1 || std::lround(H) < 1)
             return std::nullopt;
-        // Picture pixels to the tile, the tile turned, the tiles starting at the bounds' corner.
+        // Picture pixels stretched over the tile, each side on its own: a
+        // picture scaled down keeps the real size of the stored one on both.
+        // The tile turned, the tiles starting at the bounds' corner.
         t = QTransform::fromScale(W / pw, H / ph) * tileTurn(shape.CatalogRotation(), W, H) * toBounds;
     } else {
         const double bw = screenBounds.width(), bh = screenBounds.height();

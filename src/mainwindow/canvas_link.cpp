@@ -61,9 +61,9 @@ void TCanvasPainterLink::drawStitchSimulation(QPainter& p) const {
 namespace {
 
 // The leather catalog as the fill asks it, one shape at a time: the leather
-// of that GUID when it has a picture (decoded at its first use), at the
-// resolution of the picture as shown, so that one scaled down keeps its true
-// size.
+// of that GUID when it has a picture (decoded at its first use), with the
+// stored picture's size and resolution, so that one shown scaled down keeps
+// its true size on both sides.
 class TCatalogLeathers : public TLeatherSource {
 public:
     explicit TCatalogLeathers(const TVek_CatalogDict* catalog) : catalog_(catalog) {}
@@ -71,10 +71,7 @@ public:
         const TVek_Catalog* leather = catalog_ ? catalog_->findCatalogItem(guid) : nullptr;
         if (!leather || leather->picture().isNull())
             return nullptr;
-        const QImage& shown = leather->picture();
-        const QSize stored = leather->storedSize();
-        item_ = TLeatherItem{shown, stored.width() > 0 ? float(double(leather->ImageDPI) * shown.width() / stored.width())
-                                                       : leather->ImageDPI};
+        item_ = leatherItemOf(*leather);
         return &item_;
     }
 

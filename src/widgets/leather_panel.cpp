@@ -7,6 +7,7 @@
 #include "library/catalog_model.h"
 #include "tools/prompts.h"
 #include "widgets/catalog_dialogs.h"
+#include "widgets/leather_thumbnails.h"
 #include "widgets/number_box.h"
 #include "widgets/prompts.h"
 
@@ -42,8 +43,11 @@ TVek_Catalog* leatherOf(const QModelIndex& index) {
 
 // A list entry: the name along the very top, the picture filling the rest
 // (margins 2, 2 and 5 below); 96 high with a 60-high picture, the "-" entry
-// 70 with 50. The thumbnail is made when the entry is first painted, so a
-// brand of many leathers decodes only the pictures shown.
+// 70 with 50. The thumbnail is asked for when the entry is first painted, so
+// a brand of many leathers decodes only the pictures shown: one from a
+// stored picture is decoded by the panel's thumbnail worker, the entry
+// showing its name alone until it comes; one of pixels of this session is
+// scaled at once.
 class TLeatherEntryDelegate : public QStyledItemDelegate {
 public:
     explicit TLeatherEntryDelegate(TLeatherPanel& panel) : QStyledItemDelegate(&panel), FPanel(panel) {}
@@ -65,8 +69,15 @@ public:
                     index.data(Qt::DisplayRole).toString());
         if (const TVek_Catalog* leather = leatherOf(index)) {
             const int height = isPlaceholderLeather(*leather) ? 50 : 60;
+            if (!leather->hasThumbnail(height) && leather->storedForm()) {
+                FPanel.askThumbnail(*leather, height);
+                p->restore();
+                return;
+            }
             const QImage& picture = leather->thumbnail(height);
-            if (!leather->PictureRefusal().isEmpty())
+            // A thumbnail that came says the picture reads: only one that did
+            // not is asked why, which would decode a picture not yet tried.
+            if (picture.isNull() && !leather->PictureRefusal().isEmpty())
                 FPanel.pictureFaultShown(*leather);
             const QRect area(r.left() + 2, r.top() + kNameHeight, r.width() - 4,
                              std::min(height, r.height() - kNameHeight - 5));
@@ -184,6 +195,12 @@ void limitLines(std::initializer_list<std::pair<QLineEdit*, const char*>> boxes)
 TLeatherPanel::TLeatherPanel(QWidget* parent, Prompts& prompts, TLeatherPanelHost& host)
     : QWidget(parent), FPrompts(prompts), FHost(host) {
     setObjectName(QStringLiteral("tabTop_Leather"));
+    // Each thumbnail comes back to this panel on the window's thread; none
+    // comes once the panel's destructor has stopped the worker.
+    FThumbnails = std::make_unique<TLeatherThumbnails>([this](TLeatherThumbnails::TResult r) {
+        QMetaObject::invokeMethod(
+            this, [this, r] { thumbnailDecoded(r.from, r.height, r.thumbnail, r.error); }, Qt::QueuedConnection);
+    });
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(2, 2, 2, 2);
     layout->setSpacing(2);
@@ -317,7 +334,11 @@ TLeatherPanel::TLeatherPanel(QWidget* parent, Prompts& prompts, TLeatherPanelHos
     resetLeatherItemList();
 }
 
-TLeatherPanel::~TLeatherPanel() = default;
+TLeatherPanel::~TLeatherPanel() {
+    // The picture under way is waited for; its message is dropped with the
+    // panel's other events.
+    FThumbnails.reset();
+}
 
 template <typename Work>
 void TLeatherPanel::runCommand(Work work) {
@@ -438,6 +459,9 @@ int TLeatherPanel::chosenEntry() const { return lbLeatherItems->currentRow(); }
 // ---- Filling ----------------------------------------------------------------
 
 void TLeatherPanel::resetLeatherItemList() {
+    // The entries go: their thumbnails not yet begun are not made.
+    FThumbnails->dropWaiting();
+    FThumbnailsAsked.clear();
     const QSignalBlocker block(lbLeatherItems);
     lbLeatherItems->clear();
     FPlaceholder = std::make_unique<TVek_Catalog>();
@@ -476,6 +500,39 @@ void TLeatherPanel::cmbLeatherBrandChange() {
     }
     lbLeatherItems->setCurrentRow(0);
     lbLeatherItemsChange();
+}
+
+void TLeatherPanel::askThumbnail(const TVek_Catalog& leather, int height) {
+    std::shared_ptr<const TStoredPicture> from = leather.storedForm();
+    if (from && FThumbnailsAsked.emplace(from, height).second)
+        FThumbnails->ask(std::move(from), height);
+}
+
+void TLeatherPanel::thumbnailDecoded(const std::shared_ptr<const TStoredPicture>& from, int height,
+                                     const QImage& thumbnail, const std::exception_ptr& error) {
+    FThumbnailsAsked.erase({from, height});
+    QString refusal;
+    if (error) {
+        try {
+            std::rethrow_exception(error);
+        } catch (...) {
+            refusal = i18n::messageOfCurrentException();
+        }
+    }
+    // The leather may have been deleted, or given another picture, while its
+    // thumbnail was made: it is looked for again among the entries, by the
+    // stored form it was made from, which the result holds alive.
+    bool taken = false;
+    for (int i = 0; i < lbLeatherItems->count(); ++i) {
+        TVek_Catalog* leather = leatherAt(i);
+        if (leather && !leather->hasThumbnail(height) && leather->storedForm() == from) {
+            leather->takeThumbnail(height, from, thumbnail, refusal);
+            taken = true;
+        }
+    }
+    // Painted again, a picture that did not read is reported as before.
+    if (taken)
+        lbLeatherItems->viewport()->update();
 }
 
 void TLeatherPanel::pictureFaultShown(const TVek_Catalog& leather) {

@@ -8,8 +8,11 @@
 #include <QUuid>
 #include <QWidget>
 
+#include <exception>
 #include <memory>
 #include <optional>
+#include <set>
+#include <utility>
 #include <vector>
 
 class Prompts;
@@ -28,6 +31,8 @@ class TfrmCatalogGroup;
 class TfrmCatalogItem;
 class TfrmCatalogShop;
 class TCatalogReading;
+class TLeatherThumbnails;
+class TStoredPicture;
 class TVek_Catalog;
 class TVek_CatalogDict;
 class TVek_CatalogGroup;
@@ -127,6 +132,13 @@ private:
     void addLeatherListItem(TVek_Catalog& leather);
     void showLeatherEntry(QListWidgetItem* entry, const TVek_Catalog& leather);
     friend class TLeatherEntryDelegate;
+    // The thumbnail of a leather's stored picture, not at hand, asked of the
+    // thumbnail worker once; its entry is painted again when it has come.
+    void askThumbnail(const TVek_Catalog& leather, int height);
+    // The worker's thumbnail (or why it did not read), on the window's
+    // thread: kept by the listed leathers that still have that stored form.
+    void thumbnailDecoded(const std::shared_ptr<const TStoredPicture>& from, int height, const QImage& thumbnail,
+                          const std::exception_ptr& error);
     // A leather whose picture did not load was shown: said once per leather,
     // after the painting.
     void pictureFaultShown(const TVek_Catalog& leather);
@@ -154,6 +166,9 @@ private:
     std::unique_ptr<TVek_Catalog> FPlaceholder;
     int FCommandDepth = 0;
     std::vector<std::unique_ptr<TVek_CatalogShop>> FRetiredShops;
+    std::unique_ptr<TLeatherThumbnails> FThumbnails;
+    // Asked of FThumbnails and not yet come, at their heights.
+    std::set<std::pair<std::shared_ptr<const TStoredPicture>, int>> FThumbnailsAsked;
     QSet<QUuid> FReportedPictures;  // leathers whose faulty picture was reported
     QStringList FPictureFaults;     // those waiting to be said
     TfrmCatalogShop* frmCatalogShop = nullptr;

@@ -5,14 +5,18 @@
 #include "canvas/colour_scheme.h"
 #include "canvas/fill_painter.h"
 
+#include "library/catalog_model.h"
+#include "model/backdrop.h"
 #include "model/draw_pallet.h"
 #include "model/intersections.h"
 #include "model/shape_list.h"
 #include "model/vek_path.h"
+#include "support/camera_photo.h"
 
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QJsonObject>
 #include <QPainter>
 
 #include <cmath>
@@ -155,6 +159,86 @@ INSTANTIATE_TEST_SUITE_P(
         LeatherCase{"tile_wider_than_6000_pixels", 180.0f, 0.0f, {1, 1}, 60, 0.5f,
                     {{5, 5, kRed}, {9149, 5, kRed}, {4577, 5, kGreen}, {2300, 5, kGrey}}}),
     [](const auto& i) { return i.param.name; });
+
+// ---- A picture shown scaled down keeps the true size of the stored one ------------
+
+// The tile the brush paints, in millimetres: the picture's pixels through the
+// brush's transform, at 1 canvas pixel a millimetre.
+QSizeF tileMm(const TLeatherItem& item, const TVek_Path& shape) {
+    TViewTransform view;
+    view.FScale = {1.0f, 1.0f};
+    const std::optional<QBrush> brush = leatherBrush(item, shape, view, QRectF(0, 0, 100, 100));
+    if (!brush)
+        return {};
+    return brush->transform().mapRect(QRectF(QPointF(0, 0), QSizeF(item.picture.size()))).size();
+}
+
+// Each side of the tile within a stored pixel per 200 mm of the stored
+// picture's own size at its resolution.
+void expectTrueSize(QSizeF tile, QSize stored, float dpi, const std::string& name) {
+    const double pixelMm = 25.4 / double(dpi);
+    const double w = stored.width() * pixelMm, h = stored.height() * pixelMm;
+    EXPECT_NEAR(tile.width(), w, pixelMm * w / 200.0) << name << ": width";
+    EXPECT_NEAR(tile.height(), h, pixelMm * h / 200.0) << name << ": height";
+}
+
+class LeatherTrueSize : public ::testing::Test, public FillScene {};
+
+// Long, thin pictures lose a larger share of their width than of their
+// length to the rounding of the shown size: one ratio taken from the width
+// alone would make 1077 × 16358 pixels at 300 DPI 1.3 mm too long.
+TEST_F(LeatherTrueSize, TileOfAPictureShownScaledDownMeasuresTheStoredPicture) {
+    const struct {
+        const char* name;
+        QSize stored;
+        float dpi;
+        bool reduced;
+    } cases[] = {
+        {"long and thin", {1077, 16358}, 300.0f, true},
+        {"long and thin, fine", {1100, 16000}, 600.0f, true},
+        {"camera photograph", {6000, 4000}, 300.0f, true},
+        {"small, shown whole", {600, 300}, 300.0f, false},
+    };
+    const TVek_Path shape = leatherOutline(100, 100);
+    for (const auto& c : cases) {
+        const QSize shown = cataloglimits::shownPictureSize(c.stored);
+        EXPECT_EQ(shown != c.stored, c.reduced) << c.name;
+        // Only the picture's size counts: one bit a pixel keeps it cheap.
+        const TLeatherItem item{QImage(shown, QImage::Format_Mono), c.dpi, c.stored};
+        expectTrueSize(tileMm(item, shape), c.stored, c.dpi, c.name);
+    }
+}
+
+// From the catalog to the brush: a leather whose stored picture of
+// 1025 × 16369 pixels (about the fewest that are shown scaled down) is shown
+// at 1024 × 16368 fills at the stored picture's size, and a leather's scale
+// still stretches it.
+TEST_F(LeatherTrueSize, CatalogLeatherShownScaledDownFillsAtItsStoredSize) {
+    const QSize stored(1025, 16369);
+    const QByteArray png = cameraphoto::quarteredPng(stored.width(), stored.height(),
+                                                     {qRgb(200, 40, 40), qRgb(40, 40, 200), qRgb(40, 200, 40),
+                                                      qRgb(200, 200, 40)});
+    TVek_Catalog leather;
+    leather.loadJson(QJsonObject{
+        {"Name", "Strap"},
+        {"GUID", catalogGuidText(QUuid::createUuid())},
+        {"Category", "Leather"},
+        {"UnitPrice", "1.0"},
+        {"UnitStr", ""},
+        {"URL", ""},
+        {"Memo", ""},
+        {"zipbmp", backdropzip::base64InLines(backdropzip::zipEntries({{QStringLiteral("image.bmp"), png}}),
+                                              backdropzip::TBase64Lines::AfterEachFullLine)},
+        {"dpi", "300.0"}});
+    const TLeatherItem item = leatherItemOf(leather);
+    ASSERT_EQ(item.picture.size(), cataloglimits::shownPictureSize(stored));
+    ASSERT_NE(item.picture.size(), stored) << "shown scaled down";
+    expectTrueSize(tileMm(item, leatherOutline(100, 100)), stored, 300.0f, "at scale 1");
+    TVek_Path stretched = leatherOutline(100, 100);
+    stretched.setCatalogScale({2, 0.5f});
+    const QSizeF tile = tileMm(item, stretched);
+    expectTrueSize(QSizeF(tile.width() / 2, tile.height() * 2), stored, 300.0f, "at scale 2 × 0.5");
+}
 
 class ShapeFill : public ::testing::Test, public FillScene {
 protected:
