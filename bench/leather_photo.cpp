@@ -127,7 +127,7 @@ int run(const QString& dataFolder) {
     canvas.repaint();
     std::printf("%-26s %.2f s, peak RSS %.0f MB (picture %d × %d at %.1f DPI)\n", "first fill painted:",
                 double(clock.elapsed()) / 1000.0, peakMB(), leather.picture().width(), leather.picture().height(),
-                double(leather.shownDPI()));
+                double(leather.ImageDPI) * leather.picture().width() / leather.storedSize().width());
     std::printf("%-26s %.2f ms (median of 50)\n", "leather fill repainted:", repaintMs(canvas, view));
     window->findChild<QCheckBox*>(QStringLiteral("chkSimulatorOn"))->setChecked(false);
     std::printf("%-26s %.2f ms (median of 50)\n", "plain fill repainted:", repaintMs(canvas, view));

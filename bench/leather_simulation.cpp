@@ -75,7 +75,7 @@ SharedShop& sharedShop() {
 void BM_ExportThousandLeathersAsRead(benchmark::State& state) {
     SharedShop& shared = sharedShop();
     TVek_CatalogDict catalog;
-    catalogexchange::importShop(catalog, catalogexchange::readDataFile(shared.path), QString());
+    catalogexchange::importShopFile(catalog, shared.path, QString(), QString());
     QTemporaryDir dir;
     for (auto _ : state)
         catalogexchange::exportShop(dir.filePath(QStringLiteral("out.ctlg")), catalog.shop(0), tesvano::kProgramVersion);
@@ -106,7 +106,7 @@ void BM_ImportThousandLeathers(benchmark::State& state) {
         installed->GUID = shared.shop->GUID;
         catalog.addShop(std::move(installed));
         const auto result =
-            catalogexchange::importShop(catalog, catalogexchange::readDataFile(shared.path), QString());
+            catalogexchange::importShopFile(catalog, shared.path, QString(), QString());
         if (result.outcome != catalogexchange::TImportOutcome::Replaced)
             state.SkipWithError("not replaced");
         forEachLeather(catalog.shop(0), [](const TVek_Catalog& leather) { benchmark::DoNotOptimize(leather.picture()); });

@@ -43,8 +43,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     catalog.addShop(installedShop());
     catalogexchange::TImportResult result;
     try {
-        const QByteArray bytes = catalogexchange::readDataFile(QDir(folder).filePath(QStringLiteral("import.ctlg")));
-        result = catalogexchange::importShop(catalog, bytes, catalogs);
+        result = catalogexchange::importShopFile(catalog, QDir(folder).filePath(QStringLiteral("import.ctlg")),
+                                                 catalogs, folder);
     } catch (const UserError&) {
         fuzz::require(catalog.count() == 1 && catalog.shop(0).GUID == kInstalledShop,
                       "a failed import leaves the catalog as it was");

@@ -27,7 +27,7 @@ namespace {
 QString shownPath(const QString& path) { return QDir::toNativeSeparators(path); }
 
 [[noreturn]] void throwWriteError(const QString& path, const QString& reason) {
-    throw FileError(QStringLiteral("Cannot write the file \"%1\": %2").arg(shownPath(path), reason));
+    throw FileWriteError(path, reason);
 }
 
 QString systemReason(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
@@ -134,6 +134,23 @@ public:
             ::fchmod(fd_, mode);
     }
 
+    // For a writer that opens the file by its name: its owner may read and
+    // write it until replaceTarget, which gives it back the mode it was made
+    // with (a read-only file's own, say). The lock stays on the held fd.
+    void openToWriterByName() {
+        struct stat own {};
+        if (::fstat(fd_, &own) != 0)
+            throwWriteError(target_, systemReason(errno));
+        const mode_t mode = own.st_mode & 07777;
+        const mode_t writable = mode | S_IRUSR | S_IWUSR;
+        // Where the modes cannot be changed the writer's own open reports
+        // what it is refused.
+        if (writable != mode && ::fchmod(fd_, writable) == 0) {
+            finalMode_ = mode;
+            restoreMode_ = true;
+        }
+    }
+
     // Where the bytes go, for a writer that opens the file by its name.
     QString path() const { return QFile::decodeName(name_); }
 
@@ -164,6 +181,8 @@ public:
     // The lock is kept until the rename: an unlocked temporary file is a
     // killed writer's to every clean-up.
     void replaceTarget() {
+        if (restoreMode_ && ::fchmod(fd_, finalMode_) != 0)
+            throwWriteError(target_, systemReason(errno));
         if (::fsync(fd_) != 0)
             throwWriteError(target_, systemReason(errno));
         if (QFileInfo(target_).isDir())
@@ -203,6 +222,8 @@ private:
     off_t written_ = 0;
     off_t started_ = 0;
     off_t replacedSize_ = 0;
+    mode_t finalMode_ = 0;
+    bool restoreMode_ = false;  // the mode was opened to a writer by name
 };
 
 // The process id in a temporary file's name, or 0 when the name is not one
@@ -289,6 +310,7 @@ void writeFileAtomicallyThrough(const QString& path, TFunctionRef<void(const QSt
         throwWriteError(path, QStringLiteral("it is a folder"));
     TemporaryFile file(path);
     file.create();
+    file.openToWriterByName();
     produce(file.path());
     file.replaceTarget();
 }
@@ -365,6 +387,10 @@ QByteArray readFileWithin(const QString& path, qint64 maxBytes, qsizetype spare)
         throw FileChangedError(path);
     return bytes;
 }
+
+FileWriteError::FileWriteError(const QString& path, const QString& reason)
+    : FileError(QStringLiteral("Cannot write the file \"%1\": %2").arg(shownPath(path), reason)), path_(path),
+      reason_(reason) {}
 
 FileTooLargeError::FileTooLargeError(const QString& path, qint64 bytes, qint64 limit)
     : FileError(QStringLiteral("The file \"%1\" is %2 bytes; files of its kind are read up to %3 bytes.")

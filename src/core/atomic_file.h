@@ -50,7 +50,20 @@ private:
     QString path_;
 };
 
-// Throws FileError naming the path when the file cannot be written; the
+// A file that cannot be written, and the reason (the system's, mostly).
+// message() is English: "Cannot write the file "<path>": <reason>".
+class FileWriteError : public FileError {
+public:
+    FileWriteError(const QString& path, const QString& reason);
+    const QString& path() const { return path_; }
+    const QString& reason() const { return reason_; }
+
+private:
+    QString path_;
+    QString reason_;
+};
+
+// Throws FileWriteError naming the path when the file cannot be written; the
 // previous file, if any, is then left as it was, and the temporary file is
 // gone on every failure path.
 void writeFileAtomically(const QString& path, const QByteArray& bytes);
@@ -59,7 +72,7 @@ void writeFileAtomically(const QString& path, const QByteArray& bytes);
 // only where no file of that name was, open for writing, and held under an
 // exclusive lock (flock) until fd is closed: the mark of a live writer, by
 // which a clean-up tells a file at work from one a killed writer left. The
-// file is the caller's to close and delete. Throws FileError naming
+// file is the caller's to close and delete. Throws FileWriteError naming
 // shownTarget when none can be made.
 struct TLockedNewFile {
     int fd = -1;
@@ -87,8 +100,11 @@ void writeFileAtomicallyInPieces(const QString& path, TFunctionRef<void(const Fi
 // writeFileAtomically for a writer that opens the file by its name itself
 // (a printer, say): produce writes the whole file at temporaryPath, which
 // is made by the same step and held under the same lock as any other
-// temporary file, so no clean-up takes it while it is being written. An
-// exception from produce abandons the write and is passed on.
+// temporary file, so no clean-up takes it while it is being written. While
+// produce runs its owner may read and write it, whatever the mode of the
+// file it replaces (a read-only file is replaced as by any other write);
+// before it takes the target's name it gets the mode writeFileAtomically
+// gives. An exception from produce abandons the write and is passed on.
 void writeFileAtomicallyThrough(const QString& path, TFunctionRef<void(const QString& temporaryPath)> produce);
 
 // The whole content of the file. Throws FileError naming the path when it

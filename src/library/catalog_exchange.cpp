@@ -105,11 +105,14 @@ QString notedTarget(int fd) {
 
 void exportShop(const QString& path, const TVek_CatalogShop& shop, const QString& appVersion,
                 const QString& noteFolder) {
-    const QByteArray bytes = catalogDataBytes(shop, appVersion);
+    encodeNewPictures(shop);
+    JsonObject meta;
+    meta.insert(QStringLiteral("file_type"), QString::fromLatin1(kDataFileType));
+    meta.insert(QStringLiteral("version"), appVersion);
     std::optional<ExportNote> note;
     if (!noteFolder.isEmpty())
         note.emplace(noteFolder, path);
-    writeFileAtomically(path, bytes);
+    catalogfiles::writeCatalogFile(path, meta, "shop", shop);
 }
 
 int removeUnfinishedExports(const QString& noteFolder) {
@@ -145,25 +148,24 @@ QString defaultExportName(const TVek_CatalogShop& shop) {
     return name;
 }
 
-QByteArray readDataFile(const QString& path) { return readFileWithin(path, kMaxDataFileBytes); }
+namespace {
 
-TImportResult importShop(TVek_CatalogDict& catalog, const QByteArray& bytes, const QString& catalogFolder) {
-    if (bytes.size() > kMaxDataFileBytes)
-        throw FileTooLargeError(QString(), bytes.size(), kMaxDataFileBytes);
+TImportResult importText(TVek_CatalogDict& catalog, TCatalogText text, const QString& catalogFolder) {
     TImportResult result;
     QJsonDocument document;
     try {
-        document = jsonread::parseDocument(bytes);
+        document = jsonread::parseDocument(text.json);
     } catch (const FormatError&) {
         return result;  // not JSON: not a catalog
     }
+    text.json = QByteArray();
     if (!document.isObject() || !document.object().contains(QLatin1String("shop")))
         return result;
     const QJsonValue value = document.object().value(QLatin1String("shop"));
     if (!value.isObject())
         throw FormatError(QStringLiteral("The value \"shop\" is not an object."));
     auto shop = std::make_unique<TVek_CatalogShop>();
-    shop->loadJson(value.toObject());
+    shop->loadJson(value.toObject(), &text);
     result.shopName = shop->Name;
 
     if (TVek_CatalogShop* installed = catalog.findShopByGUID(shop->GUID)) {
@@ -182,6 +184,28 @@ TImportResult importShop(TVek_CatalogDict& catalog, const QByteArray& bytes, con
     shop->IsModified = true;
     catalog.addShop(std::move(shop));
     return result;
+}
+
+// Text that is no JSON the reader takes is no catalog.
+std::optional<TCatalogText> scanned(const auto& source, const auto&... more) {
+    try {
+        return catalogtext::read(source, more...);
+    } catch (const catalogtext::NotJson&) {
+        return std::nullopt;
+    }
+}
+
+}  // namespace
+
+TImportResult importShop(TVek_CatalogDict& catalog, const QByteArray& bytes, const QString& catalogFolder) {
+    std::optional<TCatalogText> text = scanned(bytes);
+    return text ? importText(catalog, std::move(*text), catalogFolder) : TImportResult{};
+}
+
+TImportResult importShopFile(TVek_CatalogDict& catalog, const QString& path, const QString& catalogFolder,
+                             const QString& spoolFolder) {
+    std::optional<TCatalogText> text = scanned(path, spoolFolder);
+    return text ? importText(catalog, std::move(*text), catalogFolder) : TImportResult{};
 }
 
 }  // namespace catalogexchange

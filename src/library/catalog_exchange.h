@@ -19,14 +19,12 @@ inline constexpr const char* kExtension = "ctlg";
 // The notes of exports under way in the data folder: this, then
 // "<process id>-<number>".
 inline constexpr const char* kExportNotePrefix = "catalog_export.tesvano-note-";
-// An imported shop is written to a shop file at shut-down and read from it
-// at the next start. Written again, its texts may grow ("/" is written
-// "\/") and so may its numbers (in full): at most to double, so a data file
-// takes half of what a shop file may hold. The update check fetches no
-// larger one.
-inline constexpr qint64 kMaxDataFileBytes = catalogfiles::kMaxShopFileBytes / 2;
+// The largest catalog the update check fetches (it is held in memory as it
+// comes); files the user imports are read in pieces, whatever their size.
+inline constexpr qint64 kMaxDataFileBytes = qint64(128) << 20;
 
-// The bytes of the shop's catalog data file.
+// The bytes of the shop's catalog data file, in memory (exportShop writes
+// them in pieces).
 QByteArray catalogDataBytes(const TVek_CatalogShop& shop, const QString& appVersion);
 // Writes them to path, replacing a file there; FileError when it cannot.
 // The folder of path may be any the user chose, which no start-up clean-up
@@ -47,9 +45,6 @@ int removeUnfinishedExports(const QString& noteFolder);
 // "tesvano_cad_catalog_{GUID}_<name>.ctlg", each character a file name
 // cannot hold (/ \ : * ? " < > | and control characters) made "_".
 QString defaultExportName(const TVek_CatalogShop& shop);
-// A data file's bytes; FileError when it cannot be read, FileTooLargeError
-// when it is larger than kMaxDataFileBytes (before any of it is read).
-QByteArray readDataFile(const QString& path);
 
 enum class TImportOutcome {
     NotACatalog,  // no JSON object, or no "shop" in it: nothing changed
@@ -73,10 +68,15 @@ struct TImportResult {
 // list, marked modified, so the shut-down writes its file in catalogFolder.
 // The catalog stays as it was when this throws: FormatError when "shop" is
 // there but does not read (a text beyond its limit among others, see
-// cataloglimits), FileTooLargeError for bytes beyond
-// kMaxDataFileBytes, FileError when the shop is not listed but its file is
+// cataloglimits), FileError when the shop is not listed but its file is
 // in catalogFolder (it did not read at start-up: writing the new shop would
-// replace it unread).
+// replace it unread). The pictures share bytes.
 TImportResult importShop(TVek_CatalogDict& catalog, const QByteArray& bytes, const QString& catalogFolder);
+// The same for a data file the user chose, read in pieces; its pictures'
+// texts are copied into a file of the program's own in spoolFolder (the
+// user may change or delete the data file before the shop is written).
+// FileError when it cannot be read.
+TImportResult importShopFile(TVek_CatalogDict& catalog, const QString& path, const QString& catalogFolder,
+                             const QString& spoolFolder);
 
 }  // namespace catalogexchange

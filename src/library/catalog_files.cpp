@@ -15,6 +15,7 @@
 #include <QJsonArray>
 #include <QSet>
 
+#include <cstring>
 #include <new>
 
 namespace {
@@ -77,36 +78,46 @@ void report(QStringList* problems, const QString& path, const QString& why) {
         problems->append(QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), why));
 }
 
-// The "Shops" array of one file; throws FormatError when the file holds none.
-QJsonArray shopsArrayOf(const QString& filename) {
-    const QJsonObject root = jsonread::parseObject(readFileWithin(filename, catalogfiles::kMaxShopFileBytes));
+// The "Shops" array of one file, with where its pictures lie; throws
+// FormatError when the file holds none.
+struct ShopsArray {
+    QJsonArray shops;
+    TCatalogText text;
+};
+
+ShopsArray shopsArrayOf(const QString& filename) {
+    ShopsArray out;
+    out.text = catalogtext::read(filename);
+    const QJsonObject root = jsonread::parseObject(out.text.json);
+    out.text.json = QByteArray();
     const QJsonValue shops = root.value(QLatin1String("Shops"));
     if (!shops.isArray())
         throw FormatError(QStringLiteral("The file holds no list of shops."));
-    return shops.toArray();
+    out.shops = shops.toArray();
+    return out;
 }
 
-std::unique_ptr<TVek_CatalogShop> readShop(const QJsonValue& element, qsizetype i) {
+std::unique_ptr<TVek_CatalogShop> readShop(const QJsonValue& element, qsizetype i, const TCatalogText& text) {
     if (!element.isObject())
         throw FormatError(QStringLiteral("Shop %1 is not an object.").arg(i + 1));
     auto shop = std::make_unique<TVek_CatalogShop>();
-    shop->loadJson(element.toObject());
+    shop->loadJson(element.toObject(), &text);
     return shop;
 }
 
 // The shops of one file in order, up to a fault, which goes to problems:
 // those read before it are whole and stay. A file that does not fit in
-// memory is said to be so, like one beyond the size limit; nothing leaves.
+// memory is said to be so; nothing leaves.
 std::vector<std::unique_ptr<TVek_CatalogShop>> readShopFile(const QString& filename, QStringList* problems) {
     std::vector<std::unique_ptr<TVek_CatalogShop>> out;
     try {
-        const QJsonArray array = shopsArrayOf(filename);
-        for (qsizetype i = 0; i < array.size(); ++i)
-            out.push_back(readShop(array.at(i), i));
+        const ShopsArray file = shopsArrayOf(filename);
+        for (qsizetype i = 0; i < file.shops.size(); ++i)
+            out.push_back(readShop(file.shops.at(i), i, file.text));
     } catch (const FormatError& e) {
         report(problems, filename, e.message());
     } catch (...) {
-        // Unreadable, too large, or more than the memory holds.
+        // Unreadable, or more than the memory holds.
         report(problems, filename, i18n::messageOfCurrentException());
     }
     return out;
@@ -303,9 +314,15 @@ QStringList TVek_CatalogDict::saveShops(const QString& filedir, const QString& a
             throw;
         throw FileError(e.message() + QStringLiteral("\n\n") + notes.join(QStringLiteral("\n\n")));
     }
+    // Only files the program names after a shop's GUID, as another window
+    // writes them.
+    const auto shopOwnFile = [](const QString& line) {
+        const QLatin1String prefix("catalog_shop_"), suffix(".json");
+        return line.startsWith(prefix) && line.endsWith(suffix) &&
+               catalogGuidOf(line.mid(prefix.size(), line.size() - prefix.size() - suffix.size()));
+    };
     for (const QString& line : before)
-        if (isPlainFileName(line) && !named.contains(nameKey(line)) &&
-            QDir::match(QStringLiteral("catalog_shop_*.json"), line) && QFileInfo(dir.filePath(line)).isFile())
+        if (!named.contains(nameKey(line)) && shopOwnFile(line) && QFileInfo(dir.filePath(line)).isFile())
             name(line);
     writeFileAtomically(indexPath, index);
     // Last: every carried-over shop has its file now.
@@ -332,10 +349,11 @@ OlderShops readOlderFile(const QDir& dataDir, QStringList& problems) {
     const QString name = QString::fromLatin1(kOlderFileName);
     const QString path = dataDir.filePath(name);
     try {
-        const QJsonArray array = shopsArrayOf(path);
+        const ShopsArray file = shopsArrayOf(path);
+        const QJsonArray& array = file.shops;
         for (qsizetype i = 0; i < array.size(); ++i) {
             try {
-                out.read.push_back({readShop(array.at(i), i), name, int(i)});
+                out.read.push_back({readShop(array.at(i), i, file.text), name, int(i)});
             } catch (const std::bad_alloc&) {
                 throw;
             } catch (...) {
@@ -427,6 +445,26 @@ bool loadShopCatalogs(TVek_CatalogDict& catalog, const QString& catalogPath, con
         }
     }
     return loaded;
+}
+
+void writeShopFile(const QString& path, const TVek_CatalogShop& shop, const QString& appVersion) {
+    encodeNewPictures(shop);
+    JsonObject meta;
+    meta.insert(QStringLiteral("file_type"), QString::fromLatin1(kShopFileType));
+    meta.insert(QStringLiteral("version"), appVersion);
+    writeCatalogFile(path, meta, "Shops", shop);
+}
+
+void writeCatalogFile(const QString& path, const JsonObject& meta, const char* key, const TVek_CatalogShop& shop) {
+    writeFileAtomicallyInPieces(path, [&](const FilePieceWriter& write) {
+        const FilePieceWriter& out = write;
+        const bool array = std::strcmp(key, "Shops") == 0;
+        out(QByteArrayView("\xEF\xBB\xBF{\"meta\":"));
+        out(toJsonText(meta));
+        out(QByteArray(",\"") + key + (array ? "\":[" : "\":"));
+        shop.writeJson(out);
+        out(QByteArrayView(array ? "]}\r\n" : "}\r\n"));
+    });
 }
 
 bool shopFileSharedWithOthers(const TVek_CatalogDict& catalog, const TVek_CatalogShop& shop) {

@@ -20,12 +20,10 @@ namespace catalogfiles {
 inline constexpr const char* kIndexFileName = "shop_index.txt";
 inline constexpr const char* kOlderFileName = "catalog_shops.json";
 inline constexpr const char* kShopFileType = "TesvanoCAD_CatalogShops";
-// A shop file holds its leathers' photographs: fifty of 1500 × 1000 pixels
-// make some 45 MB. Reading one takes a few times its size (the bytes, the
-// parsed document, the pictures' stored text). A larger shop file, or an
-// index of more than a line per shop, is set aside unread (a shop file as a
-// problem).
-inline constexpr qint64 kMaxShopFileBytes = qint64(256) << 20;
+// A shop file holds its leathers' photographs: thirty of a camera's make a
+// gigabyte. It is read in pieces (catalogtext::read) and only its texts are
+// kept, so no size of file is refused; the texts' limits guard the memory.
+// An index of more than a line per shop is set aside unread.
 inline constexpr qint64 kMaxIndexFileBytes = qint64(1) << 20;
 
 // Written in the catalogs folder once every shop of the older file has a
@@ -46,6 +44,15 @@ inline constexpr const char* kCarriedOverFileName = "catalog_shops_carried_over.
 // stop, when given and set, ends the reading before the next file.
 bool loadShopCatalogs(TVek_CatalogDict& catalog, const QString& catalogPath, const QString& appDataPath,
                       QStringList& problems, const std::atomic<bool>* stop = nullptr);
+
+// Writes the shop's file at path: {"meta": {"file_type", "version"},
+// "Shops": [the shop]}, in pieces, its pictures copied from where they lie.
+// Throws FileError when it cannot.
+void writeShopFile(const QString& path, const TVek_CatalogShop& shop, const QString& appVersion);
+// A catalog file of one shop under key ("Shops" puts it in an array, any
+// other key holds it as it is): UTF-8 with a byte-order mark, one line,
+// CR LF.
+void writeCatalogFile(const QString& path, const JsonObject& meta, const char* key, const TVek_CatalogShop& shop);
 
 // Whether another listed shop than the one named writes the same file (two
 // shops with one GUID): deleting one must leave the file to the other.

@@ -369,18 +369,6 @@ TVek_CatalogShop::TReadState readState(const TVek_CatalogShop& shop, const QStri
     return {stamp, std::move(snapshot)};
 }
 
-void writeShopFile(const QString& path, const TVek_CatalogShop& shop, const QString& appVersion) {
-    JsonObject meta;
-    meta.insert(QStringLiteral("file_type"), QString::fromLatin1(catalogfiles::kShopFileType));
-    meta.insert(QStringLiteral("version"), appVersion);
-    const QByteArray head = "\xEF\xBB\xBF{\"meta\":" + toJsonText(meta) + ",\"Shops\":[";
-    writeFileAtomicallyInPieces(path, [&](const FilePieceWriter& write) {
-        write(head);
-        shop.writeJson(write);
-        write("]}\r\n");
-    });
-}
-
 bool saveShop(TVek_CatalogDict& catalog, TVek_CatalogShop& shop, const QString& folder, const QString& appVersion,
               QStringList& notes) {
     const QString path = QDir(folder).filePath(shop.getFileName());
@@ -395,7 +383,7 @@ bool saveShop(TVek_CatalogDict& catalog, TVek_CatalogShop& shop, const QString& 
     if (read && stamp.isEmpty()) {
         // Deleted by another window since it was read, changed here.
         const QString aside = asidePath(path, "this-window");
-        writeShopFile(aside, shop, appVersion);
+        catalogfiles::writeShopFile(aside, shop, appVersion);
         notes.append(i18n::text(QStringLiteral("LeatherShopDeletedElsewhere")).arg(shop.Name, nativePath(aside)));
         return false;
     }
@@ -418,7 +406,7 @@ bool saveShop(TVek_CatalogDict& catalog, TVek_CatalogShop& shop, const QString& 
             }
         }
     }
-    writeShopFile(path, shop, appVersion);
+    catalogfiles::writeShopFile(path, shop, appVersion);
     shop.ReadState = readState(shop, path, catalogtext::fileStamp(path));
     return true;
 }

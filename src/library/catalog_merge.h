@@ -116,8 +116,4 @@ TVek_CatalogShop::TReadState readState(const TVek_CatalogShop& shop, const QStri
 bool saveShop(TVek_CatalogDict& catalog, TVek_CatalogShop& shop, const QString& folder, const QString& appVersion,
               QStringList& notes);
 
-// The bytes of a shop file: the byte-order mark, {"meta":{"file_type":…,
-// "version":appVersion},"Shops":[shop]}, then CR LF.
-void writeShopFile(const QString& path, const TVek_CatalogShop& shop, const QString& appVersion);
-
 }  // namespace catalogmerge

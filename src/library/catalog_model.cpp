@@ -83,9 +83,9 @@ struct TDecodedPicture {
 // held whole; any other is decoded whole and scaled at once. The entry's size
 // is judged from the archive's header before it is inflated, the picture's
 // from its own header before any pixel is decoded.
-TDecodedPicture decodeAt(const QString& base64zip, TFunctionRef<QSize(QSize)> sizeFor) {
-    std::optional<QByteArray> entry =
-        backdropzip::pictureEntry(base64zip, backdropzip::TOtherEntryCount::NoPicture, cataloglimits::kMaxPictureDataBytes);
+TDecodedPicture decodeAt(QByteArray base64zip, TFunctionRef<QSize(QSize)> sizeFor) {
+    std::optional<QByteArray> entry = backdropzip::pictureEntry(
+        std::move(base64zip), backdropzip::TOtherEntryCount::NoPicture, cataloglimits::kMaxPictureDataBytes);
     if (!entry)
         return {};
     QBuffer buffer(&*entry);
@@ -117,6 +117,15 @@ TDecodedPicture decodeAt(const QString& base64zip, TFunctionRef<QSize(QSize)> si
 }
 
 const auto shownSizeOf = [](QSize stored) { return cataloglimits::shownPictureSize(stored); };
+const auto ownSize = [](QSize stored) { return stored; };
+
+// A thumbnail's size: the picture's proportions at that height, or its own
+// size when it is no higher.
+QSize thumbnailSizeFor(QSize size, int height) {
+    return size.height() <= height
+               ? size
+               : QSize(std::max(1, int(std::lround(double(size.width()) * height / size.height()))), height);
+}
 
 }  // namespace
 
@@ -185,10 +194,10 @@ TVek_Catalog::TVek_Catalog() : GUID(QUuid::createUuid()) {}
 QImage TVek_Catalog::decodeStored(TFunctionRef<QSize(QSize)> sizeFor) const {
     FRefusalKnown = true;
     try {
-        TDecodedPicture decoded = decodeAt(*FStoredPicture, sizeFor);
+        TDecodedPicture decoded = decodeAt(FStored->base64(), sizeFor);
         FStoredSize = decoded.stored;
         return std::move(decoded.picture);
-    } catch (const FormatError& e) {
+    } catch (const UserError& e) {
         // Refused for good: neither the list nor the canvas tries again.
         FPictureRefusal = e.message();
         FDecoded = true;
@@ -199,48 +208,84 @@ QImage TVek_Catalog::decodeStored(TFunctionRef<QSize(QSize)> sizeFor) const {
 
 const QImage& TVek_Catalog::picture() const {
     if (!FDecoded) {
-        FBitmap = decodeStored(shownSizeOf);
+        if (FStored)
+            FBitmap = decodeStored(shownSizeOf);
+        else if (!FPixels.isNull())
+            FBitmap = FPixels.size() == shownSizeOf(FPixels.size())
+                          ? FPixels
+                          : FPixels.scaled(shownSizeOf(FPixels.size()), Qt::IgnoreAspectRatio,
+                                           Qt::SmoothTransformation);
         FDecoded = true;
     }
     return FBitmap;
 }
 
-double TVek_Catalog::shownRatio() const {
-    const QImage& shown = picture();
-    return shown.isNull() || FStoredSize.width() <= 0 ? 1.0 : double(shown.width()) / FStoredSize.width();
+QSize TVek_Catalog::storedSize() const {
+    if (!FStoredSize.isValid() && (FStored || !FPixels.isNull()))
+        picture();
+    return FStoredSize.isValid() ? FStoredSize : QSize();
 }
 
-float TVek_Catalog::shownDPI() const { return float(double(ImageDPI) * shownRatio()); }
-
-void TVek_Catalog::setShownDPI(double dpi) { ImageDPI = float(dpi / shownRatio()); }
+QImage TVek_Catalog::storedPicture() const {
+    if (!FPixels.isNull())
+        return FPixels;
+    if (!FStored)
+        return {};
+    TDecodedPicture decoded = decodeAt(FStored->base64(), ownSize);
+    FStoredSize = decoded.stored;
+    return std::move(decoded.picture);
+}
 
 const QImage& TVek_Catalog::thumbnail(int height) const {
     if (height <= 0)
         return picture();
     if (FThumbnailHeight != height) {
-        const auto thumbnailSize = [height](QSize size) {
-            return size.height() <= height
-                       ? size
-                       : QSize(std::max(1, int(std::lround(double(size.width()) * height / size.height()))), height);
-        };
+        const auto sizeFor = [height](QSize size) { return thumbnailSizeFor(size, height); };
         // A picture not yet decoded is decoded at the thumbnail's size alone:
         // a list of many leathers holds none of their pictures.
-        if (FDecoded)
-            FThumbnail = FBitmap.isNull() ? QImage()
-                                          : FBitmap.scaled(thumbnailSize(FBitmap.size()), Qt::IgnoreAspectRatio,
-                                                           Qt::SmoothTransformation);
-        else
-            FThumbnail = decodeStored(thumbnailSize);
+        if (FDecoded || !FStored) {
+            const QImage& shown = picture();
+            FThumbnail = shown.isNull() ? QImage()
+                                        : shown.scaled(sizeFor(shown.size()), Qt::IgnoreAspectRatio,
+                                                       Qt::SmoothTransformation);
+        } else {
+            FThumbnail = decodeStored(sizeFor);
+        }
         FThumbnailHeight = height;
     }
     return FThumbnail;
 }
 
+bool TVek_Catalog::hasThumbnail(int height) const { return FThumbnailHeight == height; }
+
+std::shared_ptr<const TStoredPicture> TVek_Catalog::storedForm() const {
+    return FStored && !FDecoded ? FStored : nullptr;
+}
+
+QImage TVek_Catalog::decodeThumbnail(const TStoredPicture& stored, int height) {
+    return decodeAt(stored.base64(), [height](QSize size) { return thumbnailSizeFor(size, height); }).picture;
+}
+
+void TVek_Catalog::takeThumbnail(int height, const std::shared_ptr<const TStoredPicture>& from,
+                                 const QImage& thumbnail, const QString& refusal) {
+    if (!from || from != FStored)
+        return;
+    FThumbnail = thumbnail;
+    FThumbnailHeight = height;
+    if (!refusal.isEmpty()) {
+        FPictureRefusal = refusal;
+        FRefusalKnown = true;
+        FDecoded = true;
+        FBitmap = QImage();
+    }
+}
+
 void TVek_Catalog::setPicture(const QImage& picture) {
-    FBitmap = picture;
-    FStoredSize = picture.size();
-    FStoredPicture.reset();
-    FDecoded = true;
+    FPixels = picture;
+    FBitmap = QImage();
+    FStoredSize = picture.isNull() ? QSize() : picture.size();
+    FStored.reset();
+    FDecoded = picture.isNull();
     FRefusalKnown = true;
     FPictureRefusal.clear();
     FThumbnail = QImage();
@@ -254,36 +299,78 @@ const QString& TVek_Catalog::PictureRefusal() const {
 }
 
 void TVek_Catalog::encodePicture() const {
-    if (hasUnstoredPicture())
-        FStoredPicture = convertBitmapToBase64Zip(FBitmap);
+    if (!hasUnstoredPicture())
+        return;
+    FStored = TStoredPicture::ofText(convertBitmapToBase64Zip(FPixels).toLatin1());
+    // The stored form is what is kept from now on; the shown picture stays
+    // when it was made.
+    if (!FDecoded || FBitmap.isNull()) {
+        FDecoded = false;
+        FRefusalKnown = false;
+    }
+    FPixels = QImage();
+}
+
+TPictureIdentity TVek_Catalog::pictureIdentity() const {
+    encodePicture();
+    return FStored ? FStored->identity() : TPictureIdentity{};
 }
 
 QString TVek_Catalog::convertBitmapToBase64Zip(const QImage& picture) {
     return backdropzip::encode(picture, kPictureEntry, backdropzip::TBase64Lines::AfterEachFullLine);
 }
 
-QImage TVek_Catalog::decodeZippedBitmap(const QString& base64zip) { return decodeAt(base64zip, shownSizeOf).picture; }
+QImage TVek_Catalog::decodeZippedBitmap(const QString& base64zip) {
+    return decodeAt(base64zip.toLatin1(), shownSizeOf).picture;
+}
 
-JsonObject TVek_Catalog::ToJson() const {
+namespace {
+
+// The leather's keys before its picture.
+JsonObject leatherHead(const TVek_Catalog& leather) {
     JsonObject jo;
     jo.reserve(9);
-    jo.insert(QStringLiteral("Name"), Name);
-    jo.insert(QStringLiteral("GUID"), catalogGuidText(GUID));
-    jo.insert(QStringLiteral("Category"), Category);
-    jo.insert(QStringLiteral("UnitPrice"), floatText(UnitPrice));
-    jo.insert(QStringLiteral("UnitStr"), UnitStr);
-    jo.insert(QStringLiteral("URL"), URL);
-    jo.insert(QStringLiteral("Memo"), Memo);
+    jo.insert(QStringLiteral("Name"), leather.Name);
+    jo.insert(QStringLiteral("GUID"), catalogGuidText(leather.GUID));
+    jo.insert(QStringLiteral("Category"), leather.Category);
+    jo.insert(QStringLiteral("UnitPrice"), floatText(leather.UnitPrice));
+    jo.insert(QStringLiteral("UnitStr"), leather.UnitStr);
+    jo.insert(QStringLiteral("URL"), leather.URL);
+    jo.insert(QStringLiteral("Memo"), leather.Memo);
+    return jo;
+}
+
+// An object's text without its closing brace, so that more keys follow.
+void writeOpenObject(const JsonObject& head, const FilePieceWriter& write) {
+    const QByteArray text = toJsonText(head);
+    write(QByteArrayView(text.constData(), text.size() - 1));
+}
+
+}  // namespace
+
+JsonObject TVek_Catalog::ToJson() const {
+    JsonObject jo = leatherHead(*this);
     encodePicture();
     // A stored form read from a file goes back as it came, also when it did
     // not decode: nothing of the user's is lost.
-    if (FStoredPicture)
-        jo.insert(QStringLiteral("zipbmp"), *FStoredPicture);
+    if (FStored)
+        jo.insert(QStringLiteral("zipbmp"), QString::fromLatin1(FStored->base64()));
     jo.insert(QStringLiteral("dpi"), floatText(ImageDPI));
     return jo;
 }
 
-void TVek_Catalog::loadJson(const QJsonObject& jo) {
+void TVek_Catalog::writeJson(const FilePieceWriter& write) const {
+    writeOpenObject(leatherHead(*this), write);
+    encodePicture();
+    if (FStored) {
+        write(QByteArrayView(",\"zipbmp\":"));
+        FStored->writeJsonString(write);
+    }
+    const QByteArray dpi = ",\"dpi\":" + toJsonText(floatText(ImageDPI)) + '}';
+    write(dpi);
+}
+
+void TVek_Catalog::loadJson(const QJsonObject& jo, const TCatalogText* pictures) {
     const QString name = limitedString(jo, "Name");
     const QUuid guid = requiredGuid(jo, "GUID");
     const QString category = limitedString(jo, "Category");
@@ -291,9 +378,17 @@ void TVek_Catalog::loadJson(const QJsonObject& jo) {
     const QString unit = limitedString(jo, "UnitStr");
     const QString url = limitedString(jo, "URL");
     const QString memo = limitedString(jo, "Memo");
-    std::optional<QString> stored;
-    if (jo.contains(QLatin1String("zipbmp")))
-        stored = jsonread::string(jo, "zipbmp");
+    std::shared_ptr<const TStoredPicture> stored;
+    if (jo.contains(QLatin1String("zipbmp"))) {
+        const QString text = jsonread::string(jo, "zipbmp");
+        // A picture's text was taken out of the file while it was read and
+        // left a marker; any other value (a number, say) is its own text.
+        const qint64 n = pictures && jo.value(QLatin1String("zipbmp")).isString() ? catalogtext::markerIndex(text) : -1;
+        if (n >= 0 && n < qint64(pictures->pictures.size()))
+            stored = pictures->pictures[std::size_t(n)];
+        else
+            stored = TStoredPicture::ofText(text.toLatin1());
+    }
     float dpi = single(jsonread::number(jo, "dpi", double(kDefaultDpi)), "dpi");
     if (dpi == 0.0f)
         dpi = kDefaultDpi;
@@ -307,8 +402,8 @@ void TVek_Catalog::loadJson(const QJsonObject& jo) {
     Memo = memo;
     ImageDPI = dpi;
     setPicture(QImage());
-    FStoredPicture = std::move(stored);
-    FDecoded = !FStoredPicture;
+    FStored = std::move(stored);
+    FDecoded = !FStored;
     FRefusalKnown = FDecoded;
 }
 
@@ -343,10 +438,26 @@ void TCatalogNode<T>::readHead(const QJsonObject& jo) {
 }
 
 template <typename T>
-void TCatalogNode<T>::readItems(const QJsonObject& jo) {
+void TCatalogNode<T>::writeOpen(const JsonObject& head, const FilePieceWriter& write) {
+    writeOpenObject(head, write);
+}
+
+template <typename T>
+void TCatalogNode<T>::writeItems(const FilePieceWriter& write) const {
+    write(QByteArrayView(",\"Items\":["));
+    for (int i = 0; i < this->count(); ++i) {
+        if (i > 0)
+            write(QByteArrayView(","));
+        this->at(i).writeJson(write);
+    }
+    write(QByteArrayView("]}"));
+}
+
+template <typename T>
+void TCatalogNode<T>::readItems(const QJsonObject& jo, const TCatalogText* pictures) {
     for (const QJsonObject& element : itemObjects(jo)) {
         auto item = std::make_unique<T>();
-        item->loadJson(element);
+        item->loadJson(element, pictures);
         this->append(std::move(item));
     }
 }
@@ -360,9 +471,14 @@ JsonObject TVek_CatalogGroup::ToJson() const {
     return jo;
 }
 
-void TVek_CatalogGroup::loadJson(const QJsonObject& jo) {
+void TVek_CatalogGroup::writeJson(const FilePieceWriter& write) const {
+    writeOpen(headJson(), write);
+    writeItems(write);
+}
+
+void TVek_CatalogGroup::loadJson(const QJsonObject& jo, const TCatalogText* pictures) {
     readHead(jo);
-    readItems(jo);
+    readItems(jo, pictures);
 }
 
 QString TVek_CatalogShop::getFileName() const {
@@ -376,10 +492,17 @@ JsonObject TVek_CatalogShop::ToJson() const {
     return jo;
 }
 
-void TVek_CatalogShop::loadJson(const QJsonObject& jo) {
+void TVek_CatalogShop::writeJson(const FilePieceWriter& write) const {
+    JsonObject head = headJson();
+    head.insert(QStringLiteral("Version"), Version);
+    writeOpen(head, write);
+    writeItems(write);
+}
+
+void TVek_CatalogShop::loadJson(const QJsonObject& jo, const TCatalogText* pictures) {
     readHead(jo);
     Version = jsonread::integer(jo, "Version", 0);
-    readItems(jo);
+    readItems(jo, pictures);
 }
 
 void encodeNewPictures(const TVek_CatalogShop& shop) {

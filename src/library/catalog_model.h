@@ -140,7 +140,7 @@ public:
     // while no other thread uses this leather.
     void encodePicture() const;
     // Pixels that have no stored form yet.
-    bool hasUnstoredPicture() const { return !FStored && !FBitmap.isNull(); }
+    bool hasUnstoredPicture() const { return !FStored && !FPixels.isNull(); }
     // Equal for two leathers whose stored pictures are the same text;
     // pixels of this session not yet stored are stored first. {0, 0}
     // without a picture.
@@ -176,13 +176,12 @@ private:
     // size, which FStoredSize keeps; null, and the refusal kept for good, when
     // it does not read.
     QImage decodeStored(TFunctionRef<QSize(QSize)> sizeFor) const;
-    // picture()'s width over the stored picture's; 1 when not scaled down.
-    double shownRatio() const;
 
     // As read or as first written, while the pixels are unchanged.
     mutable std::shared_ptr<const TStoredPicture> FStored;
     mutable QSize FStoredSize;  // of the stored picture, once decoded or set
-    mutable QImage FBitmap;
+    mutable QImage FPixels;     // set in this session and not yet stored
+    mutable QImage FBitmap;     // the picture as shown
     mutable bool FDecoded = true;       // FBitmap holds the picture, or the refusal stands
     mutable bool FRefusalKnown = true;  // the stored form was decoded once
     mutable QString FPictureRefusal;

@@ -41,6 +41,8 @@ public:
 
     const QString& path() const { return path_; }
     qint64 size() const { return size_; }
+    // Held open, rather than text in memory.
+    bool isFile() const { return fd_ >= 0; }
     // Reads bytes at offset into out; FileError (FileChangedError when the
     // file was changed since it was opened) when it cannot. Any thread.
     void read(qint64 offset, char* out, qint64 bytes) const;
@@ -71,8 +73,9 @@ public:
     // goes (FileChangedError when the file no longer holds it).
     void writeJsonString(const FilePieceWriter& write) const;
     TPictureIdentity identity() const { return {bytes_, crc_}; }
-    // Where it lies; null for a text of its own.
+    // Where it lies, and where in it.
     const TPictureSourceFile* file() const { return file_.get(); }
+    qint64 offset() const { return offset_; }
 
 private:
     TStoredPicture() = default;
@@ -98,6 +101,12 @@ struct TCatalogText {
 
 namespace catalogtext {
 
+// The text is no JSON the program could read.
+class NotJson : public FormatError {
+public:
+    using FormatError::FormatError;
+};
+
 // The longest string other than a picture's text that a catalog file may
 // hold, as it stands escaped: the longest text a catalog keeps (a memo of
 // 64 Ki characters), each character written as "\uXXXX" at most. No file
@@ -111,10 +120,11 @@ QString marker(std::size_t n);
 qint64 markerIndex(const QString& text);
 
 // Reads a catalog file (UTF-8, optionally after a byte-order mark; UTF-16
-// after its mark is decoded first) in pieces, never whole. Throws
-// FormatError when it is no JSON the program could read (checked as far as
-// the pieces go: the texts that stay are parsed afterwards), FileError when
-// it cannot be read. With spoolFolder, the pictures' texts are copied into
+// after its mark is decoded first) in pieces, never whole. Throws NotJson
+// when it is no JSON the program could read (checked as far as the pieces
+// go: the texts that stay are parsed afterwards), FormatError when a text
+// other than a picture's is longer than maxTextBytes, FileError when it
+// cannot be read. With spoolFolder, the pictures' texts are copied into
 // a file of the program's own there (deleted when the last picture goes)
 // instead of being read again from path, which its owner may change.
 TCatalogText read(const QString& path, const QString& spoolFolder = QString());

@@ -71,7 +71,10 @@ public:
         const TVek_Catalog* leather = catalog_ ? catalog_->findCatalogItem(guid) : nullptr;
         if (!leather || leather->picture().isNull())
             return nullptr;
-        item_ = TLeatherItem{leather->picture(), leather->shownDPI()};
+        const QImage& shown = leather->picture();
+        const QSize stored = leather->storedSize();
+        item_ = TLeatherItem{shown, stored.width() > 0 ? float(double(leather->ImageDPI) * shown.width() / stored.width())
+                                                       : leather->ImageDPI};
         return &item_;
     }
 

@@ -126,16 +126,21 @@ void TLeatherCatalogPage::actImportCatalogExecute() {
                                                catalogFileFilter());
     if (path.isEmpty())
         return;
-    if (!importShopCatalog(catalogexchange::readDataFile(path)))
+    // The pictures' texts are kept beside the catalog's files until the shop
+    // is written there.
+    QDir().mkpath(FServices.FCatalogPath);
+    const bool imported = importShopCatalog([&](TVek_CatalogDict& catalog) {
+        return catalogexchange::importShopFile(catalog, path, FServices.FCatalogPath, FServices.FCatalogPath);
+    });
+    if (!imported)
         FPrompts.showError(translate(QStringLiteral("CatalogFileNotCatalog")).arg(QDir::toNativeSeparators(path)));
 }
 
-bool TLeatherCatalogPage::importShopCatalog(const QByteArray& bytes) {
+bool TLeatherCatalogPage::importShopCatalog(TFunctionRef<catalogexchange::TImportResult(TVek_CatalogDict&)> import) {
     FPanel->waitForCatalog();
     if (!FServices.FCatalogDict)
         return true;  // the reading was stopped: the window is closing
-    catalogexchange::TImportResult result =
-        catalogexchange::importShop(*FServices.FCatalogDict, bytes, FServices.FCatalogPath);
+    catalogexchange::TImportResult result = import(*FServices.FCatalogDict);
     using O = catalogexchange::TImportOutcome;
     switch (result.outcome) {
     case O::NotACatalog:
@@ -164,7 +169,12 @@ std::optional<CatalogUpdateTarget::InstalledShop> TLeatherCatalogPage::findShopB
 }
 
 // The update check's download: a text that holds no catalog is passed over.
-void TLeatherCatalogPage::importShopCatalog(const QString& text) { importShopCatalog(text.toUtf8()); }
+void TLeatherCatalogPage::importShopCatalog(const QString& text) {
+    const QByteArray bytes = text.toUtf8();
+    importShopCatalog([&](TVek_CatalogDict& catalog) {
+        return catalogexchange::importShop(catalog, bytes, FServices.FCatalogPath);
+    });
+}
 
 // ---- The leather simulation -------------------------------------------------------
 

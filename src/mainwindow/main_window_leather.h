@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/function_ref.h"
+#include "library/catalog_exchange.h"
 #include "mainwindow/shell_open.h"
 #include "mainwindow/update_check.h"
 #include "widgets/leather_panel.h"
@@ -45,9 +47,10 @@ public:
     // File > Import: a ".ctlg" file the user chooses. A file that holds no
     // catalog is said; a refused version is said by the import.
     void actImportCatalogExecute();
-    // The import step of both: false when the bytes hold no catalog. Waits
-    // for the start-up's reading first.
-    bool importShopCatalog(const QByteArray& bytes);
+    // The import step of both (import reads the file or the download into
+    // the catalog): false when it held no catalog. Waits for the start-up's
+    // reading first.
+    bool importShopCatalog(TFunctionRef<catalogexchange::TImportResult(TVek_CatalogDict&)> import);
 
     // ---- The leather simulation (tools/leather_simulation.h) ----
     void actSimulateWithLeatherPictureExecute();

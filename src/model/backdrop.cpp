@@ -61,7 +61,11 @@ QString encode(const QImage& image, const QString& entryName, TBase64Lines lines
 }
 
 std::optional<QByteArray> pictureEntry(const QString& base64Text, TOtherEntryCount other, qint64 maxBytes) {
-    QByteArray compact = base64Text.toLatin1();
+    return pictureEntry(base64Text.toLatin1(), other, maxBytes);
+}
+
+std::optional<QByteArray> pictureEntry(QByteArray base64Text, TOtherEntryCount other, qint64 maxBytes) {
+    QByteArray compact = std::move(base64Text);
     compact.removeIf([](char c) { return c == '\r' || c == '\n' || c == ' ' || c == '\t'; });
     const auto decoded = QByteArray::fromBase64Encoding(compact, QByteArray::AbortOnBase64DecodingErrors);
     if (!decoded)

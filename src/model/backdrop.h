@@ -147,6 +147,8 @@ QImage decode(const QString& base64Text, TOtherEntryCount other = TOtherEntryCou
 // as a picture; nullopt where decode gives a null image. Throws FormatError
 // as decode does.
 std::optional<QByteArray> pictureEntry(const QString& base64Text, TOtherEntryCount other, qint64 maxBytes);
+// The same for Base64 text as bytes, which it takes over.
+std::optional<QByteArray> pictureEntry(QByteArray base64Text, TOtherEntryCount other, qint64 maxBytes);
 
 // The archive helpers the saved form is made with, under their old names.
 using ziparchive::readZipEntries;

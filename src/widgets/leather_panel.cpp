@@ -168,8 +168,7 @@ void takeLeatherFrom(const TfrmCatalogItem& d, const QImage& cutOut, TVek_Catalo
     leather.Category = d.cmbCatalogItemCategory->currentData().toString();
     const double dpi = d.nbCatalogItemDPI->value();
     if (givenDpi && d.keepsGivenPicture()) {
-        if (dpi != *givenDpi)
-            leather.setShownDPI(dpi);
+        leather.ImageDPI = float(dpi);
         return;
     }
     leather.ImageDPI = float(dpi);
@@ -639,8 +638,8 @@ void TLeatherPanel::sbLeather_editLeatherClick() {
     d.cmbCatalogItemCategory->setCurrentIndex(std::max(0, d.cmbCatalogItemCategory->findData(leather->Category)));
     // A picture scaled down to be shown comes with its resolution lowered in
     // step, so that the ruler cross measures it truly.
-    const QImage& picture = leather->picture();
-    d.setImage(picture.isNull() ? nullptr : &picture, leather->shownDPI());
+    const QImage picture = leather->storedPicture();
+    d.setImage(picture.isNull() ? nullptr : &picture, leather->ImageDPI);
     d.setSelection(QRectF(QPointF(0, 0), QSizeF(picture.size())));
     const double givenDpi = d.nbCatalogItemDPI->value();
     const std::optional<QImage> cutOut = execLeatherEditor();

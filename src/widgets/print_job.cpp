@@ -187,6 +187,13 @@ void writeExactMediaBoxes(const QString& path, QSizeF points) {
         file.write(out);
 }
 
+// "Could not write <target>: <reason>", in the user's language but for the
+// reason, which is the system's.
+QString couldNotWrite(const QString& target, const QString& reason) {
+    return i18n::text(QStringLiteral("CouldNotWriteFile")).arg(QDir::toNativeSeparators(target)) +
+           QStringLiteral(": ") + reason;
+}
+
 }  // namespace
 
 void printPages(QPrinter& printer, const TPrintJob& job, TPaperPainter paint) {
@@ -226,6 +233,13 @@ void runPrintJob(const TPrinterChoice& choice, const TPrintJob& job, TPaperPaint
         // The printer writes a locked temporary file beside the target: a
         // clean-up in another window's start-up leaves it alone.
         writeFileAtomicallyThrough(target, [&](const QString& temporary) {
+            // The printer opens the file by its name and says only that it
+            // did not start when it cannot; opened here first, the file
+            // tells why.
+            QFile opening(temporary);
+            if (!opening.open(QIODevice::WriteOnly))
+                throw FileError(couldNotWrite(target, opening.errorString()));
+            opening.close();
             TPrinterChoice toTemporary = choice;
             toTemporary.outputFileName = temporary;
             {
@@ -236,7 +250,7 @@ void runPrintJob(const TPrinterChoice& choice, const TPrintJob& job, TPaperPaint
             writeExactMediaBoxes(temporary,
                                  choice.pageLayout.fullRect(QPageLayout::Millimeter).size() * (72.0 / 25.4));
         });
-    } catch (const FileError&) {
-        throw FileError(i18n::text(QStringLiteral("CouldNotWriteFile")).arg(QDir::toNativeSeparators(target)));
+    } catch (const FileWriteError& e) {
+        throw FileError(couldNotWrite(target, e.reason()));
     }
 }

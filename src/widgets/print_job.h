@@ -64,5 +64,7 @@ void printPages(QPrinter& printer, const TPrintJob& job, TPaperPainter paint);
 
 // The whole run to the choice. A PDF is written under a temporary name and
 // takes its own name only when complete, so a failed run leaves no partial
-// file and an earlier file of that name as it was. Throws UserError.
+// file and an earlier file of that name as it was; an earlier read-only
+// file is replaced and the new one is read-only too. Throws UserError; a
+// PDF that cannot be written throws FileError with the system's reason.
 void runPrintJob(const TPrinterChoice& choice, const TPrintJob& job, TPaperPainter paint);

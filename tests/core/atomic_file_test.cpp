@@ -14,6 +14,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -28,6 +29,18 @@ void writePlain(const QString& path, const QByteArray& bytes) {
 QByteArray readPlain(const QString& path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
+}
+
+mode_t modeOf(const QString& path) {
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode & 07777 : mode_t(-1);
+}
+
+// What a printer does with the name it is given: opens it for writing.
+void writeByName(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
+        throw FileError(f.errorString());
 }
 
 class AtomicFile : public ::testing::Test {
@@ -230,4 +243,82 @@ TEST_F(AtomicFile, CleanUpTakesOnlyNamesOfItsOwnMaking) {
     left.sort();
     expected.sort();
     EXPECT_EQ(left, expected);
+}
+
+// A writer that opens the temporary file by its name may write it whatever
+// the mode of the file it replaces; the result has the mode a write of
+// writeFileAtomically gives: the replaced file's own, else a new file's.
+// The file stays locked against the clean-up all the while.
+TEST_F(AtomicFile, ThroughWriteReplacesAFileOfAnyModeAndKeepsTheMode) {
+    const int kNew = -1;
+    for (const int mode : {0444, 0400, 0440, 0604, 0644, kNew}) {
+        const QString name = mode == kNew ? QStringLiteral("new") : QString::number(mode, 8);
+        const QString through = path(name + ".pdf"), whole = path(name + ".json");
+        for (const QString& file : {through, whole}) {
+            if (mode == kNew)
+                continue;
+            writePlain(file, "earlier");
+            ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), mode_t(mode)), 0);
+        }
+        mode_t during = 0;
+        int removed = -1;
+        writeFileAtomicallyThrough(through, [&](const QString& temporary) {
+            during = modeOf(temporary);
+            removed = removeStaleTemporaryFilesBeside(through);
+            writeByName(temporary, "new");
+        });
+        writeFileAtomically(whole, "new");
+        EXPECT_EQ(during & (S_IRUSR | S_IWUSR), mode_t(S_IRUSR | S_IWUSR)) << name.toStdString();
+        EXPECT_EQ(removed, 0) << name.toStdString();
+        EXPECT_EQ(readPlain(through), QByteArray("new")) << name.toStdString();
+        EXPECT_EQ(modeOf(through), modeOf(whole)) << name.toStdString();
+        if (mode != kNew) {
+            EXPECT_EQ(modeOf(through), mode_t(mode)) << name.toStdString();
+        }
+    }
+    EXPECT_EQ(entries().filter(kTemporaryFileMarker), QStringList());
+}
+
+// File modes bind a user other than the super-user, who is dropped to
+// "nobody" here: that user's read-only file is replaced by a writer that
+// opens the temporary file by name, as by any other write.
+TEST_F(AtomicFile, ThroughWriteOverAReadOnlyFileOfAnOrdinaryUser) {
+    ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0777), 0);
+    const QString file = path("print.pdf");
+    int report[2];
+    ASSERT_EQ(pipe(report), 0);
+    const pid_t writer = fork();
+    ASSERT_GE(writer, 0);
+    if (writer == 0) {
+        ::close(report[0]);
+        constexpr uid_t kNobody = 65534;
+        if (geteuid() == 0 && (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0))
+            _exit(2);
+        const QByteArray name = QFile::encodeName(file);
+        const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL, 0444);
+        if (fd < 0 || ::write(fd, "earlier", 7) != 7 || ::close(fd) != 0)
+            _exit(3);
+        try {
+            writeFileAtomicallyThrough(file, [](const QString& temporary) { writeByName(temporary, "new"); });
+        } catch (const FileError& e) {
+            const QByteArray message = e.message().toUtf8();
+            _exit(::write(report[1], message.constData(), size_t(message.size())) >= 0 ? 1 : 4);
+        }
+        _exit(0);
+    }
+    ::close(report[1]);
+    QByteArray message;
+    char buffer[512];
+    for (ssize_t n; (n = ::read(report[0], buffer, sizeof buffer)) > 0;)
+        message.append(buffer, n);
+    ::close(report[0]);
+    int status = 0;
+    ASSERT_EQ(waitpid(writer, &status, 0), writer);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 2)
+        GTEST_SKIP() << "cannot become an ordinary user here";
+    ASSERT_EQ(WEXITSTATUS(status), 0) << message.toStdString();
+    EXPECT_EQ(readPlain(file), QByteArray("new"));
+    EXPECT_EQ(modeOf(file), mode_t(0444));
+    EXPECT_EQ(entries(), QStringList{"print.pdf"});
 }

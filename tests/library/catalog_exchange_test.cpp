@@ -129,7 +129,7 @@ TEST(CatalogExchange, ExportThenImportKeepsEverything) {
     exportShop(path, *shop, QStringLiteral("3.1.3"));
 
     TVek_CatalogDict catalog;
-    const TImportResult r = importShop(catalog, readDataFile(path), dir.path());
+    const TImportResult r = importShopFile(catalog, path, dir.path(), dir.path());
     ASSERT_EQ(r.outcome, TImportOutcome::Added);
     ASSERT_EQ(catalog.count(), 1);
     const TVek_CatalogShop& got = catalog.shop(0);
@@ -289,20 +289,6 @@ TEST(CatalogExchange, ImportedShopWrittenAgainAtMostDoubles) {
     const QFileInfo written(QDir(dir.path()).filePath(catalog.shop(0).getFileName()));
     EXPECT_GT(written.size(), data.size() * 3 / 2);
     EXPECT_LE(written.size(), 2 * data.size());
-    static_assert(2 * kMaxDataFileBytes <= catalogfiles::kMaxShopFileBytes);
-}
-
-TEST(CatalogExchange, DataFileLargerThanAShopFileIsNotRead) {
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("big.ctlg"));
-    {
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        ASSERT_TRUE(f.resize(kMaxDataFileBytes + 1));
-    }
-    EXPECT_THROW(readDataFile(path), FileTooLargeError);
-    TVek_CatalogDict catalog;
-    EXPECT_THROW(importShop(catalog, QByteArray(kMaxDataFileBytes + 1, ' '), QString()), FileTooLargeError);
 }
 
 // A window killed while it exported a shop: the temporary file it left

@@ -2,6 +2,9 @@
 // older single file gives, and what the shut-down writes.
 #include "library/catalog_files.h"
 
+#include "core/json_read.h"
+#include "library/catalog_exchange.h"
+
 #include "core/json_writer.h"
 #include "i18n/qstring_printer.h"
 
@@ -402,14 +405,16 @@ TEST_F(CatalogFiles, ShopsReadBeforeAFaultStay) {
     EXPECT_EQ(problems.size(), 2);
 }
 
-// The catalogs are read at every start-up: a shop file or an index larger
+// The catalogs are read at every start-up: a gigabyte of zeros after a
+// shop file's first bytes is refused where the zeros begin, an index larger
 // than any real one is set aside unread, and the other shops are read.
 TEST_F(CatalogFiles, OversizedFilesAreSetAsideUnread) {
     write(shopFile("a"), shopsFile({QStringLiteral("Small")}));
     {
         QFile big(shopFile("b"));
         ASSERT_TRUE(big.open(QIODevice::WriteOnly));
-        ASSERT_TRUE(big.resize(catalogfiles::kMaxShopFileBytes + 1));
+        big.write("\xEF\xBB\xBF{\"Shops\":[{\"Name\":\"");
+        ASSERT_TRUE(big.resize(qint64(1) << 30));
     }
     write(QDir(catalogs).filePath(QString::fromLatin1(catalogfiles::kIndexFileName)),
           QByteArray(catalogfiles::kMaxIndexFileBytes + 1, '\n'));
@@ -582,4 +587,199 @@ TEST(CatalogFilesMemory, AShopFileBeyondTheMemoryLeftIsReportedAndTheOthersRead)
     EXPECT_EQ(capped.exitStatus(), QProcess::NormalExit) << output.toStdString();
     EXPECT_EQ(capped.exitCode(), 0) << output.toStdString();
     EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
+}
+
+namespace {
+
+// Base64 text of that many bytes in lines of 76, as a stored form is laid
+// out, with the '/' that files hold escaped; not an archive, which nothing
+// here needs: only that the text comes back the same.
+QByteArray base64Lines(qint64 bytes, char seed) {
+    static const char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    QByteArray line(78, '\n');
+    for (int i = 0; i < 76; ++i)
+        line[i] = alphabet[(i * 7 + seed) % 64];
+    line[76] = '\r';
+    QByteArray text = line.repeated(bytes / 78 + 1);
+    text.truncate(bytes);
+    return text;
+}
+
+QJsonObject leatherWithPicture(const QString& name, const QString& pictureText) {
+    QJsonObject jo;
+    jo.insert(QStringLiteral("Name"), name);
+    jo.insert(QStringLiteral("GUID"), catalogGuidText(QUuid::createUuid()));
+    for (const char* key : {"Category", "UnitStr", "URL", "Memo"})
+        jo.insert(QLatin1String(key), QString());
+    jo.insert(QStringLiteral("UnitPrice"), QStringLiteral("1.0"));
+    jo.insert(QStringLiteral("zipbmp"), pictureText);
+    return jo;
+}
+
+}  // namespace
+
+// A shop of camera photographs is a gigabyte: what the shut-down writes, the
+// next start reads whole, whatever its size, and its export imports back.
+// The pictures' texts stay in their files (read again when shown, copied
+// across when written), never all in memory.
+TEST_F(CatalogFiles, ShopOfPhotographsReadsBackAndExportsWholeAtAnySize) {
+    constexpr int kLeathers = 9;
+    constexpr qint64 kPictureBytes = qint64(33) << 20;
+    const QString small = TVek_Catalog::convertBitmapToBase64Zip(QImage(3, 2, QImage::Format_ARGB32));
+    std::vector<TPictureIdentity> identities;
+    {
+        TVek_CatalogDict catalog;
+        auto shop = std::make_unique<TVek_CatalogShop>();
+        shop->IsModified = true;
+        auto brand = std::make_unique<TVek_CatalogGroup>();
+        const QString large = QString::fromLatin1(base64Lines(kPictureBytes, 'a'));
+        for (int i = 0; i < kLeathers; ++i) {
+            auto leather = std::make_unique<TVek_Catalog>();
+            // Each its own text: the same text but for its first character.
+            QString text = i == 0 ? small : large;
+            if (i > 0)
+                text[0] = QLatin1Char(char('A' + i));
+            leather->loadJson(leatherWithPicture(QString::number(i), text));
+            identities.push_back(leather->pictureIdentity());
+            brand->append(std::move(leather));
+        }
+        shop->append(std::move(brand));
+        catalog.addShop(std::move(shop));
+        catalog.saveShops(catalogs, QStringLiteral("3.1.3"));
+    }
+    const QString file = QDir(catalogs).filePath(QDir(catalogs).entryList({QStringLiteral("catalog_shop_*")}).value(0));
+    EXPECT_GT(QFileInfo(file).size(), qint64(256) << 20);
+
+    const auto expectWhole = [&](const TVek_CatalogShop& shop) {
+        ASSERT_EQ(shop.count(), 1);
+        ASSERT_EQ(shop.at(0).count(), kLeathers);
+        for (int i = 0; i < kLeathers; ++i)
+            EXPECT_EQ(shop.at(0).at(i).pictureIdentity(), identities[std::size_t(i)]) << i;
+        EXPECT_EQ(shop.at(0).at(0).picture().size(), QSize(3, 2)) << "read again from its file to be shown";
+        const auto stored = shop.at(0).at(1).storedForm();
+        ASSERT_TRUE(stored);
+        EXPECT_TRUE(stored->file()->isFile()) << "the text stays in the file";
+    };
+    TVek_CatalogDict next;
+    QStringList problems;
+    ASSERT_TRUE(next.loadShops(catalogs, &problems)) << problems.join(QLatin1Char('\n')).toStdString();
+    expectWhole(next.shop(0));
+
+    const QString exported = data.filePath(QStringLiteral("shop.ctlg"));
+    catalogexchange::exportShop(exported, next.shop(0), QStringLiteral("3.1.3"));
+    EXPECT_GT(QFileInfo(exported).size(), qint64(128) << 20);
+    TVek_CatalogDict imported;
+    const auto result = catalogexchange::importShopFile(imported, exported, QString(), data.path());
+    ASSERT_EQ(result.outcome, catalogexchange::TImportOutcome::Added);
+    expectWhole(imported.shop(0));
+    // The import keeps its own copy: the data file may go.
+    ASSERT_TRUE(QFile::remove(exported));
+    EXPECT_EQ(imported.shop(0).at(0).at(4).pictureIdentity(), identities[4]);
+}
+
+// A shop file changed in place by another program after it was read is not
+// taken for the text that was read: writing the shop fails and leaves the
+// file as it is, rather than writing another picture under the leather.
+// (The leather is changed here as well, so that the shut-down's merge keeps
+// this window's leather, whose picture lies in the file as it was read.)
+TEST_F(CatalogFiles, APictureWhoseFileChangedInPlaceIsNotWrittenAsAnother) {
+    const QByteArray text = base64Lines(qint64(20) << 20, 'x');
+    {
+        TVek_CatalogDict catalog;
+        auto shop = std::make_unique<TVek_CatalogShop>();
+        shop->IsModified = true;
+        auto brand = std::make_unique<TVek_CatalogGroup>();
+        auto leather = std::make_unique<TVek_Catalog>();
+        leather->loadJson(leatherWithPicture(QStringLiteral("L"), QString::fromLatin1(text)));
+        brand->append(std::move(leather));
+        shop->append(std::move(brand));
+        catalog.addShop(std::move(shop));
+        catalog.saveShops(catalogs, QStringLiteral("3.1.3"));
+    }
+    TVek_CatalogDict catalog;
+    ASSERT_TRUE(catalog.loadShops(catalogs));
+    const QString file = QDir(catalogs).filePath(catalog.shop(0).getFileName());
+    QByteArray changed = read(file);
+    const qsizetype at = changed.indexOf("\"zipbmp\":\"");
+    ASSERT_GT(at, 0);
+    changed[at + 1000] = changed[at + 1000] == 'A' ? 'B' : 'A';
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));  // in place, as an editor might
+        f.write(changed);
+    }
+    catalog.shop(0).Name = QStringLiteral("Renamed");
+    catalog.shop(0).at(0).at(0).UnitPrice += 1.0f;
+    catalog.shop(0).IsModified = true;
+    EXPECT_THROW(catalog.saveShops(catalogs, QStringLiteral("3.1.3")), FileError);
+    EXPECT_EQ(read(file), changed);
+}
+
+// What the reader of catalog files takes and refuses as it goes, before
+// anything is parsed: the texts of pictures under whatever spelling of their
+// key, and no text that no catalog could hold.
+TEST(CatalogText, TakesPicturesOutAndRefusesWhatNoCatalogHolds) {
+    const QByteArray longMemo(400000, 'm');
+    struct Case {
+        const char* name;
+        QByteArray json;
+        int pictures;  // -1: refused as no JSON; -2: refused for a text beyond its limit
+        QByteArray firstPicture = {};
+    };
+    const Case cases[] = {
+        {"plain", R"({"a":{"zipbmp":"QU\/J\r\nD","dpi":"1"}})", 1, "QU/J\r\nD"},
+        {"escaped key", R"({"zip\u0062mp":"QUJD"})", 1, "QUJD"},
+        {"not a value", R"({"x":["zipbmp","QUJD"],"zipbmp":1})", 0},
+        {"repeated", R"({"zipbmp":"QQ","zipbmp":"Qg"})", 2, "QQ"},
+        {"control character", "{\"zipbmp\":\"QU\x01J\"}", -1},
+        {"bad escape", R"({"zipbmp":"QU\qJ"})", -1},
+        {"zeros", QByteArray("{\"Shops\":[") + QByteArray(1000, '\0'), -1},
+        {"unended", R"({"zipbmp":"QUJD)", -1},
+        {"long memo", "{\"Memo\":\"" + longMemo + "\"}", -2},
+        {"long number", "{\"n\":" + QByteArray(1000, '1') + "}", -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.pictures == -1) {
+            EXPECT_THROW(catalogtext::read(c.json), catalogtext::NotJson);
+            continue;
+        }
+        if (c.pictures == -2) {
+            EXPECT_THROW(
+                {
+                    try {
+                        catalogtext::read(c.json);
+                    } catch (const catalogtext::NotJson&) {
+                        ADD_FAILURE() << "refused as no JSON";
+                        throw;
+                    }
+                },
+                FormatError);
+            continue;
+        }
+        const TCatalogText text = catalogtext::read(c.json);
+        ASSERT_EQ(int(text.pictures.size()), c.pictures);
+        if (c.pictures > 0)
+            EXPECT_EQ(text.pictures.front()->base64(), c.firstPicture);
+        EXPECT_NO_THROW(jsonread::parseObject(text.json)) << text.json.toStdString();
+    }
+}
+
+// The shop's file is written in pieces, its pictures copied from where they
+// lie: the same bytes as its JSON object written whole.
+TEST(CatalogText, ShopWrittenInPiecesIsItsJsonObject) {
+    TVek_CatalogShop shop;
+    shop.Name = QStringLiteral("A/\"B\" é");
+    shop.Version = 4;
+    auto brand = std::make_unique<TVek_CatalogGroup>();
+    auto pictured = std::make_unique<TVek_Catalog>();
+    pictured->setPicture(QImage(5, 4, QImage::Format_RGB32));
+    pictured->UnitPrice = 12.3f;
+    brand->append(std::move(pictured));
+    brand->append(std::make_unique<TVek_Catalog>());
+    shop.append(std::move(brand));
+    shop.append(std::make_unique<TVek_CatalogGroup>());
+    QByteArray pieces;
+    shop.writeJson([&](QByteArrayView piece) { pieces += piece; });
+    EXPECT_EQ(pieces, toJsonText(shop.ToJson()));
 }

@@ -6,6 +6,7 @@
 #include "main_window_fixture.h"
 
 #include "core/json_read.h"
+#include "i18n/qstring_printer.h"
 #include "widgets/catalog_dialogs.h"
 
 #include <QAbstractButton>
@@ -136,4 +137,41 @@ TEST_F(LeatherTwoWindows, EachWindowsLeatherStaysInTheShopFile) {
     inFile.sort();
     EXPECT_EQ(inFile, (QStringList{"A", "From W1", "From W2"}));
     EXPECT_TRUE(prompts.messages.empty()) << prompts.messages.front().text.toStdString();
+}
+
+// The other window changed a leather this one deletes: the shut-down keeps
+// the deletion, keeps the other window's file aside, and says which file
+// that is.
+TEST_F(LeatherTwoWindows, WhatCannotBeMergedIsToldAtShutDown) {
+    const TWrittenCatalog written = writeLeatherCatalog(catalogs(), {"A", "B"}, QImage(), 300.0f);
+    TVek_CatalogShop named;
+    named.GUID = written.shop;
+    const QString shopFile = QDir(catalogs()).filePath(named.getFileName());
+    startOn(dataDir.path());
+    {
+        // The other window, which read the folder as well, changes A's price
+        // and closes.
+        TVek_CatalogDict other;
+        ASSERT_TRUE(other.loadShops(catalogs()));
+        other.findCatalogItem(written.leathers.at(0))->UnitPrice = 5.0f;
+        other.shop(0).IsModified = true;
+        ASSERT_TRUE(other.saveShops(catalogs(), QStringLiteral("3.1.3")).isEmpty());
+    }
+    prompts.answers.push_back(Prompts::Answer::Yes);
+    find<QListWidget>("lbLeatherItems")->setCurrentRow(1);
+    find<QAbstractButton>("sbLeather_deleteLeather")->click();
+    ASSERT_EQ(listed(), (QStringList{"-", "B"}));
+    prompts.messages.clear();
+    shutDown();
+
+    EXPECT_EQ(leathersInFile(shopFile), (QStringList{"B"}));
+    const QStringList aside =
+        QDir(catalogs()).entryList({QFileInfo(shopFile).fileName() + QStringLiteral(".other-window-*")});
+    ASSERT_EQ(aside.size(), 1);
+    EXPECT_EQ(leathersInFile(QDir(catalogs()).filePath(aside.front())), (QStringList{"A", "B"}));
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_EQ(prompts.messages.front().kind, Prompts::Kind::Warning);
+    EXPECT_TRUE(prompts.messages.front().text.contains(
+        QDir::toNativeSeparators(QDir(catalogs()).filePath(aside.front()))))
+        << prompts.messages.front().text.toStdString();
 }

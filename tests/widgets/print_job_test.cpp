@@ -24,8 +24,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <stdexcept>
 #include <string>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -86,6 +92,17 @@ TPrintJob jobFor(const TPrinterChoice& choice, TPointF calibration, std::vector<
     for (TPointF tl : topLefts)
         job.pages.push_back({tl, 0});
     return job;
+}
+
+mode_t modeOf(const QString& path) {
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode & 07777 : mode_t(-1);
+}
+
+bool isWholePdf(const QString& path) {
+    QFile printed(path);
+    const QByteArray pdf = printed.open(QIODevice::ReadOnly) ? printed.readAll() : QByteArray();
+    return pdf.startsWith("%PDF-") && pdf.trimmed().endsWith("%%EOF");
 }
 
 class PrintJobTest : public ::testing::Test {
@@ -254,4 +271,96 @@ TEST_F(PrintJobTest, ACleanUpWhileThePrintIsWrittenLeavesItAlone) {
     ASSERT_TRUE(printed.open(QIODevice::ReadOnly));
     const QByteArray pdf = printed.readAll();
     EXPECT_TRUE(pdf.startsWith("%PDF-") && pdf.trimmed().endsWith("%%EOF")) << pdf.size() << " bytes";
+}
+
+// A print over a read-only PDF replaces it, as a save replaces a read-only
+// project, and the new PDF is read-only as the old one was. The printer
+// opens its temporary file by name, so its owner must be able to write it
+// (the super-user could anyway: the mode is looked at).
+TEST_F(PrintJobTest, APrintOverAReadOnlyPdfReplacesItAndKeepsItsMode) {
+    const QString out = file("read-only.pdf");
+    QFile earlier(out);
+    ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+    earlier.write("earlier");
+    earlier.close();
+    ASSERT_EQ(::chmod(QFile::encodeName(out).constData(), 0444), 0);
+    const TPrinterChoice choice = a4Pdf(out, false);
+    mode_t during = 0;
+    const auto painter = paper.painter();
+    const auto looking = [&](QPainter& p, const TViewTransform& view, QSizeF size) {
+        const QStringList temporary = QDir(dir.path()).entryList({QLatin1String("*") + kTemporaryFileMarker + "*"});
+        if (temporary.size() == 1)
+            during = modeOf(file(temporary.front().toUtf8().constData()));
+        painter(p, view, size);
+    };
+    paper.addLine({0, 0}, {10, 10});
+    ASSERT_NO_THROW(runPrintJob(choice, jobFor(choice, {100, 100}, {{0, 0}}), looking));
+    EXPECT_TRUE(during & S_IWUSR) << "the printer's file is " << std::oct << during;
+    EXPECT_TRUE(isWholePdf(out));
+    EXPECT_EQ(modeOf(out), mode_t(0444));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("read-only.pdf")});
+}
+
+// A PDF that cannot be written says why, in the system's words: here its
+// folder is a file, which binds the super-user too.
+TEST_F(PrintJobTest, APdfThatCannotBeWrittenNamesTheReason) {
+    QFile plain(file("plain"));
+    ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+    plain.close();
+    const QString out = file("plain") + QStringLiteral("/print.pdf");
+    const TPrinterChoice choice = a4Pdf(out, false);
+    QString message;
+    try {
+        runPrintJob(choice, jobFor(choice, {100, 100}, {{0, 0}}), paper.painter());
+    } catch (const UserError& e) {
+        message = e.message();
+    }
+    EXPECT_TRUE(message.contains(QDir::toNativeSeparators(out))) << message.toStdString();
+    EXPECT_TRUE(message.contains(QString::fromLocal8Bit(std::strerror(ENOTDIR)))) << message.toStdString();
+}
+
+// The same print as an ordinary user, whom file modes bind (the super-user
+// drops to "nobody"), in a child process: the read-only PDF is replaced.
+TEST_F(PrintJobTest, AnOrdinaryUsersReadOnlyPdfIsReplaced) {
+    ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0777), 0);
+    const QString out = file("read-only.pdf");
+    const TPrinterChoice choice = a4Pdf(out, false);
+    const TPrintJob job = jobFor(choice, {100, 100}, {{0, 0}});
+    paper.addLine({0, 0}, {10, 10});
+    int report[2];
+    ASSERT_EQ(pipe(report), 0);
+    const pid_t printer = fork();
+    ASSERT_GE(printer, 0);
+    if (printer == 0) {
+        ::close(report[0]);
+        constexpr uid_t kNobody = 65534;
+        if (geteuid() == 0 && (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0))
+            _exit(2);
+        QFile earlier(out);
+        if (!earlier.open(QIODevice::WriteOnly) || earlier.write("earlier") != 7 ||
+            !earlier.setPermissions(QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther))
+            _exit(3);
+        earlier.close();
+        try {
+            runPrintJob(choice, job, paper.painter());
+        } catch (const UserError& e) {
+            const QByteArray message = e.message().toUtf8();
+            _exit(::write(report[1], message.constData(), size_t(message.size())) >= 0 ? 1 : 4);
+        }
+        _exit(0);
+    }
+    ::close(report[1]);
+    QByteArray message;
+    char buffer[512];
+    for (ssize_t n; (n = ::read(report[0], buffer, sizeof buffer)) > 0;)
+        message.append(buffer, n);
+    ::close(report[0]);
+    int status = 0;
+    ASSERT_EQ(waitpid(printer, &status, 0), printer);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 2)
+        GTEST_SKIP() << "cannot become an ordinary user here";
+    ASSERT_EQ(WEXITSTATUS(status), 0) << message.toStdString();
+    EXPECT_TRUE(isWholePdf(out));
+    EXPECT_EQ(modeOf(out), mode_t(0444));
 }
