@@ -69,12 +69,35 @@ QRectF squareSelection(const QRectF& selection) {
 }
 
 QRectF maxSelection(const QRectF& selection, QSize picture) {
-    QRectF r = selection;
-    if (r.height() > r.width())
-        r.setHeight(r.width());
-    else
-        r.setSize(QSizeF(picture));
-    return r;
+    const QRectF r = selection.normalized();
+    if (r.height() > r.width()) {
+        const double side = std::min({r.width(), double(picture.width()), double(picture.height())});
+        return selectionInside(QRectF(r.topLeft(), QSizeF(side, side)), picture);
+    }
+    return QRectF(QPointF(0, 0), QSizeF(picture));
+}
+
+QRectF selectionInside(const QRectF& selection, QSize picture) {
+    const QRectF r = selection.normalized();
+    const double w = std::min(r.width(), double(picture.width()));
+    const double h = std::min(r.height(), double(picture.height()));
+    return {std::clamp(r.left(), 0.0, picture.width() - w), std::clamp(r.top(), 0.0, picture.height() - h), w, h};
+}
+
+QSize storablePictureSize(QSize size) {
+    if (size.isEmpty() || cataloglimits::pictureRefusal(size).isEmpty())
+        return size;
+    const double scale =
+        std::min({std::sqrt(double(cataloglimits::kMaxStoredPicturePixels) / (double(size.width()) * size.height())),
+                  double(cataloglimits::kMaxPictureSide) / size.width(),
+                  double(cataloglimits::kMaxPictureSide) / size.height()});
+    // Rounded, so that a side scaled to the limit is not cut a pixel short;
+    // rounding up may leave a pixel too many: the longer side gives it up.
+    const auto side = [scale](int v) { return std::max(1, int(std::lround(v * scale))); };
+    QSize kept(side(size.width()), side(size.height()));
+    while (qint64(kept.width()) * kept.height() > cataloglimits::kMaxStoredPicturePixels)
+        (kept.width() >= kept.height() ? kept.rwidth() : kept.rheight()) -= 1;
+    return kept;
 }
 
 QSizeF resetSelectionSize(QSize picture) {

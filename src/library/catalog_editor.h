@@ -62,12 +62,21 @@ TRulerCross rulerCrossAround(QPointF centre, double arm);
 // Whether a point lies in the box the cross spans.
 bool insideRulerCross(const TRulerCross& cross, QPointF p);
 
-// The area buttons. Square: the smaller side wins. Max: a taller than wide
-// selection becomes square, any other the picture's full size. Reset: the
-// picture's size up to 400 per side. Each keeps the selection's top-left.
+// The area buttons. Square: the smaller side wins, the top-left kept. Max:
+// a taller than wide selection becomes a square as wide (no wider than the
+// picture) moved to lie inside the picture, any other the whole picture from
+// its corner (0, 0). Reset: the picture's size up to 400 per side.
 QRectF squareSelection(const QRectF& selection);
 QRectF maxSelection(const QRectF& selection, QSize picture);
 QSizeF resetSelectionSize(QSize picture);
+// The selection inside the picture: no side longer than the picture's, then
+// moved the least that brings it inside.
+QRectF selectionInside(const QRectF& selection, QSize picture);
+
+// The size a photograph of that size is kept at as a leather's picture: its
+// own within the limits of a stored picture, else scaled down to fit them,
+// its proportions kept.
+QSize storablePictureSize(QSize size);
 
 // The pixels cut out of the picture: the selection's edges rounded half to
 // even, kept within the picture.

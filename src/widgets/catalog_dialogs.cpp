@@ -54,9 +54,9 @@ struct TPhotograph {
     double ratio = 1.0;  // the picture's width over the photograph's
 };
 
-// A photograph of at most the limits of a stored leather picture, as shown:
-// a larger one than a leather picture is shown at (a camera's) is scaled
-// down as it is read. Or an error saying why not.
+// A photograph as a leather keeps it: its own pixels within the limits of a
+// stored picture; a larger one is scaled down once to fit them, as it is
+// read where the reader can. Or an error saying why it does not read.
 TPhotograph readPhotograph(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
@@ -68,22 +68,31 @@ TPhotograph readPhotograph(const QString& path) {
     QImageReader reader(&file);
     reader.setAutoTransform(true);
     reader.setAllocationLimit(backdropzip::kMaxPixelMiB);
+    // The size before any turn the file asks for, as the scaled size is.
     const QSize size = reader.size();
-    if (size.isValid() && !cataloglimits::pictureRefusal(size).isEmpty())
-        throw UserError(i18n::text(QStringLiteral("PictureTooManyPixels"))
-                            .arg(path)
-                            .arg(size.width())
-                            .arg(size.height()));
     TPhotograph photograph;
-    const QSize shown = cataloglimits::shownPictureSize(size);
-    if (size.isValid() && shown != size) {
-        reader.setScaledSize(shown);
-        photograph.ratio = double(shown.width()) / size.width();
+    const QSize kept = storablePictureSize(size);
+    if (size.isValid() && kept != size) {
+        reader.setScaledSize(kept);
+        photograph.ratio = double(kept.width()) / size.width();
     }
     photograph.picture = reader.read();
     if (photograph.picture.isNull())
         throw UserError(i18n::text(QStringLiteral("PictureCannotBeRead")).arg(path, reader.errorString()));
+    // A reader that could not tell the size beforehand gives it whole.
+    const QSize fit = storablePictureSize(photograph.picture.size());
+    if (fit != photograph.picture.size()) {
+        photograph.ratio *= double(fit.width()) / photograph.picture.width();
+        photograph.picture = photograph.picture.scaled(fit, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    }
     return photograph;
+}
+
+// The grey shown while the editor has no picture.
+QImage noPicture() {
+    QImage grey(640, 480, QImage::Format_ARGB32_Premultiplied);
+    grey.fill(QColor::fromRgba(0xFF808080));
+    return grey;
 }
 
 }  // namespace
@@ -341,9 +350,7 @@ TfrmCatalogItem::TfrmCatalogItem(QWidget* parent, Prompts& prompts) : QDialog(pa
     layout->addLayout(top);
     layout->addWidget(ScrollBox1, 1);
 
-    FShown = QImage(640, 480, QImage::Format_ARGB32_Premultiplied);
-    FShown.fill(QColor::fromRgba(0xFF808080));
-    showPicture(FShown);
+    showPicture(noPicture());
     placeCross(QPointF(324, 128));
     nbCatalogItemScaleChange();
 
@@ -377,15 +384,15 @@ void TfrmCatalogItem::setImage(const QImage* picture, double dpi) {
     FImageUpdating = true;
     FOrgBitmap = QImage();
     FImported = false;
+    FTypedDpi.reset();
     nbCatalogItemImageRotation->setValue(0.0);
     if (picture && !picture->isNull()) {
         FOrgBitmap = *picture;
         showPicture(*picture);
     } else {
-        QImage grey(FShown.size(), QImage::Format_ARGB32_Premultiplied);
-        grey.fill(QColor::fromRgba(0xFF808080));
-        showPicture(grey);
+        showPicture(noPicture());
     }
+    setSelection(selectionInside(selection(), FShown.size()));
     nbCatalogItemDPI->setValue(dpi);
     // A cross left outside the new picture comes to its centre.
     const QPointF centre = FCross.centre();
@@ -399,8 +406,15 @@ void TfrmCatalogItem::setImage(const QImage* picture, double dpi) {
 void TfrmCatalogItem::showPicture(const QImage& picture) {
     FShown = picture;
     FTurn = 0.0;
-    imgCatalogItem->setTransform(QTransform());
-    imgCatalogItem->setPixmap(QPixmap::fromImage(picture));
+    // A picture beyond the limits of a shown one is drawn from a copy
+    // scaled down to them and scaled back up in the scene, whose
+    // coordinates stay the picture's own pixels.
+    const QSize drawn = cataloglimits::shownPictureSize(picture.size());
+    imgCatalogItem->setPixmap(QPixmap::fromImage(
+        drawn == picture.size() ? picture : picture.scaled(drawn, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)));
+    FDrawnToPicture = QTransform::fromScale(double(picture.width()) / drawn.width(),
+                                            double(picture.height()) / drawn.height());
+    imgCatalogItem->setTransform(FDrawnToPicture);
     FScene->setSceneRect(QRectF(QPointF(0, 0), QSizeF(picture.size())));
 }
 
@@ -457,11 +471,20 @@ void TfrmCatalogItem::btnCatalogItemImportImageClick() {
     const QString path = FPrompts.openFileName(i18n::text(QStringLiteral("btnLS_Import")), QString(), filter);
     if (path.isEmpty())
         return;
-    // A photograph that does not load leaves the picture as it was. One shown
+    // The resolution meant for the photograph is the box's; after a
+    // photograph scaled down to be kept, while the box still shows the
+    // resolution lowered for it, the one typed before.
+    const double box = nbCatalogItemDPI->value();
+    const double meant = FTypedDpi && box == FLoweredDpi ? *FTypedDpi : box;
+    // A photograph that does not load leaves the picture as it was. One
     // scaled down keeps the true size the resolution gave it.
     const TPhotograph photograph = readPhotograph(path);
-    setImage(&photograph.picture, nbCatalogItemDPI->value() * photograph.ratio);
+    setImage(&photograph.picture, meant * photograph.ratio);
     FImported = true;
+    if (photograph.ratio != 1.0) {
+        FTypedDpi = meant;
+        FLoweredDpi = nbCatalogItemDPI->value();
+    }
 }
 
 void TfrmCatalogItem::nbCatalogItemDPIChange() { placeCross(FCross.centre()); }
@@ -478,7 +501,8 @@ void TfrmCatalogItem::nbCatalogItemImageRotationChange() {
     // Every turn starts from the unrotated picture; the view shows it turned
     // exactly as rotatedPicture lays it out, so nothing is computed per step.
     FTurn = nbCatalogItemImageRotation->value();
-    imgCatalogItem->setTransform(QImage::trueMatrix(QTransform().rotate(FTurn), FShown.width(), FShown.height()));
+    imgCatalogItem->setTransform(FDrawnToPicture *
+                                 QImage::trueMatrix(QTransform().rotate(FTurn), FShown.width(), FShown.height()));
     FScene->setSceneRect(QRectF(QPointF(0, 0), QSizeF(shownSize())));
 }
 
@@ -496,6 +520,11 @@ void TfrmCatalogItem::Button1Click() {
     }
     if (FOrgBitmap.isNull()) {
         FPrompts.showMessage(Prompts::Kind::Information, i18n::text(QStringLiteral("LeatherImageNotLoaded")));
+        return;
+    }
+    if (cutRectangle(selection(), shownSize()).isEmpty()) {
+        FPrompts.showMessage(Prompts::Kind::Information,
+                             i18n::text(QStringLiteral("LeatherSelectionOutsidePicture")));
         return;
     }
     FPressedButton = 1;

@@ -6,6 +6,9 @@
 #include <QGraphicsView>
 #include <QImage>
 #include <QPointer>
+#include <QTransform>
+
+#include <optional>
 
 class Prompts;
 class QComboBox;
@@ -82,17 +85,19 @@ public:
 
     void resetModalResult() { FPressedButton = 0; }
     int pressedButton() const { return FPressedButton; }
-    // A copy of the picture (none: grey, and OK refuses) at that resolution.
+    // A copy of the picture (none: grey, and OK refuses) at that resolution,
+    // in the pixels the leather stores; the selection is brought inside it.
     void setImage(const QImage* picture, double dpi);
     // The selection in picture pixels.
     void setSelection(const QRectF& area);
     QRectF selection() const;
-    // The selected area of the picture as shown (turned when turned).
+    // The selected area of the picture (turned when turned), in its own
+    // pixels.
     QImage cutOut() const;
     // Whether OK leaves the picture given to setImage as it is: no photograph
     // imported since, unturned, and the selection covering all of it.
     bool keepsGivenPicture() const;
-    // The picture's size as shown: the turned picture's bounds.
+    // The turned picture's bounds in its own pixels, as the view shows it.
     QSize shownSize() const;
     // Whether the selection, rounded as the cut-out is, covers all of it.
     bool selectsWholePicture() const;
@@ -145,8 +150,13 @@ private:
     bool FImageUpdating = false;
     QImage FOrgBitmap;       // null: no picture given
     bool FImported = false;  // FOrgBitmap is a photograph imported here
-    QImage FShown;           // the picture as shown, before its turn
+    QImage FShown;           // the picture in its own pixels, before its turn
+    QTransform FDrawnToPicture;  // from the pixmap drawn to FShown's pixels
     double FTurn = 0.0; // degrees the view turns it by
+    // The resolution typed for a photograph scaled down to be kept, and the
+    // box's lowered one for it: see btnCatalogItemImportImageClick.
+    std::optional<double> FTypedDpi;
+    double FLoweredDpi = 0.0;
     TRulerCross FCross;
     QPointF FRulerMouseDownPos;
     QPointF FRulerOrigin;

@@ -1,5 +1,7 @@
 #include "widgets/leather_panel.h"
 
+#include "core/errors.h"
+#include "i18n/error_messages.h"
 #include "library/catalog_editor.h"
 #include "library/catalog_files.h"
 #include "library/catalog_model.h"
@@ -21,6 +23,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QScopeGuard>
 #include <QSplitter>
 #include <QStyledItemDelegate>
 #include <QToolButton>
@@ -155,24 +158,19 @@ void renameChosen(QComboBox* combo, const QString& name) {
 }
 
 // The leather editor's boxes and cut-out, into a new or edited leather. The
-// picture the editor was given and left as it was stays stored byte for
-// byte, and so does its resolution unless the box changed from givenDpi (a
-// resolution typed for the picture as shown is taken back to the stored one).
-void takeLeatherFrom(const TfrmCatalogItem& d, const QImage& cutOut, TVek_Catalog& leather,
-                     std::optional<double> givenDpi = std::nullopt) {
+// editor works in the stored picture's pixels, so its resolution box is the
+// leather's; the picture the editor was given and left as it was stays
+// stored byte for byte.
+void takeLeatherFrom(const TfrmCatalogItem& d, const QImage& cutOut, TVek_Catalog& leather) {
     leather.Name = nameOrDefault(d.edName->text());
     leather.URL = d.edURL->text().trimmed();
     leather.Memo = d.memoMemo->toPlainText();
     leather.UnitPrice = float(d.nbCatalogItemUnitPrice->value());
     leather.UnitStr = d.edCatalogItemUnit->text().trimmed();
     leather.Category = d.cmbCatalogItemCategory->currentData().toString();
-    const double dpi = d.nbCatalogItemDPI->value();
-    if (givenDpi && d.keepsGivenPicture()) {
-        leather.ImageDPI = float(dpi);
-        return;
-    }
-    leather.ImageDPI = float(dpi);
-    leather.setPicture(cutOut);
+    leather.ImageDPI = float(d.nbCatalogItemDPI->value());
+    if (!d.keepsGivenPicture())
+        leather.setPicture(cutOut);
 }
 
 // The one-line boxes of the dialogs take no more than the catalog keeps.
@@ -580,6 +578,8 @@ void TLeatherPanel::sbLeather_addLeatherClick() {
     }
     frmCatalogItem->setImage(nullptr, TVek_Catalog::kDefaultDpi);
     frmCatalogItem->edName->clear();
+    // The editor keeps no photograph once it is done.
+    const auto release = qScopeGuard([this] { frmCatalogItem->setImage(nullptr, TVek_Catalog::kDefaultDpi); });
     const std::optional<QImage> cutOut = execLeatherEditor();
     if (!cutOut || chosenBrand() != brand)
         return;
@@ -636,17 +636,24 @@ void TLeatherPanel::sbLeather_editLeatherClick() {
     d.nbCatalogItemUnitPrice->setValue(leather->UnitPrice);
     d.edCatalogItemUnit->setText(leather->UnitStr);
     d.cmbCatalogItemCategory->setCurrentIndex(std::max(0, d.cmbCatalogItemCategory->findData(leather->Category)));
-    // A picture scaled down to be shown comes with its resolution lowered in
-    // step, so that the ruler cross measures it truly.
-    const QImage picture = leather->storedPicture();
+    // The editor cuts from the stored picture at its own resolution. One that
+    // does not read is told, and the editor opens without it: a photograph
+    // may replace it.
+    QImage picture;
+    try {
+        picture = leather->storedPicture();
+    } catch (const UserError& e) {
+        FPrompts.showError(i18n::messageOf(e));
+    }
     d.setImage(picture.isNull() ? nullptr : &picture, leather->ImageDPI);
     d.setSelection(QRectF(QPointF(0, 0), QSizeF(picture.size())));
-    const double givenDpi = d.nbCatalogItemDPI->value();
+    picture = QImage();  // the editor's copy alone, freed by a photograph imported
+    const auto release = qScopeGuard([&d] { d.setImage(nullptr, TVek_Catalog::kDefaultDpi); });
     const std::optional<QImage> cutOut = execLeatherEditor();
     // An import while the dialog was open may have shown another shop.
     if (!cutOut || leatherAt(entry) != leather)
         return;
-    takeLeatherFrom(d, *cutOut, *leather, givenDpi);
+    takeLeatherFrom(d, *cutOut, *leather);
     showLeatherEntry(lbLeatherItems->item(entry), *leather);
     if (FCatalog)
         if (TVek_CatalogShop* shop = FCatalog->findShopByCatalogItem(leather))

@@ -75,9 +75,59 @@ TEST(LeatherEditor, AreaButtons) {
         EXPECT_EQ(r.size(), c.to) << c.name;
         EXPECT_EQ(r.topLeft(), c.from.topLeft()) << c.name;
     }
-    EXPECT_EQ(maxSelection(QRectF(0, 0, 500, 300), QSize(1200, 800)).size(), QSizeF(1200, 800));
-    EXPECT_EQ(maxSelection(QRectF(0, 0, 300, 500), QSize(1200, 800)).size(), QSizeF(300, 300));
     EXPECT_EQ(resetSelectionSize(QSize(1200, 250)), QSizeF(400, 250));
+}
+
+// Max selects the whole picture from its corner, wherever the selection
+// was; a taller than wide one becomes a square inside the picture. A new
+// picture brings the selection inside it.
+TEST(LeatherEditor, MaximizeAndANewPictureKeepTheSelectionInsideThePicture) {
+    const struct {
+        const char* name;
+        QRectF (*rule)(const QRectF&, QSize);
+        QRectF from;
+        QSize picture;
+        QRectF to;
+    } cases[] = {
+        {"max from the form's first place", maxSelection, QRectF(8, 9, 400, 400), QSize(1000, 800),
+         QRectF(0, 0, 1000, 800)},
+        {"max wide", maxSelection, QRectF(30, 20, 500, 300), QSize(600, 400), QRectF(0, 0, 600, 400)},
+        {"max tall, inside", maxSelection, QRectF(5, 6, 300, 500), QSize(1200, 800), QRectF(5, 6, 300, 300)},
+        {"max tall, over the far edges", maxSelection, QRectF(1000, 700, 300, 500), QSize(1200, 800),
+         QRectF(900, 500, 300, 300)},
+        {"max tall, before the corner", maxSelection, QRectF(-50, -20, 100, 200), QSize(1000, 800),
+         QRectF(0, 0, 100, 100)},
+        {"max tall, wider than the picture", maxSelection, QRectF(10, 0, 300, 500), QSize(200, 800),
+         QRectF(0, 0, 200, 200)},
+        {"inside already", selectionInside, QRectF(8, 9, 400, 400), QSize(1000, 800), QRectF(8, 9, 400, 400)},
+        {"inside a lower picture", selectionInside, QRectF(8, 9, 400, 400), QSize(600, 400), QRectF(8, 0, 400, 400)},
+        {"inside a pixel", selectionInside, QRectF(8, 9, 400, 400), QSize(1, 1), QRectF(0, 0, 1, 1)},
+        {"inside from beyond", selectionInside, QRectF(900, 900, 400, 400), QSize(1000, 800),
+         QRectF(600, 400, 400, 400)},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.rule(c.from, c.picture), c.to) << c.name;
+}
+
+// A photograph is kept at its own size within the limits of a stored picture,
+// else scaled down to fit them, its proportions kept.
+TEST(LeatherEditor, APhotographBeyondTheStoredLimitsIsScaledDownToFitThem) {
+    const struct {
+        QSize photograph;
+        QSize kept;
+    } cases[] = {
+        {{6000, 4000}, {6000, 4000}},
+        {{8192, 4096}, {8192, 4096}},
+        {{8193, 4096}, {8192, 4096}},
+        {{12000, 6000}, {8192, 4096}},
+        {{20000, 100}, {16384, 82}},
+        {{100, 40000}, {41, 16384}},
+    };
+    for (const auto& c : cases) {
+        const QSize kept = storablePictureSize(c.photograph);
+        EXPECT_EQ(kept, c.kept) << c.photograph.width() << " x " << c.photograph.height();
+        EXPECT_TRUE(cataloglimits::pictureRefusal(kept).isEmpty());
+    }
 }
 
 TEST(LeatherEditor, CutRoundsEdgesHalfToEvenWithinThePicture) {

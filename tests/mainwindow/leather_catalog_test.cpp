@@ -476,3 +476,140 @@ TEST_F(LeatherCatalogWindow, DialogsTakeNoMoreThanTheCatalogKeeps) {
         << prompts.messages.front().text.toStdString();
     EXPECT_EQ(listed(), (QStringList{"-", "A", "B", "C"}));
 }
+
+// Maximize cuts the whole photograph, the first of the session too. OK
+// refuses a selection that holds no pixel of the picture, by name, the
+// editor staying open as it was; a picture of a single pixel is a picture.
+TEST_F(LeatherCatalogWindow, MaximizeCutsTheWholePhotographAndOkRefusesASelectionOffIt) {
+    writeCatalog();
+    const QString photo = QDir(dataDir.path()).filePath(QStringLiteral("photo.png"));
+    const QString dot = QDir(dataDir.path()).filePath(QStringLiteral("dot.png"));
+    ASSERT_TRUE(coordinatePicture(1000, 800).save(photo));
+    ASSERT_TRUE(coordinatePicture(1, 1).save(dot));
+    start(quietServices());
+    ASSERT_TRUE(catalogArrives());
+    const TVek_CatalogGroup& brand = window->state().services.FCatalogDict->shop(0).at(0);
+    prompts.messages.clear();
+
+    prompts.fileNames = {photo, dot};
+    answer<TfrmCatalogItem>([](TfrmCatalogItem& d) {
+        d.edName->setText(QStringLiteral("Whole"));
+        d.btnCatalogItemImportImage->click();
+        d.btnCatalogItemMax->click();
+        d.Button1->click();
+    });
+    click("sbLeather_addLeather");
+    ASSERT_EQ(brand.count(), 4);
+    const QImage& whole = brand.at(3).picture();
+    EXPECT_EQ(whole.size(), QSize(1000, 800));
+    EXPECT_EQ(whole.pixel(0, 0), coordinatePicture(1000, 800).pixel(0, 0)) << "cut from the corner";
+
+    answer<TfrmCatalogItem>([](TfrmCatalogItem& d) {
+        d.edName->setText(QStringLiteral("Dot"));
+        d.btnCatalogItemImportImage->click();
+        d.setSelection(QRectF(40, 40, 100, 100));  // dragged off the picture
+        d.Button1->click();
+        EXPECT_TRUE(d.isVisible());
+        EXPECT_EQ(d.edName->text(), QStringLiteral("Dot"));
+        d.btnCatalogItemMax->click();
+        d.Button1->click();
+        if (d.isVisible())
+            d.Button2->click();  // refused again: the test goes on to fail
+    });
+    click("sbLeather_addLeather");
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_EQ(prompts.messages[0].text,
+              QStringLiteral("The selected area holds no part of the picture. Select an area of the picture."));
+    EXPECT_EQ(listed(), (QStringList{"-", "A", "B", "C", "Whole", "Dot"}));
+    ASSERT_EQ(brand.count(), 5);
+    EXPECT_EQ(brand.at(4).picture().size(), QSize(1, 1));
+}
+
+// A leather whose picture is a camera's photograph gets another one in the
+// editor: the editor shows the stored picture at the leather's resolution,
+// and the new photograph keeps its true size.
+TEST_F(LeatherCatalogWindow, AReplacedCameraPhotographKeepsItsTrueSize) {
+    const cameraphoto::Quarters was = {qRgb(200, 40, 40), qRgb(40, 40, 200), qRgb(40, 200, 40), qRgb(200, 200, 40)};
+    const cameraphoto::Quarters replacement = {qRgb(10, 10, 10), qRgb(90, 90, 90), qRgb(170, 170, 170),
+                                               qRgb(250, 250, 250)};
+    const QUuid guid = QUuid::createUuid();
+    {
+        TVek_CatalogDict catalog;
+        auto shop = std::make_unique<TVek_CatalogShop>();
+        shop->Name = QStringLiteral("Shop");
+        shop->IsModified = true;
+        const QString stored = backdropzip::base64InLines(
+            backdropzip::zipEntries({{QStringLiteral("image.bmp"), cameraphoto::quarteredPng(6000, 4000, was)}}),
+            backdropzip::TBase64Lines::AfterEachFullLine);
+        auto leather = std::make_unique<TVek_Catalog>();
+        leather->loadJson(QJsonObject{{"Name", "Photo"},
+                                      {"GUID", catalogGuidText(guid)},
+                                      {"Category", "Leather"},
+                                      {"UnitPrice", "0"},
+                                      {"UnitStr", ""},
+                                      {"URL", ""},
+                                      {"Memo", ""},
+                                      {"zipbmp", stored},
+                                      {"dpi", "300.0"}});
+        shop->append(std::make_unique<TVek_CatalogGroup>()).append(std::move(leather));
+        catalog.addShop(std::move(shop));
+        ASSERT_TRUE(QDir().mkpath(catalogs()));
+        catalog.saveShops(catalogs(), QStringLiteral("3.1.3"));
+    }
+    const QString photo = QDir(dataDir.path()).filePath(QStringLiteral("camera.png"));
+    {
+        QFile file(photo);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(cameraphoto::quarteredPng(6000, 4000, replacement));
+    }
+
+    start(quietServices());
+    ASSERT_TRUE(catalogArrives());
+    find<QListWidget>("lbLeatherItems")->setCurrentRow(1);
+    prompts.messages.clear();
+    prompts.fileNames = {photo};
+    answer<TfrmCatalogItem>([](TfrmCatalogItem& d) {
+        EXPECT_EQ(d.shownSize(), QSize(6000, 4000));
+        EXPECT_EQ(d.nbCatalogItemDPI->value(), 300.0);
+        d.btnCatalogItemImportImage->click();
+        d.Button1->click();
+        if (d.isVisible())
+            d.Button2->click();  // refused: the test goes on to fail
+    });
+    click("sbLeather_editLeather");
+    EXPECT_TRUE(prompts.messages.empty()) << prompts.messages.front().text.toStdString();
+    const TVek_Catalog& leather = *window->state().services.FCatalogDict->findCatalogItem(guid);
+    ASSERT_EQ(leather.storedSize(), QSize(6000, 4000));
+    EXPECT_EQ(leather.ImageDPI, 300.0f);
+    EXPECT_EQ(leather.storedPicture().pixel(10, 10), replacement[0]);
+}
+
+// A leather whose stored picture does not read is told when it is edited,
+// and the editor opens without the picture, for a photograph to replace it.
+TEST_F(LeatherCatalogWindow, EditingALeatherWhosePictureDoesNotReadTellsWhy) {
+    QImage huge(8193, 4096, QImage::Format_Mono);
+    huge.fill(0);
+    writeLeatherCatalog(catalogs(), {"Huge"}, huge, 300.0f);
+    const QString photo = QDir(dataDir.path()).filePath(QStringLiteral("photo.png"));
+    ASSERT_TRUE(coordinatePicture(300, 200).save(photo));
+    start(quietServices());
+    ASSERT_TRUE(catalogArrives());
+    find<QListWidget>("lbLeatherItems")->setCurrentRow(1);
+    prompts.messages.clear();
+    prompts.fileNames = {photo};
+    answer<TfrmCatalogItem>([](TfrmCatalogItem& d) {
+        d.Button1->click();  // no picture: refused
+        d.btnCatalogItemImportImage->click();
+        d.btnCatalogItemMax->click();
+        d.Button1->click();
+        if (d.isVisible())
+            d.Button2->click();  // refused again: the test goes on to fail
+    });
+    click("sbLeather_editLeather");
+    ASSERT_EQ(prompts.messages.size(), 2u);
+    EXPECT_TRUE(prompts.messages[0].text.contains(QStringLiteral("8193 × 4096")))
+        << prompts.messages[0].text.toStdString();
+    EXPECT_EQ(prompts.messages[1].text, QStringLiteral("Leather image is not loaded yet."));
+    const TVek_Catalog& leather = window->state().services.FCatalogDict->shop(0).at(0).at(0);
+    EXPECT_EQ(leather.storedSize(), QSize(300, 200));
+}

@@ -104,39 +104,89 @@ TEST(CatalogItemEditor, KeepsTheGivenPictureOnlyWhenLeftWholeAndUnturned) {
     }
 }
 
-// A camera's photograph imported is shown scaled down to a leather picture's
-// limits at the resolution lowered in step; one beyond the limits of a stored
-// picture is refused by name, the picture left as it was.
-TEST(CatalogItemEditor, ImportsACameraPhotographScaledDownAndRefusesOneBeyondTheLimits) {
+// The editor works in the pixels the leather stores: a camera's photograph
+// is kept whole however often it is imported, the ruler and the cut in its
+// own pixels, and the resolution box keeps meaning its true size. One beyond
+// the limits of a stored picture is scaled down to fit them once, the
+// resolution typed for it lowered in step, and again from the typed one when
+// it is imported again. A file that is no picture is told, the picture left
+// as it was.
+TEST(CatalogItemEditor, ImportedPhotographsKeepTheirTrueSizeWhateverTimesImported) {
     QTemporaryDir dir;
     const QString photo = dir.filePath(QStringLiteral("camera.png"));
-    const QString huge = dir.filePath(QStringLiteral("huge.png"));
-    {
-        QFile file(photo);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(cameraphoto::quarteredPng(
-            6000, 4000, {qRgb(200, 40, 40), qRgb(40, 40, 200), qRgb(40, 200, 40), qRgb(200, 200, 40)}));
-    }
-    QImage beyond(8193, 4096, QImage::Format_Mono);
+    const QString wide = dir.filePath(QStringLiteral("wide.png"));
+    const QString broken = dir.filePath(QStringLiteral("broken.png"));
+    const cameraphoto::Quarters quarters = {qRgb(200, 40, 40), qRgb(40, 40, 200), qRgb(40, 200, 40),
+                                            qRgb(200, 200, 40)};
+    const auto write = [](const QString& path, const QByteArray& bytes) {
+        QFile file(path);
+        return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+    };
+    ASSERT_TRUE(write(photo, cameraphoto::quarteredPng(6000, 4000, quarters)));
+    ASSERT_TRUE(write(broken, QByteArray("not a picture")));
+    // Longer than a stored picture's side: kept 16384 wide, 0.8192 of it.
+    QImage beyond(20000, 100, QImage::Format_Mono);
     beyond.fill(0);
-    ASSERT_TRUE(beyond.save(huge));
+    ASSERT_TRUE(beyond.save(wide));
 
     RecordingPrompts prompts;
     TfrmCatalogItem editor(nullptr, prompts);
-    const QImage picture = marked(300, 200);
-    editor.setImage(&picture, 300.0);
-    prompts.fileNames = {photo, huge};
-    editor.btnCatalogItemImportImage->click();
-    const QSize shown = editor.shownSize();
-    EXPECT_LE(qint64(shown.width()) * shown.height(), cataloglimits::kMaxPicturePixels);
-    EXPECT_GT(qint64(shown.width()) * shown.height(), cataloglimits::kMaxPicturePixels * 99 / 100);
-    EXPECT_NEAR(shown.width() / editor.nbCatalogItemDPI->value(), 6000 / 300.0, 1e-9) << "the same inches wide";
+    editor.setImage(nullptr, 300.0);
+    const auto widthMm = [&] { return editor.shownSize().width() / editor.nbCatalogItemDPI->value() * 25.4; };
+    prompts.fileNames = {photo, photo, photo};
+    for (int i = 0; i < 3; ++i) {
+        editor.btnCatalogItemImportImage->click();
+        EXPECT_EQ(editor.shownSize(), QSize(6000, 4000)) << i;
+        EXPECT_NEAR(widthMm(), 508.0, 1e-9) << i;
+    }
     EXPECT_FALSE(editor.keepsGivenPicture());
+    editor.setSelection(QRectF(2900, 1900, 200, 200));
+    const QImage cut = editor.cutOut();
+    ASSERT_EQ(cut.size(), QSize(200, 200));
+    EXPECT_EQ(cut.pixel(0, 0), quarters[0]);
+    EXPECT_EQ(cut.pixel(199, 199), quarters[3]);
+
+    prompts.fileNames = {wide, wide};
+    for (int i = 0; i < 2; ++i) {
+        editor.btnCatalogItemImportImage->click();
+        EXPECT_EQ(editor.shownSize(), QSize(16384, 82)) << i;
+        EXPECT_DOUBLE_EQ(editor.nbCatalogItemDPI->value(), 300.0 * 16384 / 20000) << i;
+    }
+    // A resolution typed since is the one meant.
+    editor.nbCatalogItemDPI->setValue(600.0);
+    prompts.fileNames = {wide, broken};
+    editor.btnCatalogItemImportImage->click();
+    EXPECT_DOUBLE_EQ(editor.nbCatalogItemDPI->value(), 600.0 * 16384 / 20000);
     EXPECT_TRUE(prompts.messages.empty());
 
     editor.btnCatalogItemImportImage->click();
     ASSERT_EQ(prompts.messages.size(), 1u);
-    const QString told = prompts.messages.front().text;
-    EXPECT_TRUE(told.contains(huge) && told.contains(QStringLiteral("8193 × 4096"))) << told.toStdString();
-    EXPECT_EQ(editor.shownSize(), shown);
+    EXPECT_TRUE(prompts.messages.front().text.contains(broken)) << prompts.messages.front().text.toStdString();
+    EXPECT_EQ(editor.shownSize(), QSize(16384, 82));
+}
+
+// A new photograph starts with the selection inside it, never larger; OK
+// refuses a selection that holds no pixel of the picture, by name, and the
+// editor stays open as it was.
+TEST(CatalogItemEditor, SelectionComesInsideANewPictureAndOkRefusesOneOffIt) {
+    RecordingPrompts prompts;
+    TfrmCatalogItem editor(nullptr, prompts);
+    editor.setSelection(QRectF(8, 9, 400, 400));
+    const QImage picture = marked(600, 300);
+    editor.setImage(&picture, 300.0);
+    EXPECT_EQ(editor.selection(), QRectF(8, 0, 400, 300));
+    const QImage dot = marked(1, 1);
+    editor.setImage(&dot, 300.0);
+    EXPECT_EQ(editor.selection(), QRectF(0, 0, 1, 1));
+
+    editor.edName->setText(QStringLiteral("Calf"));
+    editor.resetModalResult();
+    editor.setSelection(QRectF(40, 40, 100, 100));
+    editor.Button1->click();
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_EQ(prompts.messages[0].text,
+              QStringLiteral("The selected area holds no part of the picture. Select an area of the picture."));
+    EXPECT_EQ(editor.pressedButton(), 0);
+    editor.btnCatalogItemMax->click();
+    EXPECT_EQ(editor.cutOut().size(), QSize(1, 1));
 }
