@@ -121,14 +121,14 @@ QString copyAside(const QString& path) {
     if (!source.open(QIODevice::ReadOnly))
         throw FileError(QStringLiteral("%1: %2").arg(nativePath(path), source.errorString()));
     writeFileAtomicallyInPieces(aside, [&](const FilePieceWriter& write) {
-        QByteArray piece(1 << 20, Qt::Uninitialized);
+        QByteArray block(1 << 20, Qt::Uninitialized);
         for (;;) {
-            const qint64 read = source.read(piece.data(), piece.size());
+            const qint64 read = source.read(block.data(), block.size());
             if (read < 0)
                 throw FileError(QStringLiteral("%1: %2").arg(nativePath(path), source.errorString()));
             if (read == 0)
                 break;
-            write(QByteArrayView(piece.constData(), read));
+            write(QByteArrayView(block.constData(), read));
         }
     });
     return aside;
