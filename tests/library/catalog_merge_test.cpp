@@ -5,6 +5,7 @@
 #include "library/catalog_merge.h"
 
 #include "i18n/qstring_printer.h"
+#include "library/catalog_exchange.h"
 #include "library/catalog_files.h"
 
 #include <gtest/gtest.h>
@@ -412,4 +413,22 @@ TEST_F(TwoWindows, AShutDownWaitsForTheOther) {
     ASSERT_EQ(saving.wait_for(std::chrono::seconds(10)), std::future_status::ready);
     saving.get();
     EXPECT_TRUE(bytesOf(shopPath).contains("From W1"));
+}
+
+// A newer version of the shop imported in this window replaces the one read
+// from its file: the shut-down writes it as it is, what it left out stays
+// out.
+TEST_F(TwoWindows, AShopReplacedByAnImportKeepsOutWhatTheNewVersionLacks) {
+    const auto w1 = start();
+    TVek_CatalogShop newer;
+    newer.GUID = w1->shop(0).GUID;
+    newer.Name = QStringLiteral("Shop");
+    newer.Version = 2;
+    newer.append(std::make_unique<TVek_CatalogGroup>()).append(leatherNamed(QStringLiteral("C")));
+    JsonObject data;
+    data.insert(QStringLiteral("shop"), newer.ToJson());
+    const catalogexchange::TImportResult result = catalogexchange::importShop(*w1, toJsonFileBytes(data), catalogs);
+    ASSERT_EQ(result.outcome, catalogexchange::TImportOutcome::Replaced);
+    EXPECT_TRUE(w1->saveShops(catalogs, QStringLiteral("3.1.3")).isEmpty());
+    EXPECT_EQ(leathersOf(*start()), (QStringList{"C"}));
 }
