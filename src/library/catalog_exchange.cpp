@@ -175,6 +175,10 @@ TImportResult importText(TVek_CatalogDict& catalog, TCatalogText text, const QSt
         }
         result.replaced = catalog.deleteShop(*installed);
         result.outcome = TImportOutcome::Replaced;
+        // The shut-down writes the new version over the file the old one was
+        // read from: what the new version leaves out stays out, unless
+        // another window changed it meanwhile (see catalogmerge::saveShop).
+        shop->ReadState = result.replaced->ReadState;
     } else {
         const QString file = QDir(catalogFolder).filePath(shop->getFileName());
         if (!catalogFolder.isEmpty() && QFileInfo::exists(file))

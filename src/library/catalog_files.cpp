@@ -6,6 +6,7 @@
 #include "core/json_writer.h"
 #include "i18n/error_messages.h"
 #include "i18n/messages.h"
+#include "library/catalog_merge.h"
 
 #include <QDir>
 #include <QFile>
@@ -259,33 +260,75 @@ bool TVek_CatalogDict::loadShops(const QString& filedir, QStringList* problems, 
         list(name);
 
     std::vector<ReadShop> read;
+    QHash<QString, QByteArray> stamps;
     for (const QString& name : std::as_const(names)) {
         if (stop && *stop)
             break;
+        // Taken before the file is read: a change after it is seen at shut-down.
+        stamps.insert(name, catalogtext::fileStamp(dir.filePath(name)));
         appendShopsOf(dir, name, read, problems);
     }
+    // What each shop was as read from its own file, for the shut-down to
+    // merge what another window writes there meanwhile.
+    for (const ReadShop& shop : read)
+        if (readFromItsOwnFile(shop))
+            shop.shop->ReadState =
+                catalogmerge::readState(*shop.shop, dir.filePath(shop.fileName), stamps.value(shop.fileName));
     std::vector<std::unique_ptr<TVek_CatalogShop>> shops =
         settleGuids(std::move(read), TShopSource::Folder, *this, dir, files, problems);
+    for (const auto& shop : shops)
+        if (shop->ReadState.snapshot && shop->ReadState.snapshot->shop != shop->GUID)
+            shop->ReadState = {};  // given a GUID of its own: written to a file of its own
     const bool loaded = !shops.empty();
     addAll(*this, std::move(shops));
     return loaded;
 }
 
-void TVek_CatalogDict::saveShops(const QString& filedir, const QString& appVersion) const {
+QStringList TVek_CatalogDict::saveShops(const QString& filedir, const QString& appVersion) {
     const QDir dir(filedir);
+    // New pictures are stored first: another window's shut-down waits only
+    // while the files are read and written.
+    for (int i = 0; i < count(); ++i)
+        if (shop(i).IsModified)
+            encodeNewPictures(shop(i));
+    const catalogmerge::TShopFilesLock lock(filedir);
+    // The index as it stands now: the shops another window added since this
+    // one read it stay named, after this window's own.
+    const QString indexPath = dir.filePath(QString::fromLatin1(catalogfiles::kIndexFileName));
+    const QStringList before = indexLines(indexPath);
+    QStringList notes;
     QByteArray index("\xEF\xBB\xBF");
-    for (int i = 0; i < count(); ++i) {
-        const TVek_CatalogShop* shop = &this->shop(i);
-        const QString name = shop->getFileName();
-        index += name.toUtf8() + "\r\n";
-        if (!shop->IsModified)
-            continue;
-        catalogfiles::writeShopFile(dir.filePath(name), *shop, appVersion);
+    QSet<QString> named;
+    const auto name = [&](const QString& fileName) {
+        if (!named.contains(nameKey(fileName))) {
+            named.insert(nameKey(fileName));
+            index += fileName.toUtf8() + "\r\n";
+        }
+    };
+    try {
+        for (int i = 0; i < count(); ++i)
+            if (catalogmerge::saveShop(*this, shop(i), filedir, appVersion, notes))
+                name(shop(i).getFileName());
+    } catch (const FileError& e) {
+        if (notes.isEmpty())
+            throw;
+        throw FileError(e.message() + QStringLiteral("\n\n") + notes.join(QStringLiteral("\n\n")));
     }
-    writeFileAtomically(dir.filePath(QString::fromLatin1(catalogfiles::kIndexFileName)), index);
+    // Only files the program names after a shop's GUID, as another window
+    // writes them.
+    const auto shopOwnFile = [](const QString& line) {
+        const QLatin1String prefix("catalog_shop_"), suffix(".json");
+        return line.startsWith(prefix) && line.endsWith(suffix) &&
+               catalogGuidOf(line.mid(prefix.size(), line.size() - prefix.size() - suffix.size()));
+    };
+    for (const QString& line : before)
+        if (!named.contains(nameKey(line)) && shopOwnFile(line) && QFileInfo(dir.filePath(line)).isFile())
+            name(line);
+    writeFileAtomically(indexPath, index);
     // Last: every carried-over shop has its file now.
     if (!CarryOverNote.isEmpty())
         writeFileAtomically(dir.filePath(QString::fromLatin1(catalogfiles::kCarriedOverFileName)), CarryOverNote);
+    return notes;
 }
 
 namespace catalogfiles {

@@ -346,9 +346,13 @@ public:
     // stop, when given and set, ends the reading before the next file.
     bool loadShops(const QString& filedir, QStringList* problems = nullptr, const std::atomic<bool>* stop = nullptr);
     // Writes each modified shop's file and the index of all shops, then the
-    // note CarryOverNote when there is one. Throws FileError when a file
-    // cannot be written.
-    void saveShops(const QString& filedir, const QString& appVersion) const;
+    // note CarryOverNote when there is one, one window's shut-down at a time:
+    // a shop file another window wrote since it was read is merged (see
+    // catalogmerge::saveShop), and the shops that window added stay in the
+    // index after this catalog's. Returns what the user is to be told (files
+    // kept aside), one text each. Throws FileError when a file cannot be
+    // written.
+    QStringList saveShops(const QString& filedir, const QString& appVersion);
 
     // Set by a start that carried shops of the older single catalog file
     // into this catalog: what the catalogs folder is to note once they are

@@ -70,8 +70,13 @@ void TLeatherCatalogPage::catalogArrived(const std::shared_ptr<TVek_CatalogDict>
 void TLeatherCatalogPage::save() const {
     // A catalog still on its way is dropped unwritten: nothing of it changed.
     FPanel->endCatalogReading();
-    if (FServices.FCatalogDict)
-        FServices.FCatalogDict->saveShops(FServices.FCatalogPath, tesvano::kProgramVersion);
+    if (!FServices.FCatalogDict)
+        return;
+    // Where another window changed the same shop and not everything could
+    // be merged, the user learns which file holds the other version.
+    const QStringList notes = FServices.FCatalogDict->saveShops(FServices.FCatalogPath, tesvano::kProgramVersion);
+    if (!notes.isEmpty())
+        FPrompts.showMessage(Prompts::Kind::Warning, notes.join(QStringLiteral("\n\n")));
 }
 
 void TLeatherCatalogPage::refreshCanvas() { FWindow.canvasController().refresh(); }

@@ -680,6 +680,8 @@ TEST_F(CatalogFiles, ShopOfPhotographsReadsBackAndExportsWholeAtAnySize) {
 // A shop file changed in place by another program after it was read is not
 // taken for the text that was read: writing the shop fails and leaves the
 // file as it is, rather than writing another picture under the leather.
+// (The leather is changed here as well, so that the shut-down's merge keeps
+// this window's leather, whose picture lies in the file as it was read.)
 TEST_F(CatalogFiles, APictureWhoseFileChangedInPlaceIsNotWrittenAsAnother) {
     const QByteArray text = base64Lines(qint64(20) << 20, 'x');
     {
@@ -707,6 +709,7 @@ TEST_F(CatalogFiles, APictureWhoseFileChangedInPlaceIsNotWrittenAsAnother) {
         f.write(changed);
     }
     catalog.shop(0).Name = QStringLiteral("Renamed");
+    catalog.shop(0).at(0).at(0).UnitPrice += 1.0f;
     catalog.shop(0).IsModified = true;
     EXPECT_THROW(catalog.saveShops(catalogs, QStringLiteral("3.1.3")), FileError);
     EXPECT_EQ(read(file), changed);

@@ -1,0 +1,177 @@
+// Two windows of the program, each its own process, on one data folder
+// (File, Open New Window): each adds a leather to the same shop through the
+// leather page and closes, and the shop file holds both leathers.
+#include "event_wait.h"
+#include "leather_catalog_files.h"
+#include "main_window_fixture.h"
+
+#include "core/json_read.h"
+#include "i18n/qstring_printer.h"
+#include "widgets/catalog_dialogs.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QJsonArray>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QProcess>
+#include <QPushButton>
+#include <QTimer>
+
+namespace {
+
+// Set for the second window's process: the data folder it shares with the
+// first.
+constexpr const char* kSecondWindowFolder = "TESVANO_TEST_SECOND_WINDOW_FOLDER";
+
+class LeatherTwoWindows : public MainWindowTest {
+protected:
+    QString catalogs() const { return QDir(dataDir.path()).filePath(QStringLiteral("catalogs")); }
+
+    template <typename T>
+    T* find(const char* name) const {
+        return window->findChild<T*>(QString::fromLatin1(name));
+    }
+    // The catalog comes from a worker thread: the page's commands are
+    // enabled once it has come.
+    bool catalogArrives() const {
+        auto* shops = find<QComboBox>("cmbLeatherShop");
+        return waitUntil([shops] { return shops->isEnabled(); }, 30000);
+    }
+    QStringList listed() const {
+        QStringList names;
+        auto* list = find<QListWidget>("lbLeatherItems");
+        for (int i = 0; i < list->count(); ++i)
+            names.append(list->item(i)->text());
+        return names;
+    }
+    // A window on the data folder at folder, its catalog read.
+    void startOn(const QString& folder) {
+        qputenv(kDataFolderVariable, folder.toUtf8());
+        start(quietServices());
+        ASSERT_TRUE(catalogArrives());
+    }
+    // "+" on the Leather row, the editor filled with the name and a picture,
+    // OK.
+    void addLeatherThroughThePage(const QString& name, const QString& photo) {
+        prompts.fileNames.push_back(photo);
+        QTimer::singleShot(0, window.get(), [this, name] {
+            auto* editor = window->findChild<TfrmCatalogItem*>();
+            ASSERT_TRUE(editor && editor->isVisible());
+            editor->edName->setText(name);
+            editor->btnCatalogItemImportImage->click();
+            editor->Button1->click();
+            if (editor->isVisible())
+                editor->Button2->click();  // refused: the test goes on to fail
+        });
+        auto* add = find<QAbstractButton>("sbLeather_addLeather");
+        ASSERT_NE(add, nullptr);
+        add->click();
+        EXPECT_TRUE(listed().contains(name)) << listed().join(QLatin1Char(',')).toStdString();
+    }
+    // The leathers' names in the shop file, brand by brand.
+    static QStringList leathersInFile(const QString& path) {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        QStringList names;
+        const QJsonArray brands = jsonread::parseObject(file.readAll())
+                                      .value(QLatin1String("Shops")).toArray().at(0).toObject()
+                                      .value(QLatin1String("Items")).toArray();
+        for (const QJsonValue& brand : brands)
+            for (const QJsonValue& leather : brand.toObject().value(QLatin1String("Items")).toArray())
+                names.append(leather.toObject().value(QLatin1String("Name")).toString());
+        return names;
+    }
+    QString photo(const QString& folder) const {
+        const QString path = QDir(folder).filePath(QStringLiteral("grain.png"));
+        QImage picture(40, 30, QImage::Format_RGB32);
+        picture.fill(qRgb(120, 80, 40));
+        EXPECT_TRUE(picture.save(path));
+        return path;
+    }
+};
+
+}  // namespace
+
+TEST_F(LeatherTwoWindows, EachWindowsLeatherStaysInTheShopFile) {
+    if (qEnvironmentVariableIsSet(kSecondWindowFolder)) {
+        // The second window: it adds its leather and closes first.
+        const QString folder = qEnvironmentVariable(kSecondWindowFolder);
+        startOn(folder);
+        addLeatherThroughThePage(QStringLiteral("From W2"), photo(dataDir.path()));
+        shutDown();
+        EXPECT_TRUE(prompts.messages.empty()) << prompts.messages.front().text.toStdString();
+        return;
+    }
+
+    const TWrittenCatalog written = writeLeatherCatalog(catalogs(), {"A"}, QImage(), 300.0f);
+    TVek_CatalogShop named;
+    named.GUID = written.shop;
+    const QString shopFile = QDir(catalogs()).filePath(named.getFileName());
+    startOn(dataDir.path());
+    EXPECT_EQ(listed(), (QStringList{"-", "A"}));
+
+    // The second window: this test program again, told its part.
+    QProcess second;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QString::fromLatin1(kSecondWindowFolder), dataDir.path());
+    second.setProcessEnvironment(environment);
+    second.setProcessChannelMode(QProcess::MergedChannels);
+    second.start(QCoreApplication::applicationFilePath(),
+                 {QStringLiteral("--gtest_filter=LeatherTwoWindows.EachWindowsLeatherStaysInTheShopFile")});
+    // The other process starts a window of its own: at most two minutes of
+    // wall time on a loaded machine.
+    const bool finished = second.waitForFinished(120000);
+    const std::string output = second.readAll().toStdString();
+    ASSERT_TRUE(finished) << output;
+    ASSERT_EQ(second.exitStatus(), QProcess::NormalExit) << output;
+    ASSERT_EQ(second.exitCode(), 0) << output;
+    ASSERT_EQ(leathersInFile(shopFile), (QStringList{"A", "From W2"}));
+
+    // This window still shows the list it read.
+    EXPECT_EQ(listed(), (QStringList{"-", "A"}));
+    addLeatherThroughThePage(QStringLiteral("From W1"), photo(dataDir.path()));
+    shutDown();
+    QStringList inFile = leathersInFile(shopFile);
+    inFile.sort();
+    EXPECT_EQ(inFile, (QStringList{"A", "From W1", "From W2"}));
+    EXPECT_TRUE(prompts.messages.empty()) << prompts.messages.front().text.toStdString();
+}
+
+// The other window changed a leather this one deletes: the shut-down keeps
+// the deletion, keeps the other window's file aside, and says which file
+// that is.
+TEST_F(LeatherTwoWindows, WhatCannotBeMergedIsToldAtShutDown) {
+    const TWrittenCatalog written = writeLeatherCatalog(catalogs(), {"A", "B"}, QImage(), 300.0f);
+    TVek_CatalogShop named;
+    named.GUID = written.shop;
+    const QString shopFile = QDir(catalogs()).filePath(named.getFileName());
+    startOn(dataDir.path());
+    {
+        // The other window, which read the folder as well, changes A's price
+        // and closes.
+        TVek_CatalogDict other;
+        ASSERT_TRUE(other.loadShops(catalogs()));
+        other.findCatalogItem(written.leathers.at(0))->UnitPrice = 5.0f;
+        other.shop(0).IsModified = true;
+        ASSERT_TRUE(other.saveShops(catalogs(), QStringLiteral("3.1.3")).isEmpty());
+    }
+    prompts.answers.push_back(Prompts::Answer::Yes);
+    find<QListWidget>("lbLeatherItems")->setCurrentRow(1);
+    find<QAbstractButton>("sbLeather_deleteLeather")->click();
+    ASSERT_EQ(listed(), (QStringList{"-", "B"}));
+    prompts.messages.clear();
+    shutDown();
+
+    EXPECT_EQ(leathersInFile(shopFile), (QStringList{"B"}));
+    const QStringList aside =
+        QDir(catalogs()).entryList({QFileInfo(shopFile).fileName() + QStringLiteral(".other-window-*")});
+    ASSERT_EQ(aside.size(), 1);
+    EXPECT_EQ(leathersInFile(QDir(catalogs()).filePath(aside.front())), (QStringList{"A", "B"}));
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_EQ(prompts.messages.front().kind, Prompts::Kind::Warning);
+    EXPECT_TRUE(prompts.messages.front().text.contains(
+        QDir::toNativeSeparators(QDir(catalogs()).filePath(aside.front()))))
+        << prompts.messages.front().text.toStdString();
+}
