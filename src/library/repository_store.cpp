@@ -2,6 +2,7 @@
 
 #include "core/atomic_file.h"
 #include "core/errors.h"
+#include "core/file_lock.h"
 #include "core/json_read.h"
 #include "core/number_format.h"
 #include "core/version.h"
@@ -308,13 +309,16 @@ void TPartsRepository::stripCloseCommandsFromSystemParts() {
 void TPartsRepository::loadRepositoryTree() {
     const QString path = QDir(FRepositoryPath).filePath(kRepositoryTreeFileName);
     const QFileInfo info(path);
+    FTreeFileBytes.reset();
     if (info.exists()) {
         try {
             if (info.size() > kMaxRepositoryFileBytes)
                 throw FormatError(QStringLiteral("The file is too large."));
+            QByteArray bytes = readWholeFile(path);
             auto root = std::make_unique<TRepositoryTreeItem>(FPartRepository);
-            root->loadJson(jsonread::parseObject(readWholeFile(path)));
+            root->loadJson(jsonread::parseObject(bytes));
             FRootRepositoryTreeItem = std::move(root);
+            FTreeFileBytes = std::move(bytes);
         } catch (const UserError&) {
             // Kept aside, so that the tree written at shut-down does not
             // silently replace what the user may still want.
@@ -325,6 +329,9 @@ void TPartsRepository::loadRepositoryTree() {
         }
     }
     addOrphanPartsToRoot();
+    // The parts placed in the root here were placed by no one: where another
+    // window files them counts.
+    FTreeBase = storedFolderOf(*FRootRepositoryTreeItem);
 }
 
 void TPartsRepository::addOrphanPartsToRoot() {
@@ -370,9 +377,71 @@ void TPartsRepository::saveRepositoryIndex() const {
     writeFileAtomically(QDir(FRepositoryPath).filePath(kRepositoryIndexFileName), repositoryIndexBytes(FPartRepository));
 }
 
-void TPartsRepository::saveRepositoryTree() const {
-    writeFileAtomically(QDir(FRepositoryPath).filePath(kRepositoryTreeFileName),
-                        repositoryTreeBytes(*FRootRepositoryTreeItem));
+void TPartsRepository::saveRepositoryTree() {
+    const QString path = QDir(FRepositoryPath).filePath(kRepositoryTreeFileName);
+    // The file is read, merged with and written while no other window does so.
+    const TFileLock lock(lockPathOf(path), path);
+    TStoredRepositoryFolder mine = storedFolderOf(*FRootRepositoryTreeItem);
+    const QByteArray own = repositoryTreeBytes(*FRootRepositoryTreeItem);
+    QByteArray written = own;
+    if (QFileInfo::exists(path)) {
+        std::optional<QByteArray> onDisk;
+        try {
+            onDisk = readFileWithin(path, kMaxRepositoryFileBytes);
+        } catch (const FileTooLargeError&) {
+            // Not read: it is kept aside below.
+        }
+        if (!onDisk || !FTreeFileBytes || *onDisk != *FTreeFileBytes) {
+            // Another window wrote the tree since this one read it.
+            std::optional<TStoredRepositoryFolder> merged;
+            if (onDisk) {
+                try {
+                    merged = mergeRepositoryTrees(FTreeBase, mine, storedFolderFromJson(jsonread::parseObject(*onDisk)),
+                                                  [this](const QString& guid) { return partFileExists(guid); });
+                } catch (const FormatError&) {
+                    // Unreadable: kept aside below.
+                }
+            }
+            if (!merged) {
+                keepOtherTreeAside(path, onDisk);
+            } else if (*merged != mine) {
+                JsonObject jo;
+                toJson(*merged, jo);
+                written = toJsonFileBytes(jo, ByteOrderMark::Without);
+            }
+        }
+    }
+    writeFileAtomically(path, written);
+    FTreeBase = std::move(mine);
+    // A merged file holds what this window's tree lacks: the next write merges again.
+    if (written == own)
+        FTreeFileBytes = written;
+    else
+        FTreeFileBytes.reset();
+}
+
+bool TPartsRepository::partFileExists(const QString& guidText) const {
+    if (!isPlainPartName(guidText))
+        return false;
+    const auto loaded = FPartFiles.constFind(QUuid(guidText));
+    return QFileInfo::exists(partPath(loaded != FPartFiles.cend() ? *loaded : guidText));
+}
+
+void TPartsRepository::keepOtherTreeAside(const QString& path, const std::optional<QByteArray>& bytes) {
+    const QDir folder(FRepositoryPath);
+    QString aside;
+    for (int n = 1;; ++n) {
+        aside = folder.filePath(n == 1 ? QStringLiteral("repository_tree_kept.json")
+                                       : QStringLiteral("repository_tree_kept_%1.json").arg(n));
+        if (!QFileInfo::exists(aside))
+            break;
+    }
+    if (bytes)
+        writeFileAtomically(aside, *bytes);
+    else if (!QFile::rename(path, aside))
+        throw FileError(QStringLiteral("Cannot write the file \"%1\": the file another window wrote could not be kept.")
+                            .arg(QDir::toNativeSeparators(path)));
+    FMessages.append(i18n::text(QStringLiteral("RepositoryTreeKeptAside")).arg(QDir::toNativeSeparators(aside)));
 }
 
 QStringList TPartsRepository::takeMessages() { return std::exchange(FMessages, {}); }

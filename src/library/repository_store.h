@@ -99,7 +99,8 @@ public:
     // Reads the tree file into a new root, then addOrphanPartsToRoot. A tree
     // file that is larger than kMaxRepositoryFileBytes or does not read
     // counts as missing: it is renamed to "repository_tree.json.bad" and
-    // reported (see takeMessages).
+    // reported (see takeMessages). The tree as it then is counts as read:
+    // saveRepositoryTree merges from it.
     void loadRepositoryTree();
     // Appends to the root, in list order, every part no folder holds.
     void addOrphanPartsToRoot();
@@ -116,14 +117,30 @@ public:
     // The part's file, named by its GUID; from then on that file is the part's.
     void savePartToRepository(const TVek_Path& part);
     // Writes the index unless there are no parts (the old index then stays).
+    // Another window's parts are not lost by it: a part file the index does
+    // not name is loaded all the same, after those it names.
     void saveRepositoryIndex() const;
-    void saveRepositoryTree() const;
+    // Writes the tree. Another window of the program may have written the
+    // tree file since this one read it (or last wrote it): its tree is then
+    // merged with this one's (see mergeRepositoryTrees), under the lock file
+    // "repository_tree.json.lock", so that two shut-downs at one moment do
+    // not write over each other. A tree file that cannot be read or merged
+    // is copied aside ("repository_tree_kept.json", or with a number) before
+    // this window's tree is written, and reported (see takeMessages).
+    void saveRepositoryTree();
 
-    // What loading could not do, as messages for the user; emptied.
+    // What loading or writing the tree could not do, as messages for the
+    // user; emptied.
     QStringList takeMessages();
 
 private:
     QString partPath(const QString& name) const;
+    // Whether the file of the part of that GUID is there: the file it was
+    // loaded from, else the one named by the GUID.
+    bool partFileExists(const QString& guidText) const;
+    // Copies the tree file another window left aside (its bytes when they
+    // could be read, else the file is renamed) and reports where.
+    void keepOtherTreeAside(const QString& path, const std::optional<QByteArray>& bytes);
     // A stored iron reference {"bt", "p"}.
     struct TIronReference {
         QString bladeType;
@@ -150,4 +167,10 @@ private:
     QStringList FDuplicateFiles;
     QSet<QString> FReportedDuplicates;  // in lower case, so each is reported once
     QStringList FMessages;
+    // The tree as this window read it, with the parts loading placed in the
+    // root, or as it last wrote it: what its own changes are measured from.
+    TStoredRepositoryFolder FTreeBase;
+    // The tree file's bytes while they hold no other window's changes: as
+    // read at start, or as last written from this window's tree alone.
+    std::optional<QByteArray> FTreeFileBytes;
 };

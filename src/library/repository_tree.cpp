@@ -2,11 +2,14 @@
 
 #include "core/errors.h"
 #include "core/json_read.h"
+#include "core/merge_order.h"
 
 #include <QHash>
 #include <QJsonArray>
 #include <QSet>
 #include <QUuid>
+
+#include <utility>
 
 QString newRepositoryId() { return QUuid::createUuid().toString(QUuid::WithBraces).toUpper(); }
 
@@ -123,4 +126,260 @@ void TRepositoryTreeItem::toJson(JsonObject& jo) const {
     }
     jo.insert(QStringLiteral("shapes"), std::move(shapes));
     jo.insert(QStringLiteral("subTreeItems"), std::move(items));
+}
+
+// ---- The stored form and the merge of two windows' trees ----------------------
+
+TStoredRepositoryFolder storedFolderOf(const TRepositoryTreeItem& item) {
+    TStoredRepositoryFolder folder;
+    folder.name = item.FName;
+    folder.id = item.FID;
+    folder.expanded = item.FIsExpanded;
+    folder.shapes.reserve(qsizetype(item.FShapes.size()));
+    for (const TVek_Path* part : item.FShapes)
+        folder.shapes.append(part->GUIDText());
+    folder.folders.reserve(item.FTreeItems.size());
+    for (const auto& sub : item.FTreeItems)
+        folder.folders.push_back(storedFolderOf(*sub));
+    return folder;
+}
+
+TStoredRepositoryFolder storedFolderFromJson(const QJsonObject& jo) {
+    TStoredRepositoryFolder folder;
+    folder.name = jsonread::string(jo, "name");
+    folder.id = jsonread::string(jo, "id");
+    folder.expanded = jsonread::boolean(jo, "exp", false);
+    const QJsonArray shapes = jsonread::array(jo, "shapes");
+    const QJsonArray items = jsonread::array(jo, "subTreeItems");
+    for (const QJsonValue& value : shapes) {
+        if (!value.isString())
+            throw FormatError(QStringLiteral("The value of \"shapes\" is malformed."));
+        folder.shapes.append(value.toString());
+    }
+    for (const QJsonValue& value : items) {
+        if (!value.isObject())
+            throw FormatError(QStringLiteral("The value of \"subTreeItems\" is malformed."));
+        folder.folders.push_back(storedFolderFromJson(value.toObject()));
+    }
+    return folder;
+}
+
+void toJson(const TStoredRepositoryFolder& folder, JsonObject& jo) {
+    jo.insert(QStringLiteral("name"), folder.name);
+    jo.insert(QStringLiteral("id"), folder.id);
+    jo.insert(QStringLiteral("exp"), folder.expanded);
+    JsonArray shapes;
+    shapes.reserve(std::size_t(folder.shapes.size()));
+    for (const QString& guid : folder.shapes)
+        shapes.append(guid);
+    JsonArray items;
+    items.reserve(folder.folders.size());
+    for (const TStoredRepositoryFolder& sub : folder.folders) {
+        JsonObject child;
+        toJson(sub, child);
+        items.append(std::move(child));
+    }
+    jo.insert(QStringLiteral("shapes"), std::move(shapes));
+    jo.insert(QStringLiteral("subTreeItems"), std::move(items));
+}
+
+namespace {
+
+// The root's key in the flat form: not an id the program makes.
+const QString& rootKey() {
+    static const QString key(QChar(0));
+    return key;
+}
+
+struct TFlatFolder {
+    QString name;
+    bool expanded = false;
+    QString parent;       // the parent's key; empty for the root
+    QStringList folders;  // the sub-folders' keys, in order
+    QStringList shapes;   // part GUIDs, in order
+};
+
+// A tree by keys: folders by id (the root by rootKey()), each part with the
+// folder that holds it first, as loading places it.
+struct TFlatTree {
+    QString rootId;
+    QHash<QString, TFlatFolder> folders;
+    QHash<QString, QString> parts;
+    QStringList folderOrder;  // the keys depth first, so that results do not depend on hashing
+    QStringList partOrder;
+
+    const TFlatFolder* find(const QString& key) const {
+        const auto it = folders.constFind(key);
+        return it == folders.cend() ? nullptr : &*it;
+    }
+    // False when the folder's key is taken already.
+    bool add(const TStoredRepositoryFolder& folder, const QString& key, const QString& parent) {
+        if (folders.contains(key))
+            return false;
+        TFlatFolder flat{folder.name, folder.expanded, parent, {}, {}};
+        for (const QString& guid : folder.shapes)
+            if (!parts.contains(guid)) {
+                parts.insert(guid, key);
+                partOrder.append(guid);
+                flat.shapes.append(guid);
+            }
+        for (const TStoredRepositoryFolder& sub : folder.folders)
+            flat.folders.append(sub.id);
+        folders.insert(key, std::move(flat));
+        folderOrder.append(key);
+        for (const TStoredRepositoryFolder& sub : folder.folders)
+            if (!add(sub, sub.id, key))
+                return false;
+        return true;
+    }
+};
+
+std::optional<TFlatTree> flatten(const TStoredRepositoryFolder& root) {
+    TFlatTree tree;
+    tree.rootId = root.id;
+    if (!tree.add(root, rootKey(), QString()))
+        return std::nullopt;
+    return tree;
+}
+
+}  // namespace
+
+std::optional<TStoredRepositoryFolder> mergeRepositoryTrees(const TStoredRepositoryFolder& baseTree,
+                                                            const TStoredRepositoryFolder& mineTree,
+                                                            const TStoredRepositoryFolder& theirsTree,
+                                                            TFunctionRef<bool(const QString&)> partFileExists) {
+    const std::optional<TFlatTree> base = flatten(baseTree);
+    const std::optional<TFlatTree> mine = flatten(mineTree);
+    const std::optional<TFlatTree> theirs = flatten(theirsTree);
+    if (!base || !mine || !theirs)
+        return std::nullopt;
+    const QString& root = rootKey();
+
+    // The folders kept: the root, those both hold, and those one side added.
+    QSet<QString> kept{root};
+    QStringList keptOrder;
+    for (const QString& key : mine->folderOrder)
+        if (key != root && (theirs->folders.contains(key) || !base->folders.contains(key))) {
+            kept.insert(key);
+            keptOrder.append(key);
+        }
+    for (const QString& key : theirs->folderOrder)
+        if (key != root && !mine->folders.contains(key) && !base->folders.contains(key)) {
+            kept.insert(key);
+            keptOrder.append(key);
+        }
+
+    // The nearest kept folder at or above key, climbing through a deleted
+    // folder by the tree that still holds it.
+    const auto keptAncestor = [&](QString key) {
+        for (qsizetype steps = 0; !kept.contains(key) && steps <= base->folders.size() + mine->folders.size() +
+                                                                      theirs->folders.size();
+             ++steps) {
+            const TFlatFolder* held = mine->find(key);
+            if (!held)
+                held = theirs->find(key);
+            if (!held)
+                held = base->find(key);
+            if (!held)
+                break;
+            key = held->parent;
+        }
+        return kept.contains(key) ? key : root;
+    };
+
+    // Whose value of a folder counts: this window's where it changed it (or
+    // made the folder), else the other's where it holds the folder.
+    const auto mineCounts = [&](const QString& key, const auto& value) {
+        const TFlatFolder* m = mine->find(key);
+        const TFlatFolder* t = theirs->find(key);
+        const TFlatFolder* b = base->find(key);
+        return m && (!t || !b || value(*m) != value(*b));
+    };
+    const auto parentOfFolder = [](const TFlatFolder& f) { return f.parent; };
+
+    QHash<QString, QString> parentOf;
+    QSet<QString> placedByTheirs;  // folders this window holds, placed where the other put them
+    for (const QString& key : std::as_const(keptOrder)) {
+        const bool ours = mineCounts(key, parentOfFolder);
+        parentOf.insert(key, keptAncestor((ours ? mine : theirs)->find(key)->parent));
+        if (!ours && mine->folders.contains(key))
+            placedByTheirs.insert(key);
+    }
+    // Each window moved a folder into the other's: this window's places
+    // stand until no folder lies below itself. A cycle always holds such a
+    // folder, as each window's tree alone has no cycle.
+    for (bool changed = true; changed;) {
+        changed = false;
+        for (const QString& key : std::as_const(keptOrder)) {
+            QString at = parentOf.value(key);
+            for (qsizetype steps = 0; at != root && at != key && steps < keptOrder.size(); ++steps)
+                at = parentOf.value(at);
+            if (at != key)
+                continue;
+            QStringList cycle{key};
+            for (QString next = parentOf.value(key); next != key; next = parentOf.value(next))
+                cycle.append(next);
+            bool moved = false;
+            for (const QString& member : std::as_const(cycle))
+                if (placedByTheirs.remove(member)) {
+                    parentOf[member] = keptAncestor(mine->find(member)->parent);
+                    moved = true;
+                }
+            if (!moved)
+                parentOf[key] = root;
+            changed = true;
+        }
+    }
+
+    // The parts kept, each in its folder.
+    QHash<QString, QString> partFolder;
+    QStringList partOrder;
+    for (const QString& guid : mine->partOrder) {
+        if (!partFileExists(guid))
+            continue;
+        const QString& own = mine->parts.value(guid);
+        const bool moved = !base->parts.contains(guid) || base->parts.value(guid) != own;
+        const QString folder = !moved && theirs->parts.contains(guid) ? theirs->parts.value(guid) : own;
+        partFolder.insert(guid, keptAncestor(folder));
+        partOrder.append(guid);
+    }
+    for (const QString& guid : theirs->partOrder) {
+        if (mine->parts.contains(guid) || base->parts.contains(guid) || !partFileExists(guid))
+            continue;
+        partFolder.insert(guid, keptAncestor(theirs->parts.value(guid)));
+        partOrder.append(guid);
+    }
+
+    QHash<QString, QStringList> subFolders;
+    QHash<QString, QStringList> shapes;
+    for (const QString& key : std::as_const(keptOrder))
+        subFolders[parentOf.value(key)].append(key);
+    for (const QString& guid : std::as_const(partOrder))
+        shapes[partFolder.value(guid)].append(guid);
+
+    const auto build = [&](const QString& key, const auto& self) -> TStoredRepositoryFolder {
+        const TFlatFolder* m = mine->find(key);
+        const TFlatFolder* t = theirs->find(key);
+        const TFlatFolder* b = base->find(key);
+        TStoredRepositoryFolder folder;
+        folder.id = key != root ? key : mine->rootId != base->rootId ? mine->rootId : theirs->rootId;
+        const auto nameOf = [](const TFlatFolder& f) { return f.name; };
+        const auto expandedOf = [](const TFlatFolder& f) { return f.expanded; };
+        folder.name = (mineCounts(key, nameOf) ? m : t)->name;
+        folder.expanded = (mineCounts(key, expandedOf) ? m : t)->expanded;
+        // This window's order where it reordered the items (or made the
+        // folder), else the other's.
+        const auto order = [&](QStringList TFlatFolder::*list, const QStringList& members) {
+            const QStringList none;
+            const QStringList& own = m ? m->*list : none;
+            const QStringList& others = t ? t->*list : none;
+            const bool ownLeads = !t || (m && (!b || reordered(b->*list, own)));
+            return ownLeads ? mergedOrder(own, others, members) : mergedOrder(others, own, members);
+        };
+        folder.shapes = order(&TFlatFolder::shapes, shapes.value(key));
+        for (const QString& sub : order(&TFlatFolder::folders, subFolders.value(key)))
+            folder.folders.push_back(self(sub, self));
+        return folder;
+    };
+    return build(root, build);
 }

@@ -1,12 +1,15 @@
 #pragma once
 
+#include "core/function_ref.h"
 #include "core/json_writer.h"
 #include "model/vek_path.h"
 
 #include <QJsonObject>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 // The parts of the repository: every loaded part, in load order. The list
@@ -69,3 +72,46 @@ private:
 
 // A new GUID in the braced upper-case text form the repository stores.
 QString newRepositoryId();
+
+// The folder tree as the tree file holds it, its parts by GUID text: the
+// form in which the tree a window read, the tree it holds at shut-down and
+// the tree another window wrote in the meantime are compared and merged.
+struct TStoredRepositoryFolder {
+    QString name;
+    QString id;
+    bool expanded = false;
+    QStringList shapes;
+    std::vector<TStoredRepositoryFolder> folders;
+    bool operator==(const TStoredRepositoryFolder&) const = default;
+};
+
+// The folder with its descendants as they would be written.
+TStoredRepositoryFolder storedFolderOf(const TRepositoryTreeItem& item);
+// The file's object, read as TRepositoryTreeItem::loadJson reads it but with
+// every GUID kept (no part is looked up). Throws FormatError as loadJson does.
+TStoredRepositoryFolder storedFolderFromJson(const QJsonObject& jo);
+// The file's form of the folder, as TRepositoryTreeItem::toJson writes it.
+void toJson(const TStoredRepositoryFolder& folder, JsonObject& jo);
+
+// The tree another window wrote since this one read base (theirs) merged
+// with this window's (mine). Folders are told apart by id, parts by GUID;
+// the root is the root whatever its id.
+// - A folder or part one window added stays. One that either deleted stays
+//   deleted: a folder of base the other lacks, a part of base this window
+//   lacks, and any part whose file is gone (partFileExists). A part of base
+//   that only the other lacks but whose file is there was never known to the
+//   other window, and stays.
+// - A folder's name, expanded state and place, and a part's folder, are this
+//   window's where it changed them since base, else the other window's.
+//   Where each window moved a folder into the other's, this window's places
+//   stand. What lay in a deleted folder and was not deleted with it goes to
+//   the nearest folder above that is kept.
+// - The order of a folder's items is the other window's unless this one
+//   reordered them; the items the leading order lacks follow the item they
+//   follow in the other order.
+// Nothing when a folder id is there twice in one of the trees: which folder
+// is which can then not be decided.
+std::optional<TStoredRepositoryFolder> mergeRepositoryTrees(const TStoredRepositoryFolder& base,
+                                                            const TStoredRepositoryFolder& mine,
+                                                            const TStoredRepositoryFolder& theirs,
+                                                            TFunctionRef<bool(const QString& guidText)> partFileExists);

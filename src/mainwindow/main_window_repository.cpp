@@ -77,6 +77,10 @@ void TRepositoryHolder::saveTree() const {
     if (FForm)
         FForm->storeExpandedStates();
     FRepository->saveRepositoryTree();
+    // A tree another window wrote that could not be merged was kept aside.
+    for (const QString& message : FRepository->takeMessages())
+        if (FWindow)
+            FWindow->FPrompts.showError(message);
 }
 
 // ---- Commands -------------------------------------------------------------------

@@ -37,7 +37,9 @@ public:
     // the parts that can be are there.
     void loadOwnParts(const QString& appDataPath, Prompts& prompts, const TRepositoryLoadContext& context);
     // Each may throw; shut-down reports it and goes on. The tree takes the
-    // window's expanded states first.
+    // window's expanded states first, and is merged with what another window
+    // wrote to the tree file since (see TPartsRepository::saveRepositoryTree);
+    // a tree file that could not be merged is reported.
     void saveIndex() const;
     void saveTree() const;
 

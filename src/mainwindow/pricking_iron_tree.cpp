@@ -34,8 +34,9 @@ TPrickingIronTree::TPrickingIronTree(TStitchingState& stitching, const TServices
 }
 
 bool TPrickingIronTree::load() {
-    const TPrickingIronLoadReport report =
-        loadPrickingIronGroups(FStitching.FPrickingIronGroups, FServices.FAppDataPath);
+    FFile.emplace(FServices.FAppDataPath);
+    const TPrickingIronLoadReport report = FFile->load(FStitching.FPrickingIronGroups);
+    FFile->noteStarted(FStitching.FPrickingIronGroups);
     if (!report.message.isEmpty())
         FPrompts.showError(report.message);
     return !FStitching.FPrickingIronGroups.empty();
@@ -46,6 +47,8 @@ void TPrickingIronTree::addBuiltIn(bool newerOnly) {
     // system's then names the irons.
     const QString langId = FServices.FLangID.isEmpty() ? TLanguageMenu::getSystemLanguage() : FServices.FLangID;
     addSystemPrickingIrons(FStitching.FPrickingIronGroups, newerOnly, langId);
+    if (FFile)
+        FFile->noteStarted(FStitching.FPrickingIronGroups);
 }
 
 void TPrickingIronTree::fillPrickingIronTree() {
@@ -130,5 +133,9 @@ void TPrickingIronTree::selectDefaultPrickingIron() {
 }
 
 void TPrickingIronTree::save() {
-    savePrickingIronGroups(FStitching.FPrickingIronGroups, FServices.FAppDataPath);
+    if (!FFile)
+        FFile.emplace(FServices.FAppDataPath);
+    const QString message = FFile->save(FStitching.FPrickingIronGroups);
+    if (!message.isEmpty())
+        FPrompts.showError(message);
 }

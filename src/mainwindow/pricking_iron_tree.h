@@ -2,6 +2,8 @@
 
 #include "model/pricking_iron_group.h"
 
+#include <optional>
+
 class Prompts;
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -19,7 +21,8 @@ public:
 
     // The file's irons; false when it holds none. A damaged file is reported.
     bool load();
-    // The built-in irons, or only those added in later versions.
+    // The built-in irons, or only those added in later versions. Only
+    // start-up adds them: they count as the set the window started with.
     void addBuiltIn(bool newerOnly);
     // The tree shows the set: one item per group, one child per blade count
     // ("name(count)"), nothing selected or expanded. Run again whenever
@@ -32,6 +35,9 @@ public:
     // collapsed group item collapses the others, expands and chooses its one
     // blade; an expanded one changes nothing.
     void ClickedPrickingIron(QTreeWidgetItem* item);
+    // Writes the set, merged with what another window of the program wrote
+    // to the file since (see TPrickingIronFile::save); what the user is to
+    // know of that is shown. Throws FileError when the file cannot be written.
     void save();
 
     // The group an item of the tree stands for; nullptr when it is none of
@@ -47,4 +53,6 @@ private:
     Prompts& FPrompts;
     QTreeWidget* FTree;
     TEditorCore& FCore;
+    // Made by load(): the data folder is known by then.
+    std::optional<TPrickingIronFile> FFile;
 };

@@ -2,6 +2,8 @@
 
 #include "core/atomic_file.h"
 #include "core/errors.h"
+#include "core/file_lock.h"
+#include "core/merge_order.h"
 #include "model/pricking_iron_edit.h"
 #include "core/json_read.h"
 #include "core/number_format.h"
@@ -12,12 +14,15 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QJsonArray>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <limits>
+#include <numeric>
+#include <tuple>
 
 // ---- Group ------------------------------------------------------------------
 
@@ -233,32 +238,103 @@ QString keepAsidePath(const QString& dataFolder) {
     }
 }
 
-}  // namespace
+// The reason a file of that size is not read.
+FormatError tooLarge(qint64 size) {
+    return FormatError(i18n::text(QStringLiteral("IronFileTooLarge"))
+                           .arg((size + 1023) / 1024)
+                           .arg(kMaxPrickingIronFileBytes / 1024));
+}
 
-TPrickingIronLoadReport loadPrickingIronGroups(TPrickingIronGroups& groups, const QString& dataFolder) {
+// The file's bytes, judged by size before anything is read: the file is
+// read at every start-up. Throws FormatError when it is too large.
+QByteArray readIronFile(const QString& path) {
+    const qint64 size = QFileInfo(path).size();
+    if (size > kMaxPrickingIronFileBytes)
+        throw tooLarge(size);
+    try {
+        return readFileWithin(path, kMaxPrickingIronFileBytes);
+    } catch (const FileTooLargeError& e) {
+        throw tooLarge(e.bytes());  // grown since its size was asked
+    }
+}
+
+// The file's list of groups. Throws UserError when the file holds none or
+// more than are read.
+QJsonArray groupListOf(const QByteArray& bytes) {
+    const QJsonObject root = jsonread::parseObject(bytes);
+    const QJsonValue list = jsonread::valueOf(root, "pricking_iron_groups");
+    if (!list.isArray())
+        throw FormatError(QStringLiteral("It holds no \"pricking_iron_groups\" list."));
+    QJsonArray items = list.toArray();
+    if (items.size() > kMaxPrickingIronGroups)
+        throw FormatError(i18n::text(QStringLiteral("IronFileTooManyIrons"))
+                              .arg(items.size())
+                              .arg(kMaxPrickingIronGroups));
+    return items;
+}
+
+struct TGroupsRead {
+    int read = 0;
+    int skipped = 0;
+    QString firstProblem;
+};
+
+// Appends the list's groups that read; the others are counted.
+TGroupsRead appendGroups(const QJsonArray& items, TPrickingIronGroups& groups) {
+    TGroupsRead result;
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        try {
+            const QJsonValue item = items.at(i);
+            if (!item.isObject())
+                throw FormatError(QStringLiteral("The entry is not an object."));
+            auto group = std::make_shared<TPrickingIronGroup>(false);
+            loadJson(*group, item.toObject());
+            groups.push_back(std::move(group));
+            ++result.read;
+        } catch (const FormatError& e) {
+            ++result.skipped;
+            if (result.firstProblem.isEmpty())
+                result.firstProblem = QStringLiteral("group %1: %2").arg(i + 1).arg(e.message());
+        }
+    }
+    return result;
+}
+
+// The file of groups that were left out, copied aside as every file is
+// written (through a temporary file of ours), and the message saying so.
+// The copy's path is empty when it could not be made.
+std::pair<QString, QString> copyAsideWithGroupsLeftOut(const QString& dataFolder, const QByteArray& bytes,
+                                                       const TGroupsRead& groups) {
+    const QString path = prickingIronFilePath(dataFolder);
+    QString aside = keepAsidePath(dataFolder);
+    try {
+        writeFileAtomically(aside, bytes);
+    } catch (const FileError&) {
+        aside.clear();
+    }
+    QString message = i18n::text(QStringLiteral("IronFileGroupsLeftOut"))
+                          .arg(groups.skipped)
+                          .arg(QDir::toNativeSeparators(path), groups.firstProblem);
+    if (!aside.isEmpty())
+        message +=
+            QLatin1Char(' ') + i18n::text(QStringLiteral("IronFileCopied")).arg(QDir::toNativeSeparators(aside));
+    return {aside, message};
+}
+
+// loadPrickingIronGroups, giving the bytes read when the file read.
+TPrickingIronLoadReport loadGroupsFrom(TPrickingIronGroups& groups, const QString& dataFolder,
+                                       std::optional<QByteArray>* readBytes) {
     using Outcome = TPrickingIronLoadReport::Outcome;
     TPrickingIronLoadReport report;
     const QString path = prickingIronFilePath(dataFolder);
     if (!QFileInfo::exists(path))
         return report;
 
+    QByteArray bytes;
     QJsonArray items;
     try {
-        // Judged before anything is read: the file is read at every start-up.
-        const qint64 size = QFileInfo(path).size();
-        if (size > kMaxPrickingIronFileBytes)
-            throw FormatError(i18n::text(QStringLiteral("IronFileTooLarge"))
-                                  .arg((size + 1023) / 1024)
-                                  .arg(kMaxPrickingIronFileBytes / 1024));
-        const QJsonObject root = jsonread::parseObject(readFileWithin(path, kMaxPrickingIronFileBytes));
-        const QJsonValue list = jsonread::valueOf(root, "pricking_iron_groups");
-        if (!list.isArray())
-            throw FormatError(QStringLiteral("It holds no \"pricking_iron_groups\" list."));
-        items = list.toArray();
-        if (items.size() > kMaxPrickingIronGroups)
-            throw FormatError(i18n::text(QStringLiteral("IronFileTooManyIrons"))
-                                  .arg(items.size())
-                                  .arg(kMaxPrickingIronGroups));
+        bytes = readIronFile(path);
+        items = groupListOf(bytes);
     } catch (const UserError& e) {
         // Saving at shut-down would replace the file with the built-in set:
         // move it out of the way first, so the user's irons can be recovered.
@@ -275,42 +351,166 @@ TPrickingIronLoadReport loadPrickingIronGroups(TPrickingIronGroups& groups, cons
         return report;
     }
 
-    QString firstProblem;
-    for (qsizetype i = 0; i < items.size(); ++i) {
-        try {
-            const QJsonValue item = items.at(i);
-            if (!item.isObject())
-                throw FormatError(QStringLiteral("The entry is not an object."));
-            auto group = std::make_shared<TPrickingIronGroup>(false);
-            loadJson(*group, item.toObject());
-            groups.push_back(std::move(group));
-            ++report.groupsRead;
-        } catch (const FormatError& e) {
-            ++report.groupsSkipped;
-            if (firstProblem.isEmpty())
-                firstProblem = QStringLiteral("group %1: %2").arg(i + 1).arg(e.message());
-        }
-    }
-    report.outcome = report.groupsSkipped == 0 ? Outcome::Read : Outcome::PartlyRead;
-    if (report.groupsSkipped > 0) {
-        // The file is rewritten at shut-down without the groups left out:
-        // keep the original beside it.
-        const QString aside = keepAsidePath(dataFolder);
-        // Copied as every file is written, through a temporary file of ours.
-        bool copied = true;
-        try {
-            writeFileAtomically(aside, readFileWithin(path, kMaxPrickingIronFileBytes));
-        } catch (const FileError&) {
-            copied = false;
-        }
-        if (copied)
-            report.keptAsPath = aside;
-        report.message = i18n::text(QStringLiteral("IronFileGroupsLeftOut"))
-                             .arg(report.groupsSkipped)
-                             .arg(QDir::toNativeSeparators(path), firstProblem);
-        if (copied)
-            report.message += QLatin1Char(' ') + i18n::text(QStringLiteral("IronFileCopied"))
-                                                     .arg(QDir::toNativeSeparators(aside));
-    }
+    const TGroupsRead read = appendGroups(items, groups);
+    report.groupsRead = read.read;
+    report.groupsSkipped = read.skipped;
+    report.outcome = read.skipped == 0 ? Outcome::Read : Outcome::PartlyRead;
+    // The file is rewritten at shut-down without the groups left out: keep
+    // the original beside it.
+    if (read.skipped > 0)
+        std::tie(report.keptAsPath, report.message) = copyAsideWithGroupsLeftOut(dataFolder, bytes, read);
+    if (readBytes)
+        *readBytes = std::move(bytes);
     return report;
+}
+
+// A group's form in the file, by which groups of two files are compared.
+QByteArray storedForm(const TPrickingIronGroup& group) { return toJsonText(toJsonObject(group)); }
+
+}  // namespace
+
+TPrickingIronLoadReport loadPrickingIronGroups(TPrickingIronGroups& groups, const QString& dataFolder) {
+    return loadGroupsFrom(groups, dataFolder, nullptr);
+}
+
+// ---- One window's part in the shared iron file ---------------------------------
+
+TPrickingIronLoadReport TPrickingIronFile::load(TPrickingIronGroups& groups) {
+    FFileBytes.reset();
+    return loadGroupsFrom(groups, FDataFolder, &FFileBytes);
+}
+
+void TPrickingIronFile::noteStarted(const TPrickingIronGroups& groups) {
+    FStarted.clear();
+    FStarted.reserve(groups.size());
+    for (const TPrickingIronGroupRef& group : groups)
+        FStarted.push_back({group, storedForm(*group), group->PrickingIron().Name()});
+}
+
+TPrickingIronGroups TPrickingIronFile::merged(const TPrickingIronGroups& groups, const TPrickingIronGroups& theirs,
+                                              bool theirsWhole) const {
+    // Every group by a number: those of the started set by their place in
+    // it, then this window's new ones, then the other window's new ones.
+    const int started = int(FStarted.size());
+    QHash<const TPrickingIronGroup*, int> startedAt;
+    for (int i = 0; i < started; ++i)
+        startedAt.insert(FStarted[std::size_t(i)].group.get(), i);
+    std::vector<TPrickingIronGroupRef> byNumber(std::size_t(started) + groups.size() + theirs.size());
+    std::vector<bool> mineHolds(std::size_t(started), false);
+    std::vector<int> mineOrder;
+    for (std::size_t k = 0; k < groups.size(); ++k) {
+        const int i = startedAt.value(groups[k].get(), -1);
+        const int number = i >= 0 ? i : started + int(k);
+        if (i >= 0)
+            mineHolds[std::size_t(i)] = true;
+        byNumber[std::size_t(number)] = groups[k];
+        mineOrder.push_back(number);
+    }
+
+    // The other file's groups: equal to a started one, else of its name.
+    std::vector<int> theirsAt(theirs.size(), -1);
+    std::vector<int> theirsOf(std::size_t(started), -1);
+    std::vector<QByteArray> theirForms;
+    theirForms.reserve(theirs.size());
+    for (const TPrickingIronGroupRef& group : theirs)
+        theirForms.push_back(storedForm(*group));
+    for (std::size_t j = 0; j < theirs.size(); ++j)
+        for (int i = 0; i < started; ++i)
+            if (theirsOf[std::size_t(i)] < 0 && FStarted[std::size_t(i)].stored == theirForms[j]) {
+                theirsAt[j] = i;
+                theirsOf[std::size_t(i)] = int(j);
+                break;
+            }
+    for (std::size_t j = 0; j < theirs.size(); ++j) {
+        if (theirsAt[j] >= 0)
+            continue;
+        for (int i = 0; i < started; ++i)
+            if (theirsOf[std::size_t(i)] < 0 && FStarted[std::size_t(i)].name == theirs[j]->PrickingIron().Name()) {
+                theirsAt[j] = i;
+                theirsOf[std::size_t(i)] = int(j);
+                break;
+            }
+    }
+    std::vector<int> theirsOrder;
+    for (std::size_t j = 0; j < theirs.size(); ++j) {
+        const int number = theirsAt[j] >= 0 ? theirsAt[j] : started + int(groups.size() + j);
+        if (theirsAt[j] < 0)
+            byNumber[std::size_t(number)] = theirs[j];
+        theirsOrder.push_back(number);
+    }
+
+    // A started group stays while neither deleted it, in the version of the
+    // window that edited it, this one's first.
+    std::vector<int> members;
+    for (int i = 0; i < started; ++i) {
+        const int j = theirsOf[std::size_t(i)];
+        if (!mineHolds[std::size_t(i)] || (j < 0 && theirsWhole))
+            continue;
+        const TStartedGroup& before = FStarted[std::size_t(i)];
+        const bool editedHere = storedForm(*before.group) != before.stored;
+        if (!editedHere && j >= 0 && theirForms[std::size_t(j)] != before.stored)
+            byNumber[std::size_t(i)] = theirs[std::size_t(j)];
+        members.push_back(i);
+    }
+    for (std::size_t n = std::size_t(started); n < byNumber.size(); ++n)
+        if (byNumber[n])
+            members.push_back(int(n));
+
+    std::vector<int> startedOrder(static_cast<std::size_t>(started));
+    std::iota(startedOrder.begin(), startedOrder.end(), 0);
+    const std::vector<int> order = reordered(startedOrder, mineOrder) ? mergedOrder(mineOrder, theirsOrder, members)
+                                                                     : mergedOrder(theirsOrder, mineOrder, members);
+    TPrickingIronGroups result;
+    result.reserve(order.size());
+    for (int number : order)
+        result.push_back(byNumber[std::size_t(number)]);
+    return result;
+}
+
+QString TPrickingIronFile::save(const TPrickingIronGroups& groups) {
+    const QString path = prickingIronFilePath(FDataFolder);
+    // The file is read, merged with and written while no other window does so.
+    const TFileLock lock(lockPathOf(path), path);
+    QString message;
+    TPrickingIronGroups written = groups;
+    if (QFileInfo::exists(path)) {
+        std::optional<QByteArray> onDisk;
+        try {
+            onDisk = readIronFile(path);
+            if (FFileBytes && *onDisk == *FFileBytes)
+                onDisk.reset();  // as this window read or wrote it: nothing to merge
+        } catch (const FormatError& e) {
+            // Too large to read: kept aside as it is.
+            const QString aside = keepAsidePath(FDataFolder);
+            if (!QFile::rename(path, aside))
+                throw FileError(QStringLiteral("Cannot write the file \"%1\": %2")
+                                    .arg(QDir::toNativeSeparators(path), e.message()));
+            message = i18n::text(QStringLiteral("IronFileOtherKeptAside"))
+                          .arg(QDir::toNativeSeparators(path), e.message(), QDir::toNativeSeparators(aside));
+        }
+        if (onDisk) {
+            // Another window wrote the file since this one read it.
+            try {
+                TPrickingIronGroups theirs;
+                const TGroupsRead read = appendGroups(groupListOf(*onDisk), theirs);
+                written = merged(groups, theirs, read.skipped == 0);
+                if (read.skipped > 0)
+                    message = copyAsideWithGroupsLeftOut(FDataFolder, *onDisk, read).second;
+            } catch (const UserError& e) {
+                const QString aside = keepAsidePath(FDataFolder);
+                writeFileAtomically(aside, *onDisk);
+                message = i18n::text(QStringLiteral("IronFileOtherKeptAside"))
+                              .arg(QDir::toNativeSeparators(path), e.message(), QDir::toNativeSeparators(aside));
+            }
+        }
+    }
+    const QByteArray bytes = prickingIronFileBytes(written);
+    writeFileAtomically(path, bytes);
+    noteStarted(groups);
+    // A merged file holds what this window's set lacks: the next write merges again.
+    if (written == groups)
+        FFileBytes = bytes;
+    else
+        FFileBytes.reset();
+    return message;
 }

@@ -10,6 +10,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -141,3 +142,56 @@ struct TPrickingIronLoadReport {
 // malformed groups keeps its place, is copied under such a name, and its good
 // groups are read. Both are reported in the result, never thrown.
 TPrickingIronLoadReport loadPrickingIronGroups(TPrickingIronGroups& groups, const QString& dataFolder);
+
+
+// One window's part in the iron file that every running window of the
+// program reads at start and writes at shut-down. It keeps the set the
+// window started with (the file's groups and the built-in ones start-up
+// added), so that at shut-down the file another window wrote in the
+// meantime can be merged with this window's set instead of replaced by it.
+class TPrickingIronFile {
+public:
+    explicit TPrickingIronFile(const QString& dataFolder) : FDataFolder(dataFolder) {}
+
+    // Appends the file's groups (see loadPrickingIronGroups) and notes the
+    // file as read.
+    TPrickingIronLoadReport load(TPrickingIronGroups& groups);
+    // The set as the window has it once start-up added to it: what this
+    // window's changes are measured from.
+    void noteStarted(const TPrickingIronGroups& groups);
+
+    // Writes the set, under the lock file "prickingirons.vekcp.lock" so that
+    // two shut-downs at one moment do not write over each other. When
+    // another window wrote the file since this one read it (or last wrote
+    // it), the two are merged:
+    // - this window knows its groups as objects; a group of the other file
+    //   is the group of the started set it equals, else the one of its
+    //   iron's name; any other is one the other window added;
+    // - a group either window added stays, one either deleted stays
+    //   deleted, one either edited is that window's version, this window's
+    //   where both edited it;
+    // - the order is the other window's unless this one reordered the set;
+    //   what the leading order lacks follows the group it follows in the other.
+    // A file that cannot be read is copied aside (see
+    // loadPrickingIronGroups for the name) and this window's set written; of
+    // a file with malformed groups the others are merged, nothing of the
+    // started set counts as deleted by it, and it is copied aside too.
+    // Returns what the user is to be told (empty when nothing); throws
+    // FileError when the file cannot be written.
+    QString save(const TPrickingIronGroups& groups);
+
+private:
+    struct TStartedGroup {
+        TPrickingIronGroupRef group;  // held, so that no new group takes its address
+        QByteArray stored;            // its form in the file then
+        QString name;                 // its iron's name then
+    };
+    TPrickingIronGroups merged(const TPrickingIronGroups& groups, const TPrickingIronGroups& theirs,
+                               bool theirsWhole) const;
+
+    QString FDataFolder;
+    std::vector<TStartedGroup> FStarted;
+    // The file's bytes while they hold no other window's changes: as read
+    // at start, or as last written from this window's set alone.
+    std::optional<QByteArray> FFileBytes;
+};

@@ -2,8 +2,10 @@
 // folder (the tree file written at shut-down), killed at any moment, leaves
 // the part whole under its old or its new name and the folder with its old
 // or new name holding it; the next start reads every file without a message
-// and its clean-up leaves nothing of ours in the repository folder.
+// and its clean-up leaves nothing of ours in the repository folder but the
+// tree's lock file, which stays for every later write.
 #include "core/atomic_file.h"
+#include "core/file_lock.h"
 #include "library/repository_editor.h"
 #include "library/repository_store.h"
 #include "model/vek_path.h"
@@ -53,10 +55,11 @@ TEST(RepositoryKilledRename, ThePartAndItsFolderAreOldOrNewAndNothingIsLeft) {
     }
     const QString partFile = guid + kRepositoryPartSuffix;
     ASSERT_GE(QFileInfo(folder.filePath(partFile)).size(), 64 << 10);
-    // Anything beside the part, the index and the tree.
+    // Anything beside the part, the index, the tree and its lock file.
     const auto strays = [&] {
         QStringList left = folder.entryList(QDir::Files | QDir::Hidden);
-        for (const QString& own : {partFile, kRepositoryIndexFileName, kRepositoryTreeFileName})
+        for (const QString& own :
+             {partFile, kRepositoryIndexFileName, kRepositoryTreeFileName, lockPathOf(kRepositoryTreeFileName)})
             left.removeAll(own);
         return left;
     };

@@ -1,6 +1,7 @@
 #include "main_window_fixture.h"
 
 #include "core/atomic_file.h"
+#include "library/repository_editor.h"
 #include "library/repository_store.h"
 
 #include <QAction>
@@ -125,4 +126,42 @@ TEST_F(PartsRepositoryWindowTest, OpenDemoProjectFromTheFileMenuShowsTheCardCase
         EXPECT_EQ(window->editorCore().documentState().FFilename, file);
         shutDown();
     }
+}
+
+// Another window of the program wrote the folder tree while this one ran:
+// this window's shut-down keeps that window's new folder beside its own
+// rename. A tree file it cannot read is kept aside and reported.
+TEST_F(PartsRepositoryWindowTest, AShutDownKeepsTheFoldersAnotherWindowSaved) {
+    TfrmTesvano& w = start(ownServices());
+    QStringList folders;
+    for (const auto& folder : w.partsRepository().Root().FTreeItems)
+        folders << folder->FName;
+    {
+        TPartsRepository other(dataDir.filePath(kRepositoryFolderName));
+        other.loadPartsRepository({});
+        other.loadRepositoryTree();
+        TRepositoryEditor(other).newFolder(other.Root()).FName = QStringLiteral("Other's folder");
+        other.saveRepositoryTree();
+    }
+    w.partsRepository().Root().FTreeItems.front()->FName = QStringLiteral("Renamed here");
+    shutDown();
+    folders.front() = QStringLiteral("Renamed here");
+    folders << QStringLiteral("Other's folder");
+    {
+        TfrmTesvano& next = start(ownServices());
+        QStringList found;
+        for (const auto& folder : next.partsRepository().Root().FTreeItems)
+            found << folder->FName;
+        EXPECT_EQ(found.join(u'|').toStdString(), folders.join(u'|').toStdString());
+        EXPECT_TRUE(prompts.messageTexts().isEmpty()) << prompts.messageTexts().join(u'\n').toStdString();
+    }
+
+    writeFileAtomically(repositoryFile(kRepositoryTreeFileName), "not a tree");
+    shutDown();
+    QFile kept(repositoryFile(QStringLiteral("repository_tree_kept.json")));
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), QByteArray("not a tree"));
+    ASSERT_EQ(prompts.messageTexts().size(), 1);
+    EXPECT_TRUE(prompts.messageTexts()[0].contains(QDir::toNativeSeparators(kept.fileName())))
+        << prompts.messageTexts()[0].toStdString();
 }

@@ -9,6 +9,7 @@
 #include "main_window_fixture.h"
 #include "support/editor_shapes.h"
 
+#include "core/atomic_file.h"
 #include "model/pricking_iron_group.h"
 #include "model/vek_path.h"
 #include "tools/stitch_options.h"
@@ -456,4 +457,38 @@ TEST_F(PrickingIronsTest, ADeletedGroupsIronStaysWithItsHolesAndTheStitchTool) {
     EXPECT_EQ(options().FSelectedPrickingIron.get(), iron);
     EXPECT_EQ(shape(hole).PrickingIron().get(), iron);
     EXPECT_EQ(shape(hole).StitchType(), QStringLiteral("F"));
+}
+
+// Another window of the program saved the iron file while this one ran:
+// this window's shut-down keeps that window's iron beside its own edit, and
+// writes the built-in set, which both made at their start, once. A file it
+// cannot read is kept aside and reported.
+TEST_F(PrickingIronsTest, AShutDownKeepsTheIronsAnotherWindowSaved) {
+    startShown();  // no iron file: the built-in set
+    const QString folder = w().state().services.FAppDataPath;
+    const std::size_t count = groups().size();
+    TPrickingIronGroups others = groups();
+    others.push_back(std::make_shared<TPrickingIronGroup>());
+    others.back()->editPrickingIron().setName(QStringLiteral("Other's"));
+    savePrickingIronGroups(others, folder);
+    groups().front()->editPrickingIron().setPitch(2.5f);
+    shutDown();
+    TPrickingIronGroups saved;
+    loadPrickingIronGroups(saved, folder);
+    ASSERT_EQ(saved.size(), count + 1);
+    EXPECT_EQ(saved.front()->PrickingIron().Pitch(), 2.5f);
+    EXPECT_EQ(saved.back()->PrickingIron().Name(), QStringLiteral("Other's"));
+    EXPECT_TRUE(prompts.messageTexts().isEmpty()) << prompts.messageTexts().join(u'\n').toStdString();
+
+    startShown();
+    writeFileAtomically(prickingIronFilePath(folder), "not an iron file");
+    shutDown();
+    const QString aside = QDir(folder).filePath(QStringLiteral("prickingirons_unreadable.vekcp"));
+    EXPECT_EQ(readWholeFile(aside), QByteArray("not an iron file"));
+    ASSERT_EQ(prompts.messageTexts().size(), 1);
+    EXPECT_TRUE(prompts.messageTexts()[0].contains(QDir::toNativeSeparators(aside)))
+        << prompts.messageTexts()[0].toStdString();
+    saved.clear();
+    loadPrickingIronGroups(saved, folder);
+    EXPECT_EQ(saved.size(), count + 1);
 }
