@@ -291,7 +291,7 @@ QStringList TVek_CatalogDict::saveShops(const QString& filedir, const QString& a
     for (int i = 0; i < count(); ++i)
         if (shop(i).IsModified)
             encodeNewPictures(shop(i));
-    const catalogmerge::TShopFilesLock lock(filedir);
+    const TFileLock lock(catalogmerge::shopFilesLockPath(filedir), filedir, catalogmerge::kShopFilesLockWait);
     // The index as it stands now: the shops another window added since this
     // one read it stay named, after this window's own.
     const QString indexPath = dir.filePath(QString::fromLatin1(catalogfiles::kIndexFileName));

@@ -13,11 +13,7 @@
 #include <QFileInfo>
 #include <QSet>
 
-#include <cerrno>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
 
 namespace {
 
@@ -345,23 +341,7 @@ TShopMerge mergeShop(const TShopSnapshot& base, TVek_CatalogShop& mine, const TV
 
 namespace catalogmerge {
 
-TShopFilesLock::TShopFilesLock(const QString& folder) {
-    const QByteArray path = QFile::encodeName(QDir(folder).filePath(QString::fromLatin1(kLockFileName)));
-    FFd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-    if (FFd < 0)
-        return;
-    while (::flock(FFd, LOCK_EX) != 0)
-        if (errno != EINTR) {
-            ::close(FFd);
-            FFd = -1;
-            return;
-        }
-}
-
-TShopFilesLock::~TShopFilesLock() {
-    if (FFd >= 0)
-        ::close(FFd);  // lets the lock go
-}
+QString shopFilesLockPath(const QString& folder) { return QDir(folder).filePath(QString::fromLatin1(kLockFileName)); }
 
 TVek_CatalogShop::TReadState readState(const TVek_CatalogShop& shop, const QString& path, const QByteArray& stamp) {
     auto snapshot = std::make_shared<TShopSnapshot>(TShopSnapshot::of(shop));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/file_lock.h"
 #include "library/catalog_model.h"
 
 #include <QByteArray>
@@ -8,6 +9,7 @@
 #include <QStringList>
 #include <QUuid>
 
+#include <chrono>
 #include <memory>
 #include <vector>
 
@@ -85,20 +87,10 @@ namespace catalogmerge {
 inline constexpr const char* kLockFileName = "shop_files.lock";
 
 // The shut-down's read, merge and write of the catalogs folder, one window's
-// at a time: an exclusive lock (flock) on the lock file of the folder, taken
-// when made (waiting for another window's shut-down to end) and let go when
-// destroyed. A folder where the lock cannot be had (none, or a file system
-// without locks) is written without it.
-class TShopFilesLock {
-public:
-    explicit TShopFilesLock(const QString& folder);
-    ~TShopFilesLock();
-    TShopFilesLock(const TShopFilesLock&) = delete;
-    TShopFilesLock& operator=(const TShopFilesLock&) = delete;
-
-private:
-    int FFd = -1;
-};
+// at a time: the lock file of the folder (see TFileLock), taken while
+// another window's shut-down writes, which may copy a gigabyte of pictures.
+inline constexpr std::chrono::minutes kShopFilesLockWait{10};
+QString shopFilesLockPath(const QString& folder);
 
 // The read state of a shop just read from its own file at path, whose stamp
 // was taken before it was read.

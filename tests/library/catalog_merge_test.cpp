@@ -403,7 +403,7 @@ TEST_F(TwoWindows, AShutDownWaitsForTheOther) {
     const auto w1 = start();
     add(*w1, QStringLiteral("From W1"));
     const QByteArray before = bytesOf(shopPath);
-    auto held = std::make_unique<catalogmerge::TShopFilesLock>(catalogs);
+    auto held = std::make_unique<TFileLock>(catalogmerge::shopFilesLockPath(catalogs), catalogs);
     auto saving = std::async(std::launch::async, [&] { w1->saveShops(catalogs, QStringLiteral("3.1.3")); });
     // Half a second of wall time in which it must not write.
     EXPECT_EQ(saving.wait_for(std::chrono::milliseconds(500)), std::future_status::timeout);
