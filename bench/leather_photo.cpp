@@ -9,6 +9,7 @@
 // first paint decodes the picture; each repaint after a pan of a pixel is
 // timed (goal: within a frame of 16 ms), beside the square filled plain.
 #include "leather_grain.h"
+#include "leather_rectangles.h"
 #include "quiet_editor.h"
 #include "window_data_folder.h"
 
@@ -101,23 +102,7 @@ int run(const QString& dataFolder) {
     std::printf("%-26s %.2f s, peak RSS %.0f MB\n", "leather page shown:", shownSeconds, peakMB());
 
     const TVek_Catalog& leather = window->state().services.FCatalogDict->shop(0).at(0).at(0);
-    TVek_Path square(0, 0xFF00FF00, 1.0f, TStrokeDash::Solid, -1);
-    square.setShapeType(shape_kind::Other);
-    TPathData d;
-    d.moveTo({0, 0});
-    d.lineTo({200, 0});
-    d.lineTo({200, 200});
-    d.lineTo({0, 200});
-    d.closePath();
-    square.mutableData() = d;
-    square.setStartPt({0, 0});
-    square.setEndPt({200, 200});
-    square.setCatalogGUID(leather.GUID);
-    {
-        auto change = window->editorCore().change();
-        change.add(std::move(square));
-        change.commit();
-    }
+    addLeatherSquare(window->editorCore(), leather.GUID);
     TCanvasWidget& canvas = window->canvasController().canvas();
     TViewTransform view = canvas.view();
     view.FScale = {3.0f, 3.0f};

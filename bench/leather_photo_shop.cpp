@@ -15,6 +15,7 @@
 // gives the wall time, the peak resident memory so far and, where the window
 // waits, the longest time its thread did not answer.
 #include "leather_grain.h"
+#include "leather_rectangles.h"
 #include "quiet_editor.h"
 #include "window_data_folder.h"
 
@@ -142,6 +143,12 @@ void report(const char* step, double seconds, double stallMs = -1.0) {
 
 int run(const QString& dataFolder) {
     useQuietDataFolder(dataFolder);
+    // TESVANO_BENCH_LANGUAGE=<code>: the window in that language.
+    if (const QByteArray language = qgetenv("TESVANO_BENCH_LANGUAGE"); !language.isEmpty()) {
+        QFile options(QDir(dataFolder).filePath(QStringLiteral("vek_options.ini")));
+        if (options.open(QIODevice::Append))
+            options.write("[General]\nLangID=" + language + "\n");
+    }
     QuietPrompts prompts;
     QElapsedTimer clock;
     clock.start();
@@ -191,26 +198,13 @@ int run(const QString& dataFolder) {
         }
         report(pictures.done ? "list's last picture shown:" : "list's pictures NOT all shown:",
                double(page.elapsed()) / 1000.0, pictures.longestStallMs);
+        // TESVANO_BENCH_SHOT=<file.png>: the window as it stands now, to look at.
+        if (const QString shot = qEnvironmentVariable("TESVANO_BENCH_SHOT"); !shot.isEmpty())
+            window->grab().save(shot);
         std::printf("%-34s %d leathers\n", "", brand.count());
 
         const TVek_Catalog& leather = brand.at(0);
-        TVek_Path square(0, 0xFF00FF00, 1.0f, TStrokeDash::Solid, -1);
-        square.setShapeType(shape_kind::Other);
-        TPathData d;
-        d.moveTo({0, 0});
-        d.lineTo({200, 0});
-        d.lineTo({200, 200});
-        d.lineTo({0, 200});
-        d.closePath();
-        square.mutableData() = d;
-        square.setStartPt({0, 0});
-        square.setEndPt({200, 200});
-        square.setCatalogGUID(leather.GUID);
-        {
-            auto change = window->editorCore().change();
-            change.add(std::move(square));
-            change.commit();
-        }
+        addLeatherSquare(window->editorCore(), leather.GUID);
         TCanvasWidget& canvas = window->canvasController().canvas();
         TViewTransform view = canvas.view();
         view.FScale = {3.0f, 3.0f};

@@ -1,10 +1,13 @@
 #pragma once
 
-// The leather click's drawing: 1,000 rectangles of 8 × 6 mm, four lines
-// each, on a 10 mm grid, all their lines selected, in place of the drawing.
+// The leather benchmarks' drawings: the leather click's 1,000 rectangles of
+// 8 × 6 mm, four lines each, on a 10 mm grid, all their lines selected, in
+// place of the drawing; and a closed square filled with one leather.
 
 #include "model/vek_path.h"
 #include "tools/editor_core.h"
+
+#include <QUuid>
 
 inline void drawLeatherRectangles(TEditorCore& core) {
     auto change = core.change();
@@ -20,5 +23,24 @@ inline void drawLeatherRectangles(TEditorCore& core) {
             core.selection().select(change.document().keyAt(i));
         }
     }
+    change.commit();
+}
+
+// A closed outline of side × side mm at the origin, filled with the leather.
+inline void addLeatherSquare(TEditorCore& core, const QUuid& leather, float side = 200.0f) {
+    TVek_Path square(0, 0xFF00FF00, 1.0f, TStrokeDash::Solid, -1);
+    square.setShapeType(shape_kind::Other);
+    TPathData d;
+    d.moveTo({0, 0});
+    d.lineTo({side, 0});
+    d.lineTo({side, side});
+    d.lineTo({0, side});
+    d.closePath();
+    square.mutableData() = d;
+    square.setStartPt({0, 0});
+    square.setEndPt({side, side});
+    square.setCatalogGUID(leather);
+    auto change = core.change();
+    change.add(std::move(square));
     change.commit();
 }

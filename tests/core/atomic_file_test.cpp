@@ -3,6 +3,8 @@
 
 #include "support/error_message.h"
 
+#include "support/ordinary_user.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -285,39 +287,16 @@ TEST_F(AtomicFile, ThroughWriteReplacesAFileOfAnyModeAndKeepsTheMode) {
 TEST_F(AtomicFile, ThroughWriteOverAReadOnlyFileOfAnOrdinaryUser) {
     ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0777), 0);
     const QString file = path("print.pdf");
-    int report[2];
-    ASSERT_EQ(pipe(report), 0);
-    const pid_t writer = fork();
-    ASSERT_GE(writer, 0);
-    if (writer == 0) {
-        ::close(report[0]);
-        constexpr uid_t kNobody = 65534;
-        if (geteuid() == 0 && (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0))
-            _exit(2);
+    const ordinaryuser::Outcome outcome = ordinaryuser::run([&] {
         const QByteArray name = QFile::encodeName(file);
         const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL, 0444);
         if (fd < 0 || ::write(fd, "earlier", 7) != 7 || ::close(fd) != 0)
-            _exit(3);
-        try {
-            writeFileAtomicallyThrough(file, [](const QString& temporary) { writeByName(temporary, "new"); });
-        } catch (const FileError& e) {
-            const QByteArray message = e.message().toUtf8();
-            _exit(::write(report[1], message.constData(), size_t(message.size())) >= 0 ? 1 : 4);
-        }
-        _exit(0);
-    }
-    ::close(report[1]);
-    QByteArray message;
-    char buffer[512];
-    for (ssize_t n; (n = ::read(report[0], buffer, sizeof buffer)) > 0;)
-        message.append(buffer, n);
-    ::close(report[0]);
-    int status = 0;
-    ASSERT_EQ(waitpid(writer, &status, 0), writer);
-    ASSERT_TRUE(WIFEXITED(status));
-    if (WEXITSTATUS(status) == 2)
+            throw UserError(QStringLiteral("the earlier file could not be made"));
+        writeFileAtomicallyThrough(file, [](const QString& temporary) { writeByName(temporary, "new"); });
+    });
+    if (!outcome.ran)
         GTEST_SKIP() << "cannot become an ordinary user here";
-    ASSERT_EQ(WEXITSTATUS(status), 0) << message.toStdString();
+    ASSERT_FALSE(outcome.failed) << outcome.message.toStdString();
     EXPECT_EQ(readPlain(file), QByteArray("new"));
     EXPECT_EQ(modeOf(file), mode_t(0444));
     EXPECT_EQ(entries(), QStringList{"print.pdf"});

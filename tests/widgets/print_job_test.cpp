@@ -22,6 +22,8 @@
 #include <QPainter>
 #include <QTemporaryDir>
 
+#include "support/ordinary_user.h"
+
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -327,40 +329,17 @@ TEST_F(PrintJobTest, AnOrdinaryUsersReadOnlyPdfIsReplaced) {
     const TPrinterChoice choice = a4Pdf(out, false);
     const TPrintJob job = jobFor(choice, {100, 100}, {{0, 0}});
     paper.addLine({0, 0}, {10, 10});
-    int report[2];
-    ASSERT_EQ(pipe(report), 0);
-    const pid_t printer = fork();
-    ASSERT_GE(printer, 0);
-    if (printer == 0) {
-        ::close(report[0]);
-        constexpr uid_t kNobody = 65534;
-        if (geteuid() == 0 && (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0))
-            _exit(2);
+    const ordinaryuser::Outcome outcome = ordinaryuser::run([&] {
         QFile earlier(out);
         if (!earlier.open(QIODevice::WriteOnly) || earlier.write("earlier") != 7 ||
             !earlier.setPermissions(QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther))
-            _exit(3);
+            throw UserError(QStringLiteral("the earlier file could not be made"));
         earlier.close();
-        try {
-            runPrintJob(choice, job, paper.painter());
-        } catch (const UserError& e) {
-            const QByteArray message = e.message().toUtf8();
-            _exit(::write(report[1], message.constData(), size_t(message.size())) >= 0 ? 1 : 4);
-        }
-        _exit(0);
-    }
-    ::close(report[1]);
-    QByteArray message;
-    char buffer[512];
-    for (ssize_t n; (n = ::read(report[0], buffer, sizeof buffer)) > 0;)
-        message.append(buffer, n);
-    ::close(report[0]);
-    int status = 0;
-    ASSERT_EQ(waitpid(printer, &status, 0), printer);
-    ASSERT_TRUE(WIFEXITED(status));
-    if (WEXITSTATUS(status) == 2)
+        runPrintJob(choice, job, paper.painter());
+    });
+    if (!outcome.ran)
         GTEST_SKIP() << "cannot become an ordinary user here";
-    ASSERT_EQ(WEXITSTATUS(status), 0) << message.toStdString();
+    ASSERT_FALSE(outcome.failed) << outcome.message.toStdString();
     EXPECT_TRUE(isWholePdf(out));
     EXPECT_EQ(modeOf(out), mode_t(0444));
 }
