@@ -2,11 +2,13 @@
 
 #include "core/errors.h"
 #include "core/json_writer.h"
+#include "i18n/messages.h"
 #include "library/catalog_model.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 #include <QStringDecoder>
 
 #include <algorithm>
@@ -533,9 +535,16 @@ private:
             if (spool_.active())
                 spool_.append(p + start, part);
         } else {
-            if (stringBytes_ > maxTextBytes())
-                throw FormatError(
-                    QStringLiteral("A text of the file at offset %1 is longer than any the catalog keeps.").arg(at + start));
+            if (stringBytes_ > maxTextBytes()) {
+                // Named as the catalog names a text beyond its limit.
+                QByteArray key;
+                Unescaper(key).feed(key_.constData(), key_.size());
+                const QLocale locale;
+                throw FormatError(i18n::text(QStringLiteral("CatalogTextTooLong"))
+                                      .arg(QString::fromUtf8(key),
+                                           QStringLiteral("> ") + locale.toString(cataloglimits::kMaxMemoChars),
+                                           locale.toString(cataloglimits::kMaxMemoChars)));
+            }
             out_.json.append(p + start, part);
             if (isKey_)
                 key_.append(p + start, std::min<qint64>(part, 64 - key_.size()));
