@@ -164,8 +164,10 @@ int hexValue(char c) {
     return -1;
 }
 
-// Unescapes the content of a JSON string that holds Base64 text: escapes of
-// characters outside ASCII give '?', which no Base64 text holds.
+// Unescapes the content of a JSON string that holds Base64 text, as Latin-1
+// bytes (which the stored form's text of its own is, see ofText): an escape
+// of a character beyond Latin-1 gives '?', which no Base64 text holds. A text
+// read, written and read again comes back the same.
 class Unescaper {
 public:
     explicit Unescaper(QByteArray& out) : out_(out) {}
@@ -184,7 +186,7 @@ public:
             if (hexLeft_ > 0) {
                 code_ = code_ * 16 + std::max(0, hexValue(c));
                 if (--hexLeft_ == 0)
-                    out_ += code_ < 0x80 ? char(code_) : '?';
+                    out_ += code_ < 0x100 ? char(code_) : '?';
             } else if (escaped_) {
                 escaped_ = false;
                 switch (c) {

@@ -729,6 +729,8 @@ TEST(CatalogText, TakesPicturesOutAndRefusesWhatNoCatalogHolds) {
     const Case cases[] = {
         {"plain", R"({"a":{"zipbmp":"QU\/J\r\nD","dpi":"1"}})", 1, "QU/J\r\nD"},
         {"escaped key", R"({"zip\u0062mp":"QUJD"})", 1, "QUJD"},
+        // Not Base64, but read, written and read again the same.
+        {"Latin-1", "{\"zipbmp\":\"Q\\u00D7J\xD7\"}", 1, "Q\xD7J\xD7"},
         {"not a value", R"({"x":["zipbmp","QUJD"],"zipbmp":1})", 0},
         {"repeated", R"({"zipbmp":"QQ","zipbmp":"Qg"})", 2, "QQ"},
         {"control character", "{\"zipbmp\":\"QU\x01J\"}", -1},
