@@ -59,6 +59,30 @@ TVek_Path filledRectangle(TPointF a, TPointF b, const QUuid& leather) {
 class LeatherCatalogWindow : public MainWindowTest {
 protected:
     QString catalogs() const { return QDir(dataDir.path()).filePath(QStringLiteral("catalogs")); }
+    // A shop "Shop" of one leather "Photo" with that GUID, price and stored
+    // picture, written to its file in the catalogs folder; the file's path.
+    QString writePhotoShop(const QUuid& guid, const QString& stored, const char* price, const char* dpi) const {
+        TVek_CatalogDict catalog;
+        auto shop = std::make_unique<TVek_CatalogShop>();
+        shop->Name = QStringLiteral("Shop");
+        shop->IsModified = true;
+        const QString file = QDir(catalogs()).filePath(shop->getFileName());
+        auto leather = std::make_unique<TVek_Catalog>();
+        leather->loadJson(QJsonObject{{"Name", "Photo"},
+                                      {"GUID", catalogGuidText(guid)},
+                                      {"Category", "Leather"},
+                                      {"UnitPrice", price},
+                                      {"UnitStr", ""},
+                                      {"URL", ""},
+                                      {"Memo", ""},
+                                      {"zipbmp", stored},
+                                      {"dpi", dpi}});
+        shop->append(std::make_unique<TVek_CatalogGroup>()).append(std::move(leather));
+        catalog.addShop(std::move(shop));
+        QDir().mkpath(catalogs());
+        catalog.saveShops(catalogs(), QStringLiteral("3.1.3"));
+        return file;
+    }
 
     // One shop "Shop" with the brand "Brand" of leathers A, B and C.
     void writeCatalog() {
@@ -240,28 +264,7 @@ TEST_F(LeatherCatalogWindow, ACameraPhotographChangesItsPriceKeepsItsBytesAndFil
         backdropzip::zipEntries({{QStringLiteral("image.bmp"), cameraphoto::quarteredPng(6000, 4000, quarters)}}),
         backdropzip::TBase64Lines::AfterEachFullLine);
     const QUuid guid = QUuid::createUuid();
-    QString shopFile;
-    {
-        TVek_CatalogDict catalog;
-        auto shop = std::make_unique<TVek_CatalogShop>();
-        shop->Name = QStringLiteral("Shop");
-        shop->IsModified = true;
-        shopFile = QDir(catalogs()).filePath(shop->getFileName());
-        auto leather = std::make_unique<TVek_Catalog>();
-        leather->loadJson(QJsonObject{{"Name", "Photo"},
-                                      {"GUID", catalogGuidText(guid)},
-                                      {"Category", "Leather"},
-                                      {"UnitPrice", "10.0"},
-                                      {"UnitStr", ""},
-                                      {"URL", ""},
-                                      {"Memo", ""},
-                                      {"zipbmp", stored},
-                                      {"dpi", "1524.0"}});
-        shop->append(std::make_unique<TVek_CatalogGroup>()).append(std::move(leather));
-        catalog.addShop(std::move(shop));
-        ASSERT_TRUE(QDir().mkpath(catalogs()));
-        catalog.saveShops(catalogs(), QStringLiteral("3.1.3"));
-    }
+    const QString shopFile = writePhotoShop(guid, stored, "10.0", "1524.0");
 
     TfrmTesvano& w = start(quietServices());
     window->resize(1200, 800);
@@ -533,29 +536,11 @@ TEST_F(LeatherCatalogWindow, AReplacedCameraPhotographKeepsItsTrueSize) {
     const cameraphoto::Quarters replacement = {qRgb(10, 10, 10), qRgb(90, 90, 90), qRgb(170, 170, 170),
                                                qRgb(250, 250, 250)};
     const QUuid guid = QUuid::createUuid();
-    {
-        TVek_CatalogDict catalog;
-        auto shop = std::make_unique<TVek_CatalogShop>();
-        shop->Name = QStringLiteral("Shop");
-        shop->IsModified = true;
-        const QString stored = backdropzip::base64InLines(
-            backdropzip::zipEntries({{QStringLiteral("image.bmp"), cameraphoto::quarteredPng(6000, 4000, was)}}),
-            backdropzip::TBase64Lines::AfterEachFullLine);
-        auto leather = std::make_unique<TVek_Catalog>();
-        leather->loadJson(QJsonObject{{"Name", "Photo"},
-                                      {"GUID", catalogGuidText(guid)},
-                                      {"Category", "Leather"},
-                                      {"UnitPrice", "0"},
-                                      {"UnitStr", ""},
-                                      {"URL", ""},
-                                      {"Memo", ""},
-                                      {"zipbmp", stored},
-                                      {"dpi", "300.0"}});
-        shop->append(std::make_unique<TVek_CatalogGroup>()).append(std::move(leather));
-        catalog.addShop(std::move(shop));
-        ASSERT_TRUE(QDir().mkpath(catalogs()));
-        catalog.saveShops(catalogs(), QStringLiteral("3.1.3"));
-    }
+    writePhotoShop(guid,
+                   backdropzip::base64InLines(backdropzip::zipEntries({{QStringLiteral("image.bmp"),
+                                                                         cameraphoto::quarteredPng(6000, 4000, was)}}),
+                                              backdropzip::TBase64Lines::AfterEachFullLine),
+                   "0", "300.0");
     const QString photo = QDir(dataDir.path()).filePath(QStringLiteral("camera.png"));
     {
         QFile file(photo);
