@@ -295,6 +295,21 @@ void writeFileAtomically(const QString& path, const QByteArray& bytes) {
     writeFileAtomicallyInPieces(path, [&](const FilePieceWriter& write) { write(bytes); });
 }
 
+bool fileHolds(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.size() != bytes.size())
+        return false;
+    // One more byte than expected tells a file that grew meanwhile.
+    return file.read(bytes.size() + 1) == bytes;
+}
+
+bool writeFileAtomicallyIfChanged(const QString& path, const QByteArray& bytes) {
+    if (fileHolds(path, bytes))
+        return false;
+    writeFileAtomically(path, bytes);
+    return true;
+}
+
 void writeFileAtomicallyInPieces(const QString& path, TFunctionRef<void(const FilePieceWriter&)> produce) {
     if (QFileInfo(path).isDir())
         throwWriteError(path, QStringLiteral("it is a folder"));

@@ -68,6 +68,14 @@ private:
 // gone on every failure path.
 void writeFileAtomically(const QString& path, const QByteArray& bytes);
 
+// Whether the file at path holds exactly bytes (false when it is missing or
+// cannot be read).
+bool fileHolds(const QString& path, const QByteArray& bytes);
+// writeFileAtomically unless the file holds those bytes already: a file
+// nobody changed is not written, so a folder that cannot be written raises
+// nothing while nothing is to be written into it. Whether it wrote.
+bool writeFileAtomicallyIfChanged(const QString& path, const QByteArray& bytes);
+
 // A new file named stem followed by six random letters or digits, made
 // only where no file of that name was, open for writing, and held under an
 // exclusive lock (flock) until fd is closed: the mark of a live writer, by

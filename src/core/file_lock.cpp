@@ -1,5 +1,6 @@
 #include "core/file_lock.h"
 
+#include "core/atomic_file.h"
 #include "core/errors.h"
 
 #include <QDir>
@@ -16,8 +17,7 @@
 namespace {
 
 [[noreturn]] void throwLockError(const QString& shownTarget, const QString& reason) {
-    throw FileError(
-        QStringLiteral("Cannot write the file \"%1\": %2").arg(QDir::toNativeSeparators(shownTarget), reason));
+    throw FileWriteError(shownTarget, reason);
 }
 
 }  // namespace

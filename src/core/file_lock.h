@@ -17,8 +17,8 @@ class TFileLock {
 public:
     static constexpr std::chrono::milliseconds kDefaultWait{10000};
 
-    // Waits up to wait for the lock. Throws FileError naming shownTarget (the
-    // file the lock guards) when the lock file cannot be opened or another
+    // Waits up to wait for the lock. Throws FileWriteError naming shownTarget
+    // (the file the lock guards) when the lock file cannot be opened or another
     // process holds the lock for longer.
     TFileLock(const QString& lockPath, const QString& shownTarget, std::chrono::milliseconds wait = kDefaultWait);
     ~TFileLock();

@@ -17,6 +17,7 @@
 
 #include <cstring>
 #include <new>
+#include <optional>
 
 namespace {
 
@@ -284,50 +285,96 @@ bool TVek_CatalogDict::loadShops(const QString& filedir, QStringList* problems, 
     return loaded;
 }
 
+TShopsNotWrittenError::TShopsNotWrittenError(QStringList failures, QStringList notes)
+    : FileError((failures + notes).join(QStringLiteral("\n\n"))), FFailures(std::move(failures)),
+      FNotes(std::move(notes)) {}
+
 QStringList TVek_CatalogDict::saveShops(const QString& filedir, const QString& appVersion) {
     const QDir dir(filedir);
-    // New pictures are stored first: another window's shut-down waits only
-    // while the files are read and written.
-    for (int i = 0; i < count(); ++i)
-        if (shop(i).IsModified)
-            encodeNewPictures(shop(i));
-    const TFileLock lock(catalogmerge::shopFilesLockPath(filedir), filedir, catalogmerge::kShopFilesLockWait);
-    // The index as it stands now: the shops another window added since this
-    // one read it stay named, after this window's own.
     const QString indexPath = dir.filePath(QString::fromLatin1(catalogfiles::kIndexFileName));
-    const QStringList before = indexLines(indexPath);
     QStringList notes;
-    QByteArray index("\xEF\xBB\xBF");
-    QSet<QString> named;
-    const auto name = [&](const QString& fileName) {
-        if (!named.contains(nameKey(fileName))) {
-            named.insert(nameKey(fileName));
-            index += fileName.toUtf8() + "\r\n";
-        }
+    QStringList failures;
+    const auto failed = [&](const TVek_CatalogShop& shop, const QString& why) {
+        failures.append(
+            i18n::text(QStringLiteral("LeatherShopNotWritten")).arg(shop.Name.left(cataloglimits::kMaxNameChars), why));
     };
-    try {
-        for (int i = 0; i < count(); ++i)
-            if (catalogmerge::saveShop(*this, shop(i), filedir, appVersion, notes))
-                name(shop(i).getFileName());
-    } catch (const FileError& e) {
-        if (notes.isEmpty())
-            throw;
-        throw FileError(e.message() + QStringLiteral("\n\n") + notes.join(QStringLiteral("\n\n")));
-    }
-    // Only files the program names after a shop's GUID, as another window
-    // writes them.
+    // The index as the shops stand now: this catalog's in order, then those
+    // another window added since this one read the index (only files the
+    // program names after a shop's GUID, as another window writes them). A
+    // shop whose file could not be written is named while an older file of
+    // it is there.
     const auto shopOwnFile = [](const QString& line) {
         const QLatin1String prefix("catalog_shop_"), suffix(".json");
         return line.startsWith(prefix) && line.endsWith(suffix) &&
                catalogGuidOf(line.mid(prefix.size(), line.size() - prefix.size() - suffix.size()));
     };
-    for (const QString& line : before)
-        if (!named.contains(nameKey(line)) && shopOwnFile(line) && QFileInfo(dir.filePath(line)).isFile())
-            name(line);
-    writeFileAtomically(indexPath, index);
-    // Last: every carried-over shop has its file now.
-    if (!CarryOverNote.isEmpty())
-        writeFileAtomically(dir.filePath(QString::fromLatin1(catalogfiles::kCarriedOverFileName)), CarryOverNote);
+    const auto writeShopsAndIndex = [&]() -> QByteArray {
+        const QStringList before = indexLines(indexPath);
+        QByteArray index("\xEF\xBB\xBF");
+        QSet<QString> named;
+        const auto name = [&](const QString& fileName) {
+            if (!named.contains(nameKey(fileName))) {
+                named.insert(nameKey(fileName));
+                index += fileName.toUtf8() + "\r\n";
+            }
+        };
+        for (int i = 0; i < count(); ++i) {
+            TVek_CatalogShop& listed = shop(i);
+            try {
+                if (catalogmerge::saveShop(*this, listed, filedir, appVersion, notes))
+                    name(listed.getFileName());
+            } catch (const std::exception&) {
+                failed(listed, i18n::messageOfCurrentException());
+                if (QFileInfo(dir.filePath(listed.getFileName())).isFile())
+                    name(listed.getFileName());
+            }
+        }
+        for (const QString& line : before)
+            if (!named.contains(nameKey(line)) && shopOwnFile(line) && QFileInfo(dir.filePath(line)).isFile())
+                name(line);
+        return index;
+    };
+
+    bool changed = !CarryOverNote.isEmpty();
+    for (int i = 0; i < count() && !changed; ++i)
+        changed = shop(i).IsModified;
+    // Nothing of this window's to write (saveShop writes no unmodified
+    // shop): the index only where what it names changed.
+    if (!changed && fileHolds(indexPath, writeShopsAndIndex()))
+        return notes;
+
+    // New pictures are stored first: another window's shut-down waits only
+    // while the files are read and written.
+    for (int i = 0; i < count(); ++i)
+        if (shop(i).IsModified)
+            encodeNewPictures(shop(i));
+    std::optional<TFileLock> lock;
+    try {
+        lock.emplace(catalogmerge::shopFilesLockPath(filedir), filedir, catalogmerge::kShopFilesLockWait);
+    } catch (const FileWriteError& e) {
+        // Nothing can be written without it: every changed shop is named,
+        // with its file.
+        for (int i = 0; i < count(); ++i)
+            if (shop(i).IsModified)
+                failed(shop(i), i18n::messageOf(FileWriteError(dir.filePath(shop(i).getFileName()), e.reason())));
+        if (failures.isEmpty())
+            throw;
+        throw TShopsNotWrittenError(std::move(failures), std::move(notes));
+    }
+    notes.clear();
+    failures.clear();
+    const QByteArray index = writeShopsAndIndex();
+    try {
+        writeFileAtomicallyIfChanged(indexPath, index);
+        // Last, once every carried-over shop has its file.
+        if (!CarryOverNote.isEmpty() && failures.isEmpty())
+            writeFileAtomicallyIfChanged(dir.filePath(QString::fromLatin1(catalogfiles::kCarriedOverFileName)),
+                                         CarryOverNote);
+    } catch (const FileError& e) {
+        failures.append(e.message());
+    }
+    if (!failures.isEmpty())
+        throw TShopsNotWrittenError(std::move(failures), std::move(notes));
     return notes;
 }
 

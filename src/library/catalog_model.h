@@ -299,6 +299,20 @@ void forEachLeather(const TVek_CatalogShop& shop, F&& f) {
 // the write, which says so.
 void encodeNewPictures(const TVek_CatalogShop& shop);
 
+// What a shut-down could not write of the catalog, after it wrote all else:
+// each failure names its shop (or file) and why, in the user's language;
+// notes are what saveShops would have returned.
+class TShopsNotWrittenError : public FileError {
+public:
+    TShopsNotWrittenError(QStringList failures, QStringList notes);
+    const QStringList& failures() const { return FFailures; }
+    const QStringList& notes() const { return FNotes; }
+
+private:
+    QStringList FFailures;
+    QStringList FNotes;
+};
+
 // The whole catalog: the shops in display order (owned) and the index of
 // every registered leather by GUID (owning nothing). When two leathers carry
 // the same GUID the one registered first keeps it.
@@ -349,9 +363,12 @@ public:
     // note CarryOverNote when there is one, one window's shut-down at a time:
     // a shop file another window wrote since it was read is merged (see
     // catalogmerge::saveShop), and the shops that window added stay in the
-    // index after this catalog's. Returns what the user is to be told (files
-    // kept aside), one text each. Throws FileError when a file cannot be
-    // written.
+    // index after this catalog's. A shop that cannot be written keeps no
+    // other shop, nor the index or the note, from being written: once all
+    // else is written, TShopsNotWrittenError names each shop (and file) that
+    // was not. Nothing is written, and nothing locked, when no shop changed
+    // and the index is as the folder holds it. Returns what the user is to be
+    // told (files kept aside), one text each.
     QStringList saveShops(const QString& filedir, const QString& appVersion);
 
     // Set by a start that carried shops of the older single catalog file

@@ -217,7 +217,8 @@ private:
 
 // ---- TPictureSourceFile -----------------------------------------------------
 
-TPictureSourceFile::TPictureSourceFile(const QString& path) : path_(path) {
+TPictureSourceFile::TPictureSourceFile(const QString& path, bool readAgainByName)
+    : path_(path), readAgainByName_(readAgainByName) {
     if (QFileInfo(path).isDir())
         throwReadError(path, QStringLiteral("it is a folder"));
     const QByteArray name = QFile::encodeName(path);
@@ -238,12 +239,11 @@ TPictureSourceFile::~TPictureSourceFile() {
         ::close(fd_);
 }
 
-void TPictureSourceFile::checkUnchanged() const {
+bool TPictureSourceFile::unchangedSinceOpened() const {
     if (fd_ < 0)
-        return;
+        return true;
     const Stat s = statOf(fd_);
-    if (s.size != size_ || s.mtimeNs != mtimeNs_)
-        throw FileChangedError(path_);
+    return s.size == size_ && s.mtimeNs == mtimeNs_;
 }
 
 void TPictureSourceFile::read(qint64 offset, char* out, qint64 bytes) const {
@@ -253,8 +253,30 @@ void TPictureSourceFile::read(qint64 offset, char* out, qint64 bytes) const {
         std::memcpy(out, bytes_.constData() + offset, std::size_t(bytes));
         return;
     }
-    checkUnchanged();
     readAt(fd_, offset, out, bytes, path_);
+}
+
+std::shared_ptr<const TStoredPicture> TPictureSourceFile::findAgain(TPictureIdentity identity) const {
+    if (!readAgainByName_ || fd_ < 0)
+        return nullptr;
+    const std::lock_guard lock(readAgainMutex_);
+    const QByteArray stamp = catalogtext::fileStamp(path_);
+    if (stamp.isEmpty())
+        return nullptr;
+    if (stamp != readAgainStamp_) {
+        readAgain_.clear();
+        readAgainStamp_.clear();
+        try {
+            readAgain_ = catalogtext::read(path_).pictures;
+            readAgainStamp_ = stamp;
+        } catch (const std::exception&) {
+            return nullptr;  // no catalog the program reads any longer
+        }
+    }
+    for (const auto& picture : readAgain_)
+        if (picture->identity() == identity)
+            return picture;
+    return nullptr;
 }
 
 // ---- TStoredPicture ---------------------------------------------------------
@@ -269,33 +291,88 @@ std::shared_ptr<const TStoredPicture> TStoredPicture::ofText(const QByteArray& b
 
 TStoredPicture::TStoredPicture(std::shared_ptr<const TPictureSourceFile> file, qint64 offset, qint64 bytes,
                                quint32 crc)
-    : file_(std::move(file)), offset_(offset), bytes_(bytes), crc_(crc) {}
+    : at_{std::move(file), offset}, bytes_(bytes), crc_(crc) {}
 
-QByteArray TStoredPicture::base64() const {
-    QByteArray out;
-    out.reserve(bytes_);
-    Unescaper unescape(out);
+TStoredPicture::Location TStoredPicture::location() const {
+    const std::lock_guard lock(mutex_);
+    return at_;
+}
+
+quint32 TStoredPicture::crcAt(const Location& at) const {
     QByteArray chunk(std::min(bytes_, kChunk), Qt::Uninitialized);
+    quint32 crc = 0;
     for (qint64 done = 0; done < bytes_;) {
         const qint64 n = std::min<qint64>(bytes_ - done, chunk.size());
-        file_->read(offset_ + done, chunk.data(), n);
-        unescape.feed(chunk.constData(), n);
+        at.file->read(at.offset + done, chunk.data(), n);
+        crc = crcOf(crc, chunk.constData(), n);
         done += n;
     }
-    return out;
+    return crc;
+}
+
+TStoredPicture::Location TStoredPicture::verified(const Location& at) const {
+    try {
+        if (crcAt(at) == crc_)
+            return at;
+    } catch (const FileChangedError&) {
+        // Shorter now: looked for below.
+    }
+    const std::shared_ptr<const TStoredPicture> found = at.file->findAgain(identity());
+    if (!found)
+        throw FileChangedError(at.file->path());
+    const Location now = found->location();
+    const std::lock_guard lock(mutex_);
+    at_ = now;
+    return now;
+}
+
+QByteArray TStoredPicture::base64() const {
+    Location at = location();
+    for (bool again = false;; again = true) {
+        QByteArray out;
+        out.reserve(bytes_);
+        Unescaper unescape(out);
+        QByteArray chunk(std::min(bytes_, kChunk), Qt::Uninitialized);
+        quint32 crc = 0;
+        bool whole = true;
+        for (qint64 done = 0; done < bytes_;) {
+            const qint64 n = std::min<qint64>(bytes_ - done, chunk.size());
+            try {
+                at.file->read(at.offset + done, chunk.data(), n);
+            } catch (const FileChangedError&) {
+                whole = false;
+                break;
+            }
+            crc = crcOf(crc, chunk.constData(), n);
+            unescape.feed(chunk.constData(), n);
+            done += n;
+        }
+        if (whole && crc == crc_)
+            return out;
+        if (again)
+            throw FileChangedError(at.file->path());
+        // Not where it was: the file was written in place since it was read.
+        out = QByteArray();
+        at = verified(at);
+    }
 }
 
 void TStoredPicture::writeJsonString(const FilePieceWriter& write) const {
+    Location at = location();
+    // A file written since it was opened may hold its texts elsewhere now,
+    // or the same bytes under a new time: checked before any piece goes.
+    if (!at.file->unchangedSinceOpened())
+        at = verified(at);
     write(QByteArrayView("\"", 1));
     QByteArray chunk(std::min(bytes_, kChunk), Qt::Uninitialized);
     quint32 crc = 0;
     for (qint64 done = 0; done < bytes_;) {
         const qint64 n = std::min<qint64>(bytes_ - done, chunk.size());
-        file_->read(offset_ + done, chunk.data(), n);
+        at.file->read(at.offset + done, chunk.data(), n);
         crc = crcOf(crc, chunk.constData(), n);
         // The last piece only once the whole text is known to be the one read.
         if (done + n == bytes_ && crc != crc_)
-            throw FileChangedError(file_->path());
+            throw FileChangedError(at.file->path());
         write(QByteArrayView(chunk.constData(), n));
         done += n;
     }
@@ -373,7 +450,7 @@ public:
     std::shared_ptr<const TPictureSourceFile> source() {
         flush();
         const QString link = QStringLiteral("/proc/self/fd/") + QString::number(fd_);
-        auto file = std::make_shared<const TPictureSourceFile>(link);
+        auto file = std::make_shared<const TPictureSourceFile>(link, false);
         ::close(fd_);
         fd_ = -1;
         return file;

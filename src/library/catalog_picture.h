@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <memory>
+#include <mutex>
 #include <vector>
 
 // The stored form of a leather's picture (Base64 text of a zip archive) and
@@ -24,15 +25,21 @@ struct TPictureIdentity {
     bool operator==(const TPictureIdentity&) const = default;
 };
 
+class TStoredPicture;
+
 // A file a catalog was read from, held open while any of its pictures is
 // in use: the program replaces its files by renaming new ones over them, so
-// the text stays readable here whatever another window writes meanwhile. A
-// file changed in place by another program is noticed (its size or time
-// differs from when it was read) and refused, never read as another text.
+// the text stays readable here whatever another window writes meanwhile.
+// Another program may still write the file in place (a backup restoring it,
+// a copy of the same bytes over it, or of others): a picture's text is known
+// by its CRC-32, checked whenever it is read, never by the file's time; a
+// text no longer where it was is looked for in the file as it is now.
 class TPictureSourceFile {
 public:
-    // Throws FileError naming the path when it cannot be opened.
-    explicit TPictureSourceFile(const QString& path);
+    // Throws FileError naming the path when it cannot be opened. A file read
+    // by its name may be read again to find a picture that moved in it;
+    // one of the program's own (a spool) may not.
+    explicit TPictureSourceFile(const QString& path, bool readAgainByName = true);
     // Text in memory, for a catalog read from bytes.
     explicit TPictureSourceFile(QByteArray bytes);
     ~TPictureSourceFile();
@@ -44,17 +51,29 @@ public:
     // Held open, rather than text in memory.
     bool isFile() const { return fd_ >= 0; }
     // Reads bytes at offset into out; FileError (FileChangedError when the
-    // file was changed since it was opened) when it cannot. Any thread.
+    // file is shorter now) when it cannot. Any thread.
     void read(qint64 offset, char* out, qint64 bytes) const;
+    // Whether the file still has the size and time it had when it was
+    // opened: then its bytes are the ones read. A file whose time moved may
+    // still hold them. Text in memory never changes.
+    bool unchangedSinceOpened() const;
+    // Where a picture of that identity lies in the file at path as it is
+    // now, read again for that (once for each state of the file); null when
+    // it holds none, cannot be read, or this is no file read by its name.
+    // Any thread.
+    std::shared_ptr<const TStoredPicture> findAgain(TPictureIdentity identity) const;
 
 private:
-    void checkUnchanged() const;
-
     QString path_;
     QByteArray bytes_;  // the text itself, for one in memory
     int fd_ = -1;
     qint64 size_ = 0;
     qint64 mtimeNs_ = 0;
+    bool readAgainByName_ = false;
+    // The pictures of the file as it was last read again, and its stamp then.
+    mutable std::mutex readAgainMutex_;
+    mutable QByteArray readAgainStamp_;
+    mutable std::vector<std::shared_ptr<const TStoredPicture>> readAgain_;
 };
 
 class TStoredPicture {
@@ -65,23 +84,39 @@ public:
     // it stands) at offset in file, of that many bytes and that CRC-32.
     TStoredPicture(std::shared_ptr<const TPictureSourceFile> file, qint64 offset, qint64 bytes, quint32 crc);
 
-    // The Base64 text, unescaped. Read from its file when it lies in one:
-    // FileError when that cannot be read or no longer holds it. Any thread.
+    // The Base64 text, unescaped, checked against its CRC-32. Read from its
+    // file when it lies in one; a text that is no longer where it was is
+    // looked for in the file as it is now (TPictureSourceFile::findAgain).
+    // FileError when it cannot be read, FileChangedError when the file no
+    // longer holds it anywhere. Any thread.
     QByteArray base64() const;
     // Writes the JSON string, quotation marks included, in pieces: a text of
     // a file is copied across as it stands, checked against its CRC-32 as it
-    // goes (FileChangedError when the file no longer holds it).
+    // goes (looked for again first when the file was written since it was
+    // opened; FileChangedError when the file no longer holds it).
     void writeJsonString(const FilePieceWriter& write) const;
     TPictureIdentity identity() const { return {bytes_, crc_}; }
     // Where it lies, and where in it.
-    const TPictureSourceFile* file() const { return file_.get(); }
-    qint64 offset() const { return offset_; }
+    const TPictureSourceFile* file() const { return location().file.get(); }
+    qint64 offset() const { return location().offset; }
 
 private:
     TStoredPicture() = default;
 
-    std::shared_ptr<const TPictureSourceFile> file_;
-    qint64 offset_ = 0;
+    struct Location {
+        std::shared_ptr<const TPictureSourceFile> file;
+        qint64 offset = 0;
+    };
+    Location location() const;
+    // The CRC-32 of the text at at; FileError when it cannot be read.
+    quint32 crcAt(const Location& at) const;
+    // Where the text lies now: at, when it holds it, else where its file
+    // holds it as it is now (and from then on). FileChangedError when the
+    // file holds it nowhere.
+    Location verified(const Location& at) const;
+
+    mutable std::mutex mutex_;  // guards at_: a picture found again moves
+    mutable Location at_;
     qint64 bytes_ = 0;  // of the escaped text
     quint32 crc_ = 0;
 };

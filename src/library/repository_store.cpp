@@ -75,7 +75,8 @@ QByteArray repositoryTreeBytes(const TRepositoryTreeItem& root) {
 }
 
 TPartsRepository::TPartsRepository(const QString& repositoryPath)
-    : FRepositoryPath(repositoryPath), FRootRepositoryTreeItem(std::make_unique<TRepositoryTreeItem>(FPartRepository)) {}
+    : FRepositoryPath(repositoryPath), FRootRepositoryTreeItem(std::make_unique<TRepositoryTreeItem>(FPartRepository)),
+      FTreeBase(storedFolderOf(*FRootRepositoryTreeItem)) {}
 
 QString TPartsRepository::partPath(const QString& name) const {
     return QDir(FRepositoryPath).filePath(name + kRepositoryPartSuffix);
@@ -374,14 +375,20 @@ void TPartsRepository::savePartToRepository(const TVek_Path& part) {
 void TPartsRepository::saveRepositoryIndex() const {
     if (FPartRepository.empty())
         return;
-    writeFileAtomically(QDir(FRepositoryPath).filePath(kRepositoryIndexFileName), repositoryIndexBytes(FPartRepository));
+    writeFileAtomicallyIfChanged(QDir(FRepositoryPath).filePath(kRepositoryIndexFileName),
+                                 repositoryIndexBytes(FPartRepository));
 }
 
 void TPartsRepository::saveRepositoryTree() {
     const QString path = QDir(FRepositoryPath).filePath(kRepositoryTreeFileName);
+    TStoredRepositoryFolder mine = storedFolderOf(*FRootRepositoryTreeItem);
+    // Nothing changed here since the tree was read or written, and the file
+    // holds what this window read or wrote (or another window's merge of
+    // it): nothing is to be written (and its folder may not be writable).
+    if (mine == FTreeBase && (FTreeFileBytes ? fileHolds(path, *FTreeFileBytes) : QFileInfo::exists(path)))
+        return;
     // The file is read, merged with and written while no other window does so.
     const TFileLock lock(lockPathOf(path), path);
-    TStoredRepositoryFolder mine = storedFolderOf(*FRootRepositoryTreeItem);
     const QByteArray own = repositoryTreeBytes(*FRootRepositoryTreeItem);
     QByteArray written = own;
     if (QFileInfo::exists(path)) {

@@ -1,10 +1,14 @@
 #include "mainwindow/data_folder.h"
 
+#include "core/atomic_file.h"
 #include "core/errors.h"
 #include "i18n/messages.h"
 
 #include <QDir>
+#include <QFile>
 #include <QStandardPaths>
+
+#include <unistd.h>
 
 TAppDataFolders appDataFolders() {
     QString base = qEnvironmentVariable(kDataFolderVariable);
@@ -34,4 +38,19 @@ TAppDataFolders ensureAppDataFolders() {
     makeFolder(folders.FRepositoryPath, false);
     makeFolder(folders.FCatalogPath, false);
     return folders;
+}
+
+QString unwritableDataFolder(const TAppDataFolders& folders) {
+    for (const QString& folder : {folders.FAppDataPath, folders.FCatalogPath, folders.FRepositoryPath}) {
+        try {
+            const TLockedNewFile probe =
+                createLockedFile(QDir(folder).filePath(QStringLiteral(".write-probe") + QLatin1String(kTemporaryFileMarker)),
+                                 0600, folder);
+            ::unlink(probe.name.constData());
+            ::close(probe.fd);
+        } catch (const FileWriteError& e) {
+            return i18n::text(QStringLiteral("DataFolderNotWritable")).arg(QDir::toNativeSeparators(folder), e.reason());
+        }
+    }
+    return {};
 }

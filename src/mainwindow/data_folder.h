@@ -22,3 +22,9 @@ TAppDataFolders appDataFolders();
 // the data folder first). Throws FileError naming the folder that could not
 // be created.
 TAppDataFolders ensureAppDataFolders();
+
+// Why the program cannot write in the data folder or one of its two
+// sub-folders (the first that refuses, with the system's reason), in the
+// user's language; empty when it can. Probed with a file of the program's
+// own that is deleted at once.
+QString unwritableDataFolder(const TAppDataFolders& folders);

@@ -135,6 +135,11 @@ public:
     // may go on (saved, or not wanted). Asked only while the document is
     // marked changed.
     bool confirmSaveProject();
+    // Writes the per-user files that changed (options, leather catalog,
+    // parts repository, pricking irons), each on its own: one that cannot be
+    // written keeps no other from being written. What could not be written,
+    // one text each.
+    QStringList writeUserFiles();
 
 public Q_SLOTS:
     void actOpenOptionsExecute();
@@ -252,6 +257,9 @@ private:
     std::unique_ptr<TMainWindowServices> FServiceSteps;  // never null
     QStringList FArguments;
     bool FCreated = false;  // the start-up sequence has created the document
+    // The per-user files were written when the window closed (or the user
+    // chose to lose what could not be written): the destructor writes none.
+    bool FUserFilesWritten = false;
 
     TServicesState FServices;
     TWindowActions FActions{*this, FPrompts, FServices.FStopwatch};

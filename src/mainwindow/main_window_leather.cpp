@@ -67,16 +67,22 @@ void TLeatherCatalogPage::catalogArrived(const std::shared_ptr<TVek_CatalogDict>
     FServices.FCatalogDict = catalog;
 }
 
-void TLeatherCatalogPage::save() const {
-    // A catalog still on its way is dropped unwritten: nothing of it changed.
-    FPanel->endCatalogReading();
+QStringList TLeatherCatalogPage::save() const {
     if (!FServices.FCatalogDict)
-        return;
+        return {};
     // Where another window changed the same shop and not everything could
     // be merged, the user learns which file holds the other version.
-    const QStringList notes = FServices.FCatalogDict->saveShops(FServices.FCatalogPath, tesvano::kProgramVersion);
+    QStringList notes;
+    QStringList failures;
+    try {
+        notes = FServices.FCatalogDict->saveShops(FServices.FCatalogPath, tesvano::kProgramVersion);
+    } catch (const TShopsNotWrittenError& e) {
+        notes = e.notes();
+        failures = e.failures();
+    }
     if (!notes.isEmpty())
         FPrompts.showMessage(Prompts::Kind::Warning, notes.join(QStringLiteral("\n\n")));
+    return failures;
 }
 
 void TLeatherCatalogPage::refreshCanvas() { FWindow.canvasController().refresh(); }

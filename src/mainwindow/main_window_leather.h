@@ -34,8 +34,10 @@ public:
     // Starts reading the shops' catalogs; the page says once what does not
     // read, and the rest of the catalog arrives whole.
     void load();
-    // Writes the shops that changed.
-    void save() const;
+    // Writes the shops that changed, once the catalog has arrived (until
+    // then nothing of it can have changed), and says what was kept aside.
+    // What could not be written, one text each.
+    QStringList save() const;
 
     TLeatherPanel& panel() const { return *FPanel; }
     // "Leather Simulator", for the selected items' pop-up menu.

@@ -184,6 +184,11 @@ void TfrmTesvano::FormCreate() {
         FServices.FOptions.FDefaultFont = TLanguageMenu::chooseDefaultFont(FServices.FLangID, names);
     }
     FOptionsStore->selectFont(FServices.FOptions.FDefaultFont);
+    // A data folder that cannot be written is said once, now, in the user's
+    // language: the shut-down says again only what changed and could not be
+    // written.
+    if (const QString unwritable = unwritableDataFolder(folders); !unwritable.isEmpty())
+        FPrompts.showMessage(Prompts::Kind::Warning, unwritable);
     // 34. The leather catalog.
     FLeather->load();
     // 35. The empty document.
@@ -342,10 +347,43 @@ void TfrmTesvano::closeEvent(QCloseEvent* event) {
         FPrompts.showError(i18n::messageOf(e));
         canClose = false;
     }
+    // The per-user files are written while the window is still there: what
+    // cannot be written is said once, and the user may keep the window open
+    // with everything in it (to free space, or to export the shops
+    // elsewhere) rather than lose it.
+    if (canClose && !FUserFilesWritten) {
+        const QStringList failures = writeUserFiles();
+        canClose = failures.isEmpty() ||
+                   FPrompts.askNamed(Prompts::Kind::Warning,
+                                     i18n::text(QStringLiteral("ShutDownNotWritten")) + QStringLiteral("\n\n") +
+                                         failures.join(QStringLiteral("\n\n")) + QStringLiteral("\n\n") +
+                                         i18n::text(QStringLiteral("ShutDownKeepOrLose")),
+                                     {{Prompts::Answer::No, i18n::text(QStringLiteral("KeepWindowOpen"))},
+                                      {Prompts::Answer::Yes, i18n::text(QStringLiteral("CloseAndLoseChanges"))}}) ==
+                       Prompts::Answer::Yes;
+        FUserFilesWritten = canClose;
+    }
     if (canClose)
         event->accept();
     else
         event->ignore();
+}
+
+QStringList TfrmTesvano::writeUserFiles() {
+    QStringList failures;
+    const auto write = [&failures](auto step) {
+        try {
+            step();
+        } catch (const std::exception&) {
+            failures.append(i18n::messageOfCurrentException());
+        }
+    };
+    write([this] { FOptionsStore->save(); });
+    write([this, &failures] { failures += FLeather->save(); });
+    write([this] { FRepository->saveIndex(); });
+    write([this] { FRepository->saveTree(); });
+    write([this] { FIrons->save(); });
+    return failures;
 }
 
 void TfrmTesvano::showEvent(QShowEvent* event) {
@@ -384,20 +422,17 @@ TfrmTesvano::~TfrmTesvano() {
     FServices.FMmInchDict.clear();
     hide();
     FBuilt.TimerAutoSave->stop();
-    // 2-3. The per-user files. One that cannot be written is reported and
-    // the others are still written.
-    const auto write = [this](auto step) {
-        try {
-            step();
-        } catch (const std::exception& e) {
-            FPrompts.showError(i18n::messageOf(e));
-        }
-    };
-    write([this] { FOptionsStore->save(); });
-    write([this] { FLeather->save(); });
-    write([this] { FRepository->saveIndex(); });
-    write([this] { FRepository->saveTree(); });
-    write([this] { FIrons->save(); });
+    // 2-3. The per-user files, unless the close wrote them: a window that
+    // goes without being closed writes them now, and says once what could
+    // not be written.
+    if (!FUserFilesWritten) {
+        // A catalog still on its way is dropped unwritten: nothing of it changed.
+        FLeather->panel().endCatalogReading();
+        const QStringList failures = writeUserFiles();
+        if (!failures.isEmpty())
+            FPrompts.showError(i18n::text(QStringLiteral("ShutDownNotWritten")) + QStringLiteral("\n\n") +
+                               failures.join(QStringLiteral("\n\n")));
+    }
     // 4-8. Everything the window owns goes with its members; the message
     // lookup must not keep the tables.
     i18n::setCurrent(nullptr, QString());

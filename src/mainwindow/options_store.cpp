@@ -1,5 +1,7 @@
 #include "mainwindow/options_store.h"
 
+#include "core/atomic_file.h"
+
 #include "i18n/error_messages.h"
 #include "mainwindow/language_menu.h"
 #include "mainwindow/main_window_state.h"
@@ -125,7 +127,8 @@ void TOptionsStore::save() {
     } catch (const UserError&) {
         ini = IniFile();
     }
-    FBaseline.merged(std::move(ini), FServices.FOptions, fileControls()).save(path);
+    // A file nobody changed is not written (its folder may not be writable).
+    writeFileAtomicallyIfChanged(path, FBaseline.merged(std::move(ini), FServices.FOptions, fileControls()).toText().toUtf8());
 }
 
 void TOptionsStore::noteStarted() {

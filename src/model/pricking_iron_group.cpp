@@ -469,6 +469,11 @@ TPrickingIronGroups TPrickingIronFile::merged(const TPrickingIronGroups& groups,
 
 QString TPrickingIronFile::save(const TPrickingIronGroups& groups) {
     const QString path = prickingIronFilePath(FDataFolder);
+    // Nothing changed here since the file was read or written, and it holds
+    // what this window read or wrote: nothing is to be written (and its
+    // folder may not be writable).
+    if (FFileBytes && prickingIronFileBytes(groups) == *FFileBytes && fileHolds(path, *FFileBytes))
+        return {};
     // The file is read, merged with and written while no other window does so.
     const TFileLock lock(lockPathOf(path), path);
     QString message;

@@ -59,6 +59,18 @@ public:
     virtual void showMessage(Kind kind, const QString& text) = 0;
     // Buttons offered are among Yes, No, Cancel, Ok; the answer is one of them.
     virtual Answer ask(Kind kind, const QString& text, QList<Answer> buttons) = 0;
+    // The same with each button captioned by the caller, where the standard
+    // captions would not say what the choice does.
+    struct NamedAnswer {
+        Answer answer;
+        QString caption;
+    };
+    virtual Answer askNamed(Kind kind, const QString& text, const QList<NamedAnswer>& buttons) {
+        QList<Answer> answers;
+        for (const NamedAnswer& b : buttons)
+            answers.append(b.answer);
+        return ask(kind, text, answers);
+    }
     // Empty when the user cancels.
     virtual QString openFileName(const QString& caption, const QString& directory, const QString& filter) = 0;
     virtual QStringList openFileNames(const QString& caption, const QString& directory, const QString& filter) = 0;

@@ -107,6 +107,26 @@ Prompts::Answer WidgetPrompts::ask(Kind kind, const QString& text, QList<Answer>
     return escape;
 }
 
+Prompts::Answer WidgetPrompts::askNamed(Kind kind, const QString& text, const QList<NamedAnswer>& buttons) {
+    if (buttons.isEmpty())
+        return ask(kind, text, QList<Answer>{});
+    QMessageBox box(iconOf(kind), tesvano::kProductName, text, QMessageBox::NoButton, parent_);
+    QList<Answer> answers;
+    for (const NamedAnswer& b : buttons) {
+        box.addButton(buttonOf(b.answer))->setText(b.caption);
+        answers.append(b.answer);
+    }
+    box.setDefaultButton(buttonOf(buttons.first().answer));
+    const Answer escape = escapeAnswer(answers);
+    box.setEscapeButton(buttonOf(escape));
+    box.exec();
+    const QMessageBox::StandardButton clicked = box.standardButton(box.clickedButton());
+    for (Answer a : answers)
+        if (buttonOf(a) == clicked)
+            return a;
+    return escape;
+}
+
 QString WidgetPrompts::startIn(const QString& directory) const {
     if (!directory.isEmpty() && QFileInfo(directory).isAbsolute())
         return directory;

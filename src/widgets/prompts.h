@@ -20,6 +20,7 @@ public:
 
     void showMessage(Kind kind, const QString& text) override;
     Answer ask(Kind kind, const QString& text, QList<Answer> buttons) override;
+    Answer askNamed(Kind kind, const QString& text, const QList<NamedAnswer>& buttons) override;
     QString openFileName(const QString& caption, const QString& directory, const QString& filter) override;
     QStringList openFileNames(const QString& caption, const QString& directory, const QString& filter) override;
     QString saveFileName(const QString& caption, const QString& directory, const QString& filter) override;

@@ -4,6 +4,7 @@
 
 #include "core/json_read.h"
 #include "library/catalog_exchange.h"
+#include "library/catalog_merge.h"
 
 #include "core/json_writer.h"
 #include "i18n/qstring_printer.h"
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -19,6 +21,9 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
+
+#include <functional>
+#include <map>
 
 #include <sys/resource.h>
 #include <unistd.h>
@@ -682,37 +687,184 @@ TEST_F(CatalogFiles, ShopOfPhotographsReadsBackAndExportsWholeAtAnySize) {
 // file as it is, rather than writing another picture under the leather.
 // (The leather is changed here as well, so that the shut-down's merge keeps
 // this window's leather, whose picture lies in the file as it was read.)
-TEST_F(CatalogFiles, APictureWhoseFileChangedInPlaceIsNotWrittenAsAnother) {
-    const QByteArray text = base64Lines(qint64(20) << 20, 'x');
-    {
-        TVek_CatalogDict catalog;
+namespace {
+
+// Two shops as a user has them: "Photos", whose pictures' texts are too
+// large to be held in memory and stay in its file, and "Small". Each has a
+// brand of leathers named as given.
+struct TwoShops {
+    QString photosFile;
+    QString smallFile;
+};
+
+TwoShops writeTwoShops(const QString& catalogs, const QStringList& photos, const QStringList& small) {
+    TVek_CatalogDict catalog;
+    const auto add = [&](const QString& shopName, const QStringList& names, qint64 pictureBytes) {
         auto shop = std::make_unique<TVek_CatalogShop>();
+        shop->Name = shopName;
         shop->IsModified = true;
         auto brand = std::make_unique<TVek_CatalogGroup>();
-        auto leather = std::make_unique<TVek_Catalog>();
-        leather->loadJson(leatherWithPicture(QStringLiteral("L"), QString::fromLatin1(text)));
-        brand->append(std::move(leather));
+        for (const QString& name : names) {
+            auto leather = std::make_unique<TVek_Catalog>();
+            leather->loadJson(leatherWithPicture(
+                name, QString::fromLatin1(base64Lines(pictureBytes, char(name.back().unicode())))));
+            brand->append(std::move(leather));
+        }
         shop->append(std::move(brand));
-        catalog.addShop(std::move(shop));
-        catalog.saveShops(catalogs, QStringLiteral("3.1.3"));
+        return QDir(catalogs).filePath(catalog.addShop(std::move(shop)).getFileName());
+    };
+    TwoShops out;
+    out.photosFile = add(QStringLiteral("Photos"), photos, qint64(9) << 20);
+    out.smallFile = add(QStringLiteral("Small"), small, 2000);
+    catalog.saveShops(catalogs, QStringLiteral("3.1.3"));
+    return out;
+}
+
+// Leather name → price and the picture's text, shop by shop as the folder
+// holds them.
+using ShopContents = std::map<QString, std::pair<float, QByteArray>>;
+ShopContents contentsOf(const TVek_CatalogShop& shop) {
+    ShopContents out;
+    forEachLeather(shop, [&](const TVek_Catalog& leather) {
+        out[leather.Name] = {leather.UnitPrice, leather.storedForm() ? leather.storedForm()->base64() : QByteArray()};
+    });
+    return out;
+}
+
+TVek_CatalogShop* shopNamed(const TVek_CatalogDict& catalog, const QString& name) {
+    for (int i = 0; i < catalog.count(); ++i)
+        if (catalog.shop(i).Name == name)
+            return &catalog.shop(i);
+    return nullptr;
+}
+
+}  // namespace
+
+// Another program writes the photo shop's file while the window is open
+// without changing what it holds for the catalog: a new time of change, the
+// same bytes copied over it, or the same pictures moved within it. The
+// pictures still show, and the shut-down writes both shops' edits.
+TEST_F(CatalogFiles, AShopFileWrittenOverWithItsPicturesStillInItIsNoChangedFile) {
+    struct Case {
+        const char* name;
+        std::function<void(const QString& file)> touch;
+    };
+    const auto inPlace = [](const QString& file, const QByteArray& bytes) {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite | QIODevice::Truncate));  // the same file, as cp writes it
+        ASSERT_EQ(f.write(bytes), bytes.size());
+    };
+    const Case cases[] = {
+        {"touched",
+         [](const QString& file) {
+             QFile f(file);
+             ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+             ASSERT_TRUE(f.setFileTime(QDateTime::currentDateTime().addSecs(3600), QFileDevice::FileModificationTime));
+         }},
+        {"same bytes copied over it", [&](const QString& file) { inPlace(file, read(file)); }},
+        {"pictures moved within it",
+         [&](const QString& file) {
+             QByteArray bytes = read(file);
+             const qsizetype memo = bytes.indexOf("\"Memo\":\"\"");
+             ASSERT_GT(memo, 0);
+             bytes.insert(memo + 8, "a memo another program wrote");
+             inPlace(file, bytes);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(catalogs).removeRecursively();
+        QDir().mkpath(catalogs);
+        const TwoShops files = writeTwoShops(catalogs, {"P1", "P2", "P3"}, {"S1", "S2"});
+        TVek_CatalogDict catalog;
+        ASSERT_TRUE(catalog.loadShops(catalogs));
+        TVek_CatalogShop* photos = shopNamed(catalog, QStringLiteral("Photos"));
+        TVek_CatalogShop* small = shopNamed(catalog, QStringLiteral("Small"));
+        ASSERT_TRUE(photos && small);
+        ASSERT_TRUE(photos->at(0).at(0).storedForm()->file()->isFile()) << "the texts are to stay in the file";
+        const ShopContents photosBefore = contentsOf(*photos);
+
+        // Delete a leather in each, change a price, add a leather.
+        catalog.deleteCatalog(photos->at(0).take(0));
+        catalog.deleteCatalog(small->at(0).take(0));
+        photos->at(0).at(0).UnitPrice = 7.0f;
+        auto added = std::make_unique<TVek_Catalog>();
+        added->Name = QStringLiteral("S3");
+        small->at(0).append(std::move(added));
+        catalog.addShop(*small);
+        photos->IsModified = small->IsModified = true;
+
+        c.touch(files.photosFile);
+        // The pictures still read.
+        EXPECT_EQ(contentsOf(*photos).at(QStringLiteral("P3")).second, photosBefore.at(QStringLiteral("P3")).second);
+
+        EXPECT_NO_THROW(catalog.saveShops(catalogs, QStringLiteral("3.1.3")));
+        TVek_CatalogDict again;
+        ASSERT_TRUE(again.loadShops(catalogs));
+        ASSERT_EQ(again.count(), 2);
+        ShopContents photosAfter = photosBefore;
+        photosAfter.erase(QStringLiteral("P1"));
+        photosAfter[QStringLiteral("P2")].first = 7.0f;
+        EXPECT_TRUE(contentsOf(*shopNamed(again, QStringLiteral("Photos"))) == photosAfter);
+        QStringList smallNames;
+        forEachLeather(*shopNamed(again, QStringLiteral("Small")),
+                       [&](const TVek_Catalog& leather) { smallNames.append(leather.Name); });
+        EXPECT_EQ(smallNames, (QStringList{"S2", "S3"}));
     }
+}
+
+// A picture's text that another program truly changed in place is not
+// written as another picture: that shop keeps its file and is named, and the
+// other shops and the index are written all the same.
+TEST_F(CatalogFiles, APictureWhoseFileChangedInPlaceIsNotWrittenAsAnother) {
+    const TwoShops files = writeTwoShops(catalogs, {"P1", "P2"}, {"S1"});
     TVek_CatalogDict catalog;
     ASSERT_TRUE(catalog.loadShops(catalogs));
-    const QString file = QDir(catalogs).filePath(catalog.shop(0).getFileName());
-    QByteArray changed = read(file);
+    QByteArray changed = read(files.photosFile);
     const qsizetype at = changed.indexOf("\"zipbmp\":\"");
     ASSERT_GT(at, 0);
     changed[at + 1000] = changed[at + 1000] == 'A' ? 'B' : 'A';
     {
-        QFile f(file);
+        QFile f(files.photosFile);
         ASSERT_TRUE(f.open(QIODevice::ReadWrite));  // in place, as an editor might
         f.write(changed);
     }
-    catalog.shop(0).Name = QStringLiteral("Renamed");
-    catalog.shop(0).at(0).at(0).UnitPrice += 1.0f;
-    catalog.shop(0).IsModified = true;
-    EXPECT_THROW(catalog.saveShops(catalogs, QStringLiteral("3.1.3")), FileError);
-    EXPECT_EQ(read(file), changed);
+    TVek_CatalogShop* photos = shopNamed(catalog, QStringLiteral("Photos"));
+    TVek_CatalogShop* small = shopNamed(catalog, QStringLiteral("Small"));
+    ASSERT_TRUE(photos->at(0).at(0).storedForm()->file()->isFile()) << "the texts are to stay in the file";
+    photos->Name = QStringLiteral("Renamed");
+    photos->at(0).at(0).UnitPrice += 1.0f;
+    small->at(0).at(0).UnitPrice = 9.0f;
+    photos->IsModified = small->IsModified = true;
+    write(QDir(catalogs).filePath(QStringLiteral("shop_index.txt")), "\xEF\xBB\xBF");
+    try {
+        catalog.saveShops(catalogs, QStringLiteral("3.1.3"));
+        ADD_FAILURE() << "written as another picture";
+    } catch (const TShopsNotWrittenError& e) {
+        ASSERT_EQ(e.failures().size(), 1);
+        EXPECT_TRUE(e.failures().front().contains(QStringLiteral("\"Renamed\""))) << e.message().toStdString();
+    }
+    EXPECT_EQ(read(files.photosFile), changed);
+    TVek_CatalogDict again;
+    ASSERT_TRUE(again.loadShops(catalogs));
+    EXPECT_EQ(shopNamed(again, QStringLiteral("Small"))->at(0).at(0).UnitPrice, 9.0f);
+    EXPECT_EQ(read(QDir(catalogs).filePath(QStringLiteral("shop_index.txt"))),
+              "\xEF\xBB\xBF" + QFileInfo(files.photosFile).fileName().toUtf8() + "\r\n" +
+                  QFileInfo(files.smallFile).fileName().toUtf8() + "\r\n");
+}
+
+// A shut-down in which nothing changed writes nothing and takes no lock, so
+// a folder that cannot be written raises nothing.
+TEST_F(CatalogFiles, AShutDownWithNothingChangedWritesNothing) {
+    const TwoShops files = writeTwoShops(catalogs, {"P1"}, {"S1"});
+    TVek_CatalogDict catalog;
+    ASSERT_TRUE(catalog.loadShops(catalogs));
+    QFile::remove(catalogmerge::shopFilesLockPath(catalogs));
+    const QFileInfo index(QDir(catalogs).filePath(QStringLiteral("shop_index.txt")));
+    const QDateTime indexTime = index.lastModified();
+    EXPECT_TRUE(catalog.saveShops(catalogs, QStringLiteral("3.1.3")).isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(catalogmerge::shopFilesLockPath(catalogs)));
+    EXPECT_EQ(QFileInfo(index.filePath()).lastModified(), indexTime);
 }
 
 // What the reader of catalog files takes and refuses as it goes, before

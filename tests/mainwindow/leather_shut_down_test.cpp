@@ -1,0 +1,228 @@
+// The window's shut-down on a data folder it cannot write in full: what
+// cannot be written is said once, with the choice to keep the window open
+// with everything in it, and nothing else keeps the rest from being written.
+#include "event_wait.h"
+#include "main_window_fixture.h"
+
+#include "core/json_read.h"
+#include "library/catalog_model.h"
+#include "support/small_disk.h"
+#include "widgets/catalog_dialogs.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QJsonArray>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QRandomGenerator>
+#include <QTimer>
+
+namespace {
+
+class LeatherShutDownWindow : public MainWindowTest {
+protected:
+    void SetUp() override {
+        MainWindowTest::SetUp();
+        disk = std::make_unique<TSmallDisk>(dataDir.filePath(QStringLiteral("disk")), qint64(8) << 20);
+        if (!disk->mounted())
+            GTEST_SKIP() << "no file system of its own can be mounted here: " << disk->why();
+        folder = QDir(disk->folder()).filePath(QStringLiteral("tesvano_cad"));
+        catalogs = QDir(folder).filePath(QStringLiteral("catalogs"));
+        qputenv(kDataFolderVariable, folder.toUtf8());
+    }
+    void TearDown() override {
+        MainWindowTest::TearDown();
+        disk.reset();
+    }
+
+    // The shops "Photos" (leather "A") and "Small" (leather "B"), written
+    // into the catalogs folder; their files' paths.
+    std::pair<QString, QString> writeShops() const {
+        QDir().mkpath(catalogs);
+        TVek_CatalogDict catalog;
+        QStringList files;
+        for (const auto& [shopName, leatherName] : {std::pair{"Photos", "A"}, std::pair{"Small", "B"}}) {
+            auto shop = std::make_unique<TVek_CatalogShop>();
+            shop->Name = QString::fromLatin1(shopName);
+            shop->IsModified = true;
+            auto leather = std::make_unique<TVek_Catalog>();
+            leather->Name = QString::fromLatin1(leatherName);
+            shop->append(std::make_unique<TVek_CatalogGroup>()).append(std::move(leather));
+            files.append(QDir(catalogs).filePath(catalog.addShop(std::move(shop)).getFileName()));
+        }
+        catalog.saveShops(catalogs, QStringLiteral("3.1.3"));
+        return {files.at(0), files.at(1)};
+    }
+
+    template <typename T>
+    T* find(const char* name) const {
+        return window->findChild<T*>(QString::fromLatin1(name));
+    }
+    bool catalogArrives() const {
+        auto* shops = find<QComboBox>("cmbLeatherShop");
+        return waitUntil([shops] { return shops->isEnabled(); }, 30000);
+    }
+    QStringList listed() const {
+        QStringList names;
+        auto* list = find<QListWidget>("lbLeatherItems");
+        for (int i = 0; i < list->count(); ++i)
+            names.append(list->item(i)->text());
+        return names;
+    }
+    void chooseShop(const QString& name) {
+        auto* shops = find<QComboBox>("cmbLeatherShop");
+        const int at = shops->findText(name);
+        ASSERT_GE(at, 0) << name.toStdString();
+        shops->setCurrentIndex(at);
+    }
+    // "+" on the Leather row, the editor filled with the name (and the
+    // photo, when given), OK.
+    void addLeather(const QString& name, const QString& photo = QString()) {
+        if (!photo.isEmpty())
+            prompts.fileNames.push_back(photo);
+        QTimer::singleShot(0, window.get(), [this, name, photo] {
+            auto* editor = window->findChild<TfrmCatalogItem*>();
+            ASSERT_TRUE(editor && editor->isVisible());
+            editor->edName->setText(name);
+            if (!photo.isEmpty())
+                editor->btnCatalogItemImportImage->click();
+            editor->Button1->click();
+            if (editor->isVisible())
+                editor->Button2->click();  // refused: the test goes on to fail
+        });
+        find<QAbstractButton>("sbLeather_addLeather")->click();
+        ASSERT_TRUE(listed().contains(name)) << listed().join(QLatin1Char(',')).toStdString();
+    }
+    void deleteLeather(const QString& name) {
+        auto* list = find<QListWidget>("lbLeatherItems");
+        const QList<QListWidgetItem*> items = list->findItems(name, Qt::MatchExactly);
+        ASSERT_EQ(items.size(), 1);
+        list->setCurrentItem(items.front());
+        prompts.answers.push_back(Prompts::Answer::Yes);
+        find<QAbstractButton>("sbLeather_deleteLeather")->click();
+        ASSERT_FALSE(listed().contains(name));
+    }
+    // A photograph of noise, which no compression makes small, outside the
+    // small disk.
+    QString noisePhoto() const {
+        QImage picture(500, 500, QImage::Format_RGB32);
+        QRandomGenerator random(7);
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x)
+                picture.setPixel(x, y, random.generate() | 0xFF000000u);
+        const QString path = dataDir.filePath(QStringLiteral("noise.png"));
+        EXPECT_TRUE(picture.save(path));
+        return path;
+    }
+    static QStringList leathersInFile(const QString& path) {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        QStringList names;
+        const QJsonArray brands = jsonread::parseObject(file.readAll())
+                                      .value(QLatin1String("Shops")).toArray().at(0).toObject()
+                                      .value(QLatin1String("Items")).toArray();
+        for (const QJsonValue& brand : brands)
+            for (const QJsonValue& leather : brand.toObject().value(QLatin1String("Items")).toArray())
+                names.append(leather.toObject().value(QLatin1String("Name")).toString());
+        return names;
+    }
+    // The one question the close asked, answered as given; closed says
+    // whether the window closed.
+    QString closeAnswering(Prompts::Answer answer) {
+        prompts.questions.clear();
+        prompts.answers.push_back(answer);
+        closed = window->close();
+        EXPECT_EQ(prompts.questions.size(), 1u);
+        return prompts.questions.empty() ? QString() : prompts.questions.front().text;
+    }
+
+    std::unique_ptr<TSmallDisk> disk;
+    bool closed = false;
+    QString folder;
+    QString catalogs;
+};
+
+}  // namespace
+
+// A full disk: the shop that does not fit is named with the system's reason,
+// the other shop is written all the same, and the user keeps the window with
+// the new leather in it, frees space and closes again.
+TEST_F(LeatherShutDownWindow, AFullDiskKeepsTheWindowOpenWhenAskedAndWritesWhatFits) {
+    const auto [photosFile, smallFile] = writeShops();
+    start(quietServices());
+    ASSERT_TRUE(catalogArrives());
+    const QString photo = noisePhoto();
+    ASSERT_TRUE(disk->fillLeaving(qint64(64) << 10));
+
+    chooseShop(QStringLiteral("Photos"));
+    addLeather(QStringLiteral("New"), photo);
+    chooseShop(QStringLiteral("Small"));
+    deleteLeather(QStringLiteral("B"));
+    prompts.messages.clear();
+
+    const QString question = closeAnswering(Prompts::Answer::No);
+    EXPECT_TRUE(question.contains(QStringLiteral("\"Photos\""))) << question.toStdString();
+    EXPECT_TRUE(question.contains(QStringLiteral("No space left on device"))) << question.toStdString();
+    EXPECT_FALSE(question.contains(QStringLiteral("\"Small\""))) << question.toStdString();
+    EXPECT_TRUE(prompts.messages.empty()) << prompts.messages.front().text.toStdString();
+    EXPECT_EQ(leathersInFile(smallFile), QStringList{});
+    EXPECT_EQ(leathersInFile(photosFile), QStringList{"A"});
+    // The window stays, with the leather in it.
+    EXPECT_FALSE(closed);
+    chooseShop(QStringLiteral("Photos"));
+    EXPECT_EQ(listed(), (QStringList{"-", "A", "New"}));
+
+    disk->freeSpace();
+    prompts.questions.clear();
+    EXPECT_TRUE(window->close());
+    EXPECT_TRUE(prompts.questions.empty()) << prompts.questions.front().text.toStdString();
+    window.reset();
+    EXPECT_EQ(leathersInFile(photosFile), (QStringList{"A", "New"}));
+    EXPECT_TRUE(prompts.messages.empty()) << prompts.messages.front().text.toStdString();
+}
+
+// A data folder that cannot be written is said once, at start; the close
+// names only what changed (the shop), and the user may close and lose it.
+TEST_F(LeatherShutDownWindow, AReadOnlyDataFolderIsToldOnceAtStartAndOnlyWhatChangedAtClose) {
+    const auto [photosFile, smallFile] = writeShops();
+    // A first run writes every file of the folder.
+    start(quietServices());
+    ASSERT_TRUE(catalogArrives());
+    shutDown();
+    prompts.messages.clear();
+    ASSERT_TRUE(disk->makeReadOnly());
+
+    start(quietServices());
+    ASSERT_TRUE(catalogArrives());
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_TRUE(prompts.messages.front().text.contains(QDir::toNativeSeparators(folder)))
+        << prompts.messages.front().text.toStdString();
+    EXPECT_TRUE(prompts.messages.front().text.contains(QStringLiteral("Read-only file system")))
+        << prompts.messages.front().text.toStdString();
+    prompts.messages.clear();
+
+    chooseShop(QStringLiteral("Photos"));
+    QImage grain(40, 30, QImage::Format_RGB32);
+    grain.fill(qRgb(120, 80, 40));
+    const QString photo = dataDir.filePath(QStringLiteral("grain.png"));
+    ASSERT_TRUE(grain.save(photo));
+    addLeather(QStringLiteral("New"), photo);
+    prompts.messages.clear();
+    const QString question = closeAnswering(Prompts::Answer::No);
+    EXPECT_TRUE(question.contains(QStringLiteral("\"Photos\""))) << question.toStdString();
+    EXPECT_TRUE(question.contains(QStringLiteral("Read-only file system"))) << question.toStdString();
+    // Nothing but the shop: the options, the repository and the irons did
+    // not change.
+    for (const char* other : {"vek_options", "repository", "prickingirons", "\"Small\""})
+        EXPECT_FALSE(question.contains(QLatin1String(other))) << other << "\n" << question.toStdString();
+    EXPECT_FALSE(closed);
+    chooseShop(QStringLiteral("Photos"));
+    EXPECT_EQ(listed(), (QStringList{"-", "A", "New"}));
+
+    closeAnswering(Prompts::Answer::Yes);
+    EXPECT_TRUE(closed);
+    window.reset();
+    EXPECT_TRUE(prompts.messages.empty()) << prompts.messages.front().text.toStdString();
+    EXPECT_EQ(leathersInFile(photosFile), QStringList{"A"});
+}
