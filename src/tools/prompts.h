@@ -60,7 +60,8 @@ public:
     // Buttons offered are among Yes, No, Cancel, Ok; the answer is one of them.
     virtual Answer ask(Kind kind, const QString& text, QList<Answer> buttons) = 0;
     // The same with each button captioned by the caller, where the standard
-    // captions would not say what the choice does.
+    // captions would not say what the choice does (an empty caption keeps
+    // the standard one).
     struct NamedAnswer {
         Answer answer;
         QString caption;

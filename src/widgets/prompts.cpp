@@ -91,29 +91,22 @@ void WidgetPrompts::showMessage(Kind kind, const QString& text) {
 }
 
 Prompts::Answer WidgetPrompts::ask(Kind kind, const QString& text, QList<Answer> buttons) {
-    if (buttons.isEmpty())
-        buttons = {Answer::Ok};
-    QMessageBox box(iconOf(kind), tesvano::kProductName, text, QMessageBox::NoButton, parent_);
+    QList<NamedAnswer> named;
     for (Answer a : buttons)
-        box.addButton(buttonOf(a));
-    box.setDefaultButton(buttonOf(buttons.first()));
-    const Answer escape = escapeAnswer(buttons);
-    box.setEscapeButton(buttonOf(escape));
-    box.exec();
-    const QMessageBox::StandardButton clicked = box.standardButton(box.clickedButton());
-    for (Answer a : buttons)
-        if (buttonOf(a) == clicked)
-            return a;
-    return escape;
+        named.append({a, QString()});
+    return askNamed(kind, text, named);
 }
 
 Prompts::Answer WidgetPrompts::askNamed(Kind kind, const QString& text, const QList<NamedAnswer>& buttons) {
     if (buttons.isEmpty())
-        return ask(kind, text, QList<Answer>{});
+        return askNamed(kind, text, {{Answer::Ok, QString()}});
     QMessageBox box(iconOf(kind), tesvano::kProductName, text, QMessageBox::NoButton, parent_);
     QList<Answer> answers;
     for (const NamedAnswer& b : buttons) {
-        box.addButton(buttonOf(b.answer))->setText(b.caption);
+        QPushButton* button = box.addButton(buttonOf(b.answer));
+        // An empty caption keeps the standard one, in the user's language.
+        if (!b.caption.isEmpty())
+            button->setText(b.caption);
         answers.append(b.answer);
     }
     box.setDefaultButton(buttonOf(buttons.first().answer));

@@ -151,6 +151,31 @@ INSTANTIATE_TEST_SUITE_P(
         AskCase{"closedWithoutCancelGivesNo", {Answer::Yes, Answer::No}, QMessageBox::NoButton, Answer::No}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Buttons captioned by the caller say what they do; closing the box is the
+// gentler choice.
+TEST(WidgetPromptsAskNamed, ShowsTheCaptionsAndAnswersWithTheButtonChosen) {
+    for (const QMessageBox::StandardButton clicked : {QMessageBox::Yes, QMessageBox::No, QMessageBox::NoButton}) {
+        WidgetPrompts prompts(nullptr);
+        QStringList captions;
+        whenModalShown([&](QWidget* modal) {
+            auto* box = qobject_cast<QMessageBox*>(modal);
+            ASSERT_NE(box, nullptr);
+            for (QAbstractButton* b : box->buttons())
+                captions.append(b->text());
+            if (clicked == QMessageBox::NoButton)
+                box->close();
+            else
+                box->button(clicked)->click();
+        });
+        const Answer answer = prompts.askNamed(Kind::Warning, QStringLiteral("Close?"),
+                                               {{Answer::No, QStringLiteral("Keep the window open")},
+                                                {Answer::Yes, QStringLiteral("Close and lose these changes")}});
+        EXPECT_EQ(answer, clicked == QMessageBox::Yes ? Answer::Yes : Answer::No);
+        captions.sort();
+        EXPECT_EQ(captions, (QStringList{"Close and lose these changes", "Keep the window open"}));
+    }
+}
+
 TEST(WidgetPromptsInput, TextEntryAcceptedOrCancelled) {
     WidgetPrompts prompts(nullptr);
     QString value = QStringLiteral("old");
