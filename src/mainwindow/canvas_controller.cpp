@@ -1,6 +1,7 @@
 #include "mainwindow/canvas_controller.h"
 
 #include "mainwindow/main_window.h"
+#include "mainwindow/main_window_leather.h"
 #include "mainwindow/mandala_controls.h"
 #include "mainwindow/print_controller.h"
 #include "mainwindow/view_controls.h"
@@ -192,6 +193,10 @@ TCanvasState TCanvasController::canvasState(QSizeF size) const {
     inputs.add(pages.FTilePrint).add(pages.FTileOverlapLen).add(options.FPrintCalibration);
     for (const TPrintPage& page : w.FCore.documentState().PathList.printPages())
         inputs.add(page.offset).add(page.target).add(page.scalePos);
+    // The leathers of filled outlines: an edit, a deletion or an import
+    // changes what the fill shows without any change to the drawing.
+    if (w.FLeather)
+        inputs.add(w.FLeather->leatherRevision());
     s.hookInputs = inputs.value();
     // The mandala mode's guides, and their part of the key.
     FWindow.FMandala->addCanvasGuides(s);

@@ -85,7 +85,13 @@ QStringList TLeatherCatalogPage::save() const {
     return failures;
 }
 
-void TLeatherCatalogPage::refreshCanvas() { FWindow.canvasController().refresh(); }
+// The page asks for a repaint after each change of the leathers it made,
+// and once the catalog has come: the canvas paints its drawing afresh
+// instead of the one it kept.
+void TLeatherCatalogPage::refreshCanvas() {
+    ++FLeatherRevision;
+    FWindow.canvasController().refresh();
+}
 
 void TLeatherCatalogPage::openAddress(const QString& address) { shellOpen(FOpener, address); }
 

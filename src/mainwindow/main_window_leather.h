@@ -8,6 +8,8 @@
 
 #include <QByteArray>
 
+#include <cstdint>
+
 class Prompts;
 class QMenu;
 class QTabWidget;
@@ -40,6 +42,11 @@ public:
     QStringList save() const;
 
     TLeatherPanel& panel() const { return *FPanel; }
+    // Counts the changes of the leathers that filled outlines show: each
+    // repaint the page asks for after a change of the catalog (an edit, a
+    // deletion, an import, the catalog's arrival). The canvas keeps its
+    // drawing while this stays the same.
+    std::uint64_t leatherRevision() const { return FLeatherRevision; }
     // "Leather Simulator", for the selected items' pop-up menu.
     QMenu* simulatorMenu() const { return FSimulatorMenu; }
 
@@ -81,5 +88,6 @@ private:
     TServicesState& FServices;
     DesktopUrlOpener FOpener;
     TLeatherPanel* FPanel = nullptr;  // owned by the side bar
+    std::uint64_t FLeatherRevision = 0;
     QMenu* FSimulatorMenu = nullptr;  // owned by the window
 };
