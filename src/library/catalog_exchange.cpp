@@ -5,9 +5,11 @@
 #include "core/json_read.h"
 #include "core/json_writer.h"
 #include "i18n/messages.h"
+#include "library/catalog_merge.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QJsonArray>
 
 #include <cerrno>
 #include <cstring>
@@ -150,6 +152,18 @@ QString defaultExportName(const TVek_CatalogShop& shop) {
 
 namespace {
 
+// The shop of a data file ("shop"), or of a shop file ("Shops" holding one
+// shop), such as the copy of one the shut-down keeps aside; undefined when
+// there is neither.
+QJsonValue shopValue(const QJsonObject& root) {
+    if (root.contains(QLatin1String("shop")))
+        return root.value(QLatin1String("shop"));
+    const QJsonValue shops = root.value(QLatin1String("Shops"));
+    if (shops.isArray() && shops.toArray().size() == 1)
+        return shops.toArray().at(0);
+    return QJsonValue(QJsonValue::Undefined);
+}
+
 TImportResult importText(TVek_CatalogDict& catalog, TCatalogText text, const QString& catalogFolder) {
     TImportResult result;
     QJsonDocument document;
@@ -159,9 +173,11 @@ TImportResult importText(TVek_CatalogDict& catalog, TCatalogText text, const QSt
         return result;  // not JSON: not a catalog
     }
     text.json = QByteArray();
-    if (!document.isObject() || !document.object().contains(QLatin1String("shop")))
+    if (!document.isObject())
         return result;
-    const QJsonValue value = document.object().value(QLatin1String("shop"));
+    const QJsonValue value = shopValue(document.object());
+    if (value.isUndefined())
+        return result;
     if (!value.isObject())
         throw FormatError(QStringLiteral("The value \"shop\" is not an object."));
     auto shop = std::make_unique<TVek_CatalogShop>();
@@ -179,10 +195,19 @@ TImportResult importText(TVek_CatalogDict& catalog, TCatalogText text, const QSt
         // read from: what the new version leaves out stays out, unless
         // another window changed it meanwhile (see catalogmerge::saveShop).
         shop->ReadState = result.replaced->ReadState;
+    } else if (const std::unique_ptr<TVek_CatalogShop> deleted = catalog.takeDeletedShop(shop->GUID)) {
+        // Deleted in this run, its file not yet: written over as a replaced
+        // shop's is.
+        shop->ReadState = deleted->ReadState;
+        result.outcome = TImportOutcome::Added;
     } else {
         const QString file = QDir(catalogFolder).filePath(shop->getFileName());
         if (!catalogFolder.isEmpty() && QFileInfo::exists(file))
             throw FileError(i18n::text(QStringLiteral("CatalogShopFileUnread")).arg(QDir::toNativeSeparators(file)));
+        // What the shut-down merges against, should another window that
+        // imported it too write its file first.
+        if (!catalogFolder.isEmpty())
+            shop->ReadState = catalogmerge::readState(*shop, file, QByteArray());
         result.outcome = TImportOutcome::Added;
     }
     shop->IsModified = true;

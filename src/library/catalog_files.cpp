@@ -223,6 +223,14 @@ std::vector<std::unique_ptr<TVek_CatalogShop>> settleGuids(std::vector<ReadShop>
     return out;
 }
 
+// A shop that enters the catalog otherwise than from its own file: what it
+// is now is what the shut-down merges against, should another window write
+// its file meanwhile (both carried it over, or gave it the same GUID).
+void enterAsItIs(TVek_CatalogShop& shop, const QString& catalogPath) {
+    const QString path = QDir(catalogPath).filePath(shop.getFileName());
+    shop.ReadState = catalogmerge::readState(shop, path, catalogtext::fileStamp(path));
+}
+
 void addAll(TVek_CatalogDict& catalog, std::vector<std::unique_ptr<TVek_CatalogShop>> shops) {
     for (auto& shop : shops)
         catalog.addShop(std::move(shop));
@@ -277,12 +285,28 @@ bool TVek_CatalogDict::loadShops(const QString& filedir, QStringList* problems, 
                 catalogmerge::readState(*shop.shop, dir.filePath(shop.fileName), stamps.value(shop.fileName));
     std::vector<std::unique_ptr<TVek_CatalogShop>> shops =
         settleGuids(std::move(read), TShopSource::Folder, *this, dir, files, problems);
+    // A shop given a GUID of its own, or read from another file than its
+    // own, enters as it is now, to be written to its own file.
     for (const auto& shop : shops)
-        if (shop->ReadState.snapshot && shop->ReadState.snapshot->shop != shop->GUID)
-            shop->ReadState = {};  // given a GUID of its own: written to a file of its own
+        if (!shop->ReadState.snapshot || shop->ReadState.snapshot->shop != shop->GUID)
+            enterAsItIs(*shop, filedir);
     const bool loaded = !shops.empty();
     addAll(*this, std::move(shops));
     return loaded;
+}
+
+void TVek_CatalogDict::deleteShopFileAtShutDown(std::unique_ptr<TVek_CatalogShop> shop) {
+    FDeletedShops.push_back(std::move(shop));
+}
+
+std::unique_ptr<TVek_CatalogShop> TVek_CatalogDict::takeDeletedShop(const QUuid& guid) {
+    for (auto it = FDeletedShops.begin(); it != FDeletedShops.end(); ++it)
+        if ((*it)->GUID == guid) {
+            std::unique_ptr<TVek_CatalogShop> out = std::move(*it);
+            FDeletedShops.erase(it);
+            return out;
+        }
+    return nullptr;
 }
 
 TShopsNotWrittenError::TShopsNotWrittenError(QStringList failures, QStringList notes)
@@ -329,13 +353,30 @@ QStringList TVek_CatalogDict::saveShops(const QString& filedir, const QString& a
                     name(listed.getFileName());
             }
         }
+        // The files of the shops deleted here go, or keep what the other
+        // window added or changed in them.
+        for (auto it = FDeletedShops.begin(); it != FDeletedShops.end();) {
+            const TVek_CatalogShop& deleted = **it;
+            if (findShopByGUID(deleted.GUID)) {
+                ++it;  // a listed shop writes that file
+                continue;
+            }
+            try {
+                if (catalogmerge::deleteShopFile(deleted, filedir, appVersion, notes))
+                    name(deleted.getFileName());
+                it = FDeletedShops.erase(it);
+            } catch (const std::exception&) {
+                failed(deleted, i18n::messageOfCurrentException());
+                ++it;
+            }
+        }
         for (const QString& line : before)
             if (!named.contains(nameKey(line)) && shopOwnFile(line) && QFileInfo(dir.filePath(line)).isFile())
                 name(line);
         return index;
     };
 
-    bool changed = !CarryOverNote.isEmpty();
+    bool changed = !CarryOverNote.isEmpty() || !FDeletedShops.empty();
     for (int i = 0; i < count() && !changed; ++i)
         changed = shop(i).IsModified;
     // Nothing of this window's to write (saveShop writes no unmodified
@@ -455,6 +496,7 @@ bool carryOverOlderFile(TVek_CatalogDict& catalog, const QString& catalogPath, c
     const bool added = !shops.empty();
     for (auto& shop : shops) {
         shop->IsModified = true;
+        enterAsItIs(*shop, catalogPath);
         catalog.addShop(std::move(shop));
     }
     // A file that did not read as a whole is said at every start until it

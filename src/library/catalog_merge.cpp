@@ -6,41 +6,17 @@
 #include "i18n/messages.h"
 #include "library/catalog_files.h"
 
-#include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
 
+#include <algorithm>
 #include <cstring>
+#include <optional>
 
 namespace {
-
-// A SHA-1 over the values, each text with its length, so that no two lists
-// of values run together into the same bytes.
-class TFingerprint {
-public:
-    TFingerprint& text(const QString& value) {
-        number(value.size());
-        FHash.addData(QByteArrayView(reinterpret_cast<const char*>(value.utf16()), value.size() * qsizetype(2)));
-        return *this;
-    }
-    TFingerprint& number(qint64 value) {
-        FHash.addData(QByteArrayView(reinterpret_cast<const char*>(&value), sizeof value));
-        return *this;
-    }
-    TFingerprint& single(float value) {
-        quint32 bits = 0;
-        static_assert(sizeof bits == sizeof value);
-        std::memcpy(&bits, &value, sizeof bits);
-        return number(bits);
-    }
-    QByteArray result() const { return FHash.result(); }
-
-private:
-    QCryptographicHash FHash{QCryptographicHash::Sha1};
-};
 
 template <typename T>
 T& insertAt(TCatalogList<T>& list, std::unique_ptr<T> item, int at) {
@@ -142,201 +118,472 @@ std::unique_ptr<TVek_CatalogShop> shopInFile(const QString& path, const QUuid& g
     return scratch.deleteShop(*shop);
 }
 
-// The names of the undecided entries, the first few of them.
-QString undecidedNames(const std::vector<TMergeConflict>& undecided) {
-    constexpr std::size_t kNamed = 5;
+// Names in quotes, the first few of them.
+QString quotedNames(const QStringList& all) {
+    constexpr qsizetype kNamed = 5;
     QStringList names;
-    for (std::size_t i = 0; i < undecided.size() && i < kNamed; ++i)
-        names.append(QLatin1Char('"') + undecided[i].name + QLatin1Char('"'));
-    if (undecided.size() > kNamed)
+    for (qsizetype i = 0; i < all.size() && i < kNamed; ++i)
+        names.append(QLatin1Char('"') + all[i] + QLatin1Char('"'));
+    if (all.size() > kNamed)
         names.append(QStringLiteral("…"));
     return names.join(QStringLiteral(", "));
 }
 
+bool sameValues(const TMergeValues& a, const TMergeValues& b) {
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (!sameValue(a[i].second, b[i].second))
+            return false;
+    return true;
+}
+
+// Copies the picture of from into to, leaving to's other values.
+void takePicture(TVek_Catalog& to, const TVek_Catalog& from) {
+    TVek_Catalog merged = from;
+    merged.Category = to.Category;
+    merged.UnitPrice = to.UnitPrice;
+    merged.Name = to.Name;
+    merged.URL = to.URL;
+    merged.Memo = to.Memo;
+    merged.GUID = to.GUID;
+    merged.UnitStr = to.UnitStr;
+    merged.ImageDPI = to.ImageDPI;
+    to = std::move(merged);
+}
+
+// One merge of theirs into mine (see mergeShop).
+class TShopMerger {
+public:
+    TShopMerger(const TShopSnapshot& base, TVek_CatalogShop& mine, const TVek_CatalogShop& theirs)
+        : FBase(base), FMine(mine), FTheirs(theirs), FEntries(mine) {}
+
+    TShopMerge run() {
+        mergeHead();
+        mergeTheirsBrands();
+        mergeTheirsLeathers();
+        dropWhatTheirsDeleted();
+        tellRevived();
+        return std::move(FOut);
+    }
+
+private:
+    using Entry = TMergeConflict::Entry;
+    using Kind = TMergeConflict::Kind;
+
+    const TMergeValues* baseOf(const QHash<QUuid, TMergeValues>& entries, const QUuid& guid) const {
+        if (!FBase.known)
+            return nullptr;
+        const auto it = entries.constFind(guid);
+        return it == entries.cend() ? nullptr : &*it;
+    }
+
+    void note(Kind kind, Entry entry, const QUuid& guid, const QString& name) {
+        TMergeConflict conflict;
+        conflict.kind = kind;
+        conflict.entry = entry;
+        conflict.guid = guid;
+        conflict.name = name;
+        FOut.notes.push_back(std::move(conflict));
+    }
+
+    QString brandName(const QUuid& guid) const {
+        if (const TVek_CatalogGroup* brand = FEntries.brands.value(guid))
+            return brand->Name;
+        for (int b = 0; b < FTheirs.count(); ++b)
+            if (FTheirs.at(b).GUID == guid)
+                return FTheirs.at(b).Name;
+        return {};
+    }
+
+    // A value as the user reads it.
+    QString shown(TMergeField field, const TMergeValue& value, const TVek_Catalog* leather) const {
+        if (field == TMergeField::Picture) {
+            const QSize size = leather ? leather->storedSize() : QSize();
+            return size.isEmpty() ? QStringLiteral("—")
+                                  : QStringLiteral("%1 × %2").arg(size.width()).arg(size.height());
+        }
+        QString text;
+        if (const QString* s = std::get_if<QString>(&value))
+            text = *s;
+        else if (const float* f = std::get_if<float>(&value))
+            return QString::number(double(*f));
+        else if (const int* i = std::get_if<int>(&value))
+            return QString::number(*i);
+        else if (const QUuid* id = std::get_if<QUuid>(&value))
+            text = brandName(*id);
+        constexpr qsizetype kShownChars = 80;
+        if (text.size() > kShownChars)
+            text = text.left(kShownChars) + QStringLiteral("…");
+        return QLatin1Char('"') + text + QLatin1Char('"');
+    }
+
+    // Field by field: the fields theirs changed alone come over (take), the
+    // same field changed in both keeps mine's and is noted.
+    template <typename Take>
+    void mergeFields(Entry entry, const QUuid& guid, const QString& name, const TMergeValues& mine,
+                     const TMergeValues& theirs, const TMergeValues* base, Take&& take,
+                     const TVek_Catalog* mineLeather = nullptr, const TVek_Catalog* theirsLeather = nullptr) {
+        for (std::size_t f = 0; f < mine.size(); ++f) {
+            const TMergeField field = mine[f].first;
+            const TMergeValue& m = mine[f].second;
+            const TMergeValue& t = theirs[f].second;
+            if (sameValue(m, t) || (base && sameValue(t, (*base)[f].second)))
+                continue;
+            if (base && sameValue(m, (*base)[f].second)) {
+                take(field);
+                continue;
+            }
+            TMergeConflict conflict;
+            conflict.kind = Kind::SameField;
+            conflict.entry = entry;
+            conflict.guid = guid;
+            conflict.name = name;
+            conflict.field = field;
+            conflict.theirsValue = shown(field, t, theirsLeather);
+            conflict.mineValue = shown(field, m, mineLeather);
+            FOut.notes.push_back(std::move(conflict));
+        }
+    }
+
+    void mergeHead() {
+        mergeFields(Entry::Shop, FMine.GUID, FMine.Name, shopValues(FMine), shopValues(FTheirs),
+                    FBase.known ? &FBase.head : nullptr, [&](TMergeField field) {
+                        switch (field) {
+                        case TMergeField::Name: FMine.Name = FTheirs.Name; break;
+                        case TMergeField::URL: FMine.URL = FTheirs.URL; break;
+                        case TMergeField::Memo: FMine.Memo = FTheirs.Memo; break;
+                        case TMergeField::Version: FMine.Version = FTheirs.Version; break;
+                        default: break;
+                        }
+                    });
+    }
+
+    void mergeBrandHead(TVek_CatalogGroup& own, const TVek_CatalogGroup& brand, const TMergeValues* base) {
+        mergeFields(Entry::Brand, own.GUID, own.Name, brandValues(own), brandValues(brand), base,
+                    [&](TMergeField field) {
+                        switch (field) {
+                        case TMergeField::Name: own.Name = brand.Name; break;
+                        case TMergeField::URL: own.URL = brand.URL; break;
+                        case TMergeField::Memo: own.Memo = brand.Memo; break;
+                        default: break;
+                        }
+                    });
+    }
+
+    // Mine's brand of theirs' brand b, made (with theirs' head, empty) when
+    // mine lacks it; one mine deleted is noted as brought back.
+    TVek_CatalogGroup& brandFor(int b) {
+        const TVek_CatalogGroup& brand = FTheirs.at(b);
+        if (TVek_CatalogGroup* own = FEntries.brands.value(brand.GUID))
+            return *own;
+        auto added = std::make_unique<TVek_CatalogGroup>();
+        added->GUID = brand.GUID;
+        copyHead(*added, brand);
+        TVek_CatalogGroup& own = insertAt(FMine, std::move(added), FEntries.placeFor(FTheirs, b, FMine));
+        FEntries.brands.insert(brand.GUID, &own);
+        if (baseOf(FBase.brands, brand.GUID))
+            FRevived.push_back(&own);
+        return own;
+    }
+
+    void mergeTheirsBrands() {
+        for (int b = 0; b < FTheirs.count(); ++b) {
+            const TVek_CatalogGroup& brand = FTheirs.at(b);
+            if (FTheirsBrands.contains(brand.GUID))
+                continue;  // a second brand of one GUID: its leathers join the first's
+            FTheirsBrands.insert(brand.GUID, b);
+            const TMergeValues* base = baseOf(FBase.brands, brand.GUID);
+            if (TVek_CatalogGroup* own = FEntries.brands.value(brand.GUID))
+                mergeBrandHead(*own, brand, base);
+            else if (!base || !sameValues(brandValues(brand), *base))
+                brandFor(b);  // added there, or deleted here and changed there
+        }
+    }
+
+    // A copy of theirs' leather i of brand b in mine, after its neighbour.
+    TVek_Catalog& bringIn(int b, int i) {
+        const TVek_CatalogGroup& brand = FTheirs.at(b);
+        TVek_CatalogGroup& target = brandFor(FTheirsBrands.value(brand.GUID, b));
+        TVek_Catalog& added = insertAt(target, std::make_unique<TVek_Catalog>(brand.at(i)),
+                                       FEntries.placeFor(brand, i, target));
+        FEntries.leathers.insert(added.GUID, &added);
+        FEntries.brandOf.insert(added.GUID, &target);
+        return added;
+    }
+
+    bool revived(const TVek_CatalogGroup* brand) const {
+        return std::find(FRevived.begin(), FRevived.end(), brand) != FRevived.end();
+    }
+
+    void mergeTheirsLeathers() {
+        for (int b = 0; b < FTheirs.count(); ++b) {
+            const TVek_CatalogGroup& brand = FTheirs.at(b);
+            for (int i = 0; i < brand.count(); ++i) {
+                const TVek_Catalog& leather = brand.at(i);
+                if (FTheirsLeathers.contains(leather.GUID)) {
+                    note(Kind::OnlyInCopy, Entry::Leather, leather.GUID, leather.Name);
+                    continue;
+                }
+                FTheirsLeathers.insert(leather.GUID);
+                const TMergeValues theirs = leatherValues(leather, brand.GUID);
+                const TMergeValues* base = baseOf(FBase.leathers, leather.GUID);
+                TVek_Catalog* own = FEntries.leathers.value(leather.GUID);
+                if (own) {
+                    if (base && sameValues(theirs, *base))
+                        continue;  // unchanged there
+                    mergeLeather(*own, leather, b, i, theirs, base);
+                } else if (!base) {
+                    bringIn(b, i);  // added there
+                } else if (!sameValues(theirs, *base)) {
+                    // Deleted here, changed there: it stays, changed.
+                    const TVek_Catalog& added = bringIn(b, i);
+                    if (!revived(FEntries.brandOf.value(added.GUID)))
+                        note(Kind::KeptOverDeletion, Entry::Leather, added.GUID, added.Name);
+                }
+            }
+        }
+    }
+
+    void mergeLeather(TVek_Catalog& own, const TVek_Catalog& leather, int b, int i, const TMergeValues& theirs,
+                      const TMergeValues* base) {
+        TVek_CatalogGroup* ownBrand = FEntries.brandOf.value(own.GUID);
+        std::vector<TMergeField> taken;
+        mergeFields(Entry::Leather, own.GUID, own.Name, leatherValues(own, ownBrand->GUID), theirs, base,
+                    [&](TMergeField field) { taken.push_back(field); }, &own, &leather);
+        const auto takes = [&](TMergeField field) {
+            return std::find(taken.begin(), taken.end(), field) != taken.end();
+        };
+        // The picture first: it comes with a copy of theirs' leather.
+        if (takes(TMergeField::Picture))
+            takePicture(own, leather);
+        for (const TMergeField field : taken) {
+            switch (field) {
+            case TMergeField::Name: own.Name = leather.Name; break;
+            case TMergeField::Category: own.Category = leather.Category; break;
+            case TMergeField::Unit: own.UnitStr = leather.UnitStr; break;
+            case TMergeField::URL: own.URL = leather.URL; break;
+            case TMergeField::Memo: own.Memo = leather.Memo; break;
+            case TMergeField::Price: own.UnitPrice = leather.UnitPrice; break;
+            case TMergeField::Dpi: own.ImageDPI = leather.ImageDPI; break;
+            default: break;
+            }
+        }
+        if (!takes(TMergeField::Brand))
+            return;
+        TVek_CatalogGroup& target = brandFor(FTheirsBrands.value(FTheirs.at(b).GUID, b));
+        if (&target == ownBrand)
+            return;
+        std::unique_ptr<TVek_Catalog> moved = ownBrand->take(ownBrand->indexOf(&own));
+        FEntries.brandOf.remove(own.GUID);
+        insertAt(target, std::move(moved), FEntries.placeFor(FTheirs.at(b), i, target));
+        FEntries.brandOf.insert(own.GUID, &target);
+    }
+
+    // Mine's leathers and brands that theirs deleted: gone where mine left
+    // them as they were.
+    void dropWhatTheirsDeleted() {
+        const auto deletedThere = [&](const TVek_CatalogGroup& brand) {
+            return !FTheirsBrands.contains(brand.GUID) && baseOf(FBase.brands, brand.GUID);
+        };
+        for (int b = 0; b < FMine.count(); ++b) {
+            TVek_CatalogGroup& brand = FMine.at(b);
+            for (int i = 0; i < brand.count();) {
+                const TVek_Catalog& leather = brand.at(i);
+                const TMergeValues* base = baseOf(FBase.leathers, leather.GUID);
+                if (FTheirsLeathers.contains(leather.GUID) || !base) {
+                    ++i;  // still there, or added here
+                } else if (!sameValues(leatherValues(leather, brand.GUID), *base)) {
+                    if (!deletedThere(brand))
+                        note(Kind::KeptOverDeletion, Entry::Leather, leather.GUID, leather.Name);
+                    ++i;  // changed here, deleted there
+                } else {
+                    FOut.removed->append(brand.take(i));
+                }
+            }
+        }
+        for (int b = 0; b < FMine.count();) {
+            const TVek_CatalogGroup& brand = FMine.at(b);
+            if (!deletedThere(brand)) {
+                ++b;
+            } else if (brand.count() > 0) {
+                keptWithLeathers(brand);
+                ++b;
+            } else if (!sameValues(brandValues(brand), *baseOf(FBase.brands, brand.GUID))) {
+                note(Kind::KeptOverDeletion, Entry::Brand, brand.GUID, brand.Name);
+                ++b;
+            } else {
+                FMine.take(b);
+            }
+        }
+    }
+
+    void keptWithLeathers(const TVek_CatalogGroup& brand) {
+        note(Kind::KeptWithLeathers, Entry::Brand, brand.GUID, brand.Name);
+        for (int i = 0; i < brand.count(); ++i)
+            FOut.notes.back().leathers.append(brand.at(i).Name);
+    }
+
+    void tellRevived() {
+        for (const TVek_CatalogGroup* brand : FRevived) {
+            if (brand->count() > 0)
+                keptWithLeathers(*brand);
+            else
+                note(Kind::KeptOverDeletion, Entry::Brand, brand->GUID, brand->Name);
+        }
+    }
+
+    const TShopSnapshot& FBase;
+    TVek_CatalogShop& FMine;
+    const TVek_CatalogShop& FTheirs;
+    TMineEntries FEntries;
+    QHash<QUuid, int> FTheirsBrands;  // the first brand of each GUID
+    QSet<QUuid> FTheirsLeathers;
+    std::vector<const TVek_CatalogGroup*> FRevived;  // mine's brands deleted here, brought back
+    TShopMerge FOut;
+};
+
+QString fieldName(TMergeField field) {
+    static const char* const keys[] = {"LeatherFieldName", "LeatherFieldCategory", "LeatherFieldUnit",
+                                       "LeatherFieldURL",  "LeatherFieldMemo",     "LeatherFieldPrice",
+                                       "LeatherFieldDpi",  "LeatherFieldPicture",  "LeatherFieldBrand",
+                                       "LeatherFieldVersion"};
+    return i18n::text(QString::fromLatin1(keys[int(field)]));
+}
+
+QString entryText(const TMergeConflict& conflict, const QString& shopName) {
+    switch (conflict.entry) {
+    case TMergeConflict::Entry::Shop:
+        return i18n::text(QStringLiteral("LeatherMergeShopEntry")).arg(shopName);
+    case TMergeConflict::Entry::Brand:
+        return i18n::text(QStringLiteral("LeatherMergeBrandEntry")).arg(conflict.name, shopName);
+    case TMergeConflict::Entry::Leather:
+        break;
+    }
+    return i18n::text(QStringLiteral("LeatherMergeLeatherEntry")).arg(conflict.name, shopName);
+}
+
+// The note of one shop's merge: a line for each thing told (the first
+// few), then where the copy of the other window's version lies.
+QString mergeNote(const std::vector<TMergeConflict>& notes, const QString& shopName, const QString& aside) {
+    constexpr std::size_t kLines = 12;
+    QStringList lines;
+    for (std::size_t i = 0; i < notes.size() && i < kLines; ++i) {
+        const TMergeConflict& c = notes[i];
+        const QString entry = entryText(c, shopName);
+        switch (c.kind) {
+        case TMergeConflict::Kind::SameField:
+            lines.append(i18n::text(QStringLiteral("LeatherMergeSameField"))
+                             .arg(entry, fieldName(c.field), c.theirsValue, c.mineValue));
+            break;
+        case TMergeConflict::Kind::KeptOverDeletion:
+            lines.append(i18n::text(QStringLiteral("LeatherMergeKeptOverDeletion")).arg(entry));
+            break;
+        case TMergeConflict::Kind::KeptWithLeathers:
+            lines.append(i18n::text(QStringLiteral("LeatherMergeKeptWithLeathers")).arg(entry, quotedNames(c.leathers)));
+            break;
+        case TMergeConflict::Kind::OnlyInCopy:
+            lines.append(i18n::text(QStringLiteral("LeatherMergeOnlyInCopy")).arg(entry));
+            break;
+        }
+    }
+    if (notes.size() > kLines)
+        lines.append(QStringLiteral("…"));
+    if (!aside.isEmpty())
+        lines.append(i18n::text(QStringLiteral("LeatherMergeCopyKept")).arg(shopName, nativePath(aside)));
+    return lines.join(QLatin1Char('\n'));
+}
+
+bool needsCopy(const std::vector<TMergeConflict>& notes) {
+    return std::any_of(notes.begin(), notes.end(), [](const TMergeConflict& c) { return c.needsCopy(); });
+}
+
+// A shop of that GUID and the head base holds, without entries: what is
+// left of a shop a window deleted.
+std::unique_ptr<TVek_CatalogShop> deletedShop(const TVek_CatalogShop& shop, const TShopSnapshot& base,
+                                              const TVek_CatalogShop* headFrom) {
+    auto out = std::make_unique<TVek_CatalogShop>();
+    out->GUID = shop.GUID;
+    if (headFrom) {
+        copyHead(*out, *headFrom);
+        out->Version = headFrom->Version;
+        return out;
+    }
+    for (const auto& [field, value] : base.head) {
+        switch (field) {
+        case TMergeField::Name: out->Name = std::get<QString>(value); break;
+        case TMergeField::URL: out->URL = std::get<QString>(value); break;
+        case TMergeField::Memo: out->Memo = std::get<QString>(value); break;
+        case TMergeField::Version: out->Version = std::get<int>(value); break;
+        default: break;
+        }
+    }
+    return out;
+}
+
+// What of a shop one window deleted the other added or changed: the
+// leathers of merged (the merge of the two), the one note that tells it.
+QString keptOverShopDeletion(const TVek_CatalogShop& merged) {
+    TMergeConflict kept;
+    kept.kind = TMergeConflict::Kind::KeptWithLeathers;
+    kept.entry = TMergeConflict::Entry::Shop;
+    forEachLeather(merged, [&](const TVek_Catalog& leather) { kept.leathers.append(leather.Name); });
+    return mergeNote({kept}, merged.Name, QString());
+}
+
+bool readFromHere(const TVek_CatalogShop& shop, const QString& path) {
+    return shop.ReadState.snapshot && shop.ReadState.snapshot->shop == shop.GUID &&
+           shop.ReadState.snapshot->file == QFileInfo(path).absoluteFilePath();
+}
+
 }  // namespace
 
-QByteArray leatherFingerprint(const TVek_Catalog& leather) {
-    const TPictureIdentity picture = leather.pictureIdentity();
-    return TFingerprint()
-        .text(leather.Name)
-        .text(leather.Category)
-        .text(leather.UnitStr)
-        .text(leather.URL)
-        .text(leather.Memo)
-        .single(leather.UnitPrice)
-        .single(leather.ImageDPI)
-        .number(picture.bytes)
-        .number(picture.crc)
-        .result();
+bool sameValue(const TMergeValue& a, const TMergeValue& b) {
+    if (a.index() != b.index())
+        return false;
+    if (const float* x = std::get_if<float>(&a)) {
+        const float y = std::get<float>(b);
+        return std::memcmp(x, &y, sizeof y) == 0;
+    }
+    return a == b;
 }
 
-QByteArray brandFingerprint(const TVek_CatalogGroup& brand) {
-    return TFingerprint().text(brand.Name).text(brand.URL).text(brand.Memo).result();
+TMergeValues leatherValues(const TVek_Catalog& leather, const QUuid& brand) {
+    using F = TMergeField;
+    return {{F::Name, leather.Name},          {F::Category, leather.Category}, {F::Unit, leather.UnitStr},
+            {F::URL, leather.URL},            {F::Memo, leather.Memo},         {F::Price, leather.UnitPrice},
+            {F::Dpi, leather.ImageDPI},       {F::Picture, leather.pictureIdentity()},
+            {F::Brand, brand}};
 }
 
-QByteArray shopFingerprint(const TVek_CatalogShop& shop) {
-    return TFingerprint().text(shop.Name).text(shop.URL).text(shop.Memo).number(shop.Version).result();
+TMergeValues brandValues(const TVek_CatalogGroup& brand) {
+    using F = TMergeField;
+    return {{F::Name, brand.Name}, {F::URL, brand.URL}, {F::Memo, brand.Memo}};
+}
+
+TMergeValues shopValues(const TVek_CatalogShop& shop) {
+    using F = TMergeField;
+    return {{F::Name, shop.Name}, {F::URL, shop.URL}, {F::Memo, shop.Memo}, {F::Version, shop.Version}};
 }
 
 TShopSnapshot TShopSnapshot::of(const TVek_CatalogShop& shop) {
     TShopSnapshot snapshot;
     snapshot.shop = shop.GUID;
-    snapshot.head = shopFingerprint(shop);
+    snapshot.known = true;
+    snapshot.head = shopValues(shop);
     for (int b = 0; b < shop.count(); ++b) {
         const TVek_CatalogGroup& brand = shop.at(b);
         if (!snapshot.brands.contains(brand.GUID))
-            snapshot.brands.insert(brand.GUID, {brandFingerprint(brand)});
+            snapshot.brands.insert(brand.GUID, brandValues(brand));
         for (int i = 0; i < brand.count(); ++i)
             if (!snapshot.leathers.contains(brand.at(i).GUID))
-                snapshot.leathers.insert(brand.at(i).GUID, {leatherFingerprint(brand.at(i)), brand.GUID});
+                snapshot.leathers.insert(brand.at(i).GUID, leatherValues(brand.at(i), brand.GUID));
     }
     return snapshot;
 }
 
 TShopMerge mergeShop(const TShopSnapshot& base, TVek_CatalogShop& mine, const TVek_CatalogShop& theirs) {
-    using Kind = TMergeConflict::Kind;
-    TShopMerge out;
-    const auto undecided = [&](Kind kind, const QUuid& guid, const QString& name) {
-        out.undecided.push_back({kind, guid, name});
-    };
-
-    // The shop's own head. Without a base both count as changed: mine's.
-    if (shopFingerprint(theirs) != base.head && shopFingerprint(mine) == base.head) {
-        copyHead(mine, theirs);
-        mine.Version = theirs.Version;
-    }
-
-    TMineEntries entries(mine);
-
-    // Brands: heads changed in theirs alone, brands added in theirs (empty
-    // at first; their leathers follow below).
-    QSet<QUuid> theirsBrands;
-    for (int b = 0; b < theirs.count(); ++b) {
-        const TVek_CatalogGroup& brand = theirs.at(b);
-        if (theirsBrands.contains(brand.GUID))
-            continue;  // a second brand of one GUID: its leathers join the first's
-        theirsBrands.insert(brand.GUID);
-        const auto inBase = base.brands.constFind(brand.GUID);
-        TVek_CatalogGroup* own = entries.brands.value(brand.GUID);
-        if (own) {
-            if (inBase != base.brands.cend() && brandFingerprint(brand) != inBase->head &&
-                brandFingerprint(*own) == inBase->head)
-                copyHead(*own, brand);
-        } else if (inBase == base.brands.cend()) {
-            auto added = std::make_unique<TVek_CatalogGroup>();
-            added->GUID = brand.GUID;
-            copyHead(*added, brand);
-            own = &insertAt(mine, std::move(added), entries.placeFor(theirs, b, mine));
-            entries.brands.insert(brand.GUID, own);
-        } else if (brandFingerprint(brand) != inBase->head) {
-            undecided(Kind::Brand, brand.GUID, brand.Name);  // renamed there, deleted here
-        }
-    }
-
-    // Theirs' leathers: added, changed or moved there.
-    QSet<QUuid> theirsLeathers;
-    for (int b = 0; b < theirs.count(); ++b) {
-        const TVek_CatalogGroup& brand = theirs.at(b);
-        for (int i = 0; i < brand.count(); ++i) {
-            const TVek_Catalog& leather = brand.at(i);
-            if (theirsLeathers.contains(leather.GUID)) {
-                // A second leather of one GUID: kept in their file alone.
-                undecided(Kind::Leather, leather.GUID, leather.Name);
-                continue;
-            }
-            theirsLeathers.insert(leather.GUID);
-            const auto inBase = base.leathers.constFind(leather.GUID);
-            const bool wasThere = inBase != base.leathers.cend();
-            const bool changedThere =
-                wasThere && (leatherFingerprint(leather) != inBase->fingerprint || brand.GUID != inBase->brand);
-            TVek_CatalogGroup* target = entries.brands.value(brand.GUID);  // null: deleted here
-            TVek_Catalog* own = entries.leathers.value(leather.GUID);
-            if (own) {
-                if (!wasThere || !changedThere)
-                    continue;  // added in both, or unchanged there: mine
-                TVek_CatalogGroup* ownBrand = entries.brandOf.value(leather.GUID);
-                if (leatherFingerprint(*own) != inBase->fingerprint || ownBrand->GUID != inBase->brand)
-                    continue;  // changed in both: mine
-                if (!target) {
-                    undecided(Kind::Leather, leather.GUID, leather.Name);  // moved into a brand deleted here
-                    continue;
-                }
-                *own = leather;
-                if (target != ownBrand) {
-                    std::unique_ptr<TVek_Catalog> moved = ownBrand->take(ownBrand->indexOf(own));
-                    entries.brandOf.remove(leather.GUID);
-                    insertAt(*target, std::move(moved), entries.placeFor(brand, i, *target));
-                    entries.brandOf.insert(leather.GUID, target);
-                }
-            } else if (wasThere) {
-                if (changedThere)
-                    undecided(Kind::Leather, leather.GUID, leather.Name);  // deleted here, changed there
-            } else if (!target) {
-                undecided(Kind::Leather, leather.GUID, leather.Name);  // added there to a brand deleted here
-            } else {
-                TVek_Catalog& added =
-                    insertAt(*target, std::make_unique<TVek_Catalog>(leather), entries.placeFor(brand, i, *target));
-                entries.leathers.insert(leather.GUID, &added);
-                entries.brandOf.insert(leather.GUID, target);
-            }
-        }
-    }
-
-    // Mine's brands that theirs deleted: kept whole where this window
-    // changed anything of them (its head, or a leather it added, changed or
-    // moved into it).
-    const auto changedHere = [&](const TVek_Catalog& leather, const TVek_CatalogGroup& brand) {
-        const auto inBase = base.leathers.constFind(leather.GUID);
-        return inBase == base.leathers.cend() || leatherFingerprint(leather) != inBase->fingerprint ||
-               brand.GUID != inBase->brand;
-    };
-    QSet<const TVek_CatalogGroup*> keptWhole;
-    for (int b = 0; b < mine.count(); ++b) {
-        const TVek_CatalogGroup& brand = mine.at(b);
-        const auto inBase = base.brands.constFind(brand.GUID);
-        if (theirsBrands.contains(brand.GUID) || inBase == base.brands.cend())
-            continue;
-        bool changed = brandFingerprint(brand) != inBase->head;
-        for (int i = 0; i < brand.count() && !changed; ++i)
-            changed = changedHere(brand.at(i), brand);
-        if (changed) {
-            undecided(Kind::Brand, brand.GUID, brand.Name);
-            keptWhole.insert(&brand);
-        }
-    }
-
-    // Mine's leathers that theirs deleted.
-    for (int b = 0; b < mine.count(); ++b) {
-        TVek_CatalogGroup& brand = mine.at(b);
-        if (keptWhole.contains(&brand))
-            continue;
-        for (int i = 0; i < brand.count();) {
-            const TVek_Catalog& leather = brand.at(i);
-            if (theirsLeathers.contains(leather.GUID) || !base.leathers.contains(leather.GUID)) {
-                ++i;  // still there, or added here
-            } else if (changedHere(leather, brand)) {
-                undecided(Kind::Leather, leather.GUID, leather.Name);  // changed here, deleted there
-                ++i;
-            } else {
-                out.removed->append(brand.take(i));
-            }
-        }
-    }
-
-    // Mine's other brands that theirs deleted, now empty unless a leather
-    // of theirs could not leave them.
-    for (int b = 0; b < mine.count();) {
-        const TVek_CatalogGroup& brand = mine.at(b);
-        if (theirsBrands.contains(brand.GUID) || !base.brands.contains(brand.GUID) || keptWhole.contains(&brand)) {
-            ++b;
-        } else if (brand.count() == 0) {
-            mine.take(b);
-        } else {
-            undecided(Kind::Brand, brand.GUID, brand.Name);
-            ++b;
-        }
-    }
-    return out;
+    return TShopMerger(base, mine, theirs).run();
 }
 
 namespace catalogmerge {
@@ -353,23 +600,24 @@ bool saveShop(TVek_CatalogDict& catalog, TVek_CatalogShop& shop, const QString& 
               QStringList& notes) {
     const QString path = QDir(folder).filePath(shop.getFileName());
     const QByteArray stamp = catalogtext::fileStamp(path);
-    // Read from this very file: a catalog written into another folder than
-    // it was read from has nothing there to merge with.
-    const bool read = shop.ReadState.snapshot && shop.ReadState.snapshot->shop == shop.GUID &&
-                      shop.ReadState.snapshot->file == QFileInfo(path).absoluteFilePath();
+    // Entered from this very folder: a catalog written into another folder
+    // than it was read from has nothing there to merge with.
+    const bool read = readFromHere(shop, path);
+    const bool hadFile = read && !shop.ReadState.fileStamp.isEmpty();
     if (!shop.IsModified)
-        return !read || !stamp.isEmpty();  // gone when another window deleted its file
+        return !hadFile || !stamp.isEmpty();  // gone when another window deleted its file
     encodeNewPictures(shop);
-    if (read && stamp.isEmpty()) {
-        // Deleted by another window since it was read, changed here.
-        const QString aside = asidePath(path, "this-window");
-        catalogfiles::writeShopFile(aside, shop, appVersion);
-        notes.append(i18n::text(QStringLiteral("LeatherShopDeletedElsewhere")).arg(shop.Name, nativePath(aside)));
-        return false;
-    }
-    if (!stamp.isEmpty() && (!read || stamp != shop.ReadState.fileStamp)) {
-        // Written by another window since it was read (or, for a shop not
-        // read from it, since the file was made).
+    if (hadFile && stamp.isEmpty()) {
+        // Deleted by another window since: what this window added or changed
+        // stays, the rest goes with the other window's deletion.
+        const std::unique_ptr<TVek_CatalogShop> none = deletedShop(shop, *shop.ReadState.snapshot, nullptr);
+        TShopMerge merge = mergeShop(*shop.ReadState.snapshot, shop, *none);
+        catalog.deleteGroup(*merge.removed);
+        if (shop.count() == 0 && sameValues(shopValues(shop), shop.ReadState.snapshot->head))
+            return false;
+        notes.append(keptOverShopDeletion(shop));
+    } else if (!stamp.isEmpty() && (!read || stamp != shop.ReadState.fileStamp)) {
+        // Written by another window since the shop entered this catalog.
         const std::unique_ptr<TVek_CatalogShop> theirs = shopInFile(path, shop.GUID);
         if (!theirs) {
             const QString aside = copyAside(path);
@@ -379,15 +627,41 @@ bool saveShop(TVek_CatalogDict& catalog, TVek_CatalogShop& shop, const QString& 
             TShopMerge merge = mergeShop(read ? *shop.ReadState.snapshot : TShopSnapshot(), shop, *theirs);
             catalog.deleteGroup(*merge.removed);
             catalog.addShop(shop);
-            if (!merge.undecided.empty()) {
-                const QString aside = copyAside(path);
-                notes.append(i18n::text(QStringLiteral("LeatherShopMergeUndecided"))
-                                 .arg(shop.Name, undecidedNames(merge.undecided), nativePath(aside)));
-            }
+            if (!merge.notes.empty())
+                notes.append(mergeNote(merge.notes, shop.Name, needsCopy(merge.notes) ? copyAside(path) : QString()));
         }
     }
     catalogfiles::writeShopFile(path, shop, appVersion);
     shop.ReadState = readState(shop, path, catalogtext::fileStamp(path));
+    return true;
+}
+
+bool deleteShopFile(const TVek_CatalogShop& shop, const QString& folder, const QString& appVersion,
+                    QStringList& notes) {
+    const QString path = QDir(folder).filePath(shop.getFileName());
+    const QByteArray stamp = catalogtext::fileStamp(path);
+    if (stamp.isEmpty())
+        return false;
+    const bool read = readFromHere(shop, path);
+    if (read && stamp == shop.ReadState.fileStamp) {
+        // Nobody changed it since: the deletion stands.
+        if (!QFile::remove(path) && QFileInfo::exists(path))
+            throw FileError(i18n::text(QStringLiteral("FileCannotBeDeleted")).arg(nativePath(path)));
+        return false;
+    }
+    const std::unique_ptr<TVek_CatalogShop> theirs = shopInFile(path, shop.GUID);
+    if (!theirs)
+        return true;  // it does not read: left as it is, the shop is not known to be deleted there
+    const TShopSnapshot base = read ? *shop.ReadState.snapshot : TShopSnapshot();
+    const std::unique_ptr<TVek_CatalogShop> kept = deletedShop(shop, base, read ? nullptr : theirs.get());
+    mergeShop(base, *kept, *theirs);
+    if (kept->count() == 0 && (!read || sameValues(shopValues(*kept), base.head))) {
+        if (!QFile::remove(path) && QFileInfo::exists(path))
+            throw FileError(i18n::text(QStringLiteral("FileCannotBeDeleted")).arg(nativePath(path)));
+        return false;
+    }
+    catalogfiles::writeShopFile(path, *kept, appVersion);
+    notes.append(keptOverShopDeletion(*kept));
     return true;
 }
 

@@ -11,6 +11,8 @@
 
 #include <chrono>
 #include <memory>
+#include <utility>
+#include <variant>
 #include <vector>
 
 // Several windows of the program, each its own process, share the catalogs
@@ -19,66 +21,88 @@
 // is merged by GUID before it is written, so that neither window's changes
 // are lost without a word.
 
-// What a shop was when it was read: a fingerprint of its head, of each
-// brand's head and of each leather, and the brand each leather was in. The
-// first entry of a GUID counts where a shop holds it twice.
-struct TShopSnapshot {
-    struct Brand {
-        QByteArray head;
-    };
-    struct Leather {
-        QByteArray fingerprint;
-        QUuid brand;
-    };
+// The values the merge compares, field by field: a leather's texts, price,
+// resolution, picture and the brand it lies in; a brand's and the shop's
+// head (and the shop's version).
+enum class TMergeField { Name, Category, Unit, URL, Memo, Price, Dpi, Picture, Brand, Version };
 
+// One value of a field; floats compare by their bits, pictures by their
+// stored text's identity.
+using TMergeValue = std::variant<QString, float, int, TPictureIdentity, QUuid>;
+bool sameValue(const TMergeValue& a, const TMergeValue& b);
+
+// The fields of a leather lying in brand, of a brand's head and of a shop's
+// head, each with its value.
+using TMergeValues = std::vector<std::pair<TMergeField, TMergeValue>>;
+TMergeValues leatherValues(const TVek_Catalog& leather, const QUuid& brand);
+TMergeValues brandValues(const TVek_CatalogGroup& brand);
+TMergeValues shopValues(const TVek_CatalogShop& shop);
+
+// What a shop was when it entered this window's catalog (read from its
+// file, carried over from the older file, given a GUID of its own at start,
+// imported): the values of its head, of each brand's head and of each
+// leather. The first entry of a GUID counts where a shop holds it twice.
+struct TShopSnapshot {
     QUuid shop;
-    QString file;     // the absolute path it was read from (a catalog may be written elsewhere)
-    QByteArray head;  // empty for a snapshot of nothing: every entry counts as added
-    QHash<QUuid, Brand> brands;
-    QHash<QUuid, Leather> leathers;
+    QString file;     // the absolute path of the shop's file in the folder it came into
+    bool known = false;  // false: a snapshot of nothing, every entry counts as added
+    TMergeValues head;
+    QHash<QUuid, TMergeValues> brands;
+    QHash<QUuid, TMergeValues> leathers;
 
     static TShopSnapshot of(const TVek_CatalogShop& shop);
 };
 
-// Equal for two leathers of equal texts, price, resolution and stored picture.
-QByteArray leatherFingerprint(const TVek_Catalog& leather);
-// The same for the head of a brand (name, address, memo) and of a shop (and
-// its version).
-QByteArray brandFingerprint(const TVek_CatalogGroup& brand);
-QByteArray shopFingerprint(const TVek_CatalogShop& shop);
-
-// An entry the merge could not decide: the one window deleted what the other
-// changed, or changed what lies in a brand the other deleted. Mine keeps its
-// version of it; the other window's lies only in the file it wrote.
+// What the user is to be told of a merge.
 struct TMergeConflict {
-    enum class Kind { Brand, Leather };
-    Kind kind = Kind::Leather;
+    enum class Entry { Shop, Brand, Leather };
+    enum class Kind {
+        // The same field changed in both: mine's value stays, theirs' is
+        // only in the copy of their file.
+        SameField,
+        // Deleted in one window, changed in the other: it stays, changed.
+        KeptOverDeletion,
+        // A brand deleted in one window while the other added or changed
+        // leathers in it: it stays with those leathers only (leathers).
+        KeptWithLeathers,
+        // A second entry of one GUID in theirs: only in the copy.
+        OnlyInCopy,
+    };
+    Kind kind = Kind::SameField;
+    Entry entry = Entry::Leather;
     QUuid guid;
     QString name;
+    TMergeField field = TMergeField::Name;
+    QString theirsValue;  // as shown to the user (SameField)
+    QString mineValue;
+    QStringList leathers;  // KeptWithLeathers
+
+    // Whether the other window's version holds something the merge left out.
+    bool needsCopy() const { return kind == Kind::SameField || kind == Kind::OnlyInCopy; }
 };
 
 struct TShopMerge {
-    std::vector<TMergeConflict> undecided;
+    std::vector<TMergeConflict> notes;
     // The leathers of mine that the other window deleted, taken out of their
     // brands: the caller takes them out of its catalog's index.
     std::unique_ptr<TVek_CatalogGroup> removed = std::make_unique<TVek_CatalogGroup>();
 };
 
-// Brings into mine what the other window changed in theirs since base was
-// read, entry by entry (by GUID):
-// - added in theirs: copied in, after the entry that precedes it there;
-//   added in both: mine stays;
-// - changed in theirs only (texts, price, resolution, picture, or the brand
-//   a leather lies in): theirs' values; changed in both: mine's;
-// - deleted in theirs and unchanged in mine: deleted; deleted in mine:
-//   stays deleted;
-// - deleted in one and changed in the other, or added or moved by theirs
-//   into a brand mine deleted, or added or changed by mine in a brand theirs
-//   deleted: undecided, mine's version stays.
-// The order of the entries both hold is mine's. With base empty (the shop
-// was not read from its file) everything of theirs that mine lacks counts as
-// added. Theirs is left as it was: its leathers are copied, their pictures
-// shared.
+// Brings into mine what the other window changed in theirs since base,
+// entry by entry (by GUID), whatever order the windows close in:
+// - added in one: kept or copied in (after the entry that precedes it
+//   there); added in both: merged as changed in both;
+// - changed in both: field by field (see TMergeField): a field changed in
+//   one takes that one's value; the same field changed in both keeps
+//   mine's (SameField);
+// - deleted in one: a deletion wins only over an entry the other left as it
+//   was; a changed one stays, changed (KeptOverDeletion). A brand deleted in
+//   one stays where the other added or changed leathers in it, with those
+//   leathers only (KeptWithLeathers).
+// The order of the entries both hold is mine's. With base unknown (nothing
+// to compare with) everything of theirs that mine lacks counts as added and
+// every field that differs as changed in both. Theirs is left as it was: its
+// leathers are copied, their pictures shared.
 TShopMerge mergeShop(const TShopSnapshot& base, TVek_CatalogShop& mine, const TVek_CatalogShop& theirs);
 
 namespace catalogmerge {
@@ -92,20 +116,32 @@ inline constexpr const char* kLockFileName = "shop_files.lock";
 inline constexpr std::chrono::minutes kShopFilesLockWait{10};
 QString shopFilesLockPath(const QString& folder);
 
-// The read state of a shop just read from its own file at path, whose stamp
-// was taken before it was read.
+// The read state of a shop as it enters the catalog: path is its own file
+// in the catalogs folder, stamp how that file stood before the shop was read
+// from it (empty when there was none, as for a shop carried over, given a
+// GUID of its own or imported).
 TVek_CatalogShop::TReadState readState(const TVek_CatalogShop& shop, const QString& path, const QByteArray& stamp);
 
 // Writes the shop's file in the catalogs folder at shut-down, under the lock,
-// merging what another window wrote there since the shop was read (see
-// mergeShop). The other window's file is copied aside first when the merge
-// left anything undecided or the file does not read; a modified shop whose
-// file the other window deleted is written aside instead. What the user is
-// to know goes to notes. An unmodified shop is not written. Returns whether
-// the shop's file stays in the folder's index: false when it is gone (a shop
-// read from its file that another window deleted, or written aside).
+// merging what another window wrote there since the shop entered this
+// window's catalog (see mergeShop). A file the other window deleted counts
+// as a shop of which it deleted everything. The other window's file is
+// copied aside first when the merge left anything of it out or the file does
+// not read. What the user is to know goes to notes. An unmodified shop is
+// not written. Returns whether the shop's file stays in the folder's index:
+// false when it is gone (another window deleted it, and nothing of this
+// window's changes stands against that).
 // Throws FileError when a file cannot be written.
 bool saveShop(TVek_CatalogDict& catalog, TVek_CatalogShop& shop, const QString& folder, const QString& appVersion,
               QStringList& notes);
+
+// The file of a shop the user deleted in this window, at shut-down, under
+// the lock: deleted when it holds nothing the other window added or changed
+// since the shop entered this window's catalog; otherwise it keeps only
+// those entries, and notes says so. Returns whether the file stays in the
+// folder's index. Throws FileError when the file cannot be written or
+// deleted.
+bool deleteShopFile(const TVek_CatalogShop& shop, const QString& folder, const QString& appVersion,
+                    QStringList& notes);
 
 }  // namespace catalogmerge

@@ -347,6 +347,13 @@ public:
     // The shop leaves the list and its leathers the index; the caller gets
     // it back whole.
     std::unique_ptr<TVek_CatalogShop> deleteShop(TVek_CatalogShop& shop);
+    // A shop the user deleted, already out of the list: its file goes at
+    // shut-down (saveShops), under the lock, and only where another window
+    // added or changed nothing in it meanwhile (see catalogmerge::deleteShopFile).
+    void deleteShopFileAtShutDown(std::unique_ptr<TVek_CatalogShop> shop);
+    // The shop of that GUID deleted so, taken back with how it entered the
+    // catalog (an import brings it again); null when there is none.
+    std::unique_ptr<TVek_CatalogShop> takeDeletedShop(const QUuid& guid);
 
     // ---- The catalog files (catalog_files.cpp) ----
     // Every shop of one file; true when one was added. Faults of the file,
@@ -359,7 +366,8 @@ public:
     // and is marked modified (a line in problems says so).
     // stop, when given and set, ends the reading before the next file.
     bool loadShops(const QString& filedir, QStringList* problems = nullptr, const std::atomic<bool>* stop = nullptr);
-    // Writes each modified shop's file and the index of all shops, then the
+    // Writes each modified shop's file, deletes the files of the shops
+    // deleted in this run, and writes the index of all shops, then the
     // note CarryOverNote when there is one, one window's shut-down at a time:
     // a shop file another window wrote since it was read is merged (see
     // catalogmerge::saveShop), and the shops that window added stay in the
@@ -367,8 +375,8 @@ public:
     // other shop, nor the index or the note, from being written: once all
     // else is written, TShopsNotWrittenError names each shop (and file) that
     // was not. Nothing is written, and nothing locked, when no shop changed
-    // and the index is as the folder holds it. Returns what the user is to be
-    // told (files kept aside), one text each.
+    // or was deleted and the index is as the folder holds it. Returns what
+    // the user is to be told (merges, files kept aside), one text each.
     QStringList saveShops(const QString& filedir, const QString& appVersion);
 
     // Set by a start that carried shops of the older single catalog file
@@ -385,4 +393,5 @@ private:
 
     TCatalogList<TVek_CatalogShop> FShops;
     QHash<QUuid, TVek_Catalog*> FIndex;
+    std::vector<std::unique_ptr<TVek_CatalogShop>> FDeletedShops;  // files due at shut-down
 };

@@ -134,8 +134,12 @@ void TLeatherCatalogPage::actExportCatalogExecute() {
 }
 
 void TLeatherCatalogPage::actImportCatalogExecute() {
+    // Any file as well: a shop file's copy that a shut-down kept aside is
+    // named after the shop file, not as a data file.
     const QString path = FPrompts.openFileName(translate(QStringLiteral("CatalogImportTitle")), QString(),
-                                               catalogFileFilter());
+                                               catalogFileFilter() + QStringLiteral(";;") +
+                                                   translate(QStringLiteral("CatalogAllFilesFilter")) +
+                                                   QStringLiteral(" (*)"));
     if (path.isEmpty())
         return;
     // The pictures' texts are kept beside the catalog's files until the shop

@@ -14,8 +14,6 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDir>
-#include <QFile>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -731,13 +729,11 @@ void TLeatherPanel::sbLeather_deleteShopClick() {
         return;
     const int at = cmbLeatherShop->currentIndex();
     std::unique_ptr<TVek_CatalogShop> taken = FCatalog->deleteShop(*shop);
-    // Two listed shops with one GUID share a file: the other keeps it.
-    if (taken && !catalogfiles::shopFileSharedWithOthers(*FCatalog, *taken)) {
-        const QString file = QDir(FCatalogFolder).filePath(taken->getFileName());
-        if (QFile::exists(file) && !QFile::remove(file))
-            FPrompts.showError(
-                FHost.translate(QStringLiteral("FileCannotBeDeleted")).arg(QDir::toNativeSeparators(file)));
-    }
+    // Its file goes at shut-down, once it is known that another window
+    // added nothing to it meanwhile. Two listed shops with one GUID share a
+    // file: the other keeps it.
+    if (taken && !catalogfiles::shopFileSharedWithOthers(*FCatalog, *taken))
+        FCatalog->deleteShopFileAtShutDown(std::move(taken));
     removeEntry(cmbLeatherShop, at);
     cmbLeatherShopChange();
     FHost.refreshCanvas();

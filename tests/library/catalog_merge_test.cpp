@@ -4,6 +4,8 @@
 // shut-downs never interleave.
 #include "library/catalog_merge.h"
 
+#include "core/atomic_file.h"
+#include "core/json_writer.h"
 #include "i18n/qstring_printer.h"
 #include "library/catalog_exchange.h"
 #include "library/catalog_files.h"
@@ -108,7 +110,7 @@ TEST(MergeShop, EntriesMergeByGuid) {
         Edit mine;
         Edit theirs;
         const char* merged;
-        QStringList undecided;
+        QStringList told;  // the names of the entries the user is told of
     };
     const Case cases[] = {
         {"leather added there", none, [](auto& s) { addLeather(s, "B1", "N"); }, "B1[L1 L2 L3 N] B2[L4]", {}},
@@ -127,13 +129,13 @@ TEST(MergeShop, EntriesMergeByGuid) {
         {"leather changed there", none, [](auto& s) { leatherOf(s, "L2").Name = "L2 there"; },
          "B1[L1 L2 there L3] B2[L4]", {}},
         {"leather changed in both", [](auto& s) { leatherOf(s, "L2").Name = "L2 here"; },
-         [](auto& s) { leatherOf(s, "L2").Name = "L2 there"; }, "B1[L1 L2 here L3] B2[L4]", {}},
+         [](auto& s) { leatherOf(s, "L2").Name = "L2 there"; }, "B1[L1 L2 here L3] B2[L4]", {"L2 here"}},
         {"leather moved there into another brand", none,
          [](auto& s) { brandOf(s, "B2").append(takeLeather(s, "L1")); }, "B1[L2 L3] B2[L4 L1]", {}},
         {"leather deleted there", none, [](auto& s) { takeLeather(s, "L2"); }, "B1[L1 L3] B2[L4]", {}},
         {"leather deleted here", [](auto& s) { takeLeather(s, "L2"); }, none, "B1[L1 L3] B2[L4]", {}},
         {"leather deleted here, changed there", [](auto& s) { takeLeather(s, "L2"); },
-         [](auto& s) { leatherOf(s, "L2").UnitPrice = 3.0f; }, "B1[L1 L3] B2[L4]", {"L2"}},
+         [](auto& s) { leatherOf(s, "L2").UnitPrice = 3.0f; }, "B1[L1 L2 L3] B2[L4]", {"L2"}},
         {"leather changed here, deleted there", [](auto& s) { leatherOf(s, "L2").Name = "L2 here"; },
          [](auto& s) { takeLeather(s, "L2"); }, "B1[L1 L2 here L3] B2[L4]", {"L2 here"}},
         {"brand added there", none,
@@ -149,19 +151,21 @@ TEST(MergeShop, EntriesMergeByGuid) {
         {"brand renamed there", none, [](auto& s) { brandOf(s, "B2").Name = "B2 there"; }, "B1[L1 L2 L3] B2 there[L4]",
          {}},
         {"brand renamed in both", [](auto& s) { brandOf(s, "B2").Name = "B2 here"; },
-         [](auto& s) { brandOf(s, "B2").Name = "B2 there"; }, "B1[L1 L2 L3] B2 here[L4]", {}},
+         [](auto& s) { brandOf(s, "B2").Name = "B2 there"; }, "B1[L1 L2 L3] B2 here[L4]", {"B2 here"}},
         {"brand deleted there", none, [](auto& s) { deleteBrand(s, "B2"); }, "B1[L1 L2 L3]", {}},
         {"brand deleted here", [](auto& s) { deleteBrand(s, "B2"); }, none, "B1[L1 L2 L3]", {}},
         {"brand deleted there, a leather added to it here", [](auto& s) { addLeather(s, "B2", "M"); },
-         [](auto& s) { deleteBrand(s, "B2"); }, "B1[L1 L2 L3] B2[L4 M]", {"B2"}},
+         [](auto& s) { deleteBrand(s, "B2"); }, "B1[L1 L2 L3] B2[M]", {"B2"}},
         {"brand deleted there, renamed here", [](auto& s) { brandOf(s, "B2").Name = "B2 here"; },
-         [](auto& s) { deleteBrand(s, "B2"); }, "B1[L1 L2 L3] B2 here[L4]", {"B2 here"}},
+         [](auto& s) { deleteBrand(s, "B2"); }, "B1[L1 L2 L3] B2 here[]", {"B2 here"}},
         {"brand deleted here, a leather added to it there", [](auto& s) { deleteBrand(s, "B2"); },
-         [](auto& s) { addLeather(s, "B2", "N"); }, "B1[L1 L2 L3]", {"N"}},
+         [](auto& s) { addLeather(s, "B2", "N"); }, "B1[L1 L2 L3] B2[N]", {"B2"}},
         {"brand deleted here, renamed there", [](auto& s) { deleteBrand(s, "B2"); },
-         [](auto& s) { brandOf(s, "B2").Name = "B2 there"; }, "B1[L1 L2 L3]", {"B2 there"}},
+         [](auto& s) { brandOf(s, "B2").Name = "B2 there"; }, "B1[L1 L2 L3] B2 there[]", {"B2 there"}},
         {"leather moved there into a brand deleted here", [](auto& s) { deleteBrand(s, "B2"); },
-         [](auto& s) { brandOf(s, "B2").append(takeLeather(s, "L1")); }, "B1[L1 L2 L3]", {"L1"}},
+         [](auto& s) { brandOf(s, "B2").append(takeLeather(s, "L1")); }, "B1[L2 L3] B2[L1]", {"B2"}},
+        {"leather changed in both, in other fields", [](auto& s) { leatherOf(s, "L2").Memo = "here"; },
+         [](auto& s) { leatherOf(s, "L2").Name = "L2 there"; }, "B1[L1 L2 there L3] B2[L4]", {}},
     };
     const TShopSnapshot base = TShopSnapshot::of(*baseShop());
     for (const Case& c : cases) {
@@ -173,17 +177,18 @@ TEST(MergeShop, EntriesMergeByGuid) {
         const std::string theirsBefore = described(*theirs).toStdString();
         const TShopMerge merge = mergeShop(base, *mine, *theirs);
         EXPECT_EQ(described(*mine).toStdString(), c.merged);
-        QStringList undecided;
-        for (const TMergeConflict& conflict : merge.undecided)
-            undecided.append(conflict.name);
-        EXPECT_EQ(undecided, c.undecided);
+        QStringList told;
+        for (const TMergeConflict& conflict : merge.notes)
+            told.append(conflict.name);
+        EXPECT_EQ(told, c.told);
         EXPECT_EQ(described(*theirs).toStdString(), theirsBefore) << "theirs is left as it was";
     }
 }
 
 // What else the other window changes comes over as well: a leather's
-// price and picture, the shop's own name; the leathers it deleted are
-// handed back to be taken out of the catalog's index.
+// price and picture, the shop's own name, a field of a leather this window
+// changed in another field; the leathers it deleted are handed back to be
+// taken out of the catalog's index.
 TEST(MergeShop, ValuesPicturesAndTheShopHeadComeOver) {
     const TShopSnapshot base = TShopSnapshot::of(*baseShop());
     const auto mine = baseShop();
@@ -192,23 +197,23 @@ TEST(MergeShop, ValuesPicturesAndTheShopHeadComeOver) {
     leatherOf(*theirs, "L1").UnitPrice = 12.5f;
     leatherOf(*theirs, "L1").setPicture(filled(qRgb(200, 0, 0)));
     takeLeather(*theirs, "L3");
-    // Changed in both, in other values: mine's values, all of them.
+    // Changed in both, in other fields: each window's field.
     leatherOf(*theirs, "L2").UnitPrice = 9.5f;
     leatherOf(*mine, "L2").Memo = QStringLiteral("here");
     const TShopMerge merge = mergeShop(base, *mine, *theirs);
     EXPECT_EQ(mine->Name, QStringLiteral("Shop there"));
     EXPECT_EQ(leatherOf(*mine, "L1").UnitPrice, 12.5f);
-    EXPECT_EQ(leatherOf(*mine, "L2").UnitPrice, 0.0f);
+    EXPECT_EQ(leatherOf(*mine, "L2").UnitPrice, 9.5f);
     EXPECT_EQ(leatherOf(*mine, "L2").Memo, QStringLiteral("here"));
     EXPECT_EQ(leatherOf(*mine, "L1").pictureIdentity(), leatherOf(*theirs, "L1").pictureIdentity());
     EXPECT_EQ(leatherOf(*mine, "L1").picture().pixel(0, 0), qRgb(200, 0, 0));
     ASSERT_EQ(merge.removed->count(), 1);
     EXPECT_EQ(merge.removed->at(0).Name, QStringLiteral("L3"));
-    EXPECT_TRUE(merge.undecided.empty());
+    EXPECT_TRUE(merge.notes.empty());
 
-    // A shop not read from its file (nothing to compare with): whatever
-    // theirs holds that mine lacks is added, nothing is deleted, mine's
-    // values stay.
+    // Nothing to compare with: whatever theirs holds that mine lacks is
+    // added, nothing is deleted, mine's values stay and each value of
+    // theirs that differs is told.
     const auto fresh = baseShop();
     takeLeather(*fresh, "L2");
     leatherOf(*fresh, "L1").Name = QStringLiteral("L1 here");
@@ -216,7 +221,10 @@ TEST(MergeShop, ValuesPicturesAndTheShopHeadComeOver) {
     EXPECT_EQ(described(*fresh), QStringLiteral("B1[L1 here L2 L3] B2[L4]"));
     EXPECT_EQ(fresh->Name, QStringLiteral("Shop"));
     EXPECT_EQ(blind.removed->count(), 0);
-    EXPECT_TRUE(blind.undecided.empty());
+    QStringList told;
+    for (const TMergeConflict& conflict : blind.notes)
+        told.append(conflict.name);
+    EXPECT_EQ(told, (QStringList{"Shop", "L1 here", "L1 here", "L1 here"})) << "the shop's name, L1's name, price, picture";
 }
 
 namespace {
@@ -250,6 +258,13 @@ protected:
         shopPath = QDir(catalogs).filePath(shop->getFileName());
         first.addShop(std::move(shop));
         first.saveShops(catalogs, QStringLiteral("3.1.3"));
+    }
+
+    // An emptied folder with the shop alone.
+    void startOver() {
+        ASSERT_TRUE(QDir(catalogs).removeRecursively());
+        ASSERT_TRUE(QDir().mkpath(catalogs));
+        writeShop();
     }
 
     // A window's start.
@@ -312,69 +327,96 @@ TEST_F(TwoWindows, LeathersAddedInBothAreKept) {
     EXPECT_TRUE(asideFiles().isEmpty());
 }
 
-// One window deleted a leather the other changed: this window's version is
-// written, the other's file is kept aside byte for byte, and the user is
-// told which file that is. The copy is no shop file: the next start reads
-// the shop once.
-TEST_F(TwoWindows, WhatCannotBeDecidedIsKeptAsideAndTold) {
-    const auto w1 = start();
-    const auto w2 = start();
-    named(*w2, QStringLiteral("A")).UnitPrice = 7.0f;
-    w2->shop(0).IsModified = true;
-    ASSERT_TRUE(w2->saveShops(catalogs, QStringLiteral("3.1.3")).isEmpty());
-    const QByteArray theirs = bytesOf(shopPath);
-    w1->deleteCatalog(w1->shop(0).at(0).take(0));
-    named(*w1, QStringLiteral("B")).Name = QStringLiteral("B here");
-    w1->shop(0).IsModified = true;
-
-    const QStringList notes = w1->saveShops(catalogs, QStringLiteral("3.1.3"));
-    const QStringList aside = asideFiles();
-    ASSERT_EQ(aside.size(), 1);
-    EXPECT_TRUE(aside.front().startsWith(QFileInfo(shopPath).fileName() + QStringLiteral(".other-window-")))
-        << aside.front().toStdString();
-    EXPECT_EQ(bytesOf(QDir(catalogs).filePath(aside.front())), theirs);
-    ASSERT_EQ(notes.size(), 1);
-    EXPECT_TRUE(notes.front().contains(QDir::toNativeSeparators(QDir(catalogs).filePath(aside.front()))))
-        << notes.front().toStdString();
-    EXPECT_TRUE(notes.front().contains(QStringLiteral("\"A\""))) << notes.front().toStdString();
-
-    const auto next = start();
-    ASSERT_EQ(next->count(), 1);
-    EXPECT_EQ(leathersOf(*next), (QStringList{"B here"}));
-}
-
-// A shop the other window deleted stays deleted when this window left it
-// as it was; changed here, it is written aside, and the user is told.
-TEST_F(TwoWindows, AShopDeletedElsewhereStaysDeletedOrIsKeptAside) {
-    for (const bool changedHere : {false, true}) {
-        SCOPED_TRACE(changedHere ? "changed here" : "unchanged here");
-        if (changedHere)
-            writeShop();  // the first round deleted it
+// The same leather's price changed in both windows: the window that closes
+// second keeps its own, tells the other's value and where the other
+// window's version is kept, and that copy, imported, brings it back.
+TEST_F(TwoWindows, TheSameFieldChangedInBothIsToldAndItsCopyImportsBack) {
+    for (const bool firstClosesFirst : {true, false}) {
+        SCOPED_TRACE(firstClosesFirst ? "first closes first" : "second closes first");
+        startOver();
         const auto w1 = start();
         const auto w2 = start();
-        // As the shop row's "-" deletes it.
-        w2->deleteShop(w2->shop(0));
-        ASSERT_TRUE(QFile::remove(shopPath));
-        w2->saveShops(catalogs, QStringLiteral("3.1.3"));
-        if (changedHere)
-            add(*w1, QStringLiteral("From W1"));
+        named(*w1, QStringLiteral("A")).UnitPrice = 21.0f;
+        w1->shop(0).IsModified = true;
+        named(*w2, QStringLiteral("A")).UnitPrice = 22.0f;
+        w2->shop(0).IsModified = true;
+        TVek_CatalogDict& first = firstClosesFirst ? *w1 : *w2;
+        TVek_CatalogDict& second = firstClosesFirst ? *w2 : *w1;
+        const float lost = firstClosesFirst ? 21.0f : 22.0f;
+        const float kept = firstClosesFirst ? 22.0f : 21.0f;
 
-        const QStringList notes = w1->saveShops(catalogs, QStringLiteral("3.1.3"));
-        EXPECT_FALSE(QFile::exists(shopPath));
-        EXPECT_EQ(indexText(), QByteArray("\xEF\xBB\xBF"));
+        ASSERT_TRUE(first.saveShops(catalogs, QStringLiteral("3.1.3")).isEmpty());
+        const QByteArray theirs = bytesOf(shopPath);
+        const QStringList notes = second.saveShops(catalogs, QStringLiteral("3.1.3"));
+        EXPECT_EQ(named(*start(), QStringLiteral("A")).UnitPrice, kept);
         const QStringList aside = asideFiles();
-        if (!changedHere) {
-            EXPECT_TRUE(notes.isEmpty());
-            EXPECT_TRUE(aside.isEmpty());
-            continue;
-        }
         ASSERT_EQ(aside.size(), 1);
-        EXPECT_TRUE(aside.front().startsWith(QFileInfo(shopPath).fileName() + QStringLiteral(".this-window-")));
-        EXPECT_TRUE(bytesOf(QDir(catalogs).filePath(aside.front())).contains("From W1"));
+        const QString copy = QDir(catalogs).filePath(aside.front());
+        EXPECT_TRUE(aside.front().startsWith(QFileInfo(shopPath).fileName() + QStringLiteral(".other-window-")));
+        EXPECT_EQ(bytesOf(copy), theirs);
         ASSERT_EQ(notes.size(), 1);
-        EXPECT_TRUE(notes.front().contains(QDir::toNativeSeparators(QDir(catalogs).filePath(aside.front()))));
-        QFile::remove(QDir(catalogs).filePath(aside.front()));
+        EXPECT_TRUE(notes.front().contains(QStringLiteral("Leather \"A\" of the shop \"Shop\": the price %1 of the "
+                                                          "other window was replaced by this window's %2.")
+                                               .arg(lost)
+                                               .arg(kept)))
+            << notes.front().toStdString();
+        EXPECT_TRUE(notes.front().contains(QDir::toNativeSeparators(copy))) << notes.front().toStdString();
+        EXPECT_TRUE(notes.front().contains(QStringLiteral("File, Import leather and tool catalog data")))
+            << notes.front().toStdString();
+
+        // The copy is no shop file: the next start reads the shop once. Its
+        // import brings the other window's version back.
+        const auto next = start();
+        ASSERT_EQ(next->count(), 1);
+        const catalogexchange::TImportResult imported =
+            catalogexchange::importShopFile(*next, copy, catalogs, catalogs);
+        ASSERT_EQ(imported.outcome, catalogexchange::TImportOutcome::Replaced);
+        ASSERT_EQ(next->count(), 1);
+        EXPECT_EQ(named(*next, QStringLiteral("A")).UnitPrice, lost);
+        EXPECT_EQ(named(*next, QStringLiteral("A")).picture().pixel(0, 0), qRgb(0, 0, 200));
+        EXPECT_TRUE(next->saveShops(catalogs, QStringLiteral("3.1.3")).isEmpty());
+        EXPECT_EQ(named(*start(), QStringLiteral("A")).UnitPrice, lost);
     }
+}
+
+// A shop deleted in one window while the other added a leather to it keeps
+// that leather alone, whichever window closes first, and the one closing
+// second says so; left as it was in the other, its file is gone. The file
+// stays until the deleting window closes.
+TEST_F(TwoWindows, AShopDeletedInOneKeepsWhatTheOtherAdded) {
+    for (const bool addedThere : {true, false})
+        for (const bool deleterClosesFirst : {true, false}) {
+            SCOPED_TRACE(std::string(addedThere ? "added there" : "unchanged there") +
+                         (deleterClosesFirst ? ", the deleting window closes first" : ", it closes second"));
+            startOver();
+            const auto deleting = start();
+            const auto other = start();
+            // As the shop row's "-" deletes it.
+            deleting->deleteShopFileAtShutDown(deleting->deleteShop(deleting->shop(0)));
+            EXPECT_TRUE(QFile::exists(shopPath));
+            if (addedThere)
+                add(*other, QStringLiteral("From other"));
+            TVek_CatalogDict& first = deleterClosesFirst ? *deleting : *other;
+            TVek_CatalogDict& second = deleterClosesFirst ? *other : *deleting;
+            EXPECT_TRUE(first.saveShops(catalogs, QStringLiteral("3.1.3")).isEmpty());
+            const QStringList notes = second.saveShops(catalogs, QStringLiteral("3.1.3"));
+            EXPECT_TRUE(asideFiles().isEmpty());
+            if (!addedThere) {
+                EXPECT_FALSE(QFile::exists(shopPath));
+                EXPECT_EQ(indexText(), QByteArray("\xEF\xBB\xBF"));
+                EXPECT_TRUE(notes.isEmpty());
+                continue;
+            }
+            const auto next = start();
+            ASSERT_EQ(next->count(), 1);
+            EXPECT_EQ(leathersOf(*next), (QStringList{"From other"}));
+            EXPECT_EQ(named(*next, QStringLiteral("From other")).picture().pixel(0, 0), qRgb(0, 150, 0));
+            EXPECT_EQ(indexText(), "\xEF\xBB\xBF" + QFileInfo(shopPath).fileName().toUtf8() + "\r\n");
+            ASSERT_EQ(notes.size(), 1);
+            EXPECT_EQ(notes.front(), QStringLiteral("The shop \"Shop\" was deleted in one window of the program while "
+                                                    "the other added or changed leathers in it; it stays in the "
+                                                    "catalog with those leathers only: \"From other\"."));
+        }
 }
 
 // A shop the other window added stays in the index, after this window's.
@@ -431,4 +473,206 @@ TEST_F(TwoWindows, AShopReplacedByAnImportKeepsOutWhatTheNewVersionLacks) {
     ASSERT_EQ(result.outcome, catalogexchange::TImportOutcome::Replaced);
     EXPECT_TRUE(w1->saveShops(catalogs, QStringLiteral("3.1.3")).isEmpty());
     EXPECT_EQ(leathersOf(*start()), (QStringList{"C"}));
+}
+
+namespace {
+
+// How the shop both windows hold entered their catalogs: each way gives
+// the shut-down what the shop was then, to merge against.
+enum class TEntered { FromItsFile, CarriedOver, GivenANewGuid, Imported };
+
+const char* enteredName(TEntered how) {
+    switch (how) {
+    case TEntered::FromItsFile: return "read from its file";
+    case TEntered::CarriedOver: return "carried over from the older file";
+    case TEntered::GivenANewGuid: return "given a GUID of its own at start";
+    case TEntered::Imported: break;
+    }
+    return "imported in both";
+}
+
+// Two windows on one data folder, their catalogs holding baseShop() as it
+// entered them.
+class TwoWindowsOnOneShop {
+public:
+    explicit TwoWindowsOnOneShop(TEntered how) : FHow(how) {
+        EXPECT_TRUE(QDir().mkpath(FCatalogs));
+        JsonArray shops;
+        shops.append(baseShop()->ToJson());
+        JsonObject file;
+        file.insert(QStringLiteral("Shops"), std::move(shops));
+        switch (how) {
+        case TEntered::FromItsFile:
+            writeFileAtomically(QDir(FCatalogs).filePath(baseShop()->getFileName()), toJsonFileBytes(file));
+            break;
+        case TEntered::CarriedOver:
+            writeFileAtomically(FData.filePath(QStringLiteral("catalog_shops.json")), toJsonFileBytes(file));
+            break;
+        case TEntered::GivenANewGuid: {
+            // The shop file of its GUID holds another shop: this one, read
+            // from another file, gets a GUID of its own.
+            TVek_CatalogShop keeper;
+            keeper.GUID = baseShop()->GUID;
+            keeper.Name = QStringLiteral("Keeper");
+            catalogfiles::writeShopFile(QDir(FCatalogs).filePath(keeper.getFileName()), keeper, "3.1.3");
+            writeFileAtomically(QDir(FCatalogs).filePath(QStringLiteral("catalog_shop_copy.json")),
+                                toJsonFileBytes(file));
+            break;
+        }
+        case TEntered::Imported:
+            break;
+        }
+    }
+
+    std::unique_ptr<TVek_CatalogDict> start() const {
+        auto catalog = std::make_unique<TVek_CatalogDict>();
+        QStringList problems;
+        catalogfiles::loadShopCatalogs(*catalog, FCatalogs, FData.path(), problems);
+        return catalog;
+    }
+    // A window's start; its shop is the one the windows share.
+    std::unique_ptr<TVek_CatalogDict> open() {
+        auto catalog = start();
+        if (FHow == TEntered::Imported) {
+            JsonObject data;
+            data.insert(QStringLiteral("shop"), baseShop()->ToJson());
+            EXPECT_EQ(catalogexchange::importShop(*catalog, toJsonFileBytes(data), FCatalogs).outcome,
+                      catalogexchange::TImportOutcome::Added);
+        }
+        for (int i = 0; i < catalog->count(); ++i)
+            if (catalog->shop(i).Name == QStringLiteral("Shop"))
+                FShop = catalog->shop(i).GUID;
+        return catalog;
+    }
+    TVek_CatalogShop& shopOf(const TVek_CatalogDict& catalog) const {
+        TVek_CatalogShop* shop = catalog.findShopByGUID(FShop);
+        if (!shop)
+            throw std::logic_error("no shop");
+        return *shop;
+    }
+    QStringList notesOf(TVek_CatalogDict& catalog) const { return catalog.saveShops(FCatalogs, "3.1.3"); }
+    QStringList asideFiles() const {
+        return QDir(FCatalogs).entryList({QStringLiteral("catalog_shop_*.json.*")}, QDir::Files);
+    }
+
+private:
+    TEntered FHow;
+    QTemporaryDir FFolder;
+    QDir FData{FFolder.path()};
+    QString FCatalogs = FData.filePath(QStringLiteral("catalogs"));
+    QUuid FShop;
+};
+
+// Brands by name, each with its leathers by name (and price, memo): the
+// orders are not compared, as two additions land in the order of closing.
+QString contentOf(const TVek_CatalogShop& shop) {
+    QStringList brands;
+    for (int b = 0; b < shop.count(); ++b) {
+        QStringList leathers;
+        for (int i = 0; i < shop.at(b).count(); ++i) {
+            const TVek_Catalog& leather = shop.at(b).at(i);
+            QString text = leather.Name;
+            if (leather.UnitPrice != 0.0f)
+                text += QLatin1Char('=') + QString::number(double(leather.UnitPrice));
+            if (!leather.Memo.isEmpty())
+                text += QLatin1Char('/') + leather.Memo;
+            if (!leather.picture().isNull())
+                text += QStringLiteral("+photo");
+            leathers.append(text);
+        }
+        leathers.sort();
+        brands.append(shop.at(b).Name + QLatin1Char('[') + leathers.join(QLatin1Char(' ')) + QLatin1Char(']'));
+    }
+    brands.sort();
+    return brands.join(QLatin1Char(' '));
+}
+
+// A window's edits, as the side panel makes them: the catalog's index kept.
+using TWindowEdit = std::function<void(TVek_CatalogDict&, TVek_CatalogShop&)>;
+
+TWindowEdit edits(std::vector<TWindowEdit> all) {
+    return [all](TVek_CatalogDict& catalog, TVek_CatalogShop& shop) {
+        for (const TWindowEdit& edit : all)
+            edit(catalog, shop);
+        shop.IsModified = !all.empty();
+    };
+}
+TWindowEdit price(const char* leather, float value) {
+    return [=](TVek_CatalogDict&, TVek_CatalogShop& shop) { leatherOf(shop, leather).UnitPrice = value; };
+}
+TWindowEdit memo(const char* leather, const char* value) {
+    return [=](TVek_CatalogDict&, TVek_CatalogShop& shop) { leatherOf(shop, leather).Memo = QLatin1String(value); };
+}
+TWindowEdit added(const char* brand, const char* leather) {
+    return [=](TVek_CatalogDict& catalog, TVek_CatalogShop& shop) {
+        addLeather(shop, brand, leather);
+        leatherOf(shop, leather).setPicture(filled(qRgb(0, 150, 0)));
+        catalog.addShop(shop);
+    };
+}
+TWindowEdit deletedLeather(const char* leather) {
+    return [=](TVek_CatalogDict& catalog, TVek_CatalogShop& shop) {
+        catalog.deleteCatalog(takeLeather(shop, leather));
+    };
+}
+TWindowEdit deletedBrand(const char* brand) {
+    return [=](TVek_CatalogDict& catalog, TVek_CatalogShop& shop) {
+        const std::unique_ptr<TVek_CatalogGroup> taken = shop.take(shop.indexOf(&brandOf(shop, brand)));
+        catalog.deleteGroup(*taken);
+    };
+}
+TWindowEdit moved(const char* leather, const char* brand) {
+    return [=](TVek_CatalogDict&, TVek_CatalogShop& shop) { brandOf(shop, brand).append(takeLeather(shop, leather)); };
+}
+
+}  // namespace
+
+// Two windows edit the shop and close one after the other; the next start
+// reads the same catalog whichever closed first, however the shop entered
+// them, and nothing goes aside (no field was changed in both).
+TEST(TwoWindowsMerge, TheOutcomeDoesNotHangOnTheCloseOrder) {
+    struct Case {
+        const char* name;
+        TWindowEdit first;
+        TWindowEdit second;
+        const char* outcome;
+    };
+    const Case cases[] = {
+        {"changes in one window only", edits({}), edits({price("L1", 25), deletedLeather("L2")}),
+         "B1[L1=25 L3] B2[L4]"},
+        {"different fields of one leather", edits({memo("L1", "soft")}), edits({price("L1", 22)}),
+         "B1[L1=22/soft L2 L3] B2[L4]"},
+        {"deleted in one, changed in the other", edits({deletedLeather("L2")}), edits({price("L2", 5)}),
+         "B1[L1 L2=5 L3] B2[L4]"},
+        {"deleted in one, left as it was in the other", edits({deletedLeather("L2")}), edits({price("L1", 3)}),
+         "B1[L1=3 L3] B2[L4]"},
+        {"brand deleted in one, a leather added to it in the other", edits({deletedBrand("B2")}),
+         edits({added("B2", "N")}), "B1[L1 L2 L3] B2[N+photo]"},
+        {"brand deleted in one, a leather of it changed in the other", edits({deletedBrand("B2")}),
+         edits({price("L4", 4)}), "B1[L1 L2 L3] B2[L4=4]"},
+        {"a leather moved into a brand the other deleted", edits({moved("L1", "B2")}), edits({deletedBrand("B2")}),
+         "B1[L2 L3] B2[L1]"},
+        {"brand and leather deleted in one, added to and changed in the other",
+         edits({deletedBrand("B2"), deletedLeather("L2")}), edits({added("B2", "N"), price("L2", 5)}),
+         "B1[L1 L2=5 L3] B2[N+photo]"},
+        {"leathers added in both", edits({added("B1", "M")}), edits({added("B1", "N")}),
+         "B1[L1 L2 L3 M+photo N+photo] B2[L4]"},
+    };
+    for (const TEntered how :
+         {TEntered::FromItsFile, TEntered::CarriedOver, TEntered::GivenANewGuid, TEntered::Imported})
+        for (const Case& c : cases)
+            for (const bool inOrder : {true, false}) {
+                SCOPED_TRACE(std::string(enteredName(how)) + ", " + c.name +
+                             (inOrder ? ", the first closes first" : ", the second closes first"));
+                TwoWindowsOnOneShop folder(how);
+                const auto w1 = folder.open();
+                const auto w2 = folder.open();
+                c.first(*w1, folder.shopOf(*w1));
+                c.second(*w2, folder.shopOf(*w2));
+                folder.notesOf(inOrder ? *w1 : *w2);
+                folder.notesOf(inOrder ? *w2 : *w1);
+                const auto next = folder.start();
+                EXPECT_EQ(contentOf(folder.shopOf(*next)).toStdString(), c.outcome);
+                EXPECT_TRUE(folder.asideFiles().isEmpty());
+            }
 }

@@ -218,7 +218,8 @@ TEST_F(LeatherCatalogWindow, CatalogChangedThroughThePageSurvivesARestart) {
     const QImage& picture = window->state().services.FCatalogDict->shop(1).at(0).at(0).picture();
     EXPECT_EQ(picture.size(), QSize(300, 200)) << "the whole photograph, cut at the view's corner";
 
-    // Deleting a shop deletes its file at once.
+    // Deleting a shop takes it out of the catalog at once and its file at
+    // shut-down, once it is known that no other window added to it.
     const QStringList filter{QStringLiteral("catalog_shop_*.json")};
     ASSERT_EQ(QDir(catalogs()).entryList(filter).size(), 2);
     shops->setCurrentIndex(0);
@@ -226,7 +227,11 @@ TEST_F(LeatherCatalogWindow, CatalogChangedThroughThePageSurvivesARestart) {
     click("sbLeather_deleteShop");
     EXPECT_EQ(shops->count(), 1);
     EXPECT_EQ(shops->currentText(), QStringLiteral("New shop"));
+    EXPECT_EQ(QDir(catalogs()).entryList(filter).size(), 2);
+    prompts.messages.clear();
+    shutDown();
     EXPECT_EQ(QDir(catalogs()).entryList(filter).size(), 1);
+    EXPECT_TRUE(prompts.messages.empty()) << prompts.messages.front().text.toStdString();
 }
 
 TEST_F(LeatherCatalogWindow, AnOutlineFilledWithALeatherShowsItsPixelsAtTrueSize) {

@@ -8,6 +8,7 @@
 #include "core/json_read.h"
 #include "i18n/qstring_printer.h"
 #include "widgets/catalog_dialogs.h"
+#include "widgets/number_box.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -140,9 +141,9 @@ TEST_F(LeatherTwoWindows, EachWindowsLeatherStaysInTheShopFile) {
 }
 
 // The other window changed a leather this one deletes: the shut-down keeps
-// the deletion, keeps the other window's file aside, and says which file
-// that is.
-TEST_F(LeatherTwoWindows, WhatCannotBeMergedIsToldAtShutDown) {
+// the leather as the other window changed it, and says so; nothing needs a
+// copy.
+TEST_F(LeatherTwoWindows, ALeatherDeletedHereAndChangedThereStays) {
     const TWrittenCatalog written = writeLeatherCatalog(catalogs(), {"A", "B"}, QImage(), 300.0f);
     TVek_CatalogShop named;
     named.GUID = written.shop;
@@ -164,14 +165,78 @@ TEST_F(LeatherTwoWindows, WhatCannotBeMergedIsToldAtShutDown) {
     prompts.messages.clear();
     shutDown();
 
-    EXPECT_EQ(leathersInFile(shopFile), (QStringList{"B"}));
-    const QStringList aside =
-        QDir(catalogs()).entryList({QFileInfo(shopFile).fileName() + QStringLiteral(".other-window-*")});
-    ASSERT_EQ(aside.size(), 1);
-    EXPECT_EQ(leathersInFile(QDir(catalogs()).filePath(aside.front())), (QStringList{"A", "B"}));
+    EXPECT_EQ(leathersInFile(shopFile), (QStringList{"A", "B"}));
+    EXPECT_TRUE(QDir(catalogs()).entryList({QFileInfo(shopFile).fileName() + QStringLiteral(".*")}).isEmpty());
     ASSERT_EQ(prompts.messages.size(), 1u);
     EXPECT_EQ(prompts.messages.front().kind, Prompts::Kind::Warning);
     EXPECT_TRUE(prompts.messages.front().text.contains(
-        QDir::toNativeSeparators(QDir(catalogs()).filePath(aside.front()))))
+        QStringLiteral("Leather \"A\" of the shop \"Shop\" was deleted in one window of the program and changed in "
+                       "the other; it stays in the catalog as changed.")))
         << prompts.messages.front().text.toStdString();
+}
+
+// Both windows change the same leather's price through the editor: the file
+// holds the price of the window that closed second, which names the other's
+// price and the copy that keeps the other window's version.
+TEST_F(LeatherTwoWindows, APriceChangedInBothIsToldWithItsCopy) {
+    const auto setPrice = [this](double price) {
+        find<QListWidget>("lbLeatherItems")->setCurrentRow(1);
+        QTimer::singleShot(0, window.get(), [this, price] {
+            auto* editor = window->findChild<TfrmCatalogItem*>();
+            ASSERT_TRUE(editor && editor->isVisible());
+            editor->nbCatalogItemUnitPrice->setValue(price);
+            editor->Button1->click();
+            if (editor->isVisible())
+                editor->Button2->click();  // refused: the test goes on to fail
+        });
+        find<QAbstractButton>("sbLeather_editLeather")->click();
+    };
+    if (qEnvironmentVariableIsSet(kSecondWindowFolder)) {
+        // The second window: it sets the price 22 and closes first.
+        startOn(qEnvironmentVariable(kSecondWindowFolder));
+        setPrice(22);
+        shutDown();
+        EXPECT_TRUE(prompts.messages.empty()) << prompts.messages.front().text.toStdString();
+        return;
+    }
+
+    QImage grain(40, 30, QImage::Format_RGB32);
+    grain.fill(qRgb(120, 80, 40));
+    const TWrittenCatalog written = writeLeatherCatalog(catalogs(), {"A"}, grain, 300.0f);
+    TVek_CatalogShop named;
+    named.GUID = written.shop;
+    const QString shopFile = QDir(catalogs()).filePath(named.getFileName());
+    startOn(dataDir.path());
+    setPrice(21);
+
+    QProcess second;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QString::fromLatin1(kSecondWindowFolder), dataDir.path());
+    second.setProcessEnvironment(environment);
+    second.setProcessChannelMode(QProcess::MergedChannels);
+    second.start(QCoreApplication::applicationFilePath(),
+                 {QStringLiteral("--gtest_filter=LeatherTwoWindows.APriceChangedInBothIsToldWithItsCopy")});
+    // The other process starts a window of its own: at most two minutes of
+    // wall time on a loaded machine.
+    const bool finished = second.waitForFinished(120000);
+    const std::string output = second.readAll().toStdString();
+    ASSERT_TRUE(finished) << output;
+    ASSERT_EQ(second.exitStatus(), QProcess::NormalExit) << output;
+    ASSERT_EQ(second.exitCode(), 0) << output;
+
+    prompts.messages.clear();
+    shutDown();
+    TVek_CatalogDict after;
+    ASSERT_TRUE(after.loadShops(catalogs()));
+    EXPECT_EQ(after.findCatalogItem(written.leathers.at(0))->UnitPrice, 21.0f);
+    const QStringList aside =
+        QDir(catalogs()).entryList({QFileInfo(shopFile).fileName() + QStringLiteral(".other-window-*")});
+    ASSERT_EQ(aside.size(), 1);
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    const QString told = prompts.messages.front().text;
+    EXPECT_TRUE(told.contains(QStringLiteral("Leather \"A\" of the shop \"Shop\": the price 22 of the other window "
+                                             "was replaced by this window's 21.")))
+        << told.toStdString();
+    EXPECT_TRUE(told.contains(QDir::toNativeSeparators(QDir(catalogs()).filePath(aside.front()))))
+        << told.toStdString();
 }
