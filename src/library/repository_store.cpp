@@ -379,6 +379,23 @@ void TPartsRepository::saveRepositoryIndex() const {
                                  repositoryIndexBytes(FPartRepository));
 }
 
+namespace {
+
+// A free name in the repository folder for keeping a tree file another
+// window wrote: "repository_tree_kept.json", then "..._2", ...; no start
+// reads it.
+QString freeKeptTreePath(const QString& repositoryFolder) {
+    const QDir folder(repositoryFolder);
+    for (int n = 1;; ++n) {
+        const QString aside = folder.filePath(n == 1 ? QStringLiteral("repository_tree_kept.json")
+                                                     : QStringLiteral("repository_tree_kept_%1.json").arg(n));
+        if (!QFileInfo::exists(aside))
+            return aside;
+    }
+}
+
+}  // namespace
+
 void TPartsRepository::saveRepositoryTree() {
     const QString path = QDir(FRepositoryPath).filePath(kRepositoryTreeFileName);
     TStoredRepositoryFolder mine = storedFolderOf(*FRootRepositoryTreeItem);
@@ -400,7 +417,7 @@ void TPartsRepository::saveRepositoryTree() {
         }
         if (!onDisk || !FTreeFileBytes || *onDisk != *FTreeFileBytes) {
             // Another window wrote the tree since this one read it.
-            std::optional<TStoredRepositoryFolder> merged;
+            std::optional<TRepositoryTreeMerge> merged;
             if (onDisk) {
                 try {
                     merged = mergeRepositoryTrees(FTreeBase, mine, storedFolderFromJson(jsonread::parseObject(*onDisk)),
@@ -411,10 +428,23 @@ void TPartsRepository::saveRepositoryTree() {
             }
             if (!merged) {
                 keepOtherTreeAside(path, onDisk);
-            } else if (*merged != mine) {
-                JsonObject jo;
-                toJson(*merged, jo);
-                written = toJsonFileBytes(jo, ByteOrderMark::Without);
+            } else {
+                for (const QString& name : std::as_const(merged->keptDeleted))
+                    FMessages.append(i18n::text(QStringLiteral("RepositoryFolderKeptChangedElsewhere")).arg(name));
+                if (!merged->renamedInBoth.empty()) {
+                    // The other window's names that gave way stay readable
+                    // in a copy of its tree.
+                    const QString aside = freeKeptTreePath(FRepositoryPath);
+                    writeFileAtomically(aside, *onDisk);
+                    for (const TFolderRenamedInBoth& renamed : merged->renamedInBoth)
+                        FMessages.append(i18n::text(QStringLiteral("RepositoryFolderRenamedInBoth"))
+                                             .arg(renamed.mine, renamed.theirs, QDir::toNativeSeparators(aside)));
+                }
+                if (merged->tree != mine) {
+                    JsonObject jo;
+                    toJson(merged->tree, jo);
+                    written = toJsonFileBytes(jo, ByteOrderMark::Without);
+                }
             }
         }
     }
@@ -435,14 +465,7 @@ bool TPartsRepository::partFileExists(const QString& guidText) const {
 }
 
 void TPartsRepository::keepOtherTreeAside(const QString& path, const std::optional<QByteArray>& bytes) {
-    const QDir folder(FRepositoryPath);
-    QString aside;
-    for (int n = 1;; ++n) {
-        aside = folder.filePath(n == 1 ? QStringLiteral("repository_tree_kept.json")
-                                       : QStringLiteral("repository_tree_kept_%1.json").arg(n));
-        if (!QFileInfo::exists(aside))
-            break;
-    }
+    const QString aside = freeKeptTreePath(FRepositoryPath);
     if (bytes)
         writeFileAtomically(aside, *bytes);
     else if (!QFile::rename(path, aside))

@@ -244,10 +244,10 @@ std::optional<TFlatTree> flatten(const TStoredRepositoryFolder& root) {
 
 }  // namespace
 
-std::optional<TStoredRepositoryFolder> mergeRepositoryTrees(const TStoredRepositoryFolder& baseTree,
-                                                            const TStoredRepositoryFolder& mineTree,
-                                                            const TStoredRepositoryFolder& theirsTree,
-                                                            TFunctionRef<bool(const QString&)> partFileExists) {
+std::optional<TRepositoryTreeMerge> mergeRepositoryTrees(const TStoredRepositoryFolder& baseTree,
+                                                         const TStoredRepositoryFolder& mineTree,
+                                                         const TStoredRepositoryFolder& theirsTree,
+                                                         TFunctionRef<bool(const QString&)> partFileExists) {
     const std::optional<TFlatTree> base = flatten(baseTree);
     const std::optional<TFlatTree> mine = flatten(mineTree);
     const std::optional<TFlatTree> theirs = flatten(theirsTree);
@@ -255,18 +255,45 @@ std::optional<TStoredRepositoryFolder> mergeRepositoryTrees(const TStoredReposit
         return std::nullopt;
     const QString& root = rootKey();
 
-    // The folders kept: the root, those both hold, and those one side added.
+    // Whether a window changed a folder of base: renamed or moved it, or
+    // put a part or folder into it. Its expanded state is only how it is
+    // shown, and no change that keeps it from a deletion.
+    const auto changedIn = [&](const TFlatTree& tree, const QString& key) {
+        const TFlatFolder* now = tree.find(key);
+        const TFlatFolder* before = base->find(key);
+        if (!now || !before)
+            return false;
+        if (now->name != before->name || now->parent != before->parent)
+            return true;
+        const QSet<QString> hadParts(before->shapes.cbegin(), before->shapes.cend());
+        const QSet<QString> hadFolders(before->folders.cbegin(), before->folders.cend());
+        for (const QString& guid : now->shapes)
+            if (!hadParts.contains(guid) && partFileExists(guid))
+                return true;
+        for (const QString& sub : now->folders)
+            if (!hadFolders.contains(sub))
+                return true;
+        return false;
+    };
+
+    // The folders kept: the root, those both hold, those one side added,
+    // and those one side deleted that the other changed.
+    TRepositoryTreeMerge result;
     QSet<QString> kept{root};
     QStringList keptOrder;
     for (const QString& key : mine->folderOrder)
-        if (key != root && (theirs->folders.contains(key) || !base->folders.contains(key))) {
+        if (key != root &&
+            (theirs->folders.contains(key) || !base->folders.contains(key) || changedIn(*mine, key))) {
             kept.insert(key);
             keptOrder.append(key);
         }
     for (const QString& key : theirs->folderOrder)
-        if (key != root && !mine->folders.contains(key) && !base->folders.contains(key)) {
+        if (key != root && !mine->folders.contains(key) &&
+            (!base->folders.contains(key) || changedIn(*theirs, key))) {
             kept.insert(key);
             keptOrder.append(key);
+            if (base->folders.contains(key))
+                result.keptDeleted.append(theirs->find(key)->name);
         }
 
     // The nearest kept folder at or above key, climbing through a deleted
@@ -366,6 +393,8 @@ std::optional<TStoredRepositoryFolder> mergeRepositoryTrees(const TStoredReposit
         const auto nameOf = [](const TFlatFolder& f) { return f.name; };
         const auto expandedOf = [](const TFlatFolder& f) { return f.expanded; };
         folder.name = (mineCounts(key, nameOf) ? m : t)->name;
+        if (m && t && b && m->name != b->name && t->name != b->name && m->name != t->name)
+            result.renamedInBoth.push_back({m->name, t->name});
         folder.expanded = (mineCounts(key, expandedOf) ? m : t)->expanded;
         // This window's order where it reordered the items (or made the
         // folder), else the other's.
@@ -381,5 +410,6 @@ std::optional<TStoredRepositoryFolder> mergeRepositoryTrees(const TStoredReposit
             folder.folders.push_back(self(sub, self));
         return folder;
     };
-    return build(root, build);
+    result.tree = build(root, build);
+    return result;
 }

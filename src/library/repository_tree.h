@@ -93,25 +93,46 @@ TStoredRepositoryFolder storedFolderFromJson(const QJsonObject& jo);
 // The file's form of the folder, as TRepositoryTreeItem::toJson writes it.
 void toJson(const TStoredRepositoryFolder& folder, JsonObject& jo);
 
+// A folder both windows renamed, to different names.
+struct TFolderRenamedInBoth {
+    QString mine;    // the name the merged tree holds
+    QString theirs;  // the other window's name, which gave way
+};
+
+// What merging two windows' trees gives: the tree to write, and what the
+// user is to be told of it.
+struct TRepositoryTreeMerge {
+    TStoredRepositoryFolder tree;
+    std::vector<TFolderRenamedInBoth> renamedInBoth;
+    // Folders this window deleted that stay, changed in the other window
+    // (by their names in the merged tree).
+    QStringList keptDeleted;
+};
+
 // The tree another window wrote since this one read base (theirs) merged
-// with this window's (mine). Folders are told apart by id, parts by GUID;
-// the root is the root whatever its id.
-// - A folder or part one window added stays. One that either deleted stays
-//   deleted: a folder of base the other lacks, a part of base this window
-//   lacks, and any part whose file is gone (partFileExists). A part of base
-//   that only the other lacks but whose file is there was never known to the
-//   other window, and stays.
-// - A folder's name, expanded state and place, and a part's folder, are this
-//   window's where it changed them since base, else the other window's.
-//   Where each window moved a folder into the other's, this window's places
-//   stand. What lay in a deleted folder and was not deleted with it goes to
-//   the nearest folder above that is kept.
+// with this window's (mine), by one rule whichever window closes first.
+// Folders are told apart by id, parts by GUID; the root is the root
+// whatever its id.
+// - A folder or part one window added stays. A part whose file is gone
+//   (partFileExists) was deleted and stays deleted, and so does a part of
+//   base this window lacks; a part of base that only the other lacks but
+//   whose file is there was never known to the other window, and stays.
+// - A folder of base that one window deleted stays deleted only when the
+//   other left it as it was: a folder the other renamed or moved, or put a
+//   part or folder into, stays with that change.
+// - A folder's name, expanded state and place, and a part's folder, are
+//   this window's where it changed them since base, else the other
+//   window's. A folder both renamed, to different names, keeps this
+//   window's name and is listed in renamedInBoth. Where each window moved a
+//   folder into the other's, this window's places stand. What lay in a
+//   deleted folder and was not deleted with it goes to the nearest folder
+//   above that is kept.
 // - The order of a folder's items is the other window's unless this one
 //   reordered them; the items the leading order lacks follow the item they
 //   follow in the other order.
 // Nothing when a folder id is there twice in one of the trees: which folder
 // is which can then not be decided.
-std::optional<TStoredRepositoryFolder> mergeRepositoryTrees(const TStoredRepositoryFolder& base,
-                                                            const TStoredRepositoryFolder& mine,
-                                                            const TStoredRepositoryFolder& theirs,
-                                                            TFunctionRef<bool(const QString& guidText)> partFileExists);
+std::optional<TRepositoryTreeMerge> mergeRepositoryTrees(const TStoredRepositoryFolder& base,
+                                                         const TStoredRepositoryFolder& mine,
+                                                         const TStoredRepositoryFolder& theirs,
+                                                         TFunctionRef<bool(const QString& guidText)> partFileExists);

@@ -226,12 +226,13 @@ void savePrickingIronGroups(const TPrickingIronGroups& groups, const QString& da
 
 namespace {
 
-// A free name beside the iron file for keeping a file the program could not use.
-QString keepAsidePath(const QString& dataFolder) {
+// A free name beside the iron file for keeping a file the program could not
+// use, or (stem "prickingirons_kept") another window's file whose values gave
+// way to this window's.
+QString keepAsidePath(const QString& dataFolder, const QString& stem = QStringLiteral("prickingirons_unreadable")) {
     const QDir dir(dataFolder);
     for (int n = 1;; ++n) {
-        const QString name = n == 1 ? QStringLiteral("prickingirons_unreadable.vekcp")
-                                    : QStringLiteral("prickingirons_unreadable_%1.vekcp").arg(n);
+        const QString name = n == 1 ? stem + QStringLiteral(".vekcp") : stem + QStringLiteral("_%1.vekcp").arg(n);
         const QString path = dir.filePath(name);
         if (!QFileInfo::exists(path))
             return path;
@@ -380,15 +381,41 @@ TPrickingIronLoadReport TPrickingIronFile::load(TPrickingIronGroups& groups) {
     return loadGroupsFrom(groups, FDataFolder, &FFileBytes);
 }
 
+TPrickingIronFile::TGroupValues TPrickingIronFile::valuesOf(const TPrickingIronGroup& group) {
+    return {group.PrickingIron(), group.AvailableBlades(), group.IsSystemGroup()};
+}
+
 void TPrickingIronFile::noteStarted(const TPrickingIronGroups& groups) {
     FStarted.clear();
     FStarted.reserve(groups.size());
     for (const TPrickingIronGroupRef& group : groups)
-        FStarted.push_back({group, storedForm(*group), group->PrickingIron().Name()});
+        FStarted.push_back({group, storedForm(*group), valuesOf(*group)});
 }
 
-TPrickingIronGroups TPrickingIronFile::merged(const TPrickingIronGroups& groups, const TPrickingIronGroups& theirs,
-                                              bool theirsWhole) const {
+namespace {
+
+// Whether two versions of a group differ in nothing but the iron's name.
+bool equalButName(const TPrickingIronGroup& group, const TPrickingIron& iron, const std::vector<int>& blades,
+                  bool system) {
+    TPrickingIron renamed = group.PrickingIron();
+    renamed.setName(iron.Name());
+    return renamed == iron && group.AvailableBlades() == blades && group.IsSystemGroup() == system;
+}
+
+QString bladeCountsText(const std::vector<int>& blades) {
+    QStringList counts;
+    for (int count : blades)
+        counts << QString::number(count);
+    return counts.join(QStringLiteral(", "));
+}
+
+QString numberText(float value) { return QString::number(double(value), 'g', 6); }
+
+}  // namespace
+
+TPrickingIronFile::TMerge TPrickingIronFile::merged(const TPrickingIronGroups& groups, const TPrickingIronGroups& theirs,
+                                                    bool theirsWhole) const {
+    TMerge result;
     // Every group by a number: those of the started set by their place in
     // it, then this window's new ones, then the other window's new ones.
     const int started = int(FStarted.size());
@@ -396,41 +423,45 @@ TPrickingIronGroups TPrickingIronFile::merged(const TPrickingIronGroups& groups,
     for (int i = 0; i < started; ++i)
         startedAt.insert(FStarted[std::size_t(i)].group.get(), i);
     std::vector<TPrickingIronGroupRef> byNumber(std::size_t(started) + groups.size() + theirs.size());
-    std::vector<bool> mineHolds(std::size_t(started), false);
+    std::vector<TPrickingIronGroupRef> mineOf(static_cast<std::size_t>(started));
     std::vector<int> mineOrder;
     for (std::size_t k = 0; k < groups.size(); ++k) {
         const int i = startedAt.value(groups[k].get(), -1);
         const int number = i >= 0 ? i : started + int(k);
         if (i >= 0)
-            mineHolds[std::size_t(i)] = true;
+            mineOf[std::size_t(i)] = groups[k];
         byNumber[std::size_t(number)] = groups[k];
         mineOrder.push_back(number);
     }
 
-    // The other file's groups: equal to a started one, else of its name.
+    // Which started group each group of the other file is: the one it
+    // equals, else the one of its name, else the one it equals but for the
+    // name among those the other file lacks (renamed there).
     std::vector<int> theirsAt(theirs.size(), -1);
     std::vector<int> theirsOf(std::size_t(started), -1);
     std::vector<QByteArray> theirForms;
     theirForms.reserve(theirs.size());
     for (const TPrickingIronGroupRef& group : theirs)
         theirForms.push_back(storedForm(*group));
-    for (std::size_t j = 0; j < theirs.size(); ++j)
-        for (int i = 0; i < started; ++i)
-            if (theirsOf[std::size_t(i)] < 0 && FStarted[std::size_t(i)].stored == theirForms[j]) {
-                theirsAt[j] = i;
-                theirsOf[std::size_t(i)] = int(j);
-                break;
-            }
-    for (std::size_t j = 0; j < theirs.size(); ++j) {
-        if (theirsAt[j] >= 0)
-            continue;
-        for (int i = 0; i < started; ++i)
-            if (theirsOf[std::size_t(i)] < 0 && FStarted[std::size_t(i)].name == theirs[j]->PrickingIron().Name()) {
-                theirsAt[j] = i;
-                theirsOf[std::size_t(i)] = int(j);
-                break;
-            }
-    }
+    const auto matchBy = [&](const auto& same) {
+        for (std::size_t j = 0; j < theirs.size(); ++j) {
+            if (theirsAt[j] >= 0)
+                continue;
+            for (int i = 0; i < started; ++i)
+                if (theirsOf[std::size_t(i)] < 0 && same(FStarted[std::size_t(i)], j)) {
+                    theirsAt[j] = i;
+                    theirsOf[std::size_t(i)] = int(j);
+                    break;
+                }
+        }
+    };
+    matchBy([&](const TStartedGroup& before, std::size_t j) { return before.stored == theirForms[j]; });
+    matchBy([&](const TStartedGroup& before, std::size_t j) {
+        return before.values.iron.Name() == theirs[j]->PrickingIron().Name();
+    });
+    matchBy([&](const TStartedGroup& before, std::size_t j) {
+        return equalButName(*theirs[j], before.values.iron, before.values.blades, before.values.system);
+    });
     std::vector<int> theirsOrder;
     for (std::size_t j = 0; j < theirs.size(); ++j) {
         const int number = theirsAt[j] >= 0 ? theirsAt[j] : started + int(groups.size() + j);
@@ -439,18 +470,81 @@ TPrickingIronGroups TPrickingIronFile::merged(const TPrickingIronGroups& groups,
         theirsOrder.push_back(number);
     }
 
-    // A started group stays while neither deleted it, in the version of the
-    // window that edited it, this one's first.
+    // A started group: what each window did to it since the start.
     std::vector<int> members;
     for (int i = 0; i < started; ++i) {
-        const int j = theirsOf[std::size_t(i)];
-        if (!mineHolds[std::size_t(i)] || (j < 0 && theirsWhole))
-            continue;
         const TStartedGroup& before = FStarted[std::size_t(i)];
-        const bool editedHere = storedForm(*before.group) != before.stored;
-        if (!editedHere && j >= 0 && theirForms[std::size_t(j)] != before.stored)
-            byNumber[std::size_t(i)] = theirs[std::size_t(j)];
+        const TPrickingIronGroupRef& mine = mineOf[std::size_t(i)];
+        const int j = theirsOf[std::size_t(i)];
+        const TPrickingIronGroupRef other = j >= 0 ? theirs[std::size_t(j)] : nullptr;
+        const bool changedHere = mine && storedForm(*mine) != before.stored;
+        const bool changedThere = other && theirForms[std::size_t(j)] != before.stored;
+        const bool deletedThere = !other && theirsWhole;
+        // A deletion counts only where the other window left the group as
+        // it was; a group neither deleted is kept.
+        if (!mine && !changedThere)
+            continue;
+        if (deletedThere && !changedHere)
+            continue;
         members.push_back(i);
+        if (!mine) {
+            byNumber[std::size_t(i)] = other;
+            result.keptDeleted << other->PrickingIron().Name();
+            continue;
+        }
+        if (!changedThere)
+            continue;  // this window's version, as numbered above
+        if (!changedHere) {
+            byNumber[std::size_t(i)] = other;
+            continue;
+        }
+        // Both changed it: value by value, the window that changed it, this
+        // one where both did.
+        const TGroupValues& base = before.values;
+        const TGroupValues here = valuesOf(*mine);
+        const TGroupValues there = valuesOf(*other);
+        TGroupValues joined = here;
+        QStringList gaveWay;
+        const auto take = [&](auto get, auto set, const char* key, auto describe) {
+            const auto b = get(base);
+            const auto h = get(here);
+            const auto t = get(there);
+            if (t == b || t == h)
+                return;
+            if (h == b)
+                set(joined, t);
+            else
+                gaveWay << i18n::text(QString::fromLatin1(key)).arg(describe(t));
+        };
+        const auto ironValue = [&](auto member, auto setter, const char* key, auto describe) {
+            take([member](const TGroupValues& v) { return (v.iron.*member)(); },
+                 [setter](TGroupValues& v, const auto& value) { (v.iron.*setter)(value); }, key, describe);
+        };
+        const auto asText = [](const QString& text) { return text; };
+        const auto asNumber = [](float value) { return numberText(value); };
+        ironValue(&TPrickingIron::Name, &TPrickingIron::setName, "IronValueName", asText);
+        ironValue(&TPrickingIron::BladeType, &TPrickingIron::setBladeType, "IronValueBladeType", asText);
+        ironValue(&TPrickingIron::Pitch, &TPrickingIron::setPitch, "IronValuePitch", asNumber);
+        ironValue(&TPrickingIron::Width, &TPrickingIron::setWidth, "IronValueWidth", asNumber);
+        ironValue(&TPrickingIron::Height, &TPrickingIron::setHeight, "IronValueLength", asNumber);
+        ironValue(&TPrickingIron::Angle, &TPrickingIron::setAngle, "IronValueAngle", asNumber);
+        take([](const TGroupValues& v) { return v.blades; },
+             [](TGroupValues& v, const std::vector<int>& value) { v.blades = value; }, "IronValueBlades",
+             [](const std::vector<int>& blades) { return bladeCountsText(blades); });
+        // The built-in mark is no value the user edits: this window's
+        // stands where both differ.
+        if (here.system == base.system)
+            joined.system = there.system;
+        if (!gaveWay.isEmpty())
+            result.conflicts.push_back({joined.iron.Name(), gaveWay});
+        if (joined == here)
+            continue;
+        auto group = std::make_shared<TPrickingIronGroup>(joined.system);
+        group->editPrickingIron() = joined.iron;
+        group->clearBladeCounts();
+        for (int count : joined.blades)
+            group->appendBladeCount(count);
+        byNumber[std::size_t(i)] = std::move(group);
     }
     for (std::size_t n = std::size_t(started); n < byNumber.size(); ++n)
         if (byNumber[n])
@@ -460,10 +554,9 @@ TPrickingIronGroups TPrickingIronFile::merged(const TPrickingIronGroups& groups,
     std::iota(startedOrder.begin(), startedOrder.end(), 0);
     const std::vector<int> order = reordered(startedOrder, mineOrder) ? mergedOrder(mineOrder, theirsOrder, members)
                                                                      : mergedOrder(theirsOrder, mineOrder, members);
-    TPrickingIronGroups result;
-    result.reserve(order.size());
+    result.groups.reserve(order.size());
     for (int number : order)
-        result.push_back(byNumber[std::size_t(number)]);
+        result.groups.push_back(byNumber[std::size_t(number)]);
     return result;
 }
 
@@ -498,9 +591,29 @@ QString TPrickingIronFile::save(const TPrickingIronGroups& groups) {
             try {
                 TPrickingIronGroups theirs;
                 const TGroupsRead read = appendGroups(groupListOf(*onDisk), theirs);
-                written = merged(groups, theirs, read.skipped == 0);
+                TMerge merge = merged(groups, theirs, read.skipped == 0);
+                written = std::move(merge.groups);
+                QString aside;
                 if (read.skipped > 0)
-                    message = copyAsideWithGroupsLeftOut(FDataFolder, *onDisk, read).second;
+                    std::tie(aside, message) = copyAsideWithGroupsLeftOut(FDataFolder, *onDisk, read);
+                QStringList lines;
+                if (!message.isEmpty())
+                    lines << message;
+                for (const QString& name : std::as_const(merge.keptDeleted))
+                    lines << i18n::text(QStringLiteral("IronKeptChangedElsewhere")).arg(name);
+                if (!merge.conflicts.empty()) {
+                    // The other window's values that gave way stay readable
+                    // in a copy of its file.
+                    if (aside.isEmpty()) {
+                        aside = keepAsidePath(FDataFolder, QStringLiteral("prickingirons_kept"));
+                        writeFileAtomically(aside, *onDisk);
+                    }
+                    for (const TConflict& conflict : merge.conflicts)
+                        lines << i18n::text(QStringLiteral("IronChangedInBoth"))
+                                     .arg(conflict.name, conflict.otherValues.join(QStringLiteral(", ")),
+                                          QDir::toNativeSeparators(aside));
+                }
+                message = lines.join(QLatin1Char('\n'));
             } catch (const UserError& e) {
                 const QString aside = keepAsidePath(FDataFolder);
                 writeFileAtomically(aside, *onDisk);

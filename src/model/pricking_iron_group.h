@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QJsonObject>
 #include <QString>
+#include <QStringList>
 
 #include <map>
 #include <memory>
@@ -163,31 +164,57 @@ public:
     // Writes the set, under the lock file "prickingirons.vekcp.lock" so that
     // two shut-downs at one moment do not write over each other. When
     // another window wrote the file since this one read it (or last wrote
-    // it), the two are merged:
-    // - this window knows its groups as objects; a group of the other file
+    // it), the two are merged by one rule, whichever window closes first:
+    // - this window knows its groups as objects. A group of the other file
     //   is the group of the started set it equals, else the one of its
-    //   iron's name; any other is one the other window added;
-    // - a group either window added stays, one either deleted stays
-    //   deleted, one either edited is that window's version, this window's
-    //   where both edited it;
+    //   iron's name, else the one it equals in everything but the name that
+    //   the other file lacks (that group renamed there); any other is one
+    //   the other window added (a group renamed and edited at once there is
+    //   thus a new group, and the old one counts as deleted there);
+    // - a group either window added stays. A deletion counts only for a
+    //   group the other window left as it was: a group deleted in one window
+    //   and edited in the other stays, with the edit;
+    // - each value of a group (name, blade letter, pitch, width, length,
+    //   angle, blade counts) is the one of the window that changed it; where
+    //   both changed one value to different values this window's counts,
+    //   the other file is copied aside ("prickingirons_kept.vekcp", then
+    //   "..._2", ...) and the user is told the other value and the copy;
     // - the order is the other window's unless this one reordered the set;
     //   what the leading order lacks follows the group it follows in the other.
     // A file that cannot be read is copied aside (see
     // loadPrickingIronGroups for the name) and this window's set written; of
     // a file with malformed groups the others are merged, nothing of the
     // started set counts as deleted by it, and it is copied aside too.
-    // Returns what the user is to be told (empty when nothing); throws
-    // FileError when the file cannot be written.
+    // Returns what the user is to be told, one line per matter (empty when
+    // nothing); throws FileError when the file cannot be written.
     QString save(const TPrickingIronGroups& groups);
 
 private:
+    // A group's values as the file holds them, by which versions of one
+    // group are compared value by value.
+    struct TGroupValues {
+        TPrickingIron iron;
+        std::vector<int> blades;
+        bool system = false;
+        bool operator==(const TGroupValues&) const = default;
+    };
     struct TStartedGroup {
         TPrickingIronGroupRef group;  // held, so that no new group takes its address
         QByteArray stored;            // its form in the file then
-        QString name;                 // its iron's name then
+        TGroupValues values;          // its values then
     };
-    TPrickingIronGroups merged(const TPrickingIronGroups& groups, const TPrickingIronGroups& theirs,
-                               bool theirsWhole) const;
+    // One group that both windows changed to different values.
+    struct TConflict {
+        QString name;                // as the file now holds it
+        QStringList otherValues;     // the other window's values that gave way, for the user
+    };
+    struct TMerge {
+        TPrickingIronGroups groups;
+        std::vector<TConflict> conflicts;
+        QStringList keptDeleted;     // groups deleted here that stay, edited in the other window
+    };
+    static TGroupValues valuesOf(const TPrickingIronGroup& group);
+    TMerge merged(const TPrickingIronGroups& groups, const TPrickingIronGroups& theirs, bool theirsWhole) const;
 
     QString FDataFolder;
     std::vector<TStartedGroup> FStarted;

@@ -813,10 +813,10 @@ TEST_F(CatalogFiles, AShopFileWrittenOverWithItsPicturesStillInItIsNoChangedFile
     }
 }
 
-// A picture's text that another program truly changed in place is not
-// written as another picture: that shop keeps its file and is named, and the
-// other shops and the index are written all the same.
-TEST_F(CatalogFiles, APictureWhoseFileChangedInPlaceIsNotWrittenAsAnother) {
+// A picture's text that another program changed in place is that
+// program's change: the merge takes it beside this window's own, and never
+// writes this window's stale offsets as another picture.
+TEST_F(CatalogFiles, APictureChangedInPlaceIsTakenAsTheOtherProgramsChange) {
     const TwoShops files = writeTwoShops(catalogs, {"P1", "P2"}, {"S1"});
     TVek_CatalogDict catalog;
     ASSERT_TRUE(catalog.loadShops(catalogs));
@@ -830,23 +830,47 @@ TEST_F(CatalogFiles, APictureWhoseFileChangedInPlaceIsNotWrittenAsAnother) {
         f.write(changed);
     }
     TVek_CatalogShop* photos = shopNamed(catalog, QStringLiteral("Photos"));
-    TVek_CatalogShop* small = shopNamed(catalog, QStringLiteral("Small"));
     ASSERT_TRUE(photos->at(0).at(0).storedForm()->file()->isFile()) << "the texts are to stay in the file";
-    photos->Name = QStringLiteral("Renamed");
-    photos->at(0).at(0).UnitPrice += 1.0f;
+    photos->at(0).at(0).UnitPrice = 5.0f;
+    photos->IsModified = true;
+    EXPECT_NO_THROW(catalog.saveShops(catalogs, QStringLiteral("3.1.3")));
+    TVek_CatalogDict again;
+    ASSERT_TRUE(again.loadShops(catalogs));
+    const ShopContents written = contentsOf(*shopNamed(again, QStringLiteral("Photos")));
+    EXPECT_EQ(written.at(QStringLiteral("P1")).first, 5.0f);
+    EXPECT_EQ(written.at(QStringLiteral("P1")).second.size(), qsizetype(9) << 20);
+    EXPECT_NE(written.at(QStringLiteral("P1")).second, base64Lines(qint64(9) << 20, '1'));
+}
+
+// A shop whose file cannot be written keeps no other shop, nor the index,
+// from being written; it is named with why, and its old file stays.
+TEST_F(CatalogFiles, AShopThatCannotBeWrittenKeepsNoOtherFromBeingWritten) {
+    const TwoShops files = writeTwoShops(catalogs, {"P1"}, {"S1"});
+    TVek_CatalogDict catalog;
+    ASSERT_TRUE(catalog.loadShops(catalogs));
+    TVek_CatalogShop* photos = shopNamed(catalog, QStringLiteral("Photos"));
+    TVek_CatalogShop* small = shopNamed(catalog, QStringLiteral("Small"));
+    // Another shop, new here, whose file's name a folder holds.
+    auto blocked = std::make_unique<TVek_CatalogShop>();
+    blocked->Name = QStringLiteral("Blocked");
+    blocked->IsModified = true;
+    ASSERT_TRUE(QDir(catalogs).mkdir(blocked->getFileName()));
+    catalog.addShop(std::move(blocked));
+    photos->at(0).at(0).UnitPrice = 4.0f;
     small->at(0).at(0).UnitPrice = 9.0f;
     photos->IsModified = small->IsModified = true;
     write(QDir(catalogs).filePath(QStringLiteral("shop_index.txt")), "\xEF\xBB\xBF");
     try {
         catalog.saveShops(catalogs, QStringLiteral("3.1.3"));
-        ADD_FAILURE() << "written as another picture";
+        ADD_FAILURE() << "a folder was written as a shop file";
     } catch (const TShopsNotWrittenError& e) {
         ASSERT_EQ(e.failures().size(), 1);
-        EXPECT_TRUE(e.failures().front().contains(QStringLiteral("\"Renamed\""))) << e.message().toStdString();
+        EXPECT_TRUE(e.failures().front().contains(QStringLiteral("\"Blocked\""))) << e.message().toStdString();
+        EXPECT_TRUE(e.failures().front().contains(QStringLiteral("folder"))) << e.message().toStdString();
     }
-    EXPECT_EQ(read(files.photosFile), changed);
     TVek_CatalogDict again;
     ASSERT_TRUE(again.loadShops(catalogs));
+    EXPECT_EQ(shopNamed(again, QStringLiteral("Photos"))->at(0).at(0).UnitPrice, 4.0f);
     EXPECT_EQ(shopNamed(again, QStringLiteral("Small"))->at(0).at(0).UnitPrice, 9.0f);
     EXPECT_EQ(read(QDir(catalogs).filePath(QStringLiteral("shop_index.txt"))),
               "\xEF\xBB\xBF" + QFileInfo(files.photosFile).fileName().toUtf8() + "\r\n" +

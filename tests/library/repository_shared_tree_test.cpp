@@ -1,8 +1,10 @@
 // Two windows of the program on one data folder: each reads the parts and
-// the folder tree at start and writes the tree when it closes. A window that
-// closes later keeps what the other wrote in the meantime: folders and parts
-// it added, renames and moves; where both changed the same folder or part
-// its own change counts, and what either deleted stays deleted.
+// the folder tree at start and writes the tree when it closes. Whichever
+// closes first, the tree ends the same: folders and parts either added,
+// renames and moves stay, and a deletion counts only for a folder the other
+// window left as it was. Where both renamed one folder, or moved one entry,
+// the window closing last keeps its own; of a folder renamed in both it is
+// told the other name, which stays in a copy of the other window's tree.
 #include "library/repository_editor.h"
 #include "library/repository_store.h"
 
@@ -18,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <utility>
 
 namespace {
 
@@ -95,64 +98,128 @@ protected:
     QTemporaryDir dir;
 };
 
-TEST_F(RepositorySharedTree, ALaterShutDownKeepsWhatTheOtherWindowWrote) {
-    using Change = std::function<void(Window&)>;
+using Change = std::function<void(Window&)>;
+
+// Windows a and b read the files, make their changes, and close in the order
+// given: what the one closing last was told, and the tree the first wrote.
+std::pair<QStringList, QByteArray> closeInOrder(const QString& folder, const Change& a, const Change& b,
+                                                bool aClosesFirst) {
+    Window first(folder);
+    Window last(folder);
+    (aClosesFirst ? a : b)(first);
+    (aClosesFirst ? b : a)(last);
+    first.repository.saveRepositoryTree();
+    EXPECT_TRUE(first.repository.takeMessages().isEmpty());
+    QByteArray firstWrote = readWholeFile(QDir(folder).filePath(kRepositoryTreeFileName));
+    last.repository.saveRepositoryTree();
+    return {last.repository.takeMessages(), std::move(firstWrote)};
+}
+
+TEST_F(RepositorySharedTree, EitherCloseOrderLeavesTheSameTree) {
     const struct {
         const char* name;
-        Change other;  // the window that closes first
-        Change self;   // the window that closes last
+        Change a;
+        Change b;
         const char* expected;
+        // What a window closing last is told when it is the one named here
+        // ('a' or 'b'); the other is told nothing, as is every window of a
+        // case without such a note.
+        char toldWindow;
+        const char* told;
     } cases[] = {
         {"nothing changed", [](Window&) {}, [](Window&) {}, "F1(A) F2(B) C"},
-        {"other adds a folder, this renames one", [](Window& w) { w.newFolder(w.root(), "N"); },
+        {"one adds a folder, the other renames one", [](Window& w) { w.newFolder(w.root(), "N"); },
          [](Window& w) { w.rename("F1", "G1"); }, "G1(A) F2(B) N() C"},
-        {"other moves a part, this adds a folder", [](Window& w) { w.move('C', w.folder("F2")); },
+        {"one moves a part, the other adds a folder", [](Window& w) { w.move('C', w.folder("F2")); },
          [](Window& w) { w.newFolder(w.root(), "M"); }, "F1(A) F2(B C) M()"},
-        {"other registers and files a part, this moves one",
+        {"one registers and files a part, the other moves one",
          [](Window& w) {
              w.registerPart('D');
              w.move('D', w.folder("F1"));
          },
          [](Window& w) { w.move('A', w.root()); }, "F1(D) F2(B) C A"},
-        {"other renames and reorders, this adds a sub-folder",
+        {"one renames and reorders, the other adds a sub-folder",
          [](Window& w) {
              w.rename("F2", "Second");
              w.editor.moveUp({w.folder("Second"), nullptr});
          },
          [](Window& w) { w.newFolder(w.folder("F1"), "Inner"); }, "Second(B) F1(Inner() A) C"},
-        {"both rename one folder", [](Window& w) { w.rename("F1", "Other"); },
-         [](Window& w) { w.rename("F1", "This"); }, "This(A) F2(B) C"},
-        {"both move one part", [](Window& w) { w.move('C', w.folder("F1")); },
-         [](Window& w) { w.move('C', w.folder("F2")); }, "F1(A) F2(B C)"},
-        {"each moves a folder into the other", [](Window& w) { w.moveFolder("F2", w.folder("F1")); },
-         [](Window& w) { w.moveFolder("F1", w.folder("F2")); }, "F2(F1(A) B) C"},
-        {"other deletes a folder this renamed",
+        {"both rename one folder alike", [](Window& w) { w.rename("F1", "Same"); },
+         [](Window& w) { w.rename("F1", "Same"); }, "Same(A) F2(B) C"},
+        {"one deletes a folder, the other renames another",
          [](Window& w) { w.editor.deleteEntries({{w.folder("F2"), nullptr}}); },
-         [](Window& w) { w.rename("F2", "Renamed"); }, "F1(A) C"},
-        {"this deletes a folder the other filled",
+         [](Window& w) { w.rename("F1", "G1"); }, "G1(A) C"},
+        {"one deletes a folder the other renamed",
+         [](Window& w) { w.editor.deleteEntries({{w.folder("F2"), nullptr}}); },
+         [](Window& w) { w.rename("F2", "Renamed"); }, "F1(A) Renamed() C", 'a',
+         "\"Renamed\" that this window deleted was changed in another window"},
+        {"one deletes a folder the other filled",
+         [](Window& w) { w.editor.deleteEntries({{w.folder("F2"), nullptr}}); },
          [](Window& w) {
              w.move('C', w.folder("F2"));
              w.newFolder(w.folder("F2"), "Sub");
          },
-         [](Window& w) { w.editor.deleteEntries({{w.folder("F2"), nullptr}}); }, "F1(A) Sub() C"},
-        {"other deletes a part this moved", [](Window& w) { w.editor.deleteEntries({{nullptr, w.part('A')}}); },
+         "F1(A) F2(Sub() C)", 'a', "\"F2\" that this window deleted was changed in another window"},
+        {"one deletes a folder the other moved",
+         [](Window& w) { w.editor.deleteEntries({{w.folder("F2"), nullptr}}); },
+         [](Window& w) { w.moveFolder("F2", w.folder("F1")); }, "F1(F2() A) C", 'a',
+         "\"F2\" that this window deleted was changed in another window"},
+        {"one deletes a part the other moved", [](Window& w) { w.editor.deleteEntries({{nullptr, w.part('A')}}); },
          [](Window& w) { w.move('A', w.folder("F2")); }, "F1() F2(B) C"},
-        {"this deletes a part the other moved", [](Window& w) { w.move('C', w.folder("F1")); },
-         [](Window& w) { w.editor.deleteEntries({{nullptr, w.part('C')}}); }, "F1(A) F2(B)"},
     };
-    for (const auto& c : cases) {
-        SetUp();
-        {
-            Window other(dir.path());
-            Window self(dir.path());
-            c.other(other);
-            other.repository.saveRepositoryTree();
-            c.self(self);
-            self.repository.saveRepositoryTree();
-            EXPECT_TRUE(self.repository.takeMessages().isEmpty()) << c.name;
+    for (const auto& c : cases)
+        for (const bool aClosesFirst : {true, false}) {
+            const std::string name = std::string(c.name) + (aClosesFirst ? ", a closes first" : ", b closes first");
+            SetUp();
+            const QStringList told = closeInOrder(dir.path(), c.a, c.b, aClosesFirst).first;
+            EXPECT_EQ(readTree().toStdString(), c.expected) << name;
+            const char lastWindow = aClosesFirst ? 'b' : 'a';
+            if (c.told && c.toldWindow == lastWindow)
+                EXPECT_TRUE(told.size() == 1 && told[0].contains(QString::fromUtf8(c.told)))
+                    << name << ": " << told.join(QLatin1Char('\n')).toStdString();
+            else
+                EXPECT_TRUE(told.isEmpty()) << name << ": " << told.join(QLatin1Char('\n')).toStdString();
         }
-        EXPECT_EQ(readTree().toStdString(), c.expected) << c.name;
-    }
+}
+
+// One entry changed in both windows in one way: the window that closes last
+// keeps its own; of a folder renamed in both it is told the other name,
+// which stays in a copy of the other window's tree.
+TEST_F(RepositorySharedTree, WhereBothChangedOneEntryTheLastClosersChangeStands) {
+    const QString copy = dir.filePath(QStringLiteral("repository_tree_kept.json"));
+    const struct {
+        const char* name;
+        Change a;
+        Change b;
+        const char* aClosesLast;  // the tree then
+        const char* bClosesLast;
+        const char* toldA;  // what a is told when it closes last; nothing when null
+        const char* toldB;
+    } cases[] = {
+        {"both rename one folder", [](Window& w) { w.rename("F1", "Ours"); }, [](Window& w) { w.rename("F1", "Theirs"); },
+         "Ours(A) F2(B) C", "Theirs(A) F2(B) C", "renamed in another window of the program, to \"Theirs\"",
+         "renamed in another window of the program, to \"Ours\""},
+        {"both move one part", [](Window& w) { w.move('C', w.folder("F1")); },
+         [](Window& w) { w.move('C', w.folder("F2")); }, "F1(A C) F2(B)", "F1(A) F2(B C)", nullptr, nullptr},
+        {"each moves a folder into the other", [](Window& w) { w.moveFolder("F1", w.folder("F2")); },
+         [](Window& w) { w.moveFolder("F2", w.folder("F1")); }, "F2(F1(A) B) C", "F1(F2(B) A) C", nullptr, nullptr},
+    };
+    for (const auto& c : cases)
+        for (const bool aClosesFirst : {true, false}) {
+            const std::string name = std::string(c.name) + (aClosesFirst ? ", a closes first" : ", b closes first");
+            SetUp();
+            const auto [told, firstWrote] = closeInOrder(dir.path(), c.a, c.b, aClosesFirst);
+            EXPECT_EQ(readTree().toStdString(), aClosesFirst ? c.bClosesLast : c.aClosesLast) << name;
+            const char* expectedTold = aClosesFirst ? c.toldB : c.toldA;
+            if (!expectedTold) {
+                EXPECT_TRUE(told.isEmpty()) << name << ": " << told.join(QLatin1Char('\n')).toStdString();
+                continue;
+            }
+            ASSERT_EQ(told.size(), 1) << name << ": " << told.join(QLatin1Char('\n')).toStdString();
+            EXPECT_TRUE(told[0].contains(QString::fromUtf8(expectedTold))) << name << ": " << told[0].toStdString();
+            EXPECT_TRUE(told[0].contains(QDir::toNativeSeparators(copy))) << name << ": " << told[0].toStdString();
+            EXPECT_EQ(readWholeFile(copy), firstWrote) << name;
+        }
 }
 
 // A part the other window registered before this one started is in this

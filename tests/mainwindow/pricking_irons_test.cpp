@@ -492,3 +492,37 @@ TEST_F(PrickingIronsTest, AShutDownKeepsTheIronsAnotherWindowSaved) {
     loadPrickingIronGroups(saved, folder);
     EXPECT_EQ(saved.size(), count + 1);
 }
+
+// Another window renamed an iron this one renamed too, and deleted one this
+// one edited: this window's shut-down keeps its own name and tells the other
+// window's, kept in a copy of that window's file, and the edited iron stays.
+TEST_F(PrickingIronsTest, AShutDownKeepsItsOwnRenameAndTellsTheOtherWindows) {
+    startShown();  // no iron file: the built-in set, as the other window made it
+    const QString folder = w().state().services.FAppDataPath;
+    TPrickingIronGroups others;
+    addSystemPrickingIrons(others, false);
+    others.front()->editPrickingIron().setName(QStringLiteral("Other's diamond"));
+    others.erase(others.begin() + 3);  // the 4 mm diamond
+    savePrickingIronGroups(others, folder);
+    const QByteArray othersFile = readWholeFile(prickingIronFilePath(folder));
+
+    groups().front()->editPrickingIron().setName(QStringLiteral("My diamond"));
+    group("D", 4.0f)->editPrickingIron().setWidth(0.7f);
+    const std::size_t count = groups().size();
+    shutDown();
+
+    TPrickingIronGroups saved;
+    loadPrickingIronGroups(saved, folder);
+    ASSERT_EQ(saved.size(), count);
+    EXPECT_EQ(saved.front()->PrickingIron().Name(), QStringLiteral("My diamond"));
+    const TPrickingIronGroupRef edited = findPrickingIronGroup(saved, QStringLiteral("D"), 4.0f, false);
+    ASSERT_NE(edited, nullptr);
+    EXPECT_EQ(edited->PrickingIron().Width(), 0.7f);
+    const QString copy = QDir(folder).filePath(QStringLiteral("prickingirons_kept.vekcp"));
+    EXPECT_EQ(readWholeFile(copy), othersFile);
+    ASSERT_EQ(prompts.messageTexts().size(), 1) << prompts.messageTexts().join(u'\n').toStdString();
+    const QString told = prompts.messageTexts()[0];
+    EXPECT_TRUE(told.contains(QStringLiteral("\"My diamond\"")) && told.contains(QStringLiteral("\"Other's diamond\"")) &&
+                told.contains(QDir::toNativeSeparators(copy)))
+        << told.toStdString();
+}

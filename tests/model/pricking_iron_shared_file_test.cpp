@@ -1,19 +1,23 @@
 // Two windows of the program on one data folder: each reads the iron file
-// at start and writes its set when it closes. A window that closes later
-// keeps what the other wrote in the meantime: irons it added, edited,
-// renamed or reordered; where both changed one iron its own change counts,
-// and an iron either deleted stays deleted.
+// at start and writes its set when it closes. Whichever closes first, the
+// file ends the same: what either window added or changed stays, a deletion
+// counts only for an iron the other window left as it was, and changes to
+// different values of one iron are both kept. Where both changed one value
+// the window closing last keeps its own and is told the other's, which stays
+// in a copy of the other window's file.
 #include "core/atomic_file.h"
 #include "model/pricking_iron_group.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <algorithm>
 #include <functional>
+#include <utility>
 
 namespace {
 
@@ -36,6 +40,7 @@ struct Window {
         groups.push_back(std::move(group));
     }
     void remove(const char* name) { groups.erase(std::find(groups.begin(), groups.end(), named(name))); }
+    void rename(const char* name, const char* to) { named(name)->editPrickingIron().setName(QString::fromLatin1(to)); }
 
     TPrickingIronFile file;
     TPrickingIronGroups groups;
@@ -68,48 +73,109 @@ protected:
     QTemporaryDir dir;
 };
 
-TEST_F(PrickingIronSharedFile, ALaterShutDownKeepsWhatTheOtherWindowWrote) {
-    using Change = std::function<void(Window&)>;
+using Change = std::function<void(Window&)>;
+
+// Windows a and b read the file, make their changes, and close in the order
+// given: what the one closing last was told, and the file the first wrote.
+std::pair<QString, QByteArray> closeInOrder(const QString& folder, const Change& a, const Change& b,
+                                            bool aClosesFirst) {
+    Window first(folder);
+    Window last(folder);
+    (aClosesFirst ? a : b)(first);
+    (aClosesFirst ? b : a)(last);
+    EXPECT_TRUE(first.file.save(first.groups).isEmpty());
+    QByteArray firstWrote = readWholeFile(prickingIronFilePath(folder));
+    return {last.file.save(last.groups), std::move(firstWrote)};
+}
+
+TEST_F(PrickingIronSharedFile, EitherCloseOrderLeavesTheSameFile) {
     const struct {
         const char* name;
-        Change other;  // the window that closes first
-        Change self;   // the window that closes last
+        Change a;
+        Change b;
         const char* expected;
+        // What a window closing last is told when it is the one named here
+        // ('a' or 'b'); the other is told nothing, as is every window of a
+        // case without such a note.
+        char toldWindow;
+        const char* told;
     } cases[] = {
         {"nothing changed", [](Window&) {}, [](Window&) {}, "One 3, Two 4, Three 5"},
-        {"other adds, this edits", [](Window& w) { w.add("Four"); }, [](Window& w) { w.setPitch("Two", 3.5f); },
+        {"one adds, the other edits", [](Window& w) { w.add("Four"); }, [](Window& w) { w.setPitch("Two", 3.5f); },
          "One 3, Two 3.5, Three 5, Four 4"},
-        {"other edits, this adds", [](Window& w) { w.setPitch("One", 2.5f); }, [](Window& w) { w.add("Five"); },
-         "One 2.5, Two 4, Three 5, Five 4"},
-        {"both add", [](Window& w) { w.add("Four"); }, [](Window& w) { w.add("Five"); },
-         "One 3, Two 4, Three 5, Five 4, Four 4"},
-        {"other renames, this edits another",
-         [](Window& w) { w.named("Two")->editPrickingIron().setName(QStringLiteral("Deux")); },
+        {"both add, at different places", [](Window& w) { w.add("Four"); },
+         [](Window& w) {
+             w.add("Five");
+             std::rotate(w.groups.begin(), w.groups.end() - 1, w.groups.end());
+         },
+         "Five 4, One 3, Two 4, Three 5, Four 4"},
+        {"one renames, the other edits another iron", [](Window& w) { w.rename("Two", "Deux"); },
          [](Window& w) { w.setPitch("Three", 6.0f); }, "One 3, Deux 4, Three 6"},
-        {"other reorders, this edits",
+        {"one renames an iron, the other sets its pitch", [](Window& w) { w.rename("Two", "Deux"); },
+         [](Window& w) { w.setPitch("Two", 3.5f); }, "One 3, Deux 3.5, Three 5"},
+        {"one reorders, the other edits",
          [](Window& w) { std::rotate(w.groups.begin(), w.groups.begin() + 2, w.groups.end()); },
          [](Window& w) { w.setPitch("One", 2.0f); }, "Three 5, One 2, Two 4"},
-        {"both edit one iron", [](Window& w) { w.setPitch("Two", 3.0f); }, [](Window& w) { w.setPitch("Two", 3.5f); },
-         "One 3, Two 3.5, Three 5"},
-        {"other deletes an iron this edited", [](Window& w) { w.remove("Three"); },
-         [](Window& w) { w.setPitch("Three", 6.0f); }, "One 3, Two 4"},
-        {"this deletes an iron the other edited", [](Window& w) { w.setPitch("One", 2.5f); },
-         [](Window& w) { w.remove("One"); }, "Two 4, Three 5"},
-        {"other deletes, this adds", [](Window& w) { w.remove("Two"); }, [](Window& w) { w.add("Six"); },
+        {"both set one value alike", [](Window& w) { w.setPitch("Two", 3.5f); },
+         [](Window& w) { w.setPitch("Two", 3.5f); }, "One 3, Two 3.5, Three 5"},
+        {"one deletes an iron, the other edits another", [](Window& w) { w.remove("Two"); },
+         [](Window& w) { w.setPitch("One", 2.5f); }, "One 2.5, Three 5"},
+        {"both delete one iron", [](Window& w) { w.remove("Two"); }, [](Window& w) { w.remove("Two"); },
+         "One 3, Three 5"},
+        {"one deletes an iron the other edited", [](Window& w) { w.remove("Three"); },
+         [](Window& w) { w.setPitch("Three", 6.0f); }, "One 3, Two 4, Three 6", 'a',
+         "\"Three\" that this window deleted was changed in another window"},
+        {"one deletes an iron the other renamed", [](Window& w) { w.remove("Two"); },
+         [](Window& w) { w.rename("Two", "Deux"); }, "One 3, Deux 4, Three 5", 'a',
+         "\"Deux\" that this window deleted was changed in another window"},
+        {"one deletes, the other adds", [](Window& w) { w.remove("Two"); }, [](Window& w) { w.add("Six"); },
          "One 3, Three 5, Six 4"},
     };
-    for (const auto& c : cases) {
-        writeThreeIrons();
-        {
-            Window other(dir.path());
-            Window self(dir.path());
-            c.other(other);
-            EXPECT_TRUE(other.file.save(other.groups).isEmpty()) << c.name;
-            c.self(self);
-            EXPECT_TRUE(self.file.save(self.groups).isEmpty()) << c.name;
+    for (const auto& c : cases)
+        for (const bool aClosesFirst : {true, false}) {
+            const std::string name = std::string(c.name) + (aClosesFirst ? ", a closes first" : ", b closes first");
+            writeThreeIrons();
+            const QString told = closeInOrder(dir.path(), c.a, c.b, aClosesFirst).first;
+            EXPECT_EQ(reread().toStdString(), c.expected) << name;
+            const char lastWindow = aClosesFirst ? 'b' : 'a';
+            if (c.told && c.toldWindow == lastWindow)
+                EXPECT_TRUE(told.contains(QString::fromUtf8(c.told))) << name << ": " << told.toStdString();
+            else
+                EXPECT_TRUE(told.isEmpty()) << name << ": " << told.toStdString();
         }
-        EXPECT_EQ(reread().toStdString(), c.expected) << c.name;
-    }
+}
+
+// One value changed in both windows to different values: the window that
+// closes last keeps its own, is told the other window's value, and finds the
+// other window's file in a copy.
+TEST_F(PrickingIronSharedFile, OneValueChangedInBothKeepsTheLastClosersAndTellsTheOther) {
+    const QString copy = QDir(dir.path()).filePath(QStringLiteral("prickingirons_kept.vekcp"));
+    const struct {
+        const char* name;
+        Change a;
+        Change b;
+        const char* aClosesLast;  // the file then
+        const char* bClosesLast;
+        const char* toldA;        // what a is told of b's value when a closes last
+        const char* toldB;
+    } cases[] = {
+        {"both rename one iron", [](Window& w) { w.rename("Two", "Deux"); }, [](Window& w) { w.rename("Two", "Dos"); },
+         "One 3, Deux 4, Three 5", "One 3, Dos 4, Three 5", "name \"Dos\"", "name \"Deux\""},
+        {"both set one pitch", [](Window& w) { w.setPitch("Two", 3.5f); }, [](Window& w) { w.setPitch("Two", 3.0f); },
+         "One 3, Two 3.5, Three 5", "One 3, Two 3, Three 5", "pitch 3 mm", "pitch 3.5 mm"},
+    };
+    for (const auto& c : cases)
+        for (const bool aClosesFirst : {true, false}) {
+            const std::string name = std::string(c.name) + (aClosesFirst ? ", a closes first" : ", b closes first");
+            writeThreeIrons();
+            const auto [told, firstWrote] = closeInOrder(dir.path(), c.a, c.b, aClosesFirst);
+            EXPECT_EQ(reread().toStdString(), aClosesFirst ? c.bClosesLast : c.aClosesLast) << name;
+            EXPECT_TRUE(told.contains(QString::fromUtf8(aClosesFirst ? c.toldB : c.toldA))) << name << ": "
+                                                                                             << told.toStdString();
+            EXPECT_TRUE(told.contains(QDir::toNativeSeparators(copy))) << name << ": " << told.toStdString();
+            EXPECT_EQ(readWholeFile(copy), firstWrote) << name;
+            QFile::remove(copy);
+        }
 }
 
 // Two windows that started without an iron file each made the built-in set:
