@@ -866,7 +866,7 @@ TEST_F(CatalogFiles, AShopThatCannotBeWrittenKeepsNoOtherFromBeingWritten) {
     } catch (const TShopsNotWrittenError& e) {
         ASSERT_EQ(e.failures().size(), 1);
         EXPECT_TRUE(e.failures().front().contains(QStringLiteral("\"Blocked\""))) << e.message().toStdString();
-        EXPECT_TRUE(e.failures().front().contains(QStringLiteral("folder"))) << e.message().toStdString();
+        EXPECT_TRUE(e.failures().front().contains(QStringLiteral("directory"))) << e.message().toStdString();
     }
     TVek_CatalogDict again;
     ASSERT_TRUE(again.loadShops(catalogs));
