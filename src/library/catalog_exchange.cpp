@@ -181,7 +181,13 @@ TImportResult importText(TVek_CatalogDict& catalog, TCatalogText text, const QSt
     if (!value.isObject())
         throw FormatError(QStringLiteral("The value \"shop\" is not an object."));
     auto shop = std::make_unique<TVek_CatalogShop>();
-    shop->loadJson(value.toObject(), &text);
+    try {
+        shop->loadJson(value.toObject(), &text);
+    } catch (const FormatError& e) {
+        // Said of the shop, named as far as its name reads.
+        throw FormatError(
+            i18n::text(QStringLiteral("CatalogShopNotImported")).arg(text.nameOf(value), e.message()));
+    }
     result.shopName = shop->Name;
 
     if (TVek_CatalogShop* installed = catalog.findShopByGUID(shop->GUID)) {

@@ -66,9 +66,9 @@ struct TImportResult {
 // replaced when its version is 0 or less, or lower than the new one, and
 // else the new shop is refused. A shop added or replacing goes last in the
 // list, marked modified, so the shut-down writes its file in catalogFolder.
-// The catalog stays as it was when this throws: FormatError when "shop" is
-// there but does not read (a text beyond its limit among others, see
-// cataloglimits), FileError when the shop is not listed but its file is
+// The catalog stays as it was when this throws: FormatError naming the shop
+// when "shop" is there but does not read (a text beyond its limit among
+// others, see cataloglimits), FileError when the shop is not listed but its file is
 // in catalogFolder (it did not read at start-up: writing the new shop would
 // replace it unread). The pictures share bytes.
 TImportResult importShop(TVek_CatalogDict& catalog, const QByteArray& bytes, const QString& catalogFolder);

@@ -106,15 +106,26 @@ std::unique_ptr<TVek_CatalogShop> readShop(const QJsonValue& element, qsizetype 
     return shop;
 }
 
-// The shops of one file in order, up to a fault, which goes to problems:
-// those read before it are whole and stay. A file that does not fit in
-// memory is said to be so; nothing leaves.
+// The shops of one file in order. A shop that does not read is named in
+// problems, with why, and the others are read all the same; a file that does
+// not read as a whole, or does not fit in memory, is said to be so, and the
+// shops read before a lack of memory stay.
 std::vector<std::unique_ptr<TVek_CatalogShop>> readShopFile(const QString& filename, QStringList* problems) {
     std::vector<std::unique_ptr<TVek_CatalogShop>> out;
     try {
         const ShopsArray file = shopsArrayOf(filename);
-        for (qsizetype i = 0; i < file.shops.size(); ++i)
-            out.push_back(readShop(file.shops.at(i), i, file.text));
+        for (qsizetype i = 0; i < file.shops.size(); ++i) {
+            try {
+                out.push_back(readShop(file.shops.at(i), i, file.text));
+            } catch (const std::bad_alloc&) {
+                throw;
+            } catch (...) {
+                report(problems, filename,
+                       i18n::text(QStringLiteral("LeatherShopNotRead"))
+                           .arg(file.text.nameOf(file.shops.at(i)), QString::number(i + 1),
+                                i18n::messageOfCurrentException()));
+            }
+        }
     } catch (const FormatError& e) {
         report(problems, filename, e.message());
     } catch (...) {
@@ -445,9 +456,7 @@ OlderShops readOlderFile(const QDir& dataDir, QStringList& problems) {
             } catch (const std::bad_alloc&) {
                 throw;
             } catch (...) {
-                // Named as the file names it, within reason.
-                const QString shopName =
-                    array.at(i).toObject().value(QLatin1String("Name")).toString().left(cataloglimits::kMaxNameChars);
+                const QString shopName = file.text.nameOf(array.at(i));
                 const QString number = QString::number(i + 1);
                 const QString why = i18n::messageOfCurrentException();
                 report(&problems, path, i18n::text(QStringLiteral("LeatherShopNotCarriedOver")).arg(shopName, number, why));

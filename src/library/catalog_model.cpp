@@ -31,6 +31,17 @@ QString limitedString(const QJsonObject& jo, const char* key) {
     return text;
 }
 
+// A text of the record that was too long to be kept as its file was read
+// (it stands as a marker, see TCatalogText) refuses the record, as a text
+// beyond its limit does: the first of keys, in the order they are read.
+void refuseTextsLeftOut(const QJsonObject& jo, const TCatalogText* text, std::initializer_list<const char*> keys) {
+    if (!text || text->refusedTexts.empty())
+        return;
+    for (const char* key : keys)
+        if (text->refusedText(jo.value(QLatin1String(key))))
+            throw FormatError(cataloglimits::overlongTextRefusal(QString::fromLatin1(key)));
+}
+
 QUuid requiredGuid(const QJsonObject& jo, const char* key) {
     const QString text = jsonread::string(jo, key);
     const std::optional<QUuid> id = catalogGuidOf(text);
@@ -148,6 +159,15 @@ QString textRefusal(const QString& key, const QString& text) {
     const QLocale locale;
     return i18n::text(QStringLiteral("CatalogTextTooLong"))
         .arg(key, locale.toString(text.size()), locale.toString(limit));
+}
+
+QString overlongTextRefusal(const QString& key) {
+    // Longer than maxTextBytes as it stands escaped: more characters than
+    // the longest text a catalog keeps.
+    const QLocale locale;
+    const int limit = maxChars(key) > 0 ? maxChars(key) : kMaxMemoChars;
+    return i18n::text(QStringLiteral("CatalogTextTooLong"))
+        .arg(key, QStringLiteral("> ") + locale.toString(kMaxMemoChars), locale.toString(limit));
 }
 
 QString pictureRefusal(QSize size) {
@@ -371,6 +391,7 @@ void TVek_Catalog::writeJson(const FilePieceWriter& write) const {
 }
 
 void TVek_Catalog::loadJson(const QJsonObject& jo, const TCatalogText* pictures) {
+    refuseTextsLeftOut(jo, pictures, {"Name", "GUID", "Category", "UnitPrice", "UnitStr", "URL", "Memo", "dpi"});
     const QString name = limitedString(jo, "Name");
     const QUuid guid = requiredGuid(jo, "GUID");
     const QString category = limitedString(jo, "Category");
@@ -477,6 +498,7 @@ void TVek_CatalogGroup::writeJson(const FilePieceWriter& write) const {
 }
 
 void TVek_CatalogGroup::loadJson(const QJsonObject& jo, const TCatalogText* pictures) {
+    refuseTextsLeftOut(jo, pictures, {"Name", "GUID", "URL", "Memo"});
     readHead(jo);
     readItems(jo, pictures);
 }
@@ -500,6 +522,7 @@ void TVek_CatalogShop::writeJson(const FilePieceWriter& write) const {
 }
 
 void TVek_CatalogShop::loadJson(const QJsonObject& jo, const TCatalogText* pictures) {
+    refuseTextsLeftOut(jo, pictures, {"Name", "GUID", "URL", "Memo", "Version"});
     readHead(jo);
     Version = jsonread::integer(jo, "Version", 0);
     readItems(jo, pictures);

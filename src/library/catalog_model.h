@@ -65,6 +65,9 @@ int maxChars(const QString& key);
 // Why a text cannot be a catalog's value of key, in the user's language
 // (naming the key and the limit); empty when it can.
 QString textRefusal(const QString& key, const QString& text);
+// The same for a text of key too long to be kept as its file was read
+// (catalogtext::maxTextBytes): longer than the longest text a catalog keeps.
+QString overlongTextRefusal(const QString& key);
 // Why a stored picture of that size cannot be a leather's, in the user's
 // language (naming the size and the limits of a stored picture); empty when
 // it can.
@@ -168,7 +171,8 @@ public:
     // Throws FormatError naming the key when a required key is missing,
     // malformed or longer than its limit. The picture is kept in its stored
     // form until first used. With pictures (a catalog file read by
-    // catalogtext::read), "zipbmp" holds the marker of one of them.
+    // catalogtext::read), "zipbmp" holds the marker of one of them, and a
+    // text too long to be kept stands as a marker that refuses the leather.
     void loadJson(const QJsonObject& jo, const TCatalogText* pictures = nullptr);
 
 private:
@@ -235,8 +239,9 @@ protected:
     JsonObject headJson() const;
     JsonArray itemsJson() const;
     // Throws FormatError naming the key when a required key is missing,
-    // malformed or beyond its limit. An entry is appended only once it was
-    // read whole; "Items" missing or not an array reads as none, an element
+    // malformed or beyond its limit (or too long to be kept as the file was
+    // read, see TCatalogText). An entry is appended only once it was read
+    // whole; "Items" missing or not an array reads as none, an element
     // that is no object is malformed.
     void readHead(const QJsonObject& jo);
     void readItems(const QJsonObject& jo, const TCatalogText* pictures);
@@ -358,7 +363,8 @@ public:
     // ---- The catalog files (catalog_files.cpp) ----
     // Every shop of one file; true when one was added. Faults of the file,
     // the lack of memory included, go to problems (a missing file is none);
-    // shops read before a fault stay.
+    // shops read before a fault stay. A shop that does not read is named
+    // there and the file's other shops are read.
     bool loadShop(const QString& filename, QStringList* problems = nullptr);
     // The shops of the index, then of the shop files it does not name; each
     // file once, however often the index names it, and only files of the

@@ -2,13 +2,13 @@
 
 #include "core/errors.h"
 #include "core/json_writer.h"
-#include "i18n/messages.h"
 #include "library/catalog_model.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLocale>
+#include <QJsonObject>
+#include <QRandomGenerator>
 #include <QStringDecoder>
 
 #include <algorithm>
@@ -213,6 +213,47 @@ private:
     int code_ = 0;
 };
 
+// The text of the first bytes of a JSON string's content, as it stands
+// escaped (UTF-8 and escapes): an escape or character cut off at the end is
+// left out.
+QString textOfEscaped(QByteArrayView escaped) {
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    QString out;
+    qsizetype run = 0;  // where the bytes not yet decoded begin
+    const auto flush = [&](qsizetype end) {
+        out += utf8.decode(escaped.sliced(run, end - run));
+    };
+    for (qsizetype i = 0; i < escaped.size(); ++i) {
+        if (escaped[i] != '\\')
+            continue;
+        flush(i);
+        if (i + 1 >= escaped.size())
+            return out;
+        const char c = escaped[++i];
+        switch (c) {
+        case 'b': out += u'\b'; break;
+        case 'f': out += u'\f'; break;
+        case 'n': out += u'\n'; break;
+        case 'r': out += u'\r'; break;
+        case 't': out += u'\t'; break;
+        case 'u': {
+            if (i + 4 >= escaped.size())
+                return out;
+            int code = 0;
+            for (int k = 1; k <= 4; ++k)
+                code = code * 16 + std::max(0, hexValue(escaped[i + k]));
+            out += QChar(char16_t(code));
+            i += 4;
+            break;
+        }
+        default: out += QLatin1Char(c);
+        }
+        run = i + 1;
+    }
+    flush(escaped.size());
+    return out;
+}
+
 }  // namespace
 
 // ---- TPictureSourceFile -----------------------------------------------------
@@ -381,6 +422,24 @@ void TStoredPicture::writeJsonString(const FilePieceWriter& write) const {
 
 // ---- Reading a catalog file in pieces ----------------------------------------
 
+const TRefusedText* TCatalogText::refusedText(const QJsonValue& value) const {
+    if (refusedTexts.empty() || !value.isString())
+        return nullptr;
+    const QString text = value.toString();
+    if (!text.startsWith(refusedTextLead))
+        return nullptr;
+    bool ok = false;
+    const qulonglong n = QStringView(text).mid(refusedTextLead.size()).toULongLong(&ok);
+    return ok && n < refusedTexts.size() ? &refusedTexts[std::size_t(n)] : nullptr;
+}
+
+QString TCatalogText::nameOf(const QJsonValue& record) const {
+    const QJsonValue name = record.toObject().value(QLatin1String("Name"));
+    if (const TRefusedText* refused = refusedText(name))
+        return refused->opening;
+    return name.toString().left(cataloglimits::kMaxNameChars);
+}
+
 namespace catalogtext {
 
 qint64 maxTextBytes() { return qint64(cataloglimits::kMaxMemoChars) * 6; }
@@ -396,6 +455,21 @@ qint64 markerIndex(const QString& text) {
 }
 
 namespace {
+
+// The first escaped bytes of a refused text kept to name it by: enough for
+// its first kMaxNameChars characters, each "\uXXXX" at most.
+constexpr qint64 kOpeningBytes = qint64(cataloglimits::kMaxNameChars) * 6;
+// The characters of refused texts' openings held at most: a forged file of
+// many refused texts keeps no more than some megabytes of them.
+constexpr qint64 kOpeningCharsHeld = qint64(1) << 20;
+
+// Why a key of that name, too long to be kept, cannot be one of a catalog's
+// records: named as the catalog names a text beyond its limit.
+QString keyTooLong(const QByteArray& escapedStart) {
+    QByteArray key;
+    Unescaper(key).feed(escapedStart.constData(), escapedStart.size());
+    return cataloglimits::overlongTextRefusal(QString::fromUtf8(key));
+}
 
 // Where the pictures' texts go while the file is scanned: nowhere (they are
 // read again from the file), or into a spool file of the program's own.
@@ -464,10 +538,15 @@ private:
 };
 
 // One pass over the text, piece by piece, that copies everything but the
-// pictures' texts into the JSON that is parsed afterwards.
+// pictures' texts and the texts too long to be kept into the JSON that is
+// parsed afterwards.
 class Scanner {
 public:
-    Scanner(TCatalogText& out, Spool& spool) : out_(out), spool_(spool) {}
+    Scanner(TCatalogText& out, Spool& spool) : out_(out), spool_(spool) {
+        const QByteArray drawn = QByteArray::number(QRandomGenerator::global()->generate64(), 16);
+        out_.refusedTextLead = QChar(u'\0') + QString::fromLatin1(drawn) + QLatin1Char('#');
+        refusedLeadJson_ = "\\u0000" + drawn + '#';
+    }
 
     // Bytes at file offset `at`, in order.
     void feed(const char* p, qint64 n, qint64 at) {
@@ -545,10 +624,12 @@ private:
         stringBytes_ = 0;
         if (isKey_)
             key_.clear();
+        refused_ = false;
         if (isPicture_) {
             pictureAt_ = spool_.active() ? spool_.size() : contentAt;
             crc_ = 0;
         } else {
+            stringAt_ = out_.json.size();
             out_.json += '"';
         }
     }
@@ -560,6 +641,10 @@ private:
             const std::size_t n = out_.pictures.size();
             out_.pictures.push_back(std::make_shared<const TStoredPicture>(nullptr, pictureAt_, stringBytes_, crc_));
             out_.json += '"' + marker(n).toLatin1() + '"';
+            return;
+        }
+        if (refused_) {
+            out_.json += '"' + refusedLeadJson_ + QByteArray::number(qulonglong(out_.refusedTexts.size() - 1)) + '"';
             return;
         }
         out_.json += '"';
@@ -613,17 +698,13 @@ private:
             crc_ = crcOf(crc_, p + start, part);
             if (spool_.active())
                 spool_.append(p + start, part);
+        } else if (refused_) {
+            // Scanned to its end for the JSON around it, and not kept.
+        } else if (stringBytes_ > maxTextBytes()) {
+            if (isKey_)
+                throw FormatError(keyTooLong(key_));
+            refuseText(p + start, part);
         } else {
-            if (stringBytes_ > maxTextBytes()) {
-                // Named as the catalog names a text beyond its limit.
-                QByteArray key;
-                Unescaper(key).feed(key_.constData(), key_.size());
-                const QLocale locale;
-                throw FormatError(i18n::text(QStringLiteral("CatalogTextTooLong"))
-                                      .arg(QString::fromUtf8(key),
-                                           QStringLiteral("> ") + locale.toString(cataloglimits::kMaxMemoChars),
-                                           locale.toString(cataloglimits::kMaxMemoChars)));
-            }
             out_.json.append(p + start, part);
             if (isKey_)
                 key_.append(p + start, std::min<qint64>(part, 64 - key_.size()));
@@ -635,8 +716,24 @@ private:
         return i;
     }
 
+    // The string under way is too long to be kept: what of it was copied
+    // goes again, but for its opening, and a marker takes its place.
+    void refuseText(const char* part, qint64 bytes) {
+        QByteArray opening = out_.json.mid(stringAt_ + 1, kOpeningBytes);
+        opening.append(part, std::min<qint64>(bytes, kOpeningBytes - opening.size()));
+        out_.json.truncate(stringAt_);
+        TRefusedText refused;
+        if (openingChars_ < kOpeningCharsHeld) {
+            refused.opening = textOfEscaped(opening).left(cataloglimits::kMaxNameChars);
+            openingChars_ += refused.opening.size();
+        }
+        out_.refusedTexts.push_back(std::move(refused));
+        refused_ = true;
+    }
+
     TCatalogText& out_;
     Spool& spool_;
+    QByteArray refusedLeadJson_;  // refusedTextLead as the JSON text writes it
     std::vector<char> stack_;
     char prev_ = 0;  // the last structural character, or 'v' after a value
     int scalar_ = 0;
@@ -644,6 +741,9 @@ private:
     bool inString_ = false;
     bool isKey_ = false;
     bool isPicture_ = false;
+    bool refused_ = false;  // the string under way is too long to be kept
+    qsizetype stringAt_ = 0;  // where in json the string under way begins
+    qint64 openingChars_ = 0;
     bool escaped_ = false;
     int hexLeft_ = 0;
     qint64 stringBytes_ = 0;

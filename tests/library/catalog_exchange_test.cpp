@@ -15,6 +15,7 @@
 #include <QTemporaryDir>
 
 #include <csignal>
+#include <functional>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -235,22 +236,59 @@ TEST(CatalogExchange, ShopThatDoesNotReadLeavesTheCatalogAsItWas) {
     }
 }
 
-// A text beyond the catalog's limit is refused with the others that do not
-// read, the message naming the key and the limit.
+// A text beyond the catalog's limit, or too long to be kept at all, is
+// refused with the others that do not read, the message naming the shop
+// (as far as its name reads), the key and the limit; from a file the user
+// chose and from bytes the update check fetched alike.
 TEST(CatalogExchange, TextBeyondItsLimitIsRefusedNamingIt) {
-    auto shop = makeShop(QStringLiteral("New"), 0);
-    shop->at(0).at(1).Memo = QString(cataloglimits::kMaxMemoChars + 1, QLatin1Char('m'));
-    TVek_CatalogDict catalog;
-    catalog.addShop(makeShop(QStringLiteral("Old"), 0, QUuid::createUuid()));
-    try {
-        importShop(catalog, dataOf(*shop), QString());
-        ADD_FAILURE() << "imported";
-    } catch (const FormatError& e) {
-        EXPECT_TRUE(e.message().contains(QStringLiteral("\"Memo\""))) << e.message().toStdString();
-        EXPECT_TRUE(e.message().contains(QLocale().toString(cataloglimits::kMaxMemoChars)))
-            << e.message().toStdString();
+    using namespace cataloglimits;
+    const struct {
+        const char* name;
+        std::function<void(TVek_CatalogShop&)> spoil;
+        const char* key;
+        int limit;
+    } cases[] = {
+        {"leather's memo beyond its limit",
+         [](TVek_CatalogShop& s) { s.at(0).at(1).Memo = QString(kMaxMemoChars + 1, QLatin1Char('m')); }, "Memo",
+         kMaxMemoChars},
+        {"leather's memo too long to be kept",
+         [](TVek_CatalogShop& s) { s.at(0).at(1).Memo = QString(400000, QLatin1Char('m')); }, "Memo", kMaxMemoChars},
+        {"shop's memo too long to be kept", [](TVek_CatalogShop& s) { s.Memo = QString(400000, QLatin1Char('m')); },
+         "Memo", kMaxMemoChars},
+        {"shop's name too long to be kept", [](TVek_CatalogShop& s) { s.Name += QString(400000, QLatin1Char('n')); },
+         "Name", kMaxNameChars},
+    };
+    QTemporaryDir dir;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto shop = makeShop(QStringLiteral("New"), 0);
+        c.spoil(*shop);
+        const QByteArray bytes = dataOf(*shop);
+        const QString file = dir.filePath(QStringLiteral("new.ctlg"));
+        {
+            QFile f(file);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(bytes);
+        }
+        const std::function<TImportResult(TVek_CatalogDict&)> imports[] = {
+            [&](TVek_CatalogDict& catalog) { return importShop(catalog, bytes, QString()); },
+            [&](TVek_CatalogDict& catalog) { return importShopFile(catalog, file, QString(), dir.path()); },
+        };
+        for (const auto& import : imports) {
+            TVek_CatalogDict catalog;
+            catalog.addShop(makeShop(QStringLiteral("Old"), 0, QUuid::createUuid()));
+            try {
+                import(catalog);
+                ADD_FAILURE() << "imported";
+            } catch (const FormatError& e) {
+                for (const QString& part : {QStringLiteral("\"New"), QStringLiteral("\"%1\"").arg(QLatin1String(c.key)),
+                                            QLocale().toString(c.limit)})
+                    EXPECT_TRUE(e.message().contains(part)) << e.message().toStdString();
+                EXPECT_LT(e.message().size(), 2000) << "the text too long is not shown";
+            }
+            EXPECT_EQ(namesOf(catalog), QStringList{"Old"});
+        }
     }
-    EXPECT_EQ(namesOf(catalog), QStringList{"Old"});
 }
 
 TEST(CatalogExchange, ShopFileThatDidNotReadIsNeverReplaced) {

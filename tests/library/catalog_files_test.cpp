@@ -348,52 +348,114 @@ TEST_F(CatalogFiles, ShopsDeletedAfterACarryOverStayDeleted) {
     }
 }
 
-// A shop of the older file that no longer reads (a memo beyond the limit,
-// say) is named and left in the older file, and the file's other shops are
-// carried over all the same. The note that ends the carrying over is
-// written only once they are in the folder, and says which one stayed.
+// A shop of the older file that no longer reads (a text beyond its limit,
+// or one too long to be kept at all, in the shop or in any record of it) is
+// named and left in the older file, and the file's other shops are carried
+// over all the same. The note that ends the carrying over is written only
+// once they are in the folder, and says which one stayed.
 TEST_F(CatalogFiles, AnUnreadableShopOfTheOlderFileHidesNoOther) {
-    JsonArray shops;
-    for (const char* name : {"Alpha", "Beta", "Gamma"}) {
-        TVek_CatalogShop shop;
-        shop.Name = QString::fromLatin1(name);
-        if (shop.Name == u"Alpha")
-            shop.Memo = QString(70000, QLatin1Char('m'));
-        shops.append(shop.ToJson());
-    }
-    JsonObject root;
-    root.insert(QStringLiteral("Shops"), std::move(shops));
-    const QString older = QDir(data.path()).filePath(QStringLiteral("catalog_shops.json"));
-    write(older, toJsonFileBytes(root));
-    const QByteArray olderBytes = read(older);
-    write(shopFile("own"), shopsFile({QStringLiteral("Own")}));
-    const QString note = QDir(catalogs).filePath(QString::fromLatin1(catalogfiles::kCarriedOverFileName));
+    enum class Where { ShopMemo, ShopName, LeatherName, BrandUrl };
+    const struct {
+        const char* name;
+        Where where;
+        int length;
+        const char* key;
+        int limit;
+    } cases[] = {
+        {"memo beyond its limit", Where::ShopMemo, 70000, "Memo", cataloglimits::kMaxMemoChars},
+        {"memo too long to be kept", Where::ShopMemo, 400000, "Memo", cataloglimits::kMaxMemoChars},
+        {"shop's name too long to be kept", Where::ShopName, 400000, "Name", cataloglimits::kMaxNameChars},
+        {"leather's name too long to be kept", Where::LeatherName, 400000, "Name", cataloglimits::kMaxNameChars},
+        {"brand's address too long to be kept", Where::BrandUrl, 400000, "URL", cataloglimits::kMaxUrlChars},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(catalogs).removeRecursively();
+        QDir().mkpath(catalogs);
+        JsonArray shops;
+        for (const char* name : {"Alpha", "Beta", "Gamma"}) {
+            TVek_CatalogShop shop;
+            shop.Name = QString::fromLatin1(name);
+            auto brand = std::make_unique<TVek_CatalogGroup>();
+            auto leather = std::make_unique<TVek_Catalog>();
+            if (shop.Name == u"Alpha") {
+                const QString text = shop.Name + QString(c.length - 5, QLatin1Char('x'));
+                switch (c.where) {
+                case Where::ShopMemo: shop.Memo = text; break;
+                case Where::ShopName: shop.Name = text; break;
+                case Where::LeatherName: leather->Name = text; break;
+                case Where::BrandUrl: brand->URL = text; break;
+                }
+            }
+            brand->append(std::move(leather));
+            shop.append(std::move(brand));
+            shops.append(shop.ToJson());
+        }
+        JsonObject root;
+        root.insert(QStringLiteral("Shops"), std::move(shops));
+        const QString older = QDir(data.path()).filePath(QStringLiteral("catalog_shops.json"));
+        write(older, toJsonFileBytes(root));
+        const QByteArray olderBytes = read(older);
+        write(shopFile("own"), shopsFile({QStringLiteral("Own")}));
+        const QString note = QDir(catalogs).filePath(QString::fromLatin1(catalogfiles::kCarriedOverFileName));
 
-    {
-        TVek_CatalogDict catalog;
-        QStringList problems;
-        catalogfiles::loadShopCatalogs(catalog, catalogs, data.path(), problems);
-        EXPECT_EQ(namesOf(catalog), (QStringList{"Own", "Beta", "Gamma"}));
-        ASSERT_EQ(problems.size(), 1) << problems.join(QLatin1Char('\n')).toStdString();
-        for (const QString& part : {QStringLiteral("catalog_shops.json"), QStringLiteral("\"Alpha\""),
-                                    QStringLiteral("\"Memo\""), QLocale().toString(70000)})
-            EXPECT_TRUE(problems.front().contains(part)) << problems.front().toStdString();
-        EXPECT_FALSE(QFile::exists(note)) << "Beta and Gamma have no file of their own yet";
-        catalog.saveShops(catalogs, QStringLiteral("3.1.3"));
+        {
+            TVek_CatalogDict catalog;
+            QStringList problems;
+            catalogfiles::loadShopCatalogs(catalog, catalogs, data.path(), problems);
+            EXPECT_EQ(namesOf(catalog), (QStringList{"Own", "Beta", "Gamma"}));
+            ASSERT_EQ(problems.size(), 1) << problems.join(QLatin1Char('\n')).toStdString();
+            for (const QString& part :
+                 {QStringLiteral("catalog_shops.json"), QStringLiteral("\"Alpha"),
+                  QStringLiteral("\"%1\"").arg(QLatin1String(c.key)), QLocale().toString(c.limit)})
+                EXPECT_TRUE(problems.front().contains(part)) << problems.front().toStdString();
+            EXPECT_LT(problems.front().size(), 2000) << "the text too long is not shown";
+            EXPECT_FALSE(QFile::exists(note)) << "Beta and Gamma have no file of their own yet";
+            catalog.saveShops(catalogs, QStringLiteral("3.1.3"));
+        }
+        ASSERT_TRUE(QFile::exists(note));
+        EXPECT_TRUE(read(note).contains("Alpha")) << read(note).left(2000).toStdString();
+        EXPECT_EQ(read(older), olderBytes);
+        for (int later = 0; later < 2; ++later) {
+            TVek_CatalogDict catalog;
+            QStringList problems;
+            catalogfiles::loadShopCatalogs(catalog, catalogs, data.path(), problems);
+            QStringList names = namesOf(catalog);
+            names.sort();
+            EXPECT_EQ(names, (QStringList{"Beta", "Gamma", "Own"}));
+            EXPECT_TRUE(problems.isEmpty()) << problems.join(QLatin1Char('\n')).toStdString();
+            for (int i = 0; i < catalog.count(); ++i)
+                EXPECT_FALSE(catalog.shop(i).IsModified) << i;
+        }
     }
-    ASSERT_TRUE(QFile::exists(note));
-    EXPECT_TRUE(read(note).contains("Alpha")) << read(note).toStdString();
-    EXPECT_EQ(read(older), olderBytes);
-    for (int later = 0; later < 2; ++later) {
+}
+
+// A shop of a shop file that does not read, the first of two here, is named
+// with why, and the file's other shop is read all the same.
+TEST_F(CatalogFiles, AnUnreadableShopOfAShopFileHidesNoOther) {
+    for (const int length : {70000, 400000}) {
+        SCOPED_TRACE(length);
+        QDir(catalogs).removeRecursively();
+        QDir().mkpath(catalogs);
+        JsonArray shops;
+        for (const char* name : {"Alpha", "Beta"}) {
+            TVek_CatalogShop shop;
+            shop.Name = QString::fromLatin1(name);
+            if (shop.Name == u"Alpha")
+                shop.Memo = QString(length, QLatin1Char('m'));
+            shops.append(shop.ToJson());
+        }
+        JsonObject root;
+        root.insert(QStringLiteral("Shops"), std::move(shops));
+        write(shopFile("two"), toJsonFileBytes(root));
         TVek_CatalogDict catalog;
         QStringList problems;
-        catalogfiles::loadShopCatalogs(catalog, catalogs, data.path(), problems);
-        QStringList names = namesOf(catalog);
-        names.sort();
-        EXPECT_EQ(names, (QStringList{"Beta", "Gamma", "Own"}));
-        EXPECT_TRUE(problems.isEmpty()) << problems.join(QLatin1Char('\n')).toStdString();
-        for (int i = 0; i < catalog.count(); ++i)
-            EXPECT_FALSE(catalog.shop(i).IsModified) << i;
+        EXPECT_TRUE(catalog.loadShops(catalogs, &problems));
+        EXPECT_EQ(namesOf(catalog), (QStringList{"Beta"}));
+        ASSERT_EQ(problems.size(), 1) << problems.join(QLatin1Char('\n')).toStdString();
+        for (const QString& part : {QStringLiteral("catalog_shop_two.json"), QStringLiteral("\"Alpha\""),
+                                    QStringLiteral("\"Memo\""), QLocale().toString(cataloglimits::kMaxMemoChars)})
+            EXPECT_TRUE(problems.front().contains(part)) << problems.front().toStdString();
     }
 }
 
@@ -893,14 +955,17 @@ TEST_F(CatalogFiles, AShutDownWithNothingChangedWritesNothing) {
 
 // What the reader of catalog files takes and refuses as it goes, before
 // anything is parsed: the texts of pictures under whatever spelling of their
-// key, and no text that no catalog could hold.
+// key, no text that no catalog could hold (such a value is scanned to its end
+// and left out, its opening kept to name it by), and no key of that length.
 TEST(CatalogText, TakesPicturesOutAndRefusesWhatNoCatalogHolds) {
     const QByteArray longMemo(400000, 'm');
+    const QByteArray longAccents = QByteArray("\\u00e9").repeated(70000);
     struct Case {
         const char* name;
         QByteArray json;
-        int pictures;  // -1: refused as no JSON; -2: refused for a text beyond its limit
+        int pictures;  // -1: refused as no JSON; -2: refused for a key beyond any limit
         QByteArray firstPicture = {};
+        QString refusedOpening = {};  // of the one text left out, when there is one
     };
     const Case cases[] = {
         {"plain", R"({"a":{"zipbmp":"QU\/J\r\nD","dpi":"1"}})", 1, "QU/J\r\nD"},
@@ -913,7 +978,11 @@ TEST(CatalogText, TakesPicturesOutAndRefusesWhatNoCatalogHolds) {
         {"bad escape", R"({"zipbmp":"QU\qJ"})", -1},
         {"zeros", QByteArray("{\"Shops\":[") + QByteArray(1000, '\0'), -1},
         {"unended", R"({"zipbmp":"QUJD)", -1},
-        {"long memo", "{\"Memo\":\"" + longMemo + "\"}", -2},
+        {"long memo", "{\"Memo\":\"" + longMemo + "\",\"zipbmp\":\"QUJD\"}", 1, "QUJD",
+         QString(cataloglimits::kMaxNameChars, QLatin1Char('m'))},
+        {"long escaped name", "{\"Name\":\"" + longAccents + "\"}", 0, {},
+         QString(cataloglimits::kMaxNameChars, QChar(0xE9))},
+        {"long key", "{\"" + longMemo + "\":1}", -2},
         {"long number", "{\"n\":" + QByteArray(1000, '1') + "}", -1},
     };
     for (const Case& c : cases) {
@@ -939,7 +1008,20 @@ TEST(CatalogText, TakesPicturesOutAndRefusesWhatNoCatalogHolds) {
         ASSERT_EQ(int(text.pictures.size()), c.pictures);
         if (c.pictures > 0)
             EXPECT_EQ(text.pictures.front()->base64(), c.firstPicture);
-        EXPECT_NO_THROW(jsonread::parseObject(text.json)) << text.json.toStdString();
+        QJsonObject object;
+        ASSERT_NO_THROW(object = jsonread::parseObject(text.json)) << text.json.toStdString();
+        ASSERT_EQ(text.refusedTexts.size(), c.refusedOpening.isEmpty() ? 0u : 1u);
+        EXPECT_LT(text.json.size(), 100) << "the text left out is not kept";
+        for (auto it = object.begin(); it != object.end(); ++it) {
+            const TRefusedText* refused = text.refusedText(it.value());
+            EXPECT_EQ(refused != nullptr, !c.refusedOpening.isEmpty() && it.key() != u"zipbmp")
+                << it.key().toStdString();
+            if (refused)
+                EXPECT_EQ(refused->opening, c.refusedOpening);
+        }
+        // A text of the file that reads like a marker is none.
+        EXPECT_FALSE(text.refusedText(QJsonValue(QStringLiteral("#0"))));
+        EXPECT_FALSE(text.refusedText(QJsonValue(QChar(u'\0') + QStringLiteral("0#0"))));
     }
 }
 

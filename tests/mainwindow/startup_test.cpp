@@ -275,6 +275,11 @@ TEST_F(MainWindowTest, AnOptionsFileThatCannotBeReadOrWrittenIsReportedNotFatal)
     TfrmTesvano& w = start();
     EXPECT_EQ(w.state().services.FOptions.FAutoPitchSteps, 50);  // the defaults stand
     EXPECT_EQ(prompts.messages.size(), 1u);
+    // The close names the file and lets the user close all the same.
+    prompts.answers.push_back(Prompts::Answer::Yes);
     shutDown();
-    EXPECT_EQ(prompts.messages.size(), 2u);
+    EXPECT_EQ(prompts.messages.size(), 1u);
+    ASSERT_EQ(prompts.questions.size(), 1u);
+    EXPECT_TRUE(prompts.questions.front().text.contains(QStringLiteral("vek_options.ini")))
+        << prompts.questions.front().text.toStdString();
 }
