@@ -102,9 +102,10 @@ TEST(CatalogExchange, PicturesEncodedTogetherGiveTheBytesOfOneByOne) {
         forEachLeather(*shop, [](const TVek_Catalog& leather) { leather.encodePicture(); });
         return dataOf(*shop);
     };
-    // The archives carry the time they were made: a pass whose clock moved
-    // on meanwhile is done again.
-    for (int pass = 0; pass < 3; ++pass) {
+    // The archives carry the time they were made, in steps of two seconds: a
+    // pass whose clock moved on meanwhile is done again (on a loaded machine
+    // a pass may take most of a step).
+    for (int pass = 0; pass < 20; ++pass) {
         const QByteArray before = oneByOne();
         const QByteArray together = dataOf(*shopWithNewPictures());
         if (before != oneByOne())
