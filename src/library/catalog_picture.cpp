@@ -326,6 +326,22 @@ QByteArray TStoredPicture::base64() const {
     return out;
 }
 
+QByteArray TStoredPicture::base64Prefix(qint64 bytes) const {
+    QByteArray out;
+    Unescaper unescape(out);
+    // An escaped byte gives at most one byte: each piece read is no longer
+    // than what is still wanted, so no more of the text is read than needed.
+    for (qint64 done = 0; done < bytes_ && out.size() < bytes;) {
+        const qint64 n = std::min(bytes_ - done, std::max<qint64>(bytes - out.size(), 256));
+        QByteArray chunk(n, Qt::Uninitialized);
+        file_->read(offset_ + done, chunk.data(), n);
+        unescape.feed(chunk.constData(), n);
+        done += n;
+    }
+    out.truncate(bytes);
+    return out;
+}
+
 void TStoredPicture::writeJsonString(const FilePieceWriter& write) const {
     write(QByteArrayView("\"", 1));
     QByteArray chunk(std::min(bytes_, kChunk), Qt::Uninitialized);
