@@ -106,6 +106,16 @@ std::unique_ptr<TVek_CatalogShop> readShop(const QJsonValue& element, qsizetype 
     return shop;
 }
 
+// The leathers of a shop that joins the catalog at start whose pictures were
+// refused as they were read (see TVek_Catalog::loadJson), each named once.
+void reportRefusedPictures(const TVek_CatalogShop& shop, const QString& path, QStringList* problems) {
+    forEachLeather(shop, [&](const TVek_Catalog& leather) {
+        const QString refusal = leather.knownPictureRefusal();
+        if (!refusal.isEmpty())
+            report(problems, path, i18n::text(QStringLiteral("LeatherPictureRefused")).arg(leather.Name, refusal));
+    });
+}
+
 // The shops of one file in order. A shop that does not read is named in
 // problems, with why, and the others are read all the same; a file that does
 // not read as a whole, or does not fit in memory, is said to be so, and the
@@ -290,17 +300,22 @@ bool TVek_CatalogDict::loadShops(const QString& filedir, QStringList* problems, 
     }
     // What each shop was as read from its own file, for the shut-down to
     // merge what another window writes there meanwhile.
-    for (const ReadShop& shop : read)
+    QHash<const TVek_CatalogShop*, QString> fileOf;
+    for (const ReadShop& shop : read) {
+        fileOf.insert(shop.shop.get(), shop.fileName);
         if (readFromItsOwnFile(shop))
             shop.shop->ReadState =
                 catalogmerge::readState(*shop.shop, dir.filePath(shop.fileName), stamps.value(shop.fileName));
+    }
     std::vector<std::unique_ptr<TVek_CatalogShop>> shops =
         settleGuids(std::move(read), TShopSource::Folder, *this, dir, files, problems);
     // A shop given a GUID of its own, or read from another file than its
     // own, enters as it is now, to be written to its own file.
-    for (const auto& shop : shops)
+    for (const auto& shop : shops) {
         if (!shop->ReadState.snapshot || shop->ReadState.snapshot->shop != shop->GUID)
             enterAsItIs(*shop, filedir);
+        reportRefusedPictures(*shop, dir.filePath(fileOf.value(shop.get())), problems);
+    }
     const bool loaded = !shops.empty();
     addAll(*this, std::move(shops));
     return loaded;
@@ -504,6 +519,7 @@ bool carryOverOlderFile(TVek_CatalogDict& catalog, const QString& catalogPath, c
         std::move(older.read), TShopSource::OlderFile, catalog, dataDir, filesIn(QDir(catalogPath)), &problems);
     const bool added = !shops.empty();
     for (auto& shop : shops) {
+        reportRefusedPictures(*shop, dataDir.filePath(QString::fromLatin1(kOlderFileName)), &problems);
         shop->IsModified = true;
         enterAsItIs(*shop, catalogPath);
         catalog.addShop(std::move(shop));

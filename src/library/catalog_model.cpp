@@ -13,10 +13,13 @@
 
 #include <algorithm>
 #include <atomic>
+#include <climits>
 #include <cmath>
 #include <limits>
 #include <system_error>
 #include <thread>
+
+#include <zlib.h>
 
 namespace {
 
@@ -127,6 +130,112 @@ TDecodedPicture decodeAt(QByteArray base64zip, TFunctionRef<QSize(QSize)> sizeFo
     return {std::move(image), stored};
 }
 
+// A stored picture's text is first read this far (in Base64 characters) to
+// judge its archive and picture from their headers: a zip local header with
+// a name and extra field far longer than the program writes, and the first
+// deflated bytes of the entry. A text not much longer is read whole at once.
+constexpr qint64 kHeadTextBytes = 64 * 1024;
+
+quint32 littleEndian(const QByteArray& b, qsizetype at, int bytes) {
+    quint32 v = 0;
+    for (int i = bytes - 1; i >= 0; --i)
+        v = (v << 8) | quint8(b[at + i]);
+    return v;
+}
+
+quint32 bigEndian32(const QByteArray& b, qsizetype at) {
+    quint32 v = 0;
+    for (int i = 0; i < 4; ++i)
+        v = (v << 8) | quint8(b[at + i]);
+    return v;
+}
+
+// The first bytes (at most that many) of an entry's data stored or deflated
+// by method, of which data holds the beginning.
+QByteArray entryStart(QByteArrayView data, quint32 method, int bytes) {
+    if (method == 0)
+        return data.first(std::min<qsizetype>(bytes, data.size())).toByteArray();
+    if (method != 8)
+        return {};
+    z_stream z{};
+    if (inflateInit2(&z, -MAX_WBITS) != Z_OK)
+        return {};
+    QByteArray out(bytes, Qt::Uninitialized);
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
+    z.avail_in = uInt(data.size());
+    z.next_out = reinterpret_cast<Bytef*>(out.data());
+    z.avail_out = uInt(bytes);
+    const int result = inflate(&z, Z_SYNC_FLUSH);
+    out.truncate(bytes - qsizetype(z.avail_out));
+    inflateEnd(&z);
+    return result == Z_OK || result == Z_STREAM_END || result == Z_BUF_ERROR ? out : QByteArray();
+}
+
+// Refuses a stored picture from the headers in its text's first bytes,
+// before the text is read whole: the archive's first entry by the size its
+// local header declares, the picture by the size its PNG header gives, as
+// the whole read would refuse them. Where they say nothing useful (sizes
+// left to a data descriptor or to ZIP64 fields, no PNG, first bytes that are
+// no Base64), the whole read judges; what follows the headers is left to it.
+void refuseFromHeaders(const TStoredPicture& stored) {
+    if (stored.identity().bytes <= 2 * kHeadTextBytes)
+        return;
+    QByteArray text = stored.base64Prefix(kHeadTextBytes);
+    text.removeIf([](char c) { return c == '\r' || c == '\n' || c == ' ' || c == '\t'; });
+    // The Base64 the text begins with, up to its padding, in whole groups of
+    // four: the headers lie in it, whatever comes after.
+    const auto isBase64 = [](char c) {
+        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' || c == '/';
+    };
+    qsizetype valid = std::find_if_not(text.cbegin(), text.cend(), isBase64) - text.cbegin();
+    while (valid < text.size() && text[valid] == '=')
+        ++valid;
+    text.truncate(valid / 4 * 4);
+    const auto decoded = QByteArray::fromBase64Encoding(text, QByteArray::AbortOnBase64DecodingErrors);
+    if (!decoded)
+        return;
+    const QByteArray& zip = *decoded;
+    if (zip.size() < 30 || !zip.startsWith("PK\x03\x04"))
+        return;
+    const quint32 flags = littleEndian(zip, 6, 2);
+    const quint32 method = littleEndian(zip, 8, 2);
+    const quint32 size = littleEndian(zip, 22, 4);
+    const quint32 nameBytes = littleEndian(zip, 26, 2);
+    const quint32 extraBytes = littleEndian(zip, 28, 2);
+    if (flags & 1)
+        return;  // encrypted: the whole read says so
+    // Said as the archive's directory is judged when it is read whole.
+    if (!(flags & 8) && size != 0xFFFFFFFFu && qint64(size) > cataloglimits::kMaxPictureDataBytes)
+        refusePicture(QStringLiteral("The archive entry \"%1\" declares %2 bytes, more than the %3 allowed.")
+                          .arg(QString::fromUtf8(zip.mid(30, nameBytes)))
+                          .arg(size)
+                          .arg(cataloglimits::kMaxPictureDataBytes));
+    const qsizetype dataAt = 30 + qsizetype(nameBytes) + qsizetype(extraBytes);
+    if (dataAt >= zip.size())
+        return;
+    // The PNG signature and the IHDR chunk that opens every PNG.
+    const QByteArray png = entryStart(QByteArrayView(zip).sliced(dataAt), method, 24);
+    if (png.size() < 24 || !png.startsWith("\x89PNG\r\n\x1A\n") || png.mid(12, 4) != "IHDR")
+        return;
+    const quint32 width = bigEndian32(png, 16);
+    const quint32 height = bigEndian32(png, 20);
+    if (width == 0 || height == 0 || width > quint32(INT_MAX) || height > quint32(INT_MAX))
+        return;
+    const QString refusal = cataloglimits::pictureRefusal(QSize(int(width), int(height)));
+    if (!refusal.isEmpty())
+        refusePicture(refusal);
+}
+
+// A stored form's picture (see decodeAt): refused by its text's length
+// unread, then from its headers, before its text is read whole.
+TDecodedPicture decodeStoredForm(const TStoredPicture& stored, TFunctionRef<QSize(QSize)> sizeFor) {
+    const QString tooLong = cataloglimits::pictureTextRefusal(stored.identity().bytes);
+    if (!tooLong.isEmpty())
+        refusePicture(tooLong);
+    refuseFromHeaders(stored);
+    return decodeAt(stored.base64(), sizeFor);
+}
+
 const auto shownSizeOf = [](QSize stored) { return cataloglimits::shownPictureSize(stored); };
 const auto ownSize = [](QSize stored) { return stored; };
 
@@ -168,6 +277,37 @@ QString overlongTextRefusal(const QString& key) {
     const int limit = maxChars(key) > 0 ? maxChars(key) : kMaxMemoChars;
     return i18n::text(QStringLiteral("CatalogTextTooLong"))
         .arg(key, QStringLiteral("> ") + locale.toString(kMaxMemoChars), locale.toString(limit));
+}
+
+qint64 maxPictureTextBytes() {
+    // The entry: PNG data of at most kMaxPictureDataBytes; a larger entry is
+    // refused from the archive's directory whatever its text.
+    const qint64 data = kMaxPictureDataBytes;
+    // Deflated, at worst into stored blocks: zlib's deflateBound gives
+    // n + n/4096 + n/16384 + n/2^25 + 13, and n/1024 + 64 is above that. An
+    // entry stored without compression is smaller still.
+    const qint64 deflated = data + data / 1024 + 64;
+    // A zip archive of that one entry: its local header (30 bytes), data
+    // descriptor (24 at most, with ZIP64 sizes), central directory header
+    // (46), ZIP64 end record and locator (56 and 20) and end record (22),
+    // and the entry's name and extra field in both headers and the comments
+    // of the entry and the archive, 65535 bytes each at most.
+    const qint64 archive = deflated + 30 + 24 + 46 + 56 + 20 + 22 + 6 * 65535;
+    // Base64: four characters for three bytes, in lines of 76 characters,
+    // CR LF after each full one.
+    const qint64 base64 = (archive + 2) / 3 * 4;
+    const qint64 lines = base64 + 2 * (base64 / 76 + 1);
+    // Escaped as the JSON writer escapes it: "/" as "\/", CR and LF as "\r"
+    // and "\n"; two bytes a character at most.
+    return 2 * lines;
+}
+
+QString pictureTextRefusal(qint64 bytes) {
+    if (bytes <= maxPictureTextBytes())
+        return {};
+    const QLocale locale;
+    return i18n::text(QStringLiteral("CatalogPictureTextTooLong"))
+        .arg(locale.toString(bytes), locale.toString(maxPictureTextBytes()));
 }
 
 QString pictureRefusal(QSize size) {
@@ -214,7 +354,7 @@ TVek_Catalog::TVek_Catalog() : GUID(QUuid::createUuid()) {}
 QImage TVek_Catalog::decodeStored(TFunctionRef<QSize(QSize)> sizeFor) const {
     FRefusalKnown = true;
     try {
-        TDecodedPicture decoded = decodeAt(FStored->base64(), sizeFor);
+        TDecodedPicture decoded = decodeStoredForm(*FStored, sizeFor);
         FStoredSize = decoded.stored;
         return std::move(decoded.picture);
     } catch (const UserError& e) {
@@ -251,7 +391,7 @@ QImage TVek_Catalog::storedPicture() const {
         return FPixels;
     if (!FStored)
         return {};
-    TDecodedPicture decoded = decodeAt(FStored->base64(), ownSize);
+    TDecodedPicture decoded = decodeStoredForm(*FStored, ownSize);
     FStoredSize = decoded.stored;
     return std::move(decoded.picture);
 }
@@ -283,7 +423,7 @@ std::shared_ptr<const TStoredPicture> TVek_Catalog::storedForm() const {
 }
 
 QImage TVek_Catalog::decodeThumbnail(const TStoredPicture& stored, int height) {
-    return decodeAt(stored.base64(), [height](QSize size) { return thumbnailSizeFor(size, height); }).picture;
+    return decodeStoredForm(stored, [height](QSize size) { return thumbnailSizeFor(size, height); }).picture;
 }
 
 void TVek_Catalog::takeThumbnail(int height, const std::shared_ptr<const TStoredPicture>& from,
@@ -317,6 +457,8 @@ const QString& TVek_Catalog::PictureRefusal() const {
         picture();
     return FPictureRefusal;
 }
+
+QString TVek_Catalog::knownPictureRefusal() const { return FRefusalKnown ? FPictureRefusal : QString(); }
 
 void TVek_Catalog::encodePicture() const {
     if (!hasUnstoredPicture())
@@ -426,6 +568,16 @@ void TVek_Catalog::loadJson(const QJsonObject& jo, const TCatalogText* pictures)
     FStored = std::move(stored);
     FDecoded = !FStored;
     FRefusalKnown = FDecoded;
+    // A text longer than any picture's is refused by its length now, and
+    // never read; it is written back as it lies.
+    if (FStored) {
+        const QString tooLong = cataloglimits::pictureTextRefusal(FStored->identity().bytes);
+        if (!tooLong.isEmpty()) {
+            FPictureRefusal = tooLong;
+            FDecoded = true;
+            FRefusalKnown = true;
+        }
+    }
 }
 
 // ---- Brands and shops ----------------------------------------------------

@@ -31,8 +31,9 @@
 // addresses of a browser's usual length, and photographs of a hide's grain,
 // at most a camera's whole picture. A record with a text beyond its limit
 // does not read (FormatError naming the key and the limit); a picture beyond
-// its limits is refused when it is decoded, before its pixels are; the side
-// panel takes no more from its dialogs. A file under 10 MB is then read
+// its limits is refused when it is decoded, before its pixels are, and one
+// whose text is longer than any the program writes as it is read, unread;
+// the side panel takes no more from its dialogs. A file under 10 MB is then read
 // within seconds and some hundred MB, whatever it holds.
 namespace cataloglimits {
 
@@ -68,6 +69,13 @@ QString textRefusal(const QString& key, const QString& text);
 // The same for a text of key too long to be kept as its file was read
 // (catalogtext::maxTextBytes): longer than the longest text a catalog keeps.
 QString overlongTextRefusal(const QString& key);
+// The longest text of a stored picture the program can write, in bytes as
+// its file holds it: a longer one is refused by its length alone, unread.
+qint64 maxPictureTextBytes();
+// Why a stored picture whose text takes that many bytes in its file cannot
+// be a leather's, in the user's language (naming the limit); empty when it
+// can.
+QString pictureTextRefusal(qint64 bytes);
 // Why a stored picture of that size cannot be a leather's, in the user's
 // language (naming the size and the limits of a stored picture); empty when
 // it can.
@@ -128,7 +136,10 @@ public:
     // picture, or pixels of this session).
     std::shared_ptr<const TStoredPicture> storedForm() const;
     // The thumbnail of a stored form at that height, or FormatError or
-    // FileError saying why it does not read. Any thread.
+    // FileError saying why it does not read. Any thread. Like every decoding
+    // of a stored form, it judges the text's length, then the archive's and
+    // the picture's headers from its first bytes, before it reads the text
+    // whole.
     static QImage decodeThumbnail(const TStoredPicture& stored, int height);
     // A thumbnail made on another thread from from (storedForm()), or why it
     // did not read: kept when the leather still has that stored form.
@@ -138,6 +149,10 @@ public:
     void setPicture(const QImage& picture);
     // Why the stored picture did not load; empty when it did or there is none.
     const QString& PictureRefusal() const;
+    // PictureRefusal() as far as it is known without decoding anything: a
+    // picture decoded before, or one refused as it was read (its text longer
+    // than any picture's).
+    QString knownPictureRefusal() const;
     // Makes the stored form of new pixels now and keeps it until they change,
     // so that writing the leather only copies it. Safe on a worker thread
     // while no other thread uses this leather.
@@ -170,7 +185,9 @@ public:
     void writeJson(const FilePieceWriter& write) const;
     // Throws FormatError naming the key when a required key is missing,
     // malformed or longer than its limit. The picture is kept in its stored
-    // form until first used. With pictures (a catalog file read by
+    // form until first used; one whose text is longer than any picture's
+    // (cataloglimits::maxPictureTextBytes) is refused at once, its text kept
+    // unread where it lies. With pictures (a catalog file read by
     // catalogtext::read), "zipbmp" holds the marker of one of them, and a
     // text too long to be kept stands as a marker that refuses the leather.
     void loadJson(const QJsonObject& jo, const TCatalogText* pictures = nullptr);
@@ -369,7 +386,8 @@ public:
     // The shops of the index, then of the shop files it does not name; each
     // file once, however often the index names it, and only files of the
     // folder itself. A shop whose GUID another shop keeps gets one of its own
-    // and is marked modified (a line in problems says so).
+    // and is marked modified (a line in problems says so). A leather whose
+    // picture was refused as it was read is named in problems too.
     // stop, when given and set, ends the reading before the next file.
     bool loadShops(const QString& filedir, QStringList* problems = nullptr, const std::atomic<bool>* stop = nullptr);
     // Writes each modified shop's file, deletes the files of the shops

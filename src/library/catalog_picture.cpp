@@ -398,6 +398,26 @@ QByteArray TStoredPicture::base64() const {
     }
 }
 
+QByteArray TStoredPicture::base64Prefix(qint64 bytes) const {
+    Location at = location();
+    // A file written since it was opened may hold the text elsewhere now.
+    if (!at.file->unchangedSinceOpened())
+        at = verified(at);
+    QByteArray out;
+    Unescaper unescape(out);
+    // An escaped byte gives at most one byte: each piece read is no longer
+    // than what is still wanted, so no more of the text is read than needed.
+    for (qint64 done = 0; done < bytes_ && out.size() < bytes;) {
+        const qint64 n = std::min(bytes_ - done, std::max<qint64>(bytes - out.size(), 256));
+        QByteArray chunk(n, Qt::Uninitialized);
+        at.file->read(at.offset + done, chunk.data(), n);
+        unescape.feed(chunk.constData(), n);
+        done += n;
+    }
+    out.truncate(bytes);
+    return out;
+}
+
 void TStoredPicture::writeJsonString(const FilePieceWriter& write) const {
     Location at = location();
     // A file written since it was opened may hold its texts elsewhere now,

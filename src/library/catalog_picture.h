@@ -91,6 +91,11 @@ public:
     // FileError when it cannot be read, FileChangedError when the file no
     // longer holds it anywhere. Any thread.
     QByteArray base64() const;
+    // The first bytes of base64() (all of it when it is shorter), read and
+    // unescaped no further than they need: what a picture's archive and
+    // image headers are judged from before the whole text is read. FileError
+    // as base64(). Any thread.
+    QByteArray base64Prefix(qint64 bytes) const;
     // Writes the JSON string, quotation marks included, in pieces: a text of
     // a file is copied across as it stands, checked against its CRC-32 as it
     // goes (looked for again first when the file was written since it was

@@ -953,6 +953,83 @@ TEST_F(CatalogFiles, AShutDownWithNothingChangedWritesNothing) {
     EXPECT_EQ(QFileInfo(index.filePath()).lastModified(), indexTime);
 }
 
+// A shop file whose one picture text is longer than any picture the program
+// can write (a forged file of a gigabyte of text, say) starts without
+// reading it: the leather is there without its picture, refused by the
+// text's length alone (its text is no Base64 beyond its first bytes, which
+// a read would say), and named once among the start's problems; the shop's
+// other pictures are shown. The text stays where it lies, and the shop
+// written again copies it across unchanged.
+TEST_F(CatalogFiles, APictureTextLongerThanAnyPictureIsRefusedUnreadAndKept) {
+    const qint64 textBytes = cataloglimits::maxPictureTextBytes() + 1;
+    TVek_CatalogShop shop;
+    shop.Name = QStringLiteral("Hides");
+    auto brand = std::make_unique<TVek_CatalogGroup>();
+    auto good = std::make_unique<TVek_Catalog>();
+    good->Name = QStringLiteral("Good");
+    good->setPicture(QImage(3, 2, QImage::Format_RGB32));
+    brand->append(std::move(good));
+    auto bad = std::make_unique<TVek_Catalog>();
+    bad->loadJson(leatherWithPicture(QStringLiteral("Bad"), QStringLiteral("PLACE")));
+    brand->append(std::move(bad));
+    shop.append(std::move(brand));
+    const QString file = QDir(catalogs).filePath(shop.getFileName());
+    catalogfiles::writeShopFile(file, shop, QStringLiteral("3.1.3"));
+    const QByteArray written = read(file);
+    const qsizetype at = written.indexOf("\"PLACE\"") + 1;
+    ASSERT_GT(at, 0);
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(written.left(at));
+        f.write("QUJD");
+        const QByteArray piece(qsizetype(16) << 20, '*');
+        for (qint64 left = textBytes - 4; left > 0; left -= piece.size())
+            ASSERT_EQ(f.write(piece.constData(), std::min<qint64>(left, piece.size())),
+                      std::min<qint64>(left, piece.size()));
+        f.write(written.mid(at + 5));
+    }
+
+    const auto start = [&](TVek_CatalogDict& catalog) -> const TVek_Catalog* {
+        QStringList problems;
+        catalogfiles::loadShopCatalogs(catalog, catalogs, data.path(), problems);
+        EXPECT_EQ(problems.size(), 1) << problems.join(QLatin1Char('\n')).toStdString();
+        if (problems.size() != 1 || catalog.count() != 1 || catalog.shop(0).count() != 1 ||
+            catalog.shop(0).at(0).count() != 2)
+            return nullptr;
+        EXPECT_TRUE(problems.front().contains(shop.getFileName()) &&
+                    problems.front().contains(QStringLiteral("\"Bad\"")))
+            << problems.front().toStdString();
+        EXPECT_EQ(catalog.shop(0).at(0).at(0).picture().size(), QSize(3, 2));
+        return &catalog.shop(0).at(0).at(1);
+    };
+    const QString limit = QLocale().toString(cataloglimits::maxPictureTextBytes());
+    TVek_CatalogDict catalog;
+    const TVek_Catalog* refused = start(catalog);
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->Name, QStringLiteral("Bad"));
+    EXPECT_TRUE(refused->picture().isNull());
+    EXPECT_TRUE(refused->thumbnail(60).isNull());
+    EXPECT_TRUE(refused->PictureRefusal().contains(limit)) << refused->PictureRefusal().toStdString();
+    try {
+        (void)refused->storedPicture();
+        ADD_FAILURE() << "the editor got a picture";
+    } catch (const FormatError& e) {
+        EXPECT_EQ(e.message(), refused->PictureRefusal());
+    }
+    const TPictureIdentity identity = refused->pictureIdentity();
+    EXPECT_EQ(identity.bytes, textBytes);
+
+    catalog.shop(0).Name = QStringLiteral("Hides changed");
+    catalog.shop(0).IsModified = true;
+    catalog.saveShops(catalogs, QStringLiteral("3.1.3"));
+    TVek_CatalogDict next;
+    const TVek_Catalog* again = start(next);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(next.shop(0).Name, QStringLiteral("Hides changed"));
+    EXPECT_EQ(again->pictureIdentity(), identity) << "the text written back as it was read";
+}
+
 // What the reader of catalog files takes and refuses as it goes, before
 // anything is parsed: the texts of pictures under whatever spelling of their
 // key, no text that no catalog could hold (such a value is scanned to its end
@@ -1006,8 +1083,11 @@ TEST(CatalogText, TakesPicturesOutAndRefusesWhatNoCatalogHolds) {
         }
         const TCatalogText text = catalogtext::read(c.json);
         ASSERT_EQ(int(text.pictures.size()), c.pictures);
-        if (c.pictures > 0)
+        if (c.pictures > 0) {
             EXPECT_EQ(text.pictures.front()->base64(), c.firstPicture);
+            EXPECT_EQ(text.pictures.front()->base64Prefix(3), c.firstPicture.left(3));
+            EXPECT_EQ(text.pictures.front()->base64Prefix(1000), c.firstPicture);
+        }
         QJsonObject object;
         ASSERT_NO_THROW(object = jsonread::parseObject(text.json)) << text.json.toStdString();
         ASSERT_EQ(text.refusedTexts.size(), c.refusedOpening.isEmpty() ? 0u : 1u);

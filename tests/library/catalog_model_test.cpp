@@ -7,6 +7,7 @@
 #include "core/json_writer.h"
 #include "model/backdrop.h"
 #include "support/camera_photo.h"
+#include "support/hostile_zip.h"
 
 #include <gtest/gtest.h>
 
@@ -340,6 +341,61 @@ TEST(CatalogLimits, PictureDataBeyondItsRoomIsNotInflated) {
         QStringLiteral(R"(,"zipbmp":"%1")").arg(zippedText({{QStringLiteral("image.bmp"), padded}}))));
     EXPECT_TRUE(item.picture().isNull());
     EXPECT_FALSE(item.PictureRefusal().isEmpty());
+}
+
+// A picture is judged from the headers in its text's first bytes before its
+// text is read whole: the archive's first entry by the size its local header
+// declares (also where its sizes are left to a data descriptor), the picture
+// by its PNG header. The texts here are no Base64 beyond their first bytes,
+// which only a whole read would find: a refusal for what the headers say
+// shows they were judged alone. Headers that say nothing amiss leave it to
+// the whole read. Every way a picture is decoded judges so.
+TEST(CatalogLimits, PictureBeyondTheLimitsIsRefusedFromItsFirstBytes) {
+    const auto inDescriptor = [](QByteArray zip) {
+        zip[6] = char(zip[6] | 8);  // sizes after the data, not in the local header
+        for (int i = 14; i < 26; ++i)
+            zip[i] = 0;
+        return zip;
+    };
+    const hostile::ZipEntry claimed = hostile::honestEntry(QStringLiteral("image.bmp"), pngClaiming(20000, 20000));
+    hostile::ZipEntry oversized = hostile::honestEntry(QStringLiteral("image.bmp"), pngOf(patternPicture(8, 8)));
+    oversized.size = quint64(cataloglimits::kMaxPictureDataBytes) + 1;
+    const struct {
+        const char* name;
+        QByteArray zip;
+        const char* said;
+    } cases[] = {
+        {"picture header beyond the limits", hostile::zipOf({claimed}), "20000 × 20000"},
+        {"entry declared beyond its room", hostile::zipOf({oversized}), "declares"},
+        {"sizes in a data descriptor", inDescriptor(hostile::zipOf({claimed})), "20000 × 20000"},
+        {"headers within the limits",
+         backdropzip::zipEntries({{QStringLiteral("image.bmp"), pngOf(patternPicture(8, 8))}}), "Base64"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString text = backdropzip::base64InLines(c.zip, backdropzip::TBase64Lines::AfterEachFullLine) +
+                             QStringLiteral("\r\n") + QString(256 * 1024, QLatin1Char('*'));
+        QJsonObject jo = leatherObject(QString());
+        jo.insert(QStringLiteral("zipbmp"), text);
+        TVek_Catalog item;
+        item.loadJson(jo);
+        const auto stored = item.storedForm();
+        ASSERT_TRUE(stored);
+        const auto expectRefused = [&](const std::function<void()>& decode, const char* how) {
+            try {
+                decode();
+                ADD_FAILURE() << how << " gave a picture";
+            } catch (const FormatError& e) {
+                EXPECT_TRUE(e.message().contains(QString::fromUtf8(c.said)))
+                    << how << ": " << e.message().toStdString();
+            }
+        };
+        expectRefused([&] { TVek_Catalog::decodeThumbnail(*stored, 60); }, "the list's thumbnail");
+        expectRefused([&] { (void)item.storedPicture(); }, "the editor's picture");
+        EXPECT_TRUE(item.picture().isNull());
+        EXPECT_TRUE(item.PictureRefusal().contains(QString::fromUtf8(c.said))) << item.PictureRefusal().toStdString();
+        EXPECT_EQ(jsonread::parseObject(toJsonText(item.ToJson())).value(QLatin1String("zipbmp")).toString(), text);
+    }
 }
 
 // Every text of a leather, a brand and a shop reads up to its limit; one
