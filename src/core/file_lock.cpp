@@ -22,14 +22,16 @@ namespace {
 
 }  // namespace
 
-TFileLock::TFileLock(const QString& lockPath, const QString& shownTarget, std::chrono::milliseconds wait) {
+TFileLock::TFileLock(const QString& lockPath, const QString& shownTarget, std::chrono::milliseconds wait,
+                     std::optional<TWaitHook> onWait) {
     const QByteArray name = QFile::encodeName(lockPath);
     FFd = ::open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
     if (FFd < 0)
         throwLockError(shownTarget, QString::fromLocal8Bit(std::strerror(errno)));
     // Polled rather than blocking, so that a process that hangs while it
     // holds the lock cannot hold this one's shut-down for ever.
-    const auto deadline = std::chrono::steady_clock::now() + wait;
+    const auto start = std::chrono::steady_clock::now();
+    const auto deadline = start + wait;
     for (;;) {
         if (::flock(FFd, LOCK_EX | LOCK_NB) == 0)
             return;
@@ -41,6 +43,15 @@ TFileLock::TFileLock(const QString& lockPath, const QString& shownTarget, std::c
         if (std::chrono::steady_clock::now() >= deadline) {
             ::close(FFd);
             throwLockError(shownTarget, QStringLiteral("another window of the program kept it locked"));
+        }
+        if (onWait) {
+            try {
+                (*onWait)(std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
+                                                                                 start));
+            } catch (...) {
+                ::close(FFd);
+                throw;
+            }
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }

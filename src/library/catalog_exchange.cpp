@@ -106,7 +106,7 @@ QString notedTarget(int fd) {
 }  // namespace
 
 void exportShop(const QString& path, const TVek_CatalogShop& shop, const QString& appVersion,
-                const QString& noteFolder) {
+                const QString& noteFolder, std::optional<TCatalogProgress> progress) {
     encodeNewPictures(shop);
     JsonObject meta;
     meta.insert(QStringLiteral("file_type"), QString::fromLatin1(kDataFileType));
@@ -114,7 +114,7 @@ void exportShop(const QString& path, const TVek_CatalogShop& shop, const QString
     std::optional<ExportNote> note;
     if (!noteFolder.isEmpty())
         note.emplace(noteFolder, path);
-    catalogfiles::writeCatalogFile(path, meta, "shop", shop);
+    catalogfiles::writeCatalogFile(path, meta, "shop", shop, progress);
 }
 
 int removeUnfinishedExports(const QString& noteFolder) {
@@ -238,8 +238,8 @@ TImportResult importShop(TVek_CatalogDict& catalog, const QByteArray& bytes, con
 }
 
 TImportResult importShopFile(TVek_CatalogDict& catalog, const QString& path, const QString& catalogFolder,
-                             const QString& spoolFolder) {
-    std::optional<TCatalogText> text = scanned(path, spoolFolder);
+                             const QString& spoolFolder, std::optional<TCatalogProgress> progress) {
+    std::optional<TCatalogText> text = scanned(path, spoolFolder, progress);
     return text ? importText(catalog, std::move(*text), catalogFolder) : TImportResult{};
 }
 

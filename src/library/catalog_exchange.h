@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 // Catalog data files (".ctlg"): one shop handed from one user to another,
 // and the newer catalogs of published shops that the update check fetches.
@@ -32,9 +33,11 @@ QByteArray catalogDataBytes(const TVek_CatalogShop& shop, const QString& appVers
 // folder) names it, made whole and locked before the temporary file is
 // made and deleted once the write has ended, so that the temporary file of
 // an export killed meanwhile is found at the next start
-// (removeUnfinishedExports). No note with an empty noteFolder.
+// (removeUnfinishedExports). No note with an empty noteFolder. progress
+// hears the bytes written, of an estimate of the file's size (see
+// catalogfiles::writeCatalogFile).
 void exportShop(const QString& path, const TVek_CatalogShop& shop, const QString& appVersion,
-                const QString& noteFolder = QString());
+                const QString& noteFolder = QString(), std::optional<TCatalogProgress> progress = std::nullopt);
 // The start-up's clean-up after exports killed while they were written:
 // for each note in noteFolder whose writer is gone (its lock is free), the
 // stale temporary files beside its target go
@@ -75,8 +78,9 @@ TImportResult importShop(TVek_CatalogDict& catalog, const QByteArray& bytes, con
 // The same for a data file the user chose, read in pieces; its pictures'
 // texts are copied into a file of the program's own in spoolFolder (the
 // user may change or delete the data file before the shop is written).
-// FileError when it cannot be read.
+// FileError when it cannot be read. progress hears the bytes of the file
+// read, of its size; the catalog changes only after the last of them.
 TImportResult importShopFile(TVek_CatalogDict& catalog, const QString& path, const QString& catalogFolder,
-                             const QString& spoolFolder);
+                             const QString& spoolFolder, std::optional<TCatalogProgress> progress = std::nullopt);
 
 }  // namespace catalogexchange

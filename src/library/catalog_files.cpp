@@ -561,17 +561,49 @@ bool loadShopCatalogs(TVek_CatalogDict& catalog, const QString& catalogPath, con
     return loaded;
 }
 
-void writeShopFile(const QString& path, const TVek_CatalogShop& shop, const QString& appVersion) {
+void writeShopFile(const QString& path, const TVek_CatalogShop& shop, const QString& appVersion,
+                   std::optional<TCatalogProgress> progress) {
     encodeNewPictures(shop);
     JsonObject meta;
     meta.insert(QStringLiteral("file_type"), QString::fromLatin1(kShopFileType));
     meta.insert(QStringLiteral("version"), appVersion);
-    writeCatalogFile(path, meta, "Shops", shop);
+    writeCatalogFile(path, meta, "Shops", shop, progress);
 }
 
-void writeCatalogFile(const QString& path, const JsonObject& meta, const char* key, const TVek_CatalogShop& shop) {
+namespace {
+
+// About how many bytes a catalog file of the shop takes: its pictures' texts
+// as they lie, and for its other texts their characters, some escaped, with
+// the keys around them.
+qint64 estimatedFileBytes(const TVek_CatalogShop& shop) {
+    const auto texts = [](const auto& node) {
+        return 2 * qint64(node.Name.size() + node.URL.size() + node.Memo.size()) + 160;
+    };
+    qint64 bytes = 256 + texts(shop);
+    for (int g = 0; g < shop.count(); ++g) {
+        bytes += texts(shop.at(g));
+        for (int i = 0; i < shop.at(g).count(); ++i) {
+            const TVek_Catalog& leather = shop.at(g).at(i);
+            bytes += texts(leather) + 2 * qint64(leather.Category.size() + leather.UnitStr.size()) + 120 +
+                     leather.pictureIdentity().bytes;
+        }
+    }
+    return bytes;
+}
+
+}  // namespace
+
+void writeCatalogFile(const QString& path, const JsonObject& meta, const char* key, const TVek_CatalogShop& shop,
+                      std::optional<TCatalogProgress> progress) {
+    const qint64 estimate = progress ? estimatedFileBytes(shop) : 0;
     writeFileAtomicallyInPieces(path, [&](const FilePieceWriter& write) {
-        const FilePieceWriter& out = write;
+        qint64 written = 0;
+        const auto counted = [&](QByteArrayView piece) {
+            write(piece);
+            written += piece.size();
+            (*progress)(written, estimate);
+        };
+        const FilePieceWriter out = progress ? FilePieceWriter(counted) : write;
         const bool array = std::strcmp(key, "Shops") == 0;
         out(QByteArrayView("\xEF\xBB\xBF{\"meta\":"));
         out(toJsonText(meta));

@@ -47,12 +47,15 @@ bool loadShopCatalogs(TVek_CatalogDict& catalog, const QString& catalogPath, con
 
 // Writes the shop's file at path: {"meta": {"file_type", "version"},
 // "Shops": [the shop]}, in pieces, its pictures copied from where they lie.
-// Throws FileError when it cannot.
-void writeShopFile(const QString& path, const TVek_CatalogShop& shop, const QString& appVersion);
+// Throws FileError when it cannot. progress as for writeCatalogFile.
+void writeShopFile(const QString& path, const TVek_CatalogShop& shop, const QString& appVersion,
+                   std::optional<TCatalogProgress> progress = std::nullopt);
 // A catalog file of one shop under key ("Shops" puts it in an array, any
 // other key holds it as it is): UTF-8 with a byte-order mark, one line,
-// CR LF.
-void writeCatalogFile(const QString& path, const JsonObject& meta, const char* key, const TVek_CatalogShop& shop);
+// CR LF. progress hears the bytes written so far, of an estimate of the
+// file's size made beforehand (its pictures' texts and a share for the rest).
+void writeCatalogFile(const QString& path, const JsonObject& meta, const char* key, const TVek_CatalogShop& shop,
+                      std::optional<TCatalogProgress> progress = std::nullopt);
 
 // Whether another listed shop than the one named writes the same file (two
 // shops with one GUID): deleting one must leave the file to the other.

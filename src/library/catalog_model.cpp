@@ -452,6 +452,42 @@ void TVek_Catalog::setPicture(const QImage& picture) {
     FThumbnailHeight = -1;
 }
 
+void TVek_Catalog::setPicture(const QImage& picture, const QString& spoolFolder) {
+    try {
+        setStoredPicture(storePicture(picture, spoolFolder), picture.size());
+    } catch (const FileError&) {
+        // Kept as they are: the next write stores them, or says why not.
+        setPicture(picture);
+        throw;
+    }
+}
+
+std::shared_ptr<const TStoredPicture> TVek_Catalog::storePicture(const QImage& picture, const QString& spoolFolder,
+                                                                 std::optional<TCatalogProgress> progress) {
+    return catalogtext::spoolPicture(picture, kPictureEntry, spoolFolder, progress);
+}
+
+void TVek_Catalog::setStoredPicture(std::shared_ptr<const TStoredPicture> stored, QSize size, const QImage& thumbnail,
+                                    int thumbnailHeight) {
+    setPicture(QImage());
+    if (!stored)
+        return;
+    FStored = std::move(stored);
+    FStoredSize = size;
+    FDecoded = false;
+    FRefusalKnown = false;
+    if (!thumbnail.isNull() && thumbnailHeight > 0) {
+        FThumbnail = thumbnail;
+        FThumbnailHeight = thumbnailHeight;
+    }
+}
+
+QImage TVek_Catalog::thumbnailOf(const QImage& picture, int height) {
+    if (picture.isNull() || height <= 0)
+        return {};
+    return picture.scaled(thumbnailSizeFor(picture.size(), height), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
 const QString& TVek_Catalog::PictureRefusal() const {
     if (!FRefusalKnown)
         picture();

@@ -147,6 +147,30 @@ public:
                        const QString& refusal);
     // Takes new pixels, as they are; they are stored at the next write.
     void setPicture(const QImage& picture);
+    // Takes new pixels and stores them at once in a spool file of the
+    // program's own in spoolFolder (storePicture, setStoredPicture), so that
+    // the leather keeps none of them and writing only copies their text.
+    // When they cannot be stored the leather takes them as setPicture does,
+    // to be stored at the next write, and FileError says why.
+    void setPicture(const QImage& picture, const QString& spoolFolder);
+    // The stored form of pixels, made now and written as it is made into a
+    // spool file of the program's own in spoolFolder (see
+    // catalogtext::spoolPicture); progress hears the rows done. Any thread:
+    // it reads the pixels and nothing else. Throws FileError saying why when
+    // they cannot be stored (the folder cannot be written in, the disk is
+    // full). Null for a null picture.
+    static std::shared_ptr<const TStoredPicture> storePicture(const QImage& picture, const QString& spoolFolder,
+                                                              std::optional<TCatalogProgress> progress = std::nullopt);
+    // Takes the stored form of new pixels of that size (storePicture) as its
+    // picture, as setPicture takes pixels: the picture is decoded from it
+    // when it is shown, and written as it lies. A thumbnail of the pixels
+    // (thumbnailOf) at its height is kept as thumbnail(height) would make it,
+    // so that a list shows it without decoding anything.
+    void setStoredPicture(std::shared_ptr<const TStoredPicture> stored, QSize size, const QImage& thumbnail = QImage(),
+                          int thumbnailHeight = 0);
+    // The thumbnail of pixels at that height, as thumbnail() makes it. Any
+    // thread.
+    static QImage thumbnailOf(const QImage& picture, int height);
     // Why the stored picture did not load; empty when it did or there is none.
     const QString& PictureRefusal() const;
     // PictureRefusal() as far as it is known without decoding anything: a

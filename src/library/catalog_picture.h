@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/atomic_file.h"
+#include "core/function_ref.h"
 
 #include <QByteArray>
 #include <QJsonValue>
@@ -8,7 +9,10 @@
 
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <vector>
+
+class QImage;
 
 // The stored form of a leather's picture (Base64 text of a zip archive) and
 // where it lies. A shop file of photographs runs to a gigabyte, almost all of
@@ -17,6 +21,12 @@
 // text lies in that file, reads it again to show it, and copies it across
 // when it writes the shop. A picture made in this session, or read from text
 // in memory, keeps its text in memory.
+
+// Hears how far a long piece of catalog work has come: done of total, in
+// the work's own units (bytes of a file, rows of a picture). Where the end
+// is not known beforehand total is an estimate, which done may pass. Called
+// on the thread that does the work, as often as a piece is done.
+using TCatalogProgress = TFunctionRef<void(qint64 done, qint64 total)>;
 
 // Equal for equal stored text, wherever it lies: the JSON string's length
 // and CRC-32 as the file holds it (escaped as the program writes it).
@@ -190,10 +200,28 @@ qint64 markerIndex(const QString& text);
 // longer than maxTextBytes, FileError when it cannot be read. With
 // spoolFolder, the pictures' texts are copied into a file of the program's
 // own there (deleted when the last picture goes) instead of being read again
-// from path, which its owner may change.
-TCatalogText read(const QString& path, const QString& spoolFolder = QString());
+// from path, which its owner may change. progress hears the bytes of the
+// file read so far, of its size.
+TCatalogText read(const QString& path, const QString& spoolFolder = QString(),
+                  std::optional<TCatalogProgress> progress = std::nullopt);
 // The same for bytes in memory; the pictures share them.
 TCatalogText read(const QByteArray& bytes);
+
+// The stored form of picture (PNG data in a zip archive whose one entry is
+// named entryName, in Base64 lines of 76 characters, each full line ending
+// in CR LF: see TVek_Catalog::convertBitmapToBase64Zip) made row by row and
+// written as it is made into a spool file of the program's own in folder,
+// so that neither the PNG data nor the text is ever held whole in memory.
+// The file has no name (a name of a hidden file, unlinked at once, where
+// the system makes none): it is never read as a catalog file, and it is
+// gone with the last picture that lies in it, at the latest when the
+// program ends, however it ends. progress hears the picture's rows done, of
+// its height. Any thread: it reads picture and nothing else. Throws
+// FileError saying why when the folder cannot be written in or the disk
+// is full; nothing is then left in the folder. Null for a null picture.
+std::shared_ptr<const TStoredPicture> spoolPicture(const QImage& picture, const QString& entryName,
+                                                   const QString& folder,
+                                                   std::optional<TCatalogProgress> progress = std::nullopt);
 
 // The file's identity, size and time of its last change as one text: two
 // stamps differ when the file was replaced or changed between them. Empty

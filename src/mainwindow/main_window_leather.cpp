@@ -13,11 +13,13 @@
 #include "library/catalog_exchange.h"
 #include "library/catalog_model.h"
 #include "tools/leather_simulation.h"
+#include "widgets/long_work.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QMenu>
 #include <QTabWidget>
+#include <QTimer>
 
 TLeatherCatalogPage::TLeatherCatalogPage(TfrmTesvano& window, Prompts& prompts, TServicesState& services,
                                          TWindowActions& actions, QTabWidget* sideBarPages)
@@ -101,6 +103,10 @@ QString TLeatherCatalogPage::translate(const QString& key) const {
 
 int TLeatherCatalogPage::execDialog(QDialog* dialog) { return FWindow.execDialog(dialog); }
 
+std::chrono::milliseconds TLeatherCatalogPage::longWorkDelay() const {
+    return FWindow.editorCore().windowFacts().fileProgressDelay;
+}
+
 // ---- Catalog data files -----------------------------------------------------
 
 QString TLeatherCatalogPage::catalogFileFilter() const {
@@ -130,7 +136,11 @@ void TLeatherCatalogPage::actExportCatalogExecute() {
                          {Prompts::Answer::Yes, Prompts::Answer::No}) != Prompts::Answer::Yes)
             return;
     }
-    catalogexchange::exportShop(path, *shop, tesvano::kProgramVersion, FServices.FAppDataPath);
+    // A shop of photographs runs to a gigabyte: its progress shows once the
+    // export has taken a second.
+    TLongWork work(&FWindow, translate(QStringLiteral("CatalogExporting")).arg(shop->Name), longWorkDelay());
+    catalogexchange::exportShop(path, *shop, tesvano::kProgramVersion, FServices.FAppDataPath,
+                                [&](qint64 done, qint64 total) { work.report(done, total); });
 }
 
 void TLeatherCatalogPage::actImportCatalogExecute() {
@@ -146,7 +156,10 @@ void TLeatherCatalogPage::actImportCatalogExecute() {
     // is written there.
     QDir().mkpath(FServices.FCatalogPath);
     const bool imported = importShopCatalog([&](TVek_CatalogDict& catalog) {
-        return catalogexchange::importShopFile(catalog, path, FServices.FCatalogPath, FServices.FCatalogPath);
+        TLongWork work(&FWindow, translate(QStringLiteral("CatalogImporting")).arg(QFileInfo(path).fileName()),
+                       longWorkDelay());
+        return catalogexchange::importShopFile(catalog, path, FServices.FCatalogPath, FServices.FCatalogPath,
+                                               [&](qint64 done, qint64 total) { work.report(done, total); });
     });
     if (!imported)
         FPrompts.showError(translate(QStringLiteral("CatalogFileNotCatalog")).arg(QDir::toNativeSeparators(path)));
@@ -186,6 +199,10 @@ std::optional<CatalogUpdateTarget::InstalledShop> TLeatherCatalogPage::findShopB
 
 // The update check's download: a text that holds no catalog is passed over.
 void TLeatherCatalogPage::importShopCatalog(const QString& text) {
+    if (TLongWork::isRunning()) {
+        QTimer::singleShot(std::chrono::milliseconds(200), FPanel, [this, text] { importShopCatalog(text); });
+        return;
+    }
     const QByteArray bytes = text.toUtf8();
     importShopCatalog([&](TVek_CatalogDict& catalog) {
         return catalogexchange::importShop(catalog, bytes, FServices.FCatalogPath);

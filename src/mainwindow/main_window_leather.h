@@ -74,8 +74,11 @@ public:
     int execDialog(QDialog* dialog) override;
     void catalogArrived(const std::shared_ptr<TVek_CatalogDict>& catalog) override;
     void listItemLeatherClick(const TVek_Catalog& leather) override;
+    std::chrono::milliseconds longWorkDelay() const override;
 
-    // CatalogUpdateTarget: the update check's questions.
+    // CatalogUpdateTarget: the update check's questions. A catalog that
+    // arrives while long work runs (an export writing the very shop it would
+    // replace) is taken once that work has ended.
     std::optional<InstalledShop> findShopByGUID(const QUuid& guid) const override;
     void importShopCatalog(const QString& text) override;
 

@@ -8,6 +8,7 @@
 #include "tools/prompts.h"
 #include "widgets/catalog_dialogs.h"
 #include "widgets/leather_thumbnails.h"
+#include "widgets/long_work.h"
 #include "widgets/number_box.h"
 #include "widgets/prompts.h"
 
@@ -37,7 +38,12 @@ TVek_Catalog* leatherOf(const QModelIndex& index) {
     return static_cast<TVek_Catalog*>(index.data(kLeatherRole).value<void*>());
 }
 
+// The height of a list entry's picture: the "-" entry's is lower.
+int entryPictureHeight(const TVek_Catalog& leather) { return isPlaceholderLeather(leather) ? 50 : 60; }
+
 }  // namespace
+
+std::chrono::milliseconds TLeatherPanelHost::longWorkDelay() const { return TProgressGate::kDelay; }
 
 // A list entry: the name along the very top, the picture filling the rest
 // (margins 2, 2 and 5 below); 96 high with a 60-high picture, the "-" entry
@@ -66,7 +72,7 @@ public:
         p->drawText(QRect(r.left() + 2, r.top(), r.width() - 4, kNameHeight), Qt::AlignLeft | Qt::AlignVCenter,
                     index.data(Qt::DisplayRole).toString());
         if (const TVek_Catalog* leather = leatherOf(index)) {
-            const int height = isPlaceholderLeather(*leather) ? 50 : 60;
+            const int height = entryPictureHeight(*leather);
             if (!leather->hasThumbnail(height) && leather->storedForm()) {
                 FPanel.askThumbnail(*leather, height);
                 p->restore();
@@ -166,11 +172,9 @@ void renameChosen(QComboBox* combo, const QString& name) {
     combo->setItemText(combo->currentIndex(), name);
 }
 
-// The leather editor's boxes and cut-out, into a new or edited leather. The
-// editor works in the stored picture's pixels, so its resolution box is the
-// leather's; the picture the editor was given and left as it was stays
-// stored byte for byte.
-void takeLeatherFrom(const TfrmCatalogItem& d, const QImage& cutOut, TVek_Catalog& leather) {
+// The leather editor's boxes into a new or edited leather. The editor works
+// in the stored picture's pixels, so its resolution box is the leather's.
+void takeLeatherTexts(const TfrmCatalogItem& d, TVek_Catalog& leather) {
     leather.Name = nameOrDefault(d.edName->text());
     leather.URL = d.edURL->text().trimmed();
     leather.Memo = d.memoMemo->toPlainText();
@@ -178,8 +182,44 @@ void takeLeatherFrom(const TfrmCatalogItem& d, const QImage& cutOut, TVek_Catalo
     leather.UnitStr = d.edCatalogItemUnit->text().trimmed();
     leather.Category = d.cmbCatalogItemCategory->currentData().toString();
     leather.ImageDPI = float(d.nbCatalogItemDPI->value());
-    if (!d.keepsGivenPicture())
-        leather.setPicture(cutOut);
+}
+
+// The picture cut out in the leather editor, given to the leather. With a
+// catalogs folder it is stored there at once, in a spool file of the
+// program's own, on a worker thread while a progress dialog says so (once a
+// second has passed): the leather then keeps no pixels but its list
+// thumbnail, and the shut-down and an export copy the text made here. A
+// picture that cannot be stored is said at once, with the reason, and kept
+// as pixels for the shut-down to store; so is every picture of a page that
+// has no catalogs folder.
+void giveAcceptedPicture(TVek_Catalog& leather, const QImage& picture, const QString& folder, QWidget* parent,
+                         const TLeatherPanelHost& host, Prompts& prompts) {
+    if (folder.isEmpty()) {
+        leather.setPicture(picture);
+        return;
+    }
+    struct TStored {
+        std::shared_ptr<const TStoredPicture> form;
+        QImage thumbnail;
+    };
+    const int height = entryPictureHeight(leather);
+    try {
+        QDir().mkpath(folder);
+        TLongWork work(parent, host.translate(QStringLiteral("LeatherPhotoStoring")), host.longWorkDelay());
+        // The worker reads its own copies of the pixels and the folder's name.
+        const TStored stored = work.runOnWorker([picture, folder, height](TLongWork::WorkerProgress& progress) {
+            TStored out;
+            out.form = TVek_Catalog::storePicture(picture, folder,
+                                                  [&](qint64 done, qint64 total) { progress.report(done, total); });
+            out.thumbnail = TVek_Catalog::thumbnailOf(picture, height);
+            return out;
+        });
+        leather.setStoredPicture(stored.form, picture.size(), stored.thumbnail, height);
+    } catch (const std::exception& e) {
+        leather.setPicture(picture);
+        prompts.showError(host.translate(QStringLiteral("LeatherPhotoNotStored")) + QLatin1Char('\n') +
+                          i18n::messageOf(e));
+    }
 }
 
 // The one-line boxes of the dialogs take no more than the catalog keeps.
@@ -631,15 +671,23 @@ void TLeatherPanel::sbLeather_addLeatherClick() {
         FPrompts.showError(FHost.translate(QStringLiteral("MakeBrandFirst")));
         return;
     }
-    frmCatalogItem->setImage(nullptr, TVek_Catalog::kDefaultDpi);
-    frmCatalogItem->edName->clear();
-    // The editor keeps no photograph once it is done.
-    const auto release = qScopeGuard([this] { frmCatalogItem->setImage(nullptr, TVek_Catalog::kDefaultDpi); });
-    const std::optional<QImage> cutOut = execLeatherEditor();
-    if (!cutOut || chosenBrand() != brand)
-        return;
     auto leather = std::make_unique<TVek_Catalog>();
-    takeLeatherFrom(*frmCatalogItem, *cutOut, *leather);
+    QImage picture;
+    {
+        frmCatalogItem->setImage(nullptr, TVek_Catalog::kDefaultDpi);
+        frmCatalogItem->edName->clear();
+        // The editor keeps no photograph once it is done.
+        const auto release = qScopeGuard([this] { frmCatalogItem->setImage(nullptr, TVek_Catalog::kDefaultDpi); });
+        std::optional<QImage> cutOut = execLeatherEditor();
+        if (!cutOut || chosenBrand() != brand)
+            return;
+        takeLeatherTexts(*frmCatalogItem, *leather);
+        picture = std::move(*cutOut);
+    }
+    // Stored once the editor has let go of the photograph, before the
+    // leather is listed.
+    giveAcceptedPicture(*leather, picture, FCatalogFolder, this, FHost, FPrompts);
+    picture = QImage();
     TVek_Catalog& added = brand->append(std::move(leather));
     addLeatherListItem(added);
     FCatalog->addShop(*shop);
@@ -703,12 +751,23 @@ void TLeatherPanel::sbLeather_editLeatherClick() {
     d.setImage(picture.isNull() ? nullptr : &picture, leather->ImageDPI);
     d.setSelection(QRectF(QPointF(0, 0), QSizeF(picture.size())));
     picture = QImage();  // the editor's copy alone, freed by a photograph imported
-    const auto release = qScopeGuard([&d] { d.setImage(nullptr, TVek_Catalog::kDefaultDpi); });
-    const std::optional<QImage> cutOut = execLeatherEditor();
-    // An import while the dialog was open may have shown another shop.
-    if (!cutOut || leatherAt(entry) != leather)
-        return;
-    takeLeatherFrom(d, *cutOut, *leather);
+    // The picture the editor was given and left as it was stays stored byte
+    // for byte; another is stored once the editor has let go of it.
+    std::optional<QImage> newPicture;
+    {
+        const auto release = qScopeGuard([&d] { d.setImage(nullptr, TVek_Catalog::kDefaultDpi); });
+        std::optional<QImage> cutOut = execLeatherEditor();
+        // An import while the dialog was open may have shown another shop.
+        if (!cutOut || leatherAt(entry) != leather)
+            return;
+        takeLeatherTexts(d, *leather);
+        if (!d.keepsGivenPicture())
+            newPicture = std::move(*cutOut);
+    }
+    if (newPicture) {
+        giveAcceptedPicture(*leather, *newPicture, FCatalogFolder, this, FHost, FPrompts);
+        newPicture.reset();
+    }
     showLeatherEntry(lbLeatherItems->item(entry), *leather);
     if (FCatalog)
         if (TVek_CatalogShop* shop = FCatalog->findShopByCatalogItem(leather))

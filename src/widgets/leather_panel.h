@@ -8,6 +8,7 @@
 #include <QUuid>
 #include <QWidget>
 
+#include <chrono>
 #include <exception>
 #include <memory>
 #include <optional>
@@ -55,6 +56,9 @@ public:
     virtual void catalogArrived(const std::shared_ptr<TVek_CatalogDict>& catalog) = 0;
     // A click on a leather of the list ("-": the placeholder, no leather).
     virtual void listItemLeatherClick(const TVek_Catalog& leather) = 0;
+    // How long the page's long work (storing an accepted photograph) runs
+    // before its progress dialog appears: a second.
+    virtual std::chrono::milliseconds longWorkDelay() const;
 };
 
 // The leather page of the side bar: the shop, brand and leather of the

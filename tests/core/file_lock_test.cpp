@@ -10,6 +10,7 @@
 #include <chrono>
 #include <optional>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -55,6 +56,34 @@ TEST(FileLock, ASecondHolderWaitsForTheFirstAndGivesUpAfterItsWait) {
     EXPECT_TRUE(taken);
     // The lock file stays for the next holder.
     EXPECT_TRUE(QFileInfo(lock).isFile());
+}
+
+// A waiter hears each poll while the lock is held, with the time it has
+// waited so far, and can keep its window going meanwhile; the lock is its
+// own once the holder lets go.
+TEST(FileLock, AWaiterHearsEachPollUntilTheHolderLetsGo) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString target = dir.filePath(QStringLiteral("shared.json"));
+    const QString lock = lockPathOf(target);
+    auto holder = std::make_optional<TFileLock>(lock, target);
+    std::vector<std::chrono::milliseconds> polls;
+    const auto poll = [&](std::chrono::milliseconds waited) {
+        polls.push_back(waited);
+        if (polls.size() == 3)
+            holder.reset();  // what the other window does meanwhile
+    };
+    {
+        TFileLock waiter(lock, target, 20s, poll);
+    }
+    ASSERT_EQ(polls.size(), 3u) << "no poll once the lock is taken";
+    EXPECT_LE(polls[0], polls[1]);
+    EXPECT_LE(polls[1], polls[2]);
+
+    // A free lock is taken at once, without a poll.
+    polls.clear();
+    TFileLock free(lock, target, 20s, poll);
+    EXPECT_TRUE(polls.empty());
 }
 
 TEST(FileLock, ALockFileThatCannotBeMadeIsAWriteError) {

@@ -105,6 +105,10 @@ protected:
         auto* shops = find<QComboBox>("cmbLeatherShop");
         return waitUntil([shops] { return shops->isEnabled(); }, 30000);
     }
+    // Every entry of a folder, hidden ones included.
+    static QStringList shownIn(const QString& folder) {
+        return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    }
     QStringList listed() const {
         QStringList names;
         auto* list = find<QListWidget>("lbLeatherItems");
@@ -232,6 +236,107 @@ TEST_F(LeatherCatalogWindow, CatalogChangedThroughThePageSurvivesARestart) {
     shutDown();
     EXPECT_EQ(QDir(catalogs()).entryList(filter).size(), 1);
     EXPECT_TRUE(prompts.messages.empty()) << prompts.messages.front().text.toStdString();
+}
+
+// A photograph accepted in the editor is stored at once, into a file of the
+// program's own that the catalogs folder does not show: the leather keeps no
+// pixels for a later write to encode, and an export made right after and the
+// shop file written at shut-down copy the text stored then.
+TEST_F(LeatherCatalogWindow, AnAcceptedPhotographIsStoredAtOnceAndWrittenAsStored) {
+    writeCatalog();
+    const QString photo = QDir(dataDir.path()).filePath(QStringLiteral("photo.png"));
+    ASSERT_TRUE(coordinatePicture(300, 200).save(photo));
+    TfrmTesvano& w = start(quietServices());
+    ASSERT_TRUE(catalogArrives());
+    choose("sbLeatherSimulator");
+    const QStringList folderBefore = shownIn(catalogs());
+    prompts.messages.clear();
+    prompts.fileNames.push_back(photo);
+    answer<TfrmCatalogItem>([](TfrmCatalogItem& d) {
+        d.edName->setText(QStringLiteral("Photo"));
+        d.btnCatalogItemImportImage->click();
+        d.btnCatalogItemMax->click();
+        d.Button1->click();
+    });
+    click("sbLeather_addLeather");
+    EXPECT_TRUE(prompts.messages.empty()) << prompts.messages.front().text.toStdString();
+    const TVek_CatalogShop& shop = w.state().services.FCatalogDict->shop(0);
+    ASSERT_EQ(shop.at(0).count(), 4);
+    const TVek_Catalog& leather = shop.at(0).at(3);
+    EXPECT_FALSE(leather.hasUnstoredPicture()) << "stored when accepted";
+    const TPictureIdentity stored = leather.pictureIdentity();
+    EXPECT_EQ(shownIn(catalogs()), folderBefore) << "nothing to see in the catalogs folder";
+
+    // The zipbmp text of the leather "Photo" of a catalog file's first brand,
+    // as its identity.
+    const auto writtenIdentity = [](const QString& path, const char* shopKey) {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            return TPictureIdentity{};
+        const QJsonValue shopValue = jsonread::parseObject(file.readAll()).value(QLatin1String(shopKey));
+        const QJsonArray items = (shopValue.isArray() ? shopValue.toArray().at(0) : shopValue)
+                                     .toObject().value(QLatin1String("Items")).toArray().at(0).toObject()
+                                     .value(QLatin1String("Items")).toArray();
+        for (const QJsonValue& item : items)
+            if (item.toObject().value(QLatin1String("Name")).toString() == QLatin1String("Photo"))
+                return TStoredPicture::ofText(item.toObject().value(QLatin1String("zipbmp")).toString().toLatin1())
+                    ->identity();
+        return TPictureIdentity{};
+    };
+    const QString exported = QDir(dataDir.path()).filePath(QStringLiteral("shop.ctlg"));
+    prompts.fileNames.push_back(exported);
+    for (QAction* a : find<QMenu>("miFile")->actions())
+        if (a->objectName() == QLatin1String("actExportCatalog"))
+            a->trigger();
+    EXPECT_TRUE(prompts.messages.empty()) << prompts.messages.front().text.toStdString();
+    EXPECT_EQ(writtenIdentity(exported, "shop"), stored) << "the export copies the stored text";
+
+    const QString shopFile = QDir(catalogs()).filePath(shop.getFileName());
+    shutDown();
+    EXPECT_EQ(writtenIdentity(shopFile, "Shops"), stored) << "the shut-down copies the stored text";
+}
+
+// A photograph that cannot be stored when it is accepted (the catalogs
+// folder gone, a file in its place) is said at once, with the reason; the
+// leather keeps its pixels, and the shut-down stores them once the folder is
+// back.
+TEST_F(LeatherCatalogWindow, APhotographThatCannotBeStoredIsSaidAndKeptForTheShutDown) {
+    writeCatalog();
+    const QString photo = QDir(dataDir.path()).filePath(QStringLiteral("photo.png"));
+    ASSERT_TRUE(coordinatePicture(300, 200).save(photo));
+    start(quietServices());
+    ASSERT_TRUE(catalogArrives());
+    const QString away = catalogs() + QStringLiteral("_away");
+    ASSERT_TRUE(QDir().rename(catalogs(), away));
+    {
+        QFile blocker(catalogs());
+        ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    }
+    prompts.messages.clear();
+    prompts.fileNames.push_back(photo);
+    answer<TfrmCatalogItem>([](TfrmCatalogItem& d) {
+        d.edName->setText(QStringLiteral("Photo"));
+        d.btnCatalogItemImportImage->click();
+        d.btnCatalogItemMax->click();
+        d.Button1->click();
+    });
+    click("sbLeather_addLeather");
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    const QString told = prompts.messages.front().text;
+    EXPECT_TRUE(told.startsWith(QStringLiteral("The leather photograph could not be stored"))) << told.toStdString();
+    EXPECT_TRUE(told.contains(QDir::toNativeSeparators(catalogs()))) << told.toStdString();
+    EXPECT_EQ(listed(), (QStringList{"-", "A", "B", "C", "Photo"}));
+    const TVek_Catalog& leather = window->state().services.FCatalogDict->shop(0).at(0).at(3);
+    EXPECT_TRUE(leather.hasUnstoredPicture()) << "kept in memory";
+
+    ASSERT_TRUE(QFile::remove(catalogs()));
+    ASSERT_TRUE(QDir().rename(away, catalogs()));
+    shutDown();
+    TVek_CatalogDict reread;
+    reread.loadShops(catalogs());
+    ASSERT_EQ(reread.count(), 1);
+    ASSERT_EQ(reread.shop(0).at(0).count(), 4);
+    EXPECT_EQ(reread.shop(0).at(0).at(3).picture(), coordinatePicture(300, 200));
 }
 
 TEST_F(LeatherCatalogWindow, AnOutlineFilledWithALeatherShowsItsPixelsAtTrueSize) {

@@ -1,0 +1,164 @@
+#pragma once
+
+#include "io/export_progress.h"
+
+#include <QPointer>
+#include <QString>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <exception>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <system_error>
+#include <thread>
+#include <type_traits>
+#include <utility>
+
+class QDialog;
+class QLabel;
+class QProgressBar;
+class QWidget;
+
+// Work that holds the window's thread for longer than a moment (storing a
+// camera's photograph, writing or reading a large catalog file, waiting for
+// another window of the program to let go of a file), told to the user in a
+// progress dialog. The dialog appears only once the work has run for its
+// delay (a second), so that quick work shows nothing and does not flicker;
+// it names the work, shows the share done (or that it is busy, where the
+// share is not known), and cannot be closed.
+//
+// While the work runs the window is kept painted: the events that came
+// meanwhile are handled every so often, all but the user's input, so the
+// window takes no command until the work has ended. A window closed
+// meanwhile (a quit request) closes once it has ended.
+//
+// The work either runs on the window's thread and reports as it goes
+// (report, reportBusy: the events are handled there), or is one long call
+// run on a worker thread while the window's thread waits in the dialog
+// (runOnWorker).
+class TLongWork {
+public:
+    // How far a worker call has come; report may be called from any thread.
+    class WorkerProgress {
+    public:
+        void report(qint64 done, qint64 total) {
+            FDone.store(done, std::memory_order_relaxed);
+            FTotal.store(total, std::memory_order_relaxed);
+        }
+
+    private:
+        friend class TLongWork;
+        std::atomic<qint64> FDone{0};
+        std::atomic<qint64> FTotal{0};  // 0: not known
+    };
+
+    // The dialog's parent is parent's window; the clock is what the delay is
+    // measured by.
+    TLongWork(QWidget* parent, const QString& label, std::chrono::milliseconds delay = TProgressGate::kDelay,
+              const TProgressGate::Clock& clock = TProgressGate::steadyClock());
+    ~TLongWork();
+    TLongWork(const TLongWork&) = delete;
+    TLongWork& operator=(const TLongWork&) = delete;
+
+    // What the work does, as the dialog says it; it may change as it goes on.
+    void setLabel(const QString& label);
+    // The share done, 0 to 1; done of total (nothing is done of a total of 0).
+    void report(double done);
+    void report(qint64 done, qint64 total);
+    // The work goes on without a share to show (a wait).
+    void reportBusy();
+
+    // The dialog has appeared.
+    bool hasShown() const { return FDialog != nullptr; }
+    QDialog* dialog() const { return FDialog; }
+
+    // Whether a long work is under way on the window's thread: a step that
+    // would change what it works on (a catalog update arriving) waits for it.
+    static bool isRunning();
+
+    // Runs call(WorkerProgress&) on a worker thread while this thread waits
+    // in the dialog, and gives back its result; an exception it throws is
+    // caught there and thrown again here, so none leaves the worker. Where no
+    // thread can be had, the call runs here, the window waiting without
+    // being painted.
+    //
+    // What a worker call may touch: only what it holds for itself (copies
+    // taken before: a QImage or QString copy shares its data safely, as long
+    // as no copy is changed meanwhile) and what no event handler of the
+    // window reaches. Never a widget, the document, the catalog or any
+    // object the window's thread uses: the window's thread handles events
+    // (painting, timers) while the call runs.
+    template <typename Call>
+    auto runOnWorker(Call&& call) -> std::invoke_result_t<Call&, WorkerProgress&>;
+
+private:
+    class Gate;
+    // Set by the worker when its call has returned or thrown.
+    struct TWorkerEnd {
+        std::mutex mutex;
+        std::condition_variable changed;
+        bool ended = false;
+        void signal() {
+            {
+                const std::lock_guard lock(mutex);
+                ended = true;
+            }
+            changed.notify_all();
+        }
+    };
+
+    // Keeps the dialog and the window going until end is signalled.
+    void waitFor(TWorkerEnd& end, const WorkerProgress& progress);
+    void show(int percent);
+    void keepPainted(bool now);
+
+    QPointer<QWidget> FParent;
+    QString FLabel;
+    std::unique_ptr<Gate> FGate;
+    double FDone = 0.0;
+    bool FBusy = false;
+    QDialog* FDialog = nullptr;  // owned; made when it first appears
+    QLabel* FText = nullptr;
+    QProgressBar* FBar = nullptr;
+    std::chrono::steady_clock::time_point FLastEvents;
+};
+
+template <typename Call>
+auto TLongWork::runOnWorker(Call&& call) -> std::invoke_result_t<Call&, WorkerProgress&> {
+    using Result = std::invoke_result_t<Call&, WorkerProgress&>;
+    WorkerProgress progress;
+    std::conditional_t<std::is_void_v<Result>, bool, std::optional<Result>> result{};
+    std::exception_ptr error;
+    TWorkerEnd end;
+    const auto work = [&] {
+        try {
+            if constexpr (std::is_void_v<Result>) {
+                call(progress);
+                result = true;
+            } else {
+                result.emplace(call(progress));
+            }
+        } catch (...) {
+            error = std::current_exception();
+        }
+        end.signal();
+    };
+    {
+        // Joined when this block ends, however it ends.
+        std::optional<std::jthread> worker;
+        try {
+            worker.emplace(work);
+        } catch (const std::system_error&) {
+            work();
+        }
+        if (worker)
+            waitFor(end, progress);
+    }
+    if (error)
+        std::rethrow_exception(error);
+    if constexpr (!std::is_void_v<Result>)
+        return std::move(*result);
+}
