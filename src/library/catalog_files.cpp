@@ -339,7 +339,8 @@ TShopsNotWrittenError::TShopsNotWrittenError(QStringList failures, QStringList n
     : FileError((failures + notes).join(QStringLiteral("\n\n"))), FFailures(std::move(failures)),
       FNotes(std::move(notes)) {}
 
-QStringList TVek_CatalogDict::saveShops(const QString& filedir, const QString& appVersion) {
+QStringList TVek_CatalogDict::saveShops(const QString& filedir, const QString& appVersion,
+                                        const TShopsWriteProgress* progress) {
     const QDir dir(filedir);
     const QString indexPath = dir.filePath(QString::fromLatin1(catalogfiles::kIndexFileName));
     QStringList notes;
@@ -371,7 +372,7 @@ QStringList TVek_CatalogDict::saveShops(const QString& filedir, const QString& a
         for (int i = 0; i < count(); ++i) {
             TVek_CatalogShop& listed = shop(i);
             try {
-                if (catalogmerge::saveShop(*this, listed, filedir, appVersion, notes))
+                if (catalogmerge::saveShop(*this, listed, filedir, appVersion, notes, progress))
                     name(listed.getFileName());
             } catch (const std::exception&) {
                 failed(listed, i18n::messageOfCurrentException());
@@ -417,7 +418,11 @@ QStringList TVek_CatalogDict::saveShops(const QString& filedir, const QString& a
             encodeNewPictures(shop(i));
     std::optional<TFileLock> lock;
     try {
-        lock.emplace(catalogmerge::shopFilesLockPath(filedir), filedir, catalogmerge::kShopFilesLockWait);
+        if (progress && progress->waiting)
+            lock.emplace(catalogmerge::shopFilesLockPath(filedir), filedir, catalogmerge::kShopFilesLockWait,
+                         TFileLock::TWaitHook(progress->waiting));
+        else
+            lock.emplace(catalogmerge::shopFilesLockPath(filedir), filedir, catalogmerge::kShopFilesLockWait);
     } catch (const FileWriteError& e) {
         // Nothing can be written without it: every changed shop is named,
         // with its file.

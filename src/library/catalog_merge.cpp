@@ -597,7 +597,7 @@ TVek_CatalogShop::TReadState readState(const TVek_CatalogShop& shop, const QStri
 }
 
 bool saveShop(TVek_CatalogDict& catalog, TVek_CatalogShop& shop, const QString& folder, const QString& appVersion,
-              QStringList& notes) {
+              QStringList& notes, const TShopsWriteProgress* progress) {
     const QString path = QDir(folder).filePath(shop.getFileName());
     const QByteArray stamp = catalogtext::fileStamp(path);
     // Entered from this very folder: a catalog written into another folder
@@ -631,7 +631,12 @@ bool saveShop(TVek_CatalogDict& catalog, TVek_CatalogShop& shop, const QString& 
                 notes.append(mergeNote(merge.notes, shop.Name, needsCopy(merge.notes) ? copyAside(path) : QString()));
         }
     }
-    catalogfiles::writeShopFile(path, shop, appVersion);
+    if (progress && progress->shop)
+        progress->shop(shop.Name);
+    if (progress && progress->bytes)
+        catalogfiles::writeShopFile(path, shop, appVersion, TCatalogProgress(progress->bytes));
+    else
+        catalogfiles::writeShopFile(path, shop, appVersion);
     shop.ReadState = readState(shop, path, catalogtext::fileStamp(path));
     return true;
 }

@@ -133,7 +133,7 @@ TVek_CatalogShop::TReadState readState(const TVek_CatalogShop& shop, const QStri
 // window's changes stands against that).
 // Throws FileError when a file cannot be written.
 bool saveShop(TVek_CatalogDict& catalog, TVek_CatalogShop& shop, const QString& folder, const QString& appVersion,
-              QStringList& notes);
+              QStringList& notes, const TShopsWriteProgress* progress = nullptr);
 
 // The file of a shop the user deleted in this window, at shut-down, under
 // the lock: deleted when it holds nothing the other window added or changed

@@ -13,6 +13,8 @@
 #include <QUuid>
 
 #include <atomic>
+#include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -345,6 +347,16 @@ void forEachLeather(const TVek_CatalogShop& shop, F&& f) {
 // the write, which says so.
 void encodeNewPictures(const TVek_CatalogShop& shop);
 
+// What a shut-down that writes the shops tells as it goes: the shop whose
+// file it writes, the bytes of that file written of about how many, and how
+// long it has waited for another window of the program to let go of the
+// folder.
+struct TShopsWriteProgress {
+    std::function<void(const QString& shopName)> shop;
+    std::function<void(qint64 done, qint64 total)> bytes;
+    std::function<void(std::chrono::milliseconds waited)> waiting;
+};
+
 // What a shut-down could not write of the catalog, after it wrote all else:
 // each failure names its shop (or file) and why, in the user's language;
 // notes are what saveShops would have returned.
@@ -425,7 +437,8 @@ public:
     // was not. Nothing is written, and nothing locked, when no shop changed
     // or was deleted and the index is as the folder holds it. Returns what
     // the user is to be told (merges, files kept aside), one text each.
-    QStringList saveShops(const QString& filedir, const QString& appVersion);
+    QStringList saveShops(const QString& filedir, const QString& appVersion,
+                          const TShopsWriteProgress* progress = nullptr);
 
     // Set by a start that carried shops of the older single catalog file
     // into this catalog: what the catalogs folder is to note once they are

@@ -69,7 +69,7 @@ void TLeatherCatalogPage::catalogArrived(const std::shared_ptr<TVek_CatalogDict>
     FServices.FCatalogDict = catalog;
 }
 
-QStringList TLeatherCatalogPage::save() const {
+QStringList TLeatherCatalogPage::save(TLongWork* work) const {
     if (!FServices.FCatalogDict)
         return {};
     // Where another window changed the same shop and not everything could
@@ -77,7 +77,21 @@ QStringList TLeatherCatalogPage::save() const {
     QStringList notes;
     QStringList failures;
     try {
-        notes = FServices.FCatalogDict->saveShops(FServices.FCatalogPath, tesvano::kProgramVersion);
+        // The progress dialog names the shop it writes, and a wait for
+        // another window's shut-down.
+        TShopsWriteProgress progress;
+        if (work) {
+            progress.shop = [work](const QString& name) {
+                work->setLabel(i18n::text(QStringLiteral("ShutDownWritingShop")).arg(name));
+            };
+            progress.bytes = [work](qint64 done, qint64 total) { work->report(done, total); };
+            progress.waiting = [work](std::chrono::milliseconds) {
+                work->setLabel(i18n::text(QStringLiteral("ShutDownWaitingForWindow")));
+                work->reportBusy();
+            };
+        }
+        notes = FServices.FCatalogDict->saveShops(FServices.FCatalogPath, tesvano::kProgramVersion,
+                                                  work ? &progress : nullptr);
     } catch (const TShopsNotWrittenError& e) {
         notes = e.notes();
         failures = e.failures();

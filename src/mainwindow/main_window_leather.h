@@ -14,6 +14,7 @@ class Prompts;
 class QMenu;
 class QTabWidget;
 class TfrmTesvano;
+class TLongWork;
 class TWindowActions;
 struct TServicesState;
 
@@ -39,7 +40,7 @@ public:
     // Writes the shops that changed, once the catalog has arrived (until
     // then nothing of it can have changed), and says what was kept aside.
     // What could not be written, one text each.
-    QStringList save() const;
+    QStringList save(TLongWork* work = nullptr) const;
 
     TLeatherPanel& panel() const { return *FPanel; }
     // Counts the changes of the leathers that filled outlines show: each

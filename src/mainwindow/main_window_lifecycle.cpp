@@ -8,6 +8,7 @@
 #include "mainwindow/stitching_controls.h"
 
 #include "widgets/layer_panel.h"
+#include "widgets/long_work.h"
 
 #include "mainwindow/canvas_controller.h"
 #include "widgets/canvas_widget.h"
@@ -370,6 +371,9 @@ void TfrmTesvano::closeEvent(QCloseEvent* event) {
 }
 
 QStringList TfrmTesvano::writeUserFiles() {
+    // A shut-down that writes a shop of photographs, or waits for another
+    // window's, says so after a second.
+    TLongWork work(this, i18n::text(QStringLiteral("ShutDownWritingFiles")), FServiceSteps->fileProgressDelay());
     QStringList failures;
     const auto write = [&failures](auto step) {
         try {
@@ -379,7 +383,7 @@ QStringList TfrmTesvano::writeUserFiles() {
         }
     };
     write([this] { FOptionsStore->save(); });
-    write([this, &failures] { failures += FLeather->save(); });
+    write([this, &failures, &work] { failures += FLeather->save(&work); });
     write([this] { FRepository->saveIndex(); });
     write([this] { FRepository->saveTree(); });
     write([this] { FIrons->save(); });

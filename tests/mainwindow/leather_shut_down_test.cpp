@@ -4,18 +4,25 @@
 #include "event_wait.h"
 #include "main_window_fixture.h"
 
+#include "core/file_lock.h"
 #include "core/json_read.h"
+#include "library/catalog_merge.h"
 #include "library/catalog_model.h"
 #include "support/small_disk.h"
 #include "widgets/catalog_dialogs.h"
 
 #include <QAbstractButton>
+#include <QApplication>
+#include <QDialog>
+#include <QLabel>
 #include <QComboBox>
 #include <QJsonArray>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QRandomGenerator>
 #include <QTimer>
+
+#include <optional>
 
 namespace {
 
@@ -225,4 +232,33 @@ TEST_F(LeatherShutDownWindow, AReadOnlyDataFolderIsToldOnceAtStartAndOnlyWhatCha
     window.reset();
     EXPECT_TRUE(prompts.messages.empty()) << prompts.messages.front().text.toStdString();
     EXPECT_EQ(leathersInFile(photosFile), QStringList{"A"});
+}
+
+// A shut-down that waits for another window's says so in a progress dialog
+// while the window stays painted, and writes once the other has finished.
+TEST_F(LeatherShutDownWindow, AShutDownWaitingForAnotherWindowSaysSo) {
+    const auto [photosFile, smallFile] = writeShops();
+    TestServices services = quietServices();
+    services.steps.fileProgressDelay = [] { return std::chrono::milliseconds(0); };
+    start(std::move(services));
+    ASSERT_TRUE(catalogArrives());
+    chooseShop(QStringLiteral("Small"));
+    deleteLeather(QStringLiteral("B"));
+
+    // The other window's shut-down holds the folder for a while.
+    auto other = std::make_optional<TFileLock>(catalogmerge::shopFilesLockPath(catalogs), catalogs);
+    QStringList shown;
+    QTimer::singleShot(1500, window.get(), [&] {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top->isVisible() && qobject_cast<QDialog*>(top))
+                for (const QLabel* label : top->findChildren<QLabel*>())
+                    shown.append(label->text());
+        other.reset();
+    });
+    EXPECT_TRUE(window->close());
+    EXPECT_TRUE(shown.join(QLatin1Char('\n')).contains(QStringLiteral("Waiting for another window")))
+        << shown.join(QLatin1Char('\n')).toStdString();
+    EXPECT_FALSE(other.has_value());
+    window.reset();
+    EXPECT_EQ(leathersInFile(smallFile), QStringList{});
 }
