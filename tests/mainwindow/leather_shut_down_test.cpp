@@ -2,7 +2,7 @@
 // cannot be written is said once, with the choice to keep the window open
 // with everything in it, and nothing else keeps the rest from being written.
 #include "event_wait.h"
-#include "main_window_fixture.h"
+#include "leather_page_fixture.h"
 
 #include "core/file_lock.h"
 #include "core/json_read.h"
@@ -26,10 +26,10 @@
 
 namespace {
 
-class LeatherShutDownWindow : public MainWindowTest {
+class LeatherShutDownWindow : public LeatherPageTest {
 protected:
     void SetUp() override {
-        MainWindowTest::SetUp();
+        LeatherPageTest::SetUp();
         disk = std::make_unique<TSmallDisk>(dataDir.filePath(QStringLiteral("disk")), qint64(8) << 20);
         if (!disk->mounted())
             GTEST_SKIP() << "no file system of its own can be mounted here: " << disk->why();
@@ -38,7 +38,7 @@ protected:
         qputenv(kDataFolderVariable, folder.toUtf8());
     }
     void TearDown() override {
-        MainWindowTest::TearDown();
+        LeatherPageTest::TearDown();
         disk.reset();
     }
 
@@ -61,54 +61,6 @@ protected:
         return {files.at(0), files.at(1)};
     }
 
-    template <typename T>
-    T* find(const char* name) const {
-        return window->findChild<T*>(QString::fromLatin1(name));
-    }
-    bool catalogArrives() const {
-        auto* shops = find<QComboBox>("cmbLeatherShop");
-        return waitUntil([shops] { return shops->isEnabled(); }, 30000);
-    }
-    QStringList listed() const {
-        QStringList names;
-        auto* list = find<QListWidget>("lbLeatherItems");
-        for (int i = 0; i < list->count(); ++i)
-            names.append(list->item(i)->text());
-        return names;
-    }
-    void chooseShop(const QString& name) {
-        auto* shops = find<QComboBox>("cmbLeatherShop");
-        const int at = shops->findText(name);
-        ASSERT_GE(at, 0) << name.toStdString();
-        shops->setCurrentIndex(at);
-    }
-    // "+" on the Leather row, the editor filled with the name (and the
-    // photo, when given), OK.
-    void addLeather(const QString& name, const QString& photo = QString()) {
-        if (!photo.isEmpty())
-            prompts.fileNames.push_back(photo);
-        QTimer::singleShot(0, window.get(), [this, name, photo] {
-            auto* editor = window->findChild<TfrmCatalogItem*>();
-            ASSERT_TRUE(editor && editor->isVisible());
-            editor->edName->setText(name);
-            if (!photo.isEmpty())
-                editor->btnCatalogItemImportImage->click();
-            editor->Button1->click();
-            if (editor->isVisible())
-                editor->Button2->click();  // refused: the test goes on to fail
-        });
-        find<QAbstractButton>("sbLeather_addLeather")->click();
-        ASSERT_TRUE(listed().contains(name)) << listed().join(QLatin1Char(',')).toStdString();
-    }
-    void deleteLeather(const QString& name) {
-        auto* list = find<QListWidget>("lbLeatherItems");
-        const QList<QListWidgetItem*> items = list->findItems(name, Qt::MatchExactly);
-        ASSERT_EQ(items.size(), 1);
-        list->setCurrentItem(items.front());
-        prompts.answers.push_back(Prompts::Answer::Yes);
-        find<QAbstractButton>("sbLeather_deleteLeather")->click();
-        ASSERT_FALSE(listed().contains(name));
-    }
     // A photograph of noise, which no compression makes small, outside the
     // small disk.
     QString noisePhoto() const {
@@ -120,19 +72,6 @@ protected:
         const QString path = dataDir.filePath(QStringLiteral("noise.png"));
         EXPECT_TRUE(picture.save(path));
         return path;
-    }
-    static QStringList leathersInFile(const QString& path) {
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly))
-            return {};
-        QStringList names;
-        const QJsonArray brands = jsonread::parseObject(file.readAll())
-                                      .value(QLatin1String("Shops")).toArray().at(0).toObject()
-                                      .value(QLatin1String("Items")).toArray();
-        for (const QJsonValue& brand : brands)
-            for (const QJsonValue& leather : brand.toObject().value(QLatin1String("Items")).toArray())
-                names.append(leather.toObject().value(QLatin1String("Name")).toString());
-        return names;
     }
     // The one question the close asked, answered as given; closed says
     // whether the window closed.
@@ -210,11 +149,7 @@ TEST_F(LeatherShutDownWindow, AReadOnlyDataFolderIsToldOnceAtStartAndOnlyWhatCha
     prompts.messages.clear();
 
     chooseShop(QStringLiteral("Photos"));
-    QImage grain(40, 30, QImage::Format_RGB32);
-    grain.fill(qRgb(120, 80, 40));
-    const QString photo = dataDir.filePath(QStringLiteral("grain.png"));
-    ASSERT_TRUE(grain.save(photo));
-    addLeather(QStringLiteral("New"), photo);
+    addLeather(QStringLiteral("New"), grainPhoto(dataDir.path()));
     prompts.messages.clear();
     const QString question = closeAnswering(Prompts::Answer::No);
     EXPECT_TRUE(question.contains(QStringLiteral("\"Photos\""))) << question.toStdString();

@@ -3,7 +3,7 @@
 // leather page and closes, and the shop file holds both leathers.
 #include "event_wait.h"
 #include "leather_catalog_files.h"
-#include "main_window_fixture.h"
+#include "leather_page_fixture.h"
 
 #include "core/json_read.h"
 #include "i18n/qstring_printer.h"
@@ -25,71 +25,15 @@ namespace {
 // first.
 constexpr const char* kSecondWindowFolder = "TESVANO_TEST_SECOND_WINDOW_FOLDER";
 
-class LeatherTwoWindows : public MainWindowTest {
+class LeatherTwoWindows : public LeatherPageTest {
 protected:
     QString catalogs() const { return QDir(dataDir.path()).filePath(QStringLiteral("catalogs")); }
 
-    template <typename T>
-    T* find(const char* name) const {
-        return window->findChild<T*>(QString::fromLatin1(name));
-    }
-    // The catalog comes from a worker thread: the page's commands are
-    // enabled once it has come.
-    bool catalogArrives() const {
-        auto* shops = find<QComboBox>("cmbLeatherShop");
-        return waitUntil([shops] { return shops->isEnabled(); }, 30000);
-    }
-    QStringList listed() const {
-        QStringList names;
-        auto* list = find<QListWidget>("lbLeatherItems");
-        for (int i = 0; i < list->count(); ++i)
-            names.append(list->item(i)->text());
-        return names;
-    }
     // A window on the data folder at folder, its catalog read.
     void startOn(const QString& folder) {
         qputenv(kDataFolderVariable, folder.toUtf8());
         start(quietServices());
         ASSERT_TRUE(catalogArrives());
-    }
-    // "+" on the Leather row, the editor filled with the name and a picture,
-    // OK.
-    void addLeatherThroughThePage(const QString& name, const QString& photo) {
-        prompts.fileNames.push_back(photo);
-        QTimer::singleShot(0, window.get(), [this, name] {
-            auto* editor = window->findChild<TfrmCatalogItem*>();
-            ASSERT_TRUE(editor && editor->isVisible());
-            editor->edName->setText(name);
-            editor->btnCatalogItemImportImage->click();
-            editor->Button1->click();
-            if (editor->isVisible())
-                editor->Button2->click();  // refused: the test goes on to fail
-        });
-        auto* add = find<QAbstractButton>("sbLeather_addLeather");
-        ASSERT_NE(add, nullptr);
-        add->click();
-        EXPECT_TRUE(listed().contains(name)) << listed().join(QLatin1Char(',')).toStdString();
-    }
-    // The leathers' names in the shop file, brand by brand.
-    static QStringList leathersInFile(const QString& path) {
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly))
-            return {};
-        QStringList names;
-        const QJsonArray brands = jsonread::parseObject(file.readAll())
-                                      .value(QLatin1String("Shops")).toArray().at(0).toObject()
-                                      .value(QLatin1String("Items")).toArray();
-        for (const QJsonValue& brand : brands)
-            for (const QJsonValue& leather : brand.toObject().value(QLatin1String("Items")).toArray())
-                names.append(leather.toObject().value(QLatin1String("Name")).toString());
-        return names;
-    }
-    QString photo(const QString& folder) const {
-        const QString path = QDir(folder).filePath(QStringLiteral("grain.png"));
-        QImage picture(40, 30, QImage::Format_RGB32);
-        picture.fill(qRgb(120, 80, 40));
-        EXPECT_TRUE(picture.save(path));
-        return path;
     }
 };
 
@@ -100,7 +44,7 @@ TEST_F(LeatherTwoWindows, EachWindowsLeatherStaysInTheShopFile) {
         // The second window: it adds its leather and closes first.
         const QString folder = qEnvironmentVariable(kSecondWindowFolder);
         startOn(folder);
-        addLeatherThroughThePage(QStringLiteral("From W2"), photo(dataDir.path()));
+        addLeather(QStringLiteral("From W2"), grainPhoto(dataDir.path()));
         shutDown();
         EXPECT_TRUE(prompts.messages.empty()) << prompts.messages.front().text.toStdString();
         return;
@@ -132,7 +76,7 @@ TEST_F(LeatherTwoWindows, EachWindowsLeatherStaysInTheShopFile) {
 
     // This window still shows the list it read.
     EXPECT_EQ(listed(), (QStringList{"-", "A"}));
-    addLeatherThroughThePage(QStringLiteral("From W1"), photo(dataDir.path()));
+    addLeather(QStringLiteral("From W1"), grainPhoto(dataDir.path()));
     shutDown();
     QStringList inFile = leathersInFile(shopFile);
     inFile.sort();
