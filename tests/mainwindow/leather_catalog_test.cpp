@@ -1,6 +1,6 @@
 #include "event_wait.h"
 #include "leather_catalog_files.h"
-#include "main_window_fixture.h"
+#include "leather_page_fixture.h"
 
 #include "core/json_read.h"
 #include "library/catalog_model.h"
@@ -56,7 +56,7 @@ TVek_Path filledRectangle(TPointF a, TPointF b, const QUuid& leather) {
     return s;
 }
 
-class LeatherCatalogWindow : public MainWindowTest {
+class LeatherCatalogWindow : public LeatherPageTest {
 protected:
     QString catalogs() const { return QDir(dataDir.path()).filePath(QStringLiteral("catalogs")); }
     // A shop "Shop" of one leather "Photo" with that GUID, price and stored
@@ -90,31 +90,14 @@ protected:
         guids = writeLeatherCatalog(catalogs(), {"A", "B", "C"}, coordinatePicture(120, 80), 254.0f).leathers;
     }
 
-    template <typename T>
-    T* find(const char* name) const {
-        return window->findChild<T*>(QString::fromLatin1(name));
-    }
     void click(const char* button) {
         auto* b = find<QAbstractButton>(button);
         ASSERT_NE(b, nullptr) << button;
         b->click();
     }
-    // The catalog comes from a worker thread: the page shows it, its
-    // commands enabled, once the worker's message has come.
-    bool catalogArrives() const {
-        auto* shops = find<QComboBox>("cmbLeatherShop");
-        return waitUntil([shops] { return shops->isEnabled(); }, 30000);
-    }
     // Every entry of a folder, hidden ones included.
     static QStringList shownIn(const QString& folder) {
         return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    }
-    QStringList listed() const {
-        QStringList names;
-        auto* list = find<QListWidget>("lbLeatherItems");
-        for (int i = 0; i < list->count(); ++i)
-            names.append(list->item(i)->text());
-        return names;
     }
     // The dialog's answer, given once it shows.
     template <typename Dialog>

@@ -7,7 +7,7 @@
 // of the catalog: an edit, a deletion, an import.
 #include "event_wait.h"
 #include "leather_catalog_files.h"
-#include "main_window_fixture.h"
+#include "leather_page_fixture.h"
 
 #include "library/catalog_exchange.h"
 #include "library/catalog_model.h"
@@ -33,7 +33,7 @@
 
 namespace {
 
-class LeatherSimulationWindow : public MainWindowTest {
+class LeatherSimulationWindow : public LeatherPageTest {
 protected:
     QString catalogs() const { return QDir(dataDir.path()).filePath(QStringLiteral("catalogs")); }
 
@@ -62,14 +62,6 @@ protected:
         TVek_Path s(0, 0xFF00FFFF, 1.0f, TStrokeDash::Solid, -1);
         s.drawLinePath(a, b);
         addShape(w(), std::move(s));
-    }
-    template <typename T>
-    T* find(const char* name) const {
-        return window->findChild<T*>(QString::fromLatin1(name));
-    }
-    bool catalogArrives() const {
-        auto* shops = find<QComboBox>("cmbLeatherShop");
-        return waitUntil([shops] { return shops->isEnabled(); }, 30000);
     }
     // The pop-up opened by a right click at the model point, and its
     // Leather Simulator entry as the user picks it.

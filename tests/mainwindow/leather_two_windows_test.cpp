@@ -35,6 +35,24 @@ protected:
         start(quietServices());
         ASSERT_TRUE(catalogArrives());
     }
+    // The second window: this test program again, running only the named
+    // test, which sees the folder it shares in kSecondWindowFolder.
+    void runSecondWindow(const char* test) {
+        QProcess second;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QString::fromLatin1(kSecondWindowFolder), dataDir.path());
+        second.setProcessEnvironment(environment);
+        second.setProcessChannelMode(QProcess::MergedChannels);
+        second.start(QCoreApplication::applicationFilePath(),
+                     {QStringLiteral("--gtest_filter=LeatherTwoWindows.") + QLatin1String(test)});
+        // The other process starts a window of its own: at most two minutes
+        // of wall time on a loaded machine.
+        const bool finished = second.waitForFinished(120000);
+        const std::string output = second.readAll().toStdString();
+        ASSERT_TRUE(finished) << output;
+        ASSERT_EQ(second.exitStatus(), QProcess::NormalExit) << output;
+        ASSERT_EQ(second.exitCode(), 0) << output;
+    }
 };
 
 }  // namespace
@@ -57,21 +75,7 @@ TEST_F(LeatherTwoWindows, EachWindowsLeatherStaysInTheShopFile) {
     startOn(dataDir.path());
     EXPECT_EQ(listed(), (QStringList{"-", "A"}));
 
-    // The second window: this test program again, told its part.
-    QProcess second;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QString::fromLatin1(kSecondWindowFolder), dataDir.path());
-    second.setProcessEnvironment(environment);
-    second.setProcessChannelMode(QProcess::MergedChannels);
-    second.start(QCoreApplication::applicationFilePath(),
-                 {QStringLiteral("--gtest_filter=LeatherTwoWindows.EachWindowsLeatherStaysInTheShopFile")});
-    // The other process starts a window of its own: at most two minutes of
-    // wall time on a loaded machine.
-    const bool finished = second.waitForFinished(120000);
-    const std::string output = second.readAll().toStdString();
-    ASSERT_TRUE(finished) << output;
-    ASSERT_EQ(second.exitStatus(), QProcess::NormalExit) << output;
-    ASSERT_EQ(second.exitCode(), 0) << output;
+    ASSERT_NO_FATAL_FAILURE(runSecondWindow("EachWindowsLeatherStaysInTheShopFile"));
     ASSERT_EQ(leathersInFile(shopFile), (QStringList{"A", "From W2"}));
 
     // This window still shows the list it read.
@@ -153,20 +157,7 @@ TEST_F(LeatherTwoWindows, APriceChangedInBothIsToldWithItsCopy) {
     startOn(dataDir.path());
     setPrice(21);
 
-    QProcess second;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QString::fromLatin1(kSecondWindowFolder), dataDir.path());
-    second.setProcessEnvironment(environment);
-    second.setProcessChannelMode(QProcess::MergedChannels);
-    second.start(QCoreApplication::applicationFilePath(),
-                 {QStringLiteral("--gtest_filter=LeatherTwoWindows.APriceChangedInBothIsToldWithItsCopy")});
-    // The other process starts a window of its own: at most two minutes of
-    // wall time on a loaded machine.
-    const bool finished = second.waitForFinished(120000);
-    const std::string output = second.readAll().toStdString();
-    ASSERT_TRUE(finished) << output;
-    ASSERT_EQ(second.exitStatus(), QProcess::NormalExit) << output;
-    ASSERT_EQ(second.exitCode(), 0) << output;
+    ASSERT_NO_FATAL_FAILURE(runSecondWindow("APriceChangedInBothIsToldWithItsCopy"));
 
     prompts.messages.clear();
     shutDown();
