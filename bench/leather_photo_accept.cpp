@@ -59,25 +59,6 @@ QString photoPath(const QString& dataFolder, int i) {
     return QDir(dataFolder).filePath(QStringLiteral("photo_%1.jpg").arg(i + 1, 2, 10, QLatin1Char('0')));
 }
 
-// The grain with a sensor's noise on every channel, a different noise for
-// each photograph.
-QImage noisyGrain(int w, int h, quint32 seed) {
-    QImage image = leatherGrain(w, h);
-    quint32 s = seed * 2654435761u + 1;
-    for (int y = 0; y < h; ++y) {
-        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = 0; x < w; ++x) {
-            s ^= s << 13;
-            s ^= s >> 17;
-            s ^= s << 5;
-            const int n = int(s % 7) - 3;
-            const QRgb c = line[x];
-            line[x] = qRgb(qRed(c) + n, qGreen(c) + int((s >> 8) % 5) - 2, qBlue(c) + n / 2);
-        }
-    }
-    return image;
-}
-
 int make(const QString& dataFolder, int count) {
     QDir().mkpath(dataFolder);
     for (int i = 0; i < count; ++i)
