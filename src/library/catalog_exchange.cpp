@@ -155,13 +155,17 @@ namespace {
 // The shop of a data file ("shop"), or of a shop file ("Shops" holding one
 // shop), such as the copy of one the shut-down keeps aside; undefined when
 // there is neither.
-QJsonValue shopValue(const QJsonObject& root) {
+struct TShopValue {
+    QJsonValue value{QJsonValue::Undefined};
+    bool ofShopFile = false;
+};
+TShopValue shopValue(const QJsonObject& root) {
     if (root.contains(QLatin1String("shop")))
-        return root.value(QLatin1String("shop"));
+        return {root.value(QLatin1String("shop")), false};
     const QJsonValue shops = root.value(QLatin1String("Shops"));
     if (shops.isArray() && shops.toArray().size() == 1)
-        return shops.toArray().at(0);
-    return QJsonValue(QJsonValue::Undefined);
+        return {shops.toArray().at(0), true};
+    return {};
 }
 
 TImportResult importText(TVek_CatalogDict& catalog, TCatalogText text, const QString& catalogFolder) {
@@ -175,7 +179,7 @@ TImportResult importText(TVek_CatalogDict& catalog, TCatalogText text, const QSt
     text.json = QByteArray();
     if (!document.isObject())
         return result;
-    const QJsonValue value = shopValue(document.object());
+    const auto [value, ofShopFile] = shopValue(document.object());
     if (value.isUndefined())
         return result;
     if (!value.isObject())
@@ -191,7 +195,12 @@ TImportResult importText(TVek_CatalogDict& catalog, TCatalogText text, const QSt
     result.shopName = shop->Name;
 
     if (TVek_CatalogShop* installed = catalog.findShopByGUID(shop->GUID)) {
-        if (installed->Version > 0 && shop->Version <= installed->Version) {
+        // A published shop's data file is taken only in a newer version. A
+        // shop file is this program's own copy of a shop, as the user had it
+        // (such as the other window's version kept aside): taken unless it
+        // is of an older version than the one installed.
+        if (installed->Version > 0 &&
+            (ofShopFile ? shop->Version < installed->Version : shop->Version <= installed->Version)) {
             result.outcome = TImportOutcome::Refused;
             return result;
         }

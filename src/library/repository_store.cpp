@@ -431,14 +431,16 @@ void TPartsRepository::saveRepositoryTree() {
             } else {
                 for (const QString& name : std::as_const(merged->keptDeleted))
                     FMessages.append(i18n::text(QStringLiteral("RepositoryFolderKeptChangedElsewhere")).arg(name));
-                if (!merged->renamedInBoth.empty()) {
-                    // The other window's names that gave way stay readable
-                    // in a copy of its tree.
+                if (!merged->renamedInBoth.empty() || !merged->movedInBoth.empty()) {
+                    // The other window's names and places that gave way
+                    // stay readable in a copy of its tree.
                     const QString aside = freeKeptTreePath(FRepositoryPath);
                     writeFileAtomically(aside, *onDisk);
                     for (const TFolderRenamedInBoth& renamed : merged->renamedInBoth)
                         FMessages.append(i18n::text(QStringLiteral("RepositoryFolderRenamedInBoth"))
                                              .arg(renamed.mine, renamed.theirs, QDir::toNativeSeparators(aside)));
+                    for (const TEntryMovedInBoth& moved : merged->movedInBoth)
+                        FMessages.append(movedInBothMessage(moved, aside));
                 }
                 if (merged->tree != mine) {
                     JsonObject jo;
@@ -455,6 +457,19 @@ void TPartsRepository::saveRepositoryTree() {
         FTreeFileBytes = written;
     else
         FTreeFileBytes.reset();
+}
+
+QString TPartsRepository::movedInBothMessage(const TEntryMovedInBoth& moved, const QString& aside) const {
+    const auto place = [](const QStringList& names) {
+        return names.isEmpty() ? i18n::text(QStringLiteral("RepositoryTopLevel"))
+                               : i18n::text(QStringLiteral("RepositoryFolderPlace")).arg(names.join(QStringLiteral(" / ")));
+    };
+    QString name = moved.key;
+    if (!moved.isFolder)
+        if (const TVek_Path* part = FRootRepositoryTreeItem->findShapeFromPartsList(moved.key); part && !part->Name().isEmpty())
+            name = part->Name();
+    return i18n::text(QString::fromLatin1(moved.isFolder ? "RepositoryFolderMovedInBoth" : "RepositoryPartMovedInBoth"))
+        .arg(name, place(moved.theirs), place(moved.kept), QDir::toNativeSeparators(aside));
 }
 
 bool TPartsRepository::partFileExists(const QString& guidText) const {

@@ -141,6 +141,9 @@ private:
     // Copies the tree file another window left aside (its bytes when they
     // could be read, else the file is renamed) and reports where.
     void keepOtherTreeAside(const QString& path, const std::optional<QByteArray>& bytes);
+    // What the user is told of an entry both windows placed, the other
+    // window's place being in the copy aside.
+    QString movedInBothMessage(const TEntryMovedInBoth& moved, const QString& aside) const;
     // A stored iron reference {"bt", "p"}.
     struct TIronReference {
         QString bladeType;

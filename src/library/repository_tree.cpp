@@ -9,6 +9,7 @@
 #include <QSet>
 #include <QUuid>
 
+#include <algorithm>
 #include <utility>
 
 QString newRepositoryId() { return QUuid::createUuid().toString(QUuid::WithBraces).toUpper(); }
@@ -234,6 +235,33 @@ struct TFlatTree {
     }
 };
 
+// The names of the folders from below root down to the one holding the
+// folder of that id (isFolder) or the part of that GUID; nothing when root
+// holds no such entry.
+std::optional<QStringList> placeIn(const TStoredRepositoryFolder& root, const QString& key, bool isFolder) {
+    if (isFolder ? std::any_of(root.folders.cbegin(), root.folders.cend(),
+                               [&](const TStoredRepositoryFolder& sub) { return sub.id == key; })
+                 : root.shapes.contains(key))
+        return QStringList();
+    for (const TStoredRepositoryFolder& sub : root.folders)
+        if (std::optional<QStringList> below = placeIn(sub, key, isFolder)) {
+            below->prepend(sub.name);
+            return below;
+        }
+    return std::nullopt;
+}
+
+// The folder of that id below root.
+const TStoredRepositoryFolder* folderIn(const TStoredRepositoryFolder& root, const QString& id) {
+    for (const TStoredRepositoryFolder& sub : root.folders) {
+        if (sub.id == id)
+            return &sub;
+        if (const TStoredRepositoryFolder* found = folderIn(sub, id))
+            return found;
+    }
+    return nullptr;
+}
+
 std::optional<TFlatTree> flatten(const TStoredRepositoryFolder& root) {
     TFlatTree tree;
     tree.rootId = root.id;
@@ -324,6 +352,16 @@ std::optional<TRepositoryTreeMerge> mergeRepositoryTrees(const TStoredRepository
     };
     const auto parentOfFolder = [](const TFlatFolder& f) { return f.parent; };
 
+    // Entries the other window placed elsewhere than this one, its place
+    // giving way: folders by id, parts by GUID.
+    QStringList foldersMovedInBoth;
+    QStringList partsMovedInBoth;
+    const auto movedThere = [&](const QString& key) {
+        const TFlatFolder* t = theirs->find(key);
+        const TFlatFolder* b = base->find(key);
+        return t && b && t->parent != b->parent;
+    };
+
     QHash<QString, QString> parentOf;
     QSet<QString> placedByTheirs;  // folders this window holds, placed where the other put them
     for (const QString& key : std::as_const(keptOrder)) {
@@ -331,6 +369,8 @@ std::optional<TRepositoryTreeMerge> mergeRepositoryTrees(const TStoredRepository
         parentOf.insert(key, keptAncestor((ours ? mine : theirs)->find(key)->parent));
         if (!ours && mine->folders.contains(key))
             placedByTheirs.insert(key);
+        if (ours && movedThere(key) && theirs->find(key)->parent != mine->find(key)->parent)
+            foldersMovedInBoth.append(key);
     }
     // Each window moved a folder into the other's: this window's places
     // stand until no folder lies below itself. A cycle always holds such a
@@ -351,6 +391,8 @@ std::optional<TRepositoryTreeMerge> mergeRepositoryTrees(const TStoredRepository
                 if (placedByTheirs.remove(member)) {
                     parentOf[member] = keptAncestor(mine->find(member)->parent);
                     moved = true;
+                    if (movedThere(member))
+                        foldersMovedInBoth.append(member);
                 }
             if (!moved)
                 parentOf[key] = root;
@@ -367,6 +409,9 @@ std::optional<TRepositoryTreeMerge> mergeRepositoryTrees(const TStoredRepository
         const QString& own = mine->parts.value(guid);
         const bool moved = !base->parts.contains(guid) || base->parts.value(guid) != own;
         const QString folder = !moved && theirs->parts.contains(guid) ? theirs->parts.value(guid) : own;
+        if (moved && base->parts.contains(guid) && theirs->parts.contains(guid) &&
+            theirs->parts.value(guid) != base->parts.value(guid) && theirs->parts.value(guid) != own)
+            partsMovedInBoth.append(guid);
         partFolder.insert(guid, keptAncestor(folder));
         partOrder.append(guid);
     }
@@ -411,5 +456,20 @@ std::optional<TRepositoryTreeMerge> mergeRepositoryTrees(const TStoredRepository
         return folder;
     };
     result.tree = build(root, build);
+
+    // Where each entry whose other place gave way is now, and where the
+    // other window had it.
+    const auto report = [&](const QStringList& keys, bool isFolder) {
+        for (const QString& key : keys) {
+            TEntryMovedInBoth moved;
+            moved.isFolder = isFolder;
+            moved.key = isFolder ? folderIn(result.tree, key)->name : key;
+            moved.kept = placeIn(result.tree, key, isFolder).value_or(QStringList());
+            moved.theirs = placeIn(theirsTree, key, isFolder).value_or(QStringList());
+            result.movedInBoth.push_back(std::move(moved));
+        }
+    };
+    report(foldersMovedInBoth, true);
+    report(partsMovedInBoth, false);
     return result;
 }

@@ -99,11 +99,23 @@ struct TFolderRenamedInBoth {
     QString theirs;  // the other window's name, which gave way
 };
 
+// A folder or part that the two windows placed in different folders (each
+// moved it, or each moved a folder into the other's): this window's place
+// stands. A place is the names of the folders from the top level down; an
+// empty list is the top level.
+struct TEntryMovedInBoth {
+    bool isFolder = false;
+    QString key;         // the folder's name in the merged tree, or the part's GUID
+    QStringList kept;    // where the merged tree holds it
+    QStringList theirs;  // where the other window put it, which gave way
+};
+
 // What merging two windows' trees gives: the tree to write, and what the
 // user is to be told of it.
 struct TRepositoryTreeMerge {
     TStoredRepositoryFolder tree;
     std::vector<TFolderRenamedInBoth> renamedInBoth;
+    std::vector<TEntryMovedInBoth> movedInBoth;
     // Folders this window deleted that stay, changed in the other window
     // (by their names in the merged tree).
     QStringList keptDeleted;
@@ -123,8 +135,10 @@ struct TRepositoryTreeMerge {
 // - A folder's name, expanded state and place, and a part's folder, are
 //   this window's where it changed them since base, else the other
 //   window's. A folder both renamed, to different names, keeps this
-//   window's name and is listed in renamedInBoth. Where each window moved a
-//   folder into the other's, this window's places stand. What lay in a
+//   window's name and is listed in renamedInBoth. An entry both moved, to
+//   different folders, keeps this window's place; where each window moved a
+//   folder into the other's, this window's places stand. Either is listed
+//   in movedInBoth. What lay in a
 //   deleted folder and was not deleted with it goes to the nearest folder
 //   above that is kept.
 // - The order of a folder's items is the other window's unless this one

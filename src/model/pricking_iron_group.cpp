@@ -16,6 +16,9 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QJsonArray>
+#include <QJsonDocument>
+#include <QSet>
+#include <QUuid>
 
 #include <algorithm>
 #include <array>
@@ -27,7 +30,23 @@
 // ---- Group ------------------------------------------------------------------
 
 TPrickingIronGroup::TPrickingIronGroup(bool AIsSystemGroup)
-    : FPrickingIron(std::make_shared<TPrickingIron>()), FIsSystemGroup(AIsSystemGroup) {}
+    : FPrickingIron(std::make_shared<TPrickingIron>()),
+      FIsSystemGroup(AIsSystemGroup),
+      FId(QUuid::createUuid().toString(QUuid::WithoutBraces)) {}
+
+namespace {
+
+constexpr qsizetype kMaxIronIdLength = 64;
+
+// An id made from what names a group the same way in every window: a
+// built-in group's place in the built-in set, or a group's place and form in
+// a file that stored no id for it.
+QString derivedIronId(const QByteArray& what) {
+    static const QUuid space(QStringLiteral("{5f6c2a8e-0d7b-4c1e-9a43-7b2e6d1c8f90}"));
+    return QUuid::createUuidV5(space, what).toString(QUuid::WithoutBraces);
+}
+
+}  // namespace
 
 void TPrickingIronGroup::addPrickingIron(int NumOfBlades) {
     if (std::find(FAvailableBlades.begin(), FAvailableBlades.end(), NumOfBlades) != FAvailableBlades.end())
@@ -47,10 +66,11 @@ JsonObject toJsonObject(const TPrickingIronGroup& group) {
     for (int count : group.AvailableBlades())
         blades.append(intText(count));
     JsonObject jo;
-    jo.reserve(3);
+    jo.reserve(4);
     jo.insert(QStringLiteral("iron"), toJsonObjectFull(group.PrickingIron()));
     jo.insert(QStringLiteral("blades"), std::move(blades));
     jo.insert(QStringLiteral("system_iron"), group.IsSystemGroup());
+    jo.insert(QStringLiteral("id"), group.id());
     return jo;
 }
 
@@ -79,12 +99,16 @@ void loadJson(TPrickingIronGroup& group, const QJsonObject& jo) {
         }
     }
     const bool isSystem = jsonread::boolean(jo, "system_iron", group.IsSystemGroup());
+    const QJsonValue idValue = jsonread::valueOf(jo, "id");
+    const QString id = idValue.isString() ? idValue.toString() : QString();
 
     group.editPrickingIron() = iron;
     group.clearBladeCounts();
     for (int count : blades)
         group.appendBladeCount(count);
     group.setIsSystemGroup(isSystem);
+    if (!id.isEmpty() && id.size() <= kMaxIronIdLength)
+        group.setId(id);
 }
 
 TPrickingIronGroupRef findPrickingIronGroup(const TPrickingIronGroups& groups, const QString& bladeType,
@@ -151,6 +175,11 @@ void addSystemPrickingIrons(TPrickingIronGroups& groups, bool OnlyNewer, const Q
         if (OnlyNewer && !row.newer)
             continue;
         auto group = std::make_shared<TPrickingIronGroup>(true);
+        // The same id in every window that makes the set; a second set in
+        // one list takes new ones.
+        const QString id = derivedIronId(QByteArray("built-in ") + char(row.letter) + row.suffix);
+        if (std::none_of(groups.cbegin(), groups.cend(), [&](const TPrickingIronGroupRef& g) { return g->id() == id; }))
+            group->setId(id);
         TPrickingIron& iron = group->editPrickingIron();
         const QChar letter(row.letter);
         iron.setName(bladeWord(letter, japanese) + QLatin1StringView(row.suffix));
@@ -278,18 +307,30 @@ struct TGroupsRead {
     int read = 0;
     int skipped = 0;
     QString firstProblem;
+    // Of each group appended, whether the file stored its id.
+    std::vector<bool> idStored;
 };
 
-// Appends the list's groups that read; the others are counted.
+// Appends the list's groups that read; the others are counted. A group the
+// file stored no id for (or an id an earlier group has) takes one made from
+// its place and form, the same in every window that reads the file.
 TGroupsRead appendGroups(const QJsonArray& items, TPrickingIronGroups& groups) {
     TGroupsRead result;
+    QSet<QString> ids;
     for (qsizetype i = 0; i < items.size(); ++i) {
         try {
             const QJsonValue item = items.at(i);
             if (!item.isObject())
                 throw FormatError(QStringLiteral("The entry is not an object."));
             auto group = std::make_shared<TPrickingIronGroup>(false);
+            group->setId(QString());
             loadJson(*group, item.toObject());
+            const bool stored = !group->id().isEmpty() && !ids.contains(group->id());
+            if (!stored)
+                group->setId(derivedIronId(QByteArray::number(i) + ' ' +
+                                           QJsonDocument(item.toObject()).toJson(QJsonDocument::Compact)));
+            ids.insert(group->id());
+            result.idStored.push_back(stored);
             groups.push_back(std::move(group));
             ++result.read;
         } catch (const FormatError& e) {
@@ -378,7 +419,11 @@ TPrickingIronLoadReport loadPrickingIronGroups(TPrickingIronGroups& groups, cons
 
 TPrickingIronLoadReport TPrickingIronFile::load(TPrickingIronGroups& groups) {
     FFileBytes.reset();
-    return loadGroupsFrom(groups, FDataFolder, &FFileBytes);
+    FFileSetBytes.clear();
+    TPrickingIronLoadReport report = loadGroupsFrom(groups, FDataFolder, &FFileBytes);
+    if (FFileBytes && report.outcome == TPrickingIronLoadReport::Outcome::Read)
+        FFileSetBytes = prickingIronFileBytes(groups);
+    return report;
 }
 
 TPrickingIronFile::TGroupValues TPrickingIronFile::valuesOf(const TPrickingIronGroup& group) {
@@ -414,7 +459,7 @@ QString numberText(float value) { return QString::number(double(value), 'g', 6);
 }  // namespace
 
 TPrickingIronFile::TMerge TPrickingIronFile::merged(const TPrickingIronGroups& groups, const TPrickingIronGroups& theirs,
-                                                    bool theirsWhole) const {
+                                                    const std::vector<bool>& theirIdStored, bool theirsWhole) const {
     TMerge result;
     // Every group by a number: those of the started set by their place in
     // it, then this window's new ones, then the other window's new ones.
@@ -434,9 +479,10 @@ TPrickingIronFile::TMerge TPrickingIronFile::merged(const TPrickingIronGroups& g
         mineOrder.push_back(number);
     }
 
-    // Which started group each group of the other file is: the one it
-    // equals, else the one of its name, else the one it equals but for the
-    // name among those the other file lacks (renamed there).
+    // Which started group each group of the other file is: the one of its
+    // id; of a group whose id the file did not store, the one it equals,
+    // else the one of its name, else the one it equals but for the name
+    // among those the other file lacks (renamed there).
     std::vector<int> theirsAt(theirs.size(), -1);
     std::vector<int> theirsOf(std::size_t(started), -1);
     std::vector<QByteArray> theirForms;
@@ -455,12 +501,16 @@ TPrickingIronFile::TMerge TPrickingIronFile::merged(const TPrickingIronGroups& g
                 }
         }
     };
-    matchBy([&](const TStartedGroup& before, std::size_t j) { return before.stored == theirForms[j]; });
+    matchBy([&](const TStartedGroup& before, std::size_t j) { return before.group->id() == theirs[j]->id(); });
+    const auto idNotStored = [&](std::size_t j) { return j >= theirIdStored.size() || !theirIdStored[j]; };
     matchBy([&](const TStartedGroup& before, std::size_t j) {
-        return before.values.iron.Name() == theirs[j]->PrickingIron().Name();
+        return idNotStored(j) && before.values == valuesOf(*theirs[j]);
     });
     matchBy([&](const TStartedGroup& before, std::size_t j) {
-        return equalButName(*theirs[j], before.values.iron, before.values.blades, before.values.system);
+        return idNotStored(j) && before.values.iron.Name() == theirs[j]->PrickingIron().Name();
+    });
+    matchBy([&](const TStartedGroup& before, std::size_t j) {
+        return idNotStored(j) && equalButName(*theirs[j], before.values.iron, before.values.blades, before.values.system);
     });
     std::vector<int> theirsOrder;
     for (std::size_t j = 0; j < theirs.size(); ++j) {
@@ -540,6 +590,7 @@ TPrickingIronFile::TMerge TPrickingIronFile::merged(const TPrickingIronGroups& g
         if (joined == here)
             continue;
         auto group = std::make_shared<TPrickingIronGroup>(joined.system);
+        group->setId(mine->id());
         group->editPrickingIron() = joined.iron;
         group->clearBladeCounts();
         for (int count : joined.blades)
@@ -565,7 +616,8 @@ QString TPrickingIronFile::save(const TPrickingIronGroups& groups) {
     // Nothing changed here since the file was read or written, and it holds
     // what this window read or wrote: nothing is to be written (and its
     // folder may not be writable).
-    if (FFileBytes && prickingIronFileBytes(groups) == *FFileBytes && fileHolds(path, *FFileBytes))
+    if (FFileBytes && !FFileSetBytes.isEmpty() && prickingIronFileBytes(groups) == FFileSetBytes &&
+        fileHolds(path, *FFileBytes))
         return {};
     // The file is read, merged with and written while no other window does so.
     const TFileLock lock(lockPathOf(path), path);
@@ -591,7 +643,7 @@ QString TPrickingIronFile::save(const TPrickingIronGroups& groups) {
             try {
                 TPrickingIronGroups theirs;
                 const TGroupsRead read = appendGroups(groupListOf(*onDisk), theirs);
-                TMerge merge = merged(groups, theirs, read.skipped == 0);
+                TMerge merge = merged(groups, theirs, read.idStored, read.skipped == 0);
                 written = std::move(merge.groups);
                 QString aside;
                 if (read.skipped > 0)
@@ -626,9 +678,12 @@ QString TPrickingIronFile::save(const TPrickingIronGroups& groups) {
     writeFileAtomically(path, bytes);
     noteStarted(groups);
     // A merged file holds what this window's set lacks: the next write merges again.
-    if (written == groups)
+    if (written == groups) {
         FFileBytes = bytes;
-    else
+        FFileSetBytes = bytes;
+    } else {
         FFileBytes.reset();
+        FFileSetBytes.clear();
+    }
     return message;
 }

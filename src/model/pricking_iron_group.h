@@ -18,6 +18,10 @@
 // One iron with the blade counts (number of teeth) it is sold in. A built-in
 // group cannot be deleted by the user but may be edited.
 //
+// A group keeps an id for as long as it lives, through renames and edits:
+// by it two windows' versions of one group are told apart from a group
+// one of them added.
+//
 // The group owns its iron; stitching holes share it through TPrickingIronRef,
 // and the iron editor changes it in place so those holes take the new shape
 // at their next rebuild. A group is therefore not copied: a copy would give
@@ -39,6 +43,10 @@ public:
     bool IsSystemGroup() const { return FIsSystemGroup; }
     void setIsSystemGroup(bool v) { FIsSystemGroup = v; }
 
+    // A new group's id is a new random one.
+    const QString& id() const { return FId; }
+    void setId(const QString& id) { FId = id; }
+
     // Adds a blade count that is not listed yet and sorts the list ascending.
     void addPrickingIron(int NumOfBlades);
     // Appends a blade count that is not listed yet, keeping the order as given
@@ -51,14 +59,17 @@ private:
     std::vector<int> FAvailableBlades{1};
     std::shared_ptr<TPrickingIron> FPrickingIron;
     bool FIsSystemGroup = false;
+    QString FId;
 };
 
-// {"iron": full iron form, "blades": ["1", ...], "system_iron": true/false}.
+// {"iron": full iron form, "blades": ["1", ...], "system_iron": true/false,
+// "id": text}.
 JsonObject toJsonObject(const TPrickingIronGroup& group);
 // Reads the group form: "iron" (required object) into the group's iron, each
 // entry of "blades" appended when not yet listed (after the counts the group
-// already holds, unsorted), "system_iron" when present. Throws FormatError
-// naming what is wrong; the group is left unchanged then.
+// already holds, unsorted), "system_iron" and "id" when present (an id that
+// is no text of 1 to 64 characters is left out). Throws FormatError naming
+// what is wrong; the group is left unchanged then.
 void loadJson(TPrickingIronGroup& group, const QJsonObject& jo);
 
 // The iron set of a window, in the order of the iron tree and the editor.
@@ -166,11 +177,11 @@ public:
     // another window wrote the file since this one read it (or last wrote
     // it), the two are merged by one rule, whichever window closes first:
     // - this window knows its groups as objects. A group of the other file
-    //   is the group of the started set it equals, else the one of its
+    //   is the group of the started set of its id; any other is one the
+    //   other window added. A group of a file that stored no ids (an older
+    //   one) is the group of the started set it equals, else the one of its
     //   iron's name, else the one it equals in everything but the name that
-    //   the other file lacks (that group renamed there); any other is one
-    //   the other window added (a group renamed and edited at once there is
-    //   thus a new group, and the old one counts as deleted there);
+    //   the other file lacks (that group renamed there);
     // - a group either window added stays. A deletion counts only for a
     //   group the other window left as it was: a group deleted in one window
     //   and edited in the other stays, with the edit;
@@ -214,11 +225,16 @@ private:
         QStringList keptDeleted;     // groups deleted here that stay, edited in the other window
     };
     static TGroupValues valuesOf(const TPrickingIronGroup& group);
-    TMerge merged(const TPrickingIronGroups& groups, const TPrickingIronGroups& theirs, bool theirsWhole) const;
+    TMerge merged(const TPrickingIronGroups& groups, const TPrickingIronGroups& theirs,
+                  const std::vector<bool>& theirIdStored, bool theirsWhole) const;
 
     QString FDataFolder;
     std::vector<TStartedGroup> FStarted;
     // The file's bytes while they hold no other window's changes: as read
     // at start, or as last written from this window's set alone.
     std::optional<QByteArray> FFileBytes;
+    // The form in which this window would write the set those bytes hold
+    // (the file may be in an older form); empty when they hold groups the
+    // window left out.
+    QByteArray FFileSetBytes;
 };

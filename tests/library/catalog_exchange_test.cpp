@@ -11,6 +11,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QElapsedTimer>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLocale>
 #include <QTemporaryDir>
 
@@ -161,6 +164,9 @@ TEST(CatalogExchange, VersionRule) {
         std::optional<int> installed;  // none: no shop with that GUID
         int incoming;
         TImportOutcome outcome;
+        // The shop as the program's own shop files hold it ("Shops"), such
+        // as a copy kept aside, instead of a data file ("shop").
+        bool shopFile = false;
     };
     const Case cases[] = {
         {"none installed", std::nullopt, 4, TImportOutcome::Added},
@@ -169,6 +175,9 @@ TEST(CatalogExchange, VersionRule) {
         {"newer", 3, 5, TImportOutcome::Replaced},
         {"equal", 5, 5, TImportOutcome::Refused},
         {"older", 5, 3, TImportOutcome::Refused},
+        {"shop file, newer", 3, 5, TImportOutcome::Replaced, true},
+        {"shop file, equal", 5, 5, TImportOutcome::Replaced, true},
+        {"shop file, older", 5, 3, TImportOutcome::Refused, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -182,7 +191,13 @@ TEST(CatalogExchange, VersionRule) {
         const QUuid oldLeather = old ? old->at(0).at(0).GUID : QUuid();
 
         const auto incoming = makeShop(QStringLiteral("New"), c.incoming);
-        TImportResult r = importShop(catalog, dataOf(*incoming), QString());
+        QByteArray bytes = dataOf(*incoming);
+        if (c.shopFile) {
+            QJsonObject shops;
+            shops.insert(QStringLiteral("Shops"), QJsonArray{QJsonDocument::fromJson(bytes).object().value("shop")});
+            bytes = QJsonDocument(shops).toJson(QJsonDocument::Compact);
+        }
+        TImportResult r = importShop(catalog, bytes, QString());
         EXPECT_EQ(r.outcome, c.outcome);
         EXPECT_EQ(r.shopName, QStringLiteral("New"));
         switch (c.outcome) {

@@ -240,11 +240,13 @@ protected:
         ASSERT_TRUE(QDir().mkpath(catalogs));
         writeShop();
     }
-    // One shop "Shop" with the brand "Brand" of the leathers A and B.
-    void writeShop() {
+    // One shop "Shop" with the brand "Brand" of the leathers A and B; a
+    // shop of a catalog version above 0 is one a maker published.
+    void writeShop(int version = 0) {
         TVek_CatalogDict first;
         auto shop = std::make_unique<TVek_CatalogShop>();
         shop->Name = QStringLiteral("Shop");
+        shop->Version = version;
         shop->IsModified = true;
         auto brand = std::make_unique<TVek_CatalogGroup>();
         brand->Name = QStringLiteral("Brand");
@@ -261,10 +263,10 @@ protected:
     }
 
     // An emptied folder with the shop alone.
-    void startOver() {
+    void startOver(int version = 0) {
         ASSERT_TRUE(QDir(catalogs).removeRecursively());
         ASSERT_TRUE(QDir().mkpath(catalogs));
-        writeShop();
+        writeShop(version);
     }
 
     // A window's start.
@@ -329,11 +331,14 @@ TEST_F(TwoWindows, LeathersAddedInBothAreKept) {
 
 // The same leather's price changed in both windows: the window that closes
 // second keeps its own, tells the other's value and where the other
-// window's version is kept, and that copy, imported, brings it back.
+// window's version is kept, and that copy, imported, brings it back, of a
+// published shop too.
 TEST_F(TwoWindows, TheSameFieldChangedInBothIsToldAndItsCopyImportsBack) {
-    for (const bool firstClosesFirst : {true, false}) {
-        SCOPED_TRACE(firstClosesFirst ? "first closes first" : "second closes first");
-        startOver();
+    for (const int version : {0, 7})
+        for (const bool firstClosesFirst : {true, false}) {
+        SCOPED_TRACE(std::string(firstClosesFirst ? "first closes first" : "second closes first") + ", version " +
+                     std::to_string(version));
+        startOver(version);
         const auto w1 = start();
         const auto w2 = start();
         named(*w1, QStringLiteral("A")).UnitPrice = 21.0f;

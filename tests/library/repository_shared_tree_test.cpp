@@ -3,8 +3,8 @@
 // closes first, the tree ends the same: folders and parts either added,
 // renames and moves stay, and a deletion counts only for a folder the other
 // window left as it was. Where both renamed one folder, or moved one entry,
-// the window closing last keeps its own; of a folder renamed in both it is
-// told the other name, which stays in a copy of the other window's tree.
+// the window closing last keeps its own and is told the other name or
+// place, which stays in a copy of the other window's tree.
 #include "library/repository_editor.h"
 #include "library/repository_store.h"
 
@@ -183,8 +183,8 @@ TEST_F(RepositorySharedTree, EitherCloseOrderLeavesTheSameTree) {
 }
 
 // One entry changed in both windows in one way: the window that closes last
-// keeps its own; of a folder renamed in both it is told the other name,
-// which stays in a copy of the other window's tree.
+// keeps its own and is told the other name or place, which stays in a copy
+// of the other window's tree.
 TEST_F(RepositorySharedTree, WhereBothChangedOneEntryTheLastClosersChangeStands) {
     const QString copy = dir.filePath(QStringLiteral("repository_tree_kept.json"));
     const struct {
@@ -200,9 +200,25 @@ TEST_F(RepositorySharedTree, WhereBothChangedOneEntryTheLastClosersChangeStands)
          "Ours(A) F2(B) C", "Theirs(A) F2(B) C", "renamed in another window of the program, to \"Theirs\"",
          "renamed in another window of the program, to \"Ours\""},
         {"both move one part", [](Window& w) { w.move('C', w.folder("F1")); },
-         [](Window& w) { w.move('C', w.folder("F2")); }, "F1(A C) F2(B)", "F1(A) F2(B C)", nullptr, nullptr},
+         [](Window& w) { w.move('C', w.folder("F2")); }, "F1(A C) F2(B)", "F1(A) F2(B C)",
+         "(there: folder \"F2\"). The tree file keeps this window's place (folder \"F1\")",
+         "(there: folder \"F1\"). The tree file keeps this window's place (folder \"F2\")"},
+        {"both move one folder", [](Window& w) { w.moveFolder("F1", w.folder("F2")); },
+         [](Window& w) {
+             w.newFolder(w.root(), "N");
+             w.moveFolder("F1", w.folder("N"));
+         },
+         "F2(F1(A) B) N() C", "F2(B) N(F1(A)) C",
+         "\"F1\" was moved in another window of the program (there: folder \"N\"). The tree file keeps this "
+         "window's place (folder \"F2\")",
+         "\"F1\" was moved in another window of the program (there: folder \"F2\"). The tree file keeps this "
+         "window's place (folder \"N\")"},
         {"each moves a folder into the other", [](Window& w) { w.moveFolder("F1", w.folder("F2")); },
-         [](Window& w) { w.moveFolder("F2", w.folder("F1")); }, "F2(F1(A) B) C", "F1(F2(B) A) C", nullptr, nullptr},
+         [](Window& w) { w.moveFolder("F2", w.folder("F1")); }, "F2(F1(A) B) C", "F1(F2(B) A) C",
+         "\"F2\" was moved in another window of the program (there: folder \"F1\"). The tree file keeps this "
+         "window's place (top level)",
+         "\"F1\" was moved in another window of the program (there: folder \"F2\"). The tree file keeps this "
+         "window's place (top level)"},
     };
     for (const auto& c : cases)
         for (const bool aClosesFirst : {true, false}) {

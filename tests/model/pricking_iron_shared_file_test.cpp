@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -41,6 +42,7 @@ struct Window {
     }
     void remove(const char* name) { groups.erase(std::find(groups.begin(), groups.end(), named(name))); }
     void rename(const char* name, const char* to) { named(name)->editPrickingIron().setName(QString::fromLatin1(to)); }
+    void setWidth(const char* name, float width) { named(name)->editPrickingIron().setWidth(width); }
 
     TPrickingIronFile file;
     TPrickingIronGroups groups;
@@ -56,8 +58,9 @@ QString described(const TPrickingIronGroups& groups) {
 
 class PrickingIronSharedFile : public ::testing::Test {
 protected:
-    // Irons One (3 mm), Two (4 mm) and Three (5 mm), nothing else.
-    void writeThreeIrons() {
+    // Irons One (3 mm), Two (4 mm) and Three (5 mm), nothing else; without
+    // ids, the file is one an older version of the program wrote.
+    void writeThreeIrons(bool withIds = true) {
         QDir(dir.path()).removeRecursively();
         ASSERT_TRUE(QDir().mkpath(dir.path()));
         TPrickingIronGroups groups;
@@ -66,7 +69,11 @@ protected:
             groups.back()->editPrickingIron().setName(QString::fromLatin1(name));
             groups.back()->editPrickingIron().setPitch(pitch);
         }
-        savePrickingIronGroups(groups, dir.path());
+        QByteArray bytes = prickingIronFileBytes(groups);
+        if (!withIds)
+            bytes = QString::fromUtf8(bytes).remove(QRegularExpression(QStringLiteral(R"(,"id":"[^"]*")"))).toUtf8();
+        ASSERT_EQ(bytes.contains("\"id\""), withIds);
+        writeFileAtomically(prickingIronFilePath(dir.path()), bytes);
     }
     QString reread() const { return described(Window(dir.path()).groups); }
 
@@ -113,6 +120,18 @@ TEST_F(PrickingIronSharedFile, EitherCloseOrderLeavesTheSameFile) {
          [](Window& w) { w.setPitch("Three", 6.0f); }, "One 3, Deux 4, Three 6"},
         {"one renames an iron, the other sets its pitch", [](Window& w) { w.rename("Two", "Deux"); },
          [](Window& w) { w.setPitch("Two", 3.5f); }, "One 3, Deux 3.5, Three 5"},
+        {"one renames and edits an iron, the other sets its pitch",
+         [](Window& w) {
+             w.rename("Two", "Deux");
+             w.setWidth("Deux", 1.5f);
+         },
+         [](Window& w) { w.setPitch("Two", 3.5f); }, "One 3, Deux 3.5, Three 5"},
+        {"one renames an iron and adds one of its old name, the other sets its pitch",
+         [](Window& w) {
+             w.rename("Two", "Deux");
+             w.add("Two");
+         },
+         [](Window& w) { w.setPitch("Two", 3.5f); }, "One 3, Deux 3.5, Three 5, Two 4"},
         {"one reorders, the other edits",
          [](Window& w) { std::rotate(w.groups.begin(), w.groups.begin() + 2, w.groups.end()); },
          [](Window& w) { w.setPitch("One", 2.0f); }, "Three 5, One 2, Two 4"},
@@ -132,9 +151,11 @@ TEST_F(PrickingIronSharedFile, EitherCloseOrderLeavesTheSameFile) {
          "One 3, Three 5, Six 4"},
     };
     for (const auto& c : cases)
-        for (const bool aClosesFirst : {true, false}) {
-            const std::string name = std::string(c.name) + (aClosesFirst ? ", a closes first" : ", b closes first");
-            writeThreeIrons();
+        for (const bool withIds : {true, false})
+            for (const bool aClosesFirst : {true, false}) {
+            const std::string name = std::string(c.name) + (aClosesFirst ? ", a closes first" : ", b closes first") +
+                                     (withIds ? "" : ", older file");
+            writeThreeIrons(withIds);
             const QString told = closeInOrder(dir.path(), c.a, c.b, aClosesFirst).first;
             EXPECT_EQ(reread().toStdString(), c.expected) << name;
             const char lastWindow = aClosesFirst ? 'b' : 'a';

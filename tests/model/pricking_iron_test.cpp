@@ -60,10 +60,11 @@ TEST(PrickingIron, JsonFormsOfNewRecords) {
     odd.setPitch(3.85f);
     EXPECT_EQ(text(toJsonObjectMinimal(odd)), R"({"bt":"F","p":"3.84999990463257"})");
 
-    const TPrickingIronGroup group;
+    TPrickingIronGroup group;
+    group.setId(QStringLiteral("g1"));
     EXPECT_EQ(text(toJsonObject(group)),
               R"({"iron":{"nm":"Unknown","bt":"F","p":"4.0","w":"1.0","h":"2.0","a":"45.0"},)"
-              R"("blades":["1"],"system_iron":false})");
+              R"("blades":["1"],"system_iron":false,"id":"g1"})");
 }
 
 TEST(PrickingIron, ReadsNumbersAsTextOrJsonNumbersAndOnlyThePitchWithAComma) {
