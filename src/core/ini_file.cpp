@@ -89,7 +89,7 @@ QString IniFile::toText() const {
 }
 
 void IniFile::save(const QString& path) const {
-    writeFileAtomically(path, toText().toUtf8());
+    writeFileAtomicallyIfChanged(path, toText().toUtf8());
 }
 
 const IniFile::Section* IniFile::findSection(const QString& name) const {

@@ -32,7 +32,8 @@ public:
 
     QString toText() const;
     // Written atomically: a failed write leaves the previous file intact.
-    // Throws FileError.
+    // A file that holds this text already is not written (its folder may
+    // not be writable). Throws FileError.
     void save(const QString& path) const;
 
     bool hasSection(const QString& section) const;

@@ -418,11 +418,10 @@ QStringList TVek_CatalogDict::saveShops(const QString& filedir, const QString& a
             encodeNewPictures(shop(i));
     std::optional<TFileLock> lock;
     try {
+        std::optional<TFileLock::TWaitHook> waiting;
         if (progress && progress->waiting)
-            lock.emplace(catalogmerge::shopFilesLockPath(filedir), filedir, catalogmerge::kShopFilesLockWait,
-                         TFileLock::TWaitHook(progress->waiting));
-        else
-            lock.emplace(catalogmerge::shopFilesLockPath(filedir), filedir, catalogmerge::kShopFilesLockWait);
+            waiting.emplace(progress->waiting);
+        lock.emplace(catalogmerge::shopFilesLockPath(filedir), filedir, catalogmerge::kShopFilesLockWait, waiting);
     } catch (const FileWriteError& e) {
         // Nothing can be written without it: every changed shop is named,
         // with its file.

@@ -234,15 +234,11 @@ private:
                 take(field);
                 continue;
             }
-            TMergeConflict conflict;
-            conflict.kind = Kind::SameField;
-            conflict.entry = entry;
-            conflict.guid = guid;
-            conflict.name = name;
+            note(Kind::SameField, entry, guid, name);
+            TMergeConflict& conflict = FOut.notes.back();
             conflict.field = field;
             conflict.theirsValue = shown(field, t, theirsLeather);
             conflict.mineValue = shown(field, m, mineLeather);
-            FOut.notes.push_back(std::move(conflict));
         }
     }
 

@@ -9,7 +9,6 @@
 #include <QSet>
 #include <QUuid>
 
-#include <algorithm>
 #include <utility>
 
 QString newRepositoryId() { return QUuid::createUuid().toString(QUuid::WithBraces).toUpper(); }
@@ -235,31 +234,21 @@ struct TFlatTree {
     }
 };
 
-// The names of the folders from below root down to the one holding the
-// folder of that id (isFolder) or the part of that GUID; nothing when root
-// holds no such entry.
-std::optional<QStringList> placeIn(const TStoredRepositoryFolder& root, const QString& key, bool isFolder) {
-    if (isFolder ? std::any_of(root.folders.cbegin(), root.folders.cend(),
-                               [&](const TStoredRepositoryFolder& sub) { return sub.id == key; })
-                 : root.shapes.contains(key))
+// The names of the folders from below root down to the folder of that id
+// (isFolder: its own name last) or to the one holding the part of that
+// GUID; nothing when root holds no such entry.
+std::optional<QStringList> pathIn(const TStoredRepositoryFolder& root, const QString& key, bool isFolder) {
+    if (!isFolder && root.shapes.contains(key))
         return QStringList();
-    for (const TStoredRepositoryFolder& sub : root.folders)
-        if (std::optional<QStringList> below = placeIn(sub, key, isFolder)) {
+    for (const TStoredRepositoryFolder& sub : root.folders) {
+        if (isFolder && sub.id == key)
+            return QStringList{sub.name};
+        if (std::optional<QStringList> below = pathIn(sub, key, isFolder)) {
             below->prepend(sub.name);
             return below;
         }
-    return std::nullopt;
-}
-
-// The folder of that id below root.
-const TStoredRepositoryFolder* folderIn(const TStoredRepositoryFolder& root, const QString& id) {
-    for (const TStoredRepositoryFolder& sub : root.folders) {
-        if (sub.id == id)
-            return &sub;
-        if (const TStoredRepositoryFolder* found = folderIn(sub, id))
-            return found;
     }
-    return nullptr;
+    return std::nullopt;
 }
 
 std::optional<TFlatTree> flatten(const TStoredRepositoryFolder& root) {
@@ -461,11 +450,13 @@ std::optional<TRepositoryTreeMerge> mergeRepositoryTrees(const TStoredRepository
     // other window had it.
     const auto report = [&](const QStringList& keys, bool isFolder) {
         for (const QString& key : keys) {
-            TEntryMovedInBoth moved;
-            moved.isFolder = isFolder;
-            moved.key = isFolder ? folderIn(result.tree, key)->name : key;
-            moved.kept = placeIn(result.tree, key, isFolder).value_or(QStringList());
-            moved.theirs = placeIn(theirsTree, key, isFolder).value_or(QStringList());
+            TEntryMovedInBoth moved{isFolder, key, pathIn(result.tree, key, isFolder).value_or(QStringList()),
+                                    pathIn(theirsTree, key, isFolder).value_or(QStringList())};
+            // A folder is named as the merged tree names it.
+            if (isFolder && !moved.kept.isEmpty())
+                moved.key = moved.kept.takeLast();
+            if (isFolder && !moved.theirs.isEmpty())
+                moved.theirs.removeLast();
             result.movedInBoth.push_back(std::move(moved));
         }
     };

@@ -1,7 +1,5 @@
 #include "mainwindow/options_store.h"
 
-#include "core/atomic_file.h"
-
 #include "i18n/error_messages.h"
 #include "mainwindow/language_menu.h"
 #include "mainwindow/main_window_state.h"
@@ -127,8 +125,7 @@ void TOptionsStore::save() {
     } catch (const UserError&) {
         ini = IniFile();
     }
-    // A file nobody changed is not written (its folder may not be writable).
-    writeFileAtomicallyIfChanged(path, FBaseline.merged(std::move(ini), FServices.FOptions, fileControls()).toText().toUtf8());
+    FBaseline.merged(std::move(ini), FServices.FOptions, fileControls()).save(path);
 }
 
 void TOptionsStore::noteStarted() {

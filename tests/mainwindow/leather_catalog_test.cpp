@@ -95,6 +95,18 @@ protected:
         ASSERT_NE(b, nullptr) << button;
         b->click();
     }
+    // "+" on the Leather row, the editor named "Photo" with the photo file
+    // imported and cut whole, OK.
+    void addWholePhoto(const QString& photo) {
+        prompts.fileNames.push_back(photo);
+        answer<TfrmCatalogItem>([](TfrmCatalogItem& d) {
+            d.edName->setText(QStringLiteral("Photo"));
+            d.btnCatalogItemImportImage->click();
+            d.btnCatalogItemMax->click();
+            d.Button1->click();
+        });
+        click("sbLeather_addLeather");
+    }
     // Every entry of a folder, hidden ones included.
     static QStringList shownIn(const QString& folder) {
         return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
@@ -234,14 +246,7 @@ TEST_F(LeatherCatalogWindow, AnAcceptedPhotographIsStoredAtOnceAndWrittenAsStore
     choose("sbLeatherSimulator");
     const QStringList folderBefore = shownIn(catalogs());
     prompts.messages.clear();
-    prompts.fileNames.push_back(photo);
-    answer<TfrmCatalogItem>([](TfrmCatalogItem& d) {
-        d.edName->setText(QStringLiteral("Photo"));
-        d.btnCatalogItemImportImage->click();
-        d.btnCatalogItemMax->click();
-        d.Button1->click();
-    });
-    click("sbLeather_addLeather");
+    addWholePhoto(photo);
     EXPECT_TRUE(prompts.messages.empty()) << prompts.messages.front().text.toStdString();
     const TVek_CatalogShop& shop = w.state().services.FCatalogDict->shop(0);
     ASSERT_EQ(shop.at(0).count(), 4);
@@ -296,14 +301,7 @@ TEST_F(LeatherCatalogWindow, APhotographThatCannotBeStoredIsSaidAndKeptForTheShu
         ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     }
     prompts.messages.clear();
-    prompts.fileNames.push_back(photo);
-    answer<TfrmCatalogItem>([](TfrmCatalogItem& d) {
-        d.edName->setText(QStringLiteral("Photo"));
-        d.btnCatalogItemImportImage->click();
-        d.btnCatalogItemMax->click();
-        d.Button1->click();
-    });
-    click("sbLeather_addLeather");
+    addWholePhoto(photo);
     ASSERT_EQ(prompts.messages.size(), 1u);
     const QString told = prompts.messages.front().text;
     EXPECT_TRUE(told.startsWith(QStringLiteral("The leather photograph could not be stored"))) << told.toStdString();
