@@ -7,6 +7,7 @@
 #include "i18n/error_messages.h"
 #include "i18n/messages.h"
 #include "library/catalog_merge.h"
+#include "library/picture_source_file.h"
 
 #include <QDir>
 #include <QFile>

@@ -5,6 +5,7 @@
 #include "core/json_writer.h"
 #include "i18n/messages.h"
 #include "library/catalog_files.h"
+#include "library/picture_source_file.h"
 
 #include <QDateTime>
 #include <QDir>

@@ -3,6 +3,7 @@
 #include "core/errors.h"
 #include "core/json_read.h"
 #include "i18n/messages.h"
+#include "library/picture_spool.h"
 #include "model/backdrop.h"
 #include "model/backdrop_picture.h"
 

@@ -2,7 +2,9 @@
 
 #include "core/function_ref.h"
 #include "core/json_writer.h"
-#include "library/catalog_picture.h"
+#include "library/catalog_progress.h"
+#include "library/catalog_text_scan.h"
+#include "library/stored_picture.h"
 
 #include <QHash>
 #include <QImage>

@@ -5,6 +5,7 @@
 #include "core/json_read.h"
 #include "library/catalog_exchange.h"
 #include "library/catalog_merge.h"
+#include "library/catalog_text_scan.h"
 
 #include "core/json_writer.h"
 #include "i18n/qstring_printer.h"

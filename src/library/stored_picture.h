@@ -1,0 +1,76 @@
+#pragma once
+
+#include "core/atomic_file.h"
+
+#include <QByteArray>
+
+#include <memory>
+#include <mutex>
+
+// The stored form of a leather's picture (Base64 text of a zip archive) and
+// where it lies. A shop file of photographs runs to a gigabyte, almost all of
+// it picture text that nothing needs until a picture is shown or the shop is
+// written again: so a catalog read from a file keeps only where each picture's
+// text lies in that file, reads it again to show it, and copies it across
+// when it writes the shop. A picture made in this session, or read from text
+// in memory, keeps its text in memory.
+
+// Equal for equal stored text, wherever it lies: the JSON string's length
+// and CRC-32 as the file holds it (escaped as the program writes it).
+struct TPictureIdentity {
+    qint64 bytes = 0;
+    quint32 crc = 0;
+    bool operator==(const TPictureIdentity&) const = default;
+};
+
+class TPictureSourceFile;
+
+class TStoredPicture {
+public:
+    // Base64 text of its own (as the JSON string reads, unescaped).
+    static std::shared_ptr<const TStoredPicture> ofText(const QByteArray& base64);
+    // The content of a JSON string (between its quotation marks, escaped as
+    // it stands) at offset in file, of that many bytes and that CRC-32.
+    TStoredPicture(std::shared_ptr<const TPictureSourceFile> file, qint64 offset, qint64 bytes, quint32 crc);
+
+    // The Base64 text, unescaped, checked against its CRC-32. Read from its
+    // file when it lies in one; a text that is no longer where it was is
+    // looked for in the file as it is now (TPictureSourceFile::findAgain).
+    // FileError when it cannot be read, FileChangedError when the file no
+    // longer holds it anywhere. Any thread.
+    QByteArray base64() const;
+    // The first bytes of base64() (all of it when it is shorter), read and
+    // unescaped no further than they need: what a picture's archive and
+    // image headers are judged from before the whole text is read. FileError
+    // as base64(). Any thread.
+    QByteArray base64Prefix(qint64 bytes) const;
+    // Writes the JSON string, quotation marks included, in pieces: a text of
+    // a file is copied across as it stands, checked against its CRC-32 as it
+    // goes (looked for again first when the file was written since it was
+    // opened; FileChangedError when the file no longer holds it).
+    void writeJsonString(const FilePieceWriter& write) const;
+    TPictureIdentity identity() const { return {bytes_, crc_}; }
+    // Where it lies, and where in it.
+    const TPictureSourceFile* file() const { return location().file.get(); }
+    qint64 offset() const { return location().offset; }
+
+private:
+    TStoredPicture() = default;
+
+    struct Location {
+        std::shared_ptr<const TPictureSourceFile> file;
+        qint64 offset = 0;
+    };
+    Location location() const;
+    // The CRC-32 of the text at at; FileError when it cannot be read.
+    quint32 crcAt(const Location& at) const;
+    // Where the text lies now: at, when it holds it, else where its file
+    // holds it as it is now (and from then on). FileChangedError when the
+    // file holds it nowhere.
+    Location verified(const Location& at) const;
+
+    mutable std::mutex mutex_;  // guards at_: a picture found again moves
+    mutable Location at_;
+    qint64 bytes_ = 0;  // of the escaped text
+    quint32 crc_ = 0;
+};
