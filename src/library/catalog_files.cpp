@@ -439,9 +439,11 @@ QStringList TVek_CatalogDict::saveShops(const QString& filedir, const QString& a
     try {
         writeFileAtomicallyIfChanged(indexPath, index);
         // Last, once every carried-over shop has its file.
-        if (!CarryOverNote.isEmpty() && failures.isEmpty())
+        if (!CarryOverNote.isEmpty() && failures.isEmpty()) {
             writeFileAtomicallyIfChanged(dir.filePath(QString::fromLatin1(catalogfiles::kCarriedOverFileName)),
                                          CarryOverNote);
+            CarryOverNote.clear();
+        }
     } catch (const FileError& e) {
         failures.append(e.message());
     }
@@ -601,7 +603,7 @@ qint64 estimatedFileBytes(const TVek_CatalogShop& shop) {
 void writeCatalogFile(const QString& path, const JsonObject& meta, const char* key, const TVek_CatalogShop& shop,
                       std::optional<TCatalogProgress> progress) {
     const qint64 estimate = progress ? estimatedFileBytes(shop) : 0;
-    writeFileAtomicallyInPieces(path, [&](const FilePieceWriter& write) {
+    const auto produce = [&](const FilePieceWriter& write) {
         qint64 written = 0;
         const auto counted = [&](QByteArrayView piece) {
             write(piece);
@@ -615,7 +617,17 @@ void writeCatalogFile(const QString& path, const JsonObject& meta, const char* k
         out(QByteArray(",\"") + key + (array ? "\":[" : "\":"));
         shop.writeJson(out);
         out(QByteArrayView(array ? "]}\r\n" : "}\r\n"));
-    });
+    };
+    try {
+        writeFileAtomicallyInPieces(path, produce);
+    } catch (const FileChangedError&) {
+        // A picture's file was written in place since it was read, and a
+        // text was no longer where it lay: each is looked for where it lies
+        // now (those copied whole are known to be in place), then the file
+        // is written again.
+        forEachLeather(shop, [](const TVek_Catalog& leather) { leather.locateStoredPicture(); });
+        writeFileAtomicallyInPieces(path, produce);
+    }
 }
 
 bool shopFileSharedWithOthers(const TVek_CatalogDict& catalog, const TVek_CatalogShop& shop) {

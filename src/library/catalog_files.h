@@ -54,6 +54,8 @@ void writeShopFile(const QString& path, const TVek_CatalogShop& shop, const QStr
 // other key holds it as it is): UTF-8 with a byte-order mark, one line,
 // CR LF. progress hears the bytes written so far, of an estimate of the
 // file's size made beforehand (its pictures' texts and a share for the rest).
+// A picture text that moved within a file written in place since it was
+// read is looked for there, and the file written once more.
 void writeCatalogFile(const QString& path, const JsonObject& meta, const char* key, const TVek_CatalogShop& shop,
                       std::optional<TCatalogProgress> progress = std::nullopt);
 

@@ -635,6 +635,9 @@ bool saveShop(TVek_CatalogDict& catalog, TVek_CatalogShop& shop, const QString& 
     else
         catalogfiles::writeShopFile(path, shop, appVersion);
     shop.ReadState = readState(shop, path, catalogtext::fileStamp(path));
+    // Written as it is: a later shut-down of this window writes it again
+    // only once it changed again.
+    shop.IsModified = false;
     return true;
 }
 

@@ -510,6 +510,11 @@ void TVek_Catalog::encodePicture() const {
     FPixels = QImage();
 }
 
+void TVek_Catalog::locateStoredPicture() const {
+    if (FStored)
+        FStored->locate();
+}
+
 TPictureIdentity TVek_Catalog::pictureIdentity() const {
     encodePicture();
     return FStored ? FStored->identity() : TPictureIdentity{};

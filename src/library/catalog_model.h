@@ -187,6 +187,11 @@ public:
     void encodePicture() const;
     // Pixels that have no stored form yet.
     bool hasUnstoredPicture() const { return !FStored && !FPixels.isNull(); }
+    // Makes sure the stored form's text lies where it is taken to lie, or
+    // finds where its file holds it now (TStoredPicture::locate): after a
+    // write that found a text out of its place. FileChangedError when the
+    // file holds it nowhere.
+    void locateStoredPicture() const;
     // Equal for two leathers whose stored pictures are the same text;
     // pixels of this session not yet stored are stored first. {0, 0}
     // without a picture.
@@ -313,7 +318,7 @@ public:
     TVek_CatalogShop() = default;
 
     int Version = 0;          // of a published catalog; 0 for the user's own
-    bool IsModified = false;  // changed since read: written at shut-down
+    bool IsModified = false;  // changed since read or last written: written at shut-down
 
     // "catalog_shop_{GUID}.json".
     QString getFileName() const;
@@ -436,7 +441,9 @@ public:
     // index after this catalog's. A shop that cannot be written keeps no
     // other shop, nor the index or the note, from being written: once all
     // else is written, TShopsNotWrittenError names each shop (and file) that
-    // was not. Nothing is written, and nothing locked, when no shop changed
+    // was not. A shop written is no longer modified: a later call (the
+    // window was kept open) writes only what is still unwritten or changed
+    // since. Nothing is written, and nothing locked, when no shop changed
     // or was deleted and the index is as the folder holds it. Returns what
     // the user is to be told (merges, files kept aside), one text each.
     QStringList saveShops(const QString& filedir, const QString& appVersion,

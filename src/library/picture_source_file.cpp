@@ -86,6 +86,8 @@ bool TPictureSourceFile::unchangedSinceOpened() const {
     return s.size == size_ && s.mtimeNs == mtimeNs_;
 }
 
+QByteArray TPictureSourceFile::stamp() const { return fd_ >= 0 ? statOf(fd_).stamp : QByteArray(); }
+
 void TPictureSourceFile::read(qint64 offset, char* out, qint64 bytes) const {
     if (offset < 0 || bytes < 0 || offset + bytes > size_)
         throw FileChangedError(path_);

@@ -39,6 +39,9 @@ public:
     // opened: then its bytes are the ones read. A file whose time moved may
     // still hold them. Text in memory never changes.
     bool unchangedSinceOpened() const;
+    // How the file stands now (as catalogtext::fileStamp tells it); empty
+    // for text in memory.
+    QByteArray stamp() const;
     // Where a picture of that identity lies in the file at path as it is
     // now, read again for that (once for each state of the file); null when
     // it holds none, cannot be read, or this is no file read by its name.

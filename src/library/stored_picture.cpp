@@ -45,10 +45,37 @@ quint32 TStoredPicture::crcAt(const Location& at) const {
     return crc;
 }
 
-TStoredPicture::Location TStoredPicture::verified(const Location& at) const {
+bool TStoredPicture::knownInPlace(const Location& at) const {
+    if (at.file->unchangedSinceOpened())
+        return true;
+    QByteArray checked;
+    {
+        const std::lock_guard lock(mutex_);
+        if (at_.file != at.file || at_.offset != at.offset)
+            return false;
+        checked = checkedStamp_;
+    }
+    return !checked.isEmpty() && checked == at.file->stamp();
+}
+
+void TStoredPicture::checkedInPlace(const Location& at, const QByteArray& stamp) const {
+    // Changed while it was read: what was read may be of either state.
+    if (stamp.isEmpty() || at.file->stamp() != stamp)
+        return;
+    const std::lock_guard lock(mutex_);
+    if (at_.file == at.file && at_.offset == at.offset)
+        checkedStamp_ = stamp;
+}
+
+TStoredPicture::Location TStoredPicture::verified(const Location& at, bool trustChecked) const {
+    if (trustChecked && knownInPlace(at))
+        return at;
+    const QByteArray stamp = at.file->stamp();
     try {
-        if (crcAt(at) == crc_)
+        if (crcAt(at) == crc_) {
+            checkedInPlace(at, stamp);
             return at;
+        }
     } catch (const FileChangedError&) {
         // Shorter now: looked for below.
     }
@@ -58,12 +85,16 @@ TStoredPicture::Location TStoredPicture::verified(const Location& at) const {
     const Location now = found->location();
     const std::lock_guard lock(mutex_);
     at_ = now;
+    checkedStamp_.clear();  // its new file is as it was opened
     return now;
 }
+
+void TStoredPicture::locate() const { verified(location()); }
 
 QByteArray TStoredPicture::base64() const {
     Location at = location();
     for (bool again = false;; again = true) {
+        const QByteArray stamp = at.file->stamp();
         QByteArray out;
         out.reserve(bytes_);
         Unescaper unescape(out);
@@ -82,21 +113,23 @@ QByteArray TStoredPicture::base64() const {
             unescape.feed(chunk.constData(), n);
             done += n;
         }
-        if (whole && crc == crc_)
+        if (whole && crc == crc_) {
+            checkedInPlace(at, stamp);
             return out;
+        }
         if (again)
             throw FileChangedError(at.file->path());
         // Not where it was: the file was written in place since it was read.
         out = QByteArray();
-        at = verified(at);
+        at = verified(at, false);
     }
 }
 
 QByteArray TStoredPicture::base64Prefix(qint64 bytes) const {
     Location at = location();
-    // A file written since it was opened may hold the text elsewhere now.
-    if (!at.file->unchangedSinceOpened())
-        at = verified(at);
+    // A file written since it was opened may hold the text elsewhere now:
+    // checked once for each state of the file.
+    at = verified(at);
     QByteArray out;
     Unescaper unescape(out);
     // An escaped byte gives at most one byte: each piece read is no longer
@@ -113,11 +146,11 @@ QByteArray TStoredPicture::base64Prefix(qint64 bytes) const {
 }
 
 void TStoredPicture::writeJsonString(const FilePieceWriter& write) const {
-    Location at = location();
-    // A file written since it was opened may hold its texts elsewhere now,
-    // or the same bytes under a new time: checked before any piece goes.
-    if (!at.file->unchangedSinceOpened())
-        at = verified(at);
+    const Location at = location();
+    // A file written since it was opened most often holds the same bytes
+    // under a new time: the copy checks them, and the writer looks for the
+    // texts that moved (locate) only when one was not in its place.
+    const QByteArray stamp = at.file->stamp();
     write(QByteArrayView("\"", 1));
     QByteArray chunk(std::min(bytes_, kChunk), Qt::Uninitialized);
     quint32 crc = 0;
@@ -131,5 +164,6 @@ void TStoredPicture::writeJsonString(const FilePieceWriter& write) const {
         write(QByteArrayView(chunk.constData(), n));
         done += n;
     }
+    checkedInPlace(at, stamp);
     write(QByteArrayView("\"", 1));
 }

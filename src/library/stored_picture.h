@@ -46,9 +46,18 @@ public:
     QByteArray base64Prefix(qint64 bytes) const;
     // Writes the JSON string, quotation marks included, in pieces: a text of
     // a file is copied across as it stands, checked against its CRC-32 as it
-    // goes (looked for again first when the file was written since it was
-    // opened; FileChangedError when the file no longer holds it).
+    // goes; FileChangedError, before its last piece, when the file no longer
+    // holds it where it was (locate() then finds where it lies now). The
+    // copy is the check: a file written since it was opened is not read
+    // beforehand.
     void writeJsonString(const FilePieceWriter& write) const;
+    // Makes sure the text lies where it is taken to lie: checked there (once
+    // for each state of its file: a text found in place is known to lie
+    // there until the file changes again), else looked for in the file as it
+    // is now (TPictureSourceFile::findAgain), and taken from there from then
+    // on. FileChangedError when the file holds it nowhere, FileError when it
+    // cannot be read. Any thread.
+    void locate() const;
     TPictureIdentity identity() const { return {bytes_, crc_}; }
     // Where it lies, and where in it.
     const TPictureSourceFile* file() const { return location().file.get(); }
@@ -66,11 +75,22 @@ private:
     quint32 crcAt(const Location& at) const;
     // Where the text lies now: at, when it holds it, else where its file
     // holds it as it is now (and from then on). FileChangedError when the
-    // file holds it nowhere.
-    Location verified(const Location& at) const;
+    // file holds it nowhere. With trustChecked, a text checked in place
+    // since the file last changed is not read again.
+    Location verified(const Location& at, bool trustChecked = true) const;
+    // Whether at is known to hold the text: its file is as it was opened,
+    // or at was checked while the file stood as it stands now.
+    bool knownInPlace(const Location& at) const;
+    // at was found to hold the text while its file stood as stamp says (read
+    // before the check): remembered while at_ is at and the file still
+    // stands so.
+    void checkedInPlace(const Location& at, const QByteArray& stamp) const;
 
-    mutable std::mutex mutex_;  // guards at_: a picture found again moves
+    mutable std::mutex mutex_;  // guards at_ and checkedStamp_: a picture found again moves
     mutable Location at_;
+    // The stamp of at_'s file when at_ was last found to hold the text;
+    // empty when it was not since at_ was taken.
+    mutable QByteArray checkedStamp_;
     qint64 bytes_ = 0;  // of the escaped text
     quint32 crc_ = 0;
 };
