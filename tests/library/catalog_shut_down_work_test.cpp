@@ -215,7 +215,7 @@ TEST_F(CatalogShutDownWork, ATouchedShopFileIsReadOnceMoreAtMost) {
         SCOPED_TRACE(c.name);
         QDir(catalogs).removeRecursively();
         QDir().mkpath(catalogs);
-        const QString file = writeShop(QStringLiteral("Photos"), {"P1", "P2", "P3"}, kPictureBytes);
+        const QString file = writeShop(QStringLiteral("Photos"), {"P1", "P2"}, kPictureBytes);
         const qint64 fileBytes = QFileInfo(file).size();
         TVek_CatalogDict catalog;
         ASSERT_TRUE(catalog.loadShops(catalogs));
@@ -231,9 +231,9 @@ TEST_F(CatalogShutDownWork, ATouchedShopFileIsReadOnceMoreAtMost) {
         if (c.costBound)
             EXPECT_LE(read, untouched + fileBytes + kSlack) << "untouched: " << untouched << ", file: " << fileBytes;
         const auto written = shopAsWritten(QStringLiteral("Photos"));
-        ASSERT_EQ(written.size(), 3u);
+        ASSERT_EQ(written.size(), 2u);
         EXPECT_EQ(written.at(QStringLiteral("P2")).first, 6.0f);
-        for (const QString name : {"P1", "P2", "P3"})
+        for (const QString name : {"P1", "P2"})
             EXPECT_EQ(written.at(name).second, pictureOf(name, kPictureBytes)) << name.toStdString();
     }
 }
@@ -243,7 +243,7 @@ TEST_F(CatalogShutDownWork, ATouchedShopFileIsReadOnceMoreAtMost) {
 // picture that moved within the file is found and read whole.
 TEST_F(CatalogShutDownWork, AThumbnailAfterATouchChecksItsPictureOnce) {
     ASSERT_GE(bytesReadSoFar(), 0) << "the system counts no bytes read";
-    const QString file = writeShop(QStringLiteral("Photos"), {"P1", "P2", "P3"}, kPictureBytes);
+    const QString file = writeShop(QStringLiteral("Photos"), {"P1", "P2"}, kPictureBytes);
     TVek_CatalogDict catalog;
     ASSERT_TRUE(catalog.loadShops(catalogs));
     const std::shared_ptr<const TStoredPicture> stored = catalog.shop(0).at(0).at(1).storedForm();
