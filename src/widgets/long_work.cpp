@@ -260,7 +260,8 @@ bool TLongWork::isRunning() { return gRunning > 0; }
 
 void TLongWork::afterWork(QObject* context, std::function<void()> call) {
     if (!isRunning() && (!QCoreApplication::instance() || TAfterWork::instance().isEmpty())) {
-        call();
+        if (!isClosed(windowOf(context)))
+            call();
         return;
     }
     TAfterWork::instance().add(context, std::move(call));

@@ -93,7 +93,8 @@ public:
     // it, with its files half written and their lock held, nor changes the
     // document or the catalog it works on. The call is dropped when context
     // has gone by then, or the window that context belongs to has been
-    // closed (a window closed during the work closes first).
+    // closed (a window closed during the work closes first); a closed
+    // window takes no call at once either.
     static void afterWork(QObject* context, std::function<void()> call);
 
     // Runs call(WorkerProgress&) on a worker thread while this thread waits

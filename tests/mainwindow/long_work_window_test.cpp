@@ -1,16 +1,23 @@
 // Invariants under test: a click made in the window while long work shows
 // its progress dialog is not carried out, neither during the work nor once
 // the dialog has closed, as with any modal dialog; a click made after it is.
+// A timer's turn during the shut-down's work waits for its end and goes
+// with the closed window.
 #include "event_wait.h"
 #include "leather_catalog_files.h"
 #include "leather_page_fixture.h"
 
+#include "core/file_lock.h"
+#include "library/catalog_merge.h"
 #include "support/camera_photo.h"
 
 #include <QApplication>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QTimer>
 #include <QToolButton>
+
+#include <optional>
 
 namespace {
 
@@ -49,13 +56,15 @@ private:
 
 }  // namespace
 
-class LongWorkWindow : public LeatherPageTest {};
+class LongWorkWindow : public LeatherPageTest {
+protected:
+    QString catalogs() const { return QDir(dataDir.path()).filePath(QStringLiteral("catalogs")); }
+};
 
 // A camera's photograph accepted in the leather editor is stored under a
 // progress dialog; a click on the Line tool meanwhile changes no tool.
 TEST_F(LongWorkWindow, AClickOnAToolWhileAPhotographIsStoredIsNotCarriedOut) {
-    writeLeatherCatalog(QDir(dataDir.path()).filePath(QStringLiteral("catalogs")), {"A"}, QImage(8, 8, QImage::Format_RGB32),
-                        254.0f);
+    writeLeatherCatalog(catalogs(), {"A"}, QImage(8, 8, QImage::Format_RGB32), 254.0f);
     const QString photo = QDir(dataDir.path()).filePath(QStringLiteral("camera.png"));
     {
         QFile file(photo);
@@ -84,4 +93,37 @@ TEST_F(LongWorkWindow, AClickOnAToolWhileAPhotographIsStoredIsNotCarriedOut) {
     ClickWhenTheDialogShows::click(line);
     EXPECT_TRUE(waitUntil([&] { return w.editorCore().currentTool() == TToolKind::Line; }, 5000))
         << "a click after the work was dropped";
+}
+
+// The user closes with a drawing not to be kept ("No" to saving it) while
+// another window's shut-down holds the shops for some seconds: the
+// auto-save's turns during the wait write no auto-save file, which the next
+// start would bring back as a drawing the user had thrown away.
+TEST_F(LongWorkWindow, TheAutoSaveWritesNothingWhileTheShutDownWaits) {
+    writeLeatherCatalog(catalogs(), {"A", "B"}, QImage(), 300.0f);
+    TestServices services = quietServices();
+    services.steps.fileProgressDelay = [] { return std::chrono::milliseconds(0); };
+    TfrmTesvano& w = start(std::move(services));
+    w.show();
+    ASSERT_TRUE(catalogArrives());
+    deleteLeather(QStringLiteral("B"));
+    TVek_Path line(0, 0xFF000000, 1.0f, TStrokeDash::Solid, -1);
+    line.drawLinePath({0, 0}, {10, 0});
+    addShape(w, line);
+
+    // Long enough for the drawing's last change to lie the auto-save's
+    // pause in the past, and for turns of its timer after that.
+    auto other = std::make_optional<TFileLock>(catalogmerge::shopFilesLockPath(catalogs()), catalogs());
+    QTimer::singleShot(4500, window.get(), [&] { other.reset(); });
+    prompts.answers.push_back(Prompts::Answer::No);
+    EXPECT_TRUE(window->close());
+    EXPECT_FALSE(other.has_value()) << "the shut-down did not wait";
+    const auto autoSaved = [this] {
+        return QDir(dataDir.path()).entryList({QStringLiteral("autosave*.tmp")}, QDir::Files | QDir::Hidden).join(u' ');
+    };
+    EXPECT_EQ(autoSaved(), QString()) << "written during the shut-down";
+    // Nor by the turns still to come while the closed window lasts.
+    waitFor(1500);
+    EXPECT_EQ(autoSaved(), QString()) << "written after the close";
+    window.reset();
 }
