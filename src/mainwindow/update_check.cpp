@@ -129,7 +129,8 @@ UpdateChecker::UpdateChecker(Host& host, Settings settings, QObject* parent)
     timer_.setInterval(settings_.firstDelayMs);
     // A turn that comes during long work (a shut-down writing the shops
     // under their lock, a photograph being stored) waits for its end.
-    connect(&timer_, &QTimer::timeout, this, [this] { TLongWork::afterWork(this, [this] { timerCheckUpdateTimer(); }); });
+    connect(&timer_, &QTimer::timeout, this,
+            [this] { TLongWork::afterWork(this, [this] { timerCheckUpdateTimer(); }); });
     deadline_.setSingleShot(true);
     connect(&deadline_, &QTimer::timeout, this, [this] {
         if (reply_)

@@ -84,17 +84,18 @@ public:
     // Whether a long work is under way on the window's thread.
     static bool isRunning();
 
-    // Calls call at once when no long work runs on the window's thread and
-    // nothing waits yet; otherwise later, from the event loop, in the order
-    // asked, once the outermost long work has ended and no modal dialog is
-    // open (a question the work's caller asks after it, such as whether to
-    // keep a window open). So a step that arrives during the work (an
-    // answer from the network, a timer's turn) neither opens a dialog over
-    // it, with its files half written and their lock held, nor changes the
-    // document or the catalog it works on. The call is dropped when context
-    // has gone by then, or the window that context belongs to has been
-    // closed (a window closed during the work closes first); a closed
-    // window takes no call at once either.
+    // On the window's thread: calls call at once when no long work runs
+    // there and nothing waits yet; otherwise later, from the event loop, in
+    // the order asked, once the outermost long work has ended and no modal
+    // dialog is open (a question the work's caller asks after it, such as
+    // whether to keep a window open). So a step that arrives during the work
+    // (an answer from the network, a timer's turn) neither opens a dialog
+    // over it, with its files half written and their lock held, nor changes
+    // the document or the catalog it works on. context (not null) is the
+    // object the call belongs to: the call is dropped when context has gone
+    // by then, or the window context belongs to has been closed (a window
+    // closed during the work closes first); a closed window takes no call
+    // at once either.
     static void afterWork(QObject* context, std::function<void()> call);
 
     // Runs call(WorkerProgress&) on a worker thread while this thread waits

@@ -187,7 +187,8 @@ TEST_F(LongWork, ACallAfterTheWorkWaitsForTheOutermostWorksEnd) {
     {
         TLongWork outer(&window, QStringLiteral("Writing the shops"), 1000ms, clock);
         // An answer arriving in the events the work handles.
-        QTimer::singleShot(0, &window, [&] { TLongWork::afterWork(&window, [&] { ran << QStringLiteral("answer"); }); });
+        QTimer::singleShot(0, &window,
+                           [&] { TLongWork::afterWork(&window, [&] { ran << QStringLiteral("answer"); }); });
         std::this_thread::sleep_for(60ms);
         outer.report(0.3);
         {
