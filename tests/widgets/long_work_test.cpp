@@ -132,10 +132,11 @@ void postClick(QAbstractButton* button) {
 }
 
 // A click and a key made in the window while the work runs (queued, to the
-// widget under the pointer or with the focus): none is carried out, neither
-// during the work nor after it, also when made just before the work ends,
-// which it had no turn to handle; input made after it is. A message the
-// work shows meanwhile takes its answer.
+// widget under the pointer or with the focus), before its dialog appears or
+// while it shows: none is carried out, neither during the work nor after
+// it, also when made just before the work ends, which it had no turn to
+// handle; input made after it is. A message the work shows meanwhile takes
+// its answer.
 TEST_F(LongWork, InputMadeDuringTheWorkIsNotCarriedOutAfterIt) {
     auto* button = new QPushButton(QStringLiteral("Line"), &window);
     auto* edit = new QLineEdit(&window);
@@ -150,11 +151,15 @@ TEST_F(LongWork, InputMadeDuringTheWorkIsNotCarriedOutAfterIt) {
     };
     int answered = 0;
     {
-        TLongWork work(&window, QStringLiteral("Storing the leather photograph…"), 0ms, clock);
-        postClick(button);
-        type('x');
-        std::this_thread::sleep_for(60ms);
-        work.report(0.5);
+        TLongWork work(&window, QStringLiteral("Storing the leather photograph…"), 1000ms, clock);
+        // Before the dialog appears, and while it shows.
+        for (const char letter : {'w', 'x'}) {
+            postClick(button);
+            type(letter);
+            std::this_thread::sleep_for(60ms);
+            work.report(0.5);
+            clock.advance(1000ms);
+        }
         ASSERT_TRUE(work.hasShown());
 
         QDialog message(&window);
