@@ -32,14 +32,15 @@ class QWidget;
 // share is not known), and cannot be closed.
 //
 // While the work runs the window is kept painted: the events that came
-// meanwhile are handled every so often. The user's input is dropped, as a
-// modal dialog drops the input to the windows it blocks, from the work's
-// start (also before its dialog appears): the window takes no command
-// during the work, and none made meanwhile is carried out after it. A
-// window closed meanwhile (a quit request) closes once it has ended. What
-// else arrives meanwhile (a download's answer, a timer's turn) and would
-// open a dialog or change what the work holds waits for its end through
-// afterWork.
+// meanwhile are handled every so often. The user's input to the windows
+// open when the work began is dropped, as a modal dialog drops the input to
+// the windows it blocks, from the work's start (also before its dialog
+// appears): the window takes no command during the work, and none made
+// meanwhile is carried out after it; a message the work shows takes its
+// answer. A window closed meanwhile (a quit request) closes once it has
+// ended. What else arrives meanwhile (a download's answer, a timer's turn)
+// and would open a dialog or change what the work holds waits for its end
+// through afterWork.
 //
 // The work either runs on the window's thread and reports as it goes
 // (report, reportBusy: the events are handled there), or is one long call
