@@ -14,6 +14,7 @@
 #include "mainwindow/view_controls.h"
 #include "widgets/canvas_widget.h"
 #include "widgets/layer_panel.h"
+#include "widgets/long_work.h"
 #include "widgets/tangent_panel.h"
 #include "tools/autosave.h"
 #include "tools/backdrop_commands.h"
@@ -358,9 +359,14 @@ TfrmTesvano::TfrmTesvano(Prompts& prompts, std::unique_ptr<TMainWindowServices> 
     FBuilt.TimerAutoSave->setObjectName(QStringLiteral("TimerAutoSave"));
     FBuilt.TimerAutoSave->setInterval(1000);
     connect(FBuilt.TimerAutoSave, &QTimer::timeout, this, [this] {
-        // Nothing to save before start-up has created the document.
-        if (FCreated)
-            FAutoSave->TimerAutoSaveTimer();
+        // A turn that comes during long work (the shut-down writing the
+        // user's files, after the user chose not to keep the drawing) waits
+        // for its end, and goes with the window when it closes.
+        TLongWork::afterWork(FBuilt.TimerAutoSave, [this] {
+            // Nothing to save before start-up has created the document.
+            if (FCreated)
+                FAutoSave->TimerAutoSaveTimer();
+        });
     });
 
     FLinks = std::make_unique<TExternalLinks>(*this, FPrompts, FActions, FServices, FStatusBar.lblStatus);

@@ -19,7 +19,6 @@
 #include <QFileInfo>
 #include <QMenu>
 #include <QTabWidget>
-#include <QTimer>
 
 TLeatherCatalogPage::TLeatherCatalogPage(TfrmTesvano& window, Prompts& prompts, TServicesState& services,
                                          TWindowActions& actions, QTabWidget* sideBarPages)
@@ -213,10 +212,6 @@ std::optional<CatalogUpdateTarget::InstalledShop> TLeatherCatalogPage::findShopB
 
 // The update check's download: a text that holds no catalog is passed over.
 void TLeatherCatalogPage::importShopCatalog(const QString& text) {
-    if (TLongWork::isRunning()) {
-        QTimer::singleShot(std::chrono::milliseconds(200), FPanel, [this, text] { importShopCatalog(text); });
-        return;
-    }
     const QByteArray bytes = text.toUtf8();
     importShopCatalog([&](TVek_CatalogDict& catalog) {
         return catalogexchange::importShop(catalog, bytes, FServices.FCatalogPath);

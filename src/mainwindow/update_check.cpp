@@ -1,5 +1,6 @@
 #include "mainwindow/update_check.h"
 
+#include "widgets/long_work.h"
 #include "widgets/prompts.h"
 #include "core/version.h"
 
@@ -126,7 +127,10 @@ UpdateChecker::UpdateChecker(Host& host, Settings settings, QObject* parent)
       settings_(std::move(settings)),
       network_(new QNetworkAccessManager(this)) {
     timer_.setInterval(settings_.firstDelayMs);
-    connect(&timer_, &QTimer::timeout, this, &UpdateChecker::timerCheckUpdateTimer);
+    // A turn that comes during long work (a shut-down writing the shops
+    // under their lock, a photograph being stored) waits for its end.
+    connect(&timer_, &QTimer::timeout, this,
+            [this] { TLongWork::afterWork(this, [this] { timerCheckUpdateTimer(); }); });
     deadline_.setSingleShot(true);
     connect(&deadline_, &QTimer::timeout, this, [this] {
         if (reply_)
@@ -237,8 +241,10 @@ void UpdateChecker::finishFetch(QNetworkReply* reply) {
     }
     received_.clear();
     const FetchDone done = std::exchange(done_, nullptr);
+    // An answer that arrives during long work asks its question and imports
+    // its catalogs once the work has ended; the check ends with the window.
     if (done)
-        (this->*done)(result);
+        TLongWork::afterWork(this, [this, done, result] { (this->*done)(result); });
 }
 
 void UpdateChecker::cancelFetch() {

@@ -29,6 +29,7 @@ public:
     virtual std::optional<InstalledShop> findShopByGUID(const QUuid& guid) const = 0;
     // Imports the text of a catalog data file. Shows its own message when it
     // refuses; throws (a std::exception) when the text cannot be read.
+    // Never called while long work runs (see TLongWork::afterWork).
     virtual void importShopCatalog(const QString& text) = 0;
 };
 
@@ -64,6 +65,9 @@ QString decodeResponseBody(const QByteArray& body, const QByteArray& contentType
 // missing or newer. It runs on the event loop without blocking it: the
 // requests are asynchronous and the catalogs are fetched one after another.
 // Every failure ends the check silently; the next one comes a day later.
+// What it does on the window's thread (its timer's turn, each answer: the
+// question, the imports) waits for long work running there to end, and is
+// dropped when the window closes meanwhile.
 class UpdateChecker : public QObject {
     Q_OBJECT
 public:

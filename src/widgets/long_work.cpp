@@ -7,10 +7,12 @@
 #include <QDialog>
 #include <QLabel>
 #include <QProgressBar>
+#include <QScopeGuard>
 #include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <deque>
 #include <vector>
 
 namespace {
@@ -32,11 +34,50 @@ protected:
     void closeEvent(QCloseEvent* event) override { event->ignore(); }
 };
 
-// While long work runs: the window closed meanwhile closes once it has
-// ended, so that its shut-down never runs in the middle of the work.
-class TCloseDeferral : public QObject {
+bool isUserInput(QEvent::Type type) {
+    switch (type) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::Wheel:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride:
+    case QEvent::Shortcut:
+    case QEvent::InputMethod:
+    case QEvent::ContextMenu:
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+    case QEvent::TouchCancel:
+    case QEvent::TabletPress:
+    case QEvent::TabletMove:
+    case QEvent::TabletRelease:
+    case QEvent::NativeGesture:
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::Drop:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// While long work runs: the user's input is dropped but for the windows
+// opened meanwhile (the progress dialog, a message the work shows), as a
+// modal dialog drops the input to the windows it blocks; and a window closed
+// meanwhile closes once the work has ended, so that its shut-down never runs
+// in the middle of the work.
+class TWorkHold : public QObject {
 public:
     bool eventFilter(QObject* watched, QEvent* event) override {
+        // A window's own events (of the window system) reach its widgets,
+        // where they are looked at.
+        if (isUserInput(event->type()) && !watched->isWindowType())
+            return !watched->isWidgetType() || !isOpenedMeanwhile(static_cast<QWidget*>(watched)->window());
+        if (event->type() == QEvent::Show && watched->isWidgetType() && static_cast<QWidget*>(watched)->isWindow())
+            FOpened.emplace_back(static_cast<QWidget*>(watched));
         if (event->type() == QEvent::Close && watched->isWidgetType()) {
             auto* widget = static_cast<QWidget*>(watched);
             if (widget->windowType() == Qt::Window) {
@@ -60,11 +101,116 @@ public:
     }
 
 private:
+    bool isOpenedMeanwhile(const QWidget* window) const {
+        return std::find(FOpened.begin(), FOpened.end(), window) != FOpened.end();
+    }
+
     std::vector<QPointer<QWidget>> FClosed;
+    std::vector<QPointer<QWidget>> FOpened;
+};
+
+// The window a context belongs to: its own, or its nearest widget owner's.
+QWidget* windowOf(QObject* context) {
+    for (QObject* o = context; o; o = o->parent())
+        if (o->isWidgetType())
+            return static_cast<QWidget*>(o)->window();
+    return nullptr;
+}
+
+// A window that was shown and is hidden again has been closed.
+bool isClosed(const QWidget* window) {
+    return window && window->isHidden() && window->testAttribute(Qt::WA_WState_ExplicitShowHide);
+}
+
+// The calls that wait for the long work to end (TLongWork::afterWork), run
+// from the event loop once none runs and no modal dialog is open.
+class TAfterWork : public QObject {
+public:
+    static TAfterWork& instance() {
+        static QPointer<TAfterWork> one;
+        if (!one)
+            one = new TAfterWork(QCoreApplication::instance());
+        return *one;
+    }
+    bool isEmpty() const { return FCalls.empty(); }
+    void add(QObject* context, std::function<void()> call) {
+        FCalls.push_back({context, std::move(call)});
+    }
+    // Asks the event loop for a run, unless one is asked for already.
+    void schedule() {
+        if (FScheduled || FCalls.empty())
+            return;
+        FScheduled = true;
+        QMetaObject::invokeMethod(this, [this] { run(); }, Qt::QueuedConnection);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Hide && watched == FModal) {
+            stopWatching();
+            schedule();
+        }
+        return false;
+    }
+
+private:
+    explicit TAfterWork(QObject* parent) : QObject(parent) {}
+
+    struct TCall {
+        QPointer<QObject> context;
+        std::function<void()> call;
+    };
+
+    void run() {
+        FScheduled = false;
+        // A call that opens a question runs a nested event loop: the calls
+        // after it wait for it, in order.
+        if (FRunning)
+            return;
+        FRunning = true;
+        const auto ran = qScopeGuard([this] { FRunning = false; });
+        while (!FCalls.empty()) {
+            // The work's end asks for the next run.
+            if (TLongWork::isRunning())
+                break;
+            if (QWidget* modal = QApplication::activeModalWidget()) {
+                watch(modal);
+                break;
+            }
+            TCall next = std::move(FCalls.front());
+            FCalls.pop_front();
+            if (next.context && !isClosed(windowOf(next.context)))
+                next.call();
+        }
+    }
+    // The next run comes when the modal dialog has gone.
+    void watch(QWidget* modal) {
+        stopWatching();
+        FModal = modal;
+        modal->installEventFilter(this);
+        FModalGone = connect(modal, &QObject::destroyed, this, [this] {
+            stopWatching();
+            schedule();
+        });
+    }
+    void stopWatching() {
+        if (FModal)
+            FModal->removeEventFilter(this);
+        disconnect(FModalGone);
+        FModal = nullptr;
+    }
+
+    std::deque<TCall> FCalls;
+    bool FScheduled = false;
+    bool FRunning = false;
+    QPointer<QWidget> FModal;
+    QMetaObject::Connection FModalGone;
 };
 
 int gRunning = 0;  // long works under way on the window's thread, nested
-TCloseDeferral* gCloseDeferral = nullptr;
+TWorkHold* gHold = nullptr;
+// The works under way have handled events: input may have come meanwhile.
+bool gHandledEvents = false;
 
 }  // namespace
 
@@ -86,21 +232,40 @@ TLongWork::TLongWork(QWidget* parent, const QString& label, std::chrono::millise
     : FParent(parent ? parent->window() : nullptr), FLabel(label),
       FGate(std::make_unique<Gate>(*this, delay, clock)), FLastEvents(std::chrono::steady_clock::now()) {
     if (gRunning++ == 0 && QCoreApplication::instance()) {
-        gCloseDeferral = new TCloseDeferral;
-        QCoreApplication::instance()->installEventFilter(gCloseDeferral);
+        gHold = new TWorkHold;
+        QCoreApplication::instance()->installEventFilter(gHold);
     }
 }
 
 TLongWork::~TLongWork() {
     delete FDialog;
-    if (--gRunning == 0 && gCloseDeferral) {
-        gCloseDeferral->closeDeferred();
-        delete gCloseDeferral;  // which removes the filter
-        gCloseDeferral = nullptr;
+    if (gRunning == 1 && gHold && gHandledEvents)
+        // The input made since the events were last handled is dropped
+        // too, rather than carried out once the work has ended.
+        QCoreApplication::processEvents(QEventLoop::ExcludeSocketNotifiers | QEventLoop::X11ExcludeTimers);
+    if (--gRunning == 0) {
+        gHandledEvents = false;
+        if (gHold) {
+            gHold->closeDeferred();
+            delete gHold;  // which removes the filter
+            gHold = nullptr;
+        }
+        // After the closes, so that a closed window's calls are dropped.
+        if (QCoreApplication::instance())
+            TAfterWork::instance().schedule();
     }
 }
 
 bool TLongWork::isRunning() { return gRunning > 0; }
+
+void TLongWork::afterWork(QObject* context, std::function<void()> call) {
+    if (!isRunning() && (!QCoreApplication::instance() || TAfterWork::instance().isEmpty())) {
+        if (!isClosed(windowOf(context)))
+            call();
+        return;
+    }
+    TAfterWork::instance().add(context, std::move(call));
+}
 
 void TLongWork::setLabel(const QString& label) {
     FLabel = label;
@@ -157,7 +322,10 @@ void TLongWork::keepPainted(bool now) {
     if (!now && time - FLastEvents < kEventInterval)
         return;
     FLastEvents = time;
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    // The user's input is handled too, and dropped (TWorkHold): it would
+    // otherwise wait in the queue and be carried out after the work.
+    gHandledEvents = true;
+    QCoreApplication::processEvents();
 }
 
 void TLongWork::waitFor(TWorkerEnd& end, const WorkerProgress& progress) {

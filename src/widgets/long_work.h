@@ -9,6 +9,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -31,9 +32,15 @@ class QWidget;
 // share is not known), and cannot be closed.
 //
 // While the work runs the window is kept painted: the events that came
-// meanwhile are handled every so often, all but the user's input, so the
-// window takes no command until the work has ended. A window closed
-// meanwhile (a quit request) closes once it has ended.
+// meanwhile are handled every so often. The user's input to the windows
+// open when the work began is dropped, as a modal dialog drops the input to
+// the windows it blocks, from the work's start (also before its dialog
+// appears): the window takes no command during the work, and none made
+// meanwhile is carried out after it; a message the work shows takes its
+// answer. A window closed meanwhile (a quit request) closes once it has
+// ended. What else arrives meanwhile (a download's answer, a timer's turn)
+// and would open a dialog or change what the work holds waits for its end
+// through afterWork.
 //
 // The work either runs on the window's thread and reports as it goes
 // (report, reportBusy: the events are handled there), or is one long call
@@ -75,9 +82,22 @@ public:
     bool hasShown() const { return FDialog != nullptr; }
     QDialog* dialog() const { return FDialog; }
 
-    // Whether a long work is under way on the window's thread: a step that
-    // would change what it works on (a catalog update arriving) waits for it.
+    // Whether a long work is under way on the window's thread.
     static bool isRunning();
+
+    // On the window's thread: calls call at once when no long work runs
+    // there and nothing waits yet; otherwise later, from the event loop, in
+    // the order asked, once the outermost long work has ended and no modal
+    // dialog is open (a question the work's caller asks after it, such as
+    // whether to keep a window open). So a step that arrives during the work
+    // (an answer from the network, a timer's turn) neither opens a dialog
+    // over it, with its files half written and their lock held, nor changes
+    // the document or the catalog it works on. context (not null) is the
+    // object the call belongs to: the call is dropped when context has gone
+    // by then, or the window context belongs to has been closed (a window
+    // closed during the work closes first); a closed window takes no call
+    // at once either.
+    static void afterWork(QObject* context, std::function<void()> call);
 
     // Runs call(WorkerProgress&) on a worker thread while this thread waits
     // in the dialog, and gives back its result; an exception it throws is

@@ -1,11 +1,15 @@
 // The daily update check against a local HTTP server: the version question,
 // which catalogs are fetched and imported, and that every failure stays
-// silent, gives the cursor and the canvas back and re-arms the timer.
+// silent, gives the cursor and the canvas back and re-arms the timer; an
+// answer arriving during long work waits for its end.
 
 #include "mainwindow/update_check.h"
 
 #include "mainwindow/web_links.h"
 #include "core/errors.h"
+#include "core/file_lock.h"
+#include "library/catalog_merge.h"
+#include "widgets/long_work.h"
 #include "event_wait.h"
 #include "local_http_server.h"
 #include "recording_opener.h"
@@ -14,13 +18,19 @@
 #include <gtest/gtest.h>
 
 #include <QCursor>
+#include <QDeadlineTimer>
 #include <QGuiApplication>
 #include <QNetworkAccessManager>
 #include <QNetworkProxy>
+#include <QNetworkReply>
+#include <QTemporaryDir>
 #include <QTimer>
+#include <QWidget>
 
+#include <chrono>
 #include <map>
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -46,6 +56,7 @@ public:
     QStringList imported;
     bool throwOnImport = false;
     bool cursorBusyDuringImport = false;
+    bool importedDuringLongWork = false;
 
     std::optional<InstalledShop> findShopByGUID(const QUuid& guid) const override {
         const auto it = shops.find(guid);
@@ -56,6 +67,7 @@ public:
     void importShopCatalog(const QString& text) override {
         cursorBusyDuringImport = QGuiApplication::overrideCursor()
             && QGuiApplication::overrideCursor()->shape() == Qt::WaitCursor;
+        importedDuringLongWork = importedDuringLongWork || TLongWork::isRunning();
         if (throwOnImport)
             throw FormatError(QStringLiteral("malformed shop"));
         imported << text;
@@ -357,6 +369,66 @@ TEST_F(UpdateCheckTest, DestroyedMidCheckEndsCleanly) {
         waitUntil([&] { return server.openConnections() == 0; }, 15000);
         EXPECT_EQ(server.openConnections(), 0) << "the held request was not dropped";
         EXPECT_TRUE(catalog.imported.isEmpty());
+    }
+}
+
+// The answer arrives while the window's shut-down writes the shops under
+// their lock, its progress dialog handling the events: no question opens and
+// nothing is imported until the work has ended, so another window's
+// shut-down does not wait for the user; then the question comes and the
+// catalog is imported, unless the window was closed meanwhile.
+TEST_F(UpdateCheckTest, AnAnswerArrivingDuringLongWorkWaitsForItsEnd) {
+    using namespace std::chrono_literals;
+    const struct {
+        const char* name;
+        bool closed;  // the window was closed during the work
+    } cases[] = {{"window open", false}, {"window closed", true}};
+    server.route(QStringLiteral("/a.ctlg"), {200, catalogFileBytes()});
+    servePage(QStringLiteral("latest=30110\n") + kNewShopLine.arg(server.base()));
+    const QTemporaryDir catalogs;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        prompts.questions.clear();
+        prompts.answers = {};
+        if (!c.closed)
+            prompts.answers = {Prompts::Answer::No};
+        catalog.imported.clear();
+        server.requests.clear();
+        QWidget window;
+        window.show();
+        // The window owns its check.
+        auto* owned = new UpdateChecker(host, settings, &window);
+        owned->network().setProxy(QNetworkProxy::NoProxy);
+        bool answered = false;
+        QObject::connect(&owned->network(), &QNetworkAccessManager::finished, [&] { answered = true; });
+        {
+            const TFileLock lock(catalogmerge::shopFilesLockPath(catalogs.path()), catalogs.path());
+            TLongWork work(&window, QStringLiteral("Writing the shop \"Photos\"…"), 0ms);
+            owned->timerCheckUpdateTimer();
+            const QDeadlineTimer deadline(30000);
+            while (!answered && !deadline.hasExpired()) {
+                std::this_thread::sleep_for(10ms);
+                work.reportBusy();
+            }
+            ASSERT_TRUE(answered) << "the page never came";
+            std::this_thread::sleep_for(60ms);
+            work.reportBusy();
+            EXPECT_TRUE(prompts.questions.empty()) << "asked under the lock";
+            EXPECT_TRUE(catalog.imported.isEmpty());
+            if (c.closed)
+                window.close();
+        }
+        if (c.closed) {
+            waitFor(300);
+            EXPECT_FALSE(window.isVisible());
+            EXPECT_TRUE(prompts.questions.empty());
+            EXPECT_EQ(server.requests.join(u' '), kPagePath) << "a catalog was fetched for a closed window";
+        } else {
+            EXPECT_TRUE(waitUntil([&] { return !owned->isChecking(); }, 30000)) << "the check never ended";
+            EXPECT_EQ(prompts.questions.size(), 1u);
+            EXPECT_EQ(catalog.imported.size(), 1);
+            EXPECT_FALSE(catalog.importedDuringLongWork);
+        }
     }
 }
 

@@ -1,8 +1,11 @@
 // The progress dialog of long work: it appears only once the work has run
 // past its delay, names the work and shows its share; the window is kept
-// going meanwhile but not closed under the work; a worker call's result and
-// its exception come back to the caller. The delay runs on a clock the test
-// moves, never on the wall clock.
+// going meanwhile but not closed under the work; the user's input made
+// meanwhile is dropped, as a modal dialog drops it, not carried out after
+// the work; what waits for the work's end runs after it, in order, unless
+// its window closed meanwhile; a worker call's result and its exception
+// come back to the caller. The delay runs on a clock the test moves, never
+// on the wall clock.
 #include "widgets/long_work.h"
 
 #include "core/errors.h"
@@ -11,12 +14,17 @@
 #include <gtest/gtest.h>
 
 #include <QDialog>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QTimer>
 
 #include <atomic>
 #include <chrono>
+#include <memory>
 #include <thread>
 
 namespace {
@@ -111,6 +119,138 @@ TEST_F(LongWork, EventsRunMeanwhileButTheWindowClosesOnlyAfterTheWork) {
     }
     EXPECT_FALSE(TLongWork::isRunning());
     EXPECT_TRUE(waitUntil([&] { return !window.isVisible(); }, 5000)) << "closed once the work ended";
+}
+
+// Posts a click on a button, the way the window system hands one on.
+void postClick(QAbstractButton* button) {
+    const QPointF at = QRectF(button->rect()).center();
+    for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease})
+        QCoreApplication::postEvent(button, new QMouseEvent(type, at, button->mapToGlobal(at), Qt::LeftButton,
+                                                            type == QEvent::MouseButtonPress ? Qt::LeftButton
+                                                                                             : Qt::NoButton,
+                                                            Qt::NoModifier));
+}
+
+// A click and a key made in the window while the work runs (queued, to the
+// widget under the pointer or with the focus), before its dialog appears or
+// while it shows: none is carried out, neither during the work nor after
+// it, also when made just before the work ends, which it had no turn to
+// handle; input made after it is. A message the work shows meanwhile takes
+// its answer.
+TEST_F(LongWork, InputMadeDuringTheWorkIsNotCarriedOutAfterIt) {
+    auto* button = new QPushButton(QStringLiteral("Line"), &window);
+    auto* edit = new QLineEdit(&window);
+    edit->move(0, 60);
+    button->show();
+    edit->show();
+    int clicks = 0;
+    QObject::connect(button, &QPushButton::clicked, [&] { ++clicks; });
+    const auto type = [edit](char letter) {
+        QCoreApplication::postEvent(edit, new QKeyEvent(QEvent::KeyPress, Qt::Key_A + (letter - 'a'), Qt::NoModifier,
+                                                        QString(QLatin1Char(letter))));
+    };
+    int answered = 0;
+    {
+        TLongWork work(&window, QStringLiteral("Storing the leather photograph…"), 1000ms, clock);
+        // Before the dialog appears, and while it shows.
+        for (const char letter : {'w', 'x'}) {
+            postClick(button);
+            type(letter);
+            std::this_thread::sleep_for(60ms);
+            work.report(0.5);
+            clock.advance(1000ms);
+        }
+        ASSERT_TRUE(work.hasShown());
+
+        QDialog message(&window);
+        auto* ok = new QPushButton(QStringLiteral("OK"), &message);
+        QObject::connect(ok, &QPushButton::clicked, [&] { ++answered; });
+        message.setWindowModality(Qt::ApplicationModal);
+        message.show();
+        postClick(ok);
+        EXPECT_TRUE(waitUntil([&] { return answered == 1; }, 5000)) << "the work's own message took no answer";
+
+        postClick(button);
+        type('y');
+    }
+    waitFor(100);
+    EXPECT_EQ(clicks, 0) << "a click made during the work was carried out";
+    EXPECT_EQ(edit->text(), QString());
+
+    postClick(button);
+    type('z');
+    EXPECT_TRUE(waitUntil([&] { return clicks == 1; }, 5000)) << "the click after the work was dropped";
+    EXPECT_EQ(edit->text(), QStringLiteral("z"));
+}
+
+// What waits for the work's end runs after it, in the order asked, and not
+// inside the work's end; with no work running it runs at once.
+TEST_F(LongWork, ACallAfterTheWorkWaitsForTheOutermostWorksEnd) {
+    QStringList ran;
+    TLongWork::afterWork(&window, [&] { ran << QStringLiteral("at once"); });
+    EXPECT_EQ(ran.join(u','), QStringLiteral("at once"));
+    {
+        TLongWork outer(&window, QStringLiteral("Writing the shops"), 1000ms, clock);
+        // An answer arriving in the events the work handles.
+        QTimer::singleShot(0, &window,
+                           [&] { TLongWork::afterWork(&window, [&] { ran << QStringLiteral("answer"); }); });
+        std::this_thread::sleep_for(60ms);
+        outer.report(0.3);
+        {
+            TLongWork inner(&window, QStringLiteral("Waiting for another window"), 1000ms, clock);
+            TLongWork::afterWork(&window, [&] { ran << QStringLiteral("timer"); });
+        }
+        waitFor(60);
+        auto gone = std::make_unique<QObject>();
+        TLongWork::afterWork(gone.get(), [&] { ran << QStringLiteral("gone"); });
+        gone.reset();
+        std::this_thread::sleep_for(60ms);
+        outer.report(0.6);
+        EXPECT_EQ(ran.join(u','), QStringLiteral("at once")) << "ran during the work";
+    }
+    EXPECT_EQ(ran.join(u','), QStringLiteral("at once")) << "ran inside the work's end";
+    EXPECT_TRUE(waitUntil([&] { return ran.size() == 3; }, 5000));
+    waitFor(50);
+    EXPECT_EQ(ran.join(u','), QStringLiteral("at once,answer,timer"));
+}
+
+// A call waits also for a question open when the work ends (the shut-down
+// asks whether to keep the window), and is dropped when the window it
+// belongs to was closed meanwhile: during the work, or by that question.
+TEST_F(LongWork, ACallAfterTheWorkWaitsForAnOpenQuestionAndGoesWithItsWindow) {
+    struct Case {
+        const char* name;
+        bool closeDuringWork;
+        bool closeAfterQuestion;
+        bool runs;
+    } cases[] = {{"window kept", false, false, true},
+                 {"window closed during the work", true, false, false},
+                 {"window closed after the question", false, true, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget other;
+        other.resize(200, 100);
+        other.show();
+        QObject* context = new QObject(&other);  // the check of an update, say
+        bool ran = false;
+        QDialog question;
+        question.setWindowModality(Qt::ApplicationModal);
+        {
+            TLongWork work(&window, QStringLiteral("Writing the shops"), 1000ms, clock);
+            TLongWork::afterWork(context, [&] { ran = true; });
+            if (c.closeDuringWork)
+                other.close();
+        }
+        question.show();
+        waitFor(100);
+        EXPECT_FALSE(ran) << "ran over the question";
+        if (c.closeAfterQuestion)
+            other.close();
+        question.hide();
+        waitFor(100);
+        EXPECT_EQ(ran, c.runs);
+        EXPECT_EQ(other.isVisible(), !c.closeDuringWork && !c.closeAfterQuestion);
+    }
 }
 
 // A worker call runs while the window's thread waits in the dialog: the
