@@ -675,6 +675,24 @@ struct TShopEntries {
                     leathers.insert(brand.at(i).GUID, {&brand, &brand.at(i)});
         }
     }
+
+    // The leather of that GUID moved to the end of the shop's brand of
+    // like's GUID, made after like's head when the shop has none.
+    void moveInto(TVek_CatalogShop& shop, const QUuid& leather, const TVek_CatalogGroup& like)
+        requires(!kConst)
+    {
+        TVek_CatalogGroup* into = brands.value(like.GUID);
+        if (!into) {
+            auto made = std::make_unique<TVek_CatalogGroup>();
+            made->GUID = like.GUID;
+            copyHead(*made, like);
+            into = &shop.append(std::move(made));
+            brands.insert(into->GUID, into);
+        }
+        const auto [from, moved] = leathers.value(leather);
+        into->append(from->take(from->indexOf(moved)));
+        leathers.insert(leather, {into, moved});
+    }
 };
 
 }  // namespace
@@ -892,21 +910,10 @@ QStringList bringBackClashes(TVek_CatalogShop& shop, const TVek_CatalogShop& cop
             now = leatherValues(*own.second, own.first->GUID);
             then = leatherValues(*other.second, other.first->GUID);
             take = [&, own, other] {
-                if (clash.field != TMergeField::Brand) {
+                if (clash.field == TMergeField::Brand)
+                    mine.moveInto(shop, clash.guid, *other.first);
+                else
                     takeLeatherField(*own.second, *other.second, clash.field);
-                    return;
-                }
-                // Into the copy's brand, made after its head when there is none.
-                TVek_CatalogGroup* into = mine.brands.value(other.first->GUID);
-                if (!into) {
-                    auto made = std::make_unique<TVek_CatalogGroup>();
-                    made->GUID = other.first->GUID;
-                    copyHead(*made, *other.first);
-                    into = &shop.append(std::move(made));
-                    mine.brands.insert(into->GUID, into);
-                }
-                into->append(own.first->take(own.first->indexOf(own.second)));
-                mine.leathers.insert(clash.guid, {into, own.second});
             };
             break;
         }

@@ -279,7 +279,8 @@ TEST(CatalogExchange, ACopyTakesOnlyItsClashedFields) {
          "Shop: Brand[Shop leather 0=30 3×2, Shop leather 1=12.5]",
          {"Leather \"Shop leather 0\" of the shop \"Shop\", price: 12.5 → 30"}},
         {"the shop's name clashed", prices, std::vector<Clash>{{"Shop", -1, "Name"}}, TImportOutcome::BroughtBack,
-         "Other: Brand[Shop leather 0=12.5 3×2, Shop leather 1=12.5]", {"The shop \"Shop\", name: \"Shop\" → \"Other\""}},
+         "Other: Brand[Shop leather 0=12.5 3×2, Shop leather 1=12.5]",
+         {"The shop \"Shop\", name: \"Shop\" → \"Other\""}},
         {"a picture clashed",
          [&](TVek_CatalogShop& copy) {
              QImage picture(5, 4, QImage::Format_RGB32);
@@ -289,7 +290,8 @@ TEST(CatalogExchange, ACopyTakesOnlyItsClashedFields) {
          },
          std::vector<Clash>{{"Leather", 0, "Picture"}}, TImportOutcome::BroughtBack,
          "Shop: Brand[Shop leather 0=12.5 5×4, Shop leather 1=12.5]",
-         {"Leather \"Shop leather 0\" of the shop \"Shop\", picture: 3 × 2 → the other window's photograph, 5 × 4"}},
+         {"Leather \"Shop leather 0\" of the shop \"Shop\", picture: 3 × 2 → the other window's photograph, "
+          "5 × 4"}},
         {"a brand clashed: into the copy's brand, made as the copy has it",
          [](TVek_CatalogShop& copy) {
              auto brand = std::make_unique<TVek_CatalogGroup>();
@@ -302,7 +304,8 @@ TEST(CatalogExchange, ACopyTakesOnlyItsClashedFields) {
          {"Leather \"Shop leather 1\" of the shop \"Shop\", brand: \"Brand\" → \"Other brand\""}},
         {"the same value", prices, std::vector<Clash>{{"Leather", 1, "Dpi"}}, TImportOutcome::BroughtBack,
          "Shop: Brand[Shop leather 0=12.5 3×2, Shop leather 1=12.5]", {}},
-        {"a leather the catalog no longer holds", [](TVek_CatalogShop& copy) { copy.at(0).at(1).GUID = QUuid::createUuid(); },
+        {"a leather the copy no longer holds",
+         [](TVek_CatalogShop& copy) { copy.at(0).at(1).GUID = QUuid::createUuid(); },
          std::vector<Clash>{{"Leather", 1, "Price"}}, TImportOutcome::BroughtBack,
          "Shop: Brand[Shop leather 0=12.5 3×2, Shop leather 1=12.5]", {}},
         {"a field this program does not know", prices, std::vector<Clash>{{"Leather", 0, "Colour"}},

@@ -456,7 +456,8 @@ TEST_F(TwoWindows, ACopyBroughtBackTakesOnlyTheClashedValues) {
             EXPECT_EQ(named(shown, QStringLiteral("B")).URL, QStringLiteral("https://later.example"));
             EXPECT_EQ(leathersOf(shown), (QStringList{"A", "B", "Later", "N"}));
             EXPECT_EQ(shown.shop(0).at(1).Name, QStringLiteral("New brand"));
-            EXPECT_EQ(shown.findCatalogItem(named(shown, QStringLiteral("N")).GUID), &named(shown, QStringLiteral("N")));
+            const TVek_Catalog& n = named(shown, QStringLiteral("N"));
+            EXPECT_EQ(shown.findCatalogItem(n.GUID), &n);
             if (!written)
                 EXPECT_TRUE(next->saveShops(catalogs, QStringLiteral("3.1.3")).isEmpty());
         }

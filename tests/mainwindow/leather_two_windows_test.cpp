@@ -214,11 +214,10 @@ TEST_F(LeatherTwoWindows, ALeatherDeletedHereAndChangedThereStays) {
 // holds the price of the window that closed second, which names the other's
 // price and the copy that keeps the other window's version.
 TEST_F(LeatherTwoWindows, APriceChangedInBothIsToldWithItsCopy) {
-    const auto setPrice = [this](double price) { setPriceOf(1, price); };
     if (qEnvironmentVariableIsSet(kSecondWindowFolder)) {
         // The second window: it sets the price 22 and closes first.
         startOn(qEnvironmentVariable(kSecondWindowFolder));
-        setPrice(22);
+        setPriceOf(1, 22);
         shutDown();
         EXPECT_TRUE(prompts.messages.empty()) << prompts.messages.front().text.toStdString();
         return;
@@ -231,7 +230,7 @@ TEST_F(LeatherTwoWindows, APriceChangedInBothIsToldWithItsCopy) {
     named.GUID = written.shop;
     const QString shopFile = QDir(catalogs()).filePath(named.getFileName());
     startOn(dataDir.path());
-    setPrice(21);
+    setPriceOf(1, 21);
 
     ASSERT_NO_FATAL_FAILURE(runSecondWindow("APriceChangedInBothIsToldWithItsCopy"));
 
