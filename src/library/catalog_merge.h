@@ -118,7 +118,6 @@ struct TClash {
     TMergeConflict::Entry entry = TMergeConflict::Entry::Leather;
     QUuid guid;
     TMergeField field = TMergeField::Name;
-    bool operator==(const TClash&) const = default;
 };
 
 namespace catalogmerge {
