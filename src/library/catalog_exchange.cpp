@@ -141,13 +141,18 @@ int removeUnfinishedExports(const QString& noteFolder) {
 }
 
 QString defaultExportName(const TVek_CatalogShop& shop) {
-    QString name = QStringLiteral("tesvano_cad_catalog_") + catalogGuidText(shop.GUID) + QLatin1Char('_') +
-                   shop.Name + QLatin1Char('.') + QLatin1String(kExtension);
+    return fileNameOf(QStringLiteral("tesvano_cad_catalog_") + catalogGuidText(shop.GUID) + QLatin1Char('_') +
+                      shop.Name + QLatin1Char('.') + QLatin1String(kExtension));
+}
+
+QString fileNameOf(QString text) {
     static const QString forbidden = QStringLiteral("/\\:*?\"<>|");
-    for (QChar& c : name)
+    for (QChar& c : text)
         if (c.unicode() < 0x20 || c.unicode() == 0x7F || forbidden.contains(c))
             c = QLatin1Char('_');
-    return name;
+    if (text.startsWith(QLatin1Char('.')))
+        text[0] = QLatin1Char('_');
+    return text;
 }
 
 namespace {
@@ -182,6 +187,8 @@ TImportResult importText(TVek_CatalogDict& catalog, TCatalogText text, const QSt
     const auto [value, ofShopFile] = shopValue(document.object());
     if (value.isUndefined())
         return result;
+    const std::optional<std::vector<TClash>> clashes =
+        catalogmerge::clashesOf(document.object().value(QLatin1String("meta")).toObject());
     if (!value.isObject())
         throw FormatError(QStringLiteral("The value \"shop\" is not an object."));
     auto shop = std::make_unique<TVek_CatalogShop>();
@@ -194,7 +201,19 @@ TImportResult importText(TVek_CatalogDict& catalog, TCatalogText text, const QSt
     }
     result.shopName = shop->Name;
 
-    if (TVek_CatalogShop* installed = catalog.findShopByGUID(shop->GUID)) {
+    TVek_CatalogShop* installed = catalog.findShopByGUID(shop->GUID);
+    if (installed && clashes) {
+        // The other window's version kept aside: only where the two windows
+        // clashed does it win; the rest of the shop is this catalog's, with
+        // whatever it gained since.
+        result.outcome = TImportOutcome::BroughtBack;
+        result.shopName = installed->Name;
+        result.changes = catalogmerge::bringBackClashes(*installed, *shop, *clashes);
+        if (!result.changes.isEmpty())
+            installed->IsModified = true;
+        return result;
+    }
+    if (installed) {
         // A published shop's data file is taken only in a newer version. A
         // shop file is this program's own copy of a shop, as the user had it
         // (such as the other window's version kept aside): taken unless it
@@ -222,7 +241,7 @@ TImportResult importText(TVek_CatalogDict& catalog, TCatalogText text, const QSt
         // What the shut-down merges against, should another window that
         // imported it too write its file first.
         if (!catalogFolder.isEmpty())
-            shop->ReadState = catalogmerge::readState(*shop, file, QByteArray());
+            shop->ReadState = catalogmerge::importedState(*shop, file);
         result.outcome = TImportOutcome::Added;
     }
     shop->IsModified = true;

@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 #include <optional>
@@ -45,20 +46,28 @@ void exportShop(const QString& path, const TVek_CatalogShop& shop, const QString
 // folder is not there (a drive not attached) stays for a later start; the
 // note of an export at work stays. Returns how many files were deleted.
 int removeUnfinishedExports(const QString& noteFolder);
-// "tesvano_cad_catalog_{GUID}_<name>.ctlg", each character a file name
-// cannot hold (/ \ : * ? " < > | and control characters) made "_".
+// "tesvano_cad_catalog_{GUID}_<name>.ctlg" (see fileNameOf).
 QString defaultExportName(const TVek_CatalogShop& shop);
+// text as a file's name: each character a file name cannot hold
+// (/ \ : * ? " < > | and control characters) made "_", and a leading dot,
+// which would hide the file.
+QString fileNameOf(QString text);
 
 enum class TImportOutcome {
     NotACatalog,  // no JSON object, or no "shop" in it: nothing changed
     Added,        // no shop with that GUID was there
     Replaced,     // the shop with that GUID had no version, or an older one
     Refused,      // the installed shop's version is the same or newer
+    // A copy of the other window's version of a listed shop that records its
+    // clashes (see catalogmerge::kClashesKey): the shop took the copy's value
+    // of each clashed field, and kept everything else.
+    BroughtBack,
 };
 
 struct TImportResult {
     TImportOutcome outcome = TImportOutcome::NotACatalog;
-    QString shopName;  // the name of the shop read (Added, Replaced, Refused)
+    QString shopName;  // the name of the shop read (Added, Replaced, Refused), or brought back into
+    QStringList changes;  // BroughtBack: a line for each value changed
     // The shop taken out of the catalog (Replaced): the caller frees it once
     // nothing shows it any longer.
     std::unique_ptr<TVek_CatalogShop> replaced;
@@ -67,7 +76,9 @@ struct TImportResult {
 // Reads a data file's bytes and applies the version rule: a shop whose GUID
 // is not in the catalog is added; the first listed shop with that GUID is
 // replaced when its version is 0 or less, or lower than the new one, and
-// else the new shop is refused. A shop added or replacing goes last in the
+// else the new shop is refused. A copy that records its clashes gives the
+// listed shop of its GUID only the values of the clashed fields, marking it
+// modified where any changed (BroughtBack). A shop added or replacing goes last in the
 // list, marked modified, so the shut-down writes its file in catalogFolder.
 // The catalog stays as it was when this throws: FormatError naming the shop
 // when "shop" is there but does not read (a text beyond its limit among

@@ -574,6 +574,10 @@ void writeShopFile(const QString& path, const TVek_CatalogShop& shop, const QStr
     JsonObject meta;
     meta.insert(QStringLiteral("file_type"), QString::fromLatin1(kShopFileType));
     meta.insert(QStringLiteral("version"), appVersion);
+    // What the shop was when imported, for another window that imported it
+    // as well to merge against (see TShopSnapshot::imported).
+    if (shop.ReadState.snapshot && !shop.ReadState.snapshot->imported.isEmpty())
+        meta.insert(QLatin1String(catalogmerge::kImportedKey), QString::fromLatin1(shop.ReadState.snapshot->imported));
     writeCatalogFile(path, meta, "Shops", shop, progress);
 }
 

@@ -4,18 +4,26 @@
 #include "core/errors.h"
 #include "core/json_writer.h"
 #include "i18n/messages.h"
+#include "library/catalog_exchange.h"
 #include "library/catalog_files.h"
 #include "library/picture_source_file.h"
 
+#include <QCryptographicHash>
+#include <QDataStream>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QSet>
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
+#include <functional>
 #include <optional>
+#include <type_traits>
 
 namespace {
 
@@ -153,6 +161,53 @@ void takePicture(TVek_Catalog& to, const TVek_Catalog& from) {
     to = std::move(merged);
 }
 
+// The field of from's head given to to: a brand's or a shop's.
+template <typename T>
+void takeHeadField(TCatalogNode<T>& to, const TCatalogNode<T>& from, TMergeField field) {
+    switch (field) {
+    case TMergeField::Name: to.Name = from.Name; break;
+    case TMergeField::URL: to.URL = from.URL; break;
+    case TMergeField::Memo: to.Memo = from.Memo; break;
+    default: break;
+    }
+}
+
+void takeShopField(TVek_CatalogShop& to, const TVek_CatalogShop& from, TMergeField field) {
+    if (field == TMergeField::Version)
+        to.Version = from.Version;
+    else
+        takeHeadField(to, from, field);
+}
+
+// The field of from given to to, but the brand the leather lies in.
+void takeLeatherField(TVek_Catalog& to, const TVek_Catalog& from, TMergeField field) {
+    switch (field) {
+    case TMergeField::Name: to.Name = from.Name; break;
+    case TMergeField::Category: to.Category = from.Category; break;
+    case TMergeField::Unit: to.UnitStr = from.UnitStr; break;
+    case TMergeField::URL: to.URL = from.URL; break;
+    case TMergeField::Memo: to.Memo = from.Memo; break;
+    case TMergeField::Price: to.UnitPrice = from.UnitPrice; break;
+    case TMergeField::Dpi: to.ImageDPI = from.ImageDPI; break;
+    case TMergeField::Picture: takePicture(to, from); break;
+    case TMergeField::Brand:
+    case TMergeField::Version: break;
+    }
+}
+
+// How fields and entries are named in a copy's record of its clashes.
+constexpr const char* kFieldKeys[] = {"Name", "Category", "Unit", "URL",   "Memo",
+                                      "Price", "Dpi",     "Picture", "Brand", "Version"};
+constexpr const char* kEntryKeys[] = {"Shop", "Brand", "Leather"};
+
+template <typename E, std::size_t N>
+std::optional<E> keyed(const char* const (&keys)[N], const QString& key) {
+    for (std::size_t i = 0; i < N; ++i)
+        if (key == QLatin1String(keys[i]))
+            return E(i);
+    return std::nullopt;
+}
+
 // One merge of theirs into mine (see mergeShop).
 class TShopMerger {
 public:
@@ -245,27 +300,13 @@ private:
 
     void mergeHead() {
         mergeFields(Entry::Shop, FMine.GUID, FMine.Name, shopValues(FMine), shopValues(FTheirs),
-                    FBase.known ? &FBase.head : nullptr, [&](TMergeField field) {
-                        switch (field) {
-                        case TMergeField::Name: FMine.Name = FTheirs.Name; break;
-                        case TMergeField::URL: FMine.URL = FTheirs.URL; break;
-                        case TMergeField::Memo: FMine.Memo = FTheirs.Memo; break;
-                        case TMergeField::Version: FMine.Version = FTheirs.Version; break;
-                        default: break;
-                        }
-                    });
+                    FBase.known ? &FBase.head : nullptr,
+                    [&](TMergeField field) { takeShopField(FMine, FTheirs, field); });
     }
 
     void mergeBrandHead(TVek_CatalogGroup& own, const TVek_CatalogGroup& brand, const TMergeValues* base) {
         mergeFields(Entry::Brand, own.GUID, own.Name, brandValues(own), brandValues(brand), base,
-                    [&](TMergeField field) {
-                        switch (field) {
-                        case TMergeField::Name: own.Name = brand.Name; break;
-                        case TMergeField::URL: own.URL = brand.URL; break;
-                        case TMergeField::Memo: own.Memo = brand.Memo; break;
-                        default: break;
-                        }
-                    });
+                    [&](TMergeField field) { takeHeadField(own, brand, field); });
     }
 
     // Mine's brand of theirs' brand b, made (with theirs' head, empty) when
@@ -351,21 +392,8 @@ private:
         const auto takes = [&](TMergeField field) {
             return std::find(taken.begin(), taken.end(), field) != taken.end();
         };
-        // The picture first: it comes with a copy of theirs' leather.
-        if (takes(TMergeField::Picture))
-            takePicture(own, leather);
-        for (const TMergeField field : taken) {
-            switch (field) {
-            case TMergeField::Name: own.Name = leather.Name; break;
-            case TMergeField::Category: own.Category = leather.Category; break;
-            case TMergeField::Unit: own.UnitStr = leather.UnitStr; break;
-            case TMergeField::URL: own.URL = leather.URL; break;
-            case TMergeField::Memo: own.Memo = leather.Memo; break;
-            case TMergeField::Price: own.UnitPrice = leather.UnitPrice; break;
-            case TMergeField::Dpi: own.ImageDPI = leather.ImageDPI; break;
-            default: break;
-            }
-        }
+        for (const TMergeField field : taken)
+            takeLeatherField(own, leather, field);
         if (!takes(TMergeField::Brand))
             return;
         TVek_CatalogGroup& target = brandFor(FTheirsBrands.value(FTheirs.at(b).GUID, b));
@@ -533,6 +561,141 @@ bool readFromHere(const TVek_CatalogShop& shop, const QString& path) {
            shop.ReadState.snapshot->file == QFileInfo(path).absoluteFilePath();
 }
 
+// The meta of a file this program wrote, read from its opening: the object
+// {"meta": ...} begins with. Empty for any other file.
+QJsonObject metaOf(const QString& path) {
+    constexpr qint64 kMetaBytes = 64 << 10;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray opening = file.read(kMetaBytes);
+    const QByteArray lead("\xEF\xBB\xBF{\"meta\":");
+    if (!opening.startsWith(lead))
+        return {};
+    int depth = 0;
+    bool inString = false;
+    for (qsizetype i = lead.size(); i < opening.size(); ++i) {
+        const char c = opening[i];
+        if (inString) {
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '{' || c == '[') {
+            ++depth;
+        } else if ((c == '}' || c == ']') && --depth == 0) {
+            const QJsonDocument meta = QJsonDocument::fromJson(opening.mid(lead.size(), i + 1 - lead.size()));
+            return meta.object();
+        }
+    }
+    return {};
+}
+
+// The snapshot another window's file is merged against: none when this
+// window imported the shop and the other did not import the same (each
+// holds what it imported: nothing tells which of two values is the newer).
+const TShopSnapshot* commonBase(const TVek_CatalogShop& shop, const QString& path) {
+    const TShopSnapshot& snapshot = *shop.ReadState.snapshot;
+    if (snapshot.imported.isEmpty() ||
+        metaOf(path).value(QLatin1String(catalogmerge::kImportedKey)).toString().toLatin1() == snapshot.imported)
+        return &snapshot;
+    return nullptr;
+}
+
+// The copy of theirs, the other window's version of a shop, that keeps what
+// the merge left out of the catalog, in folder; its meta records the fields
+// that clashed (see catalogmerge::kClashesKey). Returns its path.
+QString keepCopy(const QString& folder, const TVek_CatalogShop& theirs, const std::vector<TMergeConflict>& notes,
+                 const QString& appVersion) {
+    constexpr qsizetype kNameChars = 60;
+    const QString stem = QDir(folder).filePath(
+        catalogexchange::fileNameOf(theirs.Name.left(kNameChars)) + QLatin1Char(' ') +
+        QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh-mm-ss")));
+    const QString extension = QLatin1Char('.') + QLatin1String(catalogexchange::kExtension);
+    QString copy = stem + extension;
+    for (int n = 2; QFileInfo::exists(copy); ++n)
+        copy = stem + QStringLiteral(" (%1)").arg(n) + extension;
+    JsonArray clashes;
+    for (const TMergeConflict& note : notes) {
+        if (note.kind != TMergeConflict::Kind::SameField)
+            continue;
+        JsonObject clash;
+        clash.insert(QStringLiteral("Entry"), QString::fromLatin1(kEntryKeys[int(note.entry)]));
+        clash.insert(QStringLiteral("GUID"), catalogGuidText(note.guid));
+        clash.insert(QStringLiteral("Field"), QString::fromLatin1(kFieldKeys[int(note.field)]));
+        clashes.append(std::move(clash));
+    }
+    JsonObject meta;
+    meta.insert(QStringLiteral("file_type"), QString::fromLatin1(catalogfiles::kShopFileType));
+    meta.insert(QStringLiteral("version"), appVersion);
+    meta.insert(QLatin1String(catalogmerge::kClashesKey), std::move(clashes));
+    catalogfiles::writeCatalogFile(copy, meta, "Shops", theirs);
+    return copy;
+}
+
+// A value as a line of what a copy brought back shows it.
+QString valueText(TMergeField field, const TMergeValue& value, const TVek_Catalog* leather,
+                  const QHash<QUuid, QString>& brandNames) {
+    if (field == TMergeField::Picture) {
+        const QSize size = leather ? leather->storedSize() : QSize();
+        return size.isEmpty() ? QStringLiteral("—") : QStringLiteral("%1 × %2").arg(size.width()).arg(size.height());
+    }
+    QString text;
+    if (const QString* s = std::get_if<QString>(&value))
+        text = *s;
+    else if (const float* f = std::get_if<float>(&value))
+        return QString::number(double(*f));
+    else if (const int* i = std::get_if<int>(&value))
+        return QString::number(*i);
+    else if (const QUuid* id = std::get_if<QUuid>(&value))
+        text = brandNames.value(*id);
+    constexpr qsizetype kShownChars = 80;
+    if (text.size() > kShownChars)
+        text = text.left(kShownChars) + QStringLiteral("…");
+    return QLatin1Char('"') + text + QLatin1Char('"');
+}
+
+// Where a shop's entries lie, by GUID (the first of each).
+template <typename Shop>
+struct TShopEntries {
+    static constexpr bool kConst = std::is_const_v<Shop>;
+    using Brand = std::conditional_t<kConst, const TVek_CatalogGroup, TVek_CatalogGroup>;
+    using Leather = std::conditional_t<kConst, const TVek_Catalog, TVek_Catalog>;
+    QHash<QUuid, Brand*> brands;
+    QHash<QUuid, std::pair<Brand*, Leather*>> leathers;
+
+    explicit TShopEntries(Shop& shop) {
+        for (int b = 0; b < shop.count(); ++b) {
+            Brand& brand = shop.at(b);
+            if (!brands.contains(brand.GUID))
+                brands.insert(brand.GUID, &brand);
+            for (int i = 0; i < brand.count(); ++i)
+                if (!leathers.contains(brand.at(i).GUID))
+                    leathers.insert(brand.at(i).GUID, {&brand, &brand.at(i)});
+        }
+    }
+
+    // The leather of that GUID moved to the end of the shop's brand of
+    // like's GUID, made after like's head when the shop has none.
+    void moveInto(TVek_CatalogShop& shop, const QUuid& leather, const TVek_CatalogGroup& like)
+        requires(!kConst)
+    {
+        TVek_CatalogGroup* into = brands.value(like.GUID);
+        if (!into) {
+            auto made = std::make_unique<TVek_CatalogGroup>();
+            made->GUID = like.GUID;
+            copyHead(*made, like);
+            into = &shop.append(std::move(made));
+            brands.insert(into->GUID, into);
+        }
+        const auto [from, moved] = leathers.value(leather);
+        into->append(from->take(from->indexOf(moved)));
+        leathers.insert(leather, {into, moved});
+    }
+};
+
 }  // namespace
 
 bool sameValue(const TMergeValue& a, const TMergeValue& b) {
@@ -615,17 +778,20 @@ bool saveShop(TVek_CatalogDict& catalog, TVek_CatalogShop& shop, const QString& 
         notes.append(keptOverShopDeletion(shop));
     } else if (!stamp.isEmpty() && (!read || stamp != shop.ReadState.fileStamp)) {
         // Written by another window since the shop entered this catalog.
+        const TShopSnapshot* base = read ? commonBase(shop, path) : nullptr;
         const std::unique_ptr<TVek_CatalogShop> theirs = shopInFile(path, shop.GUID);
         if (!theirs) {
             const QString aside = copyAside(path);
             notes.append(i18n::text(QStringLiteral("LeatherShopFileKeptAside"))
                              .arg(shop.Name, nativePath(path), nativePath(aside)));
         } else {
-            TShopMerge merge = mergeShop(read ? *shop.ReadState.snapshot : TShopSnapshot(), shop, *theirs);
+            TShopMerge merge = mergeShop(base ? *base : TShopSnapshot(), shop, *theirs);
             catalog.deleteGroup(*merge.removed);
             catalog.addShop(shop);
             if (!merge.notes.empty())
-                notes.append(mergeNote(merge.notes, shop.Name, needsCopy(merge.notes) ? copyAside(path) : QString()));
+                notes.append(mergeNote(merge.notes, shop.Name,
+                                       needsCopy(merge.notes) ? keepCopy(folder, *theirs, merge.notes, appVersion)
+                                                              : QString()));
         }
     }
     if (progress && progress->shop)
@@ -639,6 +805,139 @@ bool saveShop(TVek_CatalogDict& catalog, TVek_CatalogShop& shop, const QString& 
     // only once it changed again.
     shop.IsModified = false;
     return true;
+}
+
+QStringList keptCopies(const QString& folder) {
+    return QDir(folder).entryList({QStringLiteral("*.") + QLatin1String(catalogexchange::kExtension),
+                                   QStringLiteral("catalog_shop_*.json.other-window-*")},
+                                  QDir::Files, QDir::Name);
+}
+
+QByteArray importDigest(const TVek_CatalogShop& shop) {
+    QByteArray values;
+    QDataStream out(&values, QIODevice::WriteOnly);
+    const auto put = [&](const TMergeValues& all) {
+        for (const auto& [field, value] : all) {
+            out << quint8(field) << quint8(value.index());
+            if (const QString* s = std::get_if<QString>(&value))
+                out << *s;
+            else if (const float* f = std::get_if<float>(&value))
+                out << std::bit_cast<quint32>(*f);
+            else if (const int* i = std::get_if<int>(&value))
+                out << qint32(*i);
+            else if (const TPictureIdentity* p = std::get_if<TPictureIdentity>(&value))
+                out << p->bytes << p->crc;
+            else if (const QUuid* id = std::get_if<QUuid>(&value))
+                out << *id;
+        }
+    };
+    put(shopValues(shop));
+    for (int b = 0; b < shop.count(); ++b) {
+        out << shop.at(b).GUID;
+        put(brandValues(shop.at(b)));
+        for (int i = 0; i < shop.at(b).count(); ++i) {
+            out << shop.at(b).at(i).GUID;
+            put(leatherValues(shop.at(b).at(i), shop.at(b).GUID));
+        }
+    }
+    return QCryptographicHash::hash(values, QCryptographicHash::Sha256).toHex();
+}
+
+TVek_CatalogShop::TReadState importedState(const TVek_CatalogShop& shop, const QString& path) {
+    auto snapshot = std::make_shared<TShopSnapshot>(TShopSnapshot::of(shop));
+    snapshot->file = QFileInfo(path).absoluteFilePath();
+    snapshot->imported = importDigest(shop);
+    return {QByteArray(), std::move(snapshot)};
+}
+
+std::optional<std::vector<TClash>> clashesOf(const QJsonObject& meta) {
+    const QJsonValue record = meta.value(QLatin1String(kClashesKey));
+    if (!record.isArray())
+        return std::nullopt;
+    std::vector<TClash> clashes;
+    for (const QJsonValue& item : record.toArray()) {
+        const QJsonObject clash = item.toObject();
+        const auto entry = keyed<TMergeConflict::Entry>(kEntryKeys, clash.value(QLatin1String("Entry")).toString());
+        const auto field = keyed<TMergeField>(kFieldKeys, clash.value(QLatin1String("Field")).toString());
+        const std::optional<QUuid> guid = catalogGuidOf(clash.value(QLatin1String("GUID")).toString());
+        if (entry && field && guid)
+            clashes.push_back({*entry, *guid, *field});
+    }
+    return clashes;
+}
+
+QStringList bringBackClashes(TVek_CatalogShop& shop, const TVek_CatalogShop& copy, const std::vector<TClash>& clashes) {
+    using Entry = TMergeConflict::Entry;
+    TShopEntries<TVek_CatalogShop> mine(shop);
+    const TShopEntries<const TVek_CatalogShop> theirs(copy);
+    QHash<QUuid, QString> brandNames;
+    for (int b = copy.count() - 1; b >= 0; --b)
+        brandNames.insert(copy.at(b).GUID, copy.at(b).Name);
+    for (int b = shop.count() - 1; b >= 0; --b)
+        brandNames.insert(shop.at(b).GUID, shop.at(b).Name);
+    QStringList lines;
+    for (const TClash& clash : clashes) {
+        TMergeValues now;
+        TMergeValues then;
+        std::function<void()> take;
+        TMergeConflict told;
+        told.entry = clash.entry;
+        const TVek_Catalog* nowLeather = nullptr;
+        const TVek_Catalog* thenLeather = nullptr;
+        switch (clash.entry) {
+        case Entry::Shop:
+            if (clash.guid != shop.GUID || clash.guid != copy.GUID)
+                continue;
+            now = shopValues(shop);
+            then = shopValues(copy);
+            take = [&] { takeShopField(shop, copy, clash.field); };
+            break;
+        case Entry::Brand: {
+            TVek_CatalogGroup* own = mine.brands.value(clash.guid);
+            const TVek_CatalogGroup* other = theirs.brands.value(clash.guid);
+            if (!own || !other)
+                continue;
+            told.name = own->Name;
+            now = brandValues(*own);
+            then = brandValues(*other);
+            take = [&, own, other] { takeHeadField(*own, *other, clash.field); };
+            break;
+        }
+        case Entry::Leather: {
+            const auto own = mine.leathers.value(clash.guid);
+            const auto other = theirs.leathers.value(clash.guid);
+            if (!own.second || !other.second)
+                continue;
+            told.name = own.second->Name;
+            nowLeather = own.second;
+            thenLeather = other.second;
+            now = leatherValues(*own.second, own.first->GUID);
+            then = leatherValues(*other.second, other.first->GUID);
+            take = [&, own, other] {
+                if (clash.field == TMergeField::Brand)
+                    mine.moveInto(shop, clash.guid, *other.first);
+                else
+                    takeLeatherField(*own.second, *other.second, clash.field);
+            };
+            break;
+        }
+        }
+        const auto at = std::find_if(now.begin(), now.end(), [&](const auto& v) { return v.first == clash.field; });
+        if (at == now.end())
+            continue;
+        const TMergeValue& before = at->second;
+        const TMergeValue& after = then[std::size_t(at - now.begin())].second;
+        if (sameValue(before, after))
+            continue;
+        QString afterText = valueText(clash.field, after, thenLeather, brandNames);
+        if (clash.field == TMergeField::Picture)
+            afterText = i18n::text(QStringLiteral("CatalogCopyPhotograph")).arg(afterText);
+        lines.append(i18n::text(QStringLiteral("CatalogCopyValueLine"))
+                         .arg(entryText(told, shop.Name), fieldName(clash.field),
+                              valueText(clash.field, before, nowLeather, brandNames), afterText));
+        take();
+    }
+    return lines;
 }
 
 bool deleteShopFile(const TVek_CatalogShop& shop, const QString& folder, const QString& appVersion,

@@ -5,12 +5,14 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QJsonObject>
 #include <QString>
 #include <QStringList>
 #include <QUuid>
 
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -46,6 +48,11 @@ struct TShopSnapshot {
     QUuid shop;
     QString file;     // the absolute path of the shop's file in the folder it came into
     bool known = false;  // false: a snapshot of nothing, every entry counts as added
+    // Of a shop imported from a data file that has no file of its own yet:
+    // the digest of what it was (importDigest), which its first write names.
+    // Another window's file is merged against this snapshot only when it
+    // names the same digest, that is when that window imported the same.
+    QByteArray imported;
     TMergeValues head;
     QHash<QUuid, TMergeValues> brands;
     QHash<QUuid, TMergeValues> leathers;
@@ -105,10 +112,49 @@ struct TShopMerge {
 // leathers are copied, their pictures shared.
 TShopMerge mergeShop(const TShopSnapshot& base, TVek_CatalogShop& mine, const TVek_CatalogShop& theirs);
 
+// One field the two windows changed both, as the copy of the other
+// window's version records it: what a copy brought back takes from it.
+struct TClash {
+    TMergeConflict::Entry entry = TMergeConflict::Entry::Leather;
+    QUuid guid;
+    TMergeField field = TMergeField::Name;
+};
+
 namespace catalogmerge {
 
 // Where the shut-down lock lies in the catalogs folder; no shop file's name.
 inline constexpr const char* kLockFileName = "shop_files.lock";
+
+// The copy of the other window's version of a shop, kept in the catalogs
+// folder where the same field was changed in both windows: a shop file
+// (older programs read it as one) named after the shop and the time,
+// "<shop name> <yyyy-MM-dd hh-mm-ss>.ctlg", so that the import dialog
+// shows it among the catalog data files. Its meta holds, under this key,
+// the fields that clashed: [{"Entry", "GUID", "Field"}].
+inline constexpr const char* kClashesKey = "clashes";
+// The meta key of the first write of an imported shop: its importDigest.
+inline constexpr const char* kImportedKey = "imported";
+// The copies kept in the catalogs folder, by name: those above, and the
+// shop files copied aside byte for byte (by earlier versions, or when they
+// did not read), "<shop file>.other-window-<time>".
+QStringList keptCopies(const QString& folder);
+
+// The digest of a shop's values (see TShopSnapshot::imported): the same for
+// the same shop imported in two windows.
+QByteArray importDigest(const TVek_CatalogShop& shop);
+// The read state of a shop imported into the catalog that has no file in
+// the catalogs folder yet (path is the one it will have).
+TVek_CatalogShop::TReadState importedState(const TVek_CatalogShop& shop, const QString& path);
+
+// The clashes a copy's meta records; nothing when it records none (a copy of
+// an earlier version, a data file). Entries of fields this program does not
+// know are left out.
+std::optional<std::vector<TClash>> clashesOf(const QJsonObject& meta);
+// Gives shop the copy's value of each clashed field, where both hold the
+// entry and the values differ; a leather whose brand clashed moves into the
+// copy's brand (made after the copy's head when shop lacks it). Returns a
+// line for each value changed: entry, field, old and new value.
+QStringList bringBackClashes(TVek_CatalogShop& shop, const TVek_CatalogShop& copy, const std::vector<TClash>& clashes);
 
 // The shut-down's read, merge and write of the catalogs folder, one window's
 // at a time: the lock file of the folder (see TFileLock), taken while
@@ -118,16 +164,17 @@ QString shopFilesLockPath(const QString& folder);
 
 // The read state of a shop as it enters the catalog: path is its own file
 // in the catalogs folder, stamp how that file stood before the shop was read
-// from it (empty when there was none, as for a shop carried over, given a
-// GUID of its own or imported).
+// from it (empty when there was none, as for a shop carried over or given a
+// GUID of its own; an imported one enters with importedState).
 TVek_CatalogShop::TReadState readState(const TVek_CatalogShop& shop, const QString& path, const QByteArray& stamp);
 
 // Writes the shop's file in the catalogs folder at shut-down, under the lock,
 // merging what another window wrote there since the shop entered this
 // window's catalog (see mergeShop). A file the other window deleted counts
-// as a shop of which it deleted everything. The other window's file is
-// copied aside first when the merge left anything of it out or the file does
-// not read. What the user is to know goes to notes. An unmodified shop is
+// as a shop of which it deleted everything. The other window's version is
+// kept as a copy (see kClashesKey) when the merge left anything of it out,
+// and its file is copied aside byte for byte when it does not read. What
+// the user is to know goes to notes. An unmodified shop is
 // not written. Returns whether the shop's file stays in the folder's index:
 // false when it is gone (another window deleted it, and nothing of this
 // window's changes stands against that).

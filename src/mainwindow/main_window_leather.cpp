@@ -11,6 +11,7 @@
 #include "i18n/messages.h"
 #include "i18n/multi_lang.h"
 #include "library/catalog_exchange.h"
+#include "library/catalog_merge.h"
 #include "library/catalog_model.h"
 #include "tools/leather_simulation.h"
 #include "widgets/long_work.h"
@@ -157,9 +158,13 @@ void TLeatherCatalogPage::actExportCatalogExecute() {
 }
 
 void TLeatherCatalogPage::actImportCatalogExecute() {
-    // Any file as well: a shop file's copy that a shut-down kept aside is
-    // named after the shop file, not as a data file.
-    const QString path = FPrompts.openFileName(translate(QStringLiteral("CatalogImportTitle")), QString(),
+    // While copies of another window's versions wait in the catalogs folder,
+    // the dialog opens there, where they show by shop name and time. Any
+    // file as well: a copy an earlier version kept is named after the shop
+    // file.
+    const QString start =
+        catalogmerge::keptCopies(FServices.FCatalogPath).isEmpty() ? QString() : FServices.FCatalogPath;
+    const QString path = FPrompts.openFileName(translate(QStringLiteral("CatalogImportTitle")), start,
                                                catalogFileFilter() + QStringLiteral(";;") +
                                                    translate(QStringLiteral("CatalogAllFilesFilter")) +
                                                    QStringLiteral(" (*)"));
@@ -190,6 +195,12 @@ bool TLeatherCatalogPage::importShopCatalog(TFunctionRef<catalogexchange::TImpor
     case O::Refused:
         FPrompts.showInformation(translate(QStringLiteral("CatalogAlreadyInstalled")).arg(result.shopName));
         return true;
+    case O::BroughtBack:
+        if (result.changes.isEmpty()) {
+            tellBroughtBack(result);
+            return true;
+        }
+        break;
     case O::Added:
     case O::Replaced:
         break;
@@ -199,7 +210,19 @@ bool TLeatherCatalogPage::importShopCatalog(TFunctionRef<catalogexchange::TImpor
     FPanel->fillShops();
     FPanel->retireShop(std::move(result.replaced));
     refreshCanvas();
+    if (result.outcome == O::BroughtBack)
+        tellBroughtBack(result);
     return true;
+}
+
+// What a copy of another window's version changed, value by value.
+void TLeatherCatalogPage::tellBroughtBack(const catalogexchange::TImportResult& result) {
+    if (result.changes.isEmpty()) {
+        FPrompts.showInformation(translate(QStringLiteral("CatalogCopyChangedNothing")).arg(result.shopName));
+        return;
+    }
+    FPrompts.showInformation(translate(QStringLiteral("CatalogCopyBroughtBack")).arg(result.shopName) +
+                             QLatin1Char('\n') + result.changes.join(QLatin1Char('\n')));
 }
 
 std::optional<CatalogUpdateTarget::InstalledShop> TLeatherCatalogPage::findShopByGUID(const QUuid& guid) const {

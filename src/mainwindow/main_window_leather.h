@@ -86,6 +86,7 @@ public:
 private:
     void createSimulatorCommands(TWindowActions& actions);
     QString catalogFileFilter() const;
+    void tellBroughtBack(const catalogexchange::TImportResult& result);
 
     TfrmTesvano& FWindow;
     Prompts& FPrompts;

@@ -4,6 +4,7 @@
 
 #include "core/atomic_file.h"
 #include "core/errors.h"
+#include "core/json_writer.h"
 
 #include <gtest/gtest.h>
 
@@ -19,6 +20,7 @@
 
 #include <csignal>
 #include <functional>
+#include <optional>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -219,6 +221,134 @@ TEST(CatalogExchange, VersionRule) {
             EXPECT_EQ(catalog.findCatalogItem(oldLeather), &old->at(0).at(0));
             EXPECT_FALSE(old->IsModified);
             break;
+        }
+    }
+}
+
+namespace {
+
+// "Shop: Brand[A=12.5 3×2, B=12.5]": the shop's name, its brands with their
+// leathers, prices and pictures' sizes.
+QString describedShop(const TVek_CatalogShop& shop) {
+    QStringList brands;
+    for (int b = 0; b < shop.count(); ++b) {
+        QStringList leathers;
+        for (int i = 0; i < shop.at(b).count(); ++i) {
+            const TVek_Catalog& leather = shop.at(b).at(i);
+            QString text = leather.Name + QLatin1Char('=') + QString::number(double(leather.UnitPrice));
+            if (!leather.storedSize().isEmpty())
+                text += QStringLiteral(" %1×%2").arg(leather.storedSize().width()).arg(leather.storedSize().height());
+            leathers.append(text);
+        }
+        brands.append(shop.at(b).Name + QLatin1Char('[') + leathers.join(QStringLiteral(", ")) + QLatin1Char(']'));
+    }
+    return shop.Name + QStringLiteral(": ") + brands.join(QLatin1Char(' '));
+}
+
+}  // namespace
+
+// A copy of another window's version that records where the two windows
+// clashed gives the listed shop only those fields, and says what changed;
+// one without that record (an earlier version's) replaces the shop as any
+// shop file does.
+TEST(CatalogExchange, ACopyTakesOnlyItsClashedFields) {
+    using Edit = std::function<void(TVek_CatalogShop&)>;
+    // A clash of the copy's record: the entry ("Shop", "Brand", "Leather"),
+    // the leather's place in the first brand (-1: the shop), the field.
+    struct Clash {
+        const char* entry;
+        int leather;
+        const char* field;
+    };
+    struct Case {
+        const char* name;
+        Edit other;  // the other window's changes in the copy
+        std::optional<std::vector<Clash>> clashes;  // none: no record
+        TImportOutcome outcome;
+        const char* shop;  // the catalog's shop afterwards
+        QStringList told;
+    };
+    const auto leather = [](TVek_CatalogShop& shop, int i) -> TVek_Catalog& { return shop.at(0).at(i); };
+    const Edit prices = [&](TVek_CatalogShop& copy) {
+        leather(copy, 0).UnitPrice = 30.0f;
+        leather(copy, 1).UnitPrice = 40.0f;
+        copy.Name = QStringLiteral("Other");
+    };
+    const Case cases[] = {
+        {"one price clashed", prices, std::vector<Clash>{{"Leather", 0, "Price"}}, TImportOutcome::BroughtBack,
+         "Shop: Brand[Shop leather 0=30 3×2, Shop leather 1=12.5]",
+         {"Leather \"Shop leather 0\" of the shop \"Shop\", price: 12.5 → 30"}},
+        {"the shop's name clashed", prices, std::vector<Clash>{{"Shop", -1, "Name"}}, TImportOutcome::BroughtBack,
+         "Other: Brand[Shop leather 0=12.5 3×2, Shop leather 1=12.5]",
+         {"The shop \"Shop\", name: \"Shop\" → \"Other\""}},
+        {"a picture clashed",
+         [&](TVek_CatalogShop& copy) {
+             QImage picture(5, 4, QImage::Format_RGB32);
+             picture.fill(qRgb(9, 9, 9));
+             leather(copy, 0).setPicture(picture);
+             leather(copy, 0).UnitPrice = 1.0f;
+         },
+         std::vector<Clash>{{"Leather", 0, "Picture"}}, TImportOutcome::BroughtBack,
+         "Shop: Brand[Shop leather 0=12.5 5×4, Shop leather 1=12.5]",
+         {"Leather \"Shop leather 0\" of the shop \"Shop\", picture: 3 × 2 → the other window's photograph, "
+          "5 × 4"}},
+        {"a brand clashed: into the copy's brand, made as the copy has it",
+         [](TVek_CatalogShop& copy) {
+             auto brand = std::make_unique<TVek_CatalogGroup>();
+             brand->Name = QStringLiteral("Other brand");
+             brand->append(copy.at(0).take(1));
+             copy.append(std::move(brand));
+         },
+         std::vector<Clash>{{"Leather", 1, "Brand"}}, TImportOutcome::BroughtBack,
+         "Shop: Brand[Shop leather 0=12.5 3×2] Other brand[Shop leather 1=12.5]",
+         {"Leather \"Shop leather 1\" of the shop \"Shop\", brand: \"Brand\" → \"Other brand\""}},
+        {"the same value", prices, std::vector<Clash>{{"Leather", 1, "Dpi"}}, TImportOutcome::BroughtBack,
+         "Shop: Brand[Shop leather 0=12.5 3×2, Shop leather 1=12.5]", {}},
+        {"a leather the copy no longer holds",
+         [](TVek_CatalogShop& copy) { copy.at(0).at(1).GUID = QUuid::createUuid(); },
+         std::vector<Clash>{{"Leather", 1, "Price"}}, TImportOutcome::BroughtBack,
+         "Shop: Brand[Shop leather 0=12.5 3×2, Shop leather 1=12.5]", {}},
+        {"a field this program does not know", prices, std::vector<Clash>{{"Leather", 0, "Colour"}},
+         TImportOutcome::BroughtBack, "Shop: Brand[Shop leather 0=12.5 3×2, Shop leather 1=12.5]", {}},
+        {"an earlier copy, without a record", prices, std::nullopt, TImportOutcome::Replaced,
+         "Other: Brand[Shop leather 0=30 3×2, Shop leather 1=40]", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TVek_CatalogDict catalog;
+        TVek_CatalogShop& shop = catalog.addShop(makeShop(QStringLiteral("Shop"), 0));
+        // The copy: the same shop, as the other window changed it.
+        TVek_CatalogShop copy;
+        copy.loadJson(QJsonDocument::fromJson(dataOf(shop).mid(3)).object().value("shop").toObject());
+        JsonArray record;
+        for (const Clash& clash : c.clashes.value_or(std::vector<Clash>{})) {
+            JsonObject item;
+            item.insert(QStringLiteral("Entry"), QString::fromLatin1(clash.entry));
+            item.insert(QStringLiteral("GUID"),
+                        catalogGuidText(clash.leather < 0 ? copy.GUID : copy.at(0).at(clash.leather).GUID));
+            item.insert(QStringLiteral("Field"), QString::fromLatin1(clash.field));
+            record.append(std::move(item));
+        }
+        c.other(copy);
+        JsonObject meta;
+        meta.insert(QStringLiteral("file_type"), QStringLiteral("TesvanoCAD_CatalogShops"));
+        if (c.clashes)
+            meta.insert(QStringLiteral("clashes"), std::move(record));
+        JsonArray shops;
+        shops.append(copy.ToJson());
+        JsonObject file;
+        file.insert(QStringLiteral("meta"), std::move(meta));
+        file.insert(QStringLiteral("Shops"), std::move(shops));
+
+        const TImportResult r = importShop(catalog, toJsonFileBytes(file), QString());
+        EXPECT_EQ(r.outcome, c.outcome);
+        ASSERT_EQ(catalog.count(), 1);
+        EXPECT_EQ(describedShop(catalog.shop(0)).toStdString(), c.shop);
+        EXPECT_EQ(r.changes, c.told);
+        if (c.outcome == TImportOutcome::BroughtBack) {
+            EXPECT_EQ(&catalog.shop(0), &shop) << "the shop stays in place";
+            EXPECT_EQ(shop.IsModified, !c.told.isEmpty());
+            forEachLeather(shop, [&](const TVek_Catalog& l) { EXPECT_EQ(catalog.findCatalogItem(l.GUID), &l); });
         }
     }
 }

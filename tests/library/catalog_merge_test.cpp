@@ -297,8 +297,11 @@ protected:
         forEachLeather(catalog.shop(0), [&](const TVek_Catalog& leather) { names.append(leather.Name); });
         return names;
     }
+    // The copies kept aside: of the other window's versions (".ctlg"), and
+    // of files that did not read.
     QStringList asideFiles() const {
-        return QDir(catalogs).entryList({QStringLiteral("catalog_shop_*.json.*")}, QDir::Files, QDir::Name);
+        return QDir(catalogs).entryList({QStringLiteral("*.ctlg"), QStringLiteral("catalog_shop_*.json.*")},
+                                        QDir::Files, QDir::Name);
     }
     static QByteArray bytesOf(const QString& path) {
         QFile file(path);
@@ -351,14 +354,20 @@ TEST_F(TwoWindows, TheSameFieldChangedInBothIsToldAndItsCopyImportsBack) {
         const float kept = firstClosesFirst ? 22.0f : 21.0f;
 
         ASSERT_TRUE(first.saveShops(catalogs, QStringLiteral("3.1.3")).isEmpty());
-        const QByteArray theirs = bytesOf(shopPath);
         const QStringList notes = second.saveShops(catalogs, QStringLiteral("3.1.3"));
         EXPECT_EQ(named(*start(), QStringLiteral("A")).UnitPrice, kept);
         const QStringList aside = asideFiles();
         ASSERT_EQ(aside.size(), 1);
         const QString copy = QDir(catalogs).filePath(aside.front());
-        EXPECT_TRUE(aside.front().startsWith(QFileInfo(shopPath).fileName() + QStringLiteral(".other-window-")));
-        EXPECT_EQ(bytesOf(copy), theirs);
+        // Named after the shop and the time, as the import dialog shows it;
+        // an ordinary shop file within.
+        EXPECT_TRUE(aside.front().startsWith(QStringLiteral("Shop 20"))) << aside.front().toStdString();
+        EXPECT_TRUE(aside.front().endsWith(QStringLiteral(".ctlg")));
+        EXPECT_EQ(catalogmerge::keptCopies(catalogs), aside);
+        TVek_CatalogDict copied;
+        ASSERT_TRUE(copied.loadShop(copy));
+        EXPECT_EQ(named(copied, QStringLiteral("A")).UnitPrice, lost);
+        EXPECT_EQ(copied.shop(0).Version, version);
         ASSERT_EQ(notes.size(), 1);
         EXPECT_TRUE(notes.front().contains(QStringLiteral("Leather \"A\" of the shop \"Shop\": the price %1 of the "
                                                           "other window was replaced by this window's %2.")
@@ -375,12 +384,147 @@ TEST_F(TwoWindows, TheSameFieldChangedInBothIsToldAndItsCopyImportsBack) {
         ASSERT_EQ(next->count(), 1);
         const catalogexchange::TImportResult imported =
             catalogexchange::importShopFile(*next, copy, catalogs, catalogs);
-        ASSERT_EQ(imported.outcome, catalogexchange::TImportOutcome::Replaced);
+        ASSERT_EQ(imported.outcome, catalogexchange::TImportOutcome::BroughtBack);
         ASSERT_EQ(next->count(), 1);
         EXPECT_EQ(named(*next, QStringLiteral("A")).UnitPrice, lost);
         EXPECT_EQ(named(*next, QStringLiteral("A")).picture().pixel(0, 0), qRgb(0, 0, 200));
         EXPECT_TRUE(next->saveShops(catalogs, QStringLiteral("3.1.3")).isEmpty());
         EXPECT_EQ(named(*start(), QStringLiteral("A")).UnitPrice, lost);
+    }
+}
+
+// A copy brought back beside this window's edits: the shop takes the other
+// window's value where the two clashed and keeps every other value, also
+// what was merged from the other window and what was changed since; the
+// import says what it changed. In both close orders.
+TEST_F(TwoWindows, ACopyBroughtBackTakesOnlyTheClashedValues) {
+    for (const bool otherClosesFirst : {true, false}) {
+        SCOPED_TRACE(otherClosesFirst ? "the other window closes first" : "this window closes first");
+        startOver();
+        {
+            const auto before = start();
+            named(*before, QStringLiteral("A")).UnitPrice = 1.0f;
+            named(*before, QStringLiteral("B")).UnitPrice = 2.0f;
+            before->shop(0).IsModified = true;
+            ASSERT_TRUE(before->saveShops(catalogs, QStringLiteral("3.1.3")).isEmpty());
+        }
+        const auto here = start();
+        const auto other = start();
+        // The other window: A at 3, a memo for B, a brand of its own.
+        named(*other, QStringLiteral("A")).UnitPrice = 3.0f;
+        named(*other, QStringLiteral("B")).Memo = QStringLiteral("soft");
+        auto brand = std::make_unique<TVek_CatalogGroup>();
+        brand->Name = QStringLiteral("New brand");
+        brand->append(leatherNamed(QStringLiteral("N")));
+        other->shop(0).append(std::move(brand));
+        other->addShop(other->shop(0));
+        other->shop(0).IsModified = true;
+        // This window: A at 4, B at 5.
+        named(*here, QStringLiteral("A")).UnitPrice = 4.0f;
+        named(*here, QStringLiteral("B")).UnitPrice = 5.0f;
+        here->shop(0).IsModified = true;
+        TVek_CatalogDict& first = otherClosesFirst ? *other : *here;
+        TVek_CatalogDict& second = otherClosesFirst ? *here : *other;
+        const float keptA = otherClosesFirst ? 4.0f : 3.0f;
+        const float copyA = otherClosesFirst ? 3.0f : 4.0f;
+        ASSERT_TRUE(first.saveShops(catalogs, QStringLiteral("3.1.3")).isEmpty());
+        ASSERT_EQ(second.saveShops(catalogs, QStringLiteral("3.1.3")).size(), 1);
+        const QStringList aside = asideFiles();
+        ASSERT_EQ(aside.size(), 1);
+
+        // The next start, a change made since, then the copy brought back.
+        const auto next = start();
+        EXPECT_EQ(named(*next, QStringLiteral("A")).UnitPrice, keptA);
+        add(*next, QStringLiteral("Later"));
+        named(*next, QStringLiteral("B")).URL = QStringLiteral("https://later.example");
+        const catalogexchange::TImportResult imported =
+            catalogexchange::importShopFile(*next, QDir(catalogs).filePath(aside.front()), catalogs, catalogs);
+        ASSERT_EQ(imported.outcome, catalogexchange::TImportOutcome::BroughtBack);
+        EXPECT_EQ(imported.shopName, QStringLiteral("Shop"));
+        EXPECT_EQ(imported.changes, QStringList{QStringLiteral("Leather \"A\" of the shop \"Shop\", price: %1 → %2")
+                                                    .arg(keptA)
+                                                    .arg(copyA)});
+        ASSERT_EQ(next->count(), 1);
+        EXPECT_TRUE(next->shop(0).IsModified);
+        for (const bool written : {false, true}) {
+            SCOPED_TRACE(written ? "written and read again" : "in the window");
+            const auto reread = written ? start() : nullptr;
+            const TVek_CatalogDict& shown = written ? *reread : *next;
+            EXPECT_EQ(named(shown, QStringLiteral("A")).UnitPrice, copyA);
+            EXPECT_EQ(named(shown, QStringLiteral("B")).UnitPrice, 5.0f);
+            EXPECT_EQ(named(shown, QStringLiteral("B")).Memo, QStringLiteral("soft"));
+            EXPECT_EQ(named(shown, QStringLiteral("B")).URL, QStringLiteral("https://later.example"));
+            EXPECT_EQ(leathersOf(shown), (QStringList{"A", "B", "Later", "N"}));
+            EXPECT_EQ(shown.shop(0).at(1).Name, QStringLiteral("New brand"));
+            const TVek_Catalog& n = named(shown, QStringLiteral("N"));
+            EXPECT_EQ(shown.findCatalogItem(n.GUID), &n);
+            if (!written)
+                EXPECT_TRUE(next->saveShops(catalogs, QStringLiteral("3.1.3")).isEmpty());
+        }
+
+        // A second time it finds nothing to change.
+        const auto again = start();
+        const catalogexchange::TImportResult twice =
+            catalogexchange::importShopFile(*again, QDir(catalogs).filePath(aside.front()), catalogs, catalogs);
+        EXPECT_EQ(twice.outcome, catalogexchange::TImportOutcome::BroughtBack);
+        EXPECT_TRUE(twice.changes.isEmpty());
+        EXPECT_FALSE(again->shop(0).IsModified);
+    }
+}
+
+// The same new shop imported in both windows, with other contents: the
+// window closing second keeps its value, tells the other's and keeps the
+// other window's version as a copy that brings it back, whichever closes
+// first. Imported alike in both, nothing is told (see
+// TheOutcomeDoesNotHangOnTheCloseOrder).
+TEST_F(TwoWindows, TheSameShopImportedInBothWithOtherContentsIsTold) {
+    const auto dataFile = [](float price) {
+        TVek_CatalogShop shop;
+        shop.GUID = idOf(QStringLiteral("Imported"));
+        shop.Name = QStringLiteral("P");
+        TVek_CatalogGroup& brand = shop.append(std::make_unique<TVek_CatalogGroup>());
+        brand.GUID = idOf(QStringLiteral("Brand of P"));
+        TVek_Catalog& leather = brand.append(leatherNamed(QStringLiteral("L")));
+        leather.UnitPrice = price;
+        JsonObject data;
+        data.insert(QStringLiteral("shop"), shop.ToJson());
+        return toJsonFileBytes(data);
+    };
+    const auto priceOfL = [](const TVek_CatalogDict& catalog) {
+        const TVek_Catalog* leather = catalog.findCatalogItem(idOf(QStringLiteral("L")));
+        return leather ? leather->UnitPrice : -1.0f;
+    };
+    for (const bool w1ClosesFirst : {true, false}) {
+        SCOPED_TRACE(w1ClosesFirst ? "W1 closes first" : "W2 closes first");
+        startOver();
+        const auto w1 = start();
+        const auto w2 = start();
+        ASSERT_EQ(catalogexchange::importShop(*w1, dataFile(10), catalogs).outcome,
+                  catalogexchange::TImportOutcome::Added);
+        ASSERT_EQ(catalogexchange::importShop(*w2, dataFile(20), catalogs).outcome,
+                  catalogexchange::TImportOutcome::Added);
+        TVek_CatalogDict& first = w1ClosesFirst ? *w1 : *w2;
+        TVek_CatalogDict& second = w1ClosesFirst ? *w2 : *w1;
+        const float lost = w1ClosesFirst ? 10.0f : 20.0f;
+        const float kept = w1ClosesFirst ? 20.0f : 10.0f;
+        EXPECT_TRUE(first.saveShops(catalogs, QStringLiteral("3.1.3")).isEmpty());
+        const QStringList notes = second.saveShops(catalogs, QStringLiteral("3.1.3"));
+        ASSERT_EQ(notes.size(), 1);
+        EXPECT_TRUE(notes.front().contains(QStringLiteral("Leather \"L\" of the shop \"P\": the price %1 of the other "
+                                                          "window was replaced by this window's %2.")
+                                               .arg(lost)
+                                               .arg(kept)))
+            << notes.front().toStdString();
+        const auto next = start();
+        EXPECT_EQ(priceOfL(*next), kept);
+        const QStringList aside = asideFiles();
+        ASSERT_EQ(aside.size(), 1);
+        EXPECT_TRUE(aside.front().startsWith(QStringLiteral("P 20"))) << aside.front().toStdString();
+        EXPECT_TRUE(notes.front().contains(QDir::toNativeSeparators(QDir(catalogs).filePath(aside.front()))));
+        const catalogexchange::TImportResult imported =
+            catalogexchange::importShopFile(*next, QDir(catalogs).filePath(aside.front()), catalogs, catalogs);
+        EXPECT_EQ(imported.outcome, catalogexchange::TImportOutcome::BroughtBack);
+        EXPECT_EQ(priceOfL(*next), lost);
     }
 }
 
@@ -557,7 +701,8 @@ public:
     }
     QStringList notesOf(TVek_CatalogDict& catalog) const { return catalog.saveShops(FCatalogs, "3.1.3"); }
     QStringList asideFiles() const {
-        return QDir(FCatalogs).entryList({QStringLiteral("catalog_shop_*.json.*")}, QDir::Files);
+        return QDir(FCatalogs).entryList({QStringLiteral("*.ctlg"), QStringLiteral("catalog_shop_*.json.*")},
+                                         QDir::Files);
     }
 
 private:

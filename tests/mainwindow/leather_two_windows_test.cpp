@@ -15,6 +15,7 @@
 #include <QJsonArray>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QProcess>
 #include <QPushButton>
 #include <QTimer>
@@ -53,6 +54,19 @@ protected:
         ASSERT_EQ(second.exitStatus(), QProcess::NormalExit) << output;
         ASSERT_EQ(second.exitCode(), 0) << output;
     }
+    // The leather in that row of the list edited to that price, OK.
+    void setPriceOf(int row, double price) {
+        find<QListWidget>("lbLeatherItems")->setCurrentRow(row);
+        QTimer::singleShot(0, window.get(), [this, price] {
+            auto* editor = window->findChild<TfrmCatalogItem*>();
+            ASSERT_TRUE(editor && editor->isVisible());
+            editor->nbCatalogItemUnitPrice->setValue(price);
+            editor->Button1->click();
+            if (editor->isVisible())
+                editor->Button2->click();  // refused: the test goes on to fail
+        });
+        find<QAbstractButton>("sbLeather_editLeather")->click();
+    }
 };
 
 }  // namespace
@@ -86,6 +100,79 @@ TEST_F(LeatherTwoWindows, EachWindowsLeatherStaysInTheShopFile) {
     inFile.sort();
     EXPECT_EQ(inFile, (QStringList{"A", "From W1", "From W2"}));
     EXPECT_TRUE(prompts.messages.empty()) << prompts.messages.front().text.toStdString();
+}
+
+// A copy of the other window's version brought back through File, Import:
+// the dialog opens where the copy lies and shows it by the shop's name; the
+// shop takes the other window's price where both set one, and keeps this
+// window's other price, what the other window added and changed elsewhere
+// and the leather added since; the message says what changed.
+TEST_F(LeatherTwoWindows, ACopyBroughtBackThroughFileImportTakesOnlyTheClashedPrice) {
+    QImage grain(40, 30, QImage::Format_RGB32);
+    grain.fill(qRgb(120, 80, 40));
+    const TWrittenCatalog written = writeLeatherCatalog(catalogs(), {"A", "B"}, grain, 300.0f);
+    TVek_CatalogShop named;
+    named.GUID = written.shop;
+    const QString shopFile = QDir(catalogs()).filePath(named.getFileName());
+    startOn(dataDir.path());
+    {
+        // The other window, which read the folder as well: A at 3, a memo
+        // for B and a brand of its own; it closes first.
+        TVek_CatalogDict other;
+        ASSERT_TRUE(other.loadShops(catalogs()));
+        other.findCatalogItem(written.leathers.at(0))->UnitPrice = 3.0f;
+        other.findCatalogItem(written.leathers.at(1))->Memo = QStringLiteral("soft");
+        auto brand = std::make_unique<TVek_CatalogGroup>();
+        brand->Name = QStringLiteral("New brand");
+        auto leather = std::make_unique<TVek_Catalog>();
+        leather->Name = QStringLiteral("N");
+        brand->append(std::move(leather));
+        other.shop(0).append(std::move(brand));
+        other.shop(0).IsModified = true;
+        ASSERT_TRUE(other.saveShops(catalogs(), QStringLiteral("3.1.3")).isEmpty());
+    }
+    setPriceOf(1, 4);
+    setPriceOf(2, 5);
+    prompts.messages.clear();
+    shutDown();
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    const QStringList copies = QDir(catalogs()).entryList({QStringLiteral("*.ctlg")});
+    ASSERT_EQ(copies.size(), 1);
+    const QString copy = QDir(catalogs()).filePath(copies.front());
+    EXPECT_TRUE(prompts.messages.front().text.contains(QDir::toNativeSeparators(copy)))
+        << prompts.messages.front().text.toStdString();
+
+    // The next start; a leather added, then File, Import, the copy chosen
+    // where the dialog opens.
+    startOn(dataDir.path());
+    addLeather(QStringLiteral("Later"), grainPhoto(dataDir.path()));
+    prompts.messages.clear();
+    prompts.openDialogs.clear();
+    prompts.fileNames.push_back(copy);
+    QAction* import = nullptr;
+    for (QAction* entry : find<QMenu>("miFile")->actions())
+        if (entry->objectName() == QLatin1String("actImportCatalog"))
+            import = entry;
+    ASSERT_NE(import, nullptr);
+    import->trigger();
+    ASSERT_EQ(prompts.openDialogs.size(), 1u);
+    EXPECT_EQ(QDir(prompts.openDialogs.front().directory), QDir(catalogs()));
+    EXPECT_TRUE(prompts.openDialogs.front().filter.startsWith(QStringLiteral("Tesvano CAD Catalog Data (*.ctlg)")))
+        << prompts.openDialogs.front().filter.toStdString();
+    EXPECT_TRUE(copies.front().startsWith(QStringLiteral("Shop 20"))) << copies.front().toStdString();
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_EQ(prompts.messages.front().kind, Prompts::Kind::Information);
+    EXPECT_EQ(prompts.messages.front().text,
+              QStringLiteral("From the other window's version of the shop \"Shop\", these values were brought back:\n"
+                             "Leather \"A\" of the shop \"Shop\", price: 4 → 3"));
+    shutDown();
+
+    TVek_CatalogDict after;
+    ASSERT_TRUE(after.loadShops(catalogs()));
+    EXPECT_EQ(after.findCatalogItem(written.leathers.at(0))->UnitPrice, 3.0f);
+    EXPECT_EQ(after.findCatalogItem(written.leathers.at(1))->UnitPrice, 5.0f);
+    EXPECT_EQ(after.findCatalogItem(written.leathers.at(1))->Memo, QStringLiteral("soft"));
+    EXPECT_EQ(leathersInFile(shopFile), (QStringList{"A", "B", "Later", "N"}));
 }
 
 // The other window changed a leather this one deletes: the shut-down keeps
@@ -127,22 +214,10 @@ TEST_F(LeatherTwoWindows, ALeatherDeletedHereAndChangedThereStays) {
 // holds the price of the window that closed second, which names the other's
 // price and the copy that keeps the other window's version.
 TEST_F(LeatherTwoWindows, APriceChangedInBothIsToldWithItsCopy) {
-    const auto setPrice = [this](double price) {
-        find<QListWidget>("lbLeatherItems")->setCurrentRow(1);
-        QTimer::singleShot(0, window.get(), [this, price] {
-            auto* editor = window->findChild<TfrmCatalogItem*>();
-            ASSERT_TRUE(editor && editor->isVisible());
-            editor->nbCatalogItemUnitPrice->setValue(price);
-            editor->Button1->click();
-            if (editor->isVisible())
-                editor->Button2->click();  // refused: the test goes on to fail
-        });
-        find<QAbstractButton>("sbLeather_editLeather")->click();
-    };
     if (qEnvironmentVariableIsSet(kSecondWindowFolder)) {
         // The second window: it sets the price 22 and closes first.
         startOn(qEnvironmentVariable(kSecondWindowFolder));
-        setPrice(22);
+        setPriceOf(1, 22);
         shutDown();
         EXPECT_TRUE(prompts.messages.empty()) << prompts.messages.front().text.toStdString();
         return;
@@ -155,7 +230,7 @@ TEST_F(LeatherTwoWindows, APriceChangedInBothIsToldWithItsCopy) {
     named.GUID = written.shop;
     const QString shopFile = QDir(catalogs()).filePath(named.getFileName());
     startOn(dataDir.path());
-    setPrice(21);
+    setPriceOf(1, 21);
 
     ASSERT_NO_FATAL_FAILURE(runSecondWindow("APriceChangedInBothIsToldWithItsCopy"));
 
@@ -164,8 +239,7 @@ TEST_F(LeatherTwoWindows, APriceChangedInBothIsToldWithItsCopy) {
     TVek_CatalogDict after;
     ASSERT_TRUE(after.loadShops(catalogs()));
     EXPECT_EQ(after.findCatalogItem(written.leathers.at(0))->UnitPrice, 21.0f);
-    const QStringList aside =
-        QDir(catalogs()).entryList({QFileInfo(shopFile).fileName() + QStringLiteral(".other-window-*")});
+    const QStringList aside = QDir(catalogs()).entryList({QStringLiteral("Shop *.ctlg")});
     ASSERT_EQ(aside.size(), 1);
     ASSERT_EQ(prompts.messages.size(), 1u);
     const QString told = prompts.messages.front().text;

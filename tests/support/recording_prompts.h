@@ -28,6 +28,11 @@ public:
     std::vector<Message> messages;
     std::vector<Question> questions;
     std::vector<QString> dialogCaptions;  // file dialogs and text entries, in order
+    struct OpenDialog {
+        QString directory;  // where it opens
+        QString filter;
+    };
+    std::vector<OpenDialog> openDialogs;  // openFileName, in order
 
     // What the user answers, front first.
     std::deque<Answer> answers;
@@ -60,7 +65,8 @@ public:
         return answer;
     }
 
-    QString openFileName(const QString& caption, const QString&, const QString&) override {
+    QString openFileName(const QString& caption, const QString& directory, const QString& filter) override {
+        openDialogs.push_back({directory, filter});
         return nextFileName(caption);
     }
 
