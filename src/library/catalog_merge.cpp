@@ -409,7 +409,7 @@ private:
                 note(Kind::KeptOverDeletion, Entry::Brand, brand.GUID, brand.Name);
                 ++b;
             } else {
-                FMine.take(b);
+                FOut.removedBrands.push_back(FMine.take(b));
             }
         }
     }
@@ -527,6 +527,15 @@ QString keptOverShopDeletion(const TVek_CatalogShop& merged) {
     return mergeNote({kept}, merged.Name, QString());
 }
 
+// What a merge took out of a listed shop leaves the catalog's index and
+// waits there, unfreed, for the window that may still show it.
+void setAsideRemoved(TVek_CatalogDict& catalog, TShopMerge& merge) {
+    catalog.deleteGroup(*merge.removed);
+    catalog.setAsideTakenOut(std::move(merge.removed));
+    for (std::unique_ptr<TVek_CatalogGroup>& brand : merge.removedBrands)
+        catalog.setAsideTakenOut(std::move(brand));
+}
+
 bool readFromHere(const TVek_CatalogShop& shop, const QString& path) {
     return shop.ReadState.snapshot && shop.ReadState.snapshot->shop == shop.GUID &&
            shop.ReadState.snapshot->file == QFileInfo(path).absoluteFilePath();
@@ -608,7 +617,7 @@ bool saveShop(TVek_CatalogDict& catalog, TVek_CatalogShop& shop, const QString& 
         // stays, the rest goes with the other window's deletion.
         const std::unique_ptr<TVek_CatalogShop> none = deletedShop(shop, *shop.ReadState.snapshot, nullptr);
         TShopMerge merge = mergeShop(*shop.ReadState.snapshot, shop, *none);
-        catalog.deleteGroup(*merge.removed);
+        setAsideRemoved(catalog, merge);
         if (shop.count() == 0 && sameValues(shopValues(shop), shop.ReadState.snapshot->head))
             return false;
         notes.append(keptOverShopDeletion(shop));
@@ -621,7 +630,7 @@ bool saveShop(TVek_CatalogDict& catalog, TVek_CatalogShop& shop, const QString& 
                              .arg(shop.Name, nativePath(path), nativePath(aside)));
         } else {
             TShopMerge merge = mergeShop(read ? *shop.ReadState.snapshot : TShopSnapshot(), shop, *theirs);
-            catalog.deleteGroup(*merge.removed);
+            setAsideRemoved(catalog, merge);
             catalog.addShop(shop);
             if (!merge.notes.empty())
                 notes.append(mergeNote(merge.notes, shop.Name, needsCopy(merge.notes) ? copyAside(path) : QString()));

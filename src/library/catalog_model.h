@@ -17,6 +17,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 // The leather catalog: shops, each an ordered list of brands, each an ordered
@@ -413,6 +414,13 @@ public:
     // catalog (an import brings it again); null when there is none.
     std::unique_ptr<TVek_CatalogShop> takeDeletedShop(const QUuid& guid);
 
+    // Brands and leathers that a shut-down's merge took out of listed shops
+    // (another window deleted them), already out of the index: kept, not
+    // freed, since a window that stays open may still show them, until it
+    // takes them to free once it no longer does.
+    void setAsideTakenOut(std::unique_ptr<TVek_CatalogGroup> group) { FTakenOut.push_back(std::move(group)); }
+    std::vector<std::unique_ptr<TVek_CatalogGroup>> takeTakenOut() { return std::exchange(FTakenOut, {}); }
+
     // ---- The catalog files (catalog_files.cpp) ----
     // Every shop of one file; true when one was added. Faults of the file,
     // the lack of memory included, go to problems (a missing file is none);
@@ -455,4 +463,5 @@ private:
     TCatalogList<TVek_CatalogShop> FShops;
     QHash<QUuid, TVek_Catalog*> FIndex;
     std::vector<std::unique_ptr<TVek_CatalogShop>> FDeletedShops;  // files due at shut-down
+    std::vector<std::unique_ptr<TVek_CatalogGroup>> FTakenOut;     // see setAsideTakenOut
 };

@@ -6,6 +6,8 @@
 
 #include "core/file_lock.h"
 #include "core/json_read.h"
+#include "core/json_writer.h"
+#include "library/catalog_files.h"
 #include "library/catalog_merge.h"
 #include "library/catalog_model.h"
 #include "support/small_disk.h"
@@ -19,6 +21,7 @@
 #include <QJsonArray>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QRandomGenerator>
 #include <QTimer>
 
@@ -73,6 +76,50 @@ protected:
         EXPECT_TRUE(picture.save(path));
         return path;
     }
+    // The older single catalog file in the data folder: the shop "S" with
+    // the leathers "L" and "M", and the shop "T" whose leather "P" has the
+    // photograph.
+    void writeOlderFile(const QString& photo) const {
+        QDir().mkpath(folder);
+        JsonArray shops;
+        for (const auto& [shopName, leathers] : {std::pair{"S", QStringList{"L", "M"}}, std::pair{"T", QStringList{"P"}}}) {
+            TVek_CatalogShop shop;
+            shop.Name = QString::fromLatin1(shopName);
+            TVek_CatalogGroup& brand = shop.append(std::make_unique<TVek_CatalogGroup>());
+            brand.Name = shop.Name + QStringLiteral(" brand");
+            for (const QString& name : leathers) {
+                auto leather = std::make_unique<TVek_Catalog>();
+                leather->Name = name;
+                if (name == u"P")
+                    leather->setPicture(QImage(photo));
+                brand.append(std::move(leather));
+            }
+            shops.append(shop.ToJson());
+        }
+        JsonObject root;
+        root.insert(QStringLiteral("Shops"), std::move(shops));
+        QFile file(QDir(folder).filePath(QString::fromLatin1(catalogfiles::kOlderFileName)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(toJsonFileBytes(root));
+    }
+    // A click on the leather list's entry.
+    void clickLeather(int row) {
+        QCoreApplication::processEvents();  // the page laid out
+        auto* list = find<QListWidget>("lbLeatherItems");
+        const QPoint p = list->visualItemRect(list->item(row)).center();
+        for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            QMouseEvent event(type, QPointF(p), list->viewport()->mapToGlobal(QPointF(p)), Qt::LeftButton,
+                              type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(list->viewport(), &event);
+        }
+    }
+    QString shopFile(const QString& name, const TVek_CatalogDict& catalog) const {
+        for (int i = 0; i < catalog.count(); ++i)
+            if (catalog.shop(i).Name == name)
+                return QDir(catalogs).filePath(catalog.shop(i).getFileName());
+        return {};
+    }
+
     // The one question the close asked, answered as given; closed says
     // whether the window closed.
     QString closeAnswering(Prompts::Answer answer) {
@@ -126,6 +173,60 @@ TEST_F(LeatherShutDownWindow, AFullDiskKeepsTheWindowOpenWhenAskedAndWritesWhatF
     window.reset();
     EXPECT_EQ(leathersInFile(photosFile), (QStringList{"A", "New"}));
     EXPECT_TRUE(prompts.messages.empty()) << prompts.messages.front().text.toStdString();
+}
+
+// Another window deleted a leather of the shown shop and closed; this
+// window's close merges that deletion and cannot write the other shop. Kept
+// open, the page shows the shop as merged, its entries answer a click, and
+// the next close, with room again, writes what was left unwritten.
+TEST_F(LeatherShutDownWindow, AWindowKeptOpenAfterAMergeShowsTheMergedShopAndWritesTheRestLater) {
+    writeOlderFile(noisePhoto());
+    start(quietServices());
+    window->show();
+    ASSERT_TRUE(catalogArrives());
+    choose("sbLeatherSimulator");
+    EXPECT_EQ(listed(), (QStringList{"-", "L", "M"}));
+    {
+        // The other window, which carried the older file over too, deletes L
+        // and closes first.
+        TVek_CatalogDict other;
+        QStringList problems;
+        ASSERT_TRUE(catalogfiles::loadShopCatalogs(other, catalogs, folder, problems));
+        TVek_CatalogGroup& brand = other.shop(0).at(0);
+        other.deleteCatalog(brand.take(0));
+        other.shop(0).IsModified = true;
+        ASSERT_TRUE(other.saveShops(catalogs, QStringLiteral("3.1.3")).isEmpty());
+    }
+    ASSERT_TRUE(disk->fillLeaving(qint64(64) << 10));
+    prompts.messages.clear();
+
+    const QString question = closeAnswering(Prompts::Answer::No);
+    EXPECT_TRUE(question.contains(QStringLiteral("\"T\""))) << question.toStdString();
+    EXPECT_TRUE(question.contains(QStringLiteral("No space left on device"))) << question.toStdString();
+    ASSERT_FALSE(closed);
+    // The list painted and each of its entries clicked.
+    auto* list = find<QListWidget>("lbLeatherItems");
+    list->viewport()->repaint();
+    EXPECT_EQ(listed(), (QStringList{"-", "M"}));
+    for (int row = 0; row < list->count(); ++row)
+        clickLeather(row);
+    chooseShop(QStringLiteral("T"));
+    EXPECT_EQ(listed(), (QStringList{"-", "P"}));
+
+    disk->freeSpace();
+    prompts.questions.clear();
+    EXPECT_TRUE(window->close());
+    EXPECT_TRUE(prompts.questions.empty()) << prompts.questions.front().text.toStdString();
+    window.reset();
+    EXPECT_TRUE(prompts.messages.empty()) << prompts.messages.front().text.toStdString();
+    TVek_CatalogDict after;
+    ASSERT_TRUE(after.loadShops(catalogs));
+    ASSERT_EQ(after.count(), 2);
+    EXPECT_EQ(leathersInFile(shopFile(QStringLiteral("S"), after)), QStringList{"M"});
+    EXPECT_EQ(leathersInFile(shopFile(QStringLiteral("T"), after)), QStringList{"P"});
+    const TVek_Catalog& p = after.shop(1).at(0).at(0);
+    EXPECT_EQ(p.storedSize(), QSize(500, 500));
+    EXPECT_TRUE(p.PictureRefusal().isEmpty()) << p.PictureRefusal().toStdString();
 }
 
 // A data folder that cannot be written is said once, at start; the close
