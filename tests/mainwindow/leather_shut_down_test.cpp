@@ -77,22 +77,32 @@ protected:
         return path;
     }
     // The older single catalog file in the data folder: the shop "S" with
-    // the leathers "L" and "M", and the shop "T" whose leather "P" has the
-    // photograph.
+    // the brands "S brand" (leathers "L" and "M") and "Old" (leather "K"),
+    // and the shop "T" whose one leather "P" has the photograph.
     void writeOlderFile(const QString& photo) const {
         QDir().mkpath(folder);
+        struct Brand {
+            const char* shop;
+            const char* name;
+            QStringList leathers;
+        };
+        const Brand brands[] = {{"S", "S brand", {"L", "M"}}, {"S", "Old", {"K"}}, {"T", "T brand", {"P"}}};
         JsonArray shops;
-        for (const auto& [shopName, leathers] : {std::pair{"S", QStringList{"L", "M"}}, std::pair{"T", QStringList{"P"}}}) {
+        for (const char* shopName : {"S", "T"}) {
             TVek_CatalogShop shop;
             shop.Name = QString::fromLatin1(shopName);
-            TVek_CatalogGroup& brand = shop.append(std::make_unique<TVek_CatalogGroup>());
-            brand.Name = shop.Name + QStringLiteral(" brand");
-            for (const QString& name : leathers) {
-                auto leather = std::make_unique<TVek_Catalog>();
-                leather->Name = name;
-                if (name == u"P")
-                    leather->setPicture(QImage(photo));
-                brand.append(std::move(leather));
+            for (const Brand& b : brands) {
+                if (shop.Name != QLatin1String(b.shop))
+                    continue;
+                TVek_CatalogGroup& brand = shop.append(std::make_unique<TVek_CatalogGroup>());
+                brand.Name = QString::fromLatin1(b.name);
+                for (const QString& name : b.leathers) {
+                    auto leather = std::make_unique<TVek_Catalog>();
+                    leather->Name = name;
+                    if (name == u"P")
+                        leather->setPicture(QImage(photo));
+                    brand.append(std::move(leather));
+                }
             }
             shops.append(shop.ToJson());
         }
@@ -101,6 +111,13 @@ protected:
         QFile file(QDir(folder).filePath(QString::fromLatin1(catalogfiles::kOlderFileName)));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(toJsonFileBytes(root));
+    }
+    QStringList brandsListed() const {
+        QStringList names;
+        auto* brands = find<QComboBox>("cmbLeatherBrand");
+        for (int i = 0; i < brands->count(); ++i)
+            names.append(brands->itemText(i));
+        return names;
     }
     // A click on the leather list's entry.
     void clickLeather(int row) {
@@ -175,26 +192,34 @@ TEST_F(LeatherShutDownWindow, AFullDiskKeepsTheWindowOpenWhenAskedAndWritesWhatF
     EXPECT_TRUE(prompts.messages.empty()) << prompts.messages.front().text.toStdString();
 }
 
-// Another window deleted a leather of the shown shop and closed; this
-// window's close merges that deletion and cannot write the other shop. Kept
-// open, the page shows the shop as merged, its entries answer a click, and
-// the next close, with room again, writes what was left unwritten.
+// Another window deleted a leather and a brand of the shown shop, added a
+// leather to it and closed; this window's close merges that and cannot
+// write the other shop. Kept open, the page shows the shop as merged, its
+// entries answer a click, and the next close, with room again, writes what
+// was left unwritten.
 TEST_F(LeatherShutDownWindow, AWindowKeptOpenAfterAMergeShowsTheMergedShopAndWritesTheRestLater) {
     writeOlderFile(noisePhoto());
     start(quietServices());
     window->show();
     ASSERT_TRUE(catalogArrives());
     choose("sbLeatherSimulator");
+    EXPECT_EQ(brandsListed(), (QStringList{"S brand", "Old"}));
     EXPECT_EQ(listed(), (QStringList{"-", "L", "M"}));
     {
         // The other window, which carried the older file over too, deletes L
-        // and closes first.
+        // and the brand "Old", adds N and closes first.
         TVek_CatalogDict other;
         QStringList problems;
         ASSERT_TRUE(catalogfiles::loadShopCatalogs(other, catalogs, folder, problems));
-        TVek_CatalogGroup& brand = other.shop(0).at(0);
-        other.deleteCatalog(brand.take(0));
-        other.shop(0).IsModified = true;
+        TVek_CatalogShop& shop = other.shop(0);
+        other.deleteCatalog(shop.at(0).take(0));
+        auto added = std::make_unique<TVek_Catalog>();
+        added->Name = QStringLiteral("N");
+        shop.at(0).append(std::move(added));
+        other.addShop(shop);
+        const std::unique_ptr<TVek_CatalogGroup> old = shop.take(1);
+        other.deleteGroup(*old);
+        shop.IsModified = true;
         ASSERT_TRUE(other.saveShops(catalogs, QStringLiteral("3.1.3")).isEmpty());
     }
     ASSERT_TRUE(disk->fillLeaving(qint64(64) << 10));
@@ -207,7 +232,8 @@ TEST_F(LeatherShutDownWindow, AWindowKeptOpenAfterAMergeShowsTheMergedShopAndWri
     // The list painted and each of its entries clicked.
     auto* list = find<QListWidget>("lbLeatherItems");
     list->viewport()->repaint();
-    EXPECT_EQ(listed(), (QStringList{"-", "M"}));
+    EXPECT_EQ(brandsListed(), QStringList{"S brand"});
+    EXPECT_EQ(listed(), (QStringList{"-", "M", "N"}));
     for (int row = 0; row < list->count(); ++row)
         clickLeather(row);
     chooseShop(QStringLiteral("T"));
@@ -222,7 +248,7 @@ TEST_F(LeatherShutDownWindow, AWindowKeptOpenAfterAMergeShowsTheMergedShopAndWri
     TVek_CatalogDict after;
     ASSERT_TRUE(after.loadShops(catalogs));
     ASSERT_EQ(after.count(), 2);
-    EXPECT_EQ(leathersInFile(shopFile(QStringLiteral("S"), after)), QStringList{"M"});
+    EXPECT_EQ(leathersInFile(shopFile(QStringLiteral("S"), after)), (QStringList{"M", "N"}));
     EXPECT_EQ(leathersInFile(shopFile(QStringLiteral("T"), after)), QStringList{"P"});
     const TVek_Catalog& p = after.shop(1).at(0).at(0);
     EXPECT_EQ(p.storedSize(), QSize(500, 500));
