@@ -372,6 +372,16 @@ private:
     QStringList FNotes;
 };
 
+// What a shut-down's write took out of the catalog because another window
+// deleted it: shops whose files it deleted, out of the list, and brands and
+// leathers out of listed shops (see catalogmerge::saveShop), all out of the
+// index. Kept, not freed, since a window that stays open may still show
+// them, until it takes them to free once it no longer does.
+struct TCatalogTakenOut {
+    std::vector<std::unique_ptr<TVek_CatalogShop>> shops;
+    std::vector<std::unique_ptr<TVek_CatalogGroup>> groups;
+};
+
 // The whole catalog: the shops in display order (owned) and the index of
 // every registered leather by GUID (owning nothing). When two leathers carry
 // the same GUID the one registered first keeps it.
@@ -414,12 +424,10 @@ public:
     // catalog (an import brings it again); null when there is none.
     std::unique_ptr<TVek_CatalogShop> takeDeletedShop(const QUuid& guid);
 
-    // Brands and leathers that a shut-down's merge took out of listed shops
-    // (another window deleted them), already out of the index: kept, not
-    // freed, since a window that stays open may still show them, until it
-    // takes them to free once it no longer does.
-    void setAsideTakenOut(std::unique_ptr<TVek_CatalogGroup> group) { FTakenOut.push_back(std::move(group)); }
-    std::vector<std::unique_ptr<TVek_CatalogGroup>> takeTakenOut() { return std::exchange(FTakenOut, {}); }
+    // What a shut-down's write took out of the catalog because another
+    // window deleted it (see TCatalogTakenOut), until the window takes it.
+    void setAsideTakenOut(std::unique_ptr<TVek_CatalogGroup> group) { FTakenOut.groups.push_back(std::move(group)); }
+    TCatalogTakenOut takeTakenOut() { return std::exchange(FTakenOut, {}); }
 
     // ---- The catalog files (catalog_files.cpp) ----
     // Every shop of one file; true when one was added. Faults of the file,
@@ -443,8 +451,11 @@ public:
     // other shop, nor the index or the note, from being written: once all
     // else is written, TShopsNotWrittenError names each shop (and file) that
     // was not. Nothing is written, and nothing locked, when no shop changed
-    // or was deleted and the index is as the folder holds it. Returns what
-    // the user is to be told (merges, files kept aside), one text each.
+    // or was deleted and the index is as the folder holds it. What the
+    // other window deleted leaves this catalog (takeTakenOut): a listed
+    // shop whose file it deleted, unless this window's changes stand
+    // against that, and merged brands and leathers. Returns what the user
+    // is to be told (merges, files kept aside), one text each.
     QStringList saveShops(const QString& filedir, const QString& appVersion,
                           const TShopsWriteProgress* progress = nullptr);
 
@@ -463,5 +474,5 @@ private:
     TCatalogList<TVek_CatalogShop> FShops;
     QHash<QUuid, TVek_Catalog*> FIndex;
     std::vector<std::unique_ptr<TVek_CatalogShop>> FDeletedShops;  // files due at shut-down
-    std::vector<std::unique_ptr<TVek_CatalogGroup>> FTakenOut;     // see setAsideTakenOut
+    TCatalogTakenOut FTakenOut;
 };

@@ -504,7 +504,7 @@ void TLeatherPanel::fillShops() {
     cmbLeatherShopChange();
 }
 
-void TLeatherPanel::showWrittenCatalog(std::vector<std::unique_ptr<TVek_CatalogGroup>> takenOut) {
+void TLeatherPanel::showWrittenCatalog(TCatalogTakenOut takenOut) {
     // What was chosen is only compared with what is listed now: nothing taken
     // out is freed before the end.
     const TVek_CatalogShop* shop = chosenShop();
@@ -524,7 +524,9 @@ void TLeatherPanel::showWrittenCatalog(std::vector<std::unique_ptr<TVek_CatalogG
     if (const TVek_CatalogGroup* listedBrand = chosenBrand(); listedBrand && leather)
         if (const int at = listedBrand->indexOf(leather); at >= 0)
             lbLeatherItems->setCurrentRow(at + 1);
-    for (std::unique_ptr<TVek_CatalogGroup>& group : takenOut)
+    for (std::unique_ptr<TVek_CatalogShop>& taken : takenOut.shops)
+        retire(std::move(taken));
+    for (std::unique_ptr<TVek_CatalogGroup>& group : takenOut.groups)
         retire(std::move(group));
 }
 

@@ -32,6 +32,7 @@ class TfrmCatalogGroup;
 class TfrmCatalogItem;
 class TfrmCatalogShop;
 class TCatalogReading;
+struct TCatalogTakenOut;
 class TLeatherThumbnails;
 class TStoredPicture;
 class TVek_Catalog;
@@ -93,11 +94,11 @@ public:
     // under way (a dialog open) ends.
     void retireShop(std::unique_ptr<TVek_CatalogShop> shop);
     // The catalog as a shut-down's write left it, for a window that stays
-    // open: another window's changes merged in, brands and leathers it
-    // deleted taken out (takenOut). The shops are listed again, with the
-    // shop, brand and leather chosen before chosen again where they are
-    // still there; what was taken out is retired as a replaced shop is.
-    void showWrittenCatalog(std::vector<std::unique_ptr<TVek_CatalogGroup>> takenOut);
+    // open: another window's changes merged in, the shops, brands and
+    // leathers it deleted taken out (takenOut). The shops are listed again,
+    // with the shop, brand and leather chosen before chosen again where they
+    // are still there; what was taken out is retired as a replaced shop is.
+    void showWrittenCatalog(TCatalogTakenOut takenOut);
 
     QCheckBox* fillSwitch() const { return chkFillOn; }
     QCheckBox* simulatorSwitch() const { return chkSimulatorOn; }

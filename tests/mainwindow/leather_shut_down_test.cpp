@@ -16,6 +16,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QComboBox>
 #include <QJsonArray>
@@ -253,6 +254,50 @@ TEST_F(LeatherShutDownWindow, AWindowKeptOpenAfterAMergeShowsTheMergedShopAndWri
     const TVek_Catalog& p = after.shop(1).at(0).at(0);
     EXPECT_EQ(p.storedSize(), QSize(500, 500));
     EXPECT_TRUE(p.PictureRefusal().isEmpty()) << p.PictureRefusal().toStdString();
+}
+
+// Another window deleted the shown shop and closed; this window's close
+// cannot write its other shop. Kept open, the page no longer shows the
+// deleted shop, and the next close leaves it deleted.
+TEST_F(LeatherShutDownWindow, AShopDeletedInAnotherWindowLeavesTheWindowKeptOpen) {
+    const auto [photosFile, smallFile] = writeShops();
+    start(quietServices());
+    window->show();
+    ASSERT_TRUE(catalogArrives());
+    choose("sbLeatherSimulator");
+    {
+        // The other window deletes "Small" and closes first.
+        TVek_CatalogDict other;
+        ASSERT_TRUE(other.loadShops(catalogs));
+        other.deleteShopFileAtShutDown(other.deleteShop(other.shop(1)));
+        ASSERT_TRUE(other.saveShops(catalogs, QStringLiteral("3.1.3")).isEmpty());
+        ASSERT_FALSE(QFileInfo::exists(smallFile));
+    }
+    const QString photo = noisePhoto();
+    ASSERT_TRUE(disk->fillLeaving(qint64(64) << 10));
+    chooseShop(QStringLiteral("Photos"));
+    addLeather(QStringLiteral("New"), photo);
+    chooseShop(QStringLiteral("Small"));
+    prompts.messages.clear();
+
+    const QString question = closeAnswering(Prompts::Answer::No);
+    EXPECT_TRUE(question.contains(QStringLiteral("\"Photos\""))) << question.toStdString();
+    ASSERT_FALSE(closed);
+    auto* shops = find<QComboBox>("cmbLeatherShop");
+    ASSERT_EQ(shops->count(), 1);
+    EXPECT_EQ(shops->currentText(), QStringLiteral("Photos"));
+    EXPECT_EQ(listed(), (QStringList{"-", "A", "New"}));
+    for (int row = 0; row < find<QListWidget>("lbLeatherItems")->count(); ++row)
+        clickLeather(row);
+
+    disk->freeSpace();
+    EXPECT_TRUE(window->close());
+    window.reset();
+    EXPECT_FALSE(QFileInfo::exists(smallFile));
+    EXPECT_EQ(leathersInFile(photosFile), (QStringList{"A", "New"}));
+    TVek_CatalogDict after;
+    ASSERT_TRUE(after.loadShops(catalogs));
+    EXPECT_EQ(after.count(), 1);
 }
 
 // A data folder that cannot be written is said once, at start; the close
