@@ -360,7 +360,17 @@ QStringList TVek_CatalogDict::saveShops(const QString& filedir, const QString& a
         return line.startsWith(prefix) && line.endsWith(suffix) &&
                catalogGuidOf(line.mid(prefix.size(), line.size() - prefix.size() - suffix.size()));
     };
+    // The listed shops whose files another window deleted, with nothing of
+    // this window's standing against it: they leave the catalog once the
+    // folder is written, as the next start would not read them.
+    std::vector<TVek_CatalogShop*> goneThere;
+    const auto dropGoneThere = [&] {
+        for (TVek_CatalogShop* gone : std::exchange(goneThere, {}))
+            if (std::unique_ptr<TVek_CatalogShop> shop = deleteShop(*gone))
+                FTakenOut.shops.push_back(std::move(shop));
+    };
     const auto writeShopsAndIndex = [&]() -> QByteArray {
+        goneThere.clear();
         const QStringList before = indexLines(indexPath);
         QByteArray index("\xEF\xBB\xBF");
         QSet<QString> named;
@@ -375,6 +385,8 @@ QStringList TVek_CatalogDict::saveShops(const QString& filedir, const QString& a
             try {
                 if (catalogmerge::saveShop(*this, listed, filedir, appVersion, notes, progress))
                     name(listed.getFileName());
+                else
+                    goneThere.push_back(&listed);
             } catch (const std::exception&) {
                 failed(listed, i18n::messageOfCurrentException());
                 if (QFileInfo(dir.filePath(listed.getFileName())).isFile())
@@ -409,8 +421,10 @@ QStringList TVek_CatalogDict::saveShops(const QString& filedir, const QString& a
         changed = shop(i).IsModified;
     // Nothing of this window's to write (saveShop writes no unmodified
     // shop): the index only where what it names changed.
-    if (!changed && fileHolds(indexPath, writeShopsAndIndex()))
+    if (!changed && fileHolds(indexPath, writeShopsAndIndex())) {
+        dropGoneThere();
         return notes;
+    }
 
     // New pictures are stored first: another window's shut-down waits only
     // while the files are read and written.
@@ -447,6 +461,7 @@ QStringList TVek_CatalogDict::saveShops(const QString& filedir, const QString& a
     } catch (const FileError& e) {
         failures.append(e.message());
     }
+    dropGoneThere();
     if (!failures.isEmpty())
         throw TShopsNotWrittenError(std::move(failures), std::move(notes));
     return notes;

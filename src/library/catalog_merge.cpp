@@ -438,7 +438,7 @@ private:
                 note(Kind::KeptOverDeletion, Entry::Brand, brand.GUID, brand.Name);
                 ++b;
             } else {
-                FMine.take(b);
+                FOut.removedBrands.push_back(FMine.take(b));
             }
         }
     }
@@ -554,6 +554,15 @@ QString keptOverShopDeletion(const TVek_CatalogShop& merged) {
     kept.entry = TMergeConflict::Entry::Shop;
     forEachLeather(merged, [&](const TVek_Catalog& leather) { kept.leathers.append(leather.Name); });
     return mergeNote({kept}, merged.Name, QString());
+}
+
+// What a merge took out of a listed shop leaves the catalog's index and
+// waits there, unfreed, for the window that may still show it.
+void setAsideRemoved(TVek_CatalogDict& catalog, TShopMerge& merge) {
+    catalog.deleteGroup(*merge.removed);
+    catalog.setAsideTakenOut(std::move(merge.removed));
+    for (std::unique_ptr<TVek_CatalogGroup>& brand : merge.removedBrands)
+        catalog.setAsideTakenOut(std::move(brand));
 }
 
 bool readFromHere(const TVek_CatalogShop& shop, const QString& path) {
@@ -772,7 +781,7 @@ bool saveShop(TVek_CatalogDict& catalog, TVek_CatalogShop& shop, const QString& 
         // stays, the rest goes with the other window's deletion.
         const std::unique_ptr<TVek_CatalogShop> none = deletedShop(shop, *shop.ReadState.snapshot, nullptr);
         TShopMerge merge = mergeShop(*shop.ReadState.snapshot, shop, *none);
-        catalog.deleteGroup(*merge.removed);
+        setAsideRemoved(catalog, merge);
         if (shop.count() == 0 && sameValues(shopValues(shop), shop.ReadState.snapshot->head))
             return false;
         notes.append(keptOverShopDeletion(shop));
@@ -786,7 +795,7 @@ bool saveShop(TVek_CatalogDict& catalog, TVek_CatalogShop& shop, const QString& 
                              .arg(shop.Name, nativePath(path), nativePath(aside)));
         } else {
             TShopMerge merge = mergeShop(base ? *base : TShopSnapshot(), shop, *theirs);
-            catalog.deleteGroup(*merge.removed);
+            setAsideRemoved(catalog, merge);
             catalog.addShop(shop);
             if (!merge.notes.empty())
                 notes.append(mergeNote(merge.notes, shop.Name,

@@ -93,6 +93,9 @@ struct TShopMerge {
     // The leathers of mine that the other window deleted, taken out of their
     // brands: the caller takes them out of its catalog's index.
     std::unique_ptr<TVek_CatalogGroup> removed = std::make_unique<TVek_CatalogGroup>();
+    // Mine's brands that the other window deleted, taken out of the shop
+    // (empty by then): a window may still show them.
+    std::vector<std::unique_ptr<TVek_CatalogGroup>> removedBrands;
 };
 
 // Brings into mine what the other window changed in theirs since base,

@@ -19,6 +19,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 // The leather catalog: shops, each an ordered list of brands, each an ordered
@@ -378,6 +379,16 @@ private:
     QStringList FNotes;
 };
 
+// What a shut-down's write took out of the catalog because another window
+// deleted it: shops whose files it deleted, out of the list, and brands and
+// leathers out of listed shops (see catalogmerge::saveShop), all out of the
+// index. Kept, not freed, since a window that stays open may still show
+// them, until it takes them to free once it no longer does.
+struct TCatalogTakenOut {
+    std::vector<std::unique_ptr<TVek_CatalogShop>> shops;
+    std::vector<std::unique_ptr<TVek_CatalogGroup>> groups;
+};
+
 // The whole catalog: the shops in display order (owned) and the index of
 // every registered leather by GUID (owning nothing). When two leathers carry
 // the same GUID the one registered first keeps it.
@@ -420,6 +431,11 @@ public:
     // catalog (an import brings it again); null when there is none.
     std::unique_ptr<TVek_CatalogShop> takeDeletedShop(const QUuid& guid);
 
+    // What a shut-down's write took out of the catalog because another
+    // window deleted it (see TCatalogTakenOut), until the window takes it.
+    void setAsideTakenOut(std::unique_ptr<TVek_CatalogGroup> group) { FTakenOut.groups.push_back(std::move(group)); }
+    TCatalogTakenOut takeTakenOut() { return std::exchange(FTakenOut, {}); }
+
     // ---- The catalog files (catalog_files.cpp) ----
     // Every shop of one file; true when one was added. Faults of the file,
     // the lack of memory included, go to problems (a missing file is none);
@@ -444,8 +460,11 @@ public:
     // was not. A shop written is no longer modified: a later call (the
     // window was kept open) writes only what is still unwritten or changed
     // since. Nothing is written, and nothing locked, when no shop changed
-    // or was deleted and the index is as the folder holds it. Returns what
-    // the user is to be told (merges, files kept aside), one text each.
+    // or was deleted and the index is as the folder holds it. What the
+    // other window deleted leaves this catalog (takeTakenOut): a listed
+    // shop whose file it deleted, unless this window's changes stand
+    // against that, and merged brands and leathers. Returns what the user
+    // is to be told (merges, files kept aside), one text each.
     QStringList saveShops(const QString& filedir, const QString& appVersion,
                           const TShopsWriteProgress* progress = nullptr);
 
@@ -464,4 +483,5 @@ private:
     TCatalogList<TVek_CatalogShop> FShops;
     QHash<QUuid, TVek_Catalog*> FIndex;
     std::vector<std::unique_ptr<TVek_CatalogShop>> FDeletedShops;  // files due at shut-down
+    TCatalogTakenOut FTakenOut;
 };

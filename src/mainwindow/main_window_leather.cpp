@@ -69,7 +69,7 @@ void TLeatherCatalogPage::catalogArrived(const std::shared_ptr<TVek_CatalogDict>
     FServices.FCatalogDict = catalog;
 }
 
-QStringList TLeatherCatalogPage::save(TLongWork* work) const {
+QStringList TLeatherCatalogPage::save(TLongWork* work) {
     if (!FServices.FCatalogDict)
         return {};
     // Where another window changed the same shop and not everything could
@@ -96,6 +96,11 @@ QStringList TLeatherCatalogPage::save(TLongWork* work) const {
         notes = e.notes();
         failures = e.failures();
     }
+    // A merge may have brought in another window's leathers and taken out
+    // those it deleted, which the page may still list: it shows the shops
+    // as they now are before it lets go of them.
+    FPanel->showWrittenCatalog(FServices.FCatalogDict->takeTakenOut());
+    refreshCanvas();
     if (!notes.isEmpty())
         FPrompts.showMessage(Prompts::Kind::Warning, notes.join(QStringLiteral("\n\n")));
     return failures;

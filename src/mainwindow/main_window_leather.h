@@ -39,8 +39,10 @@ public:
     void load();
     // Writes the shops that changed, once the catalog has arrived (until
     // then nothing of it can have changed), and says what was kept aside.
-    // What could not be written, one text each.
-    QStringList save(TLongWork* work = nullptr) const;
+    // The page and the fill then show the catalog as written, with what
+    // another window changed merged in, for a window that stays open. What
+    // could not be written, one text each.
+    QStringList save(TLongWork* work = nullptr);
 
     TLeatherPanel& panel() const { return *FPanel; }
     // Counts the changes of the leathers that filled outlines show: each

@@ -42,6 +42,26 @@ TVek_Catalog* leatherOf(const QModelIndex& index) {
 // The height of a list entry's picture: the "-" entry's is lower.
 int entryPictureHeight(const TVek_Catalog& leather) { return isPlaceholderLeather(leather) ? 50 : 60; }
 
+// Where a thumbnail is still being made: a dashed square with three dots in
+// the ink at half strength, so that an entry scrolled to says its picture
+// is coming, in no language in particular.
+void paintThumbnailComing(QPainter& p, const QRect& area, QColor ink) {
+    const int side = std::min(area.width(), area.height());
+    if (side < 8)
+        return;
+    ink.setAlphaF(0.5f);
+    const QRectF frame(area.left() + 0.5, area.top() + 0.5, side - 1, side - 1);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(ink, 1, Qt::DashLine));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(frame);
+    p.setPen(Qt::NoPen);
+    p.setBrush(ink);
+    const qreal radius = std::max(1.5, side / 20.0);
+    for (int i = -1; i <= 1; ++i)
+        p.drawEllipse(frame.center() + QPointF(3 * radius * i, 0), radius, radius);
+}
+
 }  // namespace
 
 std::chrono::milliseconds TLeatherPanelHost::longWorkDelay() const { return TProgressGate::kDelay; }
@@ -51,8 +71,8 @@ std::chrono::milliseconds TLeatherPanelHost::longWorkDelay() const { return TPro
 // 70 with 50. The thumbnail is asked for when the entry is first painted, so
 // a brand of many leathers decodes only the pictures shown: one from a
 // stored picture is decoded by the panel's thumbnail worker, the entry
-// showing its name alone until it comes; one of pixels of this session is
-// scaled at once.
+// showing that it is coming until it comes; one of pixels of this session
+// is scaled at once.
 class TLeatherEntryDelegate : public QStyledItemDelegate {
 public:
     explicit TLeatherEntryDelegate(TLeatherPanel& panel) : QStyledItemDelegate(&panel), FPanel(panel) {}
@@ -74,8 +94,11 @@ public:
                     index.data(Qt::DisplayRole).toString());
         if (const TVek_Catalog* leather = leatherOf(index)) {
             const int height = entryPictureHeight(*leather);
+            const QRect area(r.left() + 2, r.top() + kNameHeight, r.width() - 4,
+                             std::min(height, r.height() - kNameHeight - 5));
             if (!leather->hasThumbnail(height) && leather->storedForm()) {
                 FPanel.askThumbnail(*leather, height);
+                paintThumbnailComing(*p, area, p->pen().color());
                 p->restore();
                 return;
             }
@@ -84,8 +107,6 @@ public:
             // not is asked why, which would decode a picture not yet tried.
             if (picture.isNull() && !leather->PictureRefusal().isEmpty())
                 FPanel.pictureFaultShown(*leather);
-            const QRect area(r.left() + 2, r.top() + kNameHeight, r.width() - 4,
-                             std::min(height, r.height() - kNameHeight - 5));
             if (!picture.isNull() && area.width() > 0 && area.height() > 0) {
                 const QSize fit = picture.size().scaled(area.size(), Qt::KeepAspectRatio);
                 p->drawImage(QRect(area.topLeft(), fit), picture);
@@ -384,13 +405,16 @@ void TLeatherPanel::runCommand(Work work) {
     ++FCommandDepth;
     guarded(FPrompts, [&] { (this->*work)(); });
     if (--FCommandDepth == 0)
-        FRetiredShops.clear();
+        FRetired.clear();
 }
 
-void TLeatherPanel::retireShop(std::unique_ptr<TVek_CatalogShop> shop) {
-    if (shop && FCommandDepth > 0)
-        FRetiredShops.push_back(std::move(shop));
+template <typename Entry>
+void TLeatherPanel::retire(std::unique_ptr<Entry> entry) {
+    if (entry && FCommandDepth > 0)
+        FRetired.push_back(std::shared_ptr<Entry>(std::move(entry)));
 }
+
+void TLeatherPanel::retireShop(std::unique_ptr<TVek_CatalogShop> shop) { retire(std::move(shop)); }
 
 bool TLeatherPanel::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::MouseButtonRelease)
@@ -478,6 +502,32 @@ void TLeatherPanel::showCatalog(TVek_CatalogDict* catalog, const QString& catalo
 void TLeatherPanel::fillShops() {
     fillCombo(cmbLeatherShop, FCatalog ? FCatalog->count() : 0, [this](int i) -> auto& { return FCatalog->shop(i); });
     cmbLeatherShopChange();
+}
+
+void TLeatherPanel::showWrittenCatalog(TCatalogTakenOut takenOut) {
+    // What was chosen is only compared with what is listed now: nothing taken
+    // out is freed before the end.
+    const TVek_CatalogShop* shop = chosenShop();
+    const TVek_CatalogGroup* brand = chosenBrand();
+    const TVek_Catalog* leather = chosenEntry() > 0 ? leatherAt(chosenEntry()) : nullptr;
+    const auto chooseAgain = [](QComboBox* combo, int at) {
+        const QSignalBlocker block(combo);
+        if (at >= 0)
+            combo->setCurrentIndex(at);
+    };
+    fillCombo(cmbLeatherShop, FCatalog ? FCatalog->count() : 0, [this](int i) -> auto& { return FCatalog->shop(i); });
+    chooseAgain(cmbLeatherShop, FCatalog ? FCatalog->indexOf(shop) : -1);
+    TVek_CatalogShop* shown = chosenShop();
+    fillCombo(cmbLeatherBrand, shown ? shown->count() : 0, [shown](int i) -> auto& { return shown->at(i); });
+    chooseAgain(cmbLeatherBrand, shown ? shown->indexOf(brand) : -1);
+    cmbLeatherBrandChange();
+    if (const TVek_CatalogGroup* listedBrand = chosenBrand(); listedBrand && leather)
+        if (const int at = listedBrand->indexOf(leather); at >= 0)
+            lbLeatherItems->setCurrentRow(at + 1);
+    for (std::unique_ptr<TVek_CatalogShop>& taken : takenOut.shops)
+        retire(std::move(taken));
+    for (std::unique_ptr<TVek_CatalogGroup>& group : takenOut.groups)
+        retire(std::move(group));
 }
 
 TVek_CatalogShop* TLeatherPanel::chosenShop() const {
@@ -596,8 +646,6 @@ void TLeatherPanel::lbLeatherItemsChange() {
     const TVek_Catalog* leather = leatherAt(chosenEntry());
     const TVek_CatalogShop* shop = chosenShop();
     const TVek_CatalogGroup* brand = chosenBrand();
-    if (!leather || !shop || !brand)
-        return;
     const auto link = [](QLabel* label, const QString& text, const QString& address) {
         label->setText(text);
         label->setProperty("Tag", address);
@@ -605,6 +653,16 @@ void TLeatherPanel::lbLeatherItemsChange() {
         font.setUnderline(!address.isEmpty());
         label->setFont(font);
     };
+    if (!leather || !shop || !brand) {
+        // Nothing to show (the last shop or brand deleted): nothing shown
+        // before stays, and no link opens.
+        for (QLabel* label : {lblShopURL, lblBrandURL, lblLeatherPrice}) {
+            link(label, QString(), QString());
+            label->setToolTip(QString());
+        }
+        memoLeatherDescription->clear();
+        return;
+    }
     link(lblShopURL, shop->URL, shop->URL);
     lblShopURL->setToolTip(shop->Memo);
     link(lblBrandURL, brand->URL, brand->URL);

@@ -32,6 +32,7 @@ class TfrmCatalogGroup;
 class TfrmCatalogItem;
 class TfrmCatalogShop;
 class TCatalogReading;
+struct TCatalogTakenOut;
 class TLeatherThumbnails;
 class TStoredPicture;
 class TVek_Catalog;
@@ -92,6 +93,12 @@ public:
     // command of the page holds it any longer: at once, or when the command
     // under way (a dialog open) ends.
     void retireShop(std::unique_ptr<TVek_CatalogShop> shop);
+    // The catalog as a shut-down's write left it, for a window that stays
+    // open: another window's changes merged in, the shops, brands and
+    // leathers it deleted taken out (takenOut). The shops are listed again,
+    // with the shop, brand and leather chosen before chosen again where they
+    // are still there; what was taken out is retired as a replaced shop is.
+    void showWrittenCatalog(TCatalogTakenOut takenOut);
 
     QCheckBox* fillSwitch() const { return chkFillOn; }
     QCheckBox* simulatorSwitch() const { return chkSimulatorOn; }
@@ -125,10 +132,14 @@ private:
     // The reading has ended: its catalog, when whole, is shown and handed over.
     void takeCatalog();
     void setCatalogCommandsEnabled(bool enabled);
-    // Runs a command of the page's buttons or menu; shops retired meanwhile
-    // are freed when the outermost one ends.
+    // Runs a command of the page's buttons or menu; what was retired
+    // meanwhile is freed when the outermost one ends.
     template <typename Work>
     void runCommand(Work work);
+    // A shop, brand or leather the page no longer shows, freed at once or
+    // when the command under way ends.
+    template <typename Entry>
+    void retire(std::unique_ptr<Entry> entry);
     void cmbLeatherShopChange();
     void cmbLeatherBrandChange();
     void lbLeatherItemsChange();
@@ -169,7 +180,7 @@ private:
     QString FCatalogFolder;
     std::unique_ptr<TVek_Catalog> FPlaceholder;
     int FCommandDepth = 0;
-    std::vector<std::unique_ptr<TVek_CatalogShop>> FRetiredShops;
+    std::vector<std::shared_ptr<void>> FRetired;  // see retire
     std::unique_ptr<TLeatherThumbnails> FThumbnails;
     // Asked of FThumbnails and not yet come, at their heights.
     std::set<std::pair<std::shared_ptr<const TStoredPicture>, int>> FThumbnailsAsked;

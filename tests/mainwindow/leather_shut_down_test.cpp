@@ -6,6 +6,8 @@
 
 #include "core/file_lock.h"
 #include "core/json_read.h"
+#include "core/json_writer.h"
+#include "library/catalog_files.h"
 #include "library/catalog_merge.h"
 #include "library/catalog_model.h"
 #include "support/small_disk.h"
@@ -14,11 +16,13 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QComboBox>
 #include <QJsonArray>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QRandomGenerator>
 #include <QTimer>
 
@@ -73,6 +77,67 @@ protected:
         EXPECT_TRUE(picture.save(path));
         return path;
     }
+    // The older single catalog file in the data folder: the shop "S" with
+    // the brands "S brand" (leathers "L" and "M") and "Old" (leather "K"),
+    // and the shop "T" whose one leather "P" has the photograph.
+    void writeOlderFile(const QString& photo) const {
+        QDir().mkpath(folder);
+        struct Brand {
+            const char* shop;
+            const char* name;
+            QStringList leathers;
+        };
+        const Brand brands[] = {{"S", "S brand", {"L", "M"}}, {"S", "Old", {"K"}}, {"T", "T brand", {"P"}}};
+        JsonArray shops;
+        for (const char* shopName : {"S", "T"}) {
+            TVek_CatalogShop shop;
+            shop.Name = QString::fromLatin1(shopName);
+            for (const Brand& b : brands) {
+                if (shop.Name != QLatin1String(b.shop))
+                    continue;
+                TVek_CatalogGroup& brand = shop.append(std::make_unique<TVek_CatalogGroup>());
+                brand.Name = QString::fromLatin1(b.name);
+                for (const QString& name : b.leathers) {
+                    auto leather = std::make_unique<TVek_Catalog>();
+                    leather->Name = name;
+                    if (name == u"P")
+                        leather->setPicture(QImage(photo));
+                    brand.append(std::move(leather));
+                }
+            }
+            shops.append(shop.ToJson());
+        }
+        JsonObject root;
+        root.insert(QStringLiteral("Shops"), std::move(shops));
+        QFile file(QDir(folder).filePath(QString::fromLatin1(catalogfiles::kOlderFileName)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(toJsonFileBytes(root));
+    }
+    QStringList brandsListed() const {
+        QStringList names;
+        auto* brands = find<QComboBox>("cmbLeatherBrand");
+        for (int i = 0; i < brands->count(); ++i)
+            names.append(brands->itemText(i));
+        return names;
+    }
+    // A click on the leather list's entry.
+    void clickLeather(int row) {
+        QCoreApplication::processEvents();  // the page laid out
+        auto* list = find<QListWidget>("lbLeatherItems");
+        const QPoint p = list->visualItemRect(list->item(row)).center();
+        for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            QMouseEvent event(type, QPointF(p), list->viewport()->mapToGlobal(QPointF(p)), Qt::LeftButton,
+                              type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(list->viewport(), &event);
+        }
+    }
+    QString shopFile(const QString& name, const TVek_CatalogDict& catalog) const {
+        for (int i = 0; i < catalog.count(); ++i)
+            if (catalog.shop(i).Name == name)
+                return QDir(catalogs).filePath(catalog.shop(i).getFileName());
+        return {};
+    }
+
     // The one question the close asked, answered as given; closed says
     // whether the window closed.
     QString closeAnswering(Prompts::Answer answer) {
@@ -126,6 +191,113 @@ TEST_F(LeatherShutDownWindow, AFullDiskKeepsTheWindowOpenWhenAskedAndWritesWhatF
     window.reset();
     EXPECT_EQ(leathersInFile(photosFile), (QStringList{"A", "New"}));
     EXPECT_TRUE(prompts.messages.empty()) << prompts.messages.front().text.toStdString();
+}
+
+// Another window deleted a leather and a brand of the shown shop, added a
+// leather to it and closed; this window's close merges that and cannot
+// write the other shop. Kept open, the page shows the shop as merged, its
+// entries answer a click, and the next close, with room again, writes what
+// was left unwritten.
+TEST_F(LeatherShutDownWindow, AWindowKeptOpenAfterAMergeShowsTheMergedShopAndWritesTheRestLater) {
+    writeOlderFile(noisePhoto());
+    start(quietServices());
+    window->show();
+    ASSERT_TRUE(catalogArrives());
+    choose("sbLeatherSimulator");
+    EXPECT_EQ(brandsListed(), (QStringList{"S brand", "Old"}));
+    EXPECT_EQ(listed(), (QStringList{"-", "L", "M"}));
+    {
+        // The other window, which carried the older file over too, deletes L
+        // and the brand "Old", adds N and closes first.
+        TVek_CatalogDict other;
+        QStringList problems;
+        ASSERT_TRUE(catalogfiles::loadShopCatalogs(other, catalogs, folder, problems));
+        TVek_CatalogShop& shop = other.shop(0);
+        other.deleteCatalog(shop.at(0).take(0));
+        auto added = std::make_unique<TVek_Catalog>();
+        added->Name = QStringLiteral("N");
+        shop.at(0).append(std::move(added));
+        other.addShop(shop);
+        const std::unique_ptr<TVek_CatalogGroup> old = shop.take(1);
+        other.deleteGroup(*old);
+        shop.IsModified = true;
+        ASSERT_TRUE(other.saveShops(catalogs, QStringLiteral("3.1.3")).isEmpty());
+    }
+    ASSERT_TRUE(disk->fillLeaving(qint64(64) << 10));
+    prompts.messages.clear();
+
+    const QString question = closeAnswering(Prompts::Answer::No);
+    EXPECT_TRUE(question.contains(QStringLiteral("\"T\""))) << question.toStdString();
+    EXPECT_TRUE(question.contains(QStringLiteral("No space left on device"))) << question.toStdString();
+    ASSERT_FALSE(closed);
+    // The list painted and each of its entries clicked.
+    auto* list = find<QListWidget>("lbLeatherItems");
+    list->viewport()->repaint();
+    EXPECT_EQ(brandsListed(), QStringList{"S brand"});
+    EXPECT_EQ(listed(), (QStringList{"-", "M", "N"}));
+    for (int row = 0; row < list->count(); ++row)
+        clickLeather(row);
+    chooseShop(QStringLiteral("T"));
+    EXPECT_EQ(listed(), (QStringList{"-", "P"}));
+
+    disk->freeSpace();
+    prompts.questions.clear();
+    EXPECT_TRUE(window->close());
+    EXPECT_TRUE(prompts.questions.empty()) << prompts.questions.front().text.toStdString();
+    window.reset();
+    EXPECT_TRUE(prompts.messages.empty()) << prompts.messages.front().text.toStdString();
+    TVek_CatalogDict after;
+    ASSERT_TRUE(after.loadShops(catalogs));
+    ASSERT_EQ(after.count(), 2);
+    EXPECT_EQ(leathersInFile(shopFile(QStringLiteral("S"), after)), (QStringList{"M", "N"}));
+    EXPECT_EQ(leathersInFile(shopFile(QStringLiteral("T"), after)), QStringList{"P"});
+    const TVek_Catalog& p = after.shop(1).at(0).at(0);
+    EXPECT_EQ(p.storedSize(), QSize(500, 500));
+    EXPECT_TRUE(p.PictureRefusal().isEmpty()) << p.PictureRefusal().toStdString();
+}
+
+// Another window deleted the shown shop and closed; this window's close
+// cannot write its other shop. Kept open, the page no longer shows the
+// deleted shop, and the next close leaves it deleted.
+TEST_F(LeatherShutDownWindow, AShopDeletedInAnotherWindowLeavesTheWindowKeptOpen) {
+    const auto [photosFile, smallFile] = writeShops();
+    start(quietServices());
+    window->show();
+    ASSERT_TRUE(catalogArrives());
+    choose("sbLeatherSimulator");
+    {
+        // The other window deletes "Small" and closes first.
+        TVek_CatalogDict other;
+        ASSERT_TRUE(other.loadShops(catalogs));
+        other.deleteShopFileAtShutDown(other.deleteShop(other.shop(1)));
+        ASSERT_TRUE(other.saveShops(catalogs, QStringLiteral("3.1.3")).isEmpty());
+        ASSERT_FALSE(QFileInfo::exists(smallFile));
+    }
+    const QString photo = noisePhoto();
+    ASSERT_TRUE(disk->fillLeaving(qint64(64) << 10));
+    chooseShop(QStringLiteral("Photos"));
+    addLeather(QStringLiteral("New"), photo);
+    chooseShop(QStringLiteral("Small"));
+    prompts.messages.clear();
+
+    const QString question = closeAnswering(Prompts::Answer::No);
+    EXPECT_TRUE(question.contains(QStringLiteral("\"Photos\""))) << question.toStdString();
+    ASSERT_FALSE(closed);
+    auto* shops = find<QComboBox>("cmbLeatherShop");
+    ASSERT_EQ(shops->count(), 1);
+    EXPECT_EQ(shops->currentText(), QStringLiteral("Photos"));
+    EXPECT_EQ(listed(), (QStringList{"-", "A", "New"}));
+    for (int row = 0; row < find<QListWidget>("lbLeatherItems")->count(); ++row)
+        clickLeather(row);
+
+    disk->freeSpace();
+    EXPECT_TRUE(window->close());
+    window.reset();
+    EXPECT_FALSE(QFileInfo::exists(smallFile));
+    EXPECT_EQ(leathersInFile(photosFile), (QStringList{"A", "New"}));
+    TVek_CatalogDict after;
+    ASSERT_TRUE(after.loadShops(catalogs));
+    EXPECT_EQ(after.count(), 1);
 }
 
 // A data folder that cannot be written is said once, at start; the close

@@ -5,6 +5,7 @@
 #include "widgets/leather_panel.h"
 
 #include "i18n/messages.h"
+#include "i18n/qstring_printer.h"
 #include "library/catalog_model.h"
 #include "mainwindow/event_wait.h"
 #include "model/backdrop.h"
@@ -13,9 +14,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QJsonObject>
+#include <QLabel>
 #include <QListWidget>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
 #include <QWindow>
 
 #include <functional>
@@ -165,6 +170,24 @@ TEST_F(LeatherPanelThumbnails, PaintingDecodesNothingAndEveryEntryGetsItsPicture
     EXPECT_FALSE(prompts.messages.front().text.contains(QStringLiteral("Photo")));
 }
 
+// Until its thumbnail has come, an entry shows in its picture's place that
+// the picture is coming; the picture then takes that place.
+TEST_F(LeatherPanelThumbnails, AnEntryWhoseThumbnailIsOnItsWayShowsThatItIsComing) {
+    // Painted before any thumbnail can have come: each comes through the
+    // window's event loop.
+    const QImage coming = list->viewport()->grab().toImage();
+    ASSERT_FALSE(photo(0).hasThumbnail(kThumbnailHeight));
+    const QRect r = list->visualItemRect(list->item(1));
+    const QPoint middle(r.left() + 2 + kThumbnailHeight / 2, r.top() + 18 + kThumbnailHeight / 2);
+    const QPoint beside(r.right() - 10, middle.y());  // beyond any picture
+    EXPECT_NE(coming.pixel(middle), coming.pixel(beside)) << "nothing says the picture is coming";
+
+    ASSERT_TRUE(waitUntil([this] { return photo(0).hasThumbnail(kThumbnailHeight); }, 15000));
+    waitFor(50);
+    const QImage shown = list->viewport()->grab().toImage();
+    EXPECT_TRUE(near(shown.pixel(r.left() + 12, r.top() + 28), colours[0]));
+}
+
 TEST_F(LeatherPanelThumbnails, LeatherDeletedOrGivenNewPixelsWhileItsThumbnailIsMadeTakesNothing) {
     paintList();
     // Photo 0 goes while its thumbnail is decoded; Photo 1 gets new pixels.
@@ -193,6 +216,83 @@ TEST_F(LeatherPanelThumbnails, PanelClosedWhileThumbnailsAreMadeWaitsForTheWorke
     // Nothing comes to the panel that is gone.
     waitFor(200);
     SUCCEED();
+}
+
+// A shop, brand and leather with links, a price and memos, the leather
+// chosen in the list.
+class LeatherPanelDetails : public ::testing::Test {
+protected:
+    class LinkHost : public QuietHost {
+    public:
+        void openAddress(const QString& address) override { opened.append(address); }
+        QStringList opened;
+    };
+
+    void showOneShop() {
+        panel.reset();
+        host.opened.clear();
+        catalog = std::make_unique<TVek_CatalogDict>();
+        auto shop = std::make_unique<TVek_CatalogShop>();
+        shop->Name = QStringLiteral("Shop");
+        shop->URL = QStringLiteral("https://shop.example");
+        shop->Memo = QStringLiteral("Shop memo");
+        TVek_CatalogGroup& brand = shop->append(std::make_unique<TVek_CatalogGroup>());
+        brand.Name = QStringLiteral("Brand");
+        brand.URL = QStringLiteral("https://brand.example");
+        auto leather = std::make_unique<TVek_Catalog>();
+        leather->Name = QStringLiteral("L");
+        leather->URL = QStringLiteral("https://leather.example");
+        leather->UnitPrice = 1200.0f;
+        leather->UnitStr = QStringLiteral("dm2");
+        leather->Memo = QStringLiteral("Leather memo");
+        brand.append(std::move(leather));
+        catalog->addShop(std::move(shop));
+        panel = std::make_unique<TLeatherPanel>(nullptr, prompts, host);
+        panel->showCatalog(catalog.get(), QString());
+        panel->findChild<QListWidget*>(QStringLiteral("lbLeatherItems"))->setCurrentRow(1);
+    }
+    QLabel* label(const char* name) const { return panel->findChild<QLabel*>(QString::fromLatin1(name)); }
+    // What the details show, each link label's text and address.
+    QStringList shown() const {
+        QStringList texts;
+        for (const char* name : {"lblShopURL", "lblBrandURL", "lblLeatherPrice"})
+            texts << label(name)->text() << label(name)->property("Tag").toString() << label(name)->toolTip();
+        texts << panel->findChild<QPlainTextEdit*>(QStringLiteral("memoLeatherDescription"))->toPlainText();
+        texts.removeAll(QString());
+        return texts;
+    }
+    void clickLinks() const {
+        for (const char* name : {"lblShopURL", "lblBrandURL", "lblLeatherPrice"}) {
+            QMouseEvent release(QEvent::MouseButtonRelease, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton,
+                                Qt::NoButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(label(name), &release);
+        }
+    }
+
+    RecordingPrompts prompts;
+    LinkHost host;
+    std::unique_ptr<TVek_CatalogDict> catalog;
+    std::unique_ptr<TLeatherPanel> panel;
+};
+
+// The last shop or the last brand deleted: the details show nothing of it,
+// and its links open nothing.
+TEST_F(LeatherPanelDetails, NothingOfADeletedShopOrBrandStaysShown) {
+    struct Case {
+        const char* name;
+        void (TLeatherPanel::*remove)();
+    };
+    for (const Case& c : {Case{"shop", &TLeatherPanel::sbLeather_deleteShopClick},
+                          Case{"brand", &TLeatherPanel::sbLeather_deleteBrandClick}}) {
+        showOneShop();
+        ASSERT_TRUE(shown().contains(QStringLiteral("https://shop.example"))) << c.name;
+        ASSERT_TRUE(shown().contains(QStringLiteral("Leather memo"))) << c.name;
+        prompts.answers.push_back(Prompts::Answer::Yes);
+        (panel.get()->*c.remove)();
+        EXPECT_EQ(shown(), QStringList()) << c.name << ": " << shown().join(QStringLiteral(", ")).toStdString();
+        clickLinks();
+        EXPECT_EQ(host.opened, QStringList()) << c.name;
+    }
 }
 
 }  // namespace
