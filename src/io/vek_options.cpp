@@ -194,6 +194,15 @@ void TOptionsFileBaseline::setStarted(const TVek_Options& options, const TOption
     FStarted = std::move(started);
 }
 
+bool TOptionsFileBaseline::changedSinceStarted(const TVek_Options& options,
+                                               const TOptionsFileControls& controls) const {
+    if (!FStarted)
+        return true;
+    IniFile now;
+    writeOptions(now, options, controls);
+    return now.toText() != FStarted->toText();
+}
+
 IniFile TOptionsFileBaseline::merged(IniFile current, const TVek_Options& options,
                                      const TOptionsFileControls& controls) const {
     IniFile now;

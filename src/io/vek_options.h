@@ -161,6 +161,9 @@ public:
     // current, the file as it is now, with this window's changes merged in.
     // Before setStarted every value counts as changed.
     IniFile merged(IniFile current, const TVek_Options& options, const TOptionsFileControls& controls) const;
+    // Whether the window's values differ from those it held once started
+    // (always before setStarted).
+    bool changedSinceStarted(const TVek_Options& options, const TOptionsFileControls& controls) const;
 
 private:
     IniFile FRead;

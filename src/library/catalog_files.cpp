@@ -438,13 +438,25 @@ QStringList TVek_CatalogDict::saveShops(const QString& filedir, const QString& a
             waiting.emplace(progress->waiting);
         lock.emplace(catalogmerge::shopFilesLockPath(filedir), filedir, catalogmerge::kShopFilesLockWait, waiting);
     } catch (const FileWriteError& e) {
-        // Nothing can be written without it: every changed shop is named,
-        // with its file.
+        // Nothing can be written without it: every shop this window changed
+        // or deleted is named, with its file. The lock file is the
+        // program's own, and its folder no file of the user's.
+        const auto fileOf = [&](const TVek_CatalogShop& shop) { return dir.filePath(shop.getFileName()); };
         for (int i = 0; i < count(); ++i)
             if (shop(i).IsModified)
-                failed(shop(i), i18n::messageOf(FileWriteError(dir.filePath(shop(i).getFileName()), e.reason())));
+                failed(shop(i), i18n::messageOf(FileWriteError(fileOf(shop(i)), e.reason())));
+        for (const auto& deleted : FDeletedShops)
+            if (!findShopByGUID(deleted->GUID) && QFileInfo(fileOf(*deleted)).isFile())
+                failures.append(i18n::text(QStringLiteral("LeatherShopDeletionNotWritten"))
+                                    .arg(deleted->Name.left(cataloglimits::kMaxNameChars),
+                                         QDir::toNativeSeparators(fileOf(*deleted)), e.reason()));
+        if (failures.isEmpty() && !CarryOverNote.isEmpty())
+            failures.append(i18n::messageOf(
+                FileWriteError(dir.filePath(QString::fromLatin1(catalogfiles::kCarriedOverFileName)), e.reason())));
+        // Otherwise only the index was to be brought up to date, which the
+        // next start does without: nothing of this window's is lost.
         if (failures.isEmpty())
-            throw;
+            return notes;
         throw TShopsNotWrittenError(std::move(failures), std::move(notes));
     }
     notes.clear();
@@ -459,7 +471,10 @@ QStringList TVek_CatalogDict::saveShops(const QString& filedir, const QString& a
             CarryOverNote.clear();
         }
     } catch (const FileError& e) {
-        failures.append(e.message());
+        // An index this window changed nothing of is the folder's own order
+        // brought up to date: the next start reads the folder without it.
+        if (changed)
+            failures.append(e.message());
     }
     dropGoneThere();
     if (!failures.isEmpty())

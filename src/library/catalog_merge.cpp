@@ -138,6 +138,21 @@ QString quotedNames(const QStringList& all) {
     return names.join(QStringLiteral(", "));
 }
 
+// "400 × 300", or that the size is not known.
+QString pictureSizeText(QSize size) {
+    return size.isEmpty() ? i18n::text(QStringLiteral("LeatherPictureSizeUnknown"))
+                          : QStringLiteral("%1 × %2").arg(size.width()).arg(size.height());
+}
+
+// Two photographs of one leather, the other window's and this one's: told
+// apart by their sizes, or as another photograph of the same size.
+QString photographsText(const QString& entry, QSize theirs, QSize mine) {
+    if (!mine.isEmpty() && theirs == mine)
+        return i18n::text(QStringLiteral("LeatherMergePhotographSameSize")).arg(entry, pictureSizeText(mine));
+    return i18n::text(QStringLiteral("LeatherMergePhotographSizes"))
+        .arg(entry, pictureSizeText(theirs), pictureSizeText(mine));
+}
+
 bool sameValues(const TMergeValues& a, const TMergeValues& b) {
     if (a.size() != b.size())
         return false;
@@ -253,12 +268,7 @@ private:
     }
 
     // A value as the user reads it.
-    QString shown(TMergeField field, const TMergeValue& value, const TVek_Catalog* leather) const {
-        if (field == TMergeField::Picture) {
-            const QSize size = leather ? leather->storedSize() : QSize();
-            return size.isEmpty() ? QStringLiteral("—")
-                                  : QStringLiteral("%1 × %2").arg(size.width()).arg(size.height());
-        }
+    QString shown(const TMergeValue& value) const {
         QString text;
         if (const QString* s = std::get_if<QString>(&value))
             text = *s;
@@ -293,9 +303,29 @@ private:
             note(Kind::SameField, entry, guid, name);
             TMergeConflict& conflict = FOut.notes.back();
             conflict.field = field;
-            conflict.theirsValue = shown(field, t, theirsLeather);
-            conflict.mineValue = shown(field, m, mineLeather);
+            if (field == TMergeField::Picture) {
+                tellPictures(conflict, pictureSize(t, theirsLeather), pictureSize(m, mineLeather));
+            } else {
+                conflict.theirsValue = shown(t);
+                conflict.mineValue = shown(m);
+            }
         }
+    }
+
+    // The size of a leather's picture (value) from its headers alone: no
+    // picture is decoded while the lock is held. Empty where they do not
+    // say it; none without a picture.
+    static std::optional<QSize> pictureSize(const TMergeValue& value, const TVek_Catalog* leather) {
+        if (!leather || std::get<TPictureIdentity>(value).bytes == 0)
+            return std::nullopt;
+        return leather->storedSizeWithoutDecoding();
+    }
+
+    static void tellPictures(TMergeConflict& conflict, std::optional<QSize> theirs, std::optional<QSize> mine) {
+        conflict.theirsValue = theirs ? pictureSizeText(*theirs) : QStringLiteral("—");
+        conflict.mineValue = mine ? pictureSizeText(*mine) : QStringLiteral("—");
+        if (theirs && mine)
+            conflict.photographs = std::pair(*theirs, *mine);
     }
 
     void mergeHead() {
@@ -498,8 +528,11 @@ QString mergeNote(const std::vector<TMergeConflict>& notes, const QString& shopN
         const QString entry = entryText(c, shopName);
         switch (c.kind) {
         case TMergeConflict::Kind::SameField:
-            lines.append(i18n::text(QStringLiteral("LeatherMergeSameField"))
-                             .arg(entry, fieldName(c.field), c.theirsValue, c.mineValue));
+            if (c.photographs)
+                lines.append(photographsText(entry, c.photographs->first, c.photographs->second));
+            else
+                lines.append(i18n::text(QStringLiteral("LeatherMergeSameField"))
+                                 .arg(entry, fieldName(c.field), c.theirsValue, c.mineValue));
             break;
         case TMergeConflict::Kind::KeptOverDeletion:
             lines.append(i18n::text(QStringLiteral("LeatherMergeKeptOverDeletion")).arg(entry));

@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QHash>
 #include <QJsonObject>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 #include <QUuid>
@@ -82,6 +83,10 @@ struct TMergeConflict {
     TMergeField field = TMergeField::Name;
     QString theirsValue;  // as shown to the user (SameField)
     QString mineValue;
+    // A picture changed in both (SameField) where each holds one: the two
+    // photographs' sizes (theirs, mine) as their headers give them, empty
+    // where they do not.
+    std::optional<std::pair<QSize, QSize>> photographs;
     QStringList leathers;  // KeptWithLeathers
 
     // Whether the other window's version holds something the merge left out.

@@ -17,6 +17,7 @@
 #include <climits>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <system_error>
 #include <thread>
 
@@ -172,15 +173,20 @@ QByteArray entryStart(QByteArrayView data, quint32 method, int bytes) {
     return result == Z_OK || result == Z_STREAM_END || result == Z_BUF_ERROR ? out : QByteArray();
 }
 
-// Refuses a stored picture from the headers in its text's first bytes,
-// before the text is read whole: the archive's first entry by the size its
-// local header declares, the picture by the size its PNG header gives, as
-// the whole read would refuse them. Where they say nothing useful (sizes
-// left to a data descriptor or to ZIP64 fields, no PNG, first bytes that are
-// no Base64), the whole read judges; what follows the headers is left to it.
-void refuseFromHeaders(const TStoredPicture& stored) {
-    if (stored.identity().bytes <= 2 * kHeadTextBytes)
-        return;
+// What the headers in a stored picture's text's first bytes say: the size
+// its archive's first entry declares in its local header (none where it is
+// left to a data descriptor or to ZIP64 fields) with the entry's name, and
+// the picture's size that its PNG header gives (empty where there is none).
+// Nothing where the first bytes are no Base64 or no archive, or the entry
+// is encrypted. What follows the headers is not looked at.
+struct TPictureHeaders {
+    std::optional<quint32> entryBytes;
+    QString entryName;
+    QSize picture;
+};
+
+TPictureHeaders headersOf(const TStoredPicture& stored) {
+    TPictureHeaders out;
     QByteArray text = stored.base64Prefix(kHeadTextBytes);
     text.removeIf([](char c) { return c == '\r' || c == '\n' || c == ' ' || c == '\t'; });
     // The Base64 the text begins with, up to its padding, in whole groups of
@@ -194,37 +200,53 @@ void refuseFromHeaders(const TStoredPicture& stored) {
     text.truncate(valid / 4 * 4);
     const auto decoded = QByteArray::fromBase64Encoding(text, QByteArray::AbortOnBase64DecodingErrors);
     if (!decoded)
-        return;
+        return out;
     const QByteArray& zip = *decoded;
     if (zip.size() < 30 || !zip.startsWith("PK\x03\x04"))
-        return;
+        return out;
     const quint32 flags = littleEndian(zip, 6, 2);
     const quint32 method = littleEndian(zip, 8, 2);
     const quint32 size = littleEndian(zip, 22, 4);
     const quint32 nameBytes = littleEndian(zip, 26, 2);
     const quint32 extraBytes = littleEndian(zip, 28, 2);
     if (flags & 1)
-        return;  // encrypted: the whole read says so
-    // Said as the archive's directory is judged when it is read whole.
-    if (!(flags & 8) && size != 0xFFFFFFFFu && qint64(size) > cataloglimits::kMaxPictureDataBytes)
-        refusePicture(QStringLiteral("The archive entry \"%1\" declares %2 bytes, more than the %3 allowed.")
-                          .arg(QString::fromUtf8(zip.mid(30, nameBytes)))
-                          .arg(size)
-                          .arg(cataloglimits::kMaxPictureDataBytes));
+        return out;  // encrypted: the whole read says so
+    out.entryName = QString::fromUtf8(zip.mid(30, nameBytes));
+    if (!(flags & 8) && size != 0xFFFFFFFFu)
+        out.entryBytes = size;
     const qsizetype dataAt = 30 + qsizetype(nameBytes) + qsizetype(extraBytes);
     if (dataAt >= zip.size())
-        return;
+        return out;
     // The PNG signature and the IHDR chunk that opens every PNG.
     const QByteArray png = entryStart(QByteArrayView(zip).sliced(dataAt), method, 24);
     if (png.size() < 24 || !png.startsWith("\x89PNG\r\n\x1A\n") || png.mid(12, 4) != "IHDR")
-        return;
+        return out;
     const quint32 width = bigEndian32(png, 16);
     const quint32 height = bigEndian32(png, 20);
     if (width == 0 || height == 0 || width > quint32(INT_MAX) || height > quint32(INT_MAX))
+        return out;
+    out.picture = QSize(int(width), int(height));
+    return out;
+}
+
+// Refuses a stored picture from the headers in its text's first bytes,
+// before the text is read whole: the archive's first entry by the size its
+// local header declares, the picture by the size its PNG header gives, as
+// the whole read would refuse them. Where they say nothing useful, the whole
+// read judges.
+void refuseFromHeaders(const TStoredPicture& stored) {
+    if (stored.identity().bytes <= 2 * kHeadTextBytes)
         return;
-    const QString refusal = cataloglimits::pictureRefusal(QSize(int(width), int(height)));
-    if (!refusal.isEmpty())
-        refusePicture(refusal);
+    const TPictureHeaders headers = headersOf(stored);
+    // Said as the archive's directory is judged when it is read whole.
+    if (headers.entryBytes && qint64(*headers.entryBytes) > cataloglimits::kMaxPictureDataBytes)
+        refusePicture(QStringLiteral("The archive entry \"%1\" declares %2 bytes, more than the %3 allowed.")
+                          .arg(headers.entryName)
+                          .arg(*headers.entryBytes)
+                          .arg(cataloglimits::kMaxPictureDataBytes));
+    if (headers.picture.isValid())
+        if (const QString refusal = cataloglimits::pictureRefusal(headers.picture); !refusal.isEmpty())
+            refusePicture(refusal);
 }
 
 // A stored form's picture (see decodeAt): refused by its text's length
@@ -385,6 +407,18 @@ QSize TVek_Catalog::storedSize() const {
     if (!FStoredSize.isValid() && (FStored || !FPixels.isNull()))
         picture();
     return FStoredSize.isValid() ? FStoredSize : QSize();
+}
+
+QSize TVek_Catalog::storedSizeWithoutDecoding() const {
+    if (FStoredSize.isValid())
+        return FStoredSize;
+    if (!FStored)
+        return {};
+    try {
+        return headersOf(*FStored).picture;
+    } catch (const UserError&) {
+        return {};  // its text cannot be read: nothing says its size
+    }
 }
 
 QImage TVek_Catalog::storedPicture() const {

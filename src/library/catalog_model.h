@@ -125,6 +125,11 @@ public:
     // The stored picture's own size (picture() may be smaller): what ImageDPI
     // refers to. Decodes the picture when it is not yet; empty without one.
     QSize storedSize() const;
+    // The same as far as it is known without decoding any pixel: set with
+    // the picture, decoded before, or given by the PNG header in its stored
+    // text's first bytes (the text is not read whole). Empty without a
+    // picture, or where none of these says it.
+    QSize storedSizeWithoutDecoding() const;
     // The whole stored picture at its own size, as the editor cuts from it:
     // the pixels set in this session, or the stored form decoded whole
     // (within the limits of a stored picture). Null without a picture;

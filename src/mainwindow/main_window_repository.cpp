@@ -48,6 +48,8 @@ void TRepositoryHolder::load(const QString& appDataPath) {
     FRepository = std::make_unique<TPartsRepository>(QDir(appDataPath).filePath(kRepositoryFolderName));
     FEditor = std::make_unique<TRepositoryEditor>(*FRepository);
     FSteps.loadPartsRepository();
+    FIndexAtStart = repositoryIndexBytes(FRepository->Parts());
+    FTreeAtStart = storedFolderOf(FRepository->Root());
 }
 
 void TRepositoryHolder::loadOwnParts(const QString& appDataPath, Prompts& prompts,
@@ -66,9 +68,19 @@ void TRepositoryHolder::loadOwnParts(const QString& appDataPath, Prompts& prompt
         prompts.showError(message);
 }
 
+// An index or a tree this window changed nothing of loses nothing
+// unwritten: the next start reads every part file, and places the parts no
+// folder holds in the root, without them; a folder that cannot be written
+// was said at start.
 void TRepositoryHolder::saveIndex() const {
-    if (FRepository)
+    if (!FRepository)
+        return;
+    try {
         FRepository->saveRepositoryIndex();
+    } catch (const FileError&) {
+        if (repositoryIndexBytes(FRepository->Parts()) != FIndexAtStart)
+            throw;
+    }
 }
 
 void TRepositoryHolder::saveTree() const {
@@ -76,7 +88,12 @@ void TRepositoryHolder::saveTree() const {
         return;
     if (FForm)
         FForm->storeExpandedStates();
-    FRepository->saveRepositoryTree();
+    try {
+        FRepository->saveRepositoryTree();
+    } catch (const FileError&) {
+        if (storedFolderOf(FRepository->Root()) != FTreeAtStart)
+            throw;
+    }
     // A tree another window wrote that could not be merged was kept aside.
     for (const QString& message : FRepository->takeMessages())
         if (FWindow)

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "library/repository_tree.h"
 #include "widgets/repository_window.h"
 
+#include <QByteArray>
 #include <QPointer>
 #include <QString>
 
@@ -71,6 +73,10 @@ private:
 
     TMainWindowServices& FSteps;
     std::unique_ptr<TPartsRepository> FRepository;  // null until start-up made it
+    // The index and the tree as start-up left them: what this window's
+    // changes are measured from.
+    QByteArray FIndexAtStart;
+    TStoredRepositoryFolder FTreeAtStart;
     std::unique_ptr<TRepositoryEditor> FEditor;
     TfrmTesvano* FWindow = nullptr;
     QPointer<TfrmRepository> FForm;

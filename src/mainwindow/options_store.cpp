@@ -125,7 +125,15 @@ void TOptionsStore::save() {
     } catch (const UserError&) {
         ini = IniFile();
     }
-    FBaseline.merged(std::move(ini), FServices.FOptions, fileControls()).save(path);
+    try {
+        FBaseline.merged(std::move(ini), FServices.FOptions, fileControls()).save(path);
+    } catch (const FileError&) {
+        // Nothing of the user's is lost: what start-up itself set (the
+        // version, a default it chose) is set again at the next start, and
+        // a folder that cannot be written was said at start.
+        if (FBaseline.changedSinceStarted(FServices.FOptions, fileControls()))
+            throw;
+    }
 }
 
 void TOptionsStore::noteStarted() {

@@ -3,6 +3,8 @@
 #include "mainwindow/language_menu.h"
 #include "mainwindow/main_window_state.h"
 
+#include "core/errors.h"
+
 #include "tools/editor_core.h"
 #include "tools/editor_window.h"
 #include "tools/stitch_options.h"
@@ -37,6 +39,7 @@ bool TPrickingIronTree::load() {
     FFile.emplace(FServices.FAppDataPath);
     const TPrickingIronLoadReport report = FFile->load(FStitching.FPrickingIronGroups);
     FFile->noteStarted(FStitching.FPrickingIronGroups);
+    FStartedBytes = prickingIronFileBytes(FStitching.FPrickingIronGroups);
     if (!report.message.isEmpty())
         FPrompts.showError(report.message);
     return !FStitching.FPrickingIronGroups.empty();
@@ -49,6 +52,7 @@ void TPrickingIronTree::addBuiltIn(bool newerOnly) {
     addSystemPrickingIrons(FStitching.FPrickingIronGroups, newerOnly, langId);
     if (FFile)
         FFile->noteStarted(FStitching.FPrickingIronGroups);
+    FStartedBytes = prickingIronFileBytes(FStitching.FPrickingIronGroups);
 }
 
 void TPrickingIronTree::fillPrickingIronTree() {
@@ -135,7 +139,16 @@ void TPrickingIronTree::selectDefaultPrickingIron() {
 void TPrickingIronTree::save() {
     if (!FFile)
         FFile.emplace(FServices.FAppDataPath);
-    const QString message = FFile->save(FStitching.FPrickingIronGroups);
+    QString message;
+    try {
+        message = FFile->save(FStitching.FPrickingIronGroups);
+    } catch (const FileError&) {
+        // A set this window changed nothing of loses nothing unwritten: the
+        // next start makes it again, and a folder that cannot be written
+        // was said at start.
+        if (prickingIronFileBytes(FStitching.FPrickingIronGroups) != FStartedBytes)
+            throw;
+    }
     if (!message.isEmpty())
         FPrompts.showError(message);
 }

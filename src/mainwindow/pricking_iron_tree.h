@@ -55,4 +55,7 @@ private:
     TEditorCore& FCore;
     // Made by load(): the data folder is known by then.
     std::optional<TPrickingIronFile> FFile;
+    // The set as start-up left it, in the file's form: what this window's
+    // changes are measured from.
+    QByteArray FStartedBytes;
 };

@@ -954,6 +954,74 @@ TEST_F(CatalogFiles, AShutDownWithNothingChangedWritesNothing) {
     EXPECT_EQ(QFileInfo(index.filePath()).lastModified(), indexTime);
 }
 
+// A shut-down that cannot take the folder's lock (a folder stands where its
+// lock file goes, as a read-only catalogs folder refuses it too) names each
+// shop this window changed or deleted, with that shop's file, and never
+// calls the catalogs folder a file. A window that changed nothing raises
+// nothing, also where the folder lacks its index.
+TEST_F(CatalogFiles, WithoutTheLockEachChangedOrDeletedShopIsNamedWithItsFile) {
+    using Edit = std::function<void(TVek_CatalogDict&)>;
+    const auto changed = [](const char* name) {
+        return [=](TVek_CatalogDict& catalog) {
+            TVek_CatalogShop* shop = shopNamed(catalog, QLatin1String(name));
+            shop->at(0).at(0).UnitPrice = 4.0f;
+            shop->IsModified = true;
+        };
+    };
+    const auto deleted = [](const char* name) {
+        return [=](TVek_CatalogDict& catalog) {
+            catalog.deleteShopFileAtShutDown(catalog.deleteShop(*shopNamed(catalog, QLatin1String(name))));
+        };
+    };
+    const struct {
+        const char* name;
+        Edit edit;
+        QStringList named;  // the shops the failures name, in order
+    } cases[] = {
+        {"a shop changed", changed("Small"), {"Small"}},
+        {"a shop deleted", deleted("Photos"), {"Photos"}},
+        {"one changed, another deleted", [&](auto& c) {
+             changed("Small")(c);
+             deleted("Photos")(c);
+         },
+         {"Small", "Photos"}},
+        {"nothing changed", [](auto&) {}, {}},
+    };
+    const QString index = QDir(catalogs).filePath(QString::fromLatin1(catalogfiles::kIndexFileName));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(QDir(catalogs).removeRecursively());
+        ASSERT_TRUE(QDir().mkpath(catalogs));
+        const TwoShops files = writeTwoShops(catalogs, {}, {"S1"});
+        ASSERT_TRUE(QFile::remove(index));
+        TVek_CatalogDict catalog;
+        ASSERT_TRUE(catalog.loadShops(catalogs));
+        c.edit(catalog);
+        QFile::remove(catalogmerge::shopFilesLockPath(catalogs));
+        ASSERT_TRUE(QDir().mkdir(catalogmerge::shopFilesLockPath(catalogs)));
+
+        QStringList failures;
+        try {
+            EXPECT_TRUE(catalog.saveShops(catalogs, QStringLiteral("3.1.3")).isEmpty());
+        } catch (const TShopsNotWrittenError& e) {
+            failures = e.failures();
+        }
+        ASSERT_EQ(failures.size(), c.named.size()) << failures.join(QLatin1Char('\n')).toStdString();
+        for (qsizetype i = 0; i < failures.size(); ++i) {
+            const QString file = c.named[i] == u"Photos" ? files.photosFile : files.smallFile;
+            EXPECT_TRUE(failures[i].contains(QLatin1Char('"') + c.named[i] + QLatin1Char('"')))
+                << failures[i].toStdString();
+            EXPECT_TRUE(failures[i].contains(QLatin1Char('"') + QDir::toNativeSeparators(file) + QLatin1Char('"')))
+                << failures[i].toStdString();
+            EXPECT_FALSE(failures[i].contains(QLatin1Char('"') + QDir::toNativeSeparators(catalogs) + QLatin1Char('"')))
+                << failures[i].toStdString();
+            // Nothing was written: the file stays as it was.
+            EXPECT_TRUE(QFileInfo(file).isFile());
+        }
+        EXPECT_FALSE(QFileInfo::exists(index));
+    }
+}
+
 // A shop file whose one picture text is longer than any picture the program
 // can write (a forged file of a gigabyte of text, say) starts without
 // reading it: the leather is there without its picture, refused by the

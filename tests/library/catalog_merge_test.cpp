@@ -9,6 +9,7 @@
 #include "i18n/qstring_printer.h"
 #include "library/catalog_exchange.h"
 #include "library/catalog_files.h"
+#include "library/catalog_picture.h"
 
 #include <gtest/gtest.h>
 
@@ -17,6 +18,7 @@
 #include <QImage>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <future>
@@ -525,6 +527,80 @@ TEST_F(TwoWindows, TheSameShopImportedInBothWithOtherContentsIsTold) {
             catalogexchange::importShopFile(*next, QDir(catalogs).filePath(aside.front()), catalogs, catalogs);
         EXPECT_EQ(imported.outcome, catalogexchange::TImportOutcome::BroughtBack);
         EXPECT_EQ(priceOfL(*next), lost);
+
+namespace {
+
+// The stored text of a photograph of that size with its headers alone: the
+// archive's local header, the PNG signature and IHDR chunk, then bytes of
+// seed that no decoder reads as a picture: its size is known from its first
+// bytes, and decoding it fails. Without a size, a text that is no archive.
+QByteArray headersOnlyPhotograph(QSize size, char seed) {
+    const QByteArray body(4096, seed);
+    if (size.isEmpty())
+        return body.toBase64();
+    const auto littleEndian = [](quint32 v, int bytes) {
+        QByteArray out;
+        for (int i = 0; i < bytes; ++i)
+            out += char(v >> (8 * i));
+        return out;
+    };
+    const auto bigEndian = [&](quint32 v) {
+        QByteArray out = littleEndian(v, 4);
+        std::reverse(out.begin(), out.end());
+        return out;
+    };
+    const QByteArray png = QByteArray("\x89PNG\r\n\x1A\n", 8) + bigEndian(13) + "IHDR" + bigEndian(size.width()) +
+                           bigEndian(size.height()) + QByteArray("\x08\x02\0\0\0", 5) + bigEndian(0) + body;
+    const QByteArray name("image.bmp");
+    const QByteArray zip = QByteArray("PK\x03\x04", 4) + littleEndian(20, 2) + littleEndian(0, 2) +
+                           littleEndian(0, 2) + littleEndian(0, 4) + littleEndian(0, 4) +
+                           littleEndian(png.size(), 4) + littleEndian(png.size(), 4) + littleEndian(name.size(), 2) +
+                           littleEndian(0, 2) + name + png;
+    return zip.toBase64();
+}
+
+}  // namespace
+
+// A leather's photograph changed in both windows is told as two photographs
+// that differ: by their sizes, or as another photograph of the same size.
+// The sizes come from the pictures' headers: nothing is decoded under the
+// lock (these pictures would not decode).
+TEST_F(TwoWindows, APhotographChangedInBothIsToldByItsSize) {
+    const QString entry = QStringLiteral("Leather \"A\" of the shop \"Shop\": ");
+    const struct {
+        const char* name;
+        QSize theirs;
+        QSize mine;
+        QString told;
+    } cases[] = {
+        {"other photographs of the same size", {400, 300}, {400, 300},
+         entry + QStringLiteral("the other window's photograph was replaced by another photograph of the same "
+                                "size (400 × 300) from this window.")},
+        {"photographs of other sizes", {400, 300}, {640, 480},
+         entry + QStringLiteral("the other window's photograph (400 × 300) was replaced by this window's "
+                                "photograph (640 × 480).")},
+        {"a photograph whose headers say no size", {}, {400, 300},
+         entry + QStringLiteral("the other window's photograph (size not known) was replaced by this window's "
+                                "photograph (400 × 300).")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        startOver();
+        const auto w1 = start();
+        const auto w2 = start();
+        // As the leather editor sets a photograph: stored at once, its size known.
+        const auto setPhotograph = [](TVek_CatalogDict& catalog, QSize size, char seed) {
+            named(catalog, QStringLiteral("A"))
+                .setStoredPicture(TStoredPicture::ofText(headersOnlyPhotograph(size, seed)), size);
+            catalog.shop(0).IsModified = true;
+        };
+        setPhotograph(*w2, c.theirs, 'T');
+        ASSERT_TRUE(w2->saveShops(catalogs, QStringLiteral("3.1.3")).isEmpty());
+        setPhotograph(*w1, c.mine, 'M');
+        const QStringList notes = w1->saveShops(catalogs, QStringLiteral("3.1.3"));
+        ASSERT_EQ(notes.size(), 1);
+        EXPECT_TRUE(notes.front().contains(c.told)) << notes.front().toStdString();
+        ASSERT_EQ(asideFiles().size(), 1);
     }
 }
 

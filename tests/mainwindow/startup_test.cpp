@@ -4,6 +4,7 @@
 #include "core/errors.h"
 #include "model/vek_path.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -275,7 +276,15 @@ TEST_F(MainWindowTest, AnOptionsFileThatCannotBeReadOrWrittenIsReportedNotFatal)
     TfrmTesvano& w = start();
     EXPECT_EQ(w.state().services.FOptions.FAutoPitchSteps, 50);  // the defaults stand
     EXPECT_EQ(prompts.messages.size(), 1u);
-    // The close names the file and lets the user close all the same.
+    // It was said at start: a window that changed nothing closes without a word.
+    shutDown();
+    EXPECT_EQ(prompts.messages.size(), 1u);
+    EXPECT_TRUE(prompts.questions.empty()) << prompts.questions.front().text.toStdString();
+    // One that changed an option the file keeps names the file at close and
+    // lets the user close all the same.
+    prompts.messages.clear();
+    start();
+    window->findChild<QAbstractButton*>(QStringLiteral("chkOpenDemoAtStartup"))->click();
     prompts.answers.push_back(Prompts::Answer::Yes);
     shutDown();
     EXPECT_EQ(prompts.messages.size(), 1u);
