@@ -9,7 +9,7 @@
 #include "i18n/qstring_printer.h"
 #include "library/catalog_exchange.h"
 #include "library/catalog_files.h"
-#include "library/catalog_picture.h"
+#include "library/stored_picture.h"
 
 #include <gtest/gtest.h>
 
@@ -527,6 +527,8 @@ TEST_F(TwoWindows, TheSameShopImportedInBothWithOtherContentsIsTold) {
             catalogexchange::importShopFile(*next, QDir(catalogs).filePath(aside.front()), catalogs, catalogs);
         EXPECT_EQ(imported.outcome, catalogexchange::TImportOutcome::BroughtBack);
         EXPECT_EQ(priceOfL(*next), lost);
+    }
+}
 
 namespace {
 
