@@ -153,6 +153,26 @@ QString photographsText(const QString& entry, QSize theirs, QSize mine) {
         .arg(entry, pictureSizeText(theirs), pictureSizeText(mine));
 }
 
+// A field's value as the user reads it: a number as it is; a text, or a
+// brand by the name brandName gives its GUID, quoted and cut after 80
+// characters.
+template <typename BrandName>
+QString shownValue(const TMergeValue& value, BrandName&& brandName) {
+    QString text;
+    if (const QString* s = std::get_if<QString>(&value))
+        text = *s;
+    else if (const float* f = std::get_if<float>(&value))
+        return QString::number(double(*f));
+    else if (const int* i = std::get_if<int>(&value))
+        return QString::number(*i);
+    else if (const QUuid* id = std::get_if<QUuid>(&value))
+        text = brandName(*id);
+    constexpr qsizetype kShownChars = 80;
+    if (text.size() > kShownChars)
+        text = text.left(kShownChars) + QStringLiteral("…");
+    return QLatin1Char('"') + text + QLatin1Char('"');
+}
+
 bool sameValues(const TMergeValues& a, const TMergeValues& b) {
     if (a.size() != b.size())
         return false;
@@ -269,19 +289,7 @@ private:
 
     // A value as the user reads it.
     QString shown(const TMergeValue& value) const {
-        QString text;
-        if (const QString* s = std::get_if<QString>(&value))
-            text = *s;
-        else if (const float* f = std::get_if<float>(&value))
-            return QString::number(double(*f));
-        else if (const int* i = std::get_if<int>(&value))
-            return QString::number(*i);
-        else if (const QUuid* id = std::get_if<QUuid>(&value))
-            text = brandName(*id);
-        constexpr qsizetype kShownChars = 80;
-        if (text.size() > kShownChars)
-            text = text.left(kShownChars) + QStringLiteral("…");
-        return QLatin1Char('"') + text + QLatin1Char('"');
+        return shownValue(value, [this](const QUuid& guid) { return brandName(guid); });
     }
 
     // Field by field: the fields theirs changed alone come over (take), the
@@ -684,19 +692,7 @@ QString valueText(TMergeField field, const TMergeValue& value, const TVek_Catalo
         const QSize size = leather ? leather->storedSize() : QSize();
         return size.isEmpty() ? QStringLiteral("—") : QStringLiteral("%1 × %2").arg(size.width()).arg(size.height());
     }
-    QString text;
-    if (const QString* s = std::get_if<QString>(&value))
-        text = *s;
-    else if (const float* f = std::get_if<float>(&value))
-        return QString::number(double(*f));
-    else if (const int* i = std::get_if<int>(&value))
-        return QString::number(*i);
-    else if (const QUuid* id = std::get_if<QUuid>(&value))
-        text = brandNames.value(*id);
-    constexpr qsizetype kShownChars = 80;
-    if (text.size() > kShownChars)
-        text = text.left(kShownChars) + QStringLiteral("…");
-    return QLatin1Char('"') + text + QLatin1Char('"');
+    return shownValue(value, [&](const QUuid& guid) { return brandNames.value(guid); });
 }
 
 // Where a shop's entries lie, by GUID (the first of each).

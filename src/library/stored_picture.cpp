@@ -14,6 +14,23 @@ using catalogbytes::kChunk;
 using catalogtext::escapedLatin1;
 using catalogtext::Unescaper;
 
+// The bytes of file from offset on, read in pieces of kChunk at the most;
+// each piece goes to take with the CRC-32 of all read up to its end. The
+// CRC-32 of the whole; FileError from the first read that fails.
+template <typename Take>
+quint32 readPieces(const TPictureSourceFile& file, qint64 offset, qint64 bytes, Take&& take) {
+    QByteArray chunk(std::min(bytes, kChunk), Qt::Uninitialized);
+    quint32 crc = 0;
+    for (qint64 done = 0; done < bytes;) {
+        const qint64 n = std::min<qint64>(bytes - done, chunk.size());
+        file.read(offset + done, chunk.data(), n);
+        crc = crcOf(crc, chunk.constData(), n);
+        take(QByteArrayView(chunk.constData(), n), crc);
+        done += n;
+    }
+    return crc;
+}
+
 }  // namespace
 
 std::shared_ptr<const TStoredPicture> TStoredPicture::ofText(const QByteArray& base64) {
@@ -34,15 +51,7 @@ TStoredPicture::Location TStoredPicture::location() const {
 }
 
 quint32 TStoredPicture::crcAt(const Location& at) const {
-    QByteArray chunk(std::min(bytes_, kChunk), Qt::Uninitialized);
-    quint32 crc = 0;
-    for (qint64 done = 0; done < bytes_;) {
-        const qint64 n = std::min<qint64>(bytes_ - done, chunk.size());
-        at.file->read(at.offset + done, chunk.data(), n);
-        crc = crcOf(crc, chunk.constData(), n);
-        done += n;
-    }
-    return crc;
+    return readPieces(*at.file, at.offset, bytes_, [](QByteArrayView, quint32) {});
 }
 
 bool TStoredPicture::knownInPlace(const Location& at) const {
@@ -98,20 +107,13 @@ QByteArray TStoredPicture::base64() const {
         QByteArray out;
         out.reserve(bytes_);
         Unescaper unescape(out);
-        QByteArray chunk(std::min(bytes_, kChunk), Qt::Uninitialized);
         quint32 crc = 0;
         bool whole = true;
-        for (qint64 done = 0; done < bytes_;) {
-            const qint64 n = std::min<qint64>(bytes_ - done, chunk.size());
-            try {
-                at.file->read(at.offset + done, chunk.data(), n);
-            } catch (const FileChangedError&) {
-                whole = false;
-                break;
-            }
-            crc = crcOf(crc, chunk.constData(), n);
-            unescape.feed(chunk.constData(), n);
-            done += n;
+        try {
+            crc = readPieces(*at.file, at.offset, bytes_,
+                             [&](QByteArrayView piece, quint32) { unescape.feed(piece.data(), piece.size()); });
+        } catch (const FileChangedError&) {
+            whole = false;
         }
         if (whole && crc == crc_) {
             checkedInPlace(at, stamp);
@@ -152,18 +154,14 @@ void TStoredPicture::writeJsonString(const FilePieceWriter& write) const {
     // texts that moved (locate) only when one was not in its place.
     const QByteArray stamp = at.file->stamp();
     write(QByteArrayView("\"", 1));
-    QByteArray chunk(std::min(bytes_, kChunk), Qt::Uninitialized);
-    quint32 crc = 0;
-    for (qint64 done = 0; done < bytes_;) {
-        const qint64 n = std::min<qint64>(bytes_ - done, chunk.size());
-        at.file->read(at.offset + done, chunk.data(), n);
-        crc = crcOf(crc, chunk.constData(), n);
+    qint64 done = 0;
+    readPieces(*at.file, at.offset, bytes_, [&](QByteArrayView piece, quint32 crc) {
+        done += piece.size();
         // The last piece only once the whole text is known to be the one read.
-        if (done + n == bytes_ && crc != crc_)
+        if (done == bytes_ && crc != crc_)
             throw FileChangedError(at.file->path());
-        write(QByteArrayView(chunk.constData(), n));
-        done += n;
-    }
+        write(piece);
+    });
     checkedInPlace(at, stamp);
     write(QByteArrayView("\"", 1));
 }

@@ -9,6 +9,7 @@
 
 #include "core/json_writer.h"
 #include "i18n/qstring_printer.h"
+#include "support/picture_text.h"
 
 #include <gtest/gtest.h>
 
@@ -657,34 +658,9 @@ TEST(CatalogFilesMemory, AShopFileBeyondTheMemoryLeftIsReportedAndTheOthersRead)
     EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
 }
 
-namespace {
-
-// Base64 text of that many bytes in lines of 76, as a stored form is laid
-// out, with the '/' that files hold escaped; not an archive, which nothing
-// here needs: only that the text comes back the same.
-QByteArray base64Lines(qint64 bytes, char seed) {
-    static const char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    QByteArray line(78, '\n');
-    for (int i = 0; i < 76; ++i)
-        line[i] = alphabet[(i * 7 + seed) % 64];
-    line[76] = '\r';
-    QByteArray text = line.repeated(bytes / 78 + 1);
-    text.truncate(bytes);
-    return text;
-}
-
-QJsonObject leatherWithPicture(const QString& name, const QString& pictureText) {
-    QJsonObject jo;
-    jo.insert(QStringLiteral("Name"), name);
-    jo.insert(QStringLiteral("GUID"), catalogGuidText(QUuid::createUuid()));
-    for (const char* key : {"Category", "UnitStr", "URL", "Memo"})
-        jo.insert(QLatin1String(key), QString());
-    jo.insert(QStringLiteral("UnitPrice"), QStringLiteral("1.0"));
-    jo.insert(QStringLiteral("zipbmp"), pictureText);
-    return jo;
-}
-
-}  // namespace
+using picturetext::base64Lines;
+using picturetext::leatherWithPicture;
+using picturetext::shopWithPictures;
 
 // A shop of camera photographs is a gigabyte: what the shut-down writes, the
 // next start reads whole, whatever its size, and its export imports back.
@@ -763,18 +739,7 @@ struct TwoShops {
 TwoShops writeTwoShops(const QString& catalogs, const QStringList& photos, const QStringList& small) {
     TVek_CatalogDict catalog;
     const auto add = [&](const QString& shopName, const QStringList& names, qint64 pictureBytes) {
-        auto shop = std::make_unique<TVek_CatalogShop>();
-        shop->Name = shopName;
-        shop->IsModified = true;
-        auto brand = std::make_unique<TVek_CatalogGroup>();
-        for (const QString& name : names) {
-            auto leather = std::make_unique<TVek_Catalog>();
-            leather->loadJson(leatherWithPicture(
-                name, QString::fromLatin1(base64Lines(pictureBytes, char(name.back().unicode())))));
-            brand->append(std::move(leather));
-        }
-        shop->append(std::move(brand));
-        return QDir(catalogs).filePath(catalog.addShop(std::move(shop)).getFileName());
+        return QDir(catalogs).filePath(catalog.addShop(shopWithPictures(shopName, names, pictureBytes)).getFileName());
     };
     TwoShops out;
     out.photosFile = add(QStringLiteral("Photos"), photos, qint64(9) << 20);

@@ -7,13 +7,13 @@
 #include "library/picture_source_file.h"
 
 #include "i18n/qstring_printer.h"
+#include "support/picture_text.h"
 
 #include <gtest/gtest.h>
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
-#include <QJsonObject>
 #include <QTemporaryDir>
 
 #include <functional>
@@ -43,19 +43,8 @@ qint64 bytesReadBy(const std::function<void()>& work) {
     return bytesReadSoFar() - before;
 }
 
-// Base64 text of that many bytes in lines of 76, as a stored form is laid
-// out; not an archive: only where it lies and that it comes back the same
-// matter here.
-QByteArray base64Lines(qint64 bytes, char seed) {
-    static const char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    QByteArray line(78, '\n');
-    for (int i = 0; i < 76; ++i)
-        line[i] = alphabet[(i * 7 + seed) % 64];
-    line[76] = '\r';
-    QByteArray text = line.repeated(bytes / 78 + 1);
-    text.truncate(bytes);
-    return text;
-}
+using picturetext::pictureOf;
+using picturetext::shopWithPictures;
 
 // Pictures too large together to be held in memory: their texts stay in
 // the shop's file and are read from there.
@@ -75,29 +64,10 @@ protected:
     // picture of their own; its file's path.
     QString writeShop(const QString& shopName, const QStringList& leathers, qint64 pictureBytes) {
         TVek_CatalogDict catalog;
-        auto shop = std::make_unique<TVek_CatalogShop>();
-        shop->Name = shopName;
-        shop->IsModified = true;
-        auto brand = std::make_unique<TVek_CatalogGroup>();
-        for (const QString& name : leathers) {
-            QJsonObject jo;
-            jo.insert(QStringLiteral("Name"), name);
-            jo.insert(QStringLiteral("GUID"), catalogGuidText(QUuid::createUuid()));
-            for (const char* key : {"Category", "UnitStr", "URL", "Memo"})
-                jo.insert(QLatin1String(key), QString());
-            jo.insert(QStringLiteral("UnitPrice"), QStringLiteral("1.0"));
-            jo.insert(QStringLiteral("zipbmp"), QString::fromLatin1(pictureOf(name, pictureBytes)));
-            auto leather = std::make_unique<TVek_Catalog>();
-            leather->loadJson(jo);
-            brand->append(std::move(leather));
-        }
-        shop->append(std::move(brand));
-        const QString path = QDir(catalogs).filePath(catalog.addShop(std::move(shop)).getFileName());
+        const TVek_CatalogShop& shop = catalog.addShop(shopWithPictures(shopName, leathers, pictureBytes));
+        const QString path = QDir(catalogs).filePath(shop.getFileName());
         catalog.saveShops(catalogs, QStringLiteral("3.1.3"));
         return path;
-    }
-    static QByteArray pictureOf(const QString& leather, qint64 bytes) {
-        return base64Lines(bytes, char(leather.back().unicode()));
     }
 
     static QByteArray read(const QString& path) {

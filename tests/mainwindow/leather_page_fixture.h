@@ -16,6 +16,7 @@
 #include <QJsonArray>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QProcess>
 #include <QPushButton>
 #include <QTimer>
@@ -38,6 +39,17 @@ protected:
         for (int i = 0; i < list->count(); ++i)
             names.append(list->item(i)->text());
         return names;
+    }
+    // A click on the leather list's entry.
+    void clickLeather(int row) {
+        QCoreApplication::processEvents();  // the page laid out
+        auto* list = find<QListWidget>("lbLeatherItems");
+        const QPoint p = list->visualItemRect(list->item(row)).center();
+        for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            QMouseEvent event(type, QPointF(p), list->viewport()->mapToGlobal(QPointF(p)), Qt::LeftButton,
+                              type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(list->viewport(), &event);
+        }
     }
     void chooseShop(const QString& name) {
         auto* shops = find<QComboBox>("cmbLeatherShop");

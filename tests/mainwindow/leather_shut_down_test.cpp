@@ -2,7 +2,7 @@
 // cannot be written is said once, with the choice to keep the window open
 // with everything in it, and nothing else keeps the rest from being written.
 #include "event_wait.h"
-#include "leather_page_fixture.h"
+#include "leather_small_disk_fixture.h"
 
 #include "core/file_lock.h"
 #include "core/json_read.h"
@@ -10,7 +10,6 @@
 #include "library/catalog_files.h"
 #include "library/catalog_merge.h"
 #include "library/catalog_model.h"
-#include "support/small_disk.h"
 #include "widgets/catalog_dialogs.h"
 
 #include <QAbstractButton>
@@ -22,60 +21,20 @@
 #include <QJsonArray>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QMouseEvent>
-#include <QRandomGenerator>
 #include <QTimer>
 
 #include <optional>
 
 namespace {
 
-class LeatherShutDownWindow : public LeatherPageTest {
+class LeatherShutDownWindow : public LeatherOnASmallDisk {
 protected:
-    void SetUp() override {
-        LeatherPageTest::SetUp();
-        disk = std::make_unique<TSmallDisk>(dataDir.filePath(QStringLiteral("disk")), qint64(8) << 20);
-        if (!disk->mounted())
-            GTEST_SKIP() << "no file system of its own can be mounted here: " << disk->why();
-        folder = QDir(disk->folder()).filePath(QStringLiteral("tesvano_cad"));
-        catalogs = QDir(folder).filePath(QStringLiteral("catalogs"));
-        qputenv(kDataFolderVariable, folder.toUtf8());
-    }
-    void TearDown() override {
-        LeatherPageTest::TearDown();
-        disk.reset();
-    }
-
     // The shops "Photos" (leather "A") and "Small" (leather "B"), written
     // into the catalogs folder; their files' paths.
-    std::pair<QString, QString> writeShops() const {
-        QDir().mkpath(catalogs);
-        TVek_CatalogDict catalog;
-        QStringList files;
-        for (const auto& [shopName, leatherName] : {std::pair{"Photos", "A"}, std::pair{"Small", "B"}}) {
-            auto shop = std::make_unique<TVek_CatalogShop>();
-            shop->Name = QString::fromLatin1(shopName);
-            shop->IsModified = true;
-            auto leather = std::make_unique<TVek_Catalog>();
-            leather->Name = QString::fromLatin1(leatherName);
-            shop->append(std::make_unique<TVek_CatalogGroup>()).append(std::move(leather));
-            files.append(QDir(catalogs).filePath(catalog.addShop(std::move(shop)).getFileName()));
-        }
-        catalog.saveShops(catalogs, QStringLiteral("3.1.3"));
-        return {files.at(0), files.at(1)};
-    }
-
-    // A photograph of noise, which no compression makes small, outside the
-    // small disk.
-    QString noisePhoto() const {
-        QImage picture(500, 500, QImage::Format_RGB32);
-        QRandomGenerator random(7);
-        for (int y = 0; y < picture.height(); ++y)
-            for (int x = 0; x < picture.width(); ++x)
-                picture.setPixel(x, y, random.generate() | 0xFF000000u);
-        const QString path = dataDir.filePath(QStringLiteral("noise.png"));
-        EXPECT_TRUE(picture.save(path));
-        return path;
+    std::pair<QString, QString> writePhotosAndSmall() const {
+        const auto files = writeShops({{QStringLiteral("Photos"), QStringLiteral("A")},
+                                       {QStringLiteral("Small"), QStringLiteral("B")}});
+        return {files.at(QStringLiteral("Photos")), files.at(QStringLiteral("Small"))};
     }
     // The older single catalog file in the data folder: the shop "S" with
     // the brands "S brand" (leathers "L" and "M") and "Old" (leather "K"),
@@ -120,17 +79,6 @@ protected:
             names.append(brands->itemText(i));
         return names;
     }
-    // A click on the leather list's entry.
-    void clickLeather(int row) {
-        QCoreApplication::processEvents();  // the page laid out
-        auto* list = find<QListWidget>("lbLeatherItems");
-        const QPoint p = list->visualItemRect(list->item(row)).center();
-        for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
-            QMouseEvent event(type, QPointF(p), list->viewport()->mapToGlobal(QPointF(p)), Qt::LeftButton,
-                              type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
-            QCoreApplication::sendEvent(list->viewport(), &event);
-        }
-    }
     QString shopFile(const QString& name, const TVek_CatalogDict& catalog) const {
         for (int i = 0; i < catalog.count(); ++i)
             if (catalog.shop(i).Name == name)
@@ -148,10 +96,7 @@ protected:
         return prompts.questions.empty() ? QString() : prompts.questions.front().text;
     }
 
-    std::unique_ptr<TSmallDisk> disk;
     bool closed = false;
-    QString folder;
-    QString catalogs;
 };
 
 }  // namespace
@@ -160,16 +105,11 @@ protected:
 // the other shop is written all the same, and the user keeps the window with
 // the new leather in it, frees space and closes again.
 TEST_F(LeatherShutDownWindow, AFullDiskKeepsTheWindowOpenWhenAskedAndWritesWhatFits) {
-    const auto [photosFile, smallFile] = writeShops();
+    const auto [photosFile, smallFile] = writePhotosAndSmall();
     start(quietServices());
     ASSERT_TRUE(catalogArrives());
-    const QString photo = noisePhoto();
-    ASSERT_TRUE(disk->fillLeaving(qint64(64) << 10));
 
-    chooseShop(QStringLiteral("Photos"));
-    addLeather(QStringLiteral("New"), photo);
-    chooseShop(QStringLiteral("Small"));
-    deleteLeather(QStringLiteral("B"));
+    ASSERT_NO_FATAL_FAILURE(addPhotoAndDeleteOnAFullDisk());
     prompts.messages.clear();
 
     const QString question = closeAnswering(Prompts::Answer::No);
@@ -260,7 +200,7 @@ TEST_F(LeatherShutDownWindow, AWindowKeptOpenAfterAMergeShowsTheMergedShopAndWri
 // cannot write its other shop. Kept open, the page no longer shows the
 // deleted shop, and the next close leaves it deleted.
 TEST_F(LeatherShutDownWindow, AShopDeletedInAnotherWindowLeavesTheWindowKeptOpen) {
-    const auto [photosFile, smallFile] = writeShops();
+    const auto [photosFile, smallFile] = writePhotosAndSmall();
     start(quietServices());
     window->show();
     ASSERT_TRUE(catalogArrives());
@@ -303,7 +243,7 @@ TEST_F(LeatherShutDownWindow, AShopDeletedInAnotherWindowLeavesTheWindowKeptOpen
 // A data folder that cannot be written is said once, at start; the close
 // names only what changed (the shop), and the user may close and lose it.
 TEST_F(LeatherShutDownWindow, AReadOnlyDataFolderIsToldOnceAtStartAndOnlyWhatChangedAtClose) {
-    const auto [photosFile, smallFile] = writeShops();
+    const auto [photosFile, smallFile] = writePhotosAndSmall();
     // A first run writes every file of the folder.
     start(quietServices());
     ASSERT_TRUE(catalogArrives());
@@ -344,7 +284,7 @@ TEST_F(LeatherShutDownWindow, AReadOnlyDataFolderIsToldOnceAtStartAndOnlyWhatCha
 // A shut-down that waits for another window's says so in a progress dialog
 // while the window stays painted, and writes once the other has finished.
 TEST_F(LeatherShutDownWindow, AShutDownWaitingForAnotherWindowSaysSo) {
-    const auto [photosFile, smallFile] = writeShops();
+    const auto [photosFile, smallFile] = writePhotosAndSmall();
     TestServices services = quietServices();
     services.steps.fileProgressDelay = [] { return std::chrono::milliseconds(0); };
     start(std::move(services));

@@ -80,17 +80,6 @@ protected:
         ASSERT_TRUE(entry->isEnabled()) << action;
         entry->trigger();
     }
-    // A click on the leather list's entry.
-    void clickLeather(int row) {
-        QCoreApplication::processEvents();  // the page laid out
-        auto* list = find<QListWidget>("lbLeatherItems");
-        const QPoint p = list->visualItemRect(list->item(row)).center();
-        for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
-            QMouseEvent event(type, QPointF(p), list->viewport()->mapToGlobal(QPointF(p)), Qt::LeftButton,
-                              type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
-            QCoreApplication::sendEvent(list->viewport(), &event);
-        }
-    }
     QAction* fileEntry(const char* action) {
         for (QAction* a : find<QMenu>("miFile")->actions())
             if (a->objectName() == QLatin1String(action))

@@ -20,6 +20,8 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <functional>
+
 namespace {
 
 // Set for the second window's process: the data folder it shares with the
@@ -29,6 +31,21 @@ constexpr const char* kSecondWindowFolder = "TESVANO_TEST_SECOND_WINDOW_FOLDER";
 class LeatherTwoWindows : public LeatherPageTest {
 protected:
     QString catalogs() const { return QDir(dataDir.path()).filePath(QStringLiteral("catalogs")); }
+    // The path of the written shop's file.
+    QString shopFileOf(const TWrittenCatalog& written) const {
+        TVek_CatalogShop named;
+        named.GUID = written.shop;
+        return QDir(catalogs()).filePath(named.getFileName());
+    }
+    // The other window, which read the folder as well: its catalog changed
+    // as given, the shop marked changed, and its close.
+    void otherWindowCloses(const std::function<void(TVek_CatalogDict&)>& change) const {
+        TVek_CatalogDict other;
+        ASSERT_TRUE(other.loadShops(catalogs()));
+        change(other);
+        other.shop(0).IsModified = true;
+        ASSERT_TRUE(other.saveShops(catalogs(), QStringLiteral("3.1.3")).isEmpty());
+    }
 
     // A window on the data folder at folder, its catalog read.
     void startOn(const QString& folder) {
@@ -83,9 +100,7 @@ TEST_F(LeatherTwoWindows, EachWindowsLeatherStaysInTheShopFile) {
     }
 
     const TWrittenCatalog written = writeLeatherCatalog(catalogs(), {"A"}, QImage(), 300.0f);
-    TVek_CatalogShop named;
-    named.GUID = written.shop;
-    const QString shopFile = QDir(catalogs()).filePath(named.getFileName());
+    const QString shopFile = shopFileOf(written);
     startOn(dataDir.path());
     EXPECT_EQ(listed(), (QStringList{"-", "A"}));
 
@@ -111,15 +126,11 @@ TEST_F(LeatherTwoWindows, ACopyBroughtBackThroughFileImportTakesOnlyTheClashedPr
     QImage grain(40, 30, QImage::Format_RGB32);
     grain.fill(qRgb(120, 80, 40));
     const TWrittenCatalog written = writeLeatherCatalog(catalogs(), {"A", "B"}, grain, 300.0f);
-    TVek_CatalogShop named;
-    named.GUID = written.shop;
-    const QString shopFile = QDir(catalogs()).filePath(named.getFileName());
+    const QString shopFile = shopFileOf(written);
     startOn(dataDir.path());
-    {
-        // The other window, which read the folder as well: A at 3, a memo
-        // for B and a brand of its own; it closes first.
-        TVek_CatalogDict other;
-        ASSERT_TRUE(other.loadShops(catalogs()));
+    // The other window: A at 3, a memo for B and a brand of its own; it
+    // closes first.
+    ASSERT_NO_FATAL_FAILURE(otherWindowCloses([&](TVek_CatalogDict& other) {
         other.findCatalogItem(written.leathers.at(0))->UnitPrice = 3.0f;
         other.findCatalogItem(written.leathers.at(1))->Memo = QStringLiteral("soft");
         auto brand = std::make_unique<TVek_CatalogGroup>();
@@ -128,9 +139,7 @@ TEST_F(LeatherTwoWindows, ACopyBroughtBackThroughFileImportTakesOnlyTheClashedPr
         leather->Name = QStringLiteral("N");
         brand->append(std::move(leather));
         other.shop(0).append(std::move(brand));
-        other.shop(0).IsModified = true;
-        ASSERT_TRUE(other.saveShops(catalogs(), QStringLiteral("3.1.3")).isEmpty());
-    }
+    }));
     setPriceOf(1, 4);
     setPriceOf(2, 5);
     prompts.messages.clear();
@@ -180,19 +189,11 @@ TEST_F(LeatherTwoWindows, ACopyBroughtBackThroughFileImportTakesOnlyTheClashedPr
 // copy.
 TEST_F(LeatherTwoWindows, ALeatherDeletedHereAndChangedThereStays) {
     const TWrittenCatalog written = writeLeatherCatalog(catalogs(), {"A", "B"}, QImage(), 300.0f);
-    TVek_CatalogShop named;
-    named.GUID = written.shop;
-    const QString shopFile = QDir(catalogs()).filePath(named.getFileName());
+    const QString shopFile = shopFileOf(written);
     startOn(dataDir.path());
-    {
-        // The other window, which read the folder as well, changes A's price
-        // and closes.
-        TVek_CatalogDict other;
-        ASSERT_TRUE(other.loadShops(catalogs()));
-        other.findCatalogItem(written.leathers.at(0))->UnitPrice = 5.0f;
-        other.shop(0).IsModified = true;
-        ASSERT_TRUE(other.saveShops(catalogs(), QStringLiteral("3.1.3")).isEmpty());
-    }
+    // The other window changes A's price and closes.
+    ASSERT_NO_FATAL_FAILURE(otherWindowCloses(
+        [&](TVek_CatalogDict& other) { other.findCatalogItem(written.leathers.at(0))->UnitPrice = 5.0f; }));
     prompts.answers.push_back(Prompts::Answer::Yes);
     find<QListWidget>("lbLeatherItems")->setCurrentRow(1);
     find<QAbstractButton>("sbLeather_deleteLeather")->click();
@@ -226,9 +227,7 @@ TEST_F(LeatherTwoWindows, APriceChangedInBothIsToldWithItsCopy) {
     QImage grain(40, 30, QImage::Format_RGB32);
     grain.fill(qRgb(120, 80, 40));
     const TWrittenCatalog written = writeLeatherCatalog(catalogs(), {"A"}, grain, 300.0f);
-    TVek_CatalogShop named;
-    named.GUID = written.shop;
-    const QString shopFile = QDir(catalogs()).filePath(named.getFileName());
+    const QString shopFile = shopFileOf(written);
     startOn(dataDir.path());
     setPriceOf(1, 21);
 
