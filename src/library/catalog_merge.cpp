@@ -917,7 +917,9 @@ QStringList bringBackClashes(TVek_CatalogShop& shop, const TVek_CatalogShop& cop
     for (const TClash& clash : clashes) {
         TMergeValues now;
         TMergeValues then;
-        std::function<void()> take;
+        TVek_CatalogGroup* ownBrand = nullptr;
+        const TVek_CatalogGroup* otherBrand = nullptr;
+        TVek_Catalog* ownLeather = nullptr;
         TMergeConflict told;
         told.entry = clash.entry;
         const TVek_Catalog* nowLeather = nullptr;
@@ -928,17 +930,15 @@ QStringList bringBackClashes(TVek_CatalogShop& shop, const TVek_CatalogShop& cop
                 continue;
             now = shopValues(shop);
             then = shopValues(copy);
-            take = [&] { takeShopField(shop, copy, clash.field); };
             break;
         case Entry::Brand: {
-            TVek_CatalogGroup* own = mine.brands.value(clash.guid);
-            const TVek_CatalogGroup* other = theirs.brands.value(clash.guid);
-            if (!own || !other)
+            ownBrand = mine.brands.value(clash.guid);
+            otherBrand = theirs.brands.value(clash.guid);
+            if (!ownBrand || !otherBrand)
                 continue;
-            told.name = own->Name;
-            now = brandValues(*own);
-            then = brandValues(*other);
-            take = [&, own, other] { takeHeadField(*own, *other, clash.field); };
+            told.name = ownBrand->Name;
+            now = brandValues(*ownBrand);
+            then = brandValues(*otherBrand);
             break;
         }
         case Entry::Leather: {
@@ -949,14 +949,10 @@ QStringList bringBackClashes(TVek_CatalogShop& shop, const TVek_CatalogShop& cop
             told.name = own.second->Name;
             nowLeather = own.second;
             thenLeather = other.second;
+            ownLeather = own.second;
+            otherBrand = other.first;
             now = leatherValues(*own.second, own.first->GUID);
             then = leatherValues(*other.second, other.first->GUID);
-            take = [&, own, other] {
-                if (clash.field == TMergeField::Brand)
-                    mine.moveInto(shop, clash.guid, *other.first);
-                else
-                    takeLeatherField(*own.second, *other.second, clash.field);
-            };
             break;
         }
         }
@@ -973,7 +969,20 @@ QStringList bringBackClashes(TVek_CatalogShop& shop, const TVek_CatalogShop& cop
         lines.append(i18n::text(QStringLiteral("CatalogCopyValueLine"))
                          .arg(entryText(told, shop.Name), fieldName(clash.field),
                               valueText(clash.field, before, nowLeather, brandNames), afterText));
-        take();
+        switch (clash.entry) {
+        case Entry::Shop:
+            takeShopField(shop, copy, clash.field);
+            break;
+        case Entry::Brand:
+            takeHeadField(*ownBrand, *otherBrand, clash.field);
+            break;
+        case Entry::Leather:
+            if (clash.field == TMergeField::Brand)
+                mine.moveInto(shop, clash.guid, *otherBrand);
+            else
+                takeLeatherField(*ownLeather, *thenLeather, clash.field);
+            break;
+        }
     }
     return lines;
 }

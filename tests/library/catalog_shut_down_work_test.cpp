@@ -2,6 +2,7 @@
 // a shop written once is not written again until it changes, and a shop
 // file whose time moved (touched, or written over with the same pictures) is
 // read once more at most, its pictures found where they lie.
+#include "core/function_ref.h"
 #include "library/catalog_files.h"
 #include "library/catalog_model.h"
 #include "library/picture_source_file.h"
@@ -37,7 +38,7 @@ qint64 bytesReadSoFar() {
 // The file's stamp (catalogtext::fileStamp), as a test prints it.
 std::string stampOf(const QString& path) { return catalogtext::fileStamp(path).toStdString(); }
 
-qint64 bytesReadBy(const std::function<void()>& work) {
+qint64 bytesReadBy(TFunctionRef<void()> work) {
     const qint64 before = bytesReadSoFar();
     work();
     return bytesReadSoFar() - before;

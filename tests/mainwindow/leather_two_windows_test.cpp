@@ -1,6 +1,7 @@
 // Two windows of the program, each its own process, on one data folder
 // (File, Open New Window): each adds a leather to the same shop through the
 // leather page and closes, and the shop file holds both leathers.
+#include "core/function_ref.h"
 #include "event_wait.h"
 #include "leather_catalog_files.h"
 #include "leather_page_fixture.h"
@@ -39,7 +40,7 @@ protected:
     }
     // The other window, which read the folder as well: its catalog changed
     // as given, the shop marked changed, and its close.
-    void otherWindowCloses(const std::function<void(TVek_CatalogDict&)>& change) const {
+    void otherWindowCloses(TFunctionRef<void(TVek_CatalogDict&)> change) const {
         TVek_CatalogDict other;
         ASSERT_TRUE(other.loadShops(catalogs()));
         change(other);
