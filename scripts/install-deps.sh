@@ -4,7 +4,7 @@
 set -euo pipefail
 packages=("$@"
           cmake ninja-build g++ ccache pkg-config
-          qt6-base-dev qt6-svg-dev qt6-pdf-dev libgl-dev
+          qt6-base-dev qt6-base-private-dev qt6-svg-dev qt6-pdf-dev libgl-dev
           libzip-dev zlib1g-dev libsimdjson-dev libgtest-dev libgmock-dev libbenchmark-dev
           fonts-dejavu-core fonts-noto-cjk qt6-translations-l10n xvfb xauth
           libxml2-utils librsvg2-bin python3-ezdxf poppler-utils locales)

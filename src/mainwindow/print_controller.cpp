@@ -6,6 +6,7 @@
 #include "mainwindow/main_window.h"
 #include "mainwindow/language_menu.h"
 #include "model/groups.h"
+#include "widgets/long_work.h"
 #include "widgets/number_box.h"
 #include "widgets/print_job.h"
 #include "widgets/prompts.h"
@@ -39,7 +40,11 @@ TPrintController::TPrintController(TfrmTesvano& window) : FWindow(window), FTime
     FTimer->setObjectName(QStringLiteral("timerPrint"));
     FTimer->setInterval(100);
     FTimer->setSingleShot(true);
-    connect(FTimer, &QTimer::timeout, this, [this] { guarded(FWindow.FPrompts, [this] { printWithPreview(); }); });
+    // A turn that comes during long work (a quit request's shut-down) opens
+    // the preview once it has ended, unless the window has closed.
+    connect(FTimer, &QTimer::timeout, this, [this] {
+        TLongWork::afterWork(FTimer, [this] { guarded(FWindow.FPrompts, [this] { printWithPreview(); }); });
+    });
 }
 
 TPrintController::~TPrintController() {

@@ -481,9 +481,13 @@ void TLeatherPanel::takeCatalog() {
             FHost.refreshCanvas();
     }
     // Whatever did not read is said once; the rest of the catalog is there.
+    // The reading may end during long work (a shut-down begun at start-up):
+    // said after it.
     if (!read->problems.isEmpty())
-        FPrompts.showMessage(Prompts::Kind::Warning, FHost.translate(QStringLiteral("LeatherCatalogNotRead")) +
-                                                         QLatin1Char('\n') + read->problems.join(QLatin1Char('\n')));
+        TLongWork::afterWork(this, [this, text = FHost.translate(QStringLiteral("LeatherCatalogNotRead")) +
+                                                 QLatin1Char('\n') + read->problems.join(QLatin1Char('\n'))] {
+            FPrompts.showMessage(Prompts::Kind::Warning, text);
+        });
 }
 
 void TLeatherPanel::setCatalogCommandsEnabled(bool enabled) {
@@ -629,9 +633,12 @@ void TLeatherPanel::pictureFaultShown(const TVek_Catalog& leather) {
         return;
     FReportedPictures.insert(leather.GUID);
     FPictureFaults.append(leather.Name + QStringLiteral(": ") + leather.PictureRefusal());
-    // Said after the painting, once for all the entries it found.
+    // Said after the painting, once for all the entries it found; a
+    // thumbnail that comes during long work (the shut-down writing the
+    // shops under their lock) is said after it.
     if (FPictureFaults.size() == 1)
-        QMetaObject::invokeMethod(this, [this] { reportPictureFaults(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { TLongWork::afterWork(this, [this] { reportPictureFaults(); }); }, Qt::QueuedConnection);
 }
 
 void TLeatherPanel::reportPictureFaults() {

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QScopeGuard>
+#include <QThread>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -209,8 +210,20 @@ private:
 
 int gRunning = 0;  // long works under way on the window's thread, nested
 TWorkHold* gHold = nullptr;
+QPointer<QWidget> gWindow;  // of the outermost work
 // The works under way have handled events: input may have come meanwhile.
 bool gHandledEvents = false;
+// The works' own turns of the events under way, and the depth of event
+// loops the outermost work began in: what runs deeper came meanwhile.
+int gHandlingEvents = 0;
+int gLoopLevel = 0;
+
+// Handles the events that came, as what came meanwhile.
+void handleEventsMeanwhile(QEventLoop::ProcessEventsFlags flags = QEventLoop::AllEvents) {
+    ++gHandlingEvents;
+    const auto handled = qScopeGuard([] { --gHandlingEvents; });
+    QCoreApplication::processEvents(flags);
+}
 
 }  // namespace
 
@@ -231,6 +244,10 @@ TLongWork::TLongWork(QWidget* parent, const QString& label, std::chrono::millise
                      const TProgressGate::Clock& clock)
     : FParent(parent ? parent->window() : nullptr), FLabel(label),
       FGate(std::make_unique<Gate>(*this, delay, clock)), FLastEvents(std::chrono::steady_clock::now()) {
+    if (gRunning == 0) {
+        gLoopLevel = QThread::currentThread()->loopLevel();
+        gWindow = FParent;
+    }
     if (gRunning++ == 0 && QCoreApplication::instance()) {
         gHold = new TWorkHold;
         QCoreApplication::instance()->installEventFilter(gHold);
@@ -242,7 +259,7 @@ TLongWork::~TLongWork() {
     if (gRunning == 1 && gHold && gHandledEvents)
         // The input made since the events were last handled is dropped
         // too, rather than carried out once the work has ended.
-        QCoreApplication::processEvents(QEventLoop::ExcludeSocketNotifiers | QEventLoop::X11ExcludeTimers);
+        handleEventsMeanwhile(QEventLoop::ExcludeSocketNotifiers | QEventLoop::X11ExcludeTimers);
     if (--gRunning == 0) {
         gHandledEvents = false;
         if (gHold) {
@@ -257,6 +274,12 @@ TLongWork::~TLongWork() {
 }
 
 bool TLongWork::isRunning() { return gRunning > 0; }
+
+QWidget* TLongWork::window() { return gRunning > 0 ? gWindow.data() : nullptr; }
+
+bool TLongWork::wouldOpenOverWork() {
+    return gRunning > 0 && (gHandlingEvents > 0 || QThread::currentThread()->loopLevel() > gLoopLevel);
+}
 
 void TLongWork::afterWork(QObject* context, std::function<void()> call) {
     if (!isRunning() && (!QCoreApplication::instance() || TAfterWork::instance().isEmpty())) {
@@ -297,8 +320,9 @@ void TLongWork::show(int percent) {
         FDialog = new TLongWorkDialog(FParent);
         FDialog->setObjectName(QStringLiteral("frmLongWork"));
         FDialog->setWindowTitle(tesvano::kProductName);
+        // Not modal: the hold drops the input to the other windows, and
+        // lets their close reach it, to be carried out after the work.
         FDialog->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-        FDialog->setWindowModality(Qt::ApplicationModal);
         FDialog->setMinimumWidth(360);
         auto* layout = new QVBoxLayout(FDialog);
         FText = new QLabel(FLabel, FDialog);
@@ -325,18 +349,20 @@ void TLongWork::keepPainted(bool now) {
     // The user's input is handled too, and dropped (TWorkHold): it would
     // otherwise wait in the queue and be carried out after the work.
     gHandledEvents = true;
-    QCoreApplication::processEvents();
+    handleEventsMeanwhile();
 }
 
 void TLongWork::waitFor(TWorkerEnd& end, const WorkerProgress& progress) {
-    std::unique_lock lock(end.mutex);
-    while (!end.changed.wait_for(lock, kWorkerPoll, [&] { return end.ended; })) {
-        lock.unlock();
+    // Where the work stands is told before the first wait as well: a dialog
+    // due at once appears however quickly the worker ends.
+    for (;;) {
         const qint64 total = progress.FTotal.load(std::memory_order_relaxed);
         if (total > 0)
             report(progress.FDone.load(std::memory_order_relaxed), total);
         else
             reportBusy();
-        lock.lock();
+        std::unique_lock lock(end.mutex);
+        if (end.changed.wait_for(lock, kWorkerPoll, [&] { return end.ended; }))
+            return;
     }
 }

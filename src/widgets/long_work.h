@@ -37,8 +37,10 @@ class QWidget;
 // the windows it blocks, from the work's start (also before its dialog
 // appears): the window takes no command during the work, and none made
 // meanwhile is carried out after it; a message the work shows takes its
-// answer. A window closed meanwhile (a quit request) closes once it has
-// ended. What else arrives meanwhile (a download's answer, a timer's turn)
+// answer. A window closed meanwhile (its close button, a quit request)
+// closes once it has ended; the dialog is not modal, for the window system
+// refuses to close a window a modal dialog blocks, and that close would be
+// lost. What else arrives meanwhile (a download's answer, a timer's turn)
 // and would open a dialog or change what the work holds waits for its end
 // through afterWork.
 //
@@ -84,6 +86,16 @@ public:
 
     // Whether a long work is under way on the window's thread.
     static bool isRunning();
+    // The window the outermost long work under way belongs to; null when
+    // none runs, or it has no window.
+    static QWidget* window();
+    // Whether a dialog opened now would open over long work: from an event
+    // handled while the work runs (its turns of the events, or the event
+    // loop of a message it shows), not by the work itself, which may still
+    // tell what it did before it ends (what a merge kept aside). A message
+    // from there waits for the work's end (afterWork): the work holds its
+    // files half written and their lock meanwhile.
+    static bool wouldOpenOverWork();
 
     // On the window's thread: calls call at once when no long work runs
     // there and nothing waits yet; otherwise later, from the event loop, in

@@ -6,6 +6,7 @@
 #include "i18n/error_messages.h"
 #include "i18n/messages.h"
 #include "widgets/length_adjust_dialog.h"
+#include "widgets/long_work.h"
 #include "widgets/passcase_size.h"
 #include "widgets/print_job.h"
 #include "widgets/print_page_setup.h"
@@ -64,6 +65,19 @@ Prompts::Answer escapeAnswer(const QList<Prompts::Answer>& buttons) {
     return buttons.isEmpty() ? Prompts::Answer::Cancel : buttons.last();
 }
 
+void showMessageBox(QWidget* parent, Prompts::Kind kind, const QString& text) {
+    QMessageBox box(iconOf(kind), tesvano::kProductName, text, QMessageBox::Ok, parent);
+    box.exec();
+}
+
+// A dialog asked for over long work is not opened (see WidgetPrompts).
+bool refusedOverWork(const char* what) {
+    if (!TLongWork::wouldOpenOverWork())
+        return false;
+    qWarning("A %s was not opened over long work; it counts as cancelled.", what);
+    return true;
+}
+
 bool isBusyCursor(const QCursor& cursor) {
     return cursor.shape() == Qt::WaitCursor || cursor.shape() == Qt::BusyCursor;
 }
@@ -86,8 +100,18 @@ WidgetPrompts::~WidgetPrompts() {
 }
 
 void WidgetPrompts::showMessage(Kind kind, const QString& text) {
-    QMessageBox box(iconOf(kind), tesvano::kProductName, text, QMessageBox::Ok, parent_);
-    box.exec();
+    if (TLongWork::wouldOpenOverWork()) {
+        // The prompts may be gone by then: the call holds what it shows. It
+        // goes with the window it belongs to, or else with the work's.
+        QObject* context = parent_ ? parent_ : TLongWork::window();
+        if (!context)
+            context = QCoreApplication::instance();
+        TLongWork::afterWork(context, [parent = QPointer<QWidget>(parent_), kind, text] {
+            showMessageBox(parent, kind, text);
+        });
+        return;
+    }
+    showMessageBox(parent_, kind, text);
 }
 
 Prompts::Answer WidgetPrompts::ask(Kind kind, const QString& text, QList<Answer> buttons) {
@@ -100,14 +124,17 @@ Prompts::Answer WidgetPrompts::ask(Kind kind, const QString& text, QList<Answer>
 Prompts::Answer WidgetPrompts::askNamed(Kind kind, const QString& text, const QList<NamedAnswer>& buttons) {
     if (buttons.isEmpty())
         return askNamed(kind, text, {{Answer::Ok, QString()}});
-    QMessageBox box(iconOf(kind), tesvano::kProductName, text, QMessageBox::NoButton, parent_);
     QList<Answer> answers;
+    for (const NamedAnswer& b : buttons)
+        answers.append(b.answer);
+    if (refusedOverWork("question"))
+        return escapeAnswer(answers);
+    QMessageBox box(iconOf(kind), tesvano::kProductName, text, QMessageBox::NoButton, parent_);
     for (const NamedAnswer& b : buttons) {
         QPushButton* button = box.addButton(buttonOf(b.answer));
         // An empty caption keeps the standard one, in the user's language.
         if (!b.caption.isEmpty())
             button->setText(b.caption);
-        answers.append(b.answer);
     }
     box.setDefaultButton(buttonOf(buttons.first().answer));
     const Answer escape = escapeAnswer(answers);
@@ -137,10 +164,14 @@ QString WidgetPrompts::remember(const QString& chosen) {
 }
 
 QString WidgetPrompts::openFileName(const QString& caption, const QString& directory, const QString& filter) {
+    if (refusedOverWork("file dialog"))
+        return {};
     return remember(QFileDialog::getOpenFileName(parent_, caption, startIn(directory), filter));
 }
 
 QStringList WidgetPrompts::openFileNames(const QString& caption, const QString& directory, const QString& filter) {
+    if (refusedOverWork("file dialog"))
+        return {};
     const QStringList chosen = QFileDialog::getOpenFileNames(parent_, caption, startIn(directory), filter);
     if (!chosen.isEmpty())
         remember(chosen.first());
@@ -148,14 +179,20 @@ QStringList WidgetPrompts::openFileNames(const QString& caption, const QString& 
 }
 
 QString WidgetPrompts::saveFileName(const QString& caption, const QString& directory, const QString& filter) {
+    if (refusedOverWork("file dialog"))
+        return {};
     return remember(QFileDialog::getSaveFileName(parent_, caption, startIn(directory), filter));
 }
 
 QString WidgetPrompts::chooseFolder(const QString& caption, const QString& directory) {
+    if (refusedOverWork("folder dialog"))
+        return {};
     return QFileDialog::getExistingDirectory(parent_, caption, directory);
 }
 
 bool WidgetPrompts::inputText(const QString& caption, const QString& label, QString& value) {
+    if (refusedOverWork("text entry"))
+        return false;
     bool accepted = false;
     const QString text = QInputDialog::getText(parent_, caption, label, QLineEdit::Normal, value, &accepted);
     if (accepted)
@@ -164,6 +201,8 @@ bool WidgetPrompts::inputText(const QString& caption, const QString& label, QStr
 }
 
 std::optional<TAlphaColor> WidgetPrompts::chooseColor(TAlphaColor preset) {
+    if (refusedOverWork("colour picker"))
+        return std::nullopt;
     TfrmColorPicker picker(parent_);
     picker.setColor(preset);
     if (picker.exec() != QDialog::Accepted)
@@ -199,6 +238,8 @@ void guarded(Prompts& prompts, TFunctionRef<void()> work) {
 }
 
 bool WidgetPrompts::choosePrinter(TPrinterChoice& choice) {
+    if (refusedOverWork("print dialog"))
+        return false;
     const std::unique_ptr<QPrinter> printer = makePrinter(choice);
     QPrintDialog dialog(printer.get(), parent_);
     if (dialog.exec() != QDialog::Accepted)
@@ -208,6 +249,8 @@ bool WidgetPrompts::choosePrinter(TPrinterChoice& choice) {
 }
 
 bool WidgetPrompts::setUpPage(TPrinterChoice& choice) {
+    if (refusedOverWork("page setup"))
+        return false;
     if (!choice.toPdf()) {
         const std::unique_ptr<QPrinter> printer = makePrinter(choice);
         if (printer->isValid()) {
@@ -227,12 +270,16 @@ bool WidgetPrompts::setUpPage(TPrinterChoice& choice) {
 }
 
 std::optional<TLengthCompensation> WidgetPrompts::askLengthCompensation(const TLengthCompensationRequest& request) {
+    if (refusedOverWork("length dialog"))
+        return std::nullopt;
     if (!lengthDialog_)
         lengthDialog_ = new TfrmLengthAdjustDialog(*this, parent_);
     return ::askLengthCompensation(*lengthDialog_, request, [](const QString& key) { return i18n::text(key); });
 }
 
 std::optional<TPasscaseSize> WidgetPrompts::askPasscaseSize() {
+    if (refusedOverWork("size dialog"))
+        return std::nullopt;
     // Centred on the window that asks.
     if (!passcaseDialog_)
         passcaseDialog_ = new TfrmPasscaseSize(parent_ ? parent_ : QApplication::activeWindow());

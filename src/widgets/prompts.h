@@ -11,6 +11,16 @@ class TfrmLengthAdjustDialog;
 class TfrmPasscaseSize;
 
 // The interactive implementation on message boxes and file dialogs.
+//
+// Nothing opens over long work from what is handled while it runs (see
+// TLongWork::wouldOpenOverWork), where the work holds its files half
+// written and their lock: a message waits for the work's end and shows
+// then, unless the window it belongs to has closed by then. A question, a
+// file dialog or any other dialog cannot wait, for its caller needs the
+// answer now: it is not opened, and is answered as when the user cancels
+// (the most cautious answer offered). The steps that may run meanwhile
+// (a timer's turn, a download's answer, a worker's result) wait for the
+// work's end themselves before they ask.
 class WidgetPrompts : public Prompts {
 public:
     explicit WidgetPrompts(QWidget* parent) : parent_(parent) {}

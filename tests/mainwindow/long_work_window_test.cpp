@@ -1,8 +1,10 @@
 // Invariants under test: a click made in the window while long work shows
 // its progress dialog is not carried out, neither during the work nor once
 // the dialog has closed, as with any modal dialog; a click made after it is.
-// A timer's turn during the shut-down's work waits for its end and goes
-// with the closed window.
+// The window system's close request made meanwhile is carried out after the
+// work, with the usual question. A timer's turn or a thumbnail's fault
+// during the shut-down's work waits for its end and goes with the closed
+// window; during other work it is told after it.
 #include "event_wait.h"
 #include "leather_catalog_files.h"
 #include "leather_page_fixture.h"
@@ -10,14 +12,19 @@
 #include "core/file_lock.h"
 #include "library/catalog_merge.h"
 #include "support/camera_photo.h"
+#include "widgets/leather_panel.h"
+#include "widgets/long_work.h"
 
 #include <QApplication>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QTimer>
 #include <QToolButton>
+#include <qpa/qwindowsysteminterface.h>
 
+#include <functional>
 #include <optional>
+#include <thread>
 
 namespace {
 
@@ -54,11 +61,106 @@ private:
     QAbstractButton* FButton;
 };
 
+// Clicks the close button of the window's title bar as soon as a progress
+// dialog shows: the window system asks the window to close.
+class CloseWhenTheDialogShows : public QObject {
+public:
+    explicit CloseWhenTheDialogShows(QWidget& window) : FWindow(window) {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+    ~CloseWhenTheDialogShows() override { QCoreApplication::instance()->removeEventFilter(this); }
+    bool sent = false;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Show && !sent && watched->objectName() == QLatin1String("frmLongWork")) {
+            sent = true;
+            QWindowSystemInterface::handleCloseEvent(FWindow.windowHandle());
+        }
+        return false;
+    }
+
+private:
+    QWidget& FWindow;
+};
+
+// While long work runs, shows the shop "Photos", whose leather's picture
+// does not load, as a thumbnail decoded slowly would arrive then; calls
+// found once the fault has come in and what the page does with it has run.
+class FaultDuringTheWork : public QObject {
+public:
+    FaultDuringTheWork(QWidget& window, std::function<void()> found)
+        : FPanel(window.findChild<TLeatherPanel*>()),
+          FShops(window.findChild<QComboBox*>(QStringLiteral("cmbLeatherShop"))),
+          FList(window.findChild<QListWidget*>(QStringLiteral("lbLeatherItems"))), FFound(std::move(found)) {
+        connect(&FTurn, &QTimer::timeout, this, [this] { turn(); });
+        FTurn.start(10);
+    }
+    bool came() const { return FCame; }
+
+private:
+    void turn() {
+        if (!TLongWork::isRunning() || FCame)
+            return;
+        if (!FShown) {
+            FShops->setCurrentIndex(FShops->findText(QStringLiteral("Photos")));
+            (void)FList->grab();  // painted: the thumbnails are asked for
+            FShown = true;
+        } else if (const TVek_Catalog* leather = FPanel->leatherAt(1); leather && leather->hasThumbnail(60)) {
+            (void)FList->grab();  // painted with the fault
+            FCame = true;
+            // After what the painting queued.
+            QMetaObject::invokeMethod(this, [this] { FFound(); }, Qt::QueuedConnection);
+        }
+    }
+
+    TLeatherPanel* FPanel;
+    QComboBox* FShops;
+    QListWidget* FList;
+    std::function<void()> FFound;
+    QTimer FTurn;
+    bool FShown = false;
+    bool FCame = false;
+};
+
 }  // namespace
 
 class LongWorkWindow : public LeatherPageTest {
 protected:
     QString catalogs() const { return QDir(dataDir.path()).filePath(QStringLiteral("catalogs")); }
+    // The shop "Shop" of the leather "A", listed at start, and the shop
+    // "Photos" of the leather "Huge", whose picture is beyond the limits.
+    void writeShopAndPhotos() {
+        QImage huge(8193, 4096, QImage::Format_Mono);
+        huge.fill(0);
+        TVek_CatalogDict catalog;
+        for (const auto& [shopName, leatherName] : {std::pair{"Shop", "A"}, std::pair{"Photos", "Huge"}}) {
+            auto shop = std::make_unique<TVek_CatalogShop>();
+            shop->Name = QString::fromLatin1(shopName);
+            shop->IsModified = true;
+            auto leather = std::make_unique<TVek_Catalog>();
+            leather->Name = QString::fromLatin1(leatherName);
+            leather->setPicture(shop->Name == QLatin1String("Photos") ? huge : QImage(8, 8, QImage::Format_RGB32));
+            shop->append(std::make_unique<TVek_CatalogGroup>()).append(std::move(leather));
+            catalog.addShop(std::move(shop));
+        }
+        ASSERT_TRUE(QDir().mkpath(catalogs()));
+        catalog.saveShops(catalogs(), QStringLiteral("3.1.3"));
+    }
+    TfrmTesvano& startShowingTheLeathers() {
+        TestServices services = quietServices();
+        services.steps.fileProgressDelay = [] { return std::chrono::milliseconds(0); };
+        TfrmTesvano& w = start(std::move(services));
+        w.resize(1200, 800);
+        w.show();
+        EXPECT_TRUE(catalogArrives());
+        choose("sbLeatherSimulator");
+        return w;
+    }
+    // The page names the leather whose picture did not load.
+    static bool toldOfThePicture(const RecordingPrompts& prompts) {
+        return prompts.messageTexts().join(u'\n').contains(QStringLiteral("\nHuge: "));
+    }
 };
 
 // A camera's photograph accepted in the leather editor is stored under a
@@ -84,7 +186,7 @@ TEST_F(LongWorkWindow, AClickOnAToolWhileAPhotographIsStoredIsNotCarriedOut) {
     {
         ClickWhenTheDialogShows clicking(line);
         addLeather(QStringLiteral("Camera"), photo);
-        EXPECT_EQ(clicking.shown, QStringLiteral("Storing the leather photograph…")) << "no progress dialog showed";
+        EXPECT_EQ(clicking.shown, QStringLiteral("Storing the leather image…")) << "no progress dialog showed";
     }
     waitFor(200);
     EXPECT_EQ(w.editorCore().currentTool(), TToolKind::LeatherSimulator);
@@ -126,4 +228,74 @@ TEST_F(LongWorkWindow, TheAutoSaveWritesNothingWhileTheShutDownWaits) {
     waitFor(1500);
     EXPECT_EQ(autoSaved(), QString()) << "written after the close";
     window.reset();
+}
+
+// The close button of the title bar clicked while a photograph is stored:
+// the window system's request reaches the window, which closes once the
+// work has ended, after asking whether to save the drawing.
+TEST_F(LongWorkWindow, AWindowClosedWhileAPhotographIsStoredClosesAfterTheWork) {
+    writeLeatherCatalog(catalogs(), {"A"}, QImage(8, 8, QImage::Format_RGB32), 254.0f);
+    const QString photo = grainPhoto(dataDir.path());
+    TfrmTesvano& w = startShowingTheLeathers();
+    TVek_Path line(0, 0xFF000000, 1.0f, TStrokeDash::Solid, -1);
+    line.drawLinePath({0, 0}, {10, 0});
+    addShape(w, line);
+
+    {
+        CloseWhenTheDialogShows closing(w);
+        addLeather(QStringLiteral("Camera"), photo);
+        ASSERT_TRUE(closing.sent) << "no progress dialog showed";
+    }
+    EXPECT_TRUE(prompts.questions.empty()) << "asked during the work";
+    prompts.answers.push_back(Prompts::Answer::No);  // the drawing is not saved
+    EXPECT_TRUE(waitUntil([&] { return !w.isVisible(); }, 10000)) << "the close made during the work was lost";
+    ASSERT_EQ(prompts.questions.size(), 1u);
+    EXPECT_TRUE(prompts.answers.empty());
+}
+
+// A leather's picture found not to load while the shut-down writes the
+// shops under their lock is not told over the write, with the lock held:
+// the message waits for the work's end, and goes with the closed window.
+TEST_F(LongWorkWindow, APictureFaultFoundDuringTheShutDownGoesWithTheWindow) {
+    writeShopAndPhotos();
+    startShowingTheLeathers();
+    deleteLeather(QStringLiteral("A"));  // something to write
+
+    auto other = std::make_optional<TFileLock>(catalogmerge::shopFilesLockPath(catalogs()), catalogs());
+    std::optional<size_t> toldMeanwhile;
+    FaultDuringTheWork fault(*window, [&] {
+        toldMeanwhile = prompts.messages.size();
+        other.reset();  // the other window's shut-down ends
+    });
+    EXPECT_TRUE(window->close());
+    ASSERT_TRUE(fault.came()) << "the fault did not come during the shut-down";
+    EXPECT_FALSE(other.has_value());
+    EXPECT_EQ(toldMeanwhile, std::optional<size_t>(0)) << prompts.messageTexts().join(u'\n').toStdString();
+    waitFor(200);
+    EXPECT_FALSE(toldOfThePicture(prompts)) << "told after the window closed";
+    window.reset();
+}
+
+// The same fault found during other work (a photograph being stored) is
+// told once it has ended.
+TEST_F(LongWorkWindow, APictureFaultFoundDuringLongWorkIsToldAfterIt) {
+    writeShopAndPhotos();
+    TfrmTesvano& w = startShowingTheLeathers();
+    bool released = false;
+    std::optional<size_t> toldMeanwhile;
+    FaultDuringTheWork fault(w, [&] {
+        toldMeanwhile = prompts.messages.size();
+        released = true;
+    });
+    {
+        TLongWork work(&w, QStringLiteral("Storing the leather photograph…"), std::chrono::milliseconds(0));
+        // Ends when the test's step has run, or after 20 s.
+        for (int i = 0; i < 1000 && !released; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            work.reportBusy();
+        }
+    }
+    ASSERT_TRUE(released) << "the fault did not come during the work";
+    EXPECT_EQ(toldMeanwhile, std::optional<size_t>(0)) << prompts.messageTexts().join(u'\n').toStdString();
+    EXPECT_TRUE(waitUntil([&] { return toldOfThePicture(prompts); }, 5000)) << "not told after the work";
 }

@@ -2,9 +2,14 @@
 
 // A Prompts for tests: records what is shown and asked, and answers from
 // queues the test fills beforehand. A question, file dialog or text entry
-// with nothing queued fails the test and is answered as cancelled.
+// with nothing queued fails the test and is answered as cancelled; so does
+// anything opened over long work from what is handled meanwhile (a timer's
+// turn, a worker's result), which must wait for the work's end itself.
 
 #include "tools/prompts.h"
+#ifdef TESVANO_TEST_WIDGETS
+#include "widgets/long_work.h"
+#endif
 
 #include <gtest/gtest.h>
 
@@ -51,9 +56,13 @@ public:
     std::vector<TLengthCompensationRequest> compensationRequests;
     std::deque<std::optional<TLengthCompensation>> compensations;
 
-    void showMessage(Kind kind, const QString& text) override { messages.push_back({kind, text}); }
+    void showMessage(Kind kind, const QString& text) override {
+        expectNotOverLongWork(text);
+        messages.push_back({kind, text});
+    }
 
     Answer ask(Kind kind, const QString& text, QList<Answer> buttons) override {
+        expectNotOverLongWork(text);
         questions.push_back({kind, text, buttons});
         if (answers.empty()) {
             ADD_FAILURE() << "Unexpected question: " << text.toStdString();
@@ -66,11 +75,13 @@ public:
     }
 
     QString openFileName(const QString& caption, const QString& directory, const QString& filter) override {
+        expectNotOverLongWork(caption);
         openDialogs.push_back({directory, filter});
         return nextFileName(caption);
     }
 
     QStringList openFileNames(const QString& caption, const QString&, const QString&) override {
+        expectNotOverLongWork(caption);
         dialogCaptions.push_back(caption);
         if (fileNameLists.empty()) {
             ADD_FAILURE() << "Unexpected file dialog: " << caption.toStdString();
@@ -82,10 +93,12 @@ public:
     }
 
     QString saveFileName(const QString& caption, const QString&, const QString&) override {
+        expectNotOverLongWork(caption);
         return nextFileName(caption);
     }
 
     QString chooseFolder(const QString& caption, const QString&) override {
+        expectNotOverLongWork(caption);
         dialogCaptions.push_back(caption);
         if (folders.empty()) {
             ADD_FAILURE() << "Unexpected folder dialog: " << caption.toStdString();
@@ -97,6 +110,7 @@ public:
     }
 
     bool inputText(const QString& caption, const QString&, QString& value) override {
+        expectNotOverLongWork(caption);
         dialogCaptions.push_back(caption);
         if (texts.empty()) {
             ADD_FAILURE() << "Unexpected text entry: " << caption.toStdString();
@@ -111,16 +125,19 @@ public:
     }
 
     bool choosePrinter(TPrinterChoice& choice) override {
+        expectNotOverLongWork(QStringLiteral("print dialog"));
         ++printDialogs;
         return nextPrinterChoice("print dialog", choice);
     }
 
     bool setUpPage(TPrinterChoice& choice) override {
+        expectNotOverLongWork(QStringLiteral("page setup"));
         ++pageSetupDialogs;
         return nextPrinterChoice("page setup", choice);
     }
 
     std::optional<TAlphaColor> chooseColor(TAlphaColor preset) override {
+        expectNotOverLongWork(QStringLiteral("colour picker"));
         colourPresets.push_back(preset);
         if (colours.empty()) {
             ADD_FAILURE() << "Unexpected colour picker";
@@ -132,6 +149,7 @@ public:
     }
 
     std::optional<TLengthCompensation> askLengthCompensation(const TLengthCompensationRequest& request) override {
+        expectNotOverLongWork(QStringLiteral("compensation dialog"));
         compensationRequests.push_back(request);
         if (compensations.empty()) {
             ADD_FAILURE() << "Unexpected compensation dialog";
@@ -151,6 +169,15 @@ public:
     }
 
 private:
+    // Checked by every test program that has the window's widgets.
+    static void expectNotOverLongWork(const QString& what) {
+#ifdef TESVANO_TEST_WIDGETS
+        EXPECT_FALSE(TLongWork::wouldOpenOverWork()) << "Opened over long work: " << what.toStdString();
+#else
+        (void)what;
+#endif
+    }
+
     bool nextPrinterChoice(const char* what, TPrinterChoice& choice) {
         if (printerChoices.empty()) {
             ADD_FAILURE() << "Unexpected " << what;

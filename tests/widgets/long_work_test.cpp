@@ -79,7 +79,6 @@ TEST_F(LongWork, DialogAppearsOnlyAfterTheDelayNamingTheWorkAndItsShare) {
     ASSERT_TRUE(work.hasShown());
     QDialog* dialog = work.dialog();
     EXPECT_TRUE(dialog->isVisible());
-    EXPECT_EQ(dialog->windowModality(), Qt::ApplicationModal) << "the window takes no command meanwhile";
     EXPECT_EQ(labelOf(work), QStringLiteral("Storing the leather photograph…"));
     EXPECT_EQ(barOf(work)->value(), 25);
 

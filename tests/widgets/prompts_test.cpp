@@ -3,6 +3,8 @@
 #include "core/errors.h"
 #include "support/recording_prompts.h"
 #include "widgets/color_picker.h"
+#include "widgets/long_work.h"
+#include "mainwindow/event_wait.h"
 
 #include <gtest/gtest.h>
 
@@ -14,11 +16,14 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QTimer>
 
+#include <chrono>
 #include <functional>
 #include <optional>
 #include <stdexcept>
+#include <thread>
 
 using Answer = Prompts::Answer;
 using Kind = Prompts::Kind;
@@ -215,6 +220,61 @@ TEST(WidgetPromptsColour, ThePickerStartsAtThePresetAndGivesTheColourChosen) {
 
     whenModalShown([](QWidget* modal) { qobject_cast<QDialog*>(modal)->reject(); });
     EXPECT_EQ(prompts.chooseColor(0xFF336699), std::nullopt);
+}
+
+// Over long work, from what is handled meanwhile (a timer's turn, or one in
+// the event loop of a message the work shows), nothing opens: a message
+// waits for the work's end, a question or file dialog counts as cancelled.
+// What the work itself tells before it ends opens at once.
+TEST(WidgetPromptsOverLongWork, AMessageWaitsForTheWorksEndAndAQuestionIsNotAsked) {
+    QWidget window;
+    window.show();
+    WidgetPrompts prompts(&window);
+    // Each dialog that opens, and whether long work ran then; closed at once,
+    // but for the work's own notes, closed after a turn of a timer in them.
+    QStringList opened;
+    QPointer<QDialog> notes;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!modal || modal == notes)
+            return;
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        const QString text = box ? box->text() : QString::fromLatin1(modal->metaObject()->className());
+        opened << (TLongWork::isRunning() ? QStringLiteral("during: ") : QStringLiteral("after: ")) + text;
+        if (text != QLatin1String("Kept aside: Shop")) {
+            modal->reject();
+            return;
+        }
+        notes = modal;
+        QTimer::singleShot(0, modal, [&prompts, modal] {
+            prompts.showError(QStringLiteral("A turn while the notes show"));
+            modal->reject();
+        });
+    });
+    watch.start(5);
+    std::optional<Answer> answer;
+    QString file = QStringLiteral("not asked");
+    {
+        TLongWork work(&window, QStringLiteral("Writing the shops"), std::chrono::minutes(1));
+        QTimer::singleShot(0, &window, [&] {
+            prompts.showError(QStringLiteral("A thumbnail did not read"));
+            answer = prompts.ask(Kind::Confirmation, QStringLiteral("Import the update?"), {Answer::Yes, Answer::No});
+            file = prompts.openFileName(QStringLiteral("Open"), QString(), QString());
+        });
+        for (int i = 0; i < 400 && !answer; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(60));
+            work.report(0.5);
+        }
+        ASSERT_TRUE(answer) << "the timer's turn did not come";
+        prompts.showInformation(QStringLiteral("Kept aside: Shop"));
+    }
+    EXPECT_EQ(answer, Answer::No);
+    EXPECT_EQ(file, QString());
+    EXPECT_TRUE(waitUntil([&] { return opened.size() >= 3; }, 5000));
+    waitFor(50);
+    EXPECT_EQ(opened.join(u'|').toStdString(),
+              "during: Kept aside: Shop|after: A thumbnail did not read|after: A turn while the notes show");
 }
 
 TEST(RecordingPromptsDouble, AnswersFromItsQueues) {
