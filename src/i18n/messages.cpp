@@ -43,6 +43,24 @@ QString text(const QString& key) {
     return builtInTable().getTranslation(QStringLiteral("en"), key);
 }
 
+QString captionName(const QString& caption) {
+    QString name;
+    name.reserve(caption.size());
+    for (qsizetype i = 0; i < caption.size(); ++i) {
+        if (caption[i] == u'&') {
+            if (i + 1 < caption.size() && caption[i + 1] == u'&')
+                name.append(caption[++i]);
+            continue;
+        }
+        name.append(caption[i]);
+    }
+    name = name.trimmed();
+    // ASCII, full-width and Armenian colons.
+    if (name.endsWith(u':') || name.endsWith(u'\uFF1A') || name.endsWith(u'\u055D'))
+        name.chop(1);
+    return name.trimmed();
+}
+
 QString sizeText(qint64 bytes) {
     constexpr qint64 kMiB = qint64(1) << 20;
     if (bytes >= kMiB)

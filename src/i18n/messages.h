@@ -17,4 +17,10 @@ void setCurrent(const TMultiLang* store, const QString& langId);
 // phrase of the built-in table; empty only for a key no table knows.
 QString text(const QString& key);
 
+// A menu's, button's or label's caption as a message names it: without its
+// accelerator marks ("&&" stays one "&") and without the colon that ends a
+// label ("Shop:", "Boutique :", "店铺："), so that the message says the words
+// the window shows.
+QString captionName(const QString& caption);
+
 }  // namespace i18n

@@ -173,7 +173,12 @@ TShopValue shopValue(const QJsonObject& root) {
     return {};
 }
 
-TImportResult importText(TVek_CatalogDict& catalog, TCatalogText text, const QString& catalogFolder) {
+// Where the bytes of a data file come from: what the update check fetched,
+// or a file the user chose under File, Import.
+enum class TImportSource { UpdateCheck, ChosenFile };
+
+TImportResult importText(TVek_CatalogDict& catalog, TCatalogText text, const QString& catalogFolder,
+                         TImportSource source) {
     TImportResult result;
     QJsonDocument document;
     try {
@@ -187,8 +192,15 @@ TImportResult importText(TVek_CatalogDict& catalog, TCatalogText text, const QSt
     const auto [value, ofShopFile] = shopValue(document.object());
     if (value.isUndefined())
         return result;
-    const std::optional<std::vector<TClash>> clashes =
-        catalogmerge::clashesOf(document.object().value(QLatin1String("meta")).toObject());
+    // The record of clashes is honoured only in a copy as the program keeps
+    // it (a shop file of one shop), brought in by the user: a data file is
+    // held to its version rule whatever its meta says, and the update check
+    // takes no copy.
+    const QJsonObject meta = document.object().value(QLatin1String("meta")).toObject();
+    const QString fileType = meta.value(QLatin1String("file_type")).toString();
+    const bool ownCopy = source == TImportSource::ChosenFile && ofShopFile &&
+                         fileType == QLatin1String(catalogfiles::kShopFileType);
+    const std::optional<std::vector<TClash>> clashes = ownCopy ? catalogmerge::clashesOf(meta) : std::nullopt;
     if (!value.isObject())
         throw FormatError(QStringLiteral("The value \"shop\" is not an object."));
     auto shop = std::make_unique<TVek_CatalogShop>();
@@ -228,11 +240,11 @@ TImportResult importText(TVek_CatalogDict& catalog, TCatalogText text, const QSt
         // The shut-down writes the new version over the file the old one was
         // read from: what the new version leaves out stays out, unless
         // another window changed it meanwhile (see catalogmerge::saveShop).
-        shop->ReadState = result.replaced->ReadState;
+        shop->ReadState = catalogmerge::importedOver(*shop, result.replaced->ReadState);
     } else if (const std::unique_ptr<TVek_CatalogShop> deleted = catalog.takeDeletedShop(shop->GUID)) {
         // Deleted in this run, its file not yet: written over as a replaced
         // shop's is.
-        shop->ReadState = deleted->ReadState;
+        shop->ReadState = catalogmerge::importedOver(*shop, deleted->ReadState);
         result.outcome = TImportOutcome::Added;
     } else {
         const QString file = QDir(catalogFolder).filePath(shop->getFileName());
@@ -262,13 +274,13 @@ std::optional<TCatalogText> scanned(const auto& source, const auto&... more) {
 
 TImportResult importShop(TVek_CatalogDict& catalog, const QByteArray& bytes, const QString& catalogFolder) {
     std::optional<TCatalogText> text = scanned(bytes);
-    return text ? importText(catalog, std::move(*text), catalogFolder) : TImportResult{};
+    return text ? importText(catalog, std::move(*text), catalogFolder, TImportSource::UpdateCheck) : TImportResult{};
 }
 
 TImportResult importShopFile(TVek_CatalogDict& catalog, const QString& path, const QString& catalogFolder,
                              const QString& spoolFolder, std::optional<TCatalogProgress> progress) {
     std::optional<TCatalogText> text = scanned(path, spoolFolder, progress);
-    return text ? importText(catalog, std::move(*text), catalogFolder) : TImportResult{};
+    return text ? importText(catalog, std::move(*text), catalogFolder, TImportSource::ChosenFile) : TImportResult{};
 }
 
 }  // namespace catalogexchange

@@ -59,8 +59,9 @@ enum class TImportOutcome {
     Replaced,     // the shop with that GUID had no version, or an older one
     Refused,      // the installed shop's version is the same or newer
     // A copy of the other window's version of a listed shop that records its
-    // clashes (see catalogmerge::kClashesKey): the shop took the copy's value
-    // of each clashed field, and kept everything else.
+    // clashes (see catalogmerge::kClashesKey), chosen by the user: the shop
+    // took the copy's value of each clashed field (never a lower version),
+    // and kept everything else.
     BroughtBack,
 };
 
@@ -73,13 +74,14 @@ struct TImportResult {
     std::unique_ptr<TVek_CatalogShop> replaced;
 };
 
-// Reads a data file's bytes and applies the version rule: a shop whose GUID
-// is not in the catalog is added; the first listed shop with that GUID is
-// replaced when its version is 0 or less, or lower than the new one, and
-// else the new shop is refused. A copy that records its clashes gives the
-// listed shop of its GUID only the values of the clashed fields, marking it
-// modified where any changed (BroughtBack). A shop added or replacing goes last in the
-// list, marked modified, so the shut-down writes its file in catalogFolder.
+// Reads the bytes of a data file the update check fetched and applies the
+// version rule: a shop whose GUID is not in the catalog is added; the first
+// listed shop with that GUID is replaced when its version is 0 or less, or
+// lower than the new one (a shop file's, not higher), and else the new shop
+// is refused. A record of clashes in its meta is not honoured: copies are
+// brought back only from a file the user chose (importShopFile). A shop
+// added or replacing goes last in the list, marked modified, so the
+// shut-down writes its file in catalogFolder.
 // The catalog stays as it was when this throws: FormatError naming the shop
 // when "shop" is there but does not read (a text beyond its limit among
 // others, see cataloglimits), FileError when the shop is not listed but its file is
@@ -88,7 +90,13 @@ struct TImportResult {
 TImportResult importShop(TVek_CatalogDict& catalog, const QByteArray& bytes, const QString& catalogFolder);
 // The same for a data file the user chose, read in pieces; its pictures'
 // texts are copied into a file of the program's own in spoolFolder (the
-// user may change or delete the data file before the shop is written).
+// user may change or delete the data file before the shop is written). A
+// copy of the other window's version of a shop in the form the program
+// keeps it (a shop file of one shop whose meta records its clashes, see
+// catalogmerge::kClashesKey) gives the listed shop of its GUID only the
+// values of the clashed fields, marking it modified where any changed
+// (BroughtBack); a data file ("shop") is held to the version rule whatever
+// its meta says.
 // FileError when it cannot be read. progress hears the bytes of the file
 // read, of its size; the catalog changes only after the last of them.
 TImportResult importShopFile(TVek_CatalogDict& catalog, const QString& path, const QString& catalogFolder,

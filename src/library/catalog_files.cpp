@@ -85,6 +85,7 @@ void report(QStringList* problems, const QString& path, const QString& why) {
 struct ShopsArray {
     QJsonArray shops;
     TCatalogText text;
+    QJsonObject meta;
 };
 
 ShopsArray shopsArrayOf(const QString& filename) {
@@ -92,6 +93,7 @@ ShopsArray shopsArrayOf(const QString& filename) {
     out.text = catalogtext::read(filename);
     const QJsonObject root = jsonread::parseObject(out.text.json);
     out.text.json = QByteArray();
+    out.meta = root.value(QLatin1String("meta")).toObject();
     const QJsonValue shops = root.value(QLatin1String("Shops"));
     if (!shops.isArray())
         throw FormatError(QStringLiteral("The file holds no list of shops."));
@@ -120,11 +122,15 @@ void reportRefusedPictures(const TVek_CatalogShop& shop, const QString& path, QS
 // The shops of one file in order. A shop that does not read is named in
 // problems, with why, and the others are read all the same; a file that does
 // not read as a whole, or does not fit in memory, is said to be so, and the
-// shops read before a lack of memory stay.
-std::vector<std::unique_ptr<TVek_CatalogShop>> readShopFile(const QString& filename, QStringList* problems) {
+// shops read before a lack of memory stay. lineage, when given, takes the
+// imports the file descends from (see catalogmerge::kImportedKey).
+std::vector<std::unique_ptr<TVek_CatalogShop>> readShopFile(const QString& filename, QStringList* problems,
+                                                           QByteArrayList* lineage = nullptr) {
     std::vector<std::unique_ptr<TVek_CatalogShop>> out;
     try {
         const ShopsArray file = shopsArrayOf(filename);
+        if (lineage)
+            *lineage = catalogmerge::lineageOf(file.meta);
         for (qsizetype i = 0; i < file.shops.size(); ++i) {
             try {
                 out.push_back(readShop(file.shops.at(i), i, file.text));
@@ -152,12 +158,14 @@ struct ReadShop {
     std::unique_ptr<TVek_CatalogShop> shop;
     QString fileName;
     int position = 0;
+    QByteArrayList lineage;  // of the file
 };
 
 void appendShopsOf(const QDir& dir, const QString& name, std::vector<ReadShop>& read, QStringList* problems) {
-    std::vector<std::unique_ptr<TVek_CatalogShop>> shops = readShopFile(dir.filePath(name), problems);
+    QByteArrayList lineage;
+    std::vector<std::unique_ptr<TVek_CatalogShop>> shops = readShopFile(dir.filePath(name), problems, &lineage);
     for (std::size_t i = 0; i < shops.size(); ++i)
-        read.push_back({std::move(shops[i]), name, int(i)});
+        read.push_back({std::move(shops[i]), name, int(i), lineage});
 }
 
 // The GUID of a shop whose own GUID another shop keeps. It is made from
@@ -305,8 +313,8 @@ bool TVek_CatalogDict::loadShops(const QString& filedir, QStringList* problems, 
     for (const ReadShop& shop : read) {
         fileOf.insert(shop.shop.get(), shop.fileName);
         if (readFromItsOwnFile(shop))
-            shop.shop->ReadState =
-                catalogmerge::readState(*shop.shop, dir.filePath(shop.fileName), stamps.value(shop.fileName));
+            shop.shop->ReadState = catalogmerge::readState(*shop.shop, dir.filePath(shop.fileName),
+                                                           stamps.value(shop.fileName), shop.lineage);
     }
     std::vector<std::unique_ptr<TVek_CatalogShop>> shops =
         settleGuids(std::move(read), TShopSource::Folder, *this, dir, files, problems);
@@ -504,7 +512,7 @@ OlderShops readOlderFile(const QDir& dataDir, QStringList& problems) {
         const QJsonArray& array = file.shops;
         for (qsizetype i = 0; i < array.size(); ++i) {
             try {
-                out.read.push_back({readShop(array.at(i), i, file.text), name, int(i)});
+                out.read.push_back({readShop(array.at(i), i, file.text), name, int(i), {}});
             } catch (const std::bad_alloc&) {
                 throw;
             } catch (...) {
@@ -599,15 +607,23 @@ bool loadShopCatalogs(TVek_CatalogDict& catalog, const QString& catalogPath, con
 }
 
 void writeShopFile(const QString& path, const TVek_CatalogShop& shop, const QString& appVersion,
-                   std::optional<TCatalogProgress> progress) {
+                   const QByteArrayList& lineage, std::optional<TCatalogProgress> progress) {
     encodeNewPictures(shop);
     JsonObject meta;
     meta.insert(QStringLiteral("file_type"), QString::fromLatin1(kShopFileType));
     meta.insert(QStringLiteral("version"), appVersion);
-    // What the shop was when imported, for another window that imported it
-    // as well to merge against (see TShopSnapshot::imported).
-    if (shop.ReadState.snapshot && !shop.ReadState.snapshot->imported.isEmpty())
-        meta.insert(QLatin1String(catalogmerge::kImportedKey), QString::fromLatin1(shop.ReadState.snapshot->imported));
+    // The imports the shop descends from, for another window that imported
+    // one of them to merge against (see TShopSnapshot::lineage).
+    // One import stays a plain text, as earlier versions wrote and read it:
+    // a window of such a version still finds its base in the file.
+    if (lineage.size() == 1) {
+        meta.insert(QLatin1String(catalogmerge::kImportedKey), QString::fromLatin1(lineage.front()));
+    } else if (!lineage.isEmpty()) {
+        JsonArray digests;
+        for (const QByteArray& digest : lineage)
+            digests.append(QString::fromLatin1(digest));
+        meta.insert(QLatin1String(catalogmerge::kImportedKey), std::move(digests));
+    }
     writeCatalogFile(path, meta, "Shops", shop, progress);
 }
 
@@ -656,10 +672,13 @@ void writeCatalogFile(const QString& path, const JsonObject& meta, const char* k
         writeFileAtomicallyInPieces(path, produce);
     } catch (const FileChangedError&) {
         // A picture's file was written in place since it was read, and a
-        // text was no longer where it lay: each is looked for where it lies
-        // now (those copied whole are known to be in place), then the file
-        // is written again.
-        forEachLeather(shop, [](const TVek_Catalog& leather) { leather.locateStoredPicture(); });
+        // text was no longer where it lay. Its size and time may be as they
+        // were (a program that keeps them), so nothing remembered of it is
+        // trusted: it is read again whole, once, each text is taken from
+        // where it lies now, and the file is written again. A text it holds
+        // nowhere is said to be gone, since no new attempt can find it.
+        const auto since = std::chrono::steady_clock::now();
+        forEachLeather(shop, [&](const TVek_Catalog& leather) { leather.lookForStoredPicture(since); });
         writeFileAtomicallyInPieces(path, produce);
     }
 }

@@ -2,6 +2,7 @@
 
 #include "library/catalog_model.h"
 
+#include <QByteArrayList>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -45,11 +46,13 @@ inline constexpr const char* kCarriedOverFileName = "catalog_shops_carried_over.
 bool loadShopCatalogs(TVek_CatalogDict& catalog, const QString& catalogPath, const QString& appDataPath,
                       QStringList& problems, const std::atomic<bool>* stop = nullptr);
 
-// Writes the shop's file at path: {"meta": {"file_type", "version"},
-// "Shops": [the shop]}, in pieces, its pictures copied from where they lie.
-// Throws FileError when it cannot. progress as for writeCatalogFile.
+// Writes the shop's file at path: {"meta": {"file_type", "version", and the
+// imports it descends from when there are any (see
+// catalogmerge::kImportedKey)}, "Shops": [the shop]}, in pieces, its
+// pictures copied from where they lie. Throws FileError when it cannot.
+// progress as for writeCatalogFile.
 void writeShopFile(const QString& path, const TVek_CatalogShop& shop, const QString& appVersion,
-                   std::optional<TCatalogProgress> progress = std::nullopt);
+                   const QByteArrayList& lineage = {}, std::optional<TCatalogProgress> progress = std::nullopt);
 // A catalog file of one shop under key ("Shops" puts it in an array, any
 // other key holds it as it is): UTF-8 with a byte-order mark, one line,
 // CR LF. progress hears the bytes written so far, of an estimate of the

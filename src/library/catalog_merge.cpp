@@ -17,6 +17,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QSet>
+#include <QTextBoundaryFinder>
 
 #include <algorithm>
 #include <bit>
@@ -556,7 +557,9 @@ QString mergeNote(const std::vector<TMergeConflict>& notes, const QString& shopN
     if (notes.size() > kLines)
         lines.append(QStringLiteral("…"));
     if (!aside.isEmpty())
-        lines.append(i18n::text(QStringLiteral("LeatherMergeCopyKept")).arg(shopName, nativePath(aside)));
+        lines.append(i18n::text(QStringLiteral("LeatherMergeCopyKept"))
+                         .arg(shopName, nativePath(aside), i18n::captionName(i18n::text(QStringLiteral("miFile"))),
+                              i18n::captionName(i18n::text(QStringLiteral("actImportCatalog")))));
     return lines.join(QLatin1Char('\n'));
 }
 
@@ -644,14 +647,38 @@ QJsonObject metaOf(const QString& path) {
 }
 
 // The snapshot another window's file is merged against: none when this
-// window imported the shop and the other did not import the same (each
-// holds what it imported: nothing tells which of two values is the newer).
+// window imported the shop and that file does not descend from the same
+// import (each holds what it imported: nothing tells which of two values
+// is the newer).
 const TShopSnapshot* commonBase(const TVek_CatalogShop& shop, const QString& path) {
     const TShopSnapshot& snapshot = *shop.ReadState.snapshot;
-    if (snapshot.imported.isEmpty() ||
-        metaOf(path).value(QLatin1String(catalogmerge::kImportedKey)).toString().toLatin1() == snapshot.imported)
+    if (snapshot.imported.isEmpty() || catalogmerge::lineageOf(metaOf(path)).contains(snapshot.imported))
         return &snapshot;
     return nullptr;
+}
+
+// The imports of first, then those of then that first lacks, the oldest
+// left out beyond the bound.
+QByteArrayList joinedLineage(QByteArrayList first, const QByteArrayList& then) {
+    for (const QByteArray& digest : then)
+        if (!first.contains(digest))
+            first.append(digest);
+    if (first.size() > catalogmerge::kLineageLength)
+        first.remove(0, first.size() - catalogmerge::kLineageLength);
+    return first;
+}
+
+// The longest opening of text of at most chars UTF-16 units that ends
+// between two characters as shown: never inside a surrogate pair, nor
+// before a combining mark.
+QString openingOf(const QString& text, qsizetype chars) {
+    if (text.size() <= chars)
+        return text;
+    QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, text);
+    graphemes.setPosition(int(chars));
+    if (!graphemes.isAtBoundary())
+        graphemes.toPreviousBoundary();
+    return text.left(std::max<qsizetype>(graphemes.position(), 0));
 }
 
 // The copy of theirs, the other window's version of a shop, that keeps what
@@ -661,7 +688,7 @@ QString keepCopy(const QString& folder, const TVek_CatalogShop& theirs, const st
                  const QString& appVersion) {
     constexpr qsizetype kNameChars = 60;
     const QString stem = QDir(folder).filePath(
-        catalogexchange::fileNameOf(theirs.Name.left(kNameChars)) + QLatin1Char(' ') +
+        catalogexchange::fileNameOf(openingOf(theirs.Name, kNameChars)) + QLatin1Char(' ') +
         QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh-mm-ss")));
     const QString extension = QLatin1Char('.') + QLatin1String(catalogexchange::kExtension);
     QString copy = stem + extension;
@@ -788,9 +815,11 @@ namespace catalogmerge {
 
 QString shopFilesLockPath(const QString& folder) { return QDir(folder).filePath(QString::fromLatin1(kLockFileName)); }
 
-TVek_CatalogShop::TReadState readState(const TVek_CatalogShop& shop, const QString& path, const QByteArray& stamp) {
+TVek_CatalogShop::TReadState readState(const TVek_CatalogShop& shop, const QString& path, const QByteArray& stamp,
+                                       const QByteArrayList& lineage) {
     auto snapshot = std::make_shared<TShopSnapshot>(TShopSnapshot::of(shop));
     snapshot->file = QFileInfo(path).absoluteFilePath();
+    snapshot->lineage = lineage;
     return {stamp, std::move(snapshot)};
 }
 
@@ -805,6 +834,7 @@ bool saveShop(TVek_CatalogDict& catalog, TVek_CatalogShop& shop, const QString& 
     if (!shop.IsModified)
         return !hadFile || !stamp.isEmpty();  // gone when another window deleted its file
     encodeNewPictures(shop);
+    QByteArrayList lineage = read ? shop.ReadState.snapshot->lineage : QByteArrayList();
     if (hadFile && stamp.isEmpty()) {
         // Deleted by another window since: what this window added or changed
         // stays, the rest goes with the other window's deletion.
@@ -825,6 +855,8 @@ bool saveShop(TVek_CatalogDict& catalog, TVek_CatalogShop& shop, const QString& 
         } else {
             TShopMerge merge = mergeShop(base ? *base : TShopSnapshot(), shop, *theirs);
             setAsideRemoved(catalog, merge);
+            // What is written descends from the other window's file as well.
+            lineage = joinedLineage(lineageOf(metaOf(path)), lineage);
             catalog.addShop(shop);
             if (!merge.notes.empty())
                 notes.append(mergeNote(merge.notes, shop.Name,
@@ -835,10 +867,10 @@ bool saveShop(TVek_CatalogDict& catalog, TVek_CatalogShop& shop, const QString& 
     if (progress && progress->shop)
         progress->shop(shop.Name);
     if (progress && progress->bytes)
-        catalogfiles::writeShopFile(path, shop, appVersion, TCatalogProgress(progress->bytes));
+        catalogfiles::writeShopFile(path, shop, appVersion, lineage, TCatalogProgress(progress->bytes));
     else
-        catalogfiles::writeShopFile(path, shop, appVersion);
-    shop.ReadState = readState(shop, path, catalogtext::fileStamp(path));
+        catalogfiles::writeShopFile(path, shop, appVersion, lineage);
+    shop.ReadState = readState(shop, path, catalogtext::fileStamp(path), lineage);
     // Written as it is: a later shut-down of this window writes it again
     // only once it changed again.
     shop.IsModified = false;
@@ -885,7 +917,36 @@ TVek_CatalogShop::TReadState importedState(const TVek_CatalogShop& shop, const Q
     auto snapshot = std::make_shared<TShopSnapshot>(TShopSnapshot::of(shop));
     snapshot->file = QFileInfo(path).absoluteFilePath();
     snapshot->imported = importDigest(shop);
+    snapshot->lineage = {snapshot->imported};
     return {QByteArray(), std::move(snapshot)};
+}
+
+TVek_CatalogShop::TReadState importedOver(const TVek_CatalogShop& shop, const TVek_CatalogShop::TReadState& state) {
+    if (!state.snapshot)
+        return state;
+    auto snapshot = std::make_shared<TShopSnapshot>(*state.snapshot);
+    snapshot->lineage = joinedLineage(snapshot->lineage, {importDigest(shop)});
+    return {state.fileStamp, std::move(snapshot)};
+}
+
+QByteArrayList lineageOf(const QJsonObject& meta) {
+    // A digest is a SHA-256 in hexadecimal digits; anything else names no
+    // import of this program's.
+    const auto digestOf = [](const QJsonValue& value) {
+        const QString text = value.toString();
+        const bool hex = text.size() == 64 && std::all_of(text.begin(), text.end(), [](QChar c) {
+            return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f');
+        });
+        return hex ? text.toLatin1() : QByteArray();
+    };
+    const QJsonValue named = meta.value(QLatin1String(kImportedKey));
+    QByteArrayList digests;
+    const QJsonArray all = named.isArray() ? named.toArray() : QJsonArray{named};
+    // The newest within the bound: a forged file may name any number.
+    for (qsizetype i = std::max<qsizetype>(all.size() - kLineageLength, 0); i < all.size(); ++i)
+        if (const QByteArray digest = digestOf(all.at(i)); !digest.isEmpty())
+            digests.append(digest);
+    return joinedLineage({}, digests);
 }
 
 std::optional<std::vector<TClash>> clashesOf(const QJsonObject& meta) {
@@ -963,6 +1024,10 @@ QStringList bringBackClashes(TVek_CatalogShop& shop, const TVek_CatalogShop& cop
         const TMergeValue& after = then[std::size_t(at - now.begin())].second;
         if (sameValue(before, after))
             continue;
+        // A copy is of a version as it was: bringing it back never takes a
+        // shop back to an older catalog than the one installed.
+        if (clash.field == TMergeField::Version && copy.Version < shop.Version)
+            continue;
         QString afterText = valueText(clash.field, after, thenLeather, brandNames);
         if (clash.field == TMergeField::Picture)
             afterText = i18n::text(QStringLiteral("CatalogCopyPhotograph")).arg(afterText);
@@ -1006,12 +1071,13 @@ bool deleteShopFile(const TVek_CatalogShop& shop, const QString& folder, const Q
     const TShopSnapshot base = read ? *shop.ReadState.snapshot : TShopSnapshot();
     const std::unique_ptr<TVek_CatalogShop> kept = deletedShop(shop, base, read ? nullptr : theirs.get());
     mergeShop(base, *kept, *theirs);
+    const QByteArrayList lineage = joinedLineage(lineageOf(metaOf(path)), base.lineage);
     if (kept->count() == 0 && (!read || sameValues(shopValues(*kept), base.head))) {
         if (!QFile::remove(path) && QFileInfo::exists(path))
             throw FileError(i18n::text(QStringLiteral("FileCannotBeDeleted")).arg(nativePath(path)));
         return false;
     }
-    catalogfiles::writeShopFile(path, *kept, appVersion);
+    catalogfiles::writeShopFile(path, *kept, appVersion, lineage);
     notes.append(keptOverShopDeletion(*kept));
     return true;
 }

@@ -4,6 +4,7 @@
 #include "library/catalog_model.h"
 
 #include <QByteArray>
+#include <QByteArrayList>
 #include <QHash>
 #include <QJsonObject>
 #include <QSize>
@@ -50,10 +51,15 @@ struct TShopSnapshot {
     QString file;     // the absolute path of the shop's file in the folder it came into
     bool known = false;  // false: a snapshot of nothing, every entry counts as added
     // Of a shop imported from a data file that has no file of its own yet:
-    // the digest of what it was (importDigest), which its first write names.
-    // Another window's file is merged against this snapshot only when it
-    // names the same digest, that is when that window imported the same.
+    // the digest of what it was (importDigest). Another window's file is
+    // merged against this snapshot only when its lineage names the same
+    // digest, that is when it descends from the same import.
     QByteArray imported;
+    // The imports the shop's file descends from (see kImportedKey): as its
+    // file named them when the shop was read, with this window's own import.
+    // Every write names them again, so that a later write by a window that
+    // never imported the shop keeps the import's windows on a common base.
+    QByteArrayList lineage;
     TMergeValues head;
     QHash<QUuid, TMergeValues> brands;
     QHash<QUuid, TMergeValues> leathers;
@@ -140,8 +146,11 @@ inline constexpr const char* kLockFileName = "shop_files.lock";
 // shows it among the catalog data files. Its meta holds, under this key,
 // the fields that clashed: [{"Entry", "GUID", "Field"}].
 inline constexpr const char* kClashesKey = "clashes";
-// The meta key of the first write of an imported shop: its importDigest.
+// The meta key naming the imports a shop file descends from: their
+// importDigests, oldest first, at most kLineageLength of them: a text where
+// there is one (as earlier versions wrote it), else an array.
 inline constexpr const char* kImportedKey = "imported";
+inline constexpr qsizetype kLineageLength = 16;
 // The copies kept in the catalogs folder, by name: those above, and the
 // shop files copied aside byte for byte (by earlier versions, or when they
 // did not read), "<shop file>.other-window-<time>".
@@ -153,14 +162,21 @@ QByteArray importDigest(const TVek_CatalogShop& shop);
 // The read state of a shop imported into the catalog that has no file in
 // the catalogs folder yet (path is the one it will have).
 TVek_CatalogShop::TReadState importedState(const TVek_CatalogShop& shop, const QString& path);
+// The read state of a shop imported over one of the same GUID that entered
+// the catalog with state: the same, its lineage naming the import as well.
+TVek_CatalogShop::TReadState importedOver(const TVek_CatalogShop& shop, const TVek_CatalogShop::TReadState& state);
+// The lineage a shop file's meta names (see kImportedKey); malformed
+// entries are left out.
+QByteArrayList lineageOf(const QJsonObject& meta);
 
 // The clashes a copy's meta records; nothing when it records none (a copy of
 // an earlier version, a data file). Entries of fields this program does not
 // know are left out.
 std::optional<std::vector<TClash>> clashesOf(const QJsonObject& meta);
 // Gives shop the copy's value of each clashed field, where both hold the
-// entry and the values differ; a leather whose brand clashed moves into the
-// copy's brand (made after the copy's head when shop lacks it). Returns a
+// entry and the values differ, but never a lower version than shop's (nor
+// another GUID); a leather whose brand clashed moves into the copy's brand
+// (made after the copy's head when shop lacks it). Returns a
 // line for each value changed: entry, field, old and new value.
 QStringList bringBackClashes(TVek_CatalogShop& shop, const TVek_CatalogShop& copy, const std::vector<TClash>& clashes);
 
@@ -173,8 +189,10 @@ QString shopFilesLockPath(const QString& folder);
 // The read state of a shop as it enters the catalog: path is its own file
 // in the catalogs folder, stamp how that file stood before the shop was read
 // from it (empty when there was none, as for a shop carried over or given a
-// GUID of its own; an imported one enters with importedState).
-TVek_CatalogShop::TReadState readState(const TVek_CatalogShop& shop, const QString& path, const QByteArray& stamp);
+// GUID of its own; an imported one enters with importedState), lineage what
+// that file named (see TShopSnapshot::lineage).
+TVek_CatalogShop::TReadState readState(const TVek_CatalogShop& shop, const QString& path, const QByteArray& stamp,
+                                       const QByteArrayList& lineage = {});
 
 // Writes the shop's file in the catalogs folder at shut-down, under the lock,
 // merging what another window wrote there since the shop entered this

@@ -8,6 +8,7 @@
 #include "model/backdrop_picture.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QImageReader>
 #include <QJsonArray>
 #include <QLocale>
@@ -547,6 +548,13 @@ void TVek_Catalog::encodePicture() const {
 void TVek_Catalog::locateStoredPicture() const {
     if (FStored)
         FStored->locate();
+}
+
+void TVek_Catalog::lookForStoredPicture(std::chrono::steady_clock::time_point since) const {
+    if (FStored && !FStored->lookThrough(since))
+        throw FileError(i18n::text(QStringLiteral("LeatherImageGoneFromFile"))
+                            .arg(Name.left(cataloglimits::kMaxNameChars),
+                                 QDir::toNativeSeparators(FStored->file()->path())));
 }
 
 TPictureIdentity TVek_Catalog::pictureIdentity() const {

@@ -198,6 +198,12 @@ public:
     // write that found a text out of its place. FileChangedError when the
     // file holds it nowhere.
     void locateStoredPicture() const;
+    // The same where a write found a text out of its place in a file that
+    // seemed unchanged: the file read again whole, nothing remembered of it
+    // trusted (TStoredPicture::lookThrough, once for all texts looked for
+    // since since). FileError saying so, naming the leather, when the file
+    // holds it nowhere; FileChangedError when the file reads as no catalog now.
+    void lookForStoredPicture(std::chrono::steady_clock::time_point since) const;
     // Equal for two leathers whose stored pictures are the same text;
     // pixels of this session not yet stored are stored first. {0, 0}
     // without a picture.

@@ -98,27 +98,59 @@ void TPictureSourceFile::read(qint64 offset, char* out, qint64 bytes) const {
     readAt(fd_, offset, out, bytes, path_);
 }
 
+void TPictureSourceFile::readAgainWhole(const QByteArray& stamp) const {
+    readAgain_.clear();
+    readAgainStamp_.clear();
+    const auto began = std::chrono::steady_clock::now();
+    readAgain_ = catalogtext::read(path_).pictures;
+    readAgainStamp_ = stamp;
+    readAgainAt_ = began;
+}
+
+std::shared_ptr<const TStoredPicture> TPictureSourceFile::readAgainOf(TPictureIdentity identity) const {
+    for (const auto& picture : readAgain_)
+        if (picture->identity() == identity)
+            return picture;
+    return nullptr;
+}
+
 std::shared_ptr<const TStoredPicture> TPictureSourceFile::findAgain(TPictureIdentity identity) const {
-    if (!readAgainByName_ || fd_ < 0)
+    if (!readsAgainByName())
         return nullptr;
     const std::lock_guard lock(readAgainMutex_);
     const QByteArray stamp = catalogtext::fileStamp(path_);
     if (stamp.isEmpty())
         return nullptr;
     if (stamp != readAgainStamp_) {
-        readAgain_.clear();
-        readAgainStamp_.clear();
         try {
-            readAgain_ = catalogtext::read(path_).pictures;
-            readAgainStamp_ = stamp;
+            readAgainWhole(stamp);
         } catch (const std::exception&) {
             return nullptr;  // no catalog the program reads any longer
         }
     }
-    for (const auto& picture : readAgain_)
-        if (picture->identity() == identity)
-            return picture;
-    return nullptr;
+    return readAgainOf(identity);
+}
+
+std::shared_ptr<const TStoredPicture> TPictureSourceFile::lookThrough(
+    TPictureIdentity identity, std::chrono::steady_clock::time_point since) const {
+    if (!readsAgainByName())
+        return nullptr;
+    const std::lock_guard lock(readAgainMutex_);
+    const QByteArray stamp = catalogtext::fileStamp(path_);
+    if (stamp.isEmpty())
+        throw FileChangedError(path_);  // being replaced, or gone: nothing to tell of its texts
+    if (stamp != readAgainStamp_ || readAgainAt_ < since) {
+        try {
+            readAgainWhole(stamp);
+        } catch (const std::bad_alloc&) {
+            throw;
+        } catch (const FileChangedError&) {
+            throw;
+        } catch (const FormatError&) {
+            throw FileChangedError(path_);  // half written, maybe
+        }
+    }
+    return readAgainOf(identity);
 }
 
 namespace catalogtext {

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <chrono>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -47,8 +48,23 @@ public:
     // it holds none, cannot be read, or this is no file read by its name.
     // Any thread.
     std::shared_ptr<const TStoredPicture> findAgain(TPictureIdentity identity) const;
+    // The same where nothing remembered of the file is to be trusted: a
+    // file written in place may keep its size and time. The file is read
+    // again whole unless it was so read since since (so that a writer
+    // looking for all of its texts reads it once), whatever its stamp says.
+    // Null when, read whole, it holds none; FileChangedError when it reads
+    // as no catalog now (another program may be writing it), FileError when
+    // it cannot be read. For no file read by its name, null. Any thread.
+    std::shared_ptr<const TStoredPicture> lookThrough(TPictureIdentity identity,
+                                                      std::chrono::steady_clock::time_point since) const;
+    // Whether findAgain and lookThrough read the file again by its name.
+    bool readsAgainByName() const { return readAgainByName_ && fd_ >= 0; }
 
 private:
+    // The pictures of the file as it is now, read whole; readAgainMutex_ held.
+    void readAgainWhole(const QByteArray& stamp) const;
+    std::shared_ptr<const TStoredPicture> readAgainOf(TPictureIdentity identity) const;
+
     QString path_;
     QByteArray bytes_;  // the text itself, for one in memory
     int fd_ = -1;
@@ -58,6 +74,7 @@ private:
     // The pictures of the file as it was last read again, and its stamp then.
     mutable std::mutex readAgainMutex_;
     mutable QByteArray readAgainStamp_;
+    mutable std::chrono::steady_clock::time_point readAgainAt_;  // when that reading began
     mutable std::vector<std::shared_ptr<const TStoredPicture>> readAgain_;
 };
 

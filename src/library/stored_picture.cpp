@@ -100,6 +100,23 @@ TStoredPicture::Location TStoredPicture::verified(const Location& at, bool trust
 
 void TStoredPicture::locate() const { verified(location()); }
 
+bool TStoredPicture::lookThrough(std::chrono::steady_clock::time_point since) const {
+    const Location at = location();
+    if (!at.file->readsAgainByName()) {
+        // Text in memory, or a spool of the program's own: checked where it lies.
+        verified(at, false);
+        return true;
+    }
+    const std::shared_ptr<const TStoredPicture> found = at.file->lookThrough(identity(), since);
+    if (!found)
+        return false;
+    const Location now = found->location();
+    const std::lock_guard lock(mutex_);
+    at_ = now;
+    checkedStamp_.clear();  // its new file is as it was opened
+    return true;
+}
+
 QByteArray TStoredPicture::base64() const {
     Location at = location();
     for (bool again = false;; again = true) {

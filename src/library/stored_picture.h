@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 
+#include <chrono>
 #include <memory>
 #include <mutex>
 
@@ -58,6 +59,15 @@ public:
     // on. FileChangedError when the file holds it nowhere, FileError when it
     // cannot be read. Any thread.
     void locate() const;
+    // The same where a write found the text out of its place although its
+    // file seemed unchanged (one written in place may keep its size and
+    // time): nothing remembered is trusted. The file is read again whole
+    // (once for all its texts looked for since since, see
+    // TPictureSourceFile::lookThrough) and the text taken from where it lies
+    // there. False when, read whole, it holds the text nowhere: trying again
+    // cannot find it. FileChangedError when it reads as no catalog now,
+    // FileError when it cannot be read. Any thread.
+    bool lookThrough(std::chrono::steady_clock::time_point since) const;
     TPictureIdentity identity() const { return {bytes_, crc_}; }
     // Where it lies, and where in it.
     const TPictureSourceFile* file() const { return location().file.get(); }

@@ -49,4 +49,27 @@ TEST_F(Messages, ClearingTheStoreReturnsToBuiltInEnglish) {
     EXPECT_EQ(i18n::text("actUndo"), "Undo");
 }
 
+// A caption as a message names it: the window's words without the marks
+// and colons around them.
+TEST_F(Messages, CaptionNameDropsAcceleratorMarksAndTheLabelsColon) {
+    const struct {
+        const char* caption;
+        const char* name;
+    } cases[] = {
+        {"&File", "File"},
+        {"Export leather and tool catalog data", "Export leather and tool catalog data"},
+        {"Save && Close", "Save & Close"},
+        {"Import lea&ther data...", "Import leather data..."},
+        {"Shop:", "Shop"},
+        {"Boutique :", "Boutique"},
+        {"Boutique\u00A0:", "Boutique"},
+        {"店铺：", "店铺"},
+        {"Խանութի URL՝", "Խանութի URL"},
+        {"&Unit Price: ", "Unit Price"},
+        {"Ratio 1:2", "Ratio 1:2"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(i18n::captionName(QString::fromUtf8(c.caption)), QString::fromUtf8(c.name)) << c.caption;
+}
+
 }  // namespace

@@ -5,6 +5,7 @@
 #include "core/atomic_file.h"
 #include "core/errors.h"
 #include "core/json_writer.h"
+#include "i18n/qstring_printer.h"
 
 #include <gtest/gtest.h>
 
@@ -21,6 +22,7 @@
 #include <csignal>
 #include <functional>
 #include <optional>
+#include <tuple>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -245,10 +247,22 @@ QString describedShop(const TVek_CatalogShop& shop) {
     return shop.Name + QStringLiteral(": ") + brands.join(QLatin1Char(' '));
 }
 
+// The bytes imported as a file the user chose under File, Import.
+TImportResult importChosen(TVek_CatalogDict& catalog, const QByteArray& bytes) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("chosen.ctlg"));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        throw std::runtime_error("cannot write the chosen file");
+    file.close();
+    return importShopFile(catalog, path, QString(), dir.path());
+}
+
 }  // namespace
 
 // A copy of another window's version that records where the two windows
-// clashed gives the listed shop only those fields, and says what changed;
+// clashed, chosen under File, Import, gives the listed shop only those
+// fields, and says what changed;
 // one without that record (an earlier version's) replaces the shop as any
 // shop file does.
 TEST(CatalogExchange, ACopyTakesOnlyItsClashedFields) {
@@ -277,7 +291,7 @@ TEST(CatalogExchange, ACopyTakesOnlyItsClashedFields) {
     const Case cases[] = {
         {"one price clashed", prices, std::vector<Clash>{{"Leather", 0, "Price"}}, TImportOutcome::BroughtBack,
          "Shop: Brand[Shop leather 0=30 3×2, Shop leather 1=12.5]",
-         {"Leather \"Shop leather 0\" of the shop \"Shop\", price: 12.5 → 30"}},
+         {"Leather \"Shop leather 0\" of the shop \"Shop\", unit price: 12.5 → 30"}},
         {"the shop's name clashed", prices, std::vector<Clash>{{"Shop", -1, "Name"}}, TImportOutcome::BroughtBack,
          "Other: Brand[Shop leather 0=12.5 3×2, Shop leather 1=12.5]",
          {"The shop \"Shop\", name: \"Shop\" → \"Other\""}},
@@ -290,7 +304,7 @@ TEST(CatalogExchange, ACopyTakesOnlyItsClashedFields) {
          },
          std::vector<Clash>{{"Leather", 0, "Picture"}}, TImportOutcome::BroughtBack,
          "Shop: Brand[Shop leather 0=12.5 5×4, Shop leather 1=12.5]",
-         {"Leather \"Shop leather 0\" of the shop \"Shop\", picture: 3 × 2 → the other window's photograph, "
+         {"Leather \"Shop leather 0\" of the shop \"Shop\", image: 3 × 2 → the other window's image, "
           "5 × 4"}},
         {"a brand clashed: into the copy's brand, made as the copy has it",
          [](TVek_CatalogShop& copy) {
@@ -340,7 +354,7 @@ TEST(CatalogExchange, ACopyTakesOnlyItsClashedFields) {
         file.insert(QStringLiteral("meta"), std::move(meta));
         file.insert(QStringLiteral("Shops"), std::move(shops));
 
-        const TImportResult r = importShop(catalog, toJsonFileBytes(file), QString());
+        const TImportResult r = importChosen(catalog, toJsonFileBytes(file));
         EXPECT_EQ(r.outcome, c.outcome);
         ASSERT_EQ(catalog.count(), 1);
         EXPECT_EQ(describedShop(catalog.shop(0)).toStdString(), c.shop);
@@ -350,6 +364,89 @@ TEST(CatalogExchange, ACopyTakesOnlyItsClashedFields) {
             EXPECT_EQ(shop.IsModified, !c.told.isEmpty());
             forEachLeather(shop, [&](const TVek_Catalog& l) { EXPECT_EQ(catalog.findCatalogItem(l.GUID), &l); });
         }
+    }
+}
+
+// A record of clashes brings a file back only in the form the program keeps
+// its copies in (a shop file of one shop) and only when the user chose it:
+// a data file keeps to the version rule whatever its meta says, and the
+// update check takes no copy. Brought back, a copy never lowers the shop's
+// version, nor changes its GUID. The stranger's file of the installed shop
+// P (version 5) names A's price, the shop's version and its name.
+TEST(CatalogExchange, AClashRecordIsHonouredOnlyInTheProgramsOwnCopyChosenByTheUser) {
+    enum class Form { DataFile, ShopFile };
+    const char* const dataType = "TesvanoCAD_Catalog_Data";
+    const char* const shopType = "TesvanoCAD_CatalogShops";
+    struct Case {
+        const char* name;
+        Form form;
+        const char* fileType;
+        int version;  // of the stranger's shop
+        bool chosen;  // under File, Import; else fetched by the update check
+        TImportOutcome outcome;
+        const char* shop;  // the installed shop afterwards
+    };
+    const Case cases[] = {
+        {"an older data file fetched", Form::DataFile, dataType, 1, false, TImportOutcome::Refused, "P v5 A=12.5"},
+        {"an older data file chosen", Form::DataFile, dataType, 1, true, TImportOutcome::Refused, "P v5 A=12.5"},
+        {"an older data file that claims a shop file's type, chosen", Form::DataFile, shopType, 1, true,
+         TImportOutcome::Refused, "P v5 A=12.5"},
+        {"a newer data file fetched: replaced whole", Form::DataFile, dataType, 7, false, TImportOutcome::Replaced,
+         "P (stranger) v7 A=999"},
+        {"an older copy fetched", Form::ShopFile, shopType, 1, false, TImportOutcome::Refused, "P v5 A=12.5"},
+        {"an older shop file of another type, chosen", Form::ShopFile, dataType, 1, true, TImportOutcome::Refused,
+         "P v5 A=12.5"},
+        {"an older copy chosen", Form::ShopFile, shopType, 1, true, TImportOutcome::BroughtBack,
+         "P (stranger) v5 A=999"},
+        {"a newer copy chosen", Form::ShopFile, shopType, 7, true, TImportOutcome::BroughtBack,
+         "P (stranger) v7 A=999"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TVek_CatalogDict catalog;
+        const TVek_CatalogShop& installed = catalog.addShop(makeShop(QStringLiteral("P"), 5));
+        const QUuid shopGuid = installed.GUID;
+        const QUuid a = installed.at(0).at(0).GUID;
+        TVek_CatalogShop stranger;
+        stranger.loadJson(QJsonDocument::fromJson(dataOf(installed).mid(3)).object().value("shop").toObject());
+        stranger.Name = QStringLiteral("P (stranger)");
+        stranger.Version = c.version;
+        stranger.at(0).at(0).UnitPrice = 999.0f;
+        JsonArray record;
+        for (const auto& [entry, guid, field] : {std::tuple("Leather", a, "Price"),
+                                                 std::tuple("Shop", shopGuid, "Version"),
+                                                 std::tuple("Shop", shopGuid, "Name")}) {
+            JsonObject clash;
+            clash.insert(QStringLiteral("Entry"), QString::fromLatin1(entry));
+            clash.insert(QStringLiteral("GUID"), catalogGuidText(guid));
+            clash.insert(QStringLiteral("Field"), QString::fromLatin1(field));
+            record.append(std::move(clash));
+        }
+        JsonObject meta;
+        meta.insert(QStringLiteral("file_type"), QString::fromLatin1(c.fileType));
+        meta.insert(QStringLiteral("version"), QStringLiteral("3.1.3"));
+        meta.insert(QStringLiteral("clashes"), std::move(record));
+        JsonObject file;
+        file.insert(QStringLiteral("meta"), std::move(meta));
+        if (c.form == Form::DataFile) {
+            file.insert(QStringLiteral("shop"), stranger.ToJson());
+        } else {
+            JsonArray shops;
+            shops.append(stranger.ToJson());
+            file.insert(QStringLiteral("Shops"), std::move(shops));
+        }
+        const QByteArray bytes = toJsonFileBytes(file);
+
+        const TImportResult r = c.chosen ? importChosen(catalog, bytes) : importShop(catalog, bytes, QString());
+        EXPECT_EQ(r.outcome, c.outcome);
+        ASSERT_EQ(catalog.count(), 1);
+        const TVek_CatalogShop& now = catalog.shop(0);
+        const TVek_Catalog* leather = catalog.findCatalogItem(a);
+        ASSERT_NE(leather, nullptr);
+        EXPECT_EQ(QStringLiteral("%1 v%2 A=%3").arg(now.Name).arg(now.Version).arg(double(leather->UnitPrice)),
+                  QString::fromLatin1(c.shop));
+        EXPECT_EQ(now.GUID, shopGuid);
+        EXPECT_EQ(now.IsModified, c.outcome != TImportOutcome::Refused);
     }
 }
 

@@ -27,7 +27,9 @@
 #include <functional>
 #include <map>
 
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -868,6 +870,93 @@ TEST_F(CatalogFiles, APictureChangedInPlaceIsTakenAsTheOtherProgramsChange) {
     EXPECT_EQ(written.at(QStringLiteral("P1")).first, 5.0f);
     EXPECT_EQ(written.at(QStringLiteral("P1")).second.size(), qsizetype(9) << 20);
     EXPECT_NE(written.at(QStringLiteral("P1")).second, base64Lines(qint64(9) << 20, '1'));
+}
+
+// Another program rewrites the photo shop's file in place and sets its time
+// back, so that its size and time are as they were read. Pictures' texts
+// moved within it are looked for in the file as it is now, read whole, and
+// the window's change is written, each leather with its own picture. A
+// text no longer in it is told as gone, without asking to try again, which
+// cannot find it; the file stays as the other program left it.
+TEST_F(CatalogFiles, AShopFileRewrittenInPlaceUnderItsOldTimeIsLookedThroughAgain) {
+    struct Case {
+        const char* name;
+        std::function<void(QByteArray& bytes, qsizetype p1, qsizetype p2, qsizetype length)> rewrite;
+        bool written;
+    };
+    const Case cases[] = {
+        {"two pictures of one length swapped",
+         [](QByteArray& bytes, qsizetype p1, qsizetype p2, qsizetype length) {
+             const QByteArray first = bytes.mid(p1, length);
+             bytes.replace(p1, length, bytes.mid(p2, length));
+             bytes.replace(p2, length, first);
+         },
+         true},
+        {"a picture changed",
+         [](QByteArray& bytes, qsizetype p1, qsizetype, qsizetype) {
+             bytes[p1 + 1000] = bytes[p1 + 1000] == 'A' ? 'B' : 'A';
+         },
+         false},
+    };
+    const qint64 pictureBytes = qint64(9) << 20;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(catalogs).removeRecursively();
+        QDir().mkpath(catalogs);
+        const TwoShops files = writeTwoShops(catalogs, {"P1", "P2"}, {"S1"});
+        TVek_CatalogDict catalog;
+        ASSERT_TRUE(catalog.loadShops(catalogs));
+        TVek_CatalogShop* photos = shopNamed(catalog, QStringLiteral("Photos"));
+        ASSERT_TRUE(photos->at(0).at(0).storedForm()->file()->isFile()) << "the texts are to stay in the file";
+        const TPictureIdentity p1 = photos->at(0).at(0).pictureIdentity();
+        const TPictureIdentity p2 = photos->at(0).at(1).pictureIdentity();
+        ASSERT_EQ(p1.bytes, p2.bytes);
+        ASSERT_NE(p1, p2);
+
+        QByteArray bytes = read(files.photosFile);
+        const qsizetype first = bytes.indexOf("\"zipbmp\":\"") + 10;
+        const qsizetype second = bytes.indexOf("\"zipbmp\":\"", first) + 10;
+        ASSERT_GT(first, 10);
+        ASSERT_GT(second, first);
+        c.rewrite(bytes, first, second, qsizetype(p1.bytes));
+        struct stat before {};
+        ASSERT_EQ(::stat(QFile::encodeName(files.photosFile).constData(), &before), 0);
+        const QByteArray stamp = catalogtext::fileStamp(files.photosFile);
+        {
+            QFile f(files.photosFile);
+            ASSERT_TRUE(f.open(QIODevice::ReadWrite));  // in place, the same size
+            ASSERT_EQ(f.write(bytes), bytes.size());
+        }
+        const struct timespec times[2] = {{0, UTIME_OMIT}, before.st_mtim};
+        ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(files.photosFile).constData(), times, 0), 0);
+        ASSERT_EQ(catalogtext::fileStamp(files.photosFile), stamp) << "size and time as they were read";
+
+        photos->at(0).at(0).UnitPrice = 7.0f;
+        photos->IsModified = true;
+        if (c.written) {
+            EXPECT_NO_THROW(catalog.saveShops(catalogs, QStringLiteral("3.1.3")));
+            TVek_CatalogDict again;
+            ASSERT_TRUE(again.loadShops(catalogs));
+            const TVek_CatalogShop& written = *shopNamed(again, QStringLiteral("Photos"));
+            EXPECT_EQ(written.at(0).at(0).UnitPrice, 7.0f);
+            EXPECT_EQ(written.at(0).at(0).pictureIdentity(), p1);
+            EXPECT_EQ(written.at(0).at(1).pictureIdentity(), p2);
+            EXPECT_EQ(written.at(0).at(1).storedForm()->base64(),
+                      picturetext::pictureOf(QStringLiteral("P2"), pictureBytes));
+        } else {
+            try {
+                catalog.saveShops(catalogs, QStringLiteral("3.1.3"));
+                ADD_FAILURE() << "written";
+            } catch (const TShopsNotWrittenError& e) {
+                ASSERT_EQ(e.failures().size(), 1);
+                const QString told = e.failures().front();
+                EXPECT_TRUE(told.contains(QStringLiteral("The image of the leather \"P1\" is no longer in the file")))
+                    << told.toStdString();
+                EXPECT_FALSE(told.contains(QStringLiteral("try again"))) << told.toStdString();
+            }
+            EXPECT_EQ(read(files.photosFile), bytes);
+        }
+    }
 }
 
 // A shop whose file cannot be written keeps no other shop, nor the index,

@@ -15,6 +15,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QTemporaryDir>
 
@@ -371,8 +372,8 @@ TEST_F(TwoWindows, TheSameFieldChangedInBothIsToldAndItsCopyImportsBack) {
         EXPECT_EQ(named(copied, QStringLiteral("A")).UnitPrice, lost);
         EXPECT_EQ(copied.shop(0).Version, version);
         ASSERT_EQ(notes.size(), 1);
-        EXPECT_TRUE(notes.front().contains(QStringLiteral("Leather \"A\" of the shop \"Shop\": the price %1 of the "
-                                                          "other window was replaced by this window's %2.")
+        EXPECT_TRUE(notes.front().contains(QStringLiteral("Leather \"A\" of the shop \"Shop\": the unit price %1 "
+                                                          "of the other window was replaced by this window's %2.")
                                                .arg(lost)
                                                .arg(kept)))
             << notes.front().toStdString();
@@ -443,7 +444,8 @@ TEST_F(TwoWindows, ACopyBroughtBackTakesOnlyTheClashedValues) {
             catalogexchange::importShopFile(*next, QDir(catalogs).filePath(aside.front()), catalogs, catalogs);
         ASSERT_EQ(imported.outcome, catalogexchange::TImportOutcome::BroughtBack);
         EXPECT_EQ(imported.shopName, QStringLiteral("Shop"));
-        EXPECT_EQ(imported.changes, QStringList{QStringLiteral("Leather \"A\" of the shop \"Shop\", price: %1 → %2")
+        EXPECT_EQ(imported.changes, QStringList{QStringLiteral("Leather \"A\" of the shop \"Shop\", unit price: "
+                                                               "%1 → %2")
                                                     .arg(keptA)
                                                     .arg(copyA)});
         ASSERT_EQ(next->count(), 1);
@@ -512,8 +514,8 @@ TEST_F(TwoWindows, TheSameShopImportedInBothWithOtherContentsIsTold) {
         EXPECT_TRUE(first.saveShops(catalogs, QStringLiteral("3.1.3")).isEmpty());
         const QStringList notes = second.saveShops(catalogs, QStringLiteral("3.1.3"));
         ASSERT_EQ(notes.size(), 1);
-        EXPECT_TRUE(notes.front().contains(QStringLiteral("Leather \"L\" of the shop \"P\": the price %1 of the other "
-                                                          "window was replaced by this window's %2.")
+        EXPECT_TRUE(notes.front().contains(QStringLiteral("Leather \"L\" of the shop \"P\": the unit price %1 of "
+                                                          "the other window was replaced by this window's %2.")
                                                .arg(lost)
                                                .arg(kept)))
             << notes.front().toStdString();
@@ -528,6 +530,99 @@ TEST_F(TwoWindows, TheSameShopImportedInBothWithOtherContentsIsTold) {
         EXPECT_EQ(imported.outcome, catalogexchange::TImportOutcome::BroughtBack);
         EXPECT_EQ(priceOfL(*next), lost);
     }
+}
+
+// Two windows import the same data file of a new shop P (L at 10, M at 1),
+// as the update check does in each, and the first closes. A third window
+// reads P from its file, sets L to 15 and closes. The second window, which
+// imported what that file descends from, merges against its import: the
+// third window's 15 stays, its own change of M too, and nothing is told.
+// Also where the first window's file named its import as an earlier
+// version wrote it, as one text.
+TEST_F(TwoWindows, ALaterChangeOfAShopImportedInBothStays) {
+    TVek_CatalogShop p;
+    p.GUID = idOf(QStringLiteral("P"));
+    p.Name = QStringLiteral("P");
+    TVek_CatalogGroup& brand = p.append(std::make_unique<TVek_CatalogGroup>());
+    brand.GUID = idOf(QStringLiteral("Brand of P"));
+    brand.append(leatherNamed(QStringLiteral("L"))).UnitPrice = 10.0f;
+    brand.append(leatherNamed(QStringLiteral("M"))).UnitPrice = 1.0f;
+    JsonObject data;
+    data.insert(QStringLiteral("shop"), p.ToJson());
+    const QByteArray dataFile = toJsonFileBytes(data);
+    const QString pFile = QDir(catalogs).filePath(p.getFileName());
+    const auto priceOf = [](const TVek_CatalogDict& catalog, const char* leather) {
+        const TVek_Catalog* found = catalog.findCatalogItem(idOf(QLatin1String(leather)));
+        return found ? found->UnitPrice : -1.0f;
+    };
+    for (const bool ownChange : {false, true})
+        for (const bool earlierMeta : {false, true}) {
+            SCOPED_TRACE(std::string(ownChange ? "M changed in the second window" : "nothing changed there") +
+                         (earlierMeta ? ", the import named as one text" : ""));
+            startOver();
+            const auto w1 = start();
+            const auto w2 = start();
+            for (TVek_CatalogDict* window : {w1.get(), w2.get()})
+                ASSERT_EQ(catalogexchange::importShop(*window, dataFile, catalogs).outcome,
+                          catalogexchange::TImportOutcome::Added);
+            ASSERT_TRUE(w1->saveShops(catalogs, QStringLiteral("3.1.3")).isEmpty());
+            if (earlierMeta) {
+                const QByteArray digest = catalogmerge::importDigest(*w2->findShopByGUID(p.GUID));
+                QByteArray bytes = bytesOf(pFile);
+                bytes.replace("\"imported\":[\"" + digest + "\"]", "\"imported\":\"" + digest + "\"");
+                ASSERT_TRUE(bytes.contains("\"imported\":\"" + digest + "\""));
+                writeFileAtomically(pFile, bytes);
+            }
+            {
+                const auto w3 = start();
+                TVek_CatalogShop* read = w3->findShopByGUID(p.GUID);
+                ASSERT_NE(read, nullptr);
+                w3->findCatalogItem(idOf(QStringLiteral("L")))->UnitPrice = 15.0f;
+                read->IsModified = true;
+                ASSERT_TRUE(w3->saveShops(catalogs, QStringLiteral("3.1.3")).isEmpty());
+            }
+            if (ownChange)
+                w2->findCatalogItem(idOf(QStringLiteral("M")))->UnitPrice = 2.0f;
+            const QStringList notes = w2->saveShops(catalogs, QStringLiteral("3.1.3"));
+            EXPECT_TRUE(notes.isEmpty()) << notes.join(QLatin1Char('\n')).toStdString();
+            const auto next = start();
+            EXPECT_EQ(priceOf(*next, "L"), 15.0f);
+            EXPECT_EQ(priceOf(*next, "M"), ownChange ? 2.0f : 1.0f);
+            EXPECT_TRUE(asideFiles().isEmpty());
+        }
+}
+
+// The copy of the other window's version is named after the shop, cut to a
+// length: never inside a character, so that its name is whole text that
+// the file system gives back as it was written.
+TEST_F(TwoWindows, ACopysNameCutsTheShopsNameBetweenCharacters) {
+    // One letter, then characters outside the Basic Multilingual Plane, two
+    // UTF-16 units each: a cut at an even length falls inside one.
+    QString name = QStringLiteral("a");
+    for (int i = 0; i < 40; ++i)
+        name += QString::fromUcs4(&U"\U00020000\U0001F600"[i % 2], 1);
+    {
+        const auto before = start();
+        before->shop(0).Name = name;
+        before->shop(0).IsModified = true;
+        ASSERT_TRUE(before->saveShops(catalogs, QStringLiteral("3.1.3")).isEmpty());
+    }
+    const auto w1 = start();
+    const auto w2 = start();
+    named(*w1, QStringLiteral("A")).UnitPrice = 21.0f;
+    w1->shop(0).IsModified = true;
+    named(*w2, QStringLiteral("A")).UnitPrice = 22.0f;
+    w2->shop(0).IsModified = true;
+    ASSERT_TRUE(w1->saveShops(catalogs, QStringLiteral("3.1.3")).isEmpty());
+    ASSERT_EQ(w2->saveShops(catalogs, QStringLiteral("3.1.3")).size(), 1);
+    const QStringList aside = asideFiles();
+    ASSERT_EQ(aside.size(), 1);
+    const QString copy = aside.front();
+    EXPECT_TRUE(copy.isValidUtf16()) << copy.toStdString();
+    EXPECT_FALSE(copy.contains(QChar::ReplacementCharacter));
+    EXPECT_TRUE(copy.startsWith(name.left(59) + QLatin1Char(' '))) << copy.toStdString();
+    EXPECT_EQ(QFile::decodeName(QFile::encodeName(copy)), copy);
+    EXPECT_TRUE(QFileInfo::exists(QDir(catalogs).filePath(copy)));
 }
 
 namespace {
@@ -576,14 +671,14 @@ TEST_F(TwoWindows, APhotographChangedInBothIsToldByItsSize) {
         QString told;
     } cases[] = {
         {"other photographs of the same size", {400, 300}, {400, 300},
-         entry + QStringLiteral("the other window's photograph was replaced by another photograph of the same "
+         entry + QStringLiteral("the other window's image was replaced by another image of the same "
                                 "size (400 × 300) from this window.")},
         {"photographs of other sizes", {400, 300}, {640, 480},
-         entry + QStringLiteral("the other window's photograph (400 × 300) was replaced by this window's "
-                                "photograph (640 × 480).")},
+         entry + QStringLiteral("the other window's image (400 × 300) was replaced by this window's "
+                                "image (640 × 480).")},
         {"a photograph whose headers say no size", {}, {400, 300},
-         entry + QStringLiteral("the other window's photograph (size not known) was replaced by this window's "
-                                "photograph (400 × 300).")},
+         entry + QStringLiteral("the other window's image (size not known) was replaced by this window's "
+                                "image (400 × 300).")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

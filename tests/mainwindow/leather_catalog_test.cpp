@@ -304,7 +304,7 @@ TEST_F(LeatherCatalogWindow, APhotographThatCannotBeStoredIsSaidAndKeptForTheShu
     addWholePhoto(photo);
     ASSERT_EQ(prompts.messages.size(), 1u);
     const QString told = prompts.messages.front().text;
-    EXPECT_TRUE(told.startsWith(QStringLiteral("The leather photograph could not be stored"))) << told.toStdString();
+    EXPECT_TRUE(told.startsWith(QStringLiteral("The leather image could not be stored"))) << told.toStdString();
     EXPECT_TRUE(told.contains(QDir::toNativeSeparators(catalogs()))) << told.toStdString();
     EXPECT_EQ(listed(), (QStringList{"-", "A", "B", "C", "Photo"}));
     const TVek_Catalog& leather = window->state().services.FCatalogDict->shop(0).at(0).at(3);
@@ -506,7 +506,7 @@ TEST_F(LeatherCatalogWindow, ShopsAndPicturesBeyondTheLimitsAreSetAsideAndKept) 
     (void)find<QListWidget>("lbLeatherItems")->grab();
     ASSERT_TRUE(waitUntil([this] { return !prompts.messages.empty(); }, 15000));
     const QString refused = prompts.messages.front().text;
-    EXPECT_TRUE(refused.startsWith(QStringLiteral("These leather pictures could not be loaded:")))
+    EXPECT_TRUE(refused.startsWith(QStringLiteral("These leather images could not be loaded:")))
         << refused.toStdString();
     EXPECT_TRUE(refused.contains(QStringLiteral("Huge: "))) << refused.toStdString();
     EXPECT_TRUE(refused.contains(QStringLiteral("8193 × 4096"))) << refused.toStdString();
@@ -613,7 +613,7 @@ TEST_F(LeatherCatalogWindow, MaximizeCutsTheWholePhotographAndOkRefusesASelectio
     click("sbLeather_addLeather");
     ASSERT_EQ(prompts.messages.size(), 1u);
     EXPECT_EQ(prompts.messages[0].text,
-              QStringLiteral("The selected area holds no part of the picture. Select an area of the picture."));
+              QStringLiteral("The selected area holds no part of the image. Select an area of the image."));
     EXPECT_EQ(listed(), (QStringList{"-", "A", "B", "C", "Whole", "Dot"}));
     ASSERT_EQ(brand.count(), 5);
     EXPECT_EQ(brand.at(4).picture().size(), QSize(1, 1));

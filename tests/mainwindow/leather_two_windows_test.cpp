@@ -174,7 +174,7 @@ TEST_F(LeatherTwoWindows, ACopyBroughtBackThroughFileImportTakesOnlyTheClashedPr
     EXPECT_EQ(prompts.messages.front().kind, Prompts::Kind::Information);
     EXPECT_EQ(prompts.messages.front().text,
               QStringLiteral("From the other window's version of the shop \"Shop\", these values were brought back:\n"
-                             "Leather \"A\" of the shop \"Shop\", price: 4 → 3"));
+                             "Leather \"A\" of the shop \"Shop\", unit price: 4 → 3"));
     shutDown();
 
     TVek_CatalogDict after;
@@ -243,8 +243,8 @@ TEST_F(LeatherTwoWindows, APriceChangedInBothIsToldWithItsCopy) {
     ASSERT_EQ(aside.size(), 1);
     ASSERT_EQ(prompts.messages.size(), 1u);
     const QString told = prompts.messages.front().text;
-    EXPECT_TRUE(told.contains(QStringLiteral("Leather \"A\" of the shop \"Shop\": the price 22 of the other window "
-                                             "was replaced by this window's 21.")))
+    EXPECT_TRUE(told.contains(QStringLiteral("Leather \"A\" of the shop \"Shop\": the unit price 22 of the other "
+                                             "window was replaced by this window's 21.")))
         << told.toStdString();
     EXPECT_TRUE(told.contains(QDir::toNativeSeparators(QDir(catalogs()).filePath(aside.front()))))
         << told.toStdString();

@@ -185,7 +185,7 @@ TEST(CatalogItemEditor, SelectionComesInsideANewPictureAndOkRefusesOneOffIt) {
     editor.Button1->click();
     ASSERT_EQ(prompts.messages.size(), 1u);
     EXPECT_EQ(prompts.messages[0].text,
-              QStringLiteral("The selected area holds no part of the picture. Select an area of the picture."));
+              QStringLiteral("The selected area holds no part of the image. Select an area of the image."));
     EXPECT_EQ(editor.pressedButton(), 0);
     editor.btnCatalogItemMax->click();
     EXPECT_EQ(editor.cutOut().size(), QSize(1, 1));
