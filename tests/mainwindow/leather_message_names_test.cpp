@@ -2,6 +2,7 @@
 // menu shows, in every language, and the way they tell works from where the
 // user stands.
 #include "language_cases.h"
+#include "leather_catalog_files.h"
 #include "leather_small_disk_fixture.h"
 
 #include "i18n/messages.h"
@@ -119,18 +120,7 @@ TEST_F(LeatherCopyNote, TheCopyKeptNoteNamesTheImportInTheMenusWords) {
         // Two windows change one leather's price; the second to close keeps
         // a copy of the first's version aside.
         ASSERT_TRUE(QDir(catalogs).removeRecursively());
-        ASSERT_TRUE(QDir().mkpath(catalogs));
-        {
-            TVek_CatalogDict catalog;
-            auto shop = std::make_unique<TVek_CatalogShop>();
-            shop->Name = QStringLiteral("Shop");
-            shop->IsModified = true;
-            auto leather = std::make_unique<TVek_Catalog>();
-            leather->Name = QStringLiteral("A");
-            shop->append(std::make_unique<TVek_CatalogGroup>()).append(std::move(leather));
-            catalog.addShop(std::move(shop));
-            ASSERT_TRUE(catalog.saveShops(catalogs, QStringLiteral("3.1.3")).isEmpty());
-        }
+        writeLeatherCatalog(catalogs, {QStringLiteral("A")}, QImage(), 300.0f);
         TVek_CatalogDict first;
         TVek_CatalogDict second;
         ASSERT_TRUE(first.loadShops(catalogs));
