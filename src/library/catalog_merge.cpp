@@ -652,7 +652,12 @@ QJsonObject metaOf(const QString& path) {
 // is the newer).
 const TShopSnapshot* commonBase(const TVek_CatalogShop& shop, const QString& path) {
     const TShopSnapshot& snapshot = *shop.ReadState.snapshot;
-    if (snapshot.imported.isEmpty() || catalogmerge::lineageOf(metaOf(path)).contains(snapshot.imported))
+    const QByteArrayList theirs = catalogmerge::lineageOf(metaOf(path));
+    // Both windows took the same import over what they had read: what differs
+    // from it was changed since.
+    if (snapshot.importBase && theirs.contains(snapshot.importBase->imported))
+        return snapshot.importBase.get();
+    if (snapshot.imported.isEmpty() || theirs.contains(snapshot.imported))
         return &snapshot;
     return nullptr;
 }
@@ -924,8 +929,12 @@ TVek_CatalogShop::TReadState importedState(const TVek_CatalogShop& shop, const Q
 TVek_CatalogShop::TReadState importedOver(const TVek_CatalogShop& shop, const TVek_CatalogShop::TReadState& state) {
     if (!state.snapshot)
         return state;
+    auto import = std::make_shared<TShopSnapshot>(TShopSnapshot::of(shop));
+    import->file = state.snapshot->file;
+    import->imported = importDigest(shop);
     auto snapshot = std::make_shared<TShopSnapshot>(*state.snapshot);
-    snapshot->lineage = joinedLineage(snapshot->lineage, {importDigest(shop)});
+    snapshot->lineage = joinedLineage(snapshot->lineage, {import->imported});
+    snapshot->importBase = std::move(import);
     return {state.fileStamp, std::move(snapshot)};
 }
 

@@ -60,6 +60,11 @@ struct TShopSnapshot {
     // Every write names them again, so that a later write by a window that
     // never imported the shop keeps the import's windows on a common base.
     QByteArrayList lineage;
+    // Of a shop an import replaced in this window (a newer published version
+    // over the one read from its file): what the import was, its digest in
+    // imported. Another window's file that descends from the same import is
+    // merged against it, the nearer common base.
+    std::shared_ptr<const TShopSnapshot> importBase;
     TMergeValues head;
     QHash<QUuid, TMergeValues> brands;
     QHash<QUuid, TMergeValues> leathers;
@@ -163,7 +168,8 @@ QByteArray importDigest(const TVek_CatalogShop& shop);
 // the catalogs folder yet (path is the one it will have).
 TVek_CatalogShop::TReadState importedState(const TVek_CatalogShop& shop, const QString& path);
 // The read state of a shop imported over one of the same GUID that entered
-// the catalog with state: the same, its lineage naming the import as well.
+// the catalog with state: the same, its lineage naming the import as well,
+// and the import kept as a base (TShopSnapshot::importBase).
 TVek_CatalogShop::TReadState importedOver(const TVek_CatalogShop& shop, const TVek_CatalogShop::TReadState& state);
 // The lineage a shop file's meta names (see kImportedKey); malformed
 // entries are left out.

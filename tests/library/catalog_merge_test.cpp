@@ -592,6 +592,34 @@ TEST_F(TwoWindows, ALaterChangeOfAShopImportedInBothStays) {
         }
 }
 
+// Two windows take the same newer version of an installed shop, as the
+// update check does in each, and one of them then changes a price that the
+// new version changed too: the other, closing second without a change,
+// merges against the import both took, and the change stays untold.
+TEST_F(TwoWindows, AChangeAfterTheSameNewerVersionInBothStays) {
+    startOver(5);
+    QByteArray newer;
+    {
+        const auto published = start();
+        published->shop(0).Version = 6;
+        named(*published, QStringLiteral("A")).UnitPrice = 12.0f;
+        newer = catalogexchange::catalogDataBytes(published->shop(0), QStringLiteral("3.1.3"));
+    }
+    const auto w1 = start();
+    const auto w2 = start();
+    for (TVek_CatalogDict* window : {w1.get(), w2.get()})
+        ASSERT_EQ(catalogexchange::importShop(*window, newer, catalogs).outcome,
+                  catalogexchange::TImportOutcome::Replaced);
+    named(*w1, QStringLiteral("A")).UnitPrice = 15.0f;
+    ASSERT_TRUE(w1->saveShops(catalogs, QStringLiteral("3.1.3")).isEmpty());
+    const QStringList notes = w2->saveShops(catalogs, QStringLiteral("3.1.3"));
+    EXPECT_TRUE(notes.isEmpty()) << notes.join(QLatin1Char('\n')).toStdString();
+    const auto next = start();
+    EXPECT_EQ(named(*next, QStringLiteral("A")).UnitPrice, 15.0f);
+    EXPECT_EQ(next->shop(0).Version, 6);
+    EXPECT_TRUE(asideFiles().isEmpty());
+}
+
 // The copy of the other window's version is named after the shop, cut to a
 // length: never inside a character, so that its name is whole text that
 // the file system gives back as it was written.
