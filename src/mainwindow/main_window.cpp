@@ -350,6 +350,7 @@ TfrmTesvano::TfrmTesvano(Prompts& prompts, std::unique_ptr<TMainWindowServices> 
     const TMainMenus menus = buildMenus(menuBar(), FActions);
     FBuilt.miLanguage = menus.language;
     FBuilt.editMenu = menus.edit;
+    FBuilt.fileMenu = menus.file;
     createLayerPanel();
     TStatusLabels& labels = FStatusBar;
     buildStatusBar(statusBar(), {labels.lblStatus, labels.lblID, labels.lblRange, labels.lblLength,

@@ -345,6 +345,7 @@ private:
         QRadioButton* blackBackground = nullptr;
         QRadioButton* whiteBackground = nullptr;
         QMenu* editMenu = nullptr;
+        QMenu* fileMenu = nullptr;
         QList<TNumberBox*> lengthBoxes;        // the builders' boxes whose values are lengths
         // Boxes of the tools' panels that other parts of the window read.
         QSlider* tbOpacity = nullptr;

@@ -22,7 +22,8 @@ TMainMenus buildMenus(QMenuBar* bar, const TWindowActions& actions) {
         return m;
     };
 
-    actions.addEntries(menu("miFile", tr("File")),
+    QMenu* file = menu("miFile", tr("File"));
+    actions.addEntries(file,
                        {"actNewProject", "actLoadProject", "actOpenDemoProject", "actSaveProject", "actSaveProjectAs",
                         "", "actImportSVG", "actExportAsSVG", "actExportAsDXF", "actExportAsPDF", "actPrint", "",
                         "actImportCatalog", "actExportCatalog", "",
@@ -48,7 +49,7 @@ TMainMenus buildMenus(QMenuBar* bar, const TWindowActions& actions) {
                        {"actViewHotKeyList", "actHowToUseMandala", "actShowReleaseNote", "actViewReleaseNotes",
                         "actShowLicenseAgreement", "", "actVisitWebsite", "actVisitFAQ", "actVisitYouTube",
                         "actVisitTwitter", "actShowDonation", "", "actShowAbout"});
-    return {edit, shape, language};
+    return {file, edit, shape, language};
 }
 
 void TfrmTesvano::createActions() {

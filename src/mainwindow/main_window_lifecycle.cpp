@@ -41,16 +41,15 @@
 #include "library/repository_store.h"
 
 #include <QAbstractButton>
+#include <QButtonGroup>
 #include <algorithm>
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QLabel>
-#include <QMenu>
-#include <QMenuBar>
 #include <QComboBox>
 #include <QFontDatabase>
 #include <QLocale>
+#include <QMenu>
 #include <QRandomGenerator>
 #include <QPushButton>
 #include <QRadioButton>
@@ -359,24 +358,21 @@ void TfrmTesvano::closeEvent(QCloseEvent* event) {
         const QStringList failures = writeUserFiles();
         // The way to the export, in the words the window shows: the export is
         // offered only with the leather tool chosen, and writes the shop
-        // chosen on its page. The table's words where a widget is missing.
-        const auto caption = [](const QString& shown, const char* key) {
-            return i18n::captionName(shown.isEmpty() ? i18n::text(QLatin1String(key)) : shown);
+        // chosen on its page.
+        const auto keepOrLose = [this] {
+            const TToolTable& tools = FCore.tools();
+            const QAbstractButton* leatherTool =
+                FBuilt.toolGroup->button(int(tools.find(TToolKind::LeatherSimulator) - tools.rows().data()));
+            return i18n::text(QStringLiteral("ShutDownKeepOrLose"))
+                .arg(i18n::captionName(leatherTool->text()), i18n::captionName(FLeather->panel().shopHeading()),
+                     i18n::captionName(FBuilt.fileMenu->title()),
+                     i18n::captionName(FActions.require("actExportCatalog")->text()));
         };
-        const auto* leatherTool = findChild<QAbstractButton*>(QStringLiteral("sbLeatherSimulator"));
-        const auto* shopLabel = findChild<QLabel*>(QStringLiteral("lblLeatherShop"));
-        const auto* fileMenu = menuBar()->findChild<QMenu*>(QStringLiteral("miFile"));
-        const QString keepOrLose =
-            i18n::text(QStringLiteral("ShutDownKeepOrLose"))
-                .arg(caption(leatherTool ? leatherTool->text() : QString(), "sbLeatherSimulator"),
-                     caption(shopLabel ? shopLabel->text() : QString(), "lblLeatherShop"),
-                     caption(fileMenu ? fileMenu->title() : QString(), "miFile"),
-                     caption(FActions.require("actExportCatalog")->text(), "actExportCatalog"));
         canClose = failures.isEmpty() ||
                    FPrompts.askNamed(Prompts::Kind::Warning,
                                      i18n::text(QStringLiteral("ShutDownNotWritten")) + QStringLiteral("\n\n") +
                                          failures.join(QStringLiteral("\n\n")) + QStringLiteral("\n\n") +
-                                         keepOrLose,
+                                         keepOrLose(),
                                      {{Prompts::Answer::No, i18n::text(QStringLiteral("KeepWindowOpen"))},
                                       {Prompts::Answer::Yes, i18n::text(QStringLiteral("CloseAndLoseChanges"))}}) ==
                        Prompts::Answer::Yes;

@@ -68,8 +68,10 @@ private:
 };
 
 // The menus other parts add to: the selection's commands join Edit, the
-// transforms Tools, and the translation tables fill Language at start-up.
+// transforms Tools, and the translation tables fill Language at start-up;
+// messages name File by its title.
 struct TMainMenus {
+    QMenu* file = nullptr;
     QMenu* edit = nullptr;
     QMenu* tools = nullptr;
     QMenu* language = nullptr;

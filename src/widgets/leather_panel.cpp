@@ -290,9 +290,10 @@ TLeatherPanel::TLeatherPanel(QWidget* parent, Prompts& prompts, TLeatherPanelHos
             row->addWidget(b);
         }
         layout->addLayout(row);
+        return heading;
     };
     using P = TLeatherPanel;
-    headRow("lblLeatherShop", "Shop:", "sbLeather_editShop", "sbLeather_addShop", "sbLeather_deleteShop",
+    lblLeatherShop = headRow("lblLeatherShop", "Shop:", "sbLeather_editShop", "sbLeather_addShop", "sbLeather_deleteShop",
             &P::sbLeather_editShopClick, &P::sbLeather_addShopClick, &P::sbLeather_deleteShopClick);
     cmbLeatherShop = new QComboBox(this);
     cmbLeatherShop->setObjectName(QStringLiteral("cmbLeatherShop"));
@@ -533,6 +534,8 @@ void TLeatherPanel::showWrittenCatalog(TCatalogTakenOut takenOut) {
     for (std::unique_ptr<TVek_CatalogGroup>& group : takenOut.groups)
         retire(std::move(group));
 }
+
+QString TLeatherPanel::shopHeading() const { return lblLeatherShop->text(); }
 
 TVek_CatalogShop* TLeatherPanel::chosenShop() const {
     return itemObject<TVek_CatalogShop>(cmbLeatherShop, cmbLeatherShop->currentIndex());

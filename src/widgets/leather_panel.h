@@ -102,6 +102,8 @@ public:
 
     QCheckBox* fillSwitch() const { return chkFillOn; }
     QCheckBox* simulatorSwitch() const { return chkSimulatorOn; }
+    // The shop row's heading as shown, in the current language.
+    QString shopHeading() const;
 
     TVek_CatalogShop* chosenShop() const;
     TVek_CatalogGroup* chosenBrand() const;
@@ -195,6 +197,7 @@ private:
     QComboBox* cmbLeatherShop = nullptr;
     QComboBox* cmbLeatherBrand = nullptr;
     QListWidget* lbLeatherItems = nullptr;
+    QLabel* lblLeatherShop = nullptr;
     QLabel* lblShopURL = nullptr;
     QLabel* lblBrandURL = nullptr;
     QLabel* lblLeatherPrice = nullptr;

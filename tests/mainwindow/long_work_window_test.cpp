@@ -288,7 +288,7 @@ TEST_F(LongWorkWindow, APictureFaultFoundDuringLongWorkIsToldAfterIt) {
         released = true;
     });
     {
-        TLongWork work(&w, QStringLiteral("Storing the leather photograph…"), std::chrono::milliseconds(0));
+        TLongWork work(&w, QStringLiteral("Storing the leather image…"), std::chrono::milliseconds(0));
         // Ends when the test's step has run, or after 20 s.
         for (int i = 0; i < 1000 && !released; ++i) {
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
