@@ -30,9 +30,7 @@ int main(int argc, char* argv[]) {
     QPointer<QWidget> mainWindow;
     QObject::connect(&quitRequest, &TQuitRequest::requested, [&] {
         quitRequested = true;
-        cancelModalDialogs();
-        if (mainWindow)
-            QTimer::singleShot(0, mainWindow, &QWidget::close);
+        closeForQuitRequest(mainWindow);
     });
 
     WidgetPrompts prompts(nullptr);

@@ -12,6 +12,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -63,3 +64,54 @@ TFileLock::~TFileLock() {
 }
 
 QString lockPathOf(const QString& path) { return path + QStringLiteral(".lock"); }
+
+TOwnerRecord::TOwnerRecord(const QString& path) : FPath(path) {
+    const QByteArray name = QFile::encodeName(path);
+    // A holder may remove the file between this open and the lock: a few
+    // rounds, each on the file then there.
+    for (int round = 0; round < 8; ++round) {
+        int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
+        if (fd < 0)
+            fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+        if (fd < 0) {
+            FState = TState::Unavailable;
+            return;
+        }
+        int locked = -1;
+        do
+            locked = ::flock(fd, LOCK_EX | LOCK_NB);
+        while (locked != 0 && errno == EINTR);
+        if (locked != 0) {
+            const int error = errno;
+            ::close(fd);
+            FState = error == EWOULDBLOCK ? TState::Busy : TState::Unavailable;
+            return;
+        }
+        struct stat held {};
+        struct stat named {};
+        if (::fstat(fd, &held) == 0 && ::stat(name.constData(), &named) == 0 && held.st_dev == named.st_dev &&
+            held.st_ino == named.st_ino) {
+            FFd = fd;
+            FState = TState::Held;
+            return;
+        }
+        ::close(fd);
+    }
+    // Removed and made again under this claim every time: taken as held by
+    // another, which leaves its file alone.
+    FState = TState::Busy;
+}
+
+TOwnerRecord::~TOwnerRecord() {
+    if (FFd >= 0)
+        ::close(FFd);
+}
+
+void TOwnerRecord::remove() {
+    if (FFd < 0)
+        return;
+    ::unlink(QFile::encodeName(FPath).constData());
+    ::close(FFd);
+    FFd = -1;
+    FState = TState::Unavailable;
+}

@@ -39,3 +39,37 @@ private:
 
 // The lock file of a shared file: its name with ".lock" appended.
 QString lockPathOf(const QString& path);
+
+// A running process's claim on a file of its own that a later start of the
+// program would otherwise take as left over (an auto-save file): an advisory
+// lock (flock) on the record file, taken at once or not at all, held while
+// the object lives. The system lets go of it when the process ends, however
+// it ends, so a record that no one holds belongs to a process that has gone.
+//
+// Unlike TFileLock's, the record's file may be removed by its holder
+// (remove): a claim that took the lock of a file removed meanwhile finds
+// that out and tries again on the file now there.
+class TOwnerRecord {
+public:
+    enum class TState {
+        Held,         // this object holds the claim
+        Busy,         // another holds it: its owner runs
+        Unavailable,  // the record cannot be opened or made (a read-only folder)
+    };
+
+    explicit TOwnerRecord(const QString& path);
+    ~TOwnerRecord();
+    TOwnerRecord(const TOwnerRecord&) = delete;
+    TOwnerRecord& operator=(const TOwnerRecord&) = delete;
+
+    TState state() const { return FState; }
+    bool held() const { return FState == TState::Held; }
+    // Removes the record's file, while still held, then lets go of it;
+    // held() is false after.
+    void remove();
+
+private:
+    QString FPath;
+    int FFd = -1;
+    TState FState = TState::Unavailable;
+};

@@ -19,6 +19,8 @@
 #include "tools/text_tool.h"
 
 #include <QMainWindow>
+#include <QPointer>
+#include <QWindow>
 #include <QStringList>
 
 class Prompts;
@@ -260,6 +262,12 @@ private:
     // The per-user files were written when the window closed (or the user
     // chose to lose what could not be written): the destructor writes none.
     bool FUserFilesWritten = false;
+    // The close under way (its questions, the per-user files): a second
+    // close meanwhile, of any kind, is refused (see eventFilter).
+    bool FClosing = false;
+    // The native window whose close requests are looked at; a window made
+    // anew is watched anew.
+    QPointer<QWindow> FWatchedHandle;
 
     TServicesState FServices;
     TWindowActions FActions{*this, FPrompts, FServices.FStopwatch};

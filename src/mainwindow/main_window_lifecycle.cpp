@@ -53,6 +53,7 @@
 #include <QRandomGenerator>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
@@ -94,8 +95,8 @@ void TfrmTesvano::FormCreate() {
     FLanguage->rebuildMenu();
     // 8. Groups.
     FCore.groupBoundaries().clear();
-    // 9. This run's tag for its auto-save file; two windows started together
-    // are unlikely to draw the same number below 10000.
+    // 9. The number asked for this run's auto-save file; the auto-save takes
+    // the next free one when a running window holds it.
     FServices.FRandomStr = QString::number(QRandomGenerator::global()->bounded(10000));
     // 10.
     FCore.clipboard().FUseMousePasteMode = true;
@@ -298,6 +299,16 @@ void TfrmTesvano::onFirstIdle() {
 }
 
 bool TfrmTesvano::eventFilter(QObject* watched, QEvent* event) {
+    // A second close while the window closes (the title bar's button pressed
+    // again, a quit request, a call to close) would be taken by the toolkit
+    // as already accepted: it sends no close event and destroys the native
+    // window, so the window vanished before its shut-down had an outcome and
+    // the keep-or-lose question was never asked. It is refused here instead;
+    // the close under way decides.
+    if (event->type() == QEvent::Close && watched == FWatchedHandle && FClosing) {
+        event->ignore();
+        return true;
+    }
     if (event->type() == QEvent::Enter) {
         if (watched == FBuilt.CalloutPanel1)
             guarded(FPrompts, [this] {
@@ -342,6 +353,8 @@ bool TfrmTesvano::confirmSaveProject() {
 }
 
 void TfrmTesvano::closeEvent(QCloseEvent* event) {
+    FClosing = true;
+    const auto closed = qScopeGuard([this] { FClosing = false; });
     bool canClose = false;
     try {
         canClose = confirmSaveProject();
@@ -406,6 +419,10 @@ QStringList TfrmTesvano::writeUserFiles() {
 
 void TfrmTesvano::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
+    if (QWindow* handle = windowHandle(); handle && handle != FWatchedHandle) {
+        handle->installEventFilter(this);
+        FWatchedHandle = handle;
+    }
     bringWindowToFront(this);
     if (!FServices.FDoneOnce)
         QTimer::singleShot(0, this, &TfrmTesvano::onFirstIdle);

@@ -22,6 +22,8 @@ void TfrmTesvano::createProjectCommands() {
     settings.dataFolder = FServices.FAppDataPath;
     settings.randomStr = FServices.FRandomStr;
     FAutoSave = std::make_unique<TAutoSave>(*FProject, FPrompts, settings);
+    // Another number when a running window holds the one drawn.
+    FServices.FRandomStr = FAutoSave->tag();
 }
 
 void TfrmTesvano::connectProjectActions() {

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QSocketNotifier>
+#include <QTimer>
 #include <QWidget>
 
 #include <csignal>
@@ -64,4 +65,10 @@ void cancelModalDialogs() {
         else
             modal->close();
     }
+}
+
+void closeForQuitRequest(QWidget* window) {
+    cancelModalDialogs();
+    if (window)
+        QTimer::singleShot(0, window, &QWidget::close);
 }

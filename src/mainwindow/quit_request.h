@@ -26,3 +26,8 @@ private:
 
 // Cancels the open modal dialogs: each returns from its own event loop.
 void cancelModalDialogs();
+
+// What a quit request does: the open modal dialogs are cancelled, then
+// window (when there is one) is closed from the event loop, as its close
+// button closes it; a window whose close is under way refuses it.
+void closeForQuitRequest(QWidget* window);

@@ -11,6 +11,7 @@
 #include "tools/prompts.h"
 #include "tools/project_commands.h"
 #include "core/errors.h"
+#include "core/file_lock.h"
 #include "model/shape_ids.h"
 #include "model/shape_list.h"
 
@@ -18,6 +19,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <exception>
 
 namespace {
@@ -43,16 +45,54 @@ bool isLater(const QDateTime& a, const QDateTime& b) {
 
 TAutoSave::TAutoSave(TProjectCommands& commands, Prompts& prompts, Settings settings, QObject* parent)
     : QObject(parent), FCommands(commands), FPrompts(prompts), FSettings(std::move(settings)) {
+    claimTag(FSettings.randomStr);
     FTimer.setObjectName(QStringLiteral("TimerAutoSave"));
     FTimer.setInterval(kIntervalMs);
     connect(&FTimer, &QTimer::timeout, this, [this] { TimerAutoSaveTimer(); });
 }
 
+TAutoSave::~TAutoSave() {
+    if (FOwner)
+        FOwner->remove();
+}
+
 QDateTime TAutoSave::now() const { return FCommands.now(); }
 
-QString TAutoSave::getAutoSaveFileName() const {
-    return QDir(FSettings.dataFolder).filePath(QStringLiteral("autosave_") + FSettings.randomStr + QStringLiteral(".tmp"));
+namespace {
+
+QString autoSavePath(const QString& folder, const QString& tag) {
+    return QDir(folder).filePath(QStringLiteral("autosave_") + tag + QStringLiteral(".tmp"));
 }
+
+// The numbers below 10000 from the one asked for on, then the ones above.
+constexpr int kTagRange = 10000;
+constexpr int kTagsTried = kTagRange + 1000;
+
+}  // namespace
+
+void TAutoSave::claimTag(const QString& asked) {
+    const int first = std::max(asked.toInt(), 0);  // 0 when it is no number
+    for (int i = 0; i < kTagsTried; ++i) {
+        const QString tag = i == 0           ? asked
+                            : i < kTagRange ? QString::number((first + i) % kTagRange)
+                                            : QString::number(i);
+        if (tag.isEmpty() || (i > 0 && tag == asked))
+            continue;
+        const QString path = autoSavePath(FSettings.dataFolder, tag);
+        auto owner = std::make_unique<TOwnerRecord>(lockPathOf(path));
+        if (owner->state() == TOwnerRecord::TState::Busy || QFileInfo::exists(path))
+            continue;  // a running window's, or left for the next start to restore
+        FTag = tag;
+        // A folder that takes no record (read-only) takes no auto-save either.
+        if (owner->held())
+            FOwner = std::move(owner);
+        return;
+    }
+    // Every number taken: the one asked for, as a last resort.
+    FTag = asked;
+}
+
+QString TAutoSave::getAutoSaveFileName() const { return autoSavePath(FSettings.dataFolder, FTag); }
 
 void TAutoSave::deleteAutoSaveFile() {
     const QString path = getAutoSaveFileName();
@@ -120,7 +160,22 @@ QString TAutoSave::recoveryFileName(const QString& path) {
     return folder.filePath(name);
 }
 
+void TAutoSave::removeOrphanRecords() const {
+    const QDir folder(FSettings.dataFolder);
+    const QStringList records =
+        folder.entryList({QStringLiteral("autosave*.tmp.lock")}, QDir::Files | QDir::Hidden, QDir::Name);
+    for (const QString& name : records) {
+        const QString record = folder.filePath(name);
+        if (QFileInfo::exists(record.chopped(QLatin1String(".lock").size())))
+            continue;  // the recovery below looks at it
+        TOwnerRecord owner(record);
+        if (owner.held())
+            owner.remove();
+    }
+}
+
 bool TAutoSave::recoverAutoSave() {
+    removeOrphanRecords();
     const QDir folder(FSettings.dataFolder);
     const QStringList names =
         folder.entryList({QStringLiteral("autosave*.tmp")}, QDir::Files | QDir::Hidden, QDir::Name);
@@ -128,10 +183,18 @@ bool TAutoSave::recoverAutoSave() {
         const QString path = folder.filePath(name);
         if (!QFileInfo::exists(path))
             continue;
+        // The file of a window still running (this one's among them) is
+        // that window's drawing, not one left by a crash. A file without a
+        // record (a folder that takes none, a file of an earlier version)
+        // has no owner that runs.
+        TOwnerRecord owner(lockPathOf(path));
+        if (owner.state() == TOwnerRecord::TState::Busy)
+            continue;
         const QString newPath = recoveryFileName(path);
         try {
             if (!QFile::rename(path, newPath))
                 throw FileError(i18n::text(QStringLiteral("FileCannotBeRenamed")).arg(QDir::toNativeSeparators(path)));
+            owner.remove();
             // A file that does not read (a crash while it was written leaves
             // it cut short) throws here and stays for the user.
             FCommands.loadProjectFile(newPath);

@@ -5,7 +5,10 @@
 #include <QString>
 #include <QTimer>
 
+#include <memory>
+
 class Prompts;
+class TOwnerRecord;
 class TProjectCommands;
 
 // Auto-save and recovery. Every second the timer looks at the document: once
@@ -16,20 +19,33 @@ class TProjectCommands;
 // when the option asks for it and the project has a name. The document stays
 // marked changed, so closing still asks whether to save.
 //
+// Each run owns its file for as long as it runs: it holds the file's owner
+// record (TOwnerRecord, the file's name with ".lock" appended), which the
+// system lets go of when the run ends, however it ends. Two runs never share
+// a number: one taken by a running window, or whose file waits to be
+// restored, is passed over for the next.
+//
 // At start-up, files left by runs that ended without closing are restored:
-// each "autosave*.tmp" of the data folder is renamed "delete_anytime*.tmp"
-// (an "a" before ".tmp" until the name is free) and read; the first that
-// reads is deleted and becomes the drawing, untitled and changed. One that
-// cannot be read is reported and stays under its new name, so a crash never
-// costs the only copy of a drawing.
+// each "autosave*.tmp" of the data folder whose owner no longer runs is
+// renamed "delete_anytime*.tmp" (an "a" before ".tmp" until the name is
+// free) and read; the first that reads is deleted and becomes the drawing,
+// untitled and changed. One that cannot be read is reported and stays under
+// its new name, so a crash never costs the only copy of a drawing. The file
+// of a window still running is left alone: it is that window's drawing.
 class TAutoSave : public QObject {
 public:
     struct Settings {
         QString dataFolder;               // FAppDataPath
-        QString randomStr;                // FRandomStr, a number below 10000
+        QString randomStr;                // the number asked for, below 10000
     };
 
     TAutoSave(TProjectCommands& commands, Prompts& prompts, Settings settings, QObject* parent = nullptr);
+    // Lets go of the file: a start after this one restores what it left.
+    ~TAutoSave() override;
+
+    // The number naming this run's file: the one asked for, unless another
+    // run holds it or its file waits to be restored.
+    const QString& tag() const { return FTag; }
 
     static constexpr int kIntervalMs = 1000;
     static constexpr float kPauseSeconds = 3.0f;
@@ -57,10 +73,16 @@ public:
 
 private:
     QDateTime now() const;
+    // Takes the first free number from the one asked for on.
+    void claimTag(const QString& asked);
+    // Removes the owner records that name no file and whose run has ended.
+    void removeOrphanRecords() const;
 
     TProjectCommands& FCommands;
     Prompts& FPrompts;
     Settings FSettings;
+    QString FTag;
+    std::unique_ptr<TOwnerRecord> FOwner;  // null where the folder takes none
     QTimer FTimer;
     bool FSaving = false;
     // The change time of the document when an auto-save failed: the same

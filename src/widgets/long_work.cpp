@@ -67,21 +67,28 @@ bool isUserInput(QEvent::Type type) {
 
 // While long work runs: the user's input is dropped but for the windows
 // opened meanwhile (the progress dialog, a message the work shows), as a
-// modal dialog drops the input to the windows it blocks; and a window closed
-// meanwhile closes once the work has ended, so that its shut-down never runs
-// in the middle of the work.
+// modal dialog drops the input to the windows it blocks; and a window that
+// was there when the work began and is closed meanwhile closes once the
+// work has ended, so that its shut-down never runs in the middle of the
+// work. The windows there at the start stay held however they are shown
+// again meanwhile (restored, hidden and shown, raised): only a window made
+// during the work takes input.
 class TWorkHold : public QObject {
 public:
+    TWorkHold() {
+        const QWidgetList windows = QApplication::topLevelWidgets();
+        FHeld.reserve(windows.size());
+        for (QWidget* window : windows)
+            FHeld.emplace_back(window);
+    }
     bool eventFilter(QObject* watched, QEvent* event) override {
         // A window's own events (of the window system) reach its widgets,
         // where they are looked at.
         if (isUserInput(event->type()) && !watched->isWindowType())
-            return !watched->isWidgetType() || !isOpenedMeanwhile(static_cast<QWidget*>(watched)->window());
-        if (event->type() == QEvent::Show && watched->isWidgetType() && static_cast<QWidget*>(watched)->isWindow())
-            FOpened.emplace_back(static_cast<QWidget*>(watched));
+            return !watched->isWidgetType() || isHeld(static_cast<QWidget*>(watched)->window());
         if (event->type() == QEvent::Close && watched->isWidgetType()) {
             auto* widget = static_cast<QWidget*>(watched);
-            if (widget->windowType() == Qt::Window) {
+            if (widget->isWindow() && isHeld(widget) && !isTransient(widget)) {
                 event->ignore();
                 if (std::find(FClosed.begin(), FClosed.end(), widget) == FClosed.end())
                     FClosed.emplace_back(widget);
@@ -102,12 +109,18 @@ public:
     }
 
 private:
-    bool isOpenedMeanwhile(const QWidget* window) const {
-        return std::find(FOpened.begin(), FOpened.end(), window) != FOpened.end();
+    bool isHeld(const QWidget* window) const {
+        return std::find(FHeld.begin(), FHeld.end(), window) != FHeld.end();
+    }
+    // A menu or a tool tip closes as the toolkit sees fit.
+    static bool isTransient(const QWidget* window) {
+        const Qt::WindowType type = window->windowType();
+        return type == Qt::Popup || type == Qt::ToolTip;
     }
 
     std::vector<QPointer<QWidget>> FClosed;
-    std::vector<QPointer<QWidget>> FOpened;
+    // The windows there when the work began; one gone meanwhile is null.
+    std::vector<QPointer<QWidget>> FHeld;
 };
 
 // The window a context belongs to: its own, or its nearest widget owner's.

@@ -2,6 +2,7 @@
 // cannot be written is said once, with the choice to keep the window open
 // with everything in it, and nothing else keeps the rest from being written.
 #include "event_wait.h"
+#include "progress_dialog_step.h"
 #include "leather_small_disk_fixture.h"
 
 #include "core/file_lock.h"
@@ -10,6 +11,7 @@
 #include "library/catalog_files.h"
 #include "library/catalog_merge.h"
 #include "library/catalog_model.h"
+#include "mainwindow/quit_request.h"
 #include "widgets/catalog_dialogs.h"
 
 #include <QAbstractButton>
@@ -22,6 +24,13 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTimer>
+#include <QWindow>
+#include <qpa/qwindowsysteminterface.h>
+
+#include <csignal>
+#include <functional>
+#include <string>
+#include <utility>
 
 #include <optional>
 
@@ -96,6 +105,17 @@ protected:
         return prompts.questions.empty() ? QString() : prompts.questions.front().text;
     }
 
+    // With room again, the next close asks nothing and writes the shop
+    // "Photos" with the leather "New" the window kept.
+    void closeWithRoomWritingThePhotograph(const QString& photosFile) {
+        disk->freeSpace();
+        prompts.questions.clear();
+        EXPECT_TRUE(window->close());
+        EXPECT_TRUE(prompts.questions.empty()) << prompts.questions.front().text.toStdString();
+        window.reset();
+        EXPECT_EQ(leathersInFile(photosFile), (QStringList{"A", "New"}));
+    }
+
     bool closed = false;
 };
 
@@ -124,12 +144,7 @@ TEST_F(LeatherShutDownWindow, AFullDiskKeepsTheWindowOpenWhenAskedAndWritesWhatF
     chooseShop(QStringLiteral("Photos"));
     EXPECT_EQ(listed(), (QStringList{"-", "A", "New"}));
 
-    disk->freeSpace();
-    prompts.questions.clear();
-    EXPECT_TRUE(window->close());
-    EXPECT_TRUE(prompts.questions.empty()) << prompts.questions.front().text.toStdString();
-    window.reset();
-    EXPECT_EQ(leathersInFile(photosFile), (QStringList{"A", "New"}));
+    closeWithRoomWritingThePhotograph(photosFile);
     EXPECT_TRUE(prompts.messages.empty()) << prompts.messages.front().text.toStdString();
 }
 
@@ -309,3 +324,87 @@ TEST_F(LeatherShutDownWindow, AShutDownWaitingForAnotherWindowSaysSo) {
     window.reset();
     EXPECT_EQ(leathersInFile(smallFile), QStringList{});
 }
+
+namespace {
+
+// How a second close reaches the window while its shut-down runs.
+enum class SecondClose { TitleBar, CloseCall, QuitRequest };
+
+class LeatherSecondCloseDuringShutDown : public LeatherShutDownWindow,
+                                         public ::testing::WithParamInterface<SecondClose> {};
+
+}  // namespace
+
+// The title bar's close pressed while the shut-down waits for another
+// window's, then a second close meanwhile (the button pressed again, a call
+// to close, a quit request): the window stays until its shut-down has an
+// outcome, then asks whether to keep it, since a shop did not fit, and kept,
+// it goes on working and writes the shop once there is room.
+TEST_P(LeatherSecondCloseDuringShutDown, ChangesNothing) {
+    const auto [photosFile, smallFile] = writePhotosAndSmall();
+    TestServices services = quietServices();
+    services.steps.fileProgressDelay = [] { return std::chrono::milliseconds(0); };
+    TfrmTesvano& w = start(std::move(services));
+    w.resize(1200, 800);
+    w.show();
+    ASSERT_TRUE(catalogArrives());
+    ASSERT_NO_FATAL_FAILURE(addPhotoAndDeleteOnAFullDisk());
+    prompts.questions.clear();
+    prompts.messages.clear();
+
+    TQuitRequest quitRequest;
+    auto other = std::make_optional<TFileLock>(catalogmerge::shopFilesLockPath(catalogs), catalogs);
+    std::optional<bool> shownAfterTheSecondClose;
+    // Looked at once the second close has had its effect; the other
+    // window's shut-down then ends.
+    const auto afterTheSecondClose = [&] {
+        shownAfterTheSecondClose = w.isVisible() && w.windowHandle() && w.windowHandle()->handle();
+        other.reset();
+    };
+    QObject::connect(&quitRequest, &TQuitRequest::requested, &w, [&] {
+        closeForQuitRequest(&w);
+        QTimer::singleShot(0, &w, afterTheSecondClose);  // after the close it asked for
+    });
+    WhenTheDialogShows second([&] {
+        switch (GetParam()) {
+        case SecondClose::TitleBar:
+            QWindowSystemInterface::handleCloseEvent<QWindowSystemInterface::SynchronousDelivery>(w.windowHandle());
+            afterTheSecondClose();
+            break;
+        case SecondClose::CloseCall:
+            w.close();
+            afterTheSecondClose();
+            break;
+        case SecondClose::QuitRequest:
+            std::raise(SIGTERM);
+            break;
+        }
+    });
+    prompts.answers.push_back(Prompts::Answer::No);  // keep the window open
+    const bool closed =
+        QWindowSystemInterface::handleCloseEvent<QWindowSystemInterface::SynchronousDelivery>(w.windowHandle());
+    EXPECT_FALSE(other.has_value()) << "the shut-down did not wait";
+    EXPECT_EQ(shownAfterTheSecondClose, std::optional<bool>(true)) << "the window went during its shut-down";
+    ASSERT_EQ(prompts.questions.size(), 1u) << "the keep-or-lose question was not asked";
+    EXPECT_TRUE(prompts.questions.front().text.contains(QStringLiteral("\"Photos\"")))
+        << prompts.questions.front().text.toStdString();
+    EXPECT_FALSE(closed);
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_TRUE(w.windowHandle() && w.windowHandle()->handle());
+
+    // Kept: the new leather is there, and the next close writes it.
+    chooseShop(QStringLiteral("Photos"));
+    EXPECT_EQ(listed(), (QStringList{"-", "A", "New"}));
+    closeWithRoomWritingThePhotograph(photosFile);
+}
+
+INSTANTIATE_TEST_SUITE_P(, LeatherSecondCloseDuringShutDown,
+                         ::testing::Values(SecondClose::TitleBar, SecondClose::CloseCall, SecondClose::QuitRequest),
+                         [](const auto& info) {
+                             switch (info.param) {
+                             case SecondClose::TitleBar: return std::string("TitleBar");
+                             case SecondClose::CloseCall: return std::string("CloseCall");
+                             case SecondClose::QuitRequest: return std::string("QuitRequest");
+                             }
+                             return std::string();
+                         });

@@ -1,6 +1,7 @@
 // Invariants under test: a click made in the window while long work shows
 // its progress dialog is not carried out, neither during the work nor once
-// the dialog has closed, as with any modal dialog; a click made after it is.
+// the dialog has closed, as with any modal dialog, however the window was
+// shown again meanwhile; a click made after it is.
 // The window system's close request made meanwhile is carried out after the
 // work, with the usual question. A timer's turn or a thumbnail's fault
 // during the shut-down's work waits for its end and goes with the closed
@@ -8,6 +9,7 @@
 #include "event_wait.h"
 #include "leather_catalog_files.h"
 #include "leather_page_fixture.h"
+#include "progress_dialog_step.h"
 
 #include "core/file_lock.h"
 #include "library/catalog_merge.h"
@@ -16,6 +18,7 @@
 #include "widgets/long_work.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QTimer>
@@ -59,29 +62,6 @@ protected:
 
 private:
     QAbstractButton* FButton;
-};
-
-// Clicks the close button of the window's title bar as soon as a progress
-// dialog shows: the window system asks the window to close.
-class CloseWhenTheDialogShows : public QObject {
-public:
-    explicit CloseWhenTheDialogShows(QWidget& window) : FWindow(window) {
-        QCoreApplication::instance()->installEventFilter(this);
-    }
-    ~CloseWhenTheDialogShows() override { QCoreApplication::instance()->removeEventFilter(this); }
-    bool sent = false;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Show && !sent && watched->objectName() == QLatin1String("frmLongWork")) {
-            sent = true;
-            QWindowSystemInterface::handleCloseEvent(FWindow.windowHandle());
-        }
-        return false;
-    }
-
-private:
-    QWidget& FWindow;
 };
 
 // While long work runs, shows the shop "Photos", whose leather's picture
@@ -197,6 +177,61 @@ TEST_F(LongWorkWindow, AClickOnAToolWhileAPhotographIsStoredIsNotCarriedOut) {
         << "a click after the work was dropped";
 }
 
+// The window shown again while long work runs, as the window system shows it
+// again (restored after being minimised, hidden and shown as when moved to
+// another desktop), is still one that was there before the work: a click on
+// a tool and the key of another tool made in it meanwhile are dropped.
+TEST_F(LongWorkWindow, AWindowShownAgainDuringLongWorkTakesNoInput) {
+    struct ShownAgain {
+        const char* name;
+        void (*show)(QWidget&);
+    };
+    const ShownAgain cases[] = {
+        {"as it was", [](QWidget&) {}},
+        {"minimised and restored",
+         [](QWidget& w) {
+             w.showMinimized();
+             w.showNormal();
+         }},
+        {"hidden and shown",
+         [](QWidget& w) {
+             w.hide();
+             w.show();
+         }},
+    };
+    TfrmTesvano& w = start(quietServices());
+    w.show();
+    auto* line = find<QToolButton>("sbLine");
+    ASSERT_NE(line, nullptr);
+    const TToolKind before = w.editorCore().currentTool();
+    ASSERT_NE(before, TToolKind::Line);
+    for (const ShownAgain& shownAgain : cases) {
+        bool handled = false;
+        {
+            TLongWork work(&w, QStringLiteral("Storing the leather image…"), std::chrono::milliseconds(0));
+            work.reportBusy();
+            ASSERT_TRUE(work.hasShown());
+            shownAgain.show(w);
+            ClickWhenTheDialogShows::click(line);
+            for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease})
+                QCoreApplication::postEvent(&w, new QKeyEvent(type, Qt::Key_T, Qt::NoModifier, QStringLiteral("t")));
+            QMetaObject::invokeMethod(&w, [&] { handled = true; }, Qt::QueuedConnection);
+            // Ends once what was posted has been handled, or after 20 s.
+            for (int i = 0; i < 1000 && !handled; ++i) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                work.reportBusy();
+            }
+        }
+        ASSERT_TRUE(handled) << shownAgain.name;
+        waitFor(100);
+        EXPECT_EQ(w.editorCore().currentTool(), before) << shownAgain.name;
+        EXPECT_FALSE(line->isChecked()) << shownAgain.name;
+    }
+    ClickWhenTheDialogShows::click(line);
+    EXPECT_TRUE(waitUntil([&] { return w.editorCore().currentTool() == TToolKind::Line; }, 5000))
+        << "a click after the work was dropped";
+}
+
 // The user closes with a drawing not to be kept ("No" to saving it) while
 // another window's shut-down holds the shops for some seconds: the
 // auto-save's turns during the wait write no auto-save file, which the next
@@ -242,9 +277,11 @@ TEST_F(LongWorkWindow, AWindowClosedWhileAPhotographIsStoredClosesAfterTheWork) 
     addShape(w, line);
 
     {
-        CloseWhenTheDialogShows closing(w);
+        // The close button of the title bar, clicked as soon as the
+        // dialog shows: the window system asks the window to close.
+        WhenTheDialogShows closing([&] { QWindowSystemInterface::handleCloseEvent(w.windowHandle()); });
         addLeather(QStringLiteral("Camera"), photo);
-        ASSERT_TRUE(closing.sent) << "no progress dialog showed";
+        ASSERT_TRUE(closing.taken()) << "no progress dialog showed";
     }
     EXPECT_TRUE(prompts.questions.empty()) << "asked during the work";
     prompts.answers.push_back(Prompts::Answer::No);  // the drawing is not saved

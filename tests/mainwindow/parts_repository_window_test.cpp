@@ -75,10 +75,16 @@ TEST_F(PartsRepositoryWindowTest, AFreshStartLoadsTheProgramsPartsAndClosingWrit
     EXPECT_EQ(treeFile.readAll(), tree);
     EXPECT_EQ(indexFile.readAll(), index);
 
-    // The next start writes nothing: every file is as the first run left it.
+    // The next start writes nothing but its claim on its auto-save file,
+    // which goes with it: every file is as the first run left it.
     const auto before = dataFiles();
     TfrmTesvano& second = start(ownServices());
-    EXPECT_EQ(dataFiles(), before);
+    auto after = dataFiles();
+    EXPECT_EQ(after.erase(QDir(dataDir.path())
+                              .filePath(QStringLiteral("autosave_%1.tmp.lock")
+                                            .arg(second.state().services.FRandomStr))),
+              1u);
+    EXPECT_EQ(after, before);
     EXPECT_EQ(second.partsRepository().Parts().size(), parts);
     EXPECT_EQ(repositoryTreeBytes(second.partsRepository().Root()), tree);
 }

@@ -109,27 +109,79 @@ TEST_F(MainWindowTest, AProjectThatFailsToLoadLeavesAnEmptyUntitledDocumentAndAM
     EXPECT_TRUE(w.findChild<UpdateChecker*>()->timerCheckUpdate().isActive());
 }
 
-TEST_F(MainWindowTest, ADrawingLeftInAnAutoSaveIsRestoredChangedAndUntitledInsteadOfTheDemo) {
-    writeOptionsText(QStringLiteral("[Version]\nAppVersion=3.1.3\n"));
-    TfrmTesvano& first = start();
-    TVek_Path shape(0, 0xFF00FFFF, 1.5f, TStrokeDash::Solid, -1);
-    shape.drawLinePath({1, 2}, {30, 2});
-    addShape(first, shape);
-    const QString saved = dataDir.filePath(QStringLiteral("bag.vekc"));
-    prompts.fileNames = {saved};
-    first.findChild<QAction*>(QStringLiteral("actSaveProjectAs"))->trigger();
-    ASSERT_TRUE(QFile::exists(saved));
+namespace {
+
+// A window started after the first start's update, whose drawing of one
+// line to (30, 2) is saved as "bag.vekc" in the data folder; its path.
+class AutoSaveStart : public MainWindowTest {
+protected:
+    QString startWithASavedLine() {
+        writeOptionsText(QStringLiteral("[Version]\nAppVersion=3.1.3\n"));
+        TfrmTesvano& first = start();
+        TVek_Path shape(0, 0xFF00FFFF, 1.5f, TStrokeDash::Solid, -1);
+        shape.drawLinePath({1, 2}, {30, 2});
+        addShape(first, shape);
+        const QString saved = dataDir.filePath(QStringLiteral("bag.vekc"));
+        prompts.fileNames = {saved};
+        first.findChild<QAction*>(QStringLiteral("actSaveProjectAs"))->trigger();
+        EXPECT_TRUE(QFile::exists(saved));
+        return saved;
+    }
+    // The line is the window's drawing, restored: changed and untitled.
+    static void expectTheLineRestored(TfrmTesvano& w) {
+        ASSERT_EQ(w.editorCore().document().count(), 1);
+        EXPECT_EQ(w.editorCore().document().at(0).EndPt(), TPointF(30, 2));
+        EXPECT_TRUE(w.editorCore().document().IsChanged());
+        EXPECT_TRUE(w.editorCore().documentState().FFilename.isEmpty());
+    }
+};
+
+}  // namespace
+
+TEST_F(AutoSaveStart, ADrawingLeftInAnAutoSaveIsRestoredChangedAndUntitledInsteadOfTheDemo) {
+    const QString saved = startWithASavedLine();
+    TfrmTesvano& first = *window;
     const QString autoSave = QDir(first.state().services.FAppDataPath).filePath(QStringLiteral("autosave77.tmp"));
     shutDown();
     ASSERT_TRUE(QFile::copy(saved, autoSave));
 
-    TfrmTesvano& w = start();
-    ASSERT_EQ(w.editorCore().document().count(), 1);
-    EXPECT_EQ(w.editorCore().document().at(0).EndPt(), TPointF(30, 2));
-    EXPECT_TRUE(w.editorCore().document().IsChanged());
-    EXPECT_TRUE(w.editorCore().documentState().FFilename.isEmpty());
+    expectTheLineRestored(start());
     EXPECT_FALSE(log.contains(QStringLiteral("openDemoProject")));
     EXPECT_FALSE(QFile::exists(autoSave));
+}
+
+// A second start on the same data folder while the first window runs (from
+// outside, not through the first window) leaves the first one's auto-save
+// file alone and opens a drawing of its own under another file's name; the
+// start after the first window has gone without closing restores it.
+TEST_F(AutoSaveStart, AStartLeavesTheAutoSaveOfAWindowStillRunning) {
+    const QString saved = startWithASavedLine();
+    TfrmTesvano& first = *window;
+    // The first window's auto-save, as its timer writes it.
+    const QString firstFile = QDir(first.state().services.FAppDataPath)
+                                  .filePath(QStringLiteral("autosave_%1.tmp").arg(first.state().services.FRandomStr));
+    ASSERT_TRUE(QFile::copy(saved, firstFile));
+
+    {
+        RecordingPrompts secondPrompts;
+        TfrmTesvano second(secondPrompts, recordingServices().own());
+        EXPECT_EQ(second.editorCore().document().count(), 0) << "the running window's drawing was taken";
+        EXPECT_FALSE(second.editorCore().document().IsChanged());
+        EXPECT_TRUE(QFile::exists(firstFile));
+        EXPECT_NE(second.state().services.FRandomStr, first.state().services.FRandomStr);
+        // Closed without saving its own drawing: the first one's file stays.
+        TVek_Path other(0, 0xFF00FFFF, 1.5f, TStrokeDash::Solid, -1);
+        other.drawLinePath({0, 0}, {5, 5});
+        addShape(second, other);
+        secondPrompts.answers.push_back(Prompts::Answer::No);
+        EXPECT_TRUE(second.close());
+        EXPECT_TRUE(QFile::exists(firstFile));
+    }
+
+    window.reset();  // gone without closing, as in a crash
+    ASSERT_TRUE(QFile::exists(firstFile));
+    expectTheLineRestored(start());
+    EXPECT_FALSE(QFile::exists(firstFile));
 }
 
 TEST_F(MainWindowTest, UnparsableOptionValuesKeepTheirDefaultsAndStartUpGoesOn) {

@@ -1,5 +1,6 @@
 #include "tools/autosave.h"
 #include "core/atomic_file.h"
+#include "core/file_lock.h"
 #include "i18n/messages.h"
 #include "i18n/multi_lang.h"
 #include "io/project_file.h"
@@ -16,10 +17,15 @@
 
 #include <vector>
 
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
+
 // Invariants under test: the timer writes once per pause of 3 s after a
 // change, into this run's file (or the named project when asked), and the
 // document stays changed under its own name; recovery restores the first
-// readable left-over file and never deletes one that did not read.
+// readable left-over file and never deletes one that did not read; a file
+// whose window still runs is never restored, and two runs never share one.
 
 namespace {
 
@@ -217,4 +223,112 @@ TEST_F(AutoSave, TimerRunsEverySecondAndSavesDeleteThisRunsFile) {
     s.commands.actSaveProjectExecute();
     EXPECT_FALSE(QFile::exists(autosave.getAutoSaveFileName()));
     autosave.deleteAutoSaveFile();  // nothing left to delete
+}
+
+namespace {
+
+// Another run on the same data folder: its own document and auto-save,
+// asking for the same number as the fixture's.
+struct OtherRun {
+    explicit OtherRun(const QString& folder)
+        : autosave(s.commands, s.prompts, TAutoSave::Settings{folder, QStringLiteral("4711")}) {
+        s.dataFolder = folder;
+    }
+    ProjectState s;
+    TAutoSave autosave;
+};
+
+// Holds the owner record at path in a forked child until the child is
+// killed, as a window that crashes holds its own; -1 when it could not start.
+pid_t holdInAChild(const QString& path) {
+    int ready[2];
+    if (pipe(ready) != 0)
+        return -1;
+    const pid_t child = fork();
+    if (child == 0) {
+        ::close(ready[0]);
+        TOwnerRecord owner(path);
+        const char state = owner.held() ? 'h' : 'n';
+        if (::write(ready[1], &state, 1) != 1)
+            _exit(1);
+        for (;;)
+            pause();
+    }
+    ::close(ready[1]);
+    char state = 0;
+    const bool told = child > 0 && ::read(ready[0], &state, 1) == 1;
+    ::close(ready[0]);
+    if (!told || state != 'h') {
+        if (child > 0) {
+            kill(child, SIGKILL);
+            waitpid(child, nullptr, 0);
+        }
+        return -1;
+    }
+    return child;
+}
+
+}  // namespace
+
+// The file of a window that still runs is its drawing: a start meanwhile
+// takes another number and restores nothing of it; once that window has gone
+// without closing, the next start restores it.
+TEST_F(AutoSave, AFileIsRestoredOnlyOnceItsWindowHasGone) {
+    auto first = std::make_unique<OtherRun>(dir.path());
+    first->s.drawLine({0, 0}, {10, 0});
+    first->s.advance(3);
+    first->autosave.TimerAutoSaveTimer();
+    const QString firstFile = first->autosave.getAutoSaveFileName();
+    ASSERT_TRUE(QFile::exists(firstFile));
+    EXPECT_NE(autosave.getAutoSaveFileName(), firstFile) << "two runs share a file";
+
+    EXPECT_FALSE(autosave.recoverAutoSave());
+    EXPECT_EQ(s.doc.count(), 0);
+    EXPECT_TRUE(QFile::exists(firstFile)) << "a running window's file was taken";
+    EXPECT_TRUE(s.prompts.messages.empty());
+
+    // A third start: still not, and not under the first one's number.
+    {
+        OtherRun third(dir.path());
+        EXPECT_NE(third.autosave.getAutoSaveFileName(), firstFile);
+        EXPECT_NE(third.autosave.getAutoSaveFileName(), autosave.getAutoSaveFileName());
+        EXPECT_FALSE(third.autosave.recoverAutoSave());
+    }
+
+    first.reset();  // gone without deleting its file
+    EXPECT_TRUE(autosave.recoverAutoSave());
+    EXPECT_EQ(s.doc.count(), 1);
+    EXPECT_FALSE(QFile::exists(firstFile));
+    EXPECT_FALSE(QFile::exists(lockPathOf(firstFile)));
+}
+
+// A window that crashes keeps its file while it runs and leaves it for the
+// next start when it dies; a record nobody holds any more (a crash long ago)
+// keeps nothing back, nor does it stop a run from taking that number.
+TEST_F(AutoSave, ACrashedWindowsFileIsRestoredAndAStaleRecordKeepsNothingBack) {
+    put("autosave_55.tmp", projectBytes(2));
+    const pid_t crashing = holdInAChild(lockPathOf(file("autosave_55.tmp")));
+    ASSERT_GT(crashing, 0) << "no child holds the record";
+    EXPECT_FALSE(autosave.recoverAutoSave()) << "the file of a window still running was restored";
+    EXPECT_TRUE(QFile::exists(file("autosave_55.tmp")));
+    kill(crashing, SIGKILL);
+    waitpid(crashing, nullptr, 0);
+    EXPECT_TRUE(autosave.recoverAutoSave());
+    EXPECT_EQ(s.doc.count(), 2);
+    EXPECT_FALSE(QFile::exists(file("autosave_55.tmp")));
+
+    // Records left by runs long gone: one beside its file, one alone.
+    put("autosave_66.tmp", projectBytes(3));
+    put("autosave_66.tmp.lock", "12345\n");
+    put("autosave_77.tmp.lock", "");
+    OtherRun next(dir.path());
+    EXPECT_TRUE(next.autosave.recoverAutoSave());
+    EXPECT_EQ(next.s.doc.count(), 3);
+    EXPECT_FALSE(QFile::exists(file("autosave_66.tmp.lock")));
+    EXPECT_FALSE(QFile::exists(file("autosave_77.tmp.lock")));
+
+    // A stale record of the number asked for stops no one taking it.
+    put("autosave_900.tmp.lock", "");
+    const TAutoSave taking{next.s.commands, next.s.prompts, TAutoSave::Settings{dir.path(), QStringLiteral("900")}};
+    EXPECT_EQ(taking.tag(), QStringLiteral("900"));
 }

@@ -182,6 +182,46 @@ TEST_F(LongWork, InputMadeDuringTheWorkIsNotCarriedOutAfterIt) {
     EXPECT_EQ(edit->text(), QStringLiteral("z"));
 }
 
+// The other windows open when the work began (a tool window, a dialog that
+// is not modal) are held as the work's own window is: shown again meanwhile,
+// they take no click, and closed meanwhile, they close once it has ended.
+TEST_F(LongWork, OtherWindowsOpenWhenTheWorkBeganAreHeldToo) {
+    QWidget tool(nullptr, Qt::Tool);
+    QDialog dialog;
+    int clicks = 0;
+    for (QWidget* other : {&tool, static_cast<QWidget*>(&dialog)}) {
+        auto* button = new QPushButton(QStringLiteral("Go"), other);
+        QObject::connect(button, &QPushButton::clicked, [&] { ++clicks; });
+        other->resize(200, 100);
+        other->show();
+    }
+    bool handled = false;
+    {
+        TLongWork work(&window, QStringLiteral("Exporting"), 0ms, clock);
+        work.reportBusy();
+        tool.hide();
+        tool.show();
+        dialog.showMinimized();
+        dialog.showNormal();
+        for (QWidget* other : {&tool, static_cast<QWidget*>(&dialog)}) {
+            postClick(other->findChild<QPushButton*>());
+            other->close();
+            EXPECT_TRUE(other->isVisible()) << "closed under the work";
+        }
+        QMetaObject::invokeMethod(&window, [&] { handled = true; }, Qt::QueuedConnection);
+        // Ends once what was posted has been handled, or after 5 s.
+        for (int i = 0; i < 100 && !handled; ++i) {
+            std::this_thread::sleep_for(50ms);
+            work.reportBusy();
+        }
+        EXPECT_TRUE(tool.isVisible() && dialog.isVisible()) << "closed under the work";
+    }
+    ASSERT_TRUE(handled);
+    EXPECT_EQ(clicks, 0) << "a click made during the work was carried out";
+    EXPECT_TRUE(waitUntil([&] { return !tool.isVisible() && !dialog.isVisible(); }, 5000))
+        << "not closed once the work ended";
+}
+
 // What waits for the work's end runs after it, in the order asked, and not
 // inside the work's end; with no work running it runs at once.
 TEST_F(LongWork, ACallAfterTheWorkWaitsForTheOutermostWorksEnd) {
