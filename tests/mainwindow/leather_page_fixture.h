@@ -33,6 +33,17 @@ protected:
         auto* shops = find<QComboBox>("cmbLeatherShop");
         return waitUntil([shops] { return shops->isEnabled(); }, 30000);
     }
+    // A window shown at 1200 x 800, whose long work shows its progress
+    // dialog at once, its catalog read.
+    TfrmTesvano& startShownWithProgressAtOnce() {
+        TestServices services = quietServices();
+        services.steps.fileProgressDelay = [] { return std::chrono::milliseconds(0); };
+        TfrmTesvano& w = start(std::move(services));
+        w.resize(1200, 800);
+        w.show();
+        EXPECT_TRUE(catalogArrives());
+        return w;
+    }
     QStringList listed() const {
         QStringList names;
         auto* list = find<QListWidget>("lbLeatherItems");

@@ -342,12 +342,7 @@ class LeatherSecondCloseDuringShutDown : public LeatherShutDownWindow,
 // it goes on working and writes the shop once there is room.
 TEST_P(LeatherSecondCloseDuringShutDown, ChangesNothing) {
     const auto [photosFile, smallFile] = writePhotosAndSmall();
-    TestServices services = quietServices();
-    services.steps.fileProgressDelay = [] { return std::chrono::milliseconds(0); };
-    TfrmTesvano& w = start(std::move(services));
-    w.resize(1200, 800);
-    w.show();
-    ASSERT_TRUE(catalogArrives());
+    TfrmTesvano& w = startShownWithProgressAtOnce();
     ASSERT_NO_FATAL_FAILURE(addPhotoAndDeleteOnAFullDisk());
     prompts.questions.clear();
     prompts.messages.clear();

@@ -128,12 +128,7 @@ protected:
         catalog.saveShops(catalogs(), QStringLiteral("3.1.3"));
     }
     TfrmTesvano& startShowingTheLeathers() {
-        TestServices services = quietServices();
-        services.steps.fileProgressDelay = [] { return std::chrono::milliseconds(0); };
-        TfrmTesvano& w = start(std::move(services));
-        w.resize(1200, 800);
-        w.show();
-        EXPECT_TRUE(catalogArrives());
+        TfrmTesvano& w = startShownWithProgressAtOnce();
         choose("sbLeatherSimulator");
         return w;
     }
