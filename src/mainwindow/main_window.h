@@ -19,8 +19,6 @@
 #include "tools/text_tool.h"
 
 #include <QMainWindow>
-#include <QPointer>
-#include <QWindow>
 #include <QStringList>
 
 class Prompts;
@@ -265,9 +263,6 @@ private:
     // The close under way (its questions, the per-user files): a second
     // close meanwhile, of any kind, is refused (see eventFilter).
     bool FClosing = false;
-    // The native window whose close requests are looked at; a window made
-    // anew is watched anew.
-    QPointer<QWindow> FWatchedHandle;
 
     TServicesState FServices;
     TWindowActions FActions{*this, FPrompts, FServices.FStopwatch};

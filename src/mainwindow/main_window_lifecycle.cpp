@@ -56,6 +56,7 @@
 #include <QScopeGuard>
 #include <QTabWidget>
 #include <QTimer>
+#include <QWindow>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -305,7 +306,7 @@ bool TfrmTesvano::eventFilter(QObject* watched, QEvent* event) {
     // window, so the window vanished before its shut-down had an outcome and
     // the keep-or-lose question was never asked. It is refused here instead;
     // the close under way decides.
-    if (event->type() == QEvent::Close && watched == FWatchedHandle && FClosing) {
+    if (event->type() == QEvent::Close && FClosing && watched == windowHandle()) {
         event->ignore();
         return true;
     }
@@ -419,10 +420,10 @@ QStringList TfrmTesvano::writeUserFiles() {
 
 void TfrmTesvano::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
-    if (QWindow* handle = windowHandle(); handle && handle != FWatchedHandle) {
+    // The native window's close requests are looked at (eventFilter); a
+    // filter installed again stays one.
+    if (QWindow* handle = windowHandle())
         handle->installEventFilter(this);
-        FWatchedHandle = handle;
-    }
     bringWindowToFront(this);
     if (!FServices.FDoneOnce)
         QTimer::singleShot(0, this, &TfrmTesvano::onFirstIdle);
