@@ -23,38 +23,62 @@ namespace {
 
 }  // namespace
 
-TFileLock::TFileLock(const QString& lockPath, const QString& shownTarget, std::chrono::milliseconds wait,
-                     std::optional<TWaitHook> onWait) {
+TFileLock::TFileLock(const QString& lockPath, const QString& shownTarget) {
+    take(lockPath, shownTarget, nullptr, std::chrono::milliseconds(0));
+}
+
+TFileLock::TFileLock(const QString& lockPath, const QString& shownTarget, TLockWait& wait,
+                     std::chrono::milliseconds limit) {
+    take(lockPath, shownTarget, &wait, limit);
+}
+
+void TFileLock::take(const QString& lockPath, const QString& shownTarget, TLockWait* wait,
+                     std::chrono::milliseconds limit) {
     const QByteArray name = QFile::encodeName(lockPath);
     FFd = ::open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
     if (FFd < 0)
         throwLockError(shownTarget, QString::fromLocal8Bit(std::strerror(errno)));
     // Polled rather than blocking, so that a process that hangs while it
-    // holds the lock cannot hold this one's shut-down for ever.
+    // holds the lock cannot hold this one's shut-down for ever, and the
+    // user can stop waiting at any poll.
     const auto start = std::chrono::steady_clock::now();
-    const auto deadline = start + wait;
+    const auto deadline = start + limit;
+    bool waited = false;
+    const auto giveUp = [&](const QString& reason) {
+        ::close(FFd);
+        FFd = -1;
+        if (waited)
+            wait->waitEnded();
+        throwLockError(shownTarget, reason);
+    };
     for (;;) {
-        if (::flock(FFd, LOCK_EX | LOCK_NB) == 0)
+        if (::flock(FFd, LOCK_EX | LOCK_NB) == 0) {
+            if (waited)
+                wait->waitEnded();
             return;
+        }
         const int error = errno;
-        if (error != EWOULDBLOCK && error != EINTR) {
+        if (error == EINTR)
+            continue;
+        if (error != EWOULDBLOCK)
+            giveUp(QString::fromLocal8Bit(std::strerror(error)));
+        if (!wait || std::chrono::steady_clock::now() >= deadline)
+            giveUp(QStringLiteral("another window of the program kept it locked"));
+        if (const QString stopped = wait->stopped(); !stopped.isEmpty())
+            giveUp(stopped);
+        waited = true;
+        try {
+            wait->waiting(
+                std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start));
+        } catch (...) {
             ::close(FFd);
-            throwLockError(shownTarget, QString::fromLocal8Bit(std::strerror(error)));
+            FFd = -1;
+            wait->waitEnded();
+            throw;
         }
-        if (std::chrono::steady_clock::now() >= deadline) {
-            ::close(FFd);
-            throwLockError(shownTarget, QStringLiteral("another window of the program kept it locked"));
-        }
-        if (onWait) {
-            try {
-                (*onWait)(std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
-                                                                                 start));
-            } catch (...) {
-                ::close(FFd);
-                throw;
-            }
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        // Stopped during the poll: no sleep before the next look.
+        if (wait->stopped().isEmpty())
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
 }
 

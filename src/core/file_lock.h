@@ -7,6 +7,25 @@
 #include <chrono>
 #include <optional>
 
+// How a wait for another window's lock goes on and how it ends early: the
+// one place that lets the user wait (the window's long work) supplies it,
+// so that every wait says that it waits and has a way out.
+class TLockWait {
+public:
+    // Called at each poll while another process holds the lock, with how
+    // long this one has waited so far: the waiter says that it waits and
+    // keeps its window going meanwhile.
+    virtual void waiting(std::chrono::milliseconds waited) = 0;
+    // Why the wait is to end now, in the user's words (the user stopped
+    // it); empty while it goes on.
+    virtual QString stopped() const = 0;
+    // The wait is over, however it ended; called only after waiting.
+    virtual void waitEnded() = 0;
+
+protected:
+    ~TLockWait() = default;
+};
+
 // An advisory lock (flock) on a lock file beside a file that several running
 // windows of the program share, held while the object lives. A window that
 // writes such a file at shut-down reads it, merges its own changes in and
@@ -19,21 +38,22 @@
 class TFileLock {
 public:
     static constexpr std::chrono::milliseconds kDefaultWait{10000};
-    // Called at each poll while another process holds the lock, with how
-    // long this one has waited so far: the caller may say that it waits and
-    // keep its window painted meanwhile.
-    using TWaitHook = TFunctionRef<void(std::chrono::milliseconds waited)>;
 
-    // Waits up to wait for the lock. Throws FileWriteError naming shownTarget
-    // (the file the lock guards) when the lock file cannot be opened or another
-    // process holds the lock for longer.
-    TFileLock(const QString& lockPath, const QString& shownTarget, std::chrono::milliseconds wait = kDefaultWait,
-              std::optional<TWaitHook> onWait = std::nullopt);
+    // Takes the lock at once, or throws FileWriteError naming shownTarget
+    // (the file the lock guards): no wait without a way out of it.
+    TFileLock(const QString& lockPath, const QString& shownTarget);
+    // Waits up to limit for the lock, told to wait. Throws FileWriteError
+    // naming shownTarget when the lock file cannot be opened, another
+    // process holds the lock for longer, or the wait is stopped (its
+    // reason is then wait's).
+    TFileLock(const QString& lockPath, const QString& shownTarget, TLockWait& wait,
+              std::chrono::milliseconds limit = kDefaultWait);
     ~TFileLock();
     TFileLock(const TFileLock&) = delete;
     TFileLock& operator=(const TFileLock&) = delete;
 
 private:
+    void take(const QString& lockPath, const QString& shownTarget, TLockWait* wait, std::chrono::milliseconds limit);
     int FFd = -1;
 };
 

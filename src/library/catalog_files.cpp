@@ -441,10 +441,11 @@ QStringList TVek_CatalogDict::saveShops(const QString& filedir, const QString& a
             encodeNewPictures(shop(i));
     std::optional<TFileLock> lock;
     try {
-        std::optional<TFileLock::TWaitHook> waiting;
-        if (progress && progress->waiting)
-            waiting.emplace(progress->waiting);
-        lock.emplace(catalogmerge::shopFilesLockPath(filedir), filedir, catalogmerge::kShopFilesLockWait, waiting);
+        if (progress && progress->lockWait)
+            lock.emplace(catalogmerge::shopFilesLockPath(filedir), filedir, *progress->lockWait,
+                         catalogmerge::kShopFilesLockWait);
+        else
+            lock.emplace(catalogmerge::shopFilesLockPath(filedir), filedir);
     } catch (const FileWriteError& e) {
         // Nothing can be written without it: every shop this window changed
         // or deleted is named, with its file. The lock file is the

@@ -97,6 +97,7 @@ QString catalogGuidText(const QUuid& id);
 std::optional<QUuid> catalogGuidOf(const QString& text);
 
 struct TShopSnapshot;
+class TLockWait;
 
 // One leather.
 class TVek_Catalog {
@@ -367,13 +368,13 @@ void forEachLeather(const TVek_CatalogShop& shop, F&& f) {
 void encodeNewPictures(const TVek_CatalogShop& shop);
 
 // What a shut-down that writes the shops tells as it goes: the shop whose
-// file it writes, the bytes of that file written of about how many, and how
-// long it has waited for another window of the program to let go of the
-// folder.
+// file it writes and the bytes of that file written of about how many; and
+// how it waits for another window of the program to let go of the folder,
+// with the user's way out of that wait. Without lockWait it does not wait.
 struct TShopsWriteProgress {
     std::function<void(const QString& shopName)> shop;
     std::function<void(qint64 done, qint64 total)> bytes;
-    std::function<void(std::chrono::milliseconds waited)> waiting;
+    TLockWait* lockWait = nullptr;
 };
 
 // What a shut-down could not write of the catalog, after it wrote all else:
@@ -462,7 +463,9 @@ public:
     bool loadShops(const QString& filedir, QStringList* problems = nullptr, const std::atomic<bool>* stop = nullptr);
     // Writes each modified shop's file, deletes the files of the shops
     // deleted in this run, and writes the index of all shops, then the
-    // note CarryOverNote when there is one, one window's shut-down at a time:
+    // note CarryOverNote when there is one, one window's shut-down at a time
+    // (it waits for another window's through progress's lockWait, and
+    // without one writes nothing while another holds the folder):
     // a shop file another window wrote since it was read is merged (see
     // catalogmerge::saveShop), and the shops that window added stay in the
     // index after this catalog's. A shop that cannot be written keeps no

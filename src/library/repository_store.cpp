@@ -396,7 +396,7 @@ QString freeKeptTreePath(const QString& repositoryFolder) {
 
 }  // namespace
 
-void TPartsRepository::saveRepositoryTree() {
+void TPartsRepository::saveRepositoryTree(TLockWait* wait) {
     const QString path = QDir(FRepositoryPath).filePath(kRepositoryTreeFileName);
     TStoredRepositoryFolder mine = storedFolderOf(*FRootRepositoryTreeItem);
     // Nothing changed here since the tree was read or written, and the file
@@ -405,7 +405,7 @@ void TPartsRepository::saveRepositoryTree() {
     if (mine == FTreeBase && (FTreeFileBytes ? fileHolds(path, *FTreeFileBytes) : QFileInfo::exists(path)))
         return;
     // The file is read, merged with and written while no other window does so.
-    const TFileLock lock(lockPathOf(path), path);
+    const TFileLock lock = wait ? TFileLock(lockPathOf(path), path, *wait) : TFileLock(lockPathOf(path), path);
     const QByteArray own = repositoryTreeBytes(*FRootRepositoryTreeItem);
     QByteArray written = own;
     if (QFileInfo::exists(path)) {

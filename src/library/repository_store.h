@@ -17,6 +17,7 @@
 #include <optional>
 #include <vector>
 
+class TLockWait;
 class TPalletList;
 
 // The parts repository on disk, in the "repository" folder of the data
@@ -126,8 +127,10 @@ public:
     // "repository_tree.json.lock", so that two shut-downs at one moment do
     // not write over each other. A tree file that cannot be read or merged
     // is copied aside ("repository_tree_kept.json", or with a number) before
-    // this window's tree is written, and reported (see takeMessages).
-    void saveRepositoryTree();
+    // this window's tree is written, and reported (see takeMessages). It
+    // waits for another window's write through wait, with its way out, and
+    // without one writes nothing while another holds the lock.
+    void saveRepositoryTree(TLockWait* wait = nullptr);
 
     // What loading or writing the tree could not do, as messages for the
     // user; emptied.

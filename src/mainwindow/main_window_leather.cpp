@@ -69,7 +69,7 @@ void TLeatherCatalogPage::catalogArrived(const std::shared_ptr<TVek_CatalogDict>
     FServices.FCatalogDict = catalog;
 }
 
-QStringList TLeatherCatalogPage::save(TLongWork* work) {
+QStringList TLeatherCatalogPage::save(TLongWork& work) {
     if (!FServices.FCatalogDict)
         return {};
     // Where another window changed the same shop and not everything could
@@ -78,20 +78,14 @@ QStringList TLeatherCatalogPage::save(TLongWork* work) {
     QStringList failures;
     try {
         // The progress dialog names the shop it writes, and a wait for
-        // another window's shut-down.
+        // another window's shut-down, with its way out.
         TShopsWriteProgress progress;
-        if (work) {
-            progress.shop = [work](const QString& name) {
-                work->setLabel(i18n::text(QStringLiteral("ShutDownWritingShop")).arg(name));
-            };
-            progress.bytes = [work](qint64 done, qint64 total) { work->report(done, total); };
-            progress.waiting = [work](std::chrono::milliseconds) {
-                work->setLabel(i18n::text(QStringLiteral("ShutDownWaitingForWindow")));
-                work->reportBusy();
-            };
-        }
-        notes = FServices.FCatalogDict->saveShops(FServices.FCatalogPath, tesvano::kProgramVersion,
-                                                  work ? &progress : nullptr);
+        progress.shop = [&work](const QString& name) {
+            work.setLabel(i18n::text(QStringLiteral("ShutDownWritingShop")).arg(name));
+        };
+        progress.bytes = [&work](qint64 done, qint64 total) { work.report(done, total); };
+        progress.lockWait = &work.lockWait();
+        notes = FServices.FCatalogDict->saveShops(FServices.FCatalogPath, tesvano::kProgramVersion, &progress);
     } catch (const TShopsNotWrittenError& e) {
         notes = e.notes();
         failures = e.failures();

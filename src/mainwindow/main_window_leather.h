@@ -42,7 +42,7 @@ public:
     // The page and the fill then show the catalog as written, with what
     // another window changed merged in, for a window that stays open. What
     // could not be written, one text each.
-    QStringList save(TLongWork* work = nullptr);
+    QStringList save(TLongWork& work);
 
     TLeatherPanel& panel() const { return *FPanel; }
     // Counts the changes of the leathers that filled outlines show: each

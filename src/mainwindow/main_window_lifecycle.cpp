@@ -411,10 +411,10 @@ QStringList TfrmTesvano::writeUserFiles() {
         }
     };
     write([this] { FOptionsStore->save(); });
-    write([this, &failures, &work] { failures += FLeather->save(&work); });
+    write([this, &failures, &work] { failures += FLeather->save(work); });
     write([this] { FRepository->saveIndex(); });
-    write([this] { FRepository->saveTree(); });
-    write([this] { FIrons->save(); });
+    write([this, &work] { FRepository->saveTree(work.lockWait()); });
+    write([this, &work] { FIrons->save(work.lockWait()); });
     return failures;
 }
 

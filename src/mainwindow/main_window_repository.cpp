@@ -83,13 +83,13 @@ void TRepositoryHolder::saveIndex() const {
     }
 }
 
-void TRepositoryHolder::saveTree() const {
+void TRepositoryHolder::saveTree(TLockWait& wait) const {
     if (!FRepository)
         return;
     if (FForm)
         FForm->storeExpandedStates();
     try {
-        FRepository->saveRepositoryTree();
+        FRepository->saveRepositoryTree(&wait);
     } catch (const FileError&) {
         if (storedFolderOf(FRepository->Root()) != FTreeAtStart)
             throw;

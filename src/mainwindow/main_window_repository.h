@@ -12,6 +12,7 @@
 class Prompts;
 class QMenu;
 class TfrmTesvano;
+class TLockWait;
 class TMainWindowServices;
 class TPartsRepository;
 class TRepositoryEditor;
@@ -41,9 +42,10 @@ public:
     // Each may throw; shut-down reports it and goes on. The tree takes the
     // window's expanded states first, and is merged with what another window
     // wrote to the tree file since (see TPartsRepository::saveRepositoryTree);
-    // a tree file that could not be merged is reported.
+    // a tree file that could not be merged is reported. The tree waits for
+    // another window's write with wait.
     void saveIndex() const;
-    void saveTree() const;
+    void saveTree(TLockWait& wait) const;
 
     TPartsRepository& parts() { return *FRepository; }
     TRepositoryEditor& editor() { return *FEditor; }

@@ -136,12 +136,12 @@ void TPrickingIronTree::selectDefaultPrickingIron() {
     }
 }
 
-void TPrickingIronTree::save() {
+void TPrickingIronTree::save(TLockWait& wait) {
     if (!FFile)
         FFile.emplace(FServices.FAppDataPath);
     QString message;
     try {
-        message = FFile->save(FStitching.FPrickingIronGroups);
+        message = FFile->save(FStitching.FPrickingIronGroups, &wait);
     } catch (const FileError&) {
         // A set this window changed nothing of loses nothing unwritten: the
         // next start makes it again, and a folder that cannot be written

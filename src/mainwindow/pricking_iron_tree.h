@@ -37,8 +37,9 @@ public:
     void ClickedPrickingIron(QTreeWidgetItem* item);
     // Writes the set, merged with what another window of the program wrote
     // to the file since (see TPrickingIronFile::save); what the user is to
-    // know of that is shown. Throws FileError when the file cannot be written.
-    void save();
+    // know of that is shown; it waits for another window's write with wait.
+    // Throws FileError when the file cannot be written.
+    void save(TLockWait& wait);
 
     // The group an item of the tree stands for; nullptr when it is none of
     // the set's groups.

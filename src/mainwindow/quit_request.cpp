@@ -1,5 +1,7 @@
 #include "mainwindow/quit_request.h"
 
+#include "widgets/long_work.h"
+
 #include <QApplication>
 #include <QDialog>
 #include <QSocketNotifier>
@@ -68,6 +70,9 @@ void cancelModalDialogs() {
 }
 
 void closeForQuitRequest(QWidget* window) {
+    // A shut-down waiting for another window ends its wait, and asks what
+    // to do with what it could not write.
+    TLongWork::stopWaiting();
     cancelModalDialogs();
     if (window)
         QTimer::singleShot(0, window, &QWidget::close);

@@ -27,7 +27,9 @@ private:
 // Cancels the open modal dialogs: each returns from its own event loop.
 void cancelModalDialogs();
 
-// What a quit request does: the open modal dialogs are cancelled, then
-// window (when there is one) is closed from the event loop, as its close
-// button closes it; a window whose close is under way refuses it.
+// What a quit request does: a wait of long work for another window is
+// stopped (see TLongWork::stopWaiting), the open modal dialogs are
+// cancelled, then window (when there is one) is closed from the event loop,
+// as its close button closes it; a window whose close is under way refuses
+// it.
 void closeForQuitRequest(QWidget* window);

@@ -611,7 +611,7 @@ TPrickingIronFile::TMerge TPrickingIronFile::merged(const TPrickingIronGroups& g
     return result;
 }
 
-QString TPrickingIronFile::save(const TPrickingIronGroups& groups) {
+QString TPrickingIronFile::save(const TPrickingIronGroups& groups, TLockWait* wait) {
     const QString path = prickingIronFilePath(FDataFolder);
     // Nothing changed here since the file was read or written, and it holds
     // what this window read or wrote: nothing is to be written (and its
@@ -620,7 +620,7 @@ QString TPrickingIronFile::save(const TPrickingIronGroups& groups) {
         fileHolds(path, *FFileBytes))
         return {};
     // The file is read, merged with and written while no other window does so.
-    const TFileLock lock(lockPathOf(path), path);
+    const TFileLock lock = wait ? TFileLock(lockPathOf(path), path, *wait) : TFileLock(lockPathOf(path), path);
     QString message;
     TPrickingIronGroups written = groups;
     if (QFileInfo::exists(path)) {

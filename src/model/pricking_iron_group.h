@@ -15,6 +15,8 @@
 #include <utility>
 #include <vector>
 
+class TLockWait;
+
 // One iron with the blade counts (number of teeth) it is sold in. A built-in
 // group cannot be deleted by the user but may be edited.
 //
@@ -197,8 +199,10 @@ public:
     // a file with malformed groups the others are merged, nothing of the
     // started set counts as deleted by it, and it is copied aside too.
     // Returns what the user is to be told, one line per matter (empty when
-    // nothing); throws FileError when the file cannot be written.
-    QString save(const TPrickingIronGroups& groups);
+    // nothing); throws FileError when the file cannot be written. It waits
+    // for another window's write through wait, with its way out, and
+    // without one writes nothing while another holds the lock.
+    QString save(const TPrickingIronGroups& groups, TLockWait* wait = nullptr);
 
 private:
     // A group's values as the file holds them, by which versions of one

@@ -1,12 +1,14 @@
 #include "widgets/long_work.h"
 
 #include "core/version.h"
+#include "i18n/messages.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDialog>
 #include <QLabel>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QScopeGuard>
 #include <QThread>
 #include <QTimer>
@@ -14,6 +16,7 @@
 
 #include <algorithm>
 #include <deque>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -24,15 +27,22 @@ constexpr std::chrono::milliseconds kEventInterval{50};
 // How long the window's thread waits for a worker between two looks.
 constexpr std::chrono::milliseconds kWorkerPoll{20};
 
-// The progress dialog: the work's name and a bar, no button; it does not
-// close while the work runs.
+// The progress dialog: the work's name and a bar; it does not close while
+// the work runs. Escape and a close request stop a wait for another window
+// as its button does (stop), and do nothing else.
 class TLongWorkDialog : public QDialog {
 public:
-    explicit TLongWorkDialog(QWidget* parent) : QDialog(parent) {}
+    TLongWorkDialog(QWidget* parent, std::function<void()> stop) : QDialog(parent), FStop(std::move(stop)) {}
 
 protected:
-    void reject() override {}
-    void closeEvent(QCloseEvent* event) override { event->ignore(); }
+    void reject() override { FStop(); }
+    void closeEvent(QCloseEvent* event) override {
+        event->ignore();
+        FStop();
+    }
+
+private:
+    std::function<void()> FStop;
 };
 
 bool isUserInput(QEvent::Type type) {
@@ -222,6 +232,8 @@ private:
 };
 
 int gRunning = 0;  // long works under way on the window's thread, nested
+// The waits of the works under way were stopped: they wait no more.
+bool gWaitsStopped = false;
 TWorkHold* gHold = nullptr;
 QPointer<QWidget> gWindow;  // of the outermost work
 // The works under way have handled events: input may have come meanwhile.
@@ -275,6 +287,7 @@ TLongWork::~TLongWork() {
         handleEventsMeanwhile(QEventLoop::ExcludeSocketNotifiers | QEventLoop::X11ExcludeTimers);
     if (--gRunning == 0) {
         gHandledEvents = false;
+        gWaitsStopped = false;
         if (gHold) {
             gHold->closeDeferred();
             delete gHold;  // which removes the filter
@@ -287,6 +300,38 @@ TLongWork::~TLongWork() {
 }
 
 bool TLongWork::isRunning() { return gRunning > 0; }
+
+void TLongWork::stopWaiting() {
+    if (gRunning > 0)
+        gWaitsStopped = true;
+}
+
+void TLongWork::LockWait::waiting(std::chrono::milliseconds) {
+    if (!FWork.FWaiting) {
+        FWork.FWaiting = true;
+        FWork.FLabelBeforeWait = FWork.FLabel;
+        FWork.setLabel(i18n::text(QStringLiteral("ShutDownWaitingForWindow")));
+        FWork.showWaiting();
+    }
+    FWork.reportBusy();
+}
+
+QString TLongWork::LockWait::stopped() const {
+    return gWaitsStopped ? i18n::text(QStringLiteral("LockWaitStopped")) : QString();
+}
+
+void TLongWork::LockWait::waitEnded() {
+    if (!FWork.FWaiting)
+        return;
+    FWork.FWaiting = false;
+    FWork.showWaiting();
+    FWork.setLabel(FWork.FLabelBeforeWait);
+}
+
+void TLongWork::showWaiting() {
+    if (FStop)
+        FStop->setVisible(FWaiting);
+}
 
 QWidget* TLongWork::window() { return gRunning > 0 ? gWindow.data() : nullptr; }
 
@@ -330,7 +375,10 @@ void TLongWork::reportBusy() {
 
 void TLongWork::show(int percent) {
     if (!FDialog) {
-        FDialog = new TLongWorkDialog(FParent);
+        FDialog = new TLongWorkDialog(FParent, [this] {
+            if (FWaiting)
+                stopWaiting();
+        });
         FDialog->setObjectName(QStringLiteral("frmLongWork"));
         FDialog->setWindowTitle(tesvano::kProductName);
         // Not modal: the hold drops the input to the other windows, and
@@ -343,8 +391,15 @@ void TLongWork::show(int percent) {
         FText->setWordWrap(true);
         FBar = new QProgressBar(FDialog);
         FBar->setObjectName(QStringLiteral("pbLongWork"));
+        FStop = new QPushButton(i18n::text(QStringLiteral("StopWaiting")), FDialog);
+        FStop->setObjectName(QStringLiteral("btnStopWaiting"));
+        // Not pressed by a stray Enter: stopping gives up writing files.
+        FStop->setAutoDefault(false);
+        QObject::connect(FStop, &QPushButton::clicked, FDialog, [] { stopWaiting(); });
         layout->addWidget(FText);
         layout->addWidget(FBar);
+        layout->addWidget(FStop, 0, Qt::AlignRight);
+        showWaiting();
         FDialog->show();
         // Painted at once, not at the next turn of the events.
         keepPainted(true);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/file_lock.h"
 #include "io/export_progress.h"
 
 #include <QPointer>
@@ -21,6 +22,7 @@
 class QDialog;
 class QLabel;
 class QProgressBar;
+class QPushButton;
 class QWidget;
 
 // Work that holds the window's thread for longer than a moment (storing a
@@ -30,6 +32,13 @@ class QWidget;
 // delay (a second), so that quick work shows nothing and does not flicker;
 // it names the work, shows the share done (or that it is busy, where the
 // share is not known), and cannot be closed.
+//
+// Every wait of the work for another window of the program to let go of a
+// file (see TFileLock) goes through lockWait: the dialog says that it waits
+// and has a button that stops waiting, as Escape does and a quit request
+// (stopWaiting). A stopped wait ends at once, as one that lasted too long
+// does, and the work waits no more: what it could not write it tells as a
+// failed write.
 //
 // While the work runs the window is kept painted: the events that came
 // meanwhile are handled every so often. The user's input to the windows
@@ -84,6 +93,12 @@ public:
     bool hasShown() const { return FDialog != nullptr; }
     QDialog* dialog() const { return FDialog; }
 
+    // What a lock taken during the work waits with (TFileLock).
+    TLockWait& lockWait() { return FLockWait; }
+    // Stops the waits of the long work under way, now and for the rest of
+    // it, as the dialog's button does; nothing when none runs.
+    static void stopWaiting();
+
     // Whether a long work is under way on the window's thread.
     static bool isRunning();
     // The window the outermost long work under way belongs to; null when
@@ -128,6 +143,17 @@ public:
 
 private:
     class Gate;
+    // The work's side of a wait for another window's lock.
+    class LockWait final : public TLockWait {
+    public:
+        explicit LockWait(TLongWork& work) : FWork(work) {}
+        void waiting(std::chrono::milliseconds waited) override;
+        QString stopped() const override;
+        void waitEnded() override;
+
+    private:
+        TLongWork& FWork;
+    };
     // Set by the worker when its call has returned or thrown.
     struct TWorkerEnd {
         std::mutex mutex;
@@ -146,6 +172,8 @@ private:
     void waitFor(TWorkerEnd& end, const WorkerProgress& progress);
     void show(int percent);
     void keepPainted(bool now);
+    // Shows the stop button while a wait goes on.
+    void showWaiting();
 
     QPointer<QWidget> FParent;
     QString FLabel;
@@ -155,7 +183,11 @@ private:
     QDialog* FDialog = nullptr;  // owned; made when it first appears
     QLabel* FText = nullptr;
     QProgressBar* FBar = nullptr;
+    QPushButton* FStop = nullptr;
     std::chrono::steady_clock::time_point FLastEvents;
+    LockWait FLockWait{*this};
+    bool FWaiting = false;       // a wait for another window goes on
+    QString FLabelBeforeWait;    // what the work said before it
 };
 
 template <typename Call>

@@ -10,6 +10,7 @@
 #include "library/catalog_exchange.h"
 #include "library/catalog_files.h"
 #include "library/stored_picture.h"
+#include "support/test_lock_wait.h"
 
 #include <gtest/gtest.h>
 
@@ -796,7 +797,11 @@ TEST_F(TwoWindows, AShutDownWaitsForTheOther) {
     add(*w1, QStringLiteral("From W1"));
     const QByteArray before = bytesOf(shopPath);
     auto held = std::make_unique<TFileLock>(catalogmerge::shopFilesLockPath(catalogs), catalogs);
-    auto saving = std::async(std::launch::async, [&] { w1->saveShops(catalogs, QStringLiteral("3.1.3")); });
+    TestLockWait wait;
+    TShopsWriteProgress progress;
+    progress.lockWait = &wait;
+    auto saving =
+        std::async(std::launch::async, [&] { w1->saveShops(catalogs, QStringLiteral("3.1.3"), &progress); });
     // Half a second of wall time in which it must not write.
     EXPECT_EQ(saving.wait_for(std::chrono::milliseconds(500)), std::future_status::timeout);
     EXPECT_EQ(bytesOf(shopPath), before);

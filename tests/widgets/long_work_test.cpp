@@ -9,6 +9,8 @@
 #include "widgets/long_work.h"
 
 #include "core/errors.h"
+#include "core/atomic_file.h"
+#include "i18n/messages.h"
 #include "mainwindow/event_wait.h"
 
 #include <gtest/gtest.h>
@@ -335,6 +337,77 @@ TEST_F(LongWork, WorkerCallsExceptionReachesTheCaller) {
     work.runOnWorker([&](TLongWork::WorkerProgress&) { ran = true; });
     EXPECT_TRUE(ran);
     EXPECT_FALSE(work.hasShown());
+}
+
+// The ways out of the work's wait for another window's lock, the lock held
+// by the test all along: the dialog's button, Escape and a close request on
+// the dialog, and a quit request (stopWaiting). Each ends the wait at once
+// with the error of a lock held too long, saying that it was stopped; the
+// dialog then says again what the work does, without the button; the rest
+// of the work waits no more but still takes a free lock; the next work
+// waits again.
+TEST_F(LongWork, AWaitForAnotherWindowEndsAtOnceWhenStopped) {
+    struct Way {
+        const char* name;
+        void (*stop)(QDialog& dialog, QPushButton& button);
+    };
+    const Way ways[] = {
+        {"its button", [](QDialog&, QPushButton& button) { postClick(&button); }},
+        {"Escape",
+         [](QDialog& dialog, QPushButton&) {
+             for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease})
+                 QCoreApplication::postEvent(&dialog, new QKeyEvent(type, Qt::Key_Escape, Qt::NoModifier));
+         }},
+        {"a close request", [](QDialog& dialog, QPushButton&) { dialog.close(); }},
+        {"a quit request", [](QDialog&, QPushButton&) { TLongWork::stopWaiting(); }},
+    };
+    const QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString target = QDir(dir.path()).filePath(QStringLiteral("shared.json"));
+    const QString other = QDir(dir.path()).filePath(QStringLiteral("other.json"));
+    const TFileLock held(lockPathOf(target), target);  // another window's, never let go
+    const QString stoppedText = i18n::text(QStringLiteral("LockWaitStopped"));
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        TLongWork work(&window, QStringLiteral("Writing the program's files…"), 0ms);
+        // Not stopped within its 20 s: the wait would go on, and the case fails.
+        QString seen;
+        const auto before = std::chrono::steady_clock::now();
+        try {
+            struct Stopping final : TLockWait {
+                TLongWork& work;
+                const Way& way;
+                QString& seen;
+                Stopping(TLongWork& w, const Way& s, QString& l) : work(w), way(s), seen(l) {}
+                void waiting(std::chrono::milliseconds waited) override {
+                    work.lockWait().waiting(waited);
+                    auto* button = work.dialog()->findChild<QPushButton*>(QStringLiteral("btnStopWaiting"));
+                    if (seen.isEmpty() && button && button->isVisible()) {
+                        seen = labelOf(work);
+                        way.stop(*work.dialog(), *button);
+                    }
+                }
+                QString stopped() const override { return work.lockWait().stopped(); }
+                void waitEnded() override { work.lockWait().waitEnded(); }
+            } stopping(work, way, seen);
+            TFileLock lock(lockPathOf(target), target, stopping, 20s);
+            ADD_FAILURE() << "taken while held";
+        } catch (const FileWriteError& e) {
+            EXPECT_EQ(e.reason(), stoppedText);
+            EXPECT_EQ(e.path(), target);
+        }
+        EXPECT_LT(std::chrono::steady_clock::now() - before, 15s) << "the wait went on";
+        EXPECT_EQ(seen, i18n::text(QStringLiteral("ShutDownWaitingForWindow"))) << "no stop button showed";
+        EXPECT_EQ(labelOf(work), QStringLiteral("Writing the program's files…"));
+        EXPECT_FALSE(work.dialog()->findChild<QPushButton*>(QStringLiteral("btnStopWaiting"))->isVisible());
+        EXPECT_TRUE(work.dialog()->isVisible());
+
+        // The rest of the work: no wait on a held lock, a free one taken.
+        EXPECT_THROW(TFileLock(lockPathOf(target), target, work.lockWait(), 20s), FileWriteError);
+        EXPECT_NO_THROW(TFileLock(lockPathOf(other), other, work.lockWait(), 20s));
+    }
+    TLongWork next(&window, QStringLiteral("Writing the program's files…"), 0ms);
+    EXPECT_TRUE(next.lockWait().stopped().isEmpty()) << "a stop outlived its work";
 }
 
 }  // namespace
