@@ -130,7 +130,7 @@ TEST(FileLock, AStoppedWaitEndsAtOnceWithTheErrorOfALockHeldTooLong) {
             if (c.stopAtPoll < 0)
                 TFileLock at(lock, target);
             else
-                TFileLock waiter(lock, target, wait, std::chrono::minutes(10));
+                TFileLock waiter(lock, target, wait, 20s);
             ADD_FAILURE() << "taken while held";
         } catch (const FileWriteError& e) {
             EXPECT_EQ(e.path(), target);

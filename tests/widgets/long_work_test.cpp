@@ -8,9 +8,10 @@
 // on the wall clock.
 #include "widgets/long_work.h"
 
-#include "core/errors.h"
 #include "core/atomic_file.h"
+#include "core/errors.h"
 #include "i18n/messages.h"
+#include "i18n/qstring_printer.h"
 #include "mainwindow/event_wait.h"
 
 #include <gtest/gtest.h>
