@@ -86,7 +86,7 @@ void TAutoSave::claimTag(const QString& asked) {
         if (tag.isEmpty() || (i > 0 && tag == asked))
             continue;
         const QString path = autoSavePath(FSettings.dataFolder, tag);
-        auto owner = std::make_unique<TOwnerRecord>(lockPathOf(path));
+        auto owner = std::make_unique<TOwnerRecord>(lockPathOf(path), FSettings.ownerLock);
         if (owner->state() == TOwnerRecord::TState::Busy || QFileInfo::exists(path))
             continue;  // a running window's, or left for the next start to restore
         FTag = tag;
@@ -238,7 +238,7 @@ void TAutoSave::removeOrphanRecords() const {
         const QString record = folder.filePath(name);
         if (QFileInfo::exists(record.chopped(QLatin1String(".lock").size())))
             continue;  // the recovery below looks at it
-        TOwnerRecord owner(record);
+        TOwnerRecord owner(record, FSettings.ownerLock);
         if (owner.held())
             owner.remove();
     }
@@ -250,7 +250,7 @@ void TAutoSave::removeOrphanRecords() const {
         const QString file = folder.filePath(name).chopped(QLatin1String(".reading").size());
         if (QFileInfo::exists(file))
             continue;
-        TOwnerRecord owner(lockPathOf(file));
+        TOwnerRecord owner(lockPathOf(file), FSettings.ownerLock);
         if (owner.state() == TOwnerRecord::TState::Busy)
             continue;
         QFile::remove(folder.filePath(name));
@@ -338,7 +338,7 @@ bool TAutoSave::recoverAutoSave() {
         // that window's drawing, not one left by a crash. A file without a
         // record (a folder that takes none, a file of an earlier version)
         // has no owner that runs.
-        TOwnerRecord owner(lockPathOf(path));
+        TOwnerRecord owner(lockPathOf(path), FSettings.ownerLock);
         if (owner.state() == TOwnerRecord::TState::Busy)
             continue;
         // The start that took it over ended while it read it: the file may

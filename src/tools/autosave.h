@@ -45,6 +45,8 @@ public:
     struct Settings {
         QString dataFolder;               // FAppDataPath
         QString randomStr;                // the number asked for, below 10000
+        // The lock on the owner records (TOwnerRecord's); null: flock.
+        int (*ownerLock)(int fd, int operation) = nullptr;
         // Called with the file taken over just before it is read; a test
         // ends the run there.
         std::function<void(const QString& path)> onReading;
