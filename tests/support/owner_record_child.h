@@ -10,8 +10,22 @@
 
 #include <cerrno>
 #include <csignal>
+#include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+// How long a test waits for a forked child to say what it did: a child
+// stuck on its way fails the test in seconds.
+inline constexpr int kChildTellsWithinMs = 20000;
+
+// Reads what the child wrote into the pipe end fd, waiting for it at most
+// kChildTellsWithinMs; 0 bytes when it said nothing in that time.
+inline ssize_t readFromChild(int fd, char* into, size_t size) {
+    pollfd ready{fd, POLLIN, 0};
+    if (poll(&ready, 1, kChildTellsWithinMs) != 1)
+        return 0;
+    return ::read(fd, into, size);
+}
 
 // A lock function for a folder without lock service (a network folder).
 inline int noLockService(int, int) {
@@ -37,7 +51,7 @@ public:
         }
         ::close(ready[1]);
         char state = 0;
-        FHolds = FPid > 0 && ::read(ready[0], &state, 1) == 1 && state == 'h';
+        FHolds = FPid > 0 && readFromChild(ready[0], &state, 1) == 1 && state == 'h';
         ::close(ready[0]);
     }
     ~OwnerRecordChild() { crash(); }

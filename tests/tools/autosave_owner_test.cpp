@@ -65,7 +65,7 @@ public:
         QByteArray file(4096, '\0');
         ssize_t got = 0;
         if (FPid > 0)
-            got = ::read(told[0], file.data(), size_t(file.size()));
+            got = readFromChild(told[0], file.data(), size_t(file.size()));
         ::close(told[0]);
         if (got > 0)
             FFile = QFile::decodeName(file.left(got));
