@@ -398,16 +398,23 @@ TEST_F(AutoSave, ACrashedWindowsFileIsRestoredAndAStaleRecordKeepsNothingBack) {
     put("autosave_66.tmp", projectBytes(3));
     put("autosave_66.tmp.lock", "12345\n");
     put("autosave_77.tmp.lock", "");
+    // A reading mark of a run killed before it took its file over.
+    put("autosave_88.tmp.reading", "");
     OtherRun next(dir.path());
     EXPECT_TRUE(next.autosave.recoverAutoSave());
     EXPECT_EQ(next.s.doc.count(), 3);
     EXPECT_FALSE(QFile::exists(file("autosave_66.tmp.lock")));
     EXPECT_FALSE(QFile::exists(file("autosave_77.tmp.lock")));
+    EXPECT_FALSE(QFile::exists(file("autosave_88.tmp.reading")));
+    EXPECT_TRUE(next.s.prompts.messages.empty());
 
-    // A stale record of the number asked for stops no one taking it.
+    // A stale record or mark of the number asked for stops no one taking it,
+    // and the mark cannot keep that run's own file from the next start.
     put("autosave_900.tmp.lock", "");
+    put("autosave_900.tmp.reading", "");
     const TAutoSave taking{next.s.commands, next.s.prompts, TAutoSave::Settings{dir.path(), QStringLiteral("900")}};
     EXPECT_EQ(taking.tag(), QStringLiteral("900"));
+    EXPECT_FALSE(QFile::exists(file("autosave_900.tmp.reading")));
 }
 
 namespace {
