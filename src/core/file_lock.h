@@ -66,6 +66,13 @@ QString lockPathOf(const QString& path);
 // the object lives. The system lets go of it when the process ends, however
 // it ends, so a record that no one holds belongs to a process that has gone.
 //
+// The record also names its holder (TProcessIdentity), for where the lock
+// cannot be had at all (a network folder without lock service): there the
+// claim is held by that name, and a record counts as another's while the
+// process it names runs, or while that cannot be told (the record cannot be
+// read, is cut short, or names a process of another machine). Not knowing
+// whether an owner runs never counts as its having gone.
+//
 // Unlike TFileLock's, the record's file may be removed by its holder
 // (remove): a claim that took the lock of a file removed meanwhile finds
 // that out and tries again on the file now there.
@@ -73,11 +80,14 @@ class TOwnerRecord {
 public:
     enum class TState {
         Held,         // this object holds the claim
-        Busy,         // another holds it: its owner runs
-        Unavailable,  // the record cannot be opened or made (a read-only folder)
+        Busy,         // another holds it, or may: its owner runs, or cannot be told gone
+        Unavailable,  // no record can be made there (a read-only folder)
     };
+    // The lock taken on the record's file, with flock's arguments, result
+    // and errno; by default flock itself.
+    using TLockFunction = int (*)(int fd, int operation);
 
-    explicit TOwnerRecord(const QString& path);
+    explicit TOwnerRecord(const QString& path, TLockFunction lock = nullptr);
     ~TOwnerRecord();
     TOwnerRecord(const TOwnerRecord&) = delete;
     TOwnerRecord& operator=(const TOwnerRecord&) = delete;
@@ -91,5 +101,6 @@ public:
 private:
     QString FPath;
     int FFd = -1;
+    bool FByName = false;  // held by the record's name: the lock cannot be had
     TState FState = TState::Unavailable;
 };

@@ -21,6 +21,7 @@ void TfrmTesvano::createProjectCommands() {
     TAutoSave::Settings settings;
     settings.dataFolder = FServices.FAppDataPath;
     settings.randomStr = FServices.FRandomStr;
+    settings.onReading = [this](const QString& path) { FServiceSteps->readingAutoSave(path); };
     FAutoSave = std::make_unique<TAutoSave>(*FProject, FPrompts, settings);
     // Another number when a running window holds the one drawn.
     FServices.FRandomStr = FAutoSave->tag();

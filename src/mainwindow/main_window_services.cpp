@@ -50,6 +50,8 @@ bool TMainWindowServices::isProjectChanged() { return FWindow->FCore.documentSta
 
 bool TMainWindowServices::recoverAutoSave() { return FWindow->FAutoSave->recoverAutoSave(); }
 
+void TMainWindowServices::readingAutoSave(const QString& path) { (void)path; }
+
 void TMainWindowServices::deleteAutoSaveFile() { FWindow->FAutoSave->deleteAutoSaveFile(); }
 
 void TMainWindowServices::fitView() { FWindow->canvasController().fitViewToDocument(); }

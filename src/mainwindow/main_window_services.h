@@ -48,6 +48,9 @@ public:
     virtual bool isProjectChanged();
     // True when a drawing was restored.
     virtual bool recoverAutoSave();
+    // The moment the recovery reads a left-over file, taken over as this
+    // run's auto-save file at path; nothing happens there in the program.
+    virtual void readingAutoSave(const QString& path);
     virtual void deleteAutoSaveFile();
 
     // Fit all, on a canvas that has a size.

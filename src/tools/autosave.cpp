@@ -20,7 +20,14 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <exception>
+#include <utility>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -79,13 +86,17 @@ void TAutoSave::claimTag(const QString& asked) {
         if (tag.isEmpty() || (i > 0 && tag == asked))
             continue;
         const QString path = autoSavePath(FSettings.dataFolder, tag);
-        auto owner = std::make_unique<TOwnerRecord>(lockPathOf(path));
+        auto owner = std::make_unique<TOwnerRecord>(lockPathOf(path), FSettings.ownerLock);
         if (owner->state() == TOwnerRecord::TState::Busy || QFileInfo::exists(path))
             continue;  // a running window's, or left for the next start to restore
         FTag = tag;
         // A folder that takes no record (read-only) takes no auto-save either.
-        if (owner->held())
+        if (owner->held()) {
+            // A mark without its file, from a run that ended before it took
+            // a file over: it must not hold back this run's file later.
+            QFile::remove(readingMarkOf(path));
             FOwner = std::move(owner);
+        }
         return;
     }
     // Every number taken: the one asked for, as a last resort.
@@ -148,17 +159,76 @@ void TAutoSave::TimerAutoSaveTimer() {
     FSaving = false;
 }
 
-QString TAutoSave::recoveryFileName(const QString& path) {
-    const QFileInfo info(path);
-    const QDir folder = info.dir();
-    QString name = info.fileName();
-    name.replace(QLatin1String("autosave"), QLatin1String("delete_anytime"));
-    while (QFileInfo::exists(folder.filePath(name))) {
-        const QString longer = QString(name).replace(QLatin1String(".tmp"), QLatin1String("a.tmp"));
-        name = longer == name ? name + QLatin1Char('a') : longer;
+QString TAutoSave::readingMarkOf(const QString& path) { return path + QStringLiteral(".reading"); }
+
+namespace {
+
+QString systemReason(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
+
+// Gives the file the new name, never over a file of that name (two starts
+// may keep files aside at the same moment): 0, or the system's error, EEXIST
+// when the name is taken.
+int moveWithoutReplacing(const QString& from, const QString& to) {
+    const QByteArray source = QFile::encodeName(from);
+    const QByteArray target = QFile::encodeName(to);
+    if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) == 0)
+        return 0;
+    int error = errno;
+    if (error != EINVAL && error != ENOSYS && error != ENOTSUP)
+        return error;
+    // A file system that cannot rename so (a network mount): a second name,
+    // which is never made over another file, then the first goes.
+    if (::link(source.constData(), target.constData()) == 0) {
+        ::unlink(source.constData());
+        return 0;
     }
-    return folder.filePath(name);
+    error = errno;
+    if (error != EPERM && error != EOPNOTSUPP)
+        return error;
+    // Nor second names (a FAT drive).
+    if (QFileInfo::exists(to))
+        return EEXIST;
+    return ::rename(source.constData(), target.constData()) == 0 ? 0 : errno;
 }
+
+// "autosave_12.tmp" (or an earlier version's "delete_anytime_12.tmp") kept
+// aside as "unrestored_12.vekc", then "unrestored_12a.vekc", ...: a name no
+// start restores, and one File > Open lists; named after the file it was
+// left as, when that differs. The path it lies at, and the error when it
+// could not be moved.
+std::pair<QString, int> moveAside(const QString& path, const QString& leftAs = QString()) {
+    const QFileInfo info(path);
+    QString middle = QFileInfo(leftAs.isEmpty() ? path : leftAs).fileName();
+    for (const QLatin1String prefix : {QLatin1String("autosave"), QLatin1String("delete_anytime")})
+        if (middle.startsWith(prefix)) {
+            middle.remove(0, prefix.size());
+            break;
+        }
+    if (middle.endsWith(QLatin1String(".tmp")))
+        middle.chop(4);
+    QString letters;
+    for (int i = 0; i < 1000; ++i, letters += QLatin1Char('a')) {
+        const QString to =
+            info.dir().filePath(QStringLiteral("unrestored") + middle + letters + QStringLiteral(".vekc"));
+        const int error = moveWithoutReplacing(path, to);
+        if (error == 0)
+            return {to, 0};
+        if (error != EEXIST)
+            return {path, error};
+    }
+    return {path, EEXIST};
+}
+
+// 0, or the system's error.
+int makeMark(const QString& path) {
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return errno;
+    ::close(fd);
+    return 0;
+}
+
+}  // namespace
 
 void TAutoSave::removeOrphanRecords() const {
     const QDir folder(FSettings.dataFolder);
@@ -168,15 +238,96 @@ void TAutoSave::removeOrphanRecords() const {
         const QString record = folder.filePath(name);
         if (QFileInfo::exists(record.chopped(QLatin1String(".lock").size())))
             continue;  // the recovery below looks at it
-        TOwnerRecord owner(record);
+        TOwnerRecord owner(record, FSettings.ownerLock);
+        if (owner.held())
+            owner.remove();
+    }
+    // A mark whose run ended before it took its file over, or after it kept
+    // the file aside. One whose run still runs is on its way to its file.
+    const QStringList marks =
+        folder.entryList({QStringLiteral("autosave*.tmp.reading")}, QDir::Files | QDir::Hidden, QDir::Name);
+    for (const QString& name : marks) {
+        const QString file = folder.filePath(name).chopped(QLatin1String(".reading").size());
+        if (QFileInfo::exists(file))
+            continue;
+        TOwnerRecord owner(lockPathOf(file), FSettings.ownerLock);
+        if (owner.state() == TOwnerRecord::TState::Busy)
+            continue;
+        QFile::remove(folder.filePath(name));
         if (owner.held())
             owner.remove();
     }
 }
 
+void TAutoSave::keepAside(const QString& path, TOwnerRecord* owner) {
+    const auto [lies, error] = moveAside(path);
+    if (error == ENOENT)
+        return;  // another start took it meanwhile
+    if (error == 0 && owner) {
+        QFile::remove(readingMarkOf(path));
+        owner->remove();
+    }
+    const QFileInfo info(lies);
+    FPrompts.showMessage(Prompts::Kind::Warning, i18n::text(QStringLiteral("AutoSaveKeptAside"))
+                                                     .arg(QDir::toNativeSeparators(info.path()), info.fileName()));
+}
+
+void TAutoSave::tellNotTaken(const QString& path, int error) {
+    FPrompts.showError(
+        i18n::text(QStringLiteral("AutoSaveNotTaken")).arg(QDir::toNativeSeparators(path), systemReason(error)));
+}
+
+bool TAutoSave::restore(const QString& path, TOwnerRecord& owner) {
+    const QString own = getAutoSaveFileName();
+    const QString mark = readingMarkOf(own);
+    // The mark first: from the moment the file has this run's name, a start
+    // after this one finds out whether the read ended.
+    if (const int error = makeMark(mark)) {
+        tellNotTaken(path, error);
+        return false;
+    }
+    // This run's auto-save file from now on: it stays until the window
+    // writes a newer copy, saves the project or is closed without saving.
+    if (const int error = moveWithoutReplacing(path, own)) {
+        QFile::remove(mark);
+        if (error != ENOENT)  // gone: another start took it meanwhile
+            tellNotTaken(path, error);
+        return false;
+    }
+    owner.remove();
+    if (FSettings.onReading)
+        FSettings.onReading(own);
+    try {
+        // A file that does not read (a crash while it was written leaves
+        // it cut short) throws here.
+        FCommands.loadProjectFile(own);
+    } catch (const std::exception&) {
+        // Away from this run's name, which the next auto-save writes over,
+        // to one of its own for the user.
+        const QString lies = moveAside(own, path).first;
+        QFile::remove(mark);
+        FPrompts.showError(i18n::text(QStringLiteral("AutoSaveDataError")) + QStringLiteral("\r") +
+                           QDir::toNativeSeparators(lies));
+        return false;
+    }
+    QFile::remove(mark);
+    FCommands.core().notify(TWindowSwitch{TWindowSwitch::Kind::MemoExpanded, !FCommands.document().Memo().isEmpty()});
+    FCommands.setFileName(QString());
+    FCommands.updateCaption();
+    FCommands.core().setChanged(true, now());
+    return true;
+}
+
 bool TAutoSave::recoverAutoSave() {
     removeOrphanRecords();
     const QDir folder(FSettings.dataFolder);
+    // Earlier versions renamed a left-over file so before they read it, and
+    // kept it so when it did not read or the read ended the program: the
+    // user's drawing, which no start offered.
+    const QStringList older =
+        folder.entryList({QStringLiteral("delete_anytime*.tmp")}, QDir::Files | QDir::Hidden, QDir::Name);
+    for (const QString& name : older)
+        keepAside(folder.filePath(name), nullptr);
     const QStringList names =
         folder.entryList({QStringLiteral("autosave*.tmp")}, QDir::Files | QDir::Hidden, QDir::Name);
     for (const QString& name : names) {
@@ -187,28 +338,17 @@ bool TAutoSave::recoverAutoSave() {
         // that window's drawing, not one left by a crash. A file without a
         // record (a folder that takes none, a file of an earlier version)
         // has no owner that runs.
-        TOwnerRecord owner(lockPathOf(path));
+        TOwnerRecord owner(lockPathOf(path), FSettings.ownerLock);
         if (owner.state() == TOwnerRecord::TState::Busy)
             continue;
-        const QString newPath = recoveryFileName(path);
-        try {
-            if (!QFile::rename(path, newPath))
-                throw FileError(i18n::text(QStringLiteral("FileCannotBeRenamed")).arg(QDir::toNativeSeparators(path)));
-            owner.remove();
-            // A file that does not read (a crash while it was written leaves
-            // it cut short) throws here and stays for the user.
-            FCommands.loadProjectFile(newPath);
-            FCommands.core().notify(
-                TWindowSwitch{TWindowSwitch::Kind::MemoExpanded, !FCommands.document().Memo().isEmpty()});
-            QFile::remove(newPath);
-            FCommands.setFileName(QString());
-            FCommands.updateCaption();
-            FCommands.core().setChanged(true, now());
-            return true;
-        } catch (const std::exception&) {
-            FPrompts.showError(i18n::text(QStringLiteral("AutoSaveDataError")) + QStringLiteral("\r") +
-                               QDir::toNativeSeparators(newPath));
+        // The start that took it over ended while it read it: the file may
+        // be what ended it, and is not read again.
+        if (QFileInfo::exists(readingMarkOf(path))) {
+            keepAside(path, &owner);
+            continue;
         }
+        if (restore(path, owner))
+            return true;
     }
     return false;
 }

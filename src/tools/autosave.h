@@ -5,6 +5,7 @@
 #include <QString>
 #include <QTimer>
 
+#include <functional>
 #include <memory>
 
 class Prompts;
@@ -26,17 +27,29 @@ class TProjectCommands;
 // restored, is passed over for the next.
 //
 // At start-up, files left by runs that ended without closing are restored:
-// each "autosave*.tmp" of the data folder whose owner no longer runs is
-// renamed "delete_anytime*.tmp" (an "a" before ".tmp" until the name is
-// free) and read; the first that reads is deleted and becomes the drawing,
-// untitled and changed. One that cannot be read is reported and stays under
-// its new name, so a crash never costs the only copy of a drawing. The file
-// of a window still running is left alone: it is that window's drawing.
+// the first "autosave*.tmp" of the data folder whose owner no longer runs
+// and that reads becomes the drawing, untitled and changed. Before it is
+// read it is taken over as this run's own auto-save file, so it stays on
+// disk until this window writes a newer copy, saves the project or is closed
+// without saving: a run that ends at any moment while or after it restores
+// leaves a file the next start restores. While the file is read, a mark
+// beside it ("<file>.reading") says so; a start that finds the mark on a file
+// whose owner has gone knows that reading it ended a start, and keeps it
+// aside under a name of its own ("unrestored" + the number + ".vekc", which
+// File > Open lists) instead of reading it again, and says where it lies.
+// One that cannot be read is kept aside the same way and reported; the
+// "delete_anytime*.tmp" files of earlier versions too. The file of a window
+// still running is left alone: it is that window's drawing.
 class TAutoSave : public QObject {
 public:
     struct Settings {
         QString dataFolder;               // FAppDataPath
         QString randomStr;                // the number asked for, below 10000
+        // The lock on the owner records (TOwnerRecord's); null: flock.
+        int (*ownerLock)(int fd, int operation) = nullptr;
+        // Called with the file taken over just before it is read; a test
+        // ends the run there.
+        std::function<void(const QString& path)> onReading;
     };
 
     TAutoSave(TProjectCommands& commands, Prompts& prompts, Settings settings, QObject* parent = nullptr);
@@ -66,17 +79,24 @@ public:
     void restartTimer();
     const QTimer& timer() const { return FTimer; }
 
-    // The name a left-over file is given before it is read: "autosave"
-    // replaced by "delete_anytime" in the file name (never in the folders),
-    // then "a" put before every ".tmp" while a file of that name exists.
-    static QString recoveryFileName(const QString& path);
+    // The mark beside a left-over file taken over while it is read.
+    static QString readingMarkOf(const QString& path);
 
 private:
     QDateTime now() const;
     // Takes the first free number from the one asked for on.
     void claimTag(const QString& asked);
-    // Removes the owner records that name no file and whose run has ended.
+    // Removes the owner records and reading marks that name no file and
+    // whose run has ended.
     void removeOrphanRecords() const;
+    // Takes the left-over file over and reads it; true when it became the
+    // drawing.
+    bool restore(const QString& path, TOwnerRecord& owner);
+    // Keeps the file aside, away from the names a start restores, and says
+    // where it lies; its record and mark go with it, when it has them.
+    void keepAside(const QString& path, TOwnerRecord* owner);
+    // Says that the file cannot be taken over, and why.
+    void tellNotTaken(const QString& path, int error);
 
     TProjectCommands& FCommands;
     Prompts& FPrompts;

@@ -1,16 +1,25 @@
 #include "core/atomic_file.h"
 #include "core/errors.h"
 #include "core/file_lock.h"
+#include "core/process_identity.h"
+
+#include "support/owner_record_child.h"
 #include "support/test_lock_wait.h"
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <functional>
+#include <memory>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -163,3 +172,171 @@ TEST(FileLock, ALockFileThatCannotBeMadeIsAWriteError) {
 }
 
 }  // namespace
+
+void PrintTo(TOwnerRecord::TState state, std::ostream* os) {
+    switch (state) {
+    case TOwnerRecord::TState::Held:
+        *os << "Held";
+        return;
+    case TOwnerRecord::TState::Busy:
+        *os << "Busy";
+        return;
+    case TOwnerRecord::TState::Unavailable:
+        *os << "Unavailable";
+        return;
+    }
+}
+
+namespace {
+
+// What lies at a record's place before a start claims it, kept alive for
+// the claim: claims and children that hold it.
+struct RecordScene {
+    std::vector<std::unique_ptr<TOwnerRecord>> claims;
+    std::vector<std::unique_ptr<OwnerRecordChild>> children;
+};
+
+struct LockKind {
+    const char* name;
+    TOwnerRecord::TLockFunction lock;
+};
+const LockKind kLockKinds[] = {{"flock", nullptr}, {"no lock service", &noLockService}};
+
+QByteArray thisProcessRecord() {
+    const std::optional<TProcessIdentity> self = thisProcessIdentity();
+    return self ? processIdentityText(*self) : QByteArray();
+}
+
+// The identity text of a process that has ended and been looked at.
+QByteArray endedProcessRecord() {
+    const pid_t pid = fork();
+    if (pid == 0)
+        _exit(0);
+    waitpid(pid, nullptr, 0);
+    std::optional<TProcessIdentity> named = thisProcessIdentity();
+    if (!named)
+        return {};
+    named->pid = pid;
+    return processIdentityText(*named);
+}
+
+}  // namespace
+
+// A start claims a record unless its owner runs, or whether it runs cannot
+// be told: where the lock works it alone decides; where it cannot be had,
+// the process the record names does, and a record that cannot be read, is
+// cut short or names another machine's process keeps its file.
+TEST(OwnerRecord, ClaimedOnlyWhereItsOwnerIsKnownToHaveGone) {
+    using S = TOwnerRecord::TState;
+    struct Case {
+        const char* name;
+        std::function<void(const QString& record, TOwnerRecord::TLockFunction lock, RecordScene& scene)> setUp;
+        S withLock;
+        S withoutLock;
+    };
+    const std::vector<Case> cases = {
+        {"no record", [](auto&, auto, auto&) {}, S::Held, S::Held},
+        {"held by another claim of this process",
+         [](const QString& record, auto lock, RecordScene& scene) {
+             scene.claims.push_back(std::make_unique<TOwnerRecord>(record, lock));
+             ASSERT_TRUE(scene.claims.back()->held());
+         },
+         S::Busy, S::Busy},
+        {"held by a process that runs",
+         [](const QString& record, auto lock, RecordScene& scene) {
+             scene.children.push_back(std::make_unique<OwnerRecordChild>(record, lock));
+             ASSERT_TRUE(scene.children.back()->holds());
+         },
+         S::Busy, S::Busy},
+        {"left by a process that crashed",
+         [](const QString& record, auto lock, RecordScene&) {
+             OwnerRecordChild crashing(record, lock);
+             ASSERT_TRUE(crashing.holds());
+         },
+         S::Held, S::Held},
+        {"naming a process that has ended",
+         [](const QString& record, auto, auto&) { writeFileAtomically(record, endedProcessRecord()); }, S::Held,
+         S::Held},
+        {"naming a process of another machine",
+         [](const QString& record, auto, auto&) {
+             writeFileAtomically(record, QByteArray(thisProcessRecord()).replace("host=", "host=far-"));
+         },
+         S::Held, S::Busy},
+        {"cut short",
+         [](const QString& record, auto, auto&) { writeFileAtomically(record, thisProcessRecord().chopped(4)); },
+         S::Held, S::Busy},
+        {"empty", [](const QString& record, auto, auto&) { writeFileAtomically(record, {}); }, S::Held, S::Busy},
+        {"a link to nothing",
+         [](const QString& record, auto, auto&) {
+             ASSERT_TRUE(QFile::link(record + QStringLiteral(".nowhere"), record));
+         },
+         S::Busy, S::Busy},
+        {"a folder", [](const QString& record, auto, auto&) { ASSERT_TRUE(QDir().mkpath(record)); }, S::Held,
+         S::Busy},
+    };
+    for (const LockKind& kind : kLockKinds) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(kind.name) + ", record " + c.name);
+            QTemporaryDir dir;
+            ASSERT_TRUE(dir.isValid());
+            const QString record = dir.filePath(QStringLiteral("autosave_12.tmp.lock"));
+            RecordScene scene;
+            c.setUp(record, kind.lock, scene);
+            auto claim = std::make_unique<TOwnerRecord>(record, kind.lock);
+            const S expected = kind.lock ? c.withoutLock : c.withLock;
+            EXPECT_EQ(claim->state(), expected);
+            if (!claim->held() || QFileInfo(record).isDir())
+                continue;
+            // Held: the record names this process, a start meanwhile is
+            // kept off, and the record goes with the claim.
+            EXPECT_EQ(readWholeFile(record), thisProcessRecord());
+            EXPECT_EQ(TOwnerRecord(record, kind.lock).state(), S::Busy);
+            claim->remove();
+            EXPECT_FALSE(QFileInfo(record).isFile());
+            EXPECT_TRUE(TOwnerRecord(record, kind.lock).held());
+        }
+    }
+}
+
+// A claim held by name alone keeps other starts off for as long as its
+// object lives, like a lock, and no longer.
+TEST(OwnerRecord, AClaimHeldByNameGoesWithItsObject) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString record = dir.filePath(QStringLiteral("autosave_12.tmp.lock"));
+    auto claim = std::make_unique<TOwnerRecord>(record, &noLockService);
+    ASSERT_TRUE(claim->held());
+    EXPECT_EQ(TOwnerRecord(record, &noLockService).state(), TOwnerRecord::TState::Busy);
+    claim.reset();
+    EXPECT_TRUE(TOwnerRecord(record, &noLockService).held());
+}
+
+// Starts that find the record of a crashed window at the same moment: one
+// of them takes its place, the others find it taken.
+TEST(OwnerRecord, OneOfTheStartsThatFindAGoneOwnerAtOnceTakesItsPlace) {
+    for (const LockKind& kind : kLockKinds) {
+        SCOPED_TRACE(kind.name);
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        const QString record = dir.filePath(QStringLiteral("autosave_12.tmp.lock"));
+        {
+            OwnerRecordChild crashing(record, kind.lock);
+            ASSERT_TRUE(crashing.holds());
+        }
+        constexpr int kStarts = 6;
+        std::atomic<int> waiting = kStarts;
+        std::vector<std::unique_ptr<TOwnerRecord>> claims(kStarts);
+        std::vector<std::thread> starts;
+        for (int i = 0; i < kStarts; ++i)
+            starts.emplace_back([&, i] {
+                for (--waiting; waiting > 0;)
+                    std::this_thread::yield();
+                claims[size_t(i)] = std::make_unique<TOwnerRecord>(record, kind.lock);
+            });
+        for (std::thread& start : starts)
+            start.join();
+        const auto held = std::count_if(claims.begin(), claims.end(), [](const auto& c) { return c->held(); });
+        EXPECT_EQ(held, 1);
+        EXPECT_EQ(readWholeFile(record), thisProcessRecord());
+    }
+}

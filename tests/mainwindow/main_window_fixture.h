@@ -40,6 +40,7 @@ struct TestServices : TMainWindowServices {
         std::function<bool()> saveProject;
         std::function<bool()> isProjectChanged;
         std::function<void()> deleteAutoSaveFile;
+        std::function<void(const QString&)> readingAutoSave;
         std::function<void()> fitView;
         std::function<std::chrono::milliseconds()> fileProgressDelay;
     } steps;
@@ -72,6 +73,9 @@ struct TestServices : TMainWindowServices {
     bool saveProject() override { return steps.saveProject ? steps.saveProject() : TMainWindowServices::saveProject(); }
     bool isProjectChanged() override {
         return steps.isProjectChanged ? steps.isProjectChanged() : TMainWindowServices::isProjectChanged();
+    }
+    void readingAutoSave(const QString& path) override {
+        steps.readingAutoSave ? steps.readingAutoSave(path) : TMainWindowServices::readingAutoSave(path);
     }
     void deleteAutoSaveFile() override {
         steps.deleteAutoSaveFile ? steps.deleteAutoSaveFile() : TMainWindowServices::deleteAutoSaveFile();

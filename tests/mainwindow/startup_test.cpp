@@ -8,6 +8,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDirIterator>
 #include <QLayout>
 #include <QTimer>
 
@@ -183,6 +184,110 @@ TEST_F(AutoSaveStart, AStartLeavesTheAutoSaveOfAWindowStillRunning) {
     expectTheLineRestored(start());
     EXPECT_FALSE(QFile::exists(firstFile));
 }
+
+namespace {
+
+// The moments at which a start that restores a drawing may end.
+enum class Moment { DuringTheRead, RightAfterTheRestore, BeforeTheFirstAutoSave, WhileTheReleaseNotesShow };
+
+struct EndCase {
+    const char* name;
+    Moment moment;
+    bool keptAside;  // else the next start restores the drawing
+};
+
+void PrintTo(const EndCase& c, std::ostream* os) { *os << c.name; }
+
+// The files of a folder and its sub-folders copied into another: what a run
+// killed at this moment leaves on disk. The copied owner records are held by
+// no one, as a killed run's.
+void copyFolder(const QString& from, const QString& to) {
+    QDirIterator it(from, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QString copy = QDir(to).filePath(QDir(from).relativeFilePath(path));
+        QDir().mkpath(QFileInfo(copy).path());
+        EXPECT_TRUE(QFile::copy(path, copy)) << path.toStdString();
+    }
+}
+
+class StartEnded : public AutoSaveStart, public ::testing::WithParamInterface<EndCase> {};
+
+}  // namespace
+
+// A start that restores a drawing and ends at any moment (a crash, a kill)
+// leaves it for the next start; if it ended while it read the file, the
+// next start opens as usual, keeps the file where File > Open finds it and
+// says where it lies.
+TEST_P(StartEnded, TheNextStartRestoresTheDrawingOrKeepsItForTheUser) {
+    const EndCase& c = GetParam();
+    const QString saved = startWithASavedLine();
+    shutDown();
+    ASSERT_TRUE(QFile::copy(saved, dataDir.filePath(QStringLiteral("autosave_1111.tmp"))));
+    if (c.moment == Moment::WhileTheReleaseNotesShow)
+        writeOptionsText(QStringLiteral("[Version]\nAppVersion=3.1.2\n"));  // the first start after an update
+
+    QTemporaryDir ended;
+    bool copied = false;
+    const auto end = [&] {
+        copyFolder(dataDir.path(), ended.path());
+        copied = true;
+    };
+    TestServices services = recordingServices();
+    if (c.moment == Moment::DuringTheRead)
+        services.steps.readingAutoSave = [&](const QString&) { end(); };
+    if (c.moment == Moment::WhileTheReleaseNotesShow)
+        services.steps.showReadMe = [&](const QString&) { end(); };
+    TfrmTesvano& first = start(services);
+    // The auto-save waits until the test has taken what the disk holds.
+    first.findChild<QTimer*>(QStringLiteral("TimerAutoSave"))->stop();
+    if (c.moment == Moment::RightAfterTheRestore)
+        end();
+    if (c.moment == Moment::BeforeTheFirstAutoSave) {
+        first.show();
+        for (int i = 0; i < 20 && !first.state().services.FDoneOnce; ++i)
+            QApplication::processEvents();
+        ASSERT_TRUE(first.state().services.FDoneOnce);
+        end();
+    }
+    ASSERT_TRUE(copied);
+    expectTheLineRestored(first);
+    window.reset();  // ended without closing
+
+    qputenv(kDataFolderVariable, ended.path().toUtf8());
+    prompts.messages.clear();
+    TfrmTesvano& next = start();
+    if (!c.keptAside) {
+        expectTheLineRestored(next);
+        EXPECT_FALSE(log.contains(QStringLiteral("openDemoProject")));
+        EXPECT_TRUE(prompts.messages.empty()) << prompts.messages.front().text.toStdString();
+        window.reset();
+        return;
+    }
+    EXPECT_EQ(next.editorCore().document().count(), 0);
+    EXPECT_TRUE(log.contains(QStringLiteral("openDemoProject")));
+    const QStringList kept =
+        QDir(ended.path()).entryList({QStringLiteral("unrestored*.vekc")}, QDir::Files);
+    ASSERT_EQ(kept.size(), 1) << kept.join(' ').toStdString();
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    const QString told = prompts.messages.front().text;
+    EXPECT_TRUE(told.contains(QDir::toNativeSeparators(ended.path()))) << told.toStdString();
+    EXPECT_TRUE(told.contains(kept.front())) << told.toStdString();
+    // File > Open reads it as the drawing.
+    prompts.fileNames = {QDir(ended.path()).filePath(kept.front())};
+    next.findChild<QAction*>(QStringLiteral("actLoadProject"))->trigger();
+    ASSERT_EQ(next.editorCore().document().count(), 1);
+    EXPECT_EQ(next.editorCore().document().at(0).EndPt(), TPointF(30, 2));
+    window.reset();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Moments, StartEnded,
+    ::testing::Values(EndCase{"duringTheRead", Moment::DuringTheRead, true},
+                      EndCase{"rightAfterTheRestore", Moment::RightAfterTheRestore, false},
+                      EndCase{"beforeTheFirstAutoSave", Moment::BeforeTheFirstAutoSave, false},
+                      EndCase{"whileTheReleaseNotesShow", Moment::WhileTheReleaseNotesShow, false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(MainWindowTest, UnparsableOptionValuesKeepTheirDefaultsAndStartUpGoesOn) {
     writeOptionsText(QStringLiteral("[Version]\nAppVersion=3.1.3\n"

@@ -6,6 +6,7 @@
 #include "io/project_file.h"
 
 #include "project_state.h"
+#include "support/small_disk.h"
 
 #include <gtest/gtest.h>
 
@@ -18,6 +19,8 @@
 #include <vector>
 
 #include <csignal>
+#include <functional>
+#include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -57,6 +60,17 @@ protected:
     int saves() const {
         return int(std::count(s.statuses.begin(), s.statuses.end(), i18n::text(QStringLiteral("StatusAutoSaved"))));
     }
+};
+
+// Another run on the same data folder: its own document and auto-save,
+// asking for the same number as the fixture's.
+struct OtherRun {
+    explicit OtherRun(const QString& folder)
+        : autosave(s.commands, s.prompts, TAutoSave::Settings{folder, QStringLiteral("4711")}) {
+        s.dataFolder = folder;
+    }
+    ProjectState s;
+    TAutoSave autosave;
 };
 
 }  // namespace
@@ -150,7 +164,6 @@ TEST_F(AutoSave, FailedAutoSaveIsReportedOnceAndKeepsNameAndChange) {
 TEST_F(AutoSave, RecoveryRestoresTheFirstReadableFileAsAChangedUntitledDrawing) {
     put("autosave_12.tmp", projectBytes(2));
     put("autosave_34.tmp", projectBytes(3));
-    put("delete_anytime_12.tmp", "an older one the user kept");
     s.commands.setFileName(QStringLiteral("whatever.vekc"));
 
     EXPECT_TRUE(autosave.recoverAutoSave());
@@ -160,18 +173,58 @@ TEST_F(AutoSave, RecoveryRestoresTheFirstReadableFileAsAChangedUntitledDrawing) 
     EXPECT_TRUE(s.captions.back().isEmpty());
     EXPECT_EQ(s.history.undoCount(), 1);
     EXPECT_FALSE(QFile::exists(file("autosave_12.tmp")));
-    EXPECT_FALSE(QFile::exists(file("delete_anytime_12a.tmp")));
-    EXPECT_TRUE(QFile::exists(file("delete_anytime_12.tmp")));
     EXPECT_TRUE(QFile::exists(file("autosave_34.tmp")));  // for a later start
+    EXPECT_EQ(QDir(dir.path()).entryList({QStringLiteral("*.reading")}, QDir::Files), QStringList{});
     EXPECT_TRUE(s.prompts.messages.empty());
-
-    // The restored drawing is written to this run's file after a pause.
-    s.advance(3);
-    autosave.TimerAutoSaveTimer();
-    EXPECT_TRUE(QFile::exists(file("autosave_4711.tmp")));
 }
 
-TEST_F(AutoSave, UnreadableFileIsReportedAndKeptUnderItsNewName) {
+// The restored drawing is on disk as this run's auto-save file until a newer
+// copy of it exists: the window's own auto-save, a save of the project, or
+// the user's No to saving it.
+TEST_F(AutoSave, TheRestoredFileStaysUntilANewerCopyExists) {
+    s.window.onDeleteAutoSaveFile = [this] { autosave.deleteAutoSaveFile(); };
+    const struct {
+        const char* name;
+        std::function<void()> settle;
+        bool fileStays;  // holding the drawing as it is now
+    } cases[] = {
+        {"auto-save",
+         [this] {
+             s.drawLine({0, 9}, {10, 9});
+             s.advance(3);
+             autosave.TimerAutoSaveTimer();
+         },
+         true},
+        {"save",
+         [this] {
+             s.prompts.fileNames = {file("saved.vekc")};
+             s.commands.actSaveProjectExecute();
+         },
+         false},
+        {"no to saving",
+         [this] {
+             s.prompts.answers = {Prompts::Answer::No};
+             EXPECT_TRUE(s.commands.confirmSaveProject());
+         },
+         false},
+    };
+    const QByteArray left = projectBytes(2);
+    for (const auto& c : cases) {
+        put("autosave_12.tmp", left);
+        ASSERT_TRUE(autosave.recoverAutoSave()) << c.name;
+        // Before anything else: the leftover as it was, under this run's name.
+        EXPECT_EQ(readWholeFile(autosave.getAutoSaveFileName()), left) << c.name;
+        s.advance(1);
+        c.settle();
+        EXPECT_EQ(QFile::exists(autosave.getAutoSaveFileName()), c.fileStays) << c.name;
+        if (c.fileStays)
+            EXPECT_EQ(readWholeFile(autosave.getAutoSaveFileName()), projectFileBytes(s.doc, s.backdrops)) << c.name;
+        autosave.deleteAutoSaveFile();
+    }
+    EXPECT_TRUE(s.prompts.messages.empty());
+}
+
+TEST_F(AutoSave, UnreadableFileIsReportedAndKeptWhereFileOpenFindsIt) {
     const QByteArray whole = projectBytes(4);
     const QByteArray cut = whole.left(whole.size() / 2);  // a crash during the write
     put("autosave_1.tmp", cut);
@@ -179,32 +232,67 @@ TEST_F(AutoSave, UnreadableFileIsReportedAndKeptUnderItsNewName) {
     const QByteArray before = projectFileBytes(s.doc, s.backdrops);
 
     EXPECT_FALSE(autosave.recoverAutoSave());
-    EXPECT_EQ(s.prompts.messageTexts(),
-              QStringList{QStringLiteral("Auto-saved data cannot be read: \r") + QDir::toNativeSeparators(file("delete_anytime_1.tmp"))});
-    EXPECT_EQ(readWholeFile(file("delete_anytime_1.tmp")), cut);
+    EXPECT_EQ(s.prompts.messageTexts(), QStringList{QStringLiteral("Auto-saved data cannot be read: \r") +
+                                                    QDir::toNativeSeparators(file("unrestored_1.vekc"))});
+    EXPECT_EQ(readWholeFile(file("unrestored_1.vekc")), cut);
     EXPECT_EQ(projectFileBytes(s.doc, s.backdrops), before);
+    // Not under this run's name, which its auto-save would write over.
+    EXPECT_FALSE(QFile::exists(autosave.getAutoSaveFileName()));
 
-    // Next to a readable one: the readable one is restored, the cut one stays.
+    // Next to a readable one: the readable one is restored, the cut one kept
+    // under a name of its own; the one kept before is not read again.
     put("autosave_1.tmp", cut);
     put("autosave_2.tmp", whole);
+    s.prompts.messages.clear();
     EXPECT_TRUE(autosave.recoverAutoSave());
     EXPECT_EQ(s.doc.count(), 4);
-    EXPECT_EQ(readWholeFile(file("delete_anytime_1a.tmp")), cut);
-    EXPECT_FALSE(QFile::exists(file("delete_anytime_2.tmp")));
+    EXPECT_EQ(readWholeFile(file("unrestored_1a.vekc")), cut);
+    EXPECT_EQ(readWholeFile(file("unrestored_1.vekc")), cut);
+    EXPECT_EQ(s.prompts.messages.size(), 1u);
+    EXPECT_EQ(QDir(dir.path()).entryList({QStringLiteral("autosave_1.tmp"), QStringLiteral("autosave_2.tmp"),
+                                          QStringLiteral("*.reading")},
+                                         QDir::Files),
+              QStringList{});
 }
 
-TEST_F(AutoSave, OnlyTheFileNameIsRenamedNeverAFolder) {
+// Earlier versions kept a file so when reading it failed or ended the
+// program, and no start offered it again: it is the user's drawing, kept
+// where File > Open finds it, and told once.
+TEST_F(AutoSave, AFileAnEarlierVersionKeptIsToldOnceWhereItLies) {
+    const QByteArray left = projectBytes(3);
+    put("delete_anytime_12.tmp", left);
+    EXPECT_FALSE(autosave.recoverAutoSave());
+    ASSERT_EQ(s.prompts.messages.size(), 1u);
+    const QString told = s.prompts.messages.front().text;
+    EXPECT_TRUE(told.contains(QDir::toNativeSeparators(dir.path()))) << told.toStdString();
+    EXPECT_TRUE(told.contains(QStringLiteral("\"unrestored_12.vekc\""))) << told.toStdString();
+    EXPECT_EQ(readWholeFile(file("unrestored_12.vekc")), left);
+    EXPECT_EQ(s.doc.count(), 0);
+
+    OtherRun next(dir.path());
+    EXPECT_FALSE(next.autosave.recoverAutoSave());
+    EXPECT_TRUE(next.s.prompts.messages.empty());
+    EXPECT_TRUE(next.s.commands.loadProjectFile(file("unrestored_12.vekc")));
+    EXPECT_EQ(next.s.doc.count(), 3);
+}
+
+TEST_F(AutoSave, OnlyTheFileIsTakenOverNeverAFolder) {
     ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("autosave_data/autosave.tmp")));
     const QString folder = dir.filePath(QStringLiteral("autosave_data"));
-    EXPECT_EQ(TAutoSave::recoveryFileName(folder + QStringLiteral("/autosave_7.tmp")),
-              folder + QStringLiteral("/delete_anytime_7.tmp"));
-
     writeFileAtomically(folder + QStringLiteral("/autosave_7.tmp"), projectBytes(1));
+    writeFileAtomically(folder + QStringLiteral("/autosave_8.tmp"), "cut");
     TAutoSave inFolder{s.commands, s.prompts, TAutoSave::Settings{folder, QStringLiteral("9")}};
     EXPECT_TRUE(inFolder.recoverAutoSave());  // the folder named like a file is not listed
     EXPECT_EQ(s.doc.count(), 1);
     EXPECT_TRUE(QDir(folder).exists(QStringLiteral("autosave.tmp")));
+    EXPECT_EQ(inFolder.getAutoSaveFileName(), folder + QStringLiteral("/autosave_9.tmp"));
+    EXPECT_TRUE(QFile::exists(inFolder.getAutoSaveFileName()));
     EXPECT_TRUE(s.prompts.messages.empty());
+    // The cut one, read at the next start, is kept beside it, the folders
+    // named as they were.
+    OtherRun next(folder);
+    EXPECT_FALSE(next.autosave.recoverAutoSave());
+    EXPECT_TRUE(QFile::exists(folder + QStringLiteral("/unrestored_8.vekc")));
 }
 
 TEST_F(AutoSave, TimerRunsEverySecondAndSavesDeleteThisRunsFile) {
@@ -226,17 +314,6 @@ TEST_F(AutoSave, TimerRunsEverySecondAndSavesDeleteThisRunsFile) {
 }
 
 namespace {
-
-// Another run on the same data folder: its own document and auto-save,
-// asking for the same number as the fixture's.
-struct OtherRun {
-    explicit OtherRun(const QString& folder)
-        : autosave(s.commands, s.prompts, TAutoSave::Settings{folder, QStringLiteral("4711")}) {
-        s.dataFolder = folder;
-    }
-    ProjectState s;
-    TAutoSave autosave;
-};
 
 // Holds the owner record at path in a forked child until the child is
 // killed, as a window that crashes holds its own; -1 when it could not start.
@@ -321,14 +398,131 @@ TEST_F(AutoSave, ACrashedWindowsFileIsRestoredAndAStaleRecordKeepsNothingBack) {
     put("autosave_66.tmp", projectBytes(3));
     put("autosave_66.tmp.lock", "12345\n");
     put("autosave_77.tmp.lock", "");
+    // A reading mark of a run killed before it took its file over.
+    put("autosave_88.tmp.reading", "");
     OtherRun next(dir.path());
     EXPECT_TRUE(next.autosave.recoverAutoSave());
     EXPECT_EQ(next.s.doc.count(), 3);
     EXPECT_FALSE(QFile::exists(file("autosave_66.tmp.lock")));
     EXPECT_FALSE(QFile::exists(file("autosave_77.tmp.lock")));
+    EXPECT_FALSE(QFile::exists(file("autosave_88.tmp.reading")));
+    EXPECT_TRUE(next.s.prompts.messages.empty());
 
-    // A stale record of the number asked for stops no one taking it.
+    // A stale record or mark of the number asked for stops no one taking it,
+    // and the mark cannot keep that run's own file from the next start.
     put("autosave_900.tmp.lock", "");
+    put("autosave_900.tmp.reading", "");
     const TAutoSave taking{next.s.commands, next.s.prompts, TAutoSave::Settings{dir.path(), QStringLiteral("900")}};
     EXPECT_EQ(taking.tag(), QStringLiteral("900"));
+    EXPECT_FALSE(QFile::exists(file("autosave_900.tmp.reading")));
+}
+
+namespace {
+
+// Where a start that restores ends, as a crash or a kill ends it.
+enum class EndOfStart { DuringTheRead, RightAfterTheRestore };
+
+// Runs a start's recovery on folder in a forked child (tag "300") and kills
+// it with SIGKILL at that step. False when the child did not get there
+// within 60 s (wall time).
+bool startKilled(const QString& folder, EndOfStart end) {
+    int reached[2];
+    if (pipe(reached) != 0)
+        return false;
+    const pid_t child = fork();
+    if (child == 0) {
+        ::close(reached[0]);
+        const auto stopHere = [&reached] {
+            const char c = 's';
+            if (::write(reached[1], &c, 1) != 1)
+                _exit(1);
+            for (;;)
+                pause();
+        };
+        ProjectState s;
+        s.dataFolder = folder;
+        TAutoSave::Settings settings{folder, QStringLiteral("300")};
+        if (end == EndOfStart::DuringTheRead)
+            settings.onReading = [&](const QString&) { stopHere(); };
+        TAutoSave autosave(s.commands, s.prompts, settings);
+        if (!autosave.recoverAutoSave())
+            _exit(1);
+        stopHere();
+    }
+    ::close(reached[1]);
+    pollfd told{reached[0], POLLIN, 0};
+    char c = 0;
+    const bool there = child > 0 && poll(&told, 1, 60000) == 1 && ::read(reached[0], &c, 1) == 1;
+    ::close(reached[0]);
+    if (child > 0) {
+        kill(child, SIGKILL);
+        waitpid(child, nullptr, 0);
+    }
+    return there;
+}
+
+}  // namespace
+
+// A start that ends right after it restored leaves the drawing for the next
+// start; one that ends while it reads leaves it for the user, told once
+// where it lies, and the next start opens as usual instead of reading it
+// again.
+TEST_F(AutoSave, AStartEndedWhileOrAfterItRestoresLeavesTheDrawing) {
+    const QByteArray left = projectBytes(2);
+    for (const EndOfStart end : {EndOfStart::RightAfterTheRestore, EndOfStart::DuringTheRead}) {
+        const bool duringRead = end == EndOfStart::DuringTheRead;
+        SCOPED_TRACE(duringRead ? "during the read" : "right after the restore");
+        QTemporaryDir folder;
+        const QDir data(folder.path());
+        writeFileAtomically(data.filePath(QStringLiteral("autosave_1111.tmp")), left);
+        ASSERT_TRUE(startKilled(folder.path(), end));
+
+        OtherRun next(folder.path());
+        EXPECT_EQ(next.autosave.recoverAutoSave(), !duringRead);
+        if (!duringRead) {
+            EXPECT_EQ(next.s.doc.count(), 2);
+            EXPECT_TRUE(next.s.prompts.messages.empty());
+            continue;
+        }
+        EXPECT_EQ(next.s.doc.count(), 0);
+        ASSERT_EQ(next.s.prompts.messages.size(), 1u);
+        const QString told = next.s.prompts.messages.front().text;
+        EXPECT_TRUE(told.contains(QDir::toNativeSeparators(folder.path()))) << told.toStdString();
+        EXPECT_TRUE(told.contains(QStringLiteral("\"unrestored_300.vekc\""))) << told.toStdString();
+        EXPECT_EQ(readWholeFile(data.filePath(QStringLiteral("unrestored_300.vekc"))), left);
+        EXPECT_EQ(data.entryList({QStringLiteral("autosave_300.*")}, QDir::Files), QStringList{});
+
+        OtherRun later(folder.path());
+        EXPECT_FALSE(later.autosave.recoverAutoSave());
+        EXPECT_TRUE(later.s.prompts.messages.empty());
+        EXPECT_TRUE(later.s.commands.loadProjectFile(data.filePath(QStringLiteral("unrestored_300.vekc"))));
+        EXPECT_EQ(later.s.doc.count(), 2);
+    }
+}
+
+// A data folder that cannot be written (a read-only mount) keeps a left-over
+// file where it lies; the message names it there and says why.
+TEST_F(AutoSave, ALeftOverInAReadOnlyFolderIsNamedWhereItLiesWithTheReason) {
+    const QString folder = dir.filePath(QStringLiteral("mounted"));
+    for (const bool withRecord : {true, false}) {
+        SCOPED_TRACE(withRecord ? "its record beside it" : "no record");
+        TSmallDisk disk(folder, 1 << 20);
+        if (!disk.mounted())
+            GTEST_SKIP() << "cannot mount a file system here: " << disk.why();
+        const QString left = QDir(folder).filePath(QStringLiteral("autosave_55.tmp"));
+        const QByteArray bytes = projectBytes(2);
+        writeFileAtomically(left, bytes);
+        if (withRecord)
+            writeFileAtomically(lockPathOf(left), "");
+        ASSERT_TRUE(disk.makeReadOnly());
+
+        ProjectState next;
+        TAutoSave autosave{next.commands, next.prompts, TAutoSave::Settings{folder, QStringLiteral("1")}};
+        EXPECT_FALSE(autosave.recoverAutoSave());
+        ASSERT_EQ(next.prompts.messages.size(), 1u);
+        const std::string told = next.prompts.messages.front().text.toStdString();
+        EXPECT_TRUE(next.prompts.messages.front().text.contains(QDir::toNativeSeparators(left))) << told;
+        EXPECT_TRUE(next.prompts.messages.front().text.contains(QStringLiteral("Read-only file system"))) << told;
+        EXPECT_EQ(readWholeFile(left), bytes);
+    }
 }

@@ -1,0 +1,193 @@
+#include "tools/autosave.h"
+#include "core/atomic_file.h"
+#include "core/file_lock.h"
+#include "core/process_identity.h"
+#include "io/project_file.h"
+
+#include "project_state.h"
+#include "support/owner_record_child.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
+
+// Invariants under test: a start restores an auto-save file only once it
+// knows that the window that wrote it has gone. Where the owner records take
+// no lock, the process a record names decides; a window whose first record
+// cannot be made holds one that can; a file whose owner cannot be checked
+// (another machine's, a record that cannot be read) is left alone.
+
+namespace {
+
+struct OwnerCase {
+    const char* name;
+    TOwnerRecord::TLockFunction lock;
+    bool firstRecordUnmakeable;  // the record of the number asked for is a link to nothing
+};
+void PrintTo(const OwnerCase& c, std::ostream* os) { *os << c.name; }
+
+// A window in a forked child: it draws a line and auto-saves it, says which
+// file it wrote, and runs until it is killed, as a crash ends it.
+class WindowInAChild {
+public:
+    WindowInAChild(const QString& folder, TOwnerRecord::TLockFunction lock) {
+        int told[2];
+        if (pipe(told) != 0)
+            return;
+        FPid = fork();
+        if (FPid == 0) {
+            ::close(told[0]);
+            ProjectState s;
+            s.dataFolder = folder;
+            TAutoSave autosave(s.commands, s.prompts, TAutoSave::Settings{folder, QStringLiteral("55"), lock});
+            s.drawLine({0, 0}, {10, 0});
+            s.advance(3);
+            autosave.TimerAutoSaveTimer();
+            const QByteArray file = QFile::encodeName(autosave.getAutoSaveFileName());
+            if (!QFile::exists(autosave.getAutoSaveFileName()) ||
+                ::write(told[1], file.constData(), size_t(file.size())) != file.size())
+                _exit(1);
+            ::close(told[1]);
+            for (;;)
+                pause();
+        }
+        ::close(told[1]);
+        QByteArray file(4096, '\0');
+        ssize_t got = 0;
+        if (FPid > 0)
+            got = readFromChild(told[0], file.data(), size_t(file.size()));
+        ::close(told[0]);
+        if (got > 0)
+            FFile = QFile::decodeName(file.left(got));
+    }
+    ~WindowInAChild() { crash(); }
+
+    // The auto-save file it wrote; empty when it wrote none.
+    const QString& file() const { return FFile; }
+    void crash() {
+        if (FPid <= 0)
+            return;
+        kill(FPid, SIGKILL);
+        waitpid(FPid, nullptr, 0);
+        FPid = -1;
+    }
+
+private:
+    pid_t FPid = -1;
+    QString FFile;
+};
+
+// A start of the program on the folder: its own document and auto-save.
+struct Start {
+    Start(const QString& folder, TOwnerRecord::TLockFunction lock)
+        : autosave(s.commands, s.prompts, TAutoSave::Settings{folder, QStringLiteral("4711"), lock}) {
+        s.dataFolder = folder;
+    }
+    ProjectState s;
+    TAutoSave autosave;
+};
+
+class AutoSaveOwner : public ::testing::TestWithParam<OwnerCase> {
+protected:
+    QTemporaryDir dir;
+};
+
+}  // namespace
+
+// A running window's file is kept by every start, its record whatever it
+// is; once the window has crashed, the next start restores its drawing.
+TEST_P(AutoSaveOwner, ARunningWindowsFileIsKeptAndACrashedWindowsRestored) {
+    const OwnerCase& c = GetParam();
+    ASSERT_TRUE(dir.isValid());
+    if (c.firstRecordUnmakeable)
+        ASSERT_TRUE(QFile::link(dir.filePath(QStringLiteral("nowhere")), dir.filePath(QStringLiteral("autosave_55.tmp.lock"))));
+
+    WindowInAChild window(dir.path(), c.lock);
+    ASSERT_FALSE(window.file().isEmpty()) << "the window wrote no auto-save file";
+    for (int start = 0; start < 2; ++start) {
+        Start second(dir.path(), c.lock);
+        EXPECT_NE(second.autosave.getAutoSaveFileName(), window.file()) << "two windows share a file";
+        EXPECT_FALSE(second.autosave.recoverAutoSave()) << "a running window's file was taken";
+        EXPECT_EQ(second.s.doc.count(), 0);
+        EXPECT_TRUE(second.s.prompts.messages.empty());
+    }
+    EXPECT_TRUE(QFile::exists(window.file()));
+
+    window.crash();
+    Start next(dir.path(), c.lock);
+    EXPECT_TRUE(next.autosave.recoverAutoSave()) << "the crashed window's drawing was not restored";
+    EXPECT_EQ(next.s.doc.count(), 1);
+    EXPECT_FALSE(QFile::exists(window.file()));
+    EXPECT_FALSE(QFile::exists(lockPathOf(window.file())));
+    EXPECT_TRUE(next.s.prompts.messages.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Locks, AutoSaveOwner,
+                         ::testing::Values(OwnerCase{"flock", nullptr, false},
+                                           OwnerCase{"NoLockService", &noLockService, false},
+                                           OwnerCase{"flock_RecordUnmakeable", nullptr, true},
+                                           OwnerCase{"NoLockService_RecordUnmakeable", &noLockService, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Where no lock can be had, a file whose owner cannot be checked stays: its
+// record names another machine's window (a shared folder), is cut short or
+// cannot be read. One whose record names a process that has ended, or that
+// has no record at all, is restored.
+TEST(AutoSaveOwnerRecord, WithoutLocksAFileWhoseOwnerCannotBeCheckedStays) {
+    const std::optional<TProcessIdentity> self = thisProcessIdentity();
+    ASSERT_TRUE(self);
+    TProcessIdentity elsewhere = *self;
+    elsewhere.machine = "another-machine";
+    elsewhere.host = "another-host";
+    TProcessIdentity ended = *self;
+    ended.pid = fork();
+    if (ended.pid == 0)
+        _exit(0);
+    waitpid(pid_t(ended.pid), nullptr, 0);
+    const QByteArray whole = processIdentityText(*self);
+
+    enum class Record { Text, LinkToNothing, None };
+    const struct {
+        const char* name;
+        Record kind;
+        QByteArray text;
+        bool restored;
+    } cases[] = {
+        {"another machine's", Record::Text, processIdentityText(elsewhere), false},
+        {"cut short", Record::Text, whole.left(whole.size() / 2), false},
+        {"a link to nothing", Record::LinkToNothing, {}, false},
+        {"this very process's", Record::Text, whole, false},
+        {"a process's that has ended", Record::Text, processIdentityText(ended), true},
+        {"none", Record::None, {}, true},
+    };
+    TShapeList drawing;
+    TVek_Path line(0, 0xFF00FF00, 1.0f, TStrokeDash::Solid, 1);
+    line.drawLinePath({0, 0}, {10, 0});
+    drawing.append(line);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        const QString file = dir.filePath(QStringLiteral("autosave_77.tmp"));
+        writeFileAtomically(file, projectFileBytes(drawing, {}));
+        if (c.kind == Record::LinkToNothing)
+            ASSERT_TRUE(QFile::link(dir.filePath(QStringLiteral("nowhere")), lockPathOf(file)));
+        else if (c.kind == Record::Text)
+            writeFileAtomically(lockPathOf(file), c.text);
+        Start start(dir.path(), &noLockService);
+        EXPECT_EQ(start.autosave.recoverAutoSave(), c.restored);
+        EXPECT_EQ(start.s.doc.count(), c.restored ? 1 : 0);
+        EXPECT_EQ(QFile::exists(file), !c.restored);
+        EXPECT_TRUE(start.s.prompts.messages.empty());
+    }
+}
