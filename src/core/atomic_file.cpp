@@ -255,6 +255,8 @@ qint64 writerOf(const QString& fileName) {
 // be taken was left by a killed writer, whoever has its process id now. The
 // file goes while the lock is held, so a writer that opened it just now
 // cannot lock it after it went without noticing (see TemporaryFile::create).
+// A lock that cannot be had at all (a folder without lock service) tells
+// nothing of the writer: such a file stays.
 bool removeIfStale(const QFileInfo& info) {
     if (writerOf(info.fileName()) == 0 || !info.isFile() || info.isSymLink())
         return false;
@@ -265,6 +267,32 @@ bool removeIfStale(const QFileInfo& info) {
     const bool stale = ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::unlink(name.constData()) == 0;
     ::close(fd);
     return stale;
+}
+
+// Takes the exclusive lock of a file just made, at once: 0 when it is
+// held, else the errno of the failure. Only EWOULDBLOCK says that another
+// holds it; any other failure is the folder's, which takes no locks.
+int lockIfLocksAreTaken(int fd) {
+    for (;;) {
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
+            return 0;
+        if (errno != EINTR)
+            return errno;
+    }
+}
+
+// Closes a file createLockedFile made but does not hand out, and deletes it
+// unless its name went meanwhile (a clean-up took it; another file may have
+// that name by now).
+void removeOwnAttempt(int fd, const QByteArray& name) {
+    struct stat own {};
+    struct stat named {};
+    const bool stillNamed = ::fstat(fd, &own) != 0 ||
+                            (own.st_nlink > 0 && ::lstat(name.constData(), &named) == 0 &&
+                             own.st_dev == named.st_dev && own.st_ino == named.st_ino);
+    if (stillNamed)
+        ::unlink(name.constData());
+    ::close(fd);
 }
 
 }  // namespace
@@ -280,10 +308,13 @@ TLockedNewFile createLockedFile(const QString& stem, unsigned mode, const QStrin
         }
         // Between open and lock a clean-up may take the file for a killed
         // writer's (it deletes only while holding the lock); then another
-        // name is tried.
+        // name is tried. A folder that takes no locks at all (a network
+        // mount without its lock service) is still written: there the
+        // clean-up cannot take the lock either, so it leaves the file alone.
         struct stat own {};
-        if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || ::fstat(fd, &own) != 0 || own.st_nlink == 0) {
-            ::close(fd);
+        const int locked = lockIfLocksAreTaken(fd);
+        if (locked == EWOULDBLOCK || ::fstat(fd, &own) != 0 || own.st_nlink == 0) {
+            removeOwnAttempt(fd, name);
             continue;
         }
         return {fd, std::move(name)};

@@ -20,7 +20,10 @@
 // alone, never by whether a process of that id runs (ids are given again).
 // A killed writer leaves its file behind unlocked;
 // removeStaleTemporaryFilesBeside, called when a project is opened or
-// saved, takes such files away.
+// saved, takes such files away. A folder that takes no locks (a network
+// mount without its lock service) is written all the same, without the
+// lock; whatever a killed writer leaves there stays, since no clean-up can
+// tell it from a file at work.
 
 inline constexpr const char* kTemporaryFileMarker = ".tesvano-tmp-";
 
@@ -79,9 +82,11 @@ bool writeFileAtomicallyIfChanged(const QString& path, const QByteArray& bytes);
 // A new file named stem followed by six random letters or digits, made
 // only where no file of that name was, open for writing, and held under an
 // exclusive lock (flock) until fd is closed: the mark of a live writer, by
-// which a clean-up tells a file at work from one a killed writer left. The
-// file is the caller's to close and delete. Throws FileWriteError naming
-// shownTarget when none can be made.
+// which a clean-up tells a file at work from one a killed writer left.
+// Where the folder takes no locks the file is handed out unlocked (no
+// clean-up can lock it there either). The file is the caller's to close and
+// delete. Throws FileWriteError naming shownTarget when none can be made,
+// and leaves none of the files it tried behind.
 struct TLockedNewFile {
     int fd = -1;
     QByteArray name;

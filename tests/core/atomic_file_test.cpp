@@ -2,6 +2,7 @@
 #include "core/errors.h"
 
 #include "support/error_message.h"
+#include "support/failing_flock_child.h"
 
 #include "support/ordinary_user.h"
 
@@ -12,7 +13,9 @@
 #include <QTemporaryDir>
 
 #include <csignal>
+#include <functional>
 #include <random>
+#include <vector>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/resource.h>
@@ -300,4 +303,63 @@ TEST_F(AtomicFile, ThroughWriteOverAReadOnlyFileOfAnOrdinaryUser) {
     EXPECT_EQ(readPlain(file), QByteArray("new"));
     EXPECT_EQ(modeOf(file), mode_t(0444));
     EXPECT_EQ(entries(), QStringList{"print.pdf"});
+}
+
+// Where a folder takes no locks (a network mount without its lock service:
+// flock fails with ENOLCK, or EOPNOTSUPP, EINVAL), files are written all the
+// same, without the lock. Where every new file's lock is held by another
+// (EWOULDBLOCK), the write gives up and keeps the previous file. Either way
+// nothing is left beside the file, and the clean-up, which cannot tell a
+// writer at work there from a killed one, deletes nothing.
+TEST_F(AtomicFile, WritesWhereTheFolderTakesNoLocks) {
+    struct Case {
+        const char* name;
+        int error;
+        bool written;
+    };
+    const std::vector<Case> cases = {
+        {"no lock service", ENOLCK, true},
+        {"locks not supported", EOPNOTSUPP, true},
+        {"locks refused", EINVAL, true},
+        {"every lock held by another", EWOULDBLOCK, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir folder;
+        const auto at = [&](const QString& name) { return folder.filePath(name); };
+        const QString left = "drawing.vekc" + QLatin1String(kTemporaryFileMarker) + "4242-aZ09bY";
+        writePlain(at(left), "left by a writer at work or a killed one");
+        writePlain(at("old.vekc"), "previous");
+        const QByteArray bytes = QByteArray("written where flock fails with errno ") + QByteArray::number(c.error);
+        const TFailingFlockRun run = runWithFlockFailing(c.error, [&] {
+            int unexpected = 0;
+            const auto write = [&](const std::function<void()>& work) {
+                try {
+                    work();
+                    unexpected += c.written ? 0 : 1;
+                } catch (const FileWriteError&) {
+                    unexpected += c.written ? 1 : 0;
+                }
+            };
+            write([&] { writeFileAtomically(at("new.vekc"), bytes); });
+            write([&] { writeFileAtomically(at("old.vekc"), bytes); });
+            write([&] {
+                writeFileAtomicallyThrough(at("print.pdf"), [&](const QString& t) { writeByName(t, bytes); });
+            });
+            return unexpected > 0 ? 50 + unexpected : removeStaleTemporaryFiles(folder.path());
+        });
+        if (!run.filtered)
+            GTEST_SKIP() << "flock cannot be made to fail here (seccomp)";
+        EXPECT_EQ(run.code, 0) << "50 and more: writes that did not end as expected; else files the clean-up deleted";
+        QStringList expected = {left, "old.vekc"};
+        if (c.written) {
+            expected = {left, "new.vekc", "old.vekc", "print.pdf"};
+            for (const QString& name : QStringList{"new.vekc", "old.vekc", "print.pdf"})
+                EXPECT_EQ(readPlain(at(name)).toStdString(), bytes.toStdString()) << name.toStdString();
+        } else {
+            EXPECT_EQ(readPlain(at("old.vekc")), QByteArray("previous"));
+        }
+        const QStringList found = QDir(folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+        EXPECT_EQ(found.join(' ').toStdString(), expected.join(' ').toStdString());
+    }
 }
