@@ -1094,74 +1094,7 @@ TElementCounts checkElementCounts(const QByteArray& svg) {
 
 }  // namespace
 
-TRectF drawnBoundsOfShapes(const std::vector<TVek_Path>& shapes) {
-    bool any = false;
-    TRectF box;
-    const auto take = [&](double x, double y) {
-        const TPointF p{float(x), float(y)};
-        if (!any) {
-            box = TRectF(p, p);
-            any = true;
-            return;
-        }
-        box.left = std::min(box.left, p.x);
-        box.top = std::min(box.top, p.y);
-        box.right = std::max(box.right, p.x);
-        box.bottom = std::max(box.bottom, p.y);
-    };
-    // The extremes of one coordinate of a cubic inside (0, 1): where its
-    // derivative, a quadratic, is zero.
-    const auto cubicExtremes = [](double a, double b, double c, double d, auto&& each) {
-        const double qa = -a + 3.0 * b - 3.0 * c + d, qb = 2.0 * (a - 2.0 * b + c), qc = b - a;
-        const auto at = [&](double t) {
-            const double u = 1.0 - t;
-            each(t, u * u * u * a + 3.0 * u * u * t * b + 3.0 * u * t * t * c + t * t * t * d);
-        };
-        if (std::fabs(qa) < 1e-12) {
-            if (std::fabs(qb) > 1e-12)
-                if (const double t = -qc / qb; t > 0.0 && t < 1.0)
-                    at(t);
-            return;
-        }
-        const double disc = qb * qb - 4.0 * qa * qc;
-        if (disc < 0.0)
-            return;
-        const double root = std::sqrt(disc);
-        for (const double t : {(-qb + root) / (2.0 * qa), (-qb - root) / (2.0 * qa)})
-            if (t > 0.0 && t < 1.0)
-                at(t);
-    };
-    for (const TVek_Path& shape : shapes) {
-        const TPathData& path = shape.Data();
-        TPointF current;
-        for (qsizetype i = 0; i < path.count(); ++i) {
-            const TPathPoint& p = path[i];
-            if (p.kind == TPathPointKind::CurveTo && i + 2 < path.count()) {
-                const TPointF c1 = p.point, c2 = path[i + 1].point, e = path[i + 2].point;
-                const TPointF s = current;
-                const auto point = [&](double t) {
-                    const double u = 1.0 - t;
-                    return TPointF(float(u * u * u * s.x + 3 * u * u * t * c1.x + 3 * u * t * t * c2.x + t * t * t * e.x),
-                                   float(u * u * u * s.y + 3 * u * u * t * c1.y + 3 * u * t * t * c2.y + t * t * t * e.y));
-                };
-                const auto both = [&](double t, double) {
-                    const TPointF q = point(t);
-                    take(q.x, q.y);
-                };
-                cubicExtremes(s.x, c1.x, c2.x, e.x, both);
-                cubicExtremes(s.y, c1.y, c2.y, e.y, both);
-                take(e.x, e.y);
-                current = e;
-                i += 2;
-                continue;
-            }
-            if (p.kind != TPathPointKind::Close)
-                take(p.point.x, p.point.y);
-            current = p.point;
-        }
-    }
-    return box;
-}
+TRectF drawnBoundsOfShapes(const std::vector<TVek_Path>& shapes) { return getBoundaryOfPaths(shapes); }
 
 TSvgImportResult importSVGData(const QByteArray& svg, const TSvgImportOptions& options,
                                TFunctionRef<int()> newShapeID) {

@@ -99,8 +99,9 @@ TSvgImportResult importSVGData(const QByteArray& svg, const TSvgImportOptions& o
 TSvgImportResult importSVGFile(const QString& fileName, const TSvgImportOptions& options,
                                TFunctionRef<int()> newShapeID);
 
-// The box of what the shapes draw: curves by their extremes, not by their
-// control points.
+// The box of what the shapes draw: curves by their extreme points, neither
+// by their control points nor by the chords they are flattened into
+// (getBoundaryOfPaths).
 TRectF drawnBoundsOfShapes(const std::vector<TVek_Path>& shapes);
 
 // The largest coordinate, file size and nesting depth an import accepts.
