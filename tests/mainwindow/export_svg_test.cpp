@@ -5,7 +5,6 @@
 // leaves the document, its history and its changed flag as they were; the
 // canvas's colour scheme never colours the file; the report counts what the
 // kind check boxes left out and names the box, in the window's language.
-#include "language_cases.h"
 #include "main_window_fixture.h"
 #include "support/editor_shapes.h"
 
@@ -225,10 +224,11 @@ TEST_F(ExportSvgTest, TheReportCountsAPathObjectLeftOutAndNamesTheCheckBox) {
     EXPECT_EQ(boxShown, QStringLiteral("Include repository templates to SVG/DXF"));
     ASSERT_EQ(ask.questions.size(), 1u);
     EXPECT_EQ(ask.questions[0].kind, Prompts::Kind::Information);
-    EXPECT_EQ(ask.questions[0].text,
-              QStringLiteral("Exported as SVG format:\n") + QDir::toNativeSeparators(file) +
-                  QStringLiteral("\n\nOne path object was left out: check \"Include repository templates to SVG/DXF\" "
-                                 "to include it."));
+    EXPECT_EQ(ask.questions[0].text.toStdString(),
+              (QStringLiteral("Exported as SVG format:\n") + QDir::toNativeSeparators(file) +
+               QStringLiteral("\n\nOne path object was left out: check \"Include repository templates to SVG/DXF\" "
+                              "to include it."))
+                  .toStdString());
     QFile written(file);
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
     const QByteArray svg = written.readAll();
@@ -263,12 +263,10 @@ TEST_F(ExportSvgTest, NothingToExportSaysWhatTheCheckBoxesLeftOutInTheWindowsLan
                                        QStringLiteral("Textformen in SVG/DXF aufnehmen")}));
     ASSERT_EQ(ask.questions.size(), 1u);
     EXPECT_EQ(ask.questions[0].kind, Prompts::Kind::Error);
-    EXPECT_EQ(ask.questions[0].text,
-              QStringLiteral("Es gibt nichts zu exportieren.\n\n"
-                             "2 Pfade wurden ausgelassen: „Bibliotheksvorlagen in SVG/DXF aufnehmen“ ankreuzen, um "
-                             "sie aufzunehmen.\n"
-                             "Ein Text wurde ausgelassen: „Textformen in SVG/DXF aufnehmen“ ankreuzen, um ihn "
-                             "aufzunehmen."));
+    EXPECT_EQ(ask.questions[0].text.toStdString(),
+              "Es gibt nichts zu exportieren.\n\n"
+              "2 Pfade wurden ausgelassen: „Bibliotheksvorlagen in SVG/DXF aufnehmen“ ankreuzen, um sie aufzunehmen.\n"
+              "Ein Text wurde ausgelassen: „Textformen in SVG/DXF aufnehmen“ ankreuzen, um ihn aufzunehmen.");
     EXPECT_FALSE(QFile::exists(file));
 }
 
