@@ -66,8 +66,8 @@ TEST(ScreenFitter, AShownWindowFitsAgainOnceTheWindowManagersFrameIsKnown) {
     qApp->installEventFilter(&fitter);
     QMainWindow window;
     const QRect available = window.screen()->availableGeometry();
-    // As large as the area less the guessed frame, which is smaller than
-    // the frame openbox draws below.
+    // As large as the area less the guessed frame, whose bottom edge is
+    // thinner than openbox's grip.
     window.setGeometry(window_fit::centred(available.size(), available, window_fit::kTypicalFrame));
     window.show();
     const QSize guessed = window.size();
