@@ -39,7 +39,7 @@ TEST_P(SvgHiddenElements, OnlyTheDrawnShapesComeInAndTheRestIsCounted) {
 
     std::vector<float> ends;
     for (const TVek_Path& s : r.shapes) {
-        EXPECT_EQ(s.ShapeType(), shape_kind::Line);
+        EXPECT_EQ(s.ShapeType().toStdString(), shape_kind::Line.toStdString());
         ends.push_back(std::max(s.StartPt().x, s.EndPt().x));
     }
     std::vector<float> expected{10.0f};

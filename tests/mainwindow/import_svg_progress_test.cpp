@@ -93,10 +93,10 @@ TEST_F(MainWindowTest, AnImportShowsItsProgressTakesNoInputMeanwhileAndCountsWha
     {
         ClickDuringEachDialog clicking(lineTool);
         entry->trigger();
-        EXPECT_EQ(clicking.shown, (QStringList{QStringLiteral("Reading the SVG file badge.svg…"),
-                                               QStringLiteral("Adding the shapes of the SVG file…")}));
+        EXPECT_EQ(clicking.shown.join(u'|').toStdString(),
+                  "Reading the SVG file badge.svg…|Adding the shapes of the SVG file…");
         // Ends once what was posted during the last dialog has been handled, or after 10 s.
-        EXPECT_TRUE(waitUntil([&] { return clicking.handled; }, 10000));
+        EXPECT_TRUE(clicking.shown.isEmpty() || waitUntil([&] { return clicking.handled; }, 10000));
     }
     EXPECT_EQ(w.editorCore().currentTool(), tool) << "a click during the import was carried out";
     EXPECT_FALSE(lineTool->isChecked());
@@ -106,8 +106,8 @@ TEST_F(MainWindowTest, AnImportShowsItsProgressTakesNoInputMeanwhileAndCountsWha
         std::vector<TVek_Path>(w.editorCore().document().begin(), w.editorCore().document().end()));
     EXPECT_NEAR(box.width(), 299.0, 0.01);
     EXPECT_NEAR(box.height(), 60.0, 0.01);
-    EXPECT_EQ(prompts.messageTexts(),
-              QStringList{QStringLiteral("2 elements hidden in the file (display: none) were not imported\n"
-                                         "1 elements made invisible in the file (visibility: hidden) were not "
-                                         "imported\n1 texts flowed into frames were not imported, nor their frames")});
+    EXPECT_EQ(prompts.messageTexts().join(u'|').toStdString(),
+              "2 elements hidden in the file (display: none) were not imported\n"
+              "1 elements made invisible in the file (visibility: hidden) were not imported\n"
+              "1 texts flowed into frames were not imported, nor their frames");
 }
