@@ -296,9 +296,14 @@ TExportPlan planExport(const TShapeList& document, const TPalletList& palette, c
         }
         // Shapes that are left out by kind still widened the bounds; they
         // never join a chain.
-        if ((s.ShapeType() == shape_kind::Other && !options.withTemplates)
-            || ((s.ShapeType() == shape_kind::Text || s.IsDimensionLine()) && !options.withText))
+        if (s.ShapeType() == shape_kind::Other && !options.withTemplates) {
+            ++plan.leftOut.freeOutlines;
             continue;
+        }
+        if ((s.ShapeType() == shape_kind::Text || s.IsDimensionLine()) && !options.withText) {
+            ++(s.IsDimensionLine() ? plan.leftOut.dimensionLines : plan.leftOut.texts);
+            continue;
+        }
         listOf.push_back(s.GroupID() > 0 ? listOfGroup.at(s.GroupID()) : std::size_t(-1));
         listed.push_back(TChainList::TShape::of(s));
     }

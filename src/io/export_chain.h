@@ -94,6 +94,17 @@ struct TExportItem {
     bool isChain() const { return pieces.size() > 1; }
 };
 
+// The shapes that passed the filter but that the dialog's kind check boxes
+// left out, by kind: the report of an export names them, so that a user
+// whose outline counted as a template learns why it is missing.
+struct TExportLeftOut {
+    int freeOutlines = 0;    // "OTHER", without withTemplates
+    int texts = 0;           // text shapes, without withText
+    int dimensionLines = 0;  // shapes of dimension lines (their texts too), without withText
+    bool any() const { return freeOutlines > 0 || texts > 0 || dimensionLines > 0; }
+    bool operator==(const TExportLeftOut&) const = default;
+};
+
 // Every piece lies in one array in output order and the items point into
 // it, so a plan of many shapes makes few allocations. A plan is moved, never
 // copied: the items point into its own array.
@@ -109,6 +120,7 @@ struct TExportPlan {
     std::vector<std::unique_ptr<TVek_Path>> turned;  // the pieces a chain turned round
     std::vector<TExportItem> items;
     int count = 0;  // shapes written, chain pieces one by one
+    TExportLeftOut leftOut;
 
     // Asks for the pieces a few places after the item's, each once over a
     // walk through the items in order: writers call it as they reach an item.

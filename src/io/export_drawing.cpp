@@ -12,8 +12,13 @@ int exportAsSVGorDXF(const TShapeList& document, const TPalletList& palette, con
                      const QString& fileName, bool countOnly, const QString& format,
                      TProgressReport* progress) {
     const TExportPlan plan = planExport(document, palette, options);
-    if (countOnly || plan.count == 0)
-        return plan.count;
+    if (!countOnly && plan.count > 0)
+        writeExportFile(plan, options, fileName, format, progress);
+    return plan.count;
+}
+
+void writeExportFile(const TExportPlan& plan, const TExportOptions& options, const QString& fileName,
+                     const QString& format, TProgressReport* progress) {
     try {
         // The text goes to the file as it is made; a shape that cannot be
         // written abandons the file before it replaces anything.
@@ -29,5 +34,4 @@ int exportAsSVGorDXF(const TShapeList& document, const TPalletList& palette, con
         throw FileError(QStringLiteral("Cannot write the file \"%1\": %2")
                             .arg(QDir::toNativeSeparators(fileName), e.message()));
     }
-    return plan.count;
 }

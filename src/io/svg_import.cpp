@@ -349,12 +349,13 @@ TPathData withClosingLines(const TPathData& path) {
     return out;
 }
 
-// Subtrees that define things drawn elsewhere, or nothing: never drawn as they stand.
+// Subtrees that define things drawn elsewhere, or nothing: never drawn as
+// they stand. The region of a flowed text is the frame it flows into.
 bool isDefinitionElement(QStringView name) {
     static const QStringList names{QStringLiteral("defs"),    QStringLiteral("symbol"),
                                    QStringLiteral("clipPath"), QStringLiteral("mask"),
                                    QStringLiteral("pattern"), QStringLiteral("marker"),
-                                   QStringLiteral("metadata")};
+                                   QStringLiteral("metadata"), QStringLiteral("flowRegion")};
     for (const QString& n : names)
         if (name == n)
             return true;
@@ -421,6 +422,51 @@ bool asksForMarkers(const QXmlStreamAttributes& attrs) {
     return false;
 }
 
+// Whether an element is drawn, as its own attributes and style say (the
+// style wins over the attribute); visibility is inherited where unsaid.
+struct TSvgShowing {
+    enum Visibility : quint8 { Inherited, Visible, Hidden };
+    bool displayNone = false;
+    Visibility visibility = Inherited;
+};
+
+TSvgShowing showingOf(const QXmlStreamAttributes& attrs) {
+    std::optional<bool> displayNone[2];                    // attribute, style
+    std::optional<TSvgShowing::Visibility> visibility[2];  // attribute, style
+    const auto take = [&](QStringView property, QStringView value, int from) {
+        value = value.trimmed();
+        if (const qsizetype bang = value.indexOf(QLatin1Char('!')); bang >= 0)
+            value = value.first(bang).trimmed();  // "!important"
+        const auto is = [&](const char* word) { return value.compare(QLatin1String(word), Qt::CaseInsensitive) == 0; };
+        if (property.compare(QLatin1String("display"), Qt::CaseInsensitive) == 0) {
+            // "inherit" takes the parent's, which is drawn where this is read.
+            displayNone[from] = is("none");
+        } else if (property.compare(QLatin1String("visibility"), Qt::CaseInsensitive) == 0) {
+            visibility[from] = is("hidden") || is("collapse") ? TSvgShowing::Hidden
+                               : is("visible")                ? TSvgShowing::Visible
+                                                              : TSvgShowing::Inherited;
+        }
+    };
+    for (const QXmlStreamAttribute& a : attrs) {
+        if (!a.namespaceUri().isEmpty())
+            continue;
+        const QStringView name = a.name();
+        if (name == QLatin1String("display") || name == QLatin1String("visibility")) {
+            take(name, a.value(), 0);
+        } else if (name == QLatin1String("style")) {
+            for (QStringView declaration : a.value().split(QLatin1Char(';'))) {
+                const qsizetype colon = declaration.indexOf(QLatin1Char(':'));
+                if (colon > 0)
+                    take(declaration.first(colon).trimmed(), declaration.sliced(colon + 1), 1);
+            }
+        }
+    }
+    TSvgShowing showing;
+    showing.displayNone = displayNone[1].value_or(displayNone[0].value_or(false));
+    showing.visibility = visibility[1].value_or(visibility[0].value_or(TSvgShowing::Inherited));
+    return showing;
+}
+
 // One element of the file as read, before any of it is drawn: a <use> may
 // refer to an element that comes later. Kept small, for a file may hold
 // hundreds of thousands: the values of its attributes lie in one pool.
@@ -428,6 +474,7 @@ struct TSvgNode {
     QString name;         // local name
     bool svg = false;     // in the SVG namespace or in none
     bool markers = false; // asks for markers, which are not imported
+    TSvgShowing showing;
     quint8 attrCount = 0;
     int parent = -1;
     int last = 0;         // the last node of its subtree: nodes are kept in document order
@@ -518,6 +565,7 @@ private:
         int childGroup = 0;    // shared by its children; 0 until issued
         bool root = false;     // each child takes a group of its own
         bool text = false;     // a "text" element
+        bool visible = true;   // its visibility, inherited where unsaid
         int target = -1;       // a <use>'s element, its only child
         std::size_t next = 0;  // the next child to visit
     };
@@ -530,6 +578,7 @@ private:
     void readUse(const TSvgNode& node, Frame& frame);
     void finishElement(Frame& frame);
     int childGroupOf(Frame& parent);
+    int drawingElementsIn(int index);
 
     double number(const TSvgNode& node, const char* name, double fallback) const;
     void addPath(TPathData path, const Frame& frame);
@@ -538,6 +587,12 @@ private:
     void checkPoint(TPointF p) const;
     void countPoints(qsizetype n);
     void warn(const QString& text);
+    // The share of the reading done: the file's text up to 0.4, its
+    // elements up to 0.7, the shapes made from them up to 1.
+    void tell(double done) const {
+        if (FOptions.progress)
+            FOptions.progress->report(std::min(done, 1.0));
+    }
     TVek_Path newShape() const {
         const TShapeStyle& s = FOptions.style;
         return TVek_Path(s.palletIndex, s.color, s.thickness, s.dash, FNewID());
@@ -564,6 +619,7 @@ private:
     std::vector<TPendingEllipse> FEllipses;
     std::vector<Frame> FStack;
     std::vector<int> FOnStack;  // per node: how often it is being walked now
+    std::vector<int> FDrawing;  // per node: drawingElementsIn, made when first asked
     qsizetype FPoints = 0;
     qsizetype FWalked = 0;
 };
@@ -586,6 +642,7 @@ TSvgImportResult TSvgReader::read(const QByteArray& svg, qsizetype elements, qsi
     FPool = QString();
     FIds = {};
     FOnStack = {};
+    FDrawing = {};
     for (const TPendingEllipse& e : FEllipses)
         FResult.shapes[e.shape].drawEllipsePath(e.centre, e.width, e.height);
     FEllipses = {};
@@ -595,7 +652,10 @@ TSvgImportResult TSvgReader::read(const QByteArray& svg, qsizetype elements, qsi
     for (const auto& entry : FPaths)
         most += FOptions.split ? entry.first.count() : 1;
     FResult.shapes.reserve(FResult.shapes.size() + std::size_t(most));
+    std::size_t made = 0;
     for (auto& [path, group] : FPaths) {
+        if (made++ % 64 == 0)
+            tell(0.7 + 0.3 * double(made) / double(FPaths.size()));
         if (FOptions.split) {
             pathDataToShapes(withClosingLines(path), FResult.shapes, group, 1.0f, FOptions.style, FNewID);
         } else {
@@ -614,7 +674,10 @@ void TSvgReader::parse(const QByteArray& svg) {
     std::vector<int> open;
     // Internal entities expand up to the reader's limit, which stops a
     // billion laughs; outside entities are never fetched (see below).
+    qsizetype tokens = 0;
     while (!xml.atEnd()) {
+        if (tokens++ % 1024 == 0)
+            tell(0.4 * double(xml.characterOffset()) / double(std::max<qsizetype>(svg.size(), 1)));
         switch (xml.readNext()) {
         case QXmlStreamReader::StartElement: {
             if (int(open.size()) > kSvgMaxDepth)
@@ -639,6 +702,7 @@ void TSvgReader::parse(const QByteArray& svg) {
                 ++node.attrCount;
             }
             node.markers = asksForMarkers(attrs);
+            node.showing = showingOf(attrs);
             const int index = int(FNodes.size());
             if (const std::optional<QString> id = attr(node, "id"); id && !FIds.contains(*id))
                 FIds.insert(*id, index);  // the first of an id is the one referred to
@@ -688,9 +752,15 @@ void TSvgReader::parse(const QByteArray& svg) {
 
 void TSvgReader::walk() {
     FOnStack.assign(FNodes.size(), 0);
+    const TSvgNode& rootNode = FNodes.front();
+    if (rootNode.svg && rootNode.showing.displayNone) {
+        FResult.leftOut.hiddenByDisplay += drawingElementsIn(0);
+        return;
+    }
     Frame root;
     root.node = 0;
     root.root = true;
+    root.visible = !(rootNode.svg && rootNode.showing.visibility == TSvgShowing::Hidden);
     readRoot(root);
     FStack.push_back(std::move(root));
     FOnStack[0] = 1;
@@ -757,18 +827,65 @@ void TSvgReader::visit(int index, bool asTarget) {
         throw FormatError(
             QStringLiteral("The SVG drawing repeats its elements through \"use\" to more than %1; it is not imported.")
                 .arg(kSvgMaxDrawnElements));
+    if (FWalked % 256 == 0)
+        tell(0.4 + 0.3 * std::min(1.0, double(FWalked) / double(FNodes.size())));
     const TSvgNode& node = FNodes[std::size_t(index)];
     // Definitions are drawn only where a <use> refers to them.
     if (!asTarget && node.svg && isDefinitionElement(node.name))
         return;
+    if (node.svg) {
+        // What the file hides is not drawn, nor anything it holds, whatever
+        // that says of itself; a symbol is drawn by its uses whatever its
+        // display. A use's element is hidden by its own display alone: it is
+        // drawn in the use's place, not among its ancestors.
+        if (node.showing.displayNone && !(asTarget && node.name == QLatin1String("symbol"))) {
+            FResult.leftOut.hiddenByDisplay += drawingElementsIn(index);
+            return;
+        }
+        // Flowed text: not laid out, and its frame is not drawn.
+        if (node.name == QLatin1String("flowRoot")) {
+            ++FResult.leftOut.flowedTexts;
+            return;
+        }
+    }
     Frame& parent = FStack.back();
     Frame frame;
     frame.node = index;
     frame.group = parent.root ? FNewID() : childGroupOf(parent);
     frame.matrix = parent.matrix;
+    frame.visible = node.svg && node.showing.visibility != TSvgShowing::Inherited
+                        ? node.showing.visibility == TSvgShowing::Visible
+                        : parent.visible;
     importSvgElement(node, frame);
     FStack.push_back(std::move(frame));
     ++FOnStack[std::size_t(index)];
+}
+
+// The elements that would draw something, in the subtree of index, itself
+// included: each shape, text, flowed text and use once, what definitions
+// hold not at all.
+int TSvgReader::drawingElementsIn(int index) {
+    if (FDrawing.empty()) {
+        static const QStringList drawing{
+            QStringLiteral("path"),    QStringLiteral("line"),    QStringLiteral("rect"),     QStringLiteral("polygon"),
+            QStringLiteral("polyline"), QStringLiteral("circle"), QStringLiteral("ellipse"),  QStringLiteral("text"),
+            QStringLiteral("use"),     QStringLiteral("flowRoot")};
+        // Children follow their parents: from the last node back, each has
+        // the sum of its children when it is reached.
+        FDrawing.assign(FNodes.size(), 0);
+        for (std::size_t i = FNodes.size(); i-- > 0;) {
+            const TSvgNode& node = FNodes[i];
+            if (node.svg) {
+                if (isDefinitionElement(node.name))
+                    FDrawing[i] = 0;
+                else if (drawing.contains(node.name))
+                    FDrawing[i] = 1;
+            }
+            if (node.parent >= 0)
+                FDrawing[std::size_t(node.parent)] += FDrawing[i];
+        }
+    }
+    return FDrawing[std::size_t(index)];
 }
 
 int TSvgReader::childGroupOf(Frame& parent) {
@@ -826,6 +943,12 @@ void TSvgReader::importSvgElement(const TSvgNode& node, Frame& frame) {
     const QString& name = node.name;
     const bool shape = name == QLatin1String("path") || name == QLatin1String("line") || name == QLatin1String("polyline")
                        || name == QLatin1String("polygon");
+    if (!frame.visible
+        && (shape || name == QLatin1String("rect") || name == QLatin1String("circle")
+            || name == QLatin1String("ellipse") || name == QLatin1String("text"))) {
+        ++FResult.leftOut.hiddenByVisibility;
+        return;
+    }
     if (shape && node.markers)
         ++FResult.leftOut.markers;
     if (name == QLatin1String("path")) {
@@ -1094,74 +1217,7 @@ TElementCounts checkElementCounts(const QByteArray& svg) {
 
 }  // namespace
 
-TRectF drawnBoundsOfShapes(const std::vector<TVek_Path>& shapes) {
-    bool any = false;
-    TRectF box;
-    const auto take = [&](double x, double y) {
-        const TPointF p{float(x), float(y)};
-        if (!any) {
-            box = TRectF(p, p);
-            any = true;
-            return;
-        }
-        box.left = std::min(box.left, p.x);
-        box.top = std::min(box.top, p.y);
-        box.right = std::max(box.right, p.x);
-        box.bottom = std::max(box.bottom, p.y);
-    };
-    // The extremes of one coordinate of a cubic inside (0, 1): where its
-    // derivative, a quadratic, is zero.
-    const auto cubicExtremes = [](double a, double b, double c, double d, auto&& each) {
-        const double qa = -a + 3.0 * b - 3.0 * c + d, qb = 2.0 * (a - 2.0 * b + c), qc = b - a;
-        const auto at = [&](double t) {
-            const double u = 1.0 - t;
-            each(t, u * u * u * a + 3.0 * u * u * t * b + 3.0 * u * t * t * c + t * t * t * d);
-        };
-        if (std::fabs(qa) < 1e-12) {
-            if (std::fabs(qb) > 1e-12)
-                if (const double t = -qc / qb; t > 0.0 && t < 1.0)
-                    at(t);
-            return;
-        }
-        const double disc = qb * qb - 4.0 * qa * qc;
-        if (disc < 0.0)
-            return;
-        const double root = std::sqrt(disc);
-        for (const double t : {(-qb + root) / (2.0 * qa), (-qb - root) / (2.0 * qa)})
-            if (t > 0.0 && t < 1.0)
-                at(t);
-    };
-    for (const TVek_Path& shape : shapes) {
-        const TPathData& path = shape.Data();
-        TPointF current;
-        for (qsizetype i = 0; i < path.count(); ++i) {
-            const TPathPoint& p = path[i];
-            if (p.kind == TPathPointKind::CurveTo && i + 2 < path.count()) {
-                const TPointF c1 = p.point, c2 = path[i + 1].point, e = path[i + 2].point;
-                const TPointF s = current;
-                const auto point = [&](double t) {
-                    const double u = 1.0 - t;
-                    return TPointF(float(u * u * u * s.x + 3 * u * u * t * c1.x + 3 * u * t * t * c2.x + t * t * t * e.x),
-                                   float(u * u * u * s.y + 3 * u * u * t * c1.y + 3 * u * t * t * c2.y + t * t * t * e.y));
-                };
-                const auto both = [&](double t, double) {
-                    const TPointF q = point(t);
-                    take(q.x, q.y);
-                };
-                cubicExtremes(s.x, c1.x, c2.x, e.x, both);
-                cubicExtremes(s.y, c1.y, c2.y, e.y, both);
-                take(e.x, e.y);
-                current = e;
-                i += 2;
-                continue;
-            }
-            if (p.kind != TPathPointKind::Close)
-                take(p.point.x, p.point.y);
-            current = p.point;
-        }
-    }
-    return box;
-}
+TRectF drawnBoundsOfShapes(const std::vector<TVek_Path>& shapes) { return getBoundaryOfPaths(shapes); }
 
 TSvgImportResult importSVGData(const QByteArray& svg, const TSvgImportOptions& options,
                                TFunctionRef<int()> newShapeID) {

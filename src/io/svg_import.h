@@ -2,6 +2,7 @@
 
 #include "core/function_ref.h"
 #include "geometry/path_data.h"
+#include "io/export_progress.h"
 #include "model/groups.h"
 #include "model/vek_path.h"
 
@@ -61,6 +62,8 @@ struct TSvgImportOptions {
     bool split = true;
     TShapeStyle style;      // of every new shape
     QString fontFamily;     // of text elements
+    // Told how far the reading has come (0 to 1) as it goes; may be null.
+    TProgressReport* progress = nullptr;
 };
 
 // What an import leaves out, counted for the message after it.
@@ -70,7 +73,18 @@ struct TSvgLeftOut {
     int markers = 0;           // shapes whose markers are not drawn
     int brokenReferences = 0;  // uses of themselves, of an element holding them, or of nothing
     int longTexts = 0;         // texts that would pass the point budget
-    bool any() const { return textsOnPaths + textsInSpans + markers + brokenReferences + longTexts > 0; }
+    // What the file holds but does not draw: drawing elements under
+    // display:none (an element and all it holds), drawing elements whose
+    // visibility is hidden or collapse (inherited, a child may show again),
+    // and flowed texts, whose frames are regions, not shapes.
+    int hiddenByDisplay = 0;
+    int hiddenByVisibility = 0;
+    int flowedTexts = 0;
+    bool any() const {
+        return textsOnPaths + textsInSpans + markers + brokenReferences + longTexts + hiddenByDisplay
+                   + hiddenByVisibility + flowedTexts
+               > 0;
+    }
 };
 
 struct TSvgImportResult {
@@ -99,8 +113,9 @@ TSvgImportResult importSVGData(const QByteArray& svg, const TSvgImportOptions& o
 TSvgImportResult importSVGFile(const QString& fileName, const TSvgImportOptions& options,
                                TFunctionRef<int()> newShapeID);
 
-// The box of what the shapes draw: curves by their extremes, not by their
-// control points.
+// The box of what the shapes draw: curves by their extreme points, neither
+// by their control points nor by the chords they are flattened into
+// (getBoundaryOfPaths).
 TRectF drawnBoundsOfShapes(const std::vector<TVek_Path>& shapes);
 
 // The largest coordinate, file size and nesting depth an import accepts.

@@ -20,14 +20,39 @@
 #include <QLabel>
 #include <QRadioButton>
 #include <QScopeGuard>
+#include <QStringList>
+
+namespace {
+
+// One line for each kind of shape the check boxes left out: how many, and
+// the box that takes them in, as the dialog shows it. A free outline counts
+// as a repository template, which the user cannot tell from the drawing.
+QString leftOutNote(const TExportLeftOut& leftOut, const TfrmSVGExportOptions& dialog) {
+    QStringList lines;
+    const auto add = [&lines](int count, const char* one, const char* many, const QCheckBox* includes) {
+        const QString box = i18n::captionName(includes->text());
+        if (count == 1)
+            lines << i18n::text(QLatin1String(one)).arg(box);
+        else if (count > 1)
+            lines << i18n::text(QLatin1String(many)).arg(QString::number(count), box);
+    };
+    add(leftOut.freeOutlines, "ExportLeftOutFreeOutline", "ExportLeftOutFreeOutlines", dialog.chkSVG_Out_Template);
+    add(leftOut.texts, "ExportLeftOutText", "ExportLeftOutTexts", dialog.chkSVG_Out_Text);
+    add(leftOut.dimensionLines, "ExportLeftOutDimensionLine", "ExportLeftOutDimensionLines", dialog.chkSVG_Out_Text);
+    return lines.join(QLatin1Char('\n'));
+}
+
+}  // namespace
 
 void TfrmTesvano::actExportAsSVGExecute(const QAction* Sender) {
     const bool svg = !Sender || Sender->objectName() == QLatin1String("actExportAsSVG");
     const QString format = svg ? QStringLiteral("SVG") : QStringLiteral("DXF");
     const QString extension = svg ? QStringLiteral("svg") : QStringLiteral("dxf");
-    const auto nothingToExport = [this] {
-        FPrompts.ask(Prompts::Kind::Error,
-                     FLanguage->text(QStringLiteral("NothingToExport"), QStringLiteral("There is nothing to export.")),
+    // The note says why, when the check boxes left shapes out.
+    const auto nothingToExport = [this](const QString& note = {}) {
+        const QString nothing =
+            FLanguage->text(QStringLiteral("NothingToExport"), QStringLiteral("There is nothing to export."));
+        FPrompts.ask(Prompts::Kind::Error, note.isEmpty() ? nothing : nothing + QStringLiteral("\n\n") + note,
                      {Prompts::Answer::Ok});
     };
 
@@ -88,6 +113,7 @@ void TfrmTesvano::actExportAsSVGExecute(const QAction* Sender) {
     exportOptions.holeColour = colourSchemeFor(false, FCore.style().FPalletList).FColor_StitchingHole;
     exportOptions.useDXFR14 = options.FUseDXFR14;
     exportOptions.dxfInvertY = options.FDXFExportInvertY;
+    TExportLeftOut leftOut;
     int count = 0;
     {
         // A large drawing takes a while: the busy cursor at once, the
@@ -107,17 +133,21 @@ void TfrmTesvano::actExportAsSVGExecute(const QAction* Sender) {
             const QString& FFormat;
         } shown(*FStatusBar.lblStatus, format);
         TProgressGate progress(shown, FServiceSteps->fileProgressDelay());
-        count = exportAsSVGorDXF(FCore.document(), FCore.style().FPalletList, exportOptions, fileName, false, format,
-                                 &progress);
+        const TExportPlan plan = planExport(FCore.document(), FCore.style().FPalletList, exportOptions);
+        count = plan.count;
+        leftOut = plan.leftOut;
+        if (count > 0)
+            writeExportFile(plan, exportOptions, fileName, format, &progress);
     }
+    const QString note = leftOutNote(leftOut, *dialog);
     if (count == 0) {
-        nothingToExport();
+        nothingToExport(note);
         return;
     }
     FCanvasPart->refresh();
-    FPrompts.ask(
-        Prompts::Kind::Information,
-        FLanguage->phrase(QStringLiteral("ExportedAs") + format) +
-            QLatin1Char('\n') + QDir::toNativeSeparators(fileName),
-        {Prompts::Answer::Ok});
+    QString report =
+        FLanguage->phrase(QStringLiteral("ExportedAs") + format) + QLatin1Char('\n') + QDir::toNativeSeparators(fileName);
+    if (!note.isEmpty())
+        report += QStringLiteral("\n\n") + note;
+    FPrompts.ask(Prompts::Kind::Information, report, {Prompts::Answer::Ok});
 }

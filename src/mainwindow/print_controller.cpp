@@ -144,8 +144,8 @@ void TPrintController::printWithPreview() {
         w.FLanguage->text(QStringLiteral("lblTilesOverlap"), QStringLiteral("Overlap length (mm):")));
 
     // The drawing's bounds, hidden layers included, a little more to the
-    // right and bottom.
-    TRectF bounds = getBoundaryOfAllPaths(doc);
+    // right and bottom; the frame the stored page offsets are measured from.
+    TRectF bounds = getKeyPointBoundaryOfAllPaths(doc);
     preview.setBoundary(TRectF(bounds.left - 5.0f, bounds.top - 5.0f, bounds.right + 10.0f, bounds.bottom + 10.0f));
     preview.setCalibrationRatio(
         calibrationRatio(options.FPrintCalibration, preview.pageSetupValues().landscape()));

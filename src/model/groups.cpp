@@ -78,7 +78,7 @@ private:
 TRectF getBoundaryOfPaths(std::span<const TVek_Path* const> paths) {
     TBoxJoin join;
     for (const TVek_Path* s : paths)
-        join.add(keyPointExtentOf(*s));
+        join.add(drawnExtentOf(*s));
     return join.box();
 }
 
@@ -101,6 +101,13 @@ TRectF getBoundaryOfAllPaths(const TShapeList& shapes) {
     TBoxJoin join;
     for (int i = 0; i < shapes.count(); ++i)
         join.add(shapes.extentAt(i));
+    return join.box();
+}
+
+TRectF getKeyPointBoundaryOfAllPaths(const TShapeList& shapes) {
+    TBoxJoin join;
+    for (int i = 0; i < shapes.count(); ++i)
+        join.add(keyPointExtentOf(shapes.at(i)));
     return join.box();
 }
 

@@ -26,13 +26,18 @@ std::vector<int> getSelectedGroupIDs(const TShapeList& shapes, const TSelection&
 // Indices of the shapes of the group, in document order.
 std::vector<int> getPathsOfGroup(const TShapeList& shapes, int groupId);
 
-// Bounding rectangle of the shapes' key points and, for every kind but LINE,
-// of their line and curve points; (0, 0, 0, 0) when none has a key point.
+// Bounding rectangle of what the shapes draw, curves by their extreme points
+// (drawnExtentOf); (0, 0, 0, 0) when there is none.
 TRectF getBoundaryOfPaths(std::span<const TVek_Path* const> paths);
 TRectF getBoundaryOfPaths(const TShapeList& shapes, const std::vector<int>& indices);
 TRectF getBoundaryOfPaths(const std::vector<TVek_Path>& paths);
 // The same over every shape of the drawing, hidden layers included.
 TRectF getBoundaryOfAllPaths(const TShapeList& shapes);
+// The rectangle of every shape's key points and, for every kind but LINE,
+// of its line and curve points (keyPointExtentOf): a curve's flattened
+// outline or control points rather than its extremes. The print pages are
+// stored as offsets from this frame, so it stays as they were laid out on.
+TRectF getKeyPointBoundaryOfAllPaths(const TShapeList& shapes);
 
 // The drawing style and identifier source new shapes are made with.
 struct TShapeStyle {

@@ -332,7 +332,7 @@ std::shared_ptr<TVek_Path> TShapeList::unmeasured(TVek_Path shape) {
 std::optional<TRectF> TShapeList::extentAt(int index) const {
     const TVek_Path& shape = *shapes_.at(index).shape;
     if (!shape.FIsExtentCached) {
-        const std::optional<TRectF> box = keyPointExtentOf(shape);
+        const std::optional<TRectF> box = drawnExtentOf(shape);
         shape.FExtentCache = box.value_or(TRectF());
         shape.FIsExtentEmpty = !box;
         shape.FIsExtentCached = true;

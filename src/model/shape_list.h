@@ -149,8 +149,8 @@ public:
     const TVek_Path* findPathByKey(std::uint64_t key) const;
 
     // Measures a selection sums, kept with each shape until the list next
-    // hands it out for a change (so a snapshot keeps them too): its key-point
-    // box (keyPointExtentOf) and its length (calcTotalLength).
+    // hands it out for a change (so a snapshot keeps them too): the box of
+    // what it draws (drawnExtentOf) and its length (calcTotalLength).
     std::optional<TRectF> extentAt(int index) const;
     float totalLengthAt(int index) const;
 

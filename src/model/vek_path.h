@@ -439,3 +439,10 @@ TPerpendicularFoot calcPerpendicularFoot(TPointF pt, const TVek_Path& line);
 // (getControlPoints without extras) and, unless it is a LINE, every line and
 // curve point of its outline. Empty for a shape without key points.
 std::optional<TRectF> keyPointExtentOf(const TVek_Path& shape);
+
+// The box of what the shape draws, the extent that sizes, fits and places
+// shapes: a line by its ends, a Bézier, an arc or an ellipse by its extreme
+// points (not its control points, not its flattened outline), any other
+// kind by what its outline draws, curves by their extremes. The key-point
+// box when the shape draws nothing.
+std::optional<TRectF> drawnExtentOf(const TVek_Path& shape);

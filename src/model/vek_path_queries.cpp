@@ -2,6 +2,7 @@
 // geometry in place (reversal, arc splitting, arc to Bézier).
 #include "model/vek_path.h"
 
+#include "geometry/curve_bounds.h"
 #include "geometry/geometry_routines.h"
 
 #include <algorithm>
@@ -573,4 +574,26 @@ std::optional<TRectF> keyPointExtentOf(const TVek_Path& shape) {
         mx.y = std::max(mx.y, p.y);
     }
     return TRectF(mn, mx);
+}
+
+std::optional<TRectF> drawnExtentOf(const TVek_Path& shape) {
+    const QString& kind = shape.ShapeType();
+    if (kind == shape_kind::Line)
+        return TRectF(std::min(shape.StartPt().x, shape.EndPt().x), std::min(shape.StartPt().y, shape.EndPt().y),
+                      std::max(shape.StartPt().x, shape.EndPt().x), std::max(shape.StartPt().y, shape.EndPt().y));
+    if (kind == shape_kind::Bezier)
+        return cubicBezierBounds(shape.StartPt(), shape.BezierCp1(), shape.BezierCp2(), shape.EndPt());
+    if (kind == shape_kind::Ellipse) {
+        const TPointF c = shape.StoredCenter();
+        const float a = std::abs(shape.Width()) / 2.0f, b = std::abs(shape.Height()) / 2.0f;
+        return TRectF(c.x - a, c.y - b, c.x + a, c.y + b);
+    }
+    // An arc too short to draw has no outline; its key points stand for it.
+    if (kind == shape_kind::Arc && !shape.Data().isEmpty())
+        return ellipseArcBounds(shape.StoredCenter(), TPointF(shape.Width(), shape.Height()), shape.StartAngle(),
+                                shape.SweepAngle());
+    if (kind != shape_kind::Arc)
+        if (const std::optional<TRectF> drawn = drawnBoundsOf(shape.Data()))
+            return drawn;
+    return keyPointExtentOf(shape);
 }

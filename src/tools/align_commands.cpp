@@ -253,7 +253,9 @@ bool alignSelectedShapes(TEditorCore& core, TAlignment alignment) {
     std::set<std::uint64_t> seen;
     for (int i : shapes) {
         const TVek_Path& s = doc.at(i);
-        const TRectF r = groupBox.count(s.GroupID()) ? groupBox[s.GroupID()] : s.getBoundary();
+        // Measured as R is, so a curve lines up by its extremes and a shape
+        // already in line does not move.
+        const TRectF r = groupBox.count(s.GroupID()) ? groupBox[s.GroupID()] : drawnExtentOf(s).value_or(s.getBoundary());
         TPointF d;
         switch (alignment) {
         case TAlignment::Left: d.x = R.left - r.left; break;

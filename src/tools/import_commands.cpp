@@ -11,6 +11,8 @@
 #include "tools/selection_commands.h"
 #include "tools/transform_commands.h"
 
+#include <QFileInfo>
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -39,7 +41,22 @@ QString leftOutMessage(const TSvgLeftOut& out, bool nothing) {
     add(out.markers, "SvgMarkersLeftOut");
     add(out.brokenReferences, "SvgBrokenUsesLeftOut");
     add(out.longTexts, "SvgLongTextsLeftOut");
+    add(out.hiddenByDisplay, "SvgHiddenLeftOut");
+    add(out.hiddenByVisibility, "SvgInvisibleLeftOut");
+    add(out.flowedTexts, "SvgFlowedTextsLeftOut");
     return lines.join(QLatin1Char('\n'));
+}
+
+// Runs a step through the window's long work where there is one.
+void longStep(TImportLongWork* work, const QString& label, TFunctionRef<void(TProgressReport&)> step) {
+    if (work) {
+        work->run(label, step);
+        return;
+    }
+    struct Unheard final : TProgressReport {
+        void report(double) override {}
+    } unheard;
+    step(unheard);
 }
 
 }  // namespace
@@ -69,7 +86,7 @@ void scaleImportedShapes(std::vector<TVek_Path>& shapes, float s) {
     }
 }
 
-int importSVGIntoDocument(TEditorCore& core, const QString& fileName, bool split) {
+int importSVGIntoDocument(TEditorCore& core, const QString& fileName, bool split, TImportLongWork* work) {
     TEditorWindow& window = core.window();
     Prompts& prompts = window.prompts();
 
@@ -85,7 +102,11 @@ int importSVGIntoDocument(TEditorCore& core, const QString& fileName, bool split
     TSvgImportResult read;
     {
         TBusyCursor busy(window);
-        read = importSVGFile(fileName, options, [&counter] { return counter.newShapeID(); });
+        longStep(work, i18n::text(QStringLiteral("SvgImportReading")).arg(QFileInfo(fileName).fileName()),
+                 [&](TProgressReport& progress) {
+                     options.progress = &progress;
+                     read = importSVGFile(fileName, options, [&counter] { return counter.newShapeID(); });
+                 });
     }
     for (const QString& warning : read.warnings)
         prompts.showMessage(Prompts::Kind::Warning, warning);
@@ -121,26 +142,36 @@ int importSVGIntoDocument(TEditorCore& core, const QString& fileName, bool split
             scaleImportedShapes(shapes, v / w);
     }
 
-    TBusyCursor busy(window);
-    removeIdenticalShapes(shapes);
-    auto change = core.change();
-    change.ids() = counter;
-    const TShapeList& doc = change.document();
-    const int layer = core.layers().FActiveLayer;
-    for (TVek_Path& shape : shapes) {
-        const int index = change.add(std::move(shape), layer);
-        core.selection().select(doc.keyAt(index));
-        if (!core.intersections().isPaused())
-            addIntersectionsOfNewIndex(doc, change.intersections().intersections(), index);
+    {
+        // Thousands of shapes take a while to meet the drawing.
+        TBusyCursor busy(window);
+        longStep(work, i18n::text(QStringLiteral("SvgImportAdding")), [&](TProgressReport& progress) {
+            removeIdenticalShapes(shapes);
+            progress.report(0.1);
+            auto change = core.change();
+            change.ids() = counter;
+            const TShapeList& doc = change.document();
+            const int layer = core.layers().FActiveLayer;
+            const std::size_t count = shapes.size();
+            for (std::size_t i = 0; i < count; ++i) {
+                const int index = change.add(std::move(shapes[i]), layer);
+                core.selection().select(doc.keyAt(index));
+                if (!core.intersections().isPaused())
+                    addIntersectionsOfNewIndex(doc, change.intersections().intersections(), index);
+                if (i % 64 == 0)
+                    progress.report(0.1 + 0.8 * double(i) / double(count));
+            }
+            core.notify(TWindowEvent::FitView);
+            change.commit();
+            progress.report(1.0);
+        });
     }
-    core.notify(TWindowEvent::FitView);
-    change.commit();
     if (!leftOut.isEmpty())
         prompts.showMessage(Prompts::Kind::Warning, leftOut);
     return int(shapes.size());
 }
 
-void actImportSVGExecute(TEditorCore& core) {
+void actImportSVGExecute(TEditorCore& core, TImportLongWork* work) {
     Prompts& prompts = core.window().prompts();
     try {
         const QString fileName =
@@ -152,7 +183,7 @@ void actImportSVGExecute(TEditorCore& core) {
         const bool split = prompts.ask(Prompts::Kind::Confirmation, i18n::text(QStringLiteral("ImportSVGAsIs")),
                                        {Prompts::Answer::Yes, Prompts::Answer::No})
                            == Prompts::Answer::Yes;
-        importSVGIntoDocument(core, fileName, split);
+        importSVGIntoDocument(core, fileName, split, work);
     } catch (const std::exception& e) {
         prompts.showError(i18n::messageOf(e));
     }

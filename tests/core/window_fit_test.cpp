@@ -37,4 +37,31 @@ TEST(WindowFit, ANewWindowIsCentredAndNoLargerThanTheArea) {
     EXPECT_TRUE(right.contains(window_fit::centred({1280, 800}, right, kFrame).marginsAdded(kFrame)));
 }
 
+// A new window placed with the guessed frame, then framed by openbox, which
+// draws its frame (1-pixel sides, a 20-pixel title bar, a 5-pixel grip) where
+// the window's contents were asked for, so that the contents come out 20
+// pixels lower. Fitted with that frame it comes back within the area, moved
+// only as far as it must be and no smaller.
+TEST(WindowFit, AWindowFramedByTheWindowManagerFitsWithItsRealFrame) {
+    const QMargins openbox(1, 20, 1, 5);
+    struct Case {
+        const char* name;
+        QRect available;
+        QRect framed;  // the contents where openbox put them
+        QRect fitted;
+    } cases[] = {
+        {"1280 x 720", {0, 0, 1280, 720}, {5, 52, 1272, 684}, {5, 31, 1272, 684}},
+        {"1366 x 768", {0, 0, 1366, 768}, {44, 52, 1280, 732}, {44, 31, 1280, 732}},
+        {"1920 x 1080", {0, 0, 1920, 1080}, {321, 174, 1280, 800}, {321, 174, 1280, 800}},
+        {"1366 x 768 below a 30-pixel panel", {0, 30, 1366, 738}, {44, 82, 1280, 702}, {44, 61, 1280, 702}},
+    };
+    for (const Case& c : cases) {
+        const QRect placed = window_fit::centred({1280, 800}, c.available, window_fit::kTypicalFrame);
+        EXPECT_EQ(placed.translated(openbox.left(), openbox.top()), c.framed) << c.name;
+        const QRect fitted = window_fit::fitInto(c.framed, c.available, openbox);
+        EXPECT_EQ(fitted, c.fitted) << c.name;
+        EXPECT_TRUE(c.available.contains(fitted.marginsAdded(openbox))) << c.name;
+    }
+}
+
 }  // namespace

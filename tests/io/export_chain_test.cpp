@@ -253,6 +253,60 @@ TEST(ExportFilter, WhatIsLeftOutAndWhatStillCountsForTheBounds) {
     }
 }
 
+// The two kind check boxes: what each lets through is written, what it holds
+// back is counted by kind for the report. A shape the layer hides is left
+// out by no check box and counts for none.
+TEST(ExportFilter, TheKindCheckBoxesCountWhatTheyLeaveOut) {
+    TVek_Path text = outline(QStringLiteral("M40,0 L50,0 L50,5 Z"));
+    text.setShapeType(shape_kind::Text);
+    TVek_Path dimension = black(line({0, 30}, {10, 30}));
+    dimension.setIsDimensionLine(true);
+    TShapeList doc = documentOf(
+        {black(line({0, 0}, {10, 0})), black(outline(QStringLiteral("M20,0 L30,0 L30,10 Z"))), text, dimension});
+    ASSERT_EQ(doc.at(1).ShapeType(), shape_kind::Other);
+    const int hiddenLayer = doc.addLayer(-1);
+    doc.SetlayerVisible(hiddenLayer, false);
+    doc.add(black(outline(QStringLiteral("M60,0 L70,0 L70,10 Z"))), hiddenLayer);
+
+    // Each shape written is known by where it starts.
+    const auto shapeOf = [](const Written& w) -> std::string {
+        if (w.d.startsWith(QLatin1String("0.000 0.000")))
+            return "line";
+        if (w.d.startsWith(QLatin1String("M20")))
+            return "outline";
+        if (w.d.startsWith(QLatin1String("M40")))
+            return "text";
+        if (w.d.startsWith(QLatin1String("0.000 30.000")))
+            return "dimension";
+        return w.name.toStdString() + " " + w.d.toStdString();
+    };
+    struct Case {
+        const char* name;
+        bool withTemplates, withText;
+        std::vector<std::string> written;
+        TExportLeftOut leftOut;  // free outlines, texts, dimension lines
+    } cases[] = {
+        {"defaults", false, false, {"line"}, {1, 1, 1}},
+        {"with templates", true, false, {"line", "outline"}, {0, 1, 1}},
+        {"with texts", false, true, {"line", "text", "dimension"}, {1, 0, 0}},
+        {"with both", true, true, {"line", "outline", "text", "dimension"}, {0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        TExportOptions options;
+        options.withTemplates = c.withTemplates;
+        options.withText = c.withText;
+        const Exported e = exportOf(doc, options);
+        std::vector<std::string> written;
+        for (const Written& w : e.elements)
+            written.push_back(shapeOf(w));
+        EXPECT_EQ(written, c.written) << c.name;
+        EXPECT_EQ(e.plan.count, int(c.written.size())) << c.name;
+        EXPECT_EQ(e.plan.leftOut.freeOutlines, c.leftOut.freeOutlines) << c.name;
+        EXPECT_EQ(e.plan.leftOut.texts, c.leftOut.texts) << c.name;
+        EXPECT_EQ(e.plan.leftOut.dimensionLines, c.leftOut.dimensionLines) << c.name;
+    }
+}
+
 TEST(ExportFilter, HolesGoOutInTheHoleColourAndTheDocumentNeverChanges) {
     TVek_Path hole = blank(9);
     hole.setColor(0xFF00FF00);

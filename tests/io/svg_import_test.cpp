@@ -453,6 +453,7 @@ TEST(SvgFiles, DrawingsComeInAtTheSizeRsvgConvertShows) {
     const Case cases[] = {
         {"no_viewbox_mm.svg", true}, {"points_icon.svg", true},     {"use.svg", true},
         {"use.svg", false},          {"outline_curves.svg", false}, {"outline_curves.svg", true},
+        {"hidden_layers.svg", true}, {"hidden_layers.svg", false},
     };
     for (const Case& c : cases) {
         const std::optional<TRectF> shown = renderedBox(fixture(c.file));

@@ -3,8 +3,10 @@
 // stored only when confirmed; the save dialog proposes the project's name in
 // its folder; nothing to export is reported and writes nothing; the export
 // leaves the document, its history and its changed flag as they were; the
-// canvas's colour scheme never colours the file.
+// canvas's colour scheme never colours the file; the report counts what the
+// kind check boxes left out and names the box, in the window's language.
 #include "main_window_fixture.h"
+#include "support/editor_shapes.h"
 
 #include "widgets/number_box.h"
 #include "widgets/svg_export_options.h"
@@ -16,6 +18,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
@@ -43,13 +47,20 @@ TVek_Path blackLine(TPointF a, TPointF b) {
     return s;
 }
 
+TVek_Path blackOutline(const QString& path, const QString& kind) {
+    TVek_Path s(0, 0xFF000000, 1.0f, TStrokeDash::Solid, -1);
+    s.setPathText(path);
+    s.setShapeType(kind);
+    return s;
+}
+
 }  // namespace
 
 class ExportSvgTest : public MainWindowTest {
 protected:
-    TfrmTesvano& startOwn() {
+    TfrmTesvano& startOwn(TestServices services = quietServices()) {
         window.reset();
-        window = std::make_unique<TfrmTesvano>(ask, quietServices().own());
+        window = std::make_unique<TfrmTesvano>(ask, std::move(services).own());
         window->show();
         QApplication::processEvents();
         return *window;
@@ -58,6 +69,15 @@ protected:
         const TPointF c[] = {{0, 0}, {10, 0}, {10, 10}, {0, 10}};
         for (int i = 0; i < 4; ++i)
             addShape(w, blackLine(c[i], c[(i + 1) % 4]));
+    }
+    // The language menu's entry with that name, clicked.
+    static void chooseLanguage(TfrmTesvano& w, const char* name) {
+        for (QAction* entry : w.language().menu()->actions())
+            if (entry->text() == QString::fromUtf8(name)) {
+                entry->trigger();
+                return;
+            }
+        ADD_FAILURE() << "no language entry " << name;
     }
     // Triggers the menu entry; edit runs on the shown dialog, which then
     // closes with Export (true) or Cancel.
@@ -69,7 +89,7 @@ protected:
             if (a->objectName() == QLatin1String("actExportAsSVG"))
                 entry = a;
         ASSERT_NE(entry, nullptr);
-        EXPECT_EQ(entry->text(), QStringLiteral("Export As SVG..."));
+        EXPECT_EQ(entry->text(), entryText);
         bool shown = false;
         QTimer::singleShot(0, &w, [&w, &shown, edit = std::move(edit), confirm] {
             auto* d = w.findChild<TfrmSVGExportOptions*>();
@@ -85,6 +105,7 @@ protected:
     QString target(const char* name) const { return QDir(dataDir.path()).filePath(QString::fromLatin1(name)); }
 
     DirectoryRecordingPrompts ask;
+    QString entryText = QStringLiteral("Export As SVG...");  // the File menu's entry as shown
 };
 
 TEST_F(ExportSvgTest, MenuToFileAndReportWithoutTouchingTheDocument) {
@@ -175,6 +196,77 @@ TEST_F(ExportSvgTest, NothingToExportIsReportedAndWritesNoFile) {
     exportFromMenu(w, [](TfrmSVGExportOptions& d) { d.chkSVGOPT_ExportOnlySelected->setChecked(true); }, true);
     ASSERT_EQ(ask.questions.size(), 2u);
     EXPECT_EQ(ask.questions[1].text, QStringLiteral("There is nothing to export."));
+    EXPECT_FALSE(QFile::exists(file));
+}
+
+// A square converted to a path object (F9) beside a square of lines: the
+// defaults leave the path object out, and the report says so, naming the
+// check box as the dialog shows it.
+TEST_F(ExportSvgTest, TheReportCountsAPathObjectLeftOutAndNamesTheCheckBox) {
+    TfrmTesvano& w = startOwn();
+    addSquare(w);
+    w.editorCore().selectionCommands().deselectAllShapes();
+    const TPointF c[] = {{20, 0}, {30, 0}, {30, 10}, {20, 10}};
+    for (int i = 0; i < 4; ++i)
+        addCommittedShape(w.editorCore(), blackLine(c[i], c[(i + 1) % 4]), true);
+    QKeyEvent down(QEvent::KeyPress, Qt::Key_F9, Qt::NoModifier);
+    QCoreApplication::sendEvent(&w, &down);
+    QKeyEvent up(QEvent::KeyRelease, Qt::Key_F9, Qt::NoModifier);
+    QCoreApplication::sendEvent(&w, &up);
+    ASSERT_EQ(w.editorCore().document().count(), 5);
+    ASSERT_EQ(w.editorCore().document().at(4).ShapeType(), shape_kind::Other);
+
+    const QString file = target("squares.svg");
+    ask.fileNames.push_back(file);
+    ask.answers.push_back(Prompts::Answer::Ok);
+    QString boxShown;
+    exportFromMenu(w, [&boxShown](TfrmSVGExportOptions& d) { boxShown = d.chkSVG_Out_Template->text(); }, true);
+    EXPECT_EQ(boxShown, QStringLiteral("Include repository templates to SVG/DXF"));
+    ASSERT_EQ(ask.questions.size(), 1u);
+    EXPECT_EQ(ask.questions[0].kind, Prompts::Kind::Information);
+    EXPECT_EQ(ask.questions[0].text.toStdString(),
+              (QStringLiteral("Exported as SVG format:\n") + QDir::toNativeSeparators(file) +
+               QStringLiteral("\n\nOne path object was left out: check \"Include repository templates to SVG/DXF\" "
+                              "to include it."))
+                  .toStdString());
+    QFile written(file);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    const QByteArray svg = written.readAll();
+    EXPECT_TRUE(svg.contains("d=\"M10.000,0.000 L10.000,10.000 L0.000,10.000 L0.000,0.000 L10.000,0.000 \""));
+    EXPECT_FALSE(svg.contains("M20")) << svg.toStdString();
+}
+
+// Path objects and a text only, in German: nothing is written, and the
+// report says why, in the words of the German dialog.
+TEST_F(ExportSvgTest, NothingToExportSaysWhatTheCheckBoxesLeftOutInTheWindowsLanguage) {
+    TestServices services = quietServices();
+    services.steps.isLanguageSupported = nullptr;
+    TfrmTesvano& w = startOwn(std::move(services));
+    chooseLanguage(w, "Deutsch");
+    ASSERT_EQ(w.state().services.FLangID, QStringLiteral("de"));
+    entryText = QStringLiteral("Als SVG exportieren...");
+    for (const char* piece : {"M0,0 L40,0 L40,30 Z", "M50,0 L90,0 L90,30 Z"})
+        addShape(w, blackOutline(QString::fromLatin1(piece), shape_kind::Other));
+    addShape(w, blackOutline(QStringLiteral("M0,40 L5,40 L5,45 Z"), shape_kind::Text));
+
+    const QString file = target("cap.svg");
+    ask.fileNames.push_back(file);
+    ask.answers.push_back(Prompts::Answer::Ok);
+    QStringList boxesShown;
+    exportFromMenu(
+        w,
+        [&boxesShown](TfrmSVGExportOptions& d) {
+            boxesShown << d.chkSVG_Out_Template->text() << d.chkSVG_Out_Text->text();
+        },
+        true);
+    EXPECT_EQ(boxesShown, (QStringList{QStringLiteral("Bibliotheksvorlagen in SVG/DXF aufnehmen"),
+                                       QStringLiteral("Textformen in SVG/DXF aufnehmen")}));
+    ASSERT_EQ(ask.questions.size(), 1u);
+    EXPECT_EQ(ask.questions[0].kind, Prompts::Kind::Error);
+    EXPECT_EQ(ask.questions[0].text.toStdString(),
+              "Es gibt nichts zu exportieren.\n\n"
+              "2 Pfade wurden ausgelassen: „Bibliotheksvorlagen in SVG/DXF aufnehmen“ ankreuzen, um sie aufzunehmen.\n"
+              "Ein Text wurde ausgelassen: „Textformen in SVG/DXF aufnehmen“ ankreuzen, um ihn aufzunehmen.");
     EXPECT_FALSE(QFile::exists(file));
 }
 

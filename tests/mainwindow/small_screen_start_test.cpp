@@ -1,14 +1,19 @@
 // Invariants under test: the first start on a 1280 x 720 or a 1366 x 768
 // screen, with a fresh data folder, opens a window that lies on the screen
-// with its frame, shows its status bar (hole counts and pitch) on the screen,
-// and cuts no control of any tool page nor any text, the page strip never
+// with the frame that the window manager draws once it has framed the
+// window, shows its status bar (hole counts and pitch) on the screen, and
+// cuts no control of any tool page nor any text, the page strip never
 // scrolling. The screen is the offscreen platform's, set to that size for a
-// child run of this program.
+// child run of this program; it does not draw a window manager's frame, so
+// openbox's is told to the program's screen fitter.
+#include "event_wait.h"
 #include "main_window_fixture.h"
 #include "text_fit.h"
+#include "widgets/screen_fit.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QMoveEvent>
 #include <QProcess>
 #include <QScreen>
 #include <QScrollArea>
@@ -16,24 +21,41 @@
 #include <QStatusBar>
 #include <QTabWidget>
 
+#include <memory>
+#include <optional>
+
 namespace {
 
 // Run only by the test below, on a small screen.
 TEST_F(MainWindowTest, DISABLED_FirstStartOnTheSmallScreen) {
     ASSERT_LE(QGuiApplication::primaryScreen()->size().width(), 1366);
     ASSERT_TRUE(QDir(dataDir.path()).isEmpty());
+    // Openbox's frame: 1-pixel sides, a 20-pixel title bar, a 5-pixel grip;
+    // unknown until openbox has framed the window, after it is shown.
+    const QMargins openbox(1, 20, 1, 5);
+    auto drawn = std::make_shared<std::optional<QMargins>>();
+    TScreenFitter fitter([drawn](const QWidget&) { return *drawn; });
+    qApp->installEventFilter(&fitter);
     TfrmTesvano& w = start(quietServices());
     w.show();
     for (int i = 0; i < 5; ++i)
         QCoreApplication::processEvents();
+    // Openbox frames the window where its contents were asked for and tells
+    // it where it is.
+    *drawn = openbox;
+    QMoveEvent framed(w.pos(), w.pos());
+    QCoreApplication::sendEvent(&w, &framed);
+    // The frame as openbox draws it at the window's frame position.
+    const auto frame = [&] { return QRect(w.pos(), w.size().grownBy(openbox)); };
     const QRect screen = w.screen()->availableGeometry();
-    EXPECT_TRUE(screen.contains(w.frameGeometry())) << "window at " << w.frameGeometry().x() << ","
-                                                    << w.frameGeometry().y() << " size "
-                                                    << w.frameGeometry().width() << "x"
-                                                    << w.frameGeometry().height();
+    EXPECT_TRUE(waitUntil([&] { return screen.contains(frame()); }, 10000))
+        << "frame at " << frame().x() << "," << frame().y() << " size " << frame().width() << "x"
+        << frame().height();
     QStatusBar* status = w.statusBar();
     ASSERT_TRUE(status->isVisible());
-    EXPECT_TRUE(screen.contains(QRect(status->mapToGlobal(QPoint(0, 0)), status->size())));
+    // Its contents where openbox shows them inside that frame.
+    const QPoint contents = w.pos() + QPoint(openbox.left(), openbox.top()) - w.geometry().topLeft();
+    EXPECT_TRUE(screen.contains(QRect(status->mapToGlobal(QPoint(0, 0)) + contents, status->size())));
 
     auto* tabs = w.findChild<QTabWidget*>(QStringLiteral("tabConTop"));
     auto* strip = w.findChild<QScrollArea*>(QStringLiteral("scrToolTabs"));

@@ -324,7 +324,7 @@ TEST(ShapeListNeighbours, StrayEndsAreFoundOnTheirOwn) {
 TEST(ShapeListMeasures, StoredMeasuresEqualFreshOnesThroughChanges) {
     auto expectFresh = [](const TShapeList& doc, const char* step) {
         for (int i = 0; i < doc.count(); ++i) {
-            EXPECT_EQ(doc.extentAt(i), keyPointExtentOf(doc.at(i))) << step << ", shape " << i;
+            EXPECT_EQ(doc.extentAt(i), drawnExtentOf(doc.at(i))) << step << ", shape " << i;
             EXPECT_EQ(doc.totalLengthAt(i), doc.at(i).calcTotalLength()) << step << ", shape " << i;
         }
     };

@@ -1,12 +1,18 @@
 // Windows shown while the fitter watches the application end up on the screen.
 #include "widgets/screen_fit.h"
+#include "core/window_fit.h"
+#include "mainwindow/event_wait.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDialog>
 #include <QMainWindow>
+#include <QMoveEvent>
 #include <QScreen>
+
+#include <optional>
 
 TEST(ScreenFitter, WindowsLargerThanTheScreenOrBesideItComeOntoIt) {
     TScreenFitter fitter;
@@ -30,5 +36,68 @@ TEST(ScreenFitter, WindowsLargerThanTheScreenOrBesideItComeOntoIt) {
     free.resize(200, 100);
     free.show();
     EXPECT_EQ(free.geometry().center(), below.geometry().center());
+    qApp->removeEventFilter(&fitter);
+}
+
+namespace {
+
+// What openbox draws around a window: a 20-pixel title bar, a 5-pixel
+// grip below and 1-pixel sides.
+const QMargins kOpenboxFrame(1, 20, 1, 5);
+
+// Where the window manager draws a window's frame: at the window's frame
+// position, around its contents. The offscreen platform does not draw
+// openbox's frame, so it is measured from the window's position and size.
+QRect drawnAt(const QWidget& window, QMargins frame) {
+    return {window.pos(), window.size().grownBy(frame)};
+}
+
+// The window manager has framed the window: it tells the window where it is.
+void framedByTheWindowManager(QWidget& window) {
+    QMoveEvent moved(window.pos(), window.pos());
+    QCoreApplication::sendEvent(&window, &moved);
+}
+
+}  // namespace
+
+TEST(ScreenFitter, AShownWindowFitsAgainOnceTheWindowManagersFrameIsKnown) {
+    std::optional<QMargins> drawn;  // none until the window manager frames the window
+    TScreenFitter fitter([&drawn](const QWidget&) { return drawn; });
+    qApp->installEventFilter(&fitter);
+    QMainWindow window;
+    const QRect available = window.screen()->availableGeometry();
+    // As large as the area less the guessed frame, whose bottom edge is
+    // thinner than openbox's grip.
+    window.setGeometry(window_fit::centred(available.size(), available, window_fit::kTypicalFrame));
+    window.show();
+    const QSize guessed = window.size();
+    drawn = kOpenboxFrame;
+    framedByTheWindowManager(window);
+    EXPECT_TRUE(waitUntil([&] { return available.contains(drawnAt(window, kOpenboxFrame)); }, 10000))
+        << "frame at " << drawnAt(window, kOpenboxFrame).y() << " high " << drawnAt(window, kOpenboxFrame).height();
+    // Openbox's frame is thinner in all than the guess: nothing to shrink.
+    EXPECT_EQ(window.size(), guessed);
+
+    // Moved by the user afterwards, partly below the screen: it stays there.
+    const QPoint user = window.pos() + QPoint(0, 100);
+    window.move(user);
+    framedByTheWindowManager(window);
+    waitFor(50);
+    EXPECT_EQ(window.pos(), user);
+    qApp->removeEventFilter(&fitter);
+}
+
+TEST(ScreenFitter, AWindowMaximisedBeforeItIsFramedStaysMaximised) {
+    std::optional<QMargins> drawn;
+    TScreenFitter fitter([&drawn](const QWidget&) { return drawn; });
+    qApp->installEventFilter(&fitter);
+    QMainWindow window;
+    window.showMaximized();
+    ASSERT_TRUE(waitUntil([&] { return window.isMaximized(); }, 10000));
+    const QRect maximised = window.geometry();
+    drawn = kOpenboxFrame;
+    framedByTheWindowManager(window);
+    waitFor(50);
+    EXPECT_EQ(window.geometry(), maximised);
     qApp->removeEventFilter(&fitter);
 }
