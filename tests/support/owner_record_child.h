@@ -6,7 +6,10 @@
 
 #include "core/file_lock.h"
 
+#include <QByteArray>
 #include <QString>
+
+#include <functional>
 
 #include <cerrno>
 #include <csignal>
@@ -33,33 +36,41 @@ inline int noLockService(int, int) {
     return -1;
 }
 
-class OwnerRecordChild {
+// A forked child that runs work and then stays until it is ended as a crash
+// ends a window (SIGKILL), holding whatever work took. Work says what it did
+// through tell, which does not return; a child whose work returns without
+// telling exits, and says nothing.
+class TChildUntilKilled {
 public:
-    OwnerRecordChild(const QString& record, TOwnerRecord::TLockFunction lock) {
-        int ready[2];
-        if (pipe(ready) != 0)
+    using TTell = std::function<void(const QByteArray& said)>;
+
+    explicit TChildUntilKilled(const std::function<void(const TTell& tell)>& work) {
+        int told[2];
+        if (pipe(told) != 0)
             return;
         FPid = fork();
         if (FPid == 0) {
-            ::close(ready[0]);
-            TOwnerRecord owner(record, lock);
-            const char state = owner.held() ? 'h' : 'n';
-            if (::write(ready[1], &state, 1) != 1)
-                _exit(1);
-            for (;;)
-                pause();
+            ::close(told[0]);
+            work([&](const QByteArray& said) {
+                if (::write(told[1], said.constData(), size_t(said.size())) != said.size())
+                    _exit(1);
+                for (;;)
+                    pause();
+            });
+            _exit(1);
         }
-        ::close(ready[1]);
-        char state = 0;
-        FHolds = FPid > 0 && readFromChild(ready[0], &state, 1) == 1 && state == 'h';
-        ::close(ready[0]);
+        ::close(told[1]);
+        QByteArray heard(4096, '\0');
+        const ssize_t got = FPid > 0 ? readFromChild(told[0], heard.data(), size_t(heard.size())) : 0;
+        ::close(told[0]);
+        FSaid = heard.left(got > 0 ? qsizetype(got) : 0);
     }
-    ~OwnerRecordChild() { crash(); }
-    OwnerRecordChild(const OwnerRecordChild&) = delete;
-    OwnerRecordChild& operator=(const OwnerRecordChild&) = delete;
+    ~TChildUntilKilled() { crash(); }
+    TChildUntilKilled(const TChildUntilKilled&) = delete;
+    TChildUntilKilled& operator=(const TChildUntilKilled&) = delete;
 
-    // Whether the child took the claim.
-    bool holds() const { return FHolds; }
+    // What the child told; empty when it told nothing.
+    const QByteArray& said() const { return FSaid; }
     pid_t pid() const { return FPid; }
     // Ends the child without its letting go of anything, and waits for it.
     void crash() {
@@ -72,5 +83,18 @@ public:
 
 private:
     pid_t FPid = -1;
-    bool FHolds = false;
+    QByteArray FSaid;
+};
+
+// A child that claims the owner record and holds it until it is killed.
+class OwnerRecordChild : public TChildUntilKilled {
+public:
+    OwnerRecordChild(const QString& record, TOwnerRecord::TLockFunction lock = nullptr)
+        : TChildUntilKilled([&](const TTell& tell) {
+              TOwnerRecord owner(record, lock);
+              tell(owner.held() ? "h" : "n");
+          }) {}
+
+    // Whether the child took the claim.
+    bool holds() const { return said() == "h"; }
 };

@@ -38,53 +38,22 @@ void PrintTo(const OwnerCase& c, std::ostream* os) { *os << c.name; }
 
 // A window in a forked child: it draws a line and auto-saves it, says which
 // file it wrote, and runs until it is killed, as a crash ends it.
-class WindowInAChild {
+class WindowInAChild : public TChildUntilKilled {
 public:
-    WindowInAChild(const QString& folder, TOwnerRecord::TLockFunction lock) {
-        int told[2];
-        if (pipe(told) != 0)
-            return;
-        FPid = fork();
-        if (FPid == 0) {
-            ::close(told[0]);
-            ProjectState s;
-            s.dataFolder = folder;
-            TAutoSave autosave(s.commands, s.prompts, TAutoSave::Settings{folder, QStringLiteral("55"), lock});
-            s.drawLine({0, 0}, {10, 0});
-            s.advance(3);
-            autosave.TimerAutoSaveTimer();
-            const QByteArray file = QFile::encodeName(autosave.getAutoSaveFileName());
-            if (!QFile::exists(autosave.getAutoSaveFileName()) ||
-                ::write(told[1], file.constData(), size_t(file.size())) != file.size())
-                _exit(1);
-            ::close(told[1]);
-            for (;;)
-                pause();
-        }
-        ::close(told[1]);
-        QByteArray file(4096, '\0');
-        ssize_t got = 0;
-        if (FPid > 0)
-            got = readFromChild(told[0], file.data(), size_t(file.size()));
-        ::close(told[0]);
-        if (got > 0)
-            FFile = QFile::decodeName(file.left(got));
-    }
-    ~WindowInAChild() { crash(); }
+    WindowInAChild(const QString& folder, TOwnerRecord::TLockFunction lock)
+        : TChildUntilKilled([&](const TTell& tell) {
+              ProjectState s;
+              s.dataFolder = folder;
+              TAutoSave autosave(s.commands, s.prompts, TAutoSave::Settings{folder, QStringLiteral("55"), lock});
+              s.drawLine({0, 0}, {10, 0});
+              s.advance(3);
+              autosave.TimerAutoSaveTimer();
+              if (QFile::exists(autosave.getAutoSaveFileName()))
+                  tell(QFile::encodeName(autosave.getAutoSaveFileName()));
+          }) {}
 
     // The auto-save file it wrote; empty when it wrote none.
-    const QString& file() const { return FFile; }
-    void crash() {
-        if (FPid <= 0)
-            return;
-        kill(FPid, SIGKILL);
-        waitpid(FPid, nullptr, 0);
-        FPid = -1;
-    }
-
-private:
-    pid_t FPid = -1;
-    QString FFile;
+    QString file() const { return QFile::decodeName(said()); }
 };
 
 // A start of the program on the folder: its own document and auto-save.

@@ -6,6 +6,7 @@
 #include "io/project_file.h"
 
 #include "project_state.h"
+#include "support/owner_record_child.h"
 #include "support/small_disk.h"
 
 #include <gtest/gtest.h>
@@ -313,40 +314,6 @@ TEST_F(AutoSave, TimerRunsEverySecondAndSavesDeleteThisRunsFile) {
     autosave.deleteAutoSaveFile();  // nothing left to delete
 }
 
-namespace {
-
-// Holds the owner record at path in a forked child until the child is
-// killed, as a window that crashes holds its own; -1 when it could not start.
-pid_t holdInAChild(const QString& path) {
-    int ready[2];
-    if (pipe(ready) != 0)
-        return -1;
-    const pid_t child = fork();
-    if (child == 0) {
-        ::close(ready[0]);
-        TOwnerRecord owner(path);
-        const char state = owner.held() ? 'h' : 'n';
-        if (::write(ready[1], &state, 1) != 1)
-            _exit(1);
-        for (;;)
-            pause();
-    }
-    ::close(ready[1]);
-    char state = 0;
-    const bool told = child > 0 && ::read(ready[0], &state, 1) == 1;
-    ::close(ready[0]);
-    if (!told || state != 'h') {
-        if (child > 0) {
-            kill(child, SIGKILL);
-            waitpid(child, nullptr, 0);
-        }
-        return -1;
-    }
-    return child;
-}
-
-}  // namespace
-
 // The file of a window that still runs is its drawing: a start meanwhile
 // takes another number and restores nothing of it; once that window has gone
 // without closing, the next start restores it.
@@ -384,12 +351,11 @@ TEST_F(AutoSave, AFileIsRestoredOnlyOnceItsWindowHasGone) {
 // keeps nothing back, nor does it stop a run from taking that number.
 TEST_F(AutoSave, ACrashedWindowsFileIsRestoredAndAStaleRecordKeepsNothingBack) {
     put("autosave_55.tmp", projectBytes(2));
-    const pid_t crashing = holdInAChild(lockPathOf(file("autosave_55.tmp")));
-    ASSERT_GT(crashing, 0) << "no child holds the record";
+    OwnerRecordChild crashing(lockPathOf(file("autosave_55.tmp")));
+    ASSERT_TRUE(crashing.holds()) << "no child holds the record";
     EXPECT_FALSE(autosave.recoverAutoSave()) << "the file of a window still running was restored";
     EXPECT_TRUE(QFile::exists(file("autosave_55.tmp")));
-    kill(crashing, SIGKILL);
-    waitpid(crashing, nullptr, 0);
+    crashing.crash();
     EXPECT_TRUE(autosave.recoverAutoSave());
     EXPECT_EQ(s.doc.count(), 2);
     EXPECT_FALSE(QFile::exists(file("autosave_55.tmp")));

@@ -13,6 +13,7 @@
 #include "support/doc_shapes.h"
 #include "support/fake_editor_window.h"
 #include "support/recording_prompts.h"
+#include "import_fixture.h"
 #include "tools/editor_core.h"
 
 #include <gtest/gtest.h>
@@ -41,28 +42,8 @@ public:
     }
 };
 
-class ImportCommand : public ::testing::Test {
+class ImportCommand : public TImportFixture<OfferingPrompts> {
 protected:
-    OfferingPrompts prompts;
-    FakeEditorWindow window{prompts};
-    TEditorCore core{window};
-    QTemporaryDir dir;
-
-    void SetUp() override {
-        {
-            TChange change = core.change();
-            core.layers().FActiveLayer = change.wholeList().addLayer(-1);
-            change.commit();
-        }
-        core.startHistory();
-    }
-    QString file(const QByteArray& svg) {
-        const QString path = dir.filePath(QStringLiteral("drawing.svg"));
-        QFile f(path);
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(svg);
-        return path;
-    }
     // The menu command with the file, Yes (split) or No, and the width answers.
     void run(const QString& path, bool split, std::initializer_list<std::optional<QString>> widths) {
         prompts.fileNames.push_back(path);

@@ -10,6 +10,7 @@
 #include "support/editor_shapes.h"
 #include "support/fake_editor_window.h"
 #include "support/recording_prompts.h"
+#include "import_fixture.h"
 #include "tools/editor_core.h"
 
 #include <gtest/gtest.h>
@@ -71,29 +72,7 @@ std::pair<double, double> sampledSpan(const TShapeList& doc) {
     return {left, right};
 }
 
-class ImportWidth : public ::testing::Test {
-protected:
-    WidthOfferPrompts prompts;
-    FakeEditorWindow window{prompts};
-    TEditorCore core{window};
-    QTemporaryDir dir;
-
-    void SetUp() override {
-        {
-            TChange change = core.change();
-            core.layers().FActiveLayer = change.wholeList().addLayer(-1);
-            change.commit();
-        }
-        core.startHistory();
-    }
-    QString file(const QByteArray& svg) {
-        const QString path = dir.filePath(QStringLiteral("curves.svg"));
-        QFile f(path);
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(svg);
-        return path;
-    }
-};
+class ImportWidth : public TImportFixture<WidthOfferPrompts> {};
 
 // A band w millimetres wide whose long sides are waves and whose ends are
 // caps of one small cubic each, bulging 0.225 mm out halfway along: what a
