@@ -1,7 +1,7 @@
 # The one sanitizer build that the tests (test.sh) and the fuzz targets
-# (fuzz/run.sh) share, so each library is compiled once for both; the
-# benchmarks are compiled in it too (not run), so that none is left behind
-# when an interface changes. Clang, for
+# (fuzz/run.sh) share, so each library is compiled once for both (the
+# benchmarks are not built here: include-check.sh compiles their sources, so
+# none is left behind when an interface changes). Clang, for
 # libFuzzer; AddressSanitizer and UndefinedBehaviorSanitizer; libraries
 # compiled in batches, the test and fuzz programs with precompiled system
 # headers; line tables only; linked by lld.
@@ -15,7 +15,7 @@ sanitized_build_dir() {
 sanitized_configure() {
   bash scripts/install-deps.sh clang libclang-rt-14-dev lld
   cmake -S . -B "$1" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ \
-        -DTESVANO_SANITIZE=ON -DTESVANO_TESTS=ON -DTESVANO_FUZZ=ON -DTESVANO_BENCH=ON -DTESVANO_UNITY=ON -DTESVANO_PCH=ON \
+        -DTESVANO_SANITIZE=ON -DTESVANO_TESTS=ON -DTESVANO_FUZZ=ON -DTESVANO_BENCH=OFF -DTESVANO_UNITY=ON -DTESVANO_PCH=ON \
         -DCMAKE_CXX_FLAGS="-O1" -DCMAKE_CXX_FLAGS_DEBUG="-g1" \
         -DCMAKE_EXE_LINKER_FLAGS="-fuse-ld=lld" >/dev/null
 }

@@ -3,6 +3,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
+# First, in a few minutes: every file compiles on its own with GCC.
+bash scripts/include-check.sh
 source scripts/sanitized-build.sh
 build=$(sanitized_build_dir)
 jobs=$(nproc)
