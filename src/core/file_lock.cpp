@@ -208,6 +208,7 @@ TOwnerRecord::TOwnerRecord(const QString& path, TLockFunction lock) : FPath(path
             // There, but it cannot be opened (a link to elsewhere, no
             // permission): whose it is cannot be told.
             FState = TState::Busy;
+            FUndecided = true;
             return;
         }
         const int error = lockOwnerRecord(lock, fd);
@@ -235,9 +236,11 @@ TOwnerRecord::TOwnerRecord(const QString& path, TLockFunction lock) : FPath(path
             return;
         }
         const std::optional<TProcessIdentity> named = parseProcessIdentity(ownerRecordText(fd));
-        if (!self || !named || lifeOf(*named, *self) != TProcessLife::Gone) {
+        const TProcessLife life = self && named ? lifeOf(*named, *self) : TProcessLife::Unknown;
+        if (life != TProcessLife::Gone) {
             ::close(fd);
             FState = TState::Busy;
+            FUndecided = life == TProcessLife::Unknown;
             return;
         }
         int taken = -1;

@@ -94,6 +94,11 @@ public:
 
     TState state() const { return FState; }
     bool held() const { return FState == TState::Held; }
+    // Busy only because whether its owner runs cannot be told from here:
+    // the record names another machine's process (or one counted in another
+    // set of process ids), is empty or cut short, or cannot be opened. Such
+    // a record's file is never taken, but it is worth telling the user of.
+    bool undecided() const { return FUndecided; }
     // Removes the record's file, while still held, then lets go of it;
     // held() is false after.
     void remove();
@@ -102,5 +107,6 @@ private:
     QString FPath;
     int FFd = -1;
     bool FByName = false;  // held by the record's name: the lock cannot be had
+    bool FUndecided = false;
     TState FState = TState::Unavailable;
 };

@@ -191,6 +191,18 @@ int moveWithoutReplacing(const QString& from, const QString& to) {
     return ::rename(source.constData(), target.constData()) == 0 ? 0 : errno;
 }
 
+// The mark beside a file kept aside whose message the user has not seen.
+QString unseenMarkOf(const QString& path) { return path + QStringLiteral(".unseen"); }
+
+// True when it made the mark, which was not there.
+bool makeNewMark(const QString& path) {
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return false;
+    ::close(fd);
+    return true;
+}
+
 // "autosave_12.tmp" (or an earlier version's "delete_anytime_12.tmp") kept
 // aside as "unrestored_12.vekc", then "unrestored_12a.vekc", ...: a name no
 // start restores, and one File > Open lists; named after the file it was
@@ -210,9 +222,16 @@ std::pair<QString, int> moveAside(const QString& path, const QString& leftAs = Q
     for (int i = 0; i < 1000; ++i, letters += QLatin1Char('a')) {
         const QString to =
             info.dir().filePath(QStringLiteral("unrestored") + middle + letters + QStringLiteral(".vekc"));
+        // The mark before the file: from the moment the file lies there, a
+        // start that ends before the user has seen where leaves the telling
+        // to the next. A mark already there stays: its file's, or left by a
+        // start that ended right here.
+        const bool marked = makeNewMark(unseenMarkOf(to));
         const int error = moveWithoutReplacing(path, to);
         if (error == 0)
             return {to, 0};
+        if (marked)
+            QFile::remove(unseenMarkOf(to));
         if (error != EEXIST)
             return {path, error};
     }
@@ -259,17 +278,83 @@ void TAutoSave::removeOrphanRecords() const {
     }
 }
 
-void TAutoSave::keepAside(const QString& path, TOwnerRecord* owner) {
+bool TAutoSave::keepAside(const QString& path, TOwnerRecord* owner) {
     const auto [lies, error] = moveAside(path);
     if (error == ENOENT)
-        return;  // another start took it meanwhile
-    if (error == 0 && owner) {
+        return false;  // another start took it meanwhile
+    const QFileInfo info(lies);
+    if (error != 0) {
+        // Its folder cannot be written (a read-only mount): it stays where
+        // it lies, and the next start tells of it again.
+        return tellLeftAlone(path,
+                             i18n::text(QStringLiteral("AutoSaveKeptWhereItLies"))
+                                 .arg(QDir::toNativeSeparators(info.path()), info.fileName(), systemReason(error)),
+                             true);
+    }
+    if (owner) {
         QFile::remove(readingMarkOf(path));
         owner->remove();
     }
-    const QFileInfo info(lies);
-    FPrompts.showMessage(Prompts::Kind::Warning, i18n::text(QStringLiteral("AutoSaveKeptAside"))
-                                                     .arg(QDir::toNativeSeparators(info.path()), info.fileName()));
+    tellKeptAside(lies, Prompts::Kind::Warning,
+                  i18n::text(QStringLiteral("AutoSaveKeptAside"))
+                      .arg(QDir::toNativeSeparators(info.path()), info.fileName()));
+    return false;
+}
+
+void TAutoSave::tellKeptAside(const QString& lies, Prompts::Kind kind, const QString& text) {
+    if (FPrompts.acknowledge(kind, text))
+        QFile::remove(unseenMarkOf(lies));
+}
+
+void TAutoSave::tellUnseen() {
+    const QDir folder(FSettings.dataFolder);
+    const QStringList marks =
+        folder.entryList({QStringLiteral("unrestored*.vekc.unseen")}, QDir::Files | QDir::Hidden, QDir::Name);
+    for (const QString& name : marks) {
+        const QString mark = folder.filePath(name);
+        const QString file = mark.chopped(QLatin1String(".unseen").size());
+        // Opened, saved over or deleted by the user since: nothing to tell.
+        if (!QFileInfo::exists(file)) {
+            QFile::remove(mark);
+            continue;
+        }
+        tellKeptAside(file, Prompts::Kind::Warning,
+                      i18n::text(QStringLiteral("AutoSaveKeptAside"))
+                          .arg(QDir::toNativeSeparators(folder.path()), QFileInfo(file).fileName()));
+    }
+}
+
+bool TAutoSave::tellLeftAlone(const QString& path, const QString& why, bool offer) {
+    if (!offer) {
+        FPrompts.showMessage(Prompts::Kind::Warning, why);
+        return false;
+    }
+    const QString question = why + QStringLiteral("\n\n") + i18n::text(QStringLiteral("AutoSaveOpenCopy?"));
+    const Prompts::Answer answer =
+        FPrompts.askNamed(Prompts::Kind::Warning, question,
+                          {{Prompts::Answer::Yes, i18n::text(QStringLiteral("AutoSaveOpenCopyButton"))},
+                           {Prompts::Answer::No, i18n::text(QStringLiteral("AutoSaveLeaveButton"))}});
+    return answer == Prompts::Answer::Yes && openCopy(path);
+}
+
+bool TAutoSave::openCopy(const QString& path) {
+    try {
+        FCommands.loadProjectFile(path);
+    } catch (const std::exception&) {
+        FPrompts.showError(i18n::text(QStringLiteral("AutoSaveDataError")) + QStringLiteral("\r") +
+                           QDir::toNativeSeparators(path));
+        return false;
+    }
+    // Not the file's own: a save asks for a name.
+    showAsUntitled();
+    return true;
+}
+
+void TAutoSave::showAsUntitled() {
+    FCommands.core().notify(TWindowSwitch{TWindowSwitch::Kind::MemoExpanded, !FCommands.document().Memo().isEmpty()});
+    FCommands.setFileName(QString());
+    FCommands.updateCaption();
+    FCommands.core().setChanged(true, now());
 }
 
 void TAutoSave::tellNotTaken(const QString& path, int error) {
@@ -306,30 +391,48 @@ bool TAutoSave::restore(const QString& path, TOwnerRecord& owner) {
         // to one of its own for the user.
         const QString lies = moveAside(own, path).first;
         QFile::remove(mark);
-        FPrompts.showError(i18n::text(QStringLiteral("AutoSaveDataError")) + QStringLiteral("\r") +
-                           QDir::toNativeSeparators(lies));
+        tellKeptAside(lies, Prompts::Kind::Error,
+                      i18n::text(QStringLiteral("AutoSaveDataError")) + QStringLiteral("\r") +
+                          QDir::toNativeSeparators(lies));
         return false;
     }
     QFile::remove(mark);
-    FCommands.core().notify(TWindowSwitch{TWindowSwitch::Kind::MemoExpanded, !FCommands.document().Memo().isEmpty()});
-    FCommands.setFileName(QString());
-    FCommands.updateCaption();
-    FCommands.core().setChanged(true, now());
+    showAsUntitled();
     return true;
 }
 
 bool TAutoSave::recoverAutoSave() {
     removeOrphanRecords();
+    tellUnseen();
     const QDir folder(FSettings.dataFolder);
+    const QStringList names =
+        folder.entryList({QStringLiteral("autosave*.tmp")}, QDir::Files | QDir::Hidden, QDir::Name);
+    // Files whose owner cannot be told gone (another machine's window, a
+    // record that cannot be read) are never taken, and told first: the
+    // user may take a copy of one rather than what this start restores.
+    bool copied = false;
+    for (const QString& name : names) {
+        const QString path = folder.filePath(name);
+        const TOwnerRecord owner(lockPathOf(path), FSettings.ownerLock);
+        if (!owner.undecided() || !QFileInfo::exists(path))
+            continue;
+        const QFileInfo info(path);
+        copied = tellLeftAlone(path,
+                               i18n::text(QStringLiteral("AutoSaveOfAnotherRun"))
+                                   .arg(QDir::toNativeSeparators(info.path()), info.fileName()),
+                               !copied) ||
+                 copied;
+    }
+    if (copied)
+        return true;  // what is left over waits for a later start
     // Earlier versions renamed a left-over file so before they read it, and
     // kept it so when it did not read or the read ended the program: the
     // user's drawing, which no start offered.
     const QStringList older =
         folder.entryList({QStringLiteral("delete_anytime*.tmp")}, QDir::Files | QDir::Hidden, QDir::Name);
     for (const QString& name : older)
-        keepAside(folder.filePath(name), nullptr);
-    const QStringList names =
-        folder.entryList({QStringLiteral("autosave*.tmp")}, QDir::Files | QDir::Hidden, QDir::Name);
+        if (keepAside(folder.filePath(name), nullptr))
+            return true;
     for (const QString& name : names) {
         const QString path = folder.filePath(name);
         if (!QFileInfo::exists(path))
@@ -344,7 +447,8 @@ bool TAutoSave::recoverAutoSave() {
         // The start that took it over ended while it read it: the file may
         // be what ended it, and is not read again.
         if (QFileInfo::exists(readingMarkOf(path))) {
-            keepAside(path, &owner);
+            if (keepAside(path, &owner))
+                return true;
             continue;
         }
         if (restore(path, owner))

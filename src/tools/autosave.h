@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tools/prompts.h"
+
 #include <QDateTime>
 #include <QObject>
 #include <QString>
@@ -8,7 +10,6 @@
 #include <functional>
 #include <memory>
 
-class Prompts;
 class TOwnerRecord;
 class TProjectCommands;
 
@@ -38,8 +39,17 @@ class TProjectCommands;
 // aside under a name of its own ("unrestored" + the number + ".vekc", which
 // File > Open lists) instead of reading it again, and says where it lies.
 // One that cannot be read is kept aside the same way and reported; the
-// "delete_anytime*.tmp" files of earlier versions too. The file of a window
-// still running is left alone: it is that window's drawing.
+// "delete_anytime*.tmp" files of earlier versions too. A mark beside the
+// file kept aside ("<file>.unseen") stays until the user has closed that
+// message with its button: a start that ends before (a quit request, a
+// crash) leaves the telling to the next start.
+//
+// The file of a window still running is left alone: it is that window's
+// drawing. So is one whose owner cannot be told gone (another machine's
+// window, a record that cannot be read), and one that cannot be kept aside
+// because its folder cannot be written; but each start tells of such a file
+// and offers to open a copy of it, untitled, for the user to save under a
+// name of their own: the file itself stays as it is.
 class TAutoSave : public QObject {
 public:
     struct Settings {
@@ -93,8 +103,22 @@ private:
     // drawing.
     bool restore(const QString& path, TOwnerRecord& owner);
     // Keeps the file aside, away from the names a start restores, and says
-    // where it lies; its record and mark go with it, when it has them.
-    void keepAside(const QString& path, TOwnerRecord* owner);
+    // where it lies; its record and mark go with it, when it has them. Where
+    // it cannot be moved, it is told where it lies with the reason and a
+    // copy offered: true when the copy became the drawing.
+    bool keepAside(const QString& path, TOwnerRecord* owner);
+    // Tells of a file kept aside, as `text`; the mark that it is still to be
+    // told goes once the user has closed the message with its button.
+    void tellKeptAside(const QString& lies, Prompts::Kind kind, const QString& text);
+    // Tells again of the files kept aside whose message was not seen.
+    void tellUnseen();
+    // Tells of a file this start leaves where it lies, as `why`; with
+    // `offer`, asks whether to open a copy of it: true when the copy became
+    // the drawing.
+    bool tellLeftAlone(const QString& path, const QString& why, bool offer);
+    // The file read as an untitled, changed drawing.
+    bool openCopy(const QString& path);
+    void showAsUntitled();
     // Says that the file cannot be taken over, and why.
     void tellNotTaken(const QString& path, int error);
 

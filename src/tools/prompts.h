@@ -57,6 +57,13 @@ public:
     virtual ~Prompts() = default;
 
     virtual void showMessage(Kind kind, const QString& text) = 0;
+    // Shows the message and says whether the user closed it with its button:
+    // false when it went otherwise (a quit request closed it) or could not
+    // be shown yet, so that what must be seen is told again later.
+    virtual bool acknowledge(Kind kind, const QString& text) {
+        showMessage(kind, text);
+        return true;
+    }
     // Buttons offered are among Yes, No, Cancel, Ok; the answer is one of them.
     virtual Answer ask(Kind kind, const QString& text, QList<Answer> buttons) = 0;
     // The same with each button captioned by the caller, where the standard

@@ -114,6 +114,18 @@ void WidgetPrompts::showMessage(Kind kind, const QString& text) {
     showMessageBox(parent_, kind, text);
 }
 
+bool WidgetPrompts::acknowledge(Kind kind, const QString& text) {
+    if (TLongWork::wouldOpenOverWork()) {
+        showMessage(kind, text);
+        return false;  // shown after the work, if the program lasts that long
+    }
+    QMessageBox box(iconOf(kind), tesvano::kProductName, text, QMessageBox::Ok, parent_);
+    box.exec();
+    // Its button, Escape and the title bar's close all press the one
+    // button; a quit request rejects the box without pressing any.
+    return box.clickedButton() != nullptr;
+}
+
 Prompts::Answer WidgetPrompts::ask(Kind kind, const QString& text, QList<Answer> buttons) {
     QList<NamedAnswer> named;
     for (Answer a : buttons)

@@ -29,6 +29,7 @@ public:
     WidgetPrompts& operator=(const WidgetPrompts&) = delete;
 
     void showMessage(Kind kind, const QString& text) override;
+    bool acknowledge(Kind kind, const QString& text) override;
     Answer ask(Kind kind, const QString& text, QList<Answer> buttons) override;
     Answer askNamed(Kind kind, const QString& text, const QList<NamedAnswer>& buttons) override;
     QString openFileName(const QString& caption, const QString& directory, const QString& filter) override;

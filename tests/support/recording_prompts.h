@@ -41,6 +41,9 @@ public:
 
     // What the user answers, front first.
     std::deque<Answer> answers;
+    // acknowledge: true closes the message by its button, false otherwise
+    // (a quit request); with nothing queued, by its button.
+    std::deque<bool> acknowledgements;
     std::deque<QString> fileNames;         // openFileName and saveFileName; "" cancels
     std::deque<QStringList> fileNameLists; // openFileNames; empty cancels
     std::deque<QString> folders;           // chooseFolder; "" cancels
@@ -59,6 +62,16 @@ public:
     void showMessage(Kind kind, const QString& text) override {
         expectNotOverLongWork(text);
         messages.push_back({kind, text});
+    }
+
+    // Recorded with the messages shown.
+    bool acknowledge(Kind kind, const QString& text) override {
+        showMessage(kind, text);
+        if (acknowledgements.empty())
+            return true;
+        const bool byButton = acknowledgements.front();
+        acknowledgements.pop_front();
+        return byButton;
     }
 
     Answer ask(Kind kind, const QString& text, QList<Answer> buttons) override {

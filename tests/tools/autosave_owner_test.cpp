@@ -25,7 +25,8 @@
 // knows that the window that wrote it has gone. Where the owner records take
 // no lock, the process a record names decides; a window whose first record
 // cannot be made holds one that can; a file whose owner cannot be checked
-// (another machine's, a record that cannot be read) is left alone.
+// (another machine's, a record that cannot be read) is left alone, and
+// told of with a copy offered.
 
 namespace {
 
@@ -108,16 +109,23 @@ INSTANTIATE_TEST_SUITE_P(Locks, AutoSaveOwner,
                                            OwnerCase{"NoLockService_RecordUnmakeable", &noLockService, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// Where no lock can be had, a file whose owner cannot be checked stays: its
-// record names another machine's window (a shared folder), is cut short or
-// cannot be read. One whose record names a process that has ended, or that
-// has no record at all, is restored.
-TEST(AutoSaveOwnerRecord, WithoutLocksAFileWhoseOwnerCannotBeCheckedStays) {
+// A file whose owner cannot be checked stays where it lies: its record names
+// a window of another machine (a shared folder), of another host name or of
+// another set of process ids, is empty (an earlier version's, or a start's
+// killed before it wrote it) or cut short, or cannot be read. Each start
+// tells of it, and opens an untitled copy of it when asked, the file as it
+// was. One whose record names a process that has ended, or that has no
+// record at all, is restored; one whose window runs is passed over untold.
+TEST(AutoSaveOwnerRecord, AFileWhoseOwnerCannotBeCheckedStaysAndIsToldWithACopyOffered) {
     const std::optional<TProcessIdentity> self = thisProcessIdentity();
     ASSERT_TRUE(self);
     TProcessIdentity elsewhere = *self;
     elsewhere.machine = "another-machine";
     elsewhere.host = "another-host";
+    TProcessIdentity otherHost = *self;
+    otherHost.host = "another-host";
+    TProcessIdentity otherIds = *self;
+    otherIds.pidNamespace = "pid:[1]";
     TProcessIdentity ended = *self;
     ended.pid = fork();
     if (ended.pid == 0)
@@ -126,37 +134,75 @@ TEST(AutoSaveOwnerRecord, WithoutLocksAFileWhoseOwnerCannotBeCheckedStays) {
     const QByteArray whole = processIdentityText(*self);
 
     enum class Record { Text, LinkToNothing, None };
+    enum class Outcome { Restored, Told, PassedOver };
     const struct {
         const char* name;
+        TOwnerRecord::TLockFunction lock;
         Record kind;
         QByteArray text;
-        bool restored;
+        Outcome outcome;
     } cases[] = {
-        {"another machine's", Record::Text, processIdentityText(elsewhere), false},
-        {"cut short", Record::Text, whole.left(whole.size() / 2), false},
-        {"a link to nothing", Record::LinkToNothing, {}, false},
-        {"this very process's", Record::Text, whole, false},
-        {"a process's that has ended", Record::Text, processIdentityText(ended), true},
-        {"none", Record::None, {}, true},
+        {"another machine's", &noLockService, Record::Text, processIdentityText(elsewhere), Outcome::Told},
+        {"another host name's", &noLockService, Record::Text, processIdentityText(otherHost), Outcome::Told},
+        {"another set of process ids'", &noLockService, Record::Text, processIdentityText(otherIds), Outcome::Told},
+        {"empty", &noLockService, Record::Text, QByteArray(), Outcome::Told},
+        {"cut short", &noLockService, Record::Text, whole.left(whole.size() / 2), Outcome::Told},
+        {"a link to nothing", &noLockService, Record::LinkToNothing, {}, Outcome::Told},
+        {"a link to nothing, with locks", nullptr, Record::LinkToNothing, {}, Outcome::Told},
+        {"this very process's", &noLockService, Record::Text, whole, Outcome::PassedOver},
+        {"a process's that has ended", &noLockService, Record::Text, processIdentityText(ended), Outcome::Restored},
+        {"none", &noLockService, Record::None, {}, Outcome::Restored},
     };
     TShapeList drawing;
     TVek_Path line(0, 0xFF00FF00, 1.0f, TStrokeDash::Solid, 1);
     line.drawLinePath({0, 0}, {10, 0});
     drawing.append(line);
+    const QByteArray bytes = projectFileBytes(drawing, {});
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         QTemporaryDir dir;
         ASSERT_TRUE(dir.isValid());
         const QString file = dir.filePath(QStringLiteral("autosave_77.tmp"));
-        writeFileAtomically(file, projectFileBytes(drawing, {}));
+        writeFileAtomically(file, bytes);
         if (c.kind == Record::LinkToNothing)
             ASSERT_TRUE(QFile::link(dir.filePath(QStringLiteral("nowhere")), lockPathOf(file)));
         else if (c.kind == Record::Text)
             writeFileAtomically(lockPathOf(file), c.text);
-        Start start(dir.path(), &noLockService);
-        EXPECT_EQ(start.autosave.recoverAutoSave(), c.restored);
-        EXPECT_EQ(start.s.doc.count(), c.restored ? 1 : 0);
-        EXPECT_EQ(QFile::exists(file), !c.restored);
-        EXPECT_TRUE(start.s.prompts.messages.empty());
+        const bool told = c.outcome == Outcome::Told;
+        // The first start leaves it, the second opens a copy.
+        for (const Prompts::Answer answer : {Prompts::Answer::No, Prompts::Answer::Yes}) {
+            Start start(dir.path(), c.lock);
+            if (told)
+                start.s.prompts.answers = {answer};
+            const bool copied = told && answer == Prompts::Answer::Yes;
+            EXPECT_EQ(start.autosave.recoverAutoSave(), c.outcome == Outcome::Restored || copied);
+            EXPECT_TRUE(start.s.prompts.messages.empty());
+            if (c.outcome == Outcome::Restored) {
+                EXPECT_EQ(start.s.doc.count(), 1);
+                EXPECT_FALSE(QFile::exists(file));
+                EXPECT_TRUE(start.s.prompts.questions.empty());
+                break;
+            }
+            EXPECT_EQ(readWholeFile(file), bytes);
+            if (!told) {
+                EXPECT_TRUE(start.s.prompts.questions.empty());
+                EXPECT_EQ(start.s.doc.count(), 0);
+                continue;
+            }
+            ASSERT_EQ(start.s.prompts.questions.size(), 1u);
+            const QString question = start.s.prompts.questions.front().text;
+            EXPECT_TRUE(question.contains(QDir::toNativeSeparators(dir.path()))) << question.toStdString();
+            EXPECT_TRUE(question.contains(QStringLiteral("\"autosave_77.tmp\""))) << question.toStdString();
+            EXPECT_EQ(start.s.doc.count(), copied ? 1 : 0);
+            if (copied) {
+                // The user's own copy: a save asks for a name, and the next
+                // auto-save goes to this run's own file.
+                EXPECT_TRUE(start.s.fileName.isEmpty());
+                EXPECT_TRUE(start.s.doc.IsChanged());
+                EXPECT_NE(start.autosave.getAutoSaveFileName(), file);
+            }
+        }
+        if (c.kind == Record::Text && c.outcome != Outcome::Restored)
+            EXPECT_EQ(readWholeFile(lockPathOf(file)), c.text);
     }
 }

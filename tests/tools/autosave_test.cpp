@@ -467,28 +467,95 @@ TEST_F(AutoSave, AStartEndedWhileOrAfterItRestoresLeavesTheDrawing) {
 }
 
 // A data folder that cannot be written (a read-only mount) keeps a left-over
-// file where it lies; the message names it there and says why.
+// file where it lies; the message names it there and says why. One whose
+// reading ended a start is not read again, but offered as a copy to open.
 TEST_F(AutoSave, ALeftOverInAReadOnlyFolderIsNamedWhereItLiesWithTheReason) {
     const QString folder = dir.filePath(QStringLiteral("mounted"));
-    for (const bool withRecord : {true, false}) {
-        SCOPED_TRACE(withRecord ? "its record beside it" : "no record");
+    const struct {
+        const char* name;
+        bool record;
+        bool readingMark;  // a start died reading it
+    } cases[] = {
+        {"its record beside it", true, false},
+        {"no record", false, false},
+        {"its reading mark beside it", true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
         TSmallDisk disk(folder, 1 << 20);
         if (!disk.mounted())
             GTEST_SKIP() << "cannot mount a file system here: " << disk.why();
         const QString left = QDir(folder).filePath(QStringLiteral("autosave_55.tmp"));
         const QByteArray bytes = projectBytes(2);
         writeFileAtomically(left, bytes);
-        if (withRecord)
+        if (c.record)
             writeFileAtomically(lockPathOf(left), "");
+        if (c.readingMark)
+            writeFileAtomically(TAutoSave::readingMarkOf(left), "");
         ASSERT_TRUE(disk.makeReadOnly());
 
-        ProjectState next;
-        TAutoSave autosave{next.commands, next.prompts, TAutoSave::Settings{folder, QStringLiteral("1")}};
-        EXPECT_FALSE(autosave.recoverAutoSave());
-        ASSERT_EQ(next.prompts.messages.size(), 1u);
-        const std::string told = next.prompts.messages.front().text.toStdString();
-        EXPECT_TRUE(next.prompts.messages.front().text.contains(QDir::toNativeSeparators(left))) << told;
-        EXPECT_TRUE(next.prompts.messages.front().text.contains(QStringLiteral("Read-only file system"))) << told;
-        EXPECT_EQ(readWholeFile(left), bytes);
+        for (const Prompts::Answer answer : {Prompts::Answer::No, Prompts::Answer::Yes}) {
+            ProjectState next;
+            TAutoSave autosave{next.commands, next.prompts, TAutoSave::Settings{folder, QStringLiteral("1")}};
+            if (c.readingMark)
+                next.prompts.answers = {answer};
+            const bool copied = c.readingMark && answer == Prompts::Answer::Yes;
+            EXPECT_EQ(autosave.recoverAutoSave(), copied);
+            QStringList told = next.prompts.messageTexts();
+            for (const RecordingPrompts::Question& q : next.prompts.questions)
+                told << q.text;
+            ASSERT_EQ(told.size(), 1);
+            EXPECT_TRUE(told.front().contains(QDir::toNativeSeparators(c.readingMark ? folder : left)))
+                << told.front().toStdString();
+            EXPECT_TRUE(told.front().contains(c.readingMark ? QStringLiteral("\"autosave_55.tmp\"") : QString()))
+                << told.front().toStdString();
+            EXPECT_TRUE(told.front().contains(QStringLiteral("Read-only file system"))) << told.front().toStdString();
+            EXPECT_EQ(readWholeFile(left), bytes);
+            EXPECT_EQ(next.doc.count(), copied ? 2 : 0);
+            if (!c.readingMark)
+                break;
+        }
+    }
+}
+
+// A file kept aside is told at every start until the user has closed that
+// message with its button: a quit request that closes it, or an end of the
+// start while it is up, leaves the telling to the next start.
+TEST_F(AutoSave, AFileKeptAsideIsToldUntilItsMessageIsClosedByItsButton) {
+    const QByteArray whole = projectBytes(2);
+    const struct {
+        const char* name;
+        const char* left;
+        QByteArray bytes;
+        const char* keptAs;
+    } cases[] = {
+        {"an earlier version's file", "delete_anytime_12.tmp", whole, "unrestored_12.vekc"},
+        {"a file that does not read", "autosave_13.tmp", whole.left(whole.size() / 2), "unrestored_13.vekc"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        put(c.left, c.bytes);
+        {
+            OtherRun first(dir.path());
+            first.s.prompts.acknowledgements = {false};  // closed by a quit request
+            EXPECT_FALSE(first.autosave.recoverAutoSave());
+            ASSERT_EQ(first.s.prompts.messages.size(), 1u);
+            EXPECT_TRUE(first.s.prompts.messages.front().text.contains(QLatin1String(c.keptAs)))
+                << first.s.prompts.messages.front().text.toStdString();
+        }
+        // Told again, and this time closed by its button.
+        {
+            OtherRun next(dir.path());
+            EXPECT_FALSE(next.autosave.recoverAutoSave());
+            ASSERT_EQ(next.s.prompts.messages.size(), 1u);
+            const QString told = next.s.prompts.messages.front().text;
+            EXPECT_TRUE(told.contains(QDir::toNativeSeparators(dir.path()))) << told.toStdString();
+            EXPECT_TRUE(told.contains(QLatin1Char('"') + QLatin1String(c.keptAs) + QLatin1Char('"')))
+                << told.toStdString();
+        }
+        OtherRun later(dir.path());
+        EXPECT_FALSE(later.autosave.recoverAutoSave());
+        EXPECT_EQ(later.s.prompts.messageTexts(), QStringList{});
+        EXPECT_EQ(readWholeFile(file(c.keptAs)), c.bytes);
     }
 }

@@ -181,6 +181,39 @@ TEST(WidgetPromptsAskNamed, ShowsTheCaptionsAndAnswersWithTheButtonChosen) {
     }
 }
 
+// A message the user must see counts as seen when they closed it: by its
+// button, Escape or the title bar; not when a quit request cancelled it.
+TEST(WidgetPromptsAcknowledge, SeenWhenClosedByTheUserNotWhenCancelledByAQuitRequest) {
+    const struct {
+        const char* name;
+        std::function<void(QMessageBox*)> close;
+        bool seen;
+    } cases[] = {
+        {"its button", [](QMessageBox* box) { box->button(QMessageBox::Ok)->click(); }, true},
+        {"Escape",
+         [](QMessageBox* box) {
+             QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+             QApplication::sendEvent(box, &escape);
+         },
+         true},
+        {"the title bar's close", [](QMessageBox* box) { box->close(); }, true},
+        {"a quit request", [](QMessageBox* box) { box->reject(); }, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WidgetPrompts prompts(nullptr);
+        QString shownText;
+        whenModalShown([&](QWidget* modal) {
+            auto* box = qobject_cast<QMessageBox*>(modal);
+            ASSERT_NE(box, nullptr);
+            shownText = box->text();
+            c.close(box);
+        });
+        EXPECT_EQ(prompts.acknowledge(Kind::Warning, QStringLiteral("Kept aside")), c.seen);
+        EXPECT_EQ(shownText, QStringLiteral("Kept aside"));
+    }
+}
+
 TEST(WidgetPromptsInput, TextEntryAcceptedOrCancelled) {
     WidgetPrompts prompts(nullptr);
     QString value = QStringLiteral("old");
