@@ -17,12 +17,14 @@
 #include <gtest/gtest.h>
 
 #include <QDialog>
+#include <QDir>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <atomic>
@@ -390,6 +392,7 @@ TEST_F(LongWork, AWaitForAnotherWindowEndsAtOnceWhenStopped) {
                 }
                 QString stopped() const override { return work.lockWait().stopped(); }
                 void waitEnded() override { work.lockWait().waitEnded(); }
+                void notTaken() override { work.lockWait().notTaken(); }
             } stopping(work, way, seen);
             TFileLock lock(lockPathOf(target), target, stopping, 20s);
             ADD_FAILURE() << "taken while held";
