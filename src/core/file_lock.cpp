@@ -64,10 +64,15 @@ void TFileLock::take(const QString& lockPath, const QString& shownTarget, TLockW
             continue;
         if (error != EWOULDBLOCK)
             giveUp(QString::fromLocal8Bit(std::strerror(error)));
-        if (!wait || std::chrono::steady_clock::now() >= deadline)
+        if (!wait || std::chrono::steady_clock::now() >= deadline) {
+            if (wait)
+                wait->notTaken();
             giveUp(QStringLiteral("another window of the program kept it locked"));
-        if (const QString stopped = wait->stopped(); !stopped.isEmpty())
+        }
+        if (const QString stopped = wait->stopped(); !stopped.isEmpty()) {
+            wait->notTaken();
             giveUp(stopped);
+        }
         waited = true;
         try {
             wait->waiting(

@@ -21,6 +21,11 @@ public:
     virtual QString stopped() const = 0;
     // The wait is over, however it ended; called only after waiting.
     virtual void waitEnded() = 0;
+    // The lock was given up because another process held it: for longer
+    // than the limit, or when the wait was stopped. The write it guards
+    // fails for that reason alone, and may succeed once that process has
+    // finished.
+    virtual void notTaken() = 0;
 
 protected:
     ~TLockWait() = default;

@@ -133,13 +133,24 @@ public:
     void onFirstIdle();
     // The question before the document is discarded: true when the caller
     // may go on (saved, or not wanted). Asked only while the document is
-    // marked changed.
+    // marked changed. A drawing not wanted keeps its auto-saved copy: the
+    // close may still be refused.
     bool confirmSaveProject();
+    // What a shut-down could not write: one text each, and why, for the
+    // advice on what keeping the window open is good for.
+    struct TUserFilesNotWritten {
+        QStringList failures;
+        bool shops = false;      // a shop of the leather catalog
+        bool lockedOut = false;  // another window of the program held a file
+        bool otherCause = false; // anything else: a full disk, a folder not writable
+    };
     // Writes the per-user files that changed (options, leather catalog,
     // parts repository, pricking irons), each on its own: one that cannot be
-    // written keeps no other from being written. What could not be written,
-    // one text each.
-    QStringList writeUserFiles();
+    // written keeps no other from being written.
+    TUserFilesNotWritten writeUserFiles();
+    // The keep-or-lose question after a shut-down that could not write
+    // everything, with the advice that fits what was not written.
+    QString keepOrLoseQuestion(const TUserFilesNotWritten& notWritten);
 
 public Q_SLOTS:
     void actOpenOptionsExecute();

@@ -343,14 +343,14 @@ bool TfrmTesvano::confirmSaveProject() {
                      FLanguage->text(QStringLiteral("SaveProject?"),
                                      QStringLiteral("Do you want to save the changes to the current project?")),
                      {Prompts::Answer::Yes, Prompts::Answer::No, Prompts::Answer::Cancel});
-    bool result = false;
-    if (answer == Prompts::Answer::Yes)
-        result = FServiceSteps->saveProject();
-    else if (answer == Prompts::Answer::No)
-        result = true;
-    if (result)
-        FServiceSteps->deleteAutoSaveFile();
-    return result;
+    if (answer == Prompts::Answer::Yes) {
+        const bool saved = FServiceSteps->saveProject();
+        // The project file holds the drawing now.
+        if (saved)
+            FServiceSteps->deleteAutoSaveFile();
+        return saved;
+    }
+    return answer == Prompts::Answer::No;
 }
 
 void TfrmTesvano::closeEvent(QCloseEvent* event) {
@@ -366,56 +366,80 @@ void TfrmTesvano::closeEvent(QCloseEvent* event) {
     }
     // The per-user files are written while the window is still there: what
     // cannot be written is said once, and the user may keep the window open
-    // with everything in it (to free space, or to export the shops
-    // elsewhere) rather than lose it.
+    // with everything in it rather than lose it.
     if (canClose && !FUserFilesWritten) {
-        const QStringList failures = writeUserFiles();
-        // The way to the export, in the words the window shows: the export is
-        // offered only with the leather tool chosen, and writes the shop
-        // chosen on its page.
-        const auto keepOrLose = [this] {
-            const TToolTable& tools = FCore.tools();
-            const QAbstractButton* leatherTool =
-                FBuilt.toolGroup->button(int(tools.find(TToolKind::LeatherSimulator) - tools.rows().data()));
-            return i18n::text(QStringLiteral("ShutDownKeepOrLose"))
-                .arg(i18n::captionName(leatherTool->text()), i18n::captionName(FLeather->panel().shopHeading()),
-                     i18n::captionName(FBuilt.fileMenu->title()),
-                     i18n::captionName(FActions.require("actExportCatalog")->text()));
-        };
-        canClose = failures.isEmpty() ||
+        const TUserFilesNotWritten notWritten = writeUserFiles();
+        canClose = notWritten.failures.isEmpty() ||
                    FPrompts.askNamed(Prompts::Kind::Warning,
                                      i18n::text(QStringLiteral("ShutDownNotWritten")) + QStringLiteral("\n\n") +
-                                         failures.join(QStringLiteral("\n\n")) + QStringLiteral("\n\n") +
-                                         keepOrLose(),
+                                         notWritten.failures.join(QStringLiteral("\n\n")) + QStringLiteral("\n\n") +
+                                         keepOrLoseQuestion(notWritten),
                                      {{Prompts::Answer::No, i18n::text(QStringLiteral("KeepWindowOpen"))},
                                       {Prompts::Answer::Yes, i18n::text(QStringLiteral("CloseAndLoseChanges"))}}) ==
                        Prompts::Answer::Yes;
         FUserFilesWritten = canClose;
     }
-    if (canClose)
+    if (canClose) {
+        // The drawing goes with the window: only now does its auto-saved
+        // copy go too. Until here any step could keep the window open.
+        FServiceSteps->deleteAutoSaveFile();
         event->accept();
-    else
+    } else {
         event->ignore();
+    }
 }
 
-QStringList TfrmTesvano::writeUserFiles() {
+QString TfrmTesvano::keepOrLoseQuestion(const TUserFilesNotWritten& notWritten) {
+    // What keeping the window open is good for, as far as it fits what was
+    // not written and why.
+    QStringList advice;
+    if (notWritten.lockedOut)
+        advice.append(i18n::text(QStringLiteral("ShutDownAdviceWait")));
+    if (notWritten.otherCause)
+        advice.append(i18n::text(QStringLiteral("ShutDownAdviceFreeSpace")));
+    if (notWritten.shops) {
+        // The way to the export, in the words the window shows: the export
+        // is offered only with the leather tool chosen, and writes the shop
+        // chosen on its page.
+        const TToolTable& tools = FCore.tools();
+        const QAbstractButton* leatherTool =
+            FBuilt.toolGroup->button(int(tools.find(TToolKind::LeatherSimulator) - tools.rows().data()));
+        advice.append(i18n::text(QStringLiteral("ShutDownAdviceExportShop"))
+                          .arg(i18n::captionName(leatherTool->text()),
+                               i18n::captionName(FLeather->panel().shopHeading()),
+                               i18n::captionName(FBuilt.fileMenu->title()),
+                               i18n::captionName(FActions.require("actExportCatalog")->text())));
+    }
+    advice.append(i18n::text(QStringLiteral("ShutDownKeepOrLose")));
+    return advice.join(QLatin1Char('\n'));
+}
+
+TfrmTesvano::TUserFilesNotWritten TfrmTesvano::writeUserFiles() {
     // A shut-down that writes a shop of photographs, or waits for another
     // window's, says so after a second.
     TLongWork work(this, i18n::text(QStringLiteral("ShutDownWritingFiles")), FServiceSteps->fileProgressDelay());
-    QStringList failures;
-    const auto write = [&failures](auto step) {
+    TUserFilesNotWritten out;
+    // Each step's failures, told apart by whether it gave a file up to
+    // another window that held it.
+    const auto write = [&out, &work](auto step, bool shops = false) {
+        const int locksBefore = work.locksNotTaken();
+        const qsizetype failuresBefore = out.failures.size();
         try {
             step();
         } catch (const std::exception&) {
-            failures.append(i18n::messageOfCurrentException());
+            out.failures.append(i18n::messageOfCurrentException());
         }
+        if (out.failures.size() == failuresBefore)
+            return;
+        out.shops = out.shops || shops;
+        (work.locksNotTaken() > locksBefore ? out.lockedOut : out.otherCause) = true;
     };
     write([this] { FOptionsStore->save(); });
-    write([this, &failures, &work] { failures += FLeather->save(work); });
+    write([this, &out, &work] { out.failures += FLeather->save(work); }, true);
     write([this] { FRepository->saveIndex(); });
     write([this, &work] { FRepository->saveTree(work.lockWait()); });
     write([this, &work] { FIrons->save(work.lockWait()); });
-    return failures;
+    return out;
 }
 
 void TfrmTesvano::showEvent(QShowEvent* event) {
@@ -464,7 +488,7 @@ TfrmTesvano::~TfrmTesvano() {
     if (!FUserFilesWritten) {
         // A catalog still on its way is dropped unwritten: nothing of it changed.
         FLeather->panel().endCatalogReading();
-        const QStringList failures = writeUserFiles();
+        const QStringList failures = writeUserFiles().failures;
         if (!failures.isEmpty())
             FPrompts.showError(i18n::text(QStringLiteral("ShutDownNotWritten")) + QStringLiteral("\n\n") +
                                failures.join(QStringLiteral("\n\n")));

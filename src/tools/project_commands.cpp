@@ -193,15 +193,20 @@ bool TProjectCommands::confirmSaveProject() {
     const Prompts::Answer answer =
         FPrompts.ask(Prompts::Kind::Warning, i18n::text(QStringLiteral("SaveProject?")),
                      {Prompts::Answer::Yes, Prompts::Answer::No, Prompts::Answer::Cancel});
-    bool result = false;
-    if (answer == Prompts::Answer::Yes)
-        result = saveProject();
-    else if (answer == Prompts::Answer::No)
-        result = true;
-    if (result)
-        FCore.notify(TWindowEvent::DeleteAutoSaveFile);
-    return result;
+    if (answer == Prompts::Answer::Yes) {
+        const bool saved = saveProject();
+        // The project file holds the drawing now.
+        if (saved)
+            FCore.notify(TWindowEvent::DeleteAutoSaveFile);
+        return saved;
+    }
+    // Not wanted, but still on screen: the caller may yet be cancelled (a
+    // file dialog, a file that does not read), so the drawing keeps its
+    // auto-saved copy until drawingReplaced.
+    return answer == Prompts::Answer::No;
 }
+
+void TProjectCommands::drawingReplaced() { FCore.notify(TWindowEvent::DeleteAutoSaveFile); }
 
 // ---- Actions ------------------------------------------------------------------------------
 
@@ -215,6 +220,7 @@ void TProjectCommands::actNewProjectExecute() {
         FCore.notify(TWindowSwitch{TWindowSwitch::Kind::DemoPanel, false});
 
         FCore.newDocument();
+        drawingReplaced();
         replaceBackdrops({});
         resetPointState();
         setFileName(QString());
@@ -247,6 +253,7 @@ void TProjectCommands::actLoadProjectExecute() {
         FState.pallet.showAllPaletteEntries(true);
         FCore.notify(TWindowEvent::PaletteReplaced);
         loadProjectFile(chosen);
+        drawingReplaced();
         FCore.notify(TWindowSwitch{TWindowSwitch::Kind::MemoExpanded, !document().Memo().isEmpty()});
     });
 }
@@ -278,6 +285,7 @@ void TProjectCommands::actOpenDemoProjectExecute() {
         FCore.notify(TWindowEvent::PaletteReplaced);
         FCore.notify(TWindowSwitch{TWindowSwitch::Kind::HighlightActiveLayer, true});
         loadProjectFile(path);
+        drawingReplaced();
         FCore.notify(TWindowSwitch{TWindowSwitch::Kind::DemoPanel, true});
         FCore.notify(TWindowSwitch{TWindowSwitch::Kind::MemoExpanded, false});
     });

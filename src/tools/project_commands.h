@@ -62,8 +62,10 @@ public:
     // as it was.
     bool loadProjectFile(const QString& path);
     // True when the caller may discard the document: unchanged, saved, or
-    // "No". Asks Yes/No/Cancel while the document is marked changed; after
-    // true this run's auto-save file is deleted. May throw from the save.
+    // "No". Asks Yes/No/Cancel while the document is marked changed. A save
+    // deletes this run's auto-save file; after "No" it stays until the
+    // caller has replaced the drawing (drawingReplaced). May throw from the
+    // save.
     bool confirmSaveProject();
 
     // The actions. Each is an event handler edge: a UserError is shown
@@ -82,6 +84,8 @@ public:
 private:
     TProjectReadContext readContext() const;
     void replaceBackdrops(TBackdropList images);
+    // The drawing that was on screen is gone: its auto-saved copy goes too.
+    void drawingReplaced();
     void resetPointState();
     void startHistory();
     template <typename F>

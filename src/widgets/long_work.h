@@ -95,6 +95,9 @@ public:
 
     // What a lock taken during the work waits with (TFileLock).
     TLockWait& lockWait() { return FLockWait; }
+    // How many locks the work gave up to another window that held them
+    // (the wait stopped or too long).
+    int locksNotTaken() const { return FLocksNotTaken; }
     // Stops the waits of the long work under way, now and for the rest of
     // it, as the dialog's button does; nothing when none runs.
     static void stopWaiting();
@@ -150,6 +153,7 @@ private:
         void waiting(std::chrono::milliseconds waited) override;
         QString stopped() const override;
         void waitEnded() override;
+        void notTaken() override { ++FWork.FLocksNotTaken; }
 
     private:
         TLongWork& FWork;
@@ -188,6 +192,7 @@ private:
     LockWait FLockWait{*this};
     bool FWaiting = false;       // a wait for another window goes on
     QString FLabelBeforeWait;    // what the work said before it
+    int FLocksNotTaken = 0;
 };
 
 template <typename Call>

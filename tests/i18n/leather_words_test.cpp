@@ -37,7 +37,7 @@ TEST(LeatherWords, MessagesNamingAShopUseThePagesWord) {
         "LeatherMergeBrandEntry",    "LeatherMergeShopEntry",         "LeatherMergeCopyKept",
         "CatalogCopyBroughtBack",    "CatalogCopyChangedNothing",     "LeatherShopFileKeptAside",
         "LeatherShopNotWritten",     "LeatherShopDeletionNotWritten", "LeatherShopNotCarriedOver",
-        "LeatherShopNotRead",        "ShutDownKeepOrLose",            "ShutDownWritingShop",
+        "LeatherShopNotRead",        "ShutDownAdviceExportShop",            "ShutDownWritingShop",
         "CatalogShopFileUnread",     "CatalogShopNotImported",        "CatalogExporting",
         "MakeShopFirst",             "LeatherImageGoneFromFile",
     };
@@ -107,7 +107,7 @@ TEST(LeatherWords, ALeathersImageHasOneName) {
 // language's phrase takes all four.
 TEST(LeatherWords, TheWayToAMenuEntryIsGivenItsWords) {
     for (const char* lang : kLanguages)
-        for (const char* key : {"ShutDownKeepOrLose", "LeatherMergeCopyKept"}) {
+        for (const char* key : {"ShutDownAdviceExportShop", "LeatherMergeCopyKept"}) {
             const QString text = phrase(lang, key);
             for (const char* mark : {"%1", "%2", "%3", "%4"})
                 EXPECT_EQ(text.count(QLatin1String(mark)), 1) << lang << " " << key << " " << mark;

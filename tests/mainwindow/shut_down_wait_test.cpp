@@ -12,6 +12,8 @@
 #include "core/file_lock.h"
 #include "i18n/messages.h"
 #include "library/catalog_merge.h"
+#include "library/repository_editor.h"
+#include "library/repository_store.h"
 #include "mainwindow/quit_request.h"
 
 #include <QApplication>
@@ -95,6 +97,11 @@ TEST_P(ShutDownWaitWayOut, AsksWhileTheLockIsHeldAndTheKeptWindowWritesLater) {
     EXPECT_TRUE(question.contains(QStringLiteral("\"Shop\""))) << question.toStdString();
     EXPECT_TRUE(question.contains(QDir::toNativeSeparators(shopFile))) << question.toStdString();
     EXPECT_TRUE(question.contains(i18n::text(QStringLiteral("LockWaitStopped")))) << question.toStdString();
+    // Kept open, the window writes the shop once the other window has
+    // finished; or the shop is exported elsewhere. No space is to be freed.
+    EXPECT_TRUE(question.contains(i18n::text(QStringLiteral("ShutDownAdviceWait")))) << question.toStdString();
+    EXPECT_TRUE(question.contains(QStringLiteral("exported elsewhere"))) << question.toStdString();
+    EXPECT_FALSE(question.contains(QStringLiteral("free"))) << question.toStdString();
     EXPECT_FALSE(closed);
     EXPECT_TRUE(w.isVisible());
     EXPECT_EQ(leathersInFile(shopFile), (QStringList{"A", "B"}));
@@ -125,3 +132,77 @@ INSTANTIATE_TEST_SUITE_P(, ShutDownWaitWayOut,
                              }
                              return std::string();
                          });
+
+namespace {
+
+enum class TreeFault { AnotherWindowWrites, NotWritable };
+
+struct TreeCase {
+    const char* name;
+    TreeFault fault;
+};
+
+class ShutDownAdvice : public LeatherPageTest, public ::testing::WithParamInterface<TreeCase> {};
+
+}  // namespace
+
+// The parts tree changed here cannot be written at the close: the question
+// whether to keep the window says what keeping it is good for, as fits why
+// the tree was not written, and offers no export of a shop, which has
+// nothing to do with it.
+TEST_P(ShutDownAdvice, TheKeepOrLoseQuestionAdvisesWhatFitsWhatWasNotWritten) {
+    TestServices services = quietServices();
+    services.steps.fileProgressDelay = [] { return std::chrono::milliseconds(0); };
+    TfrmTesvano& w = start(std::move(services));
+    w.show();
+    ASSERT_TRUE(catalogArrives());
+    TRepositoryEditor(w.partsRepository()).newFolder(w.partsRepository().Root());
+    const QString tree = QDir(dataDir.filePath(kRepositoryFolderName)).filePath(kRepositoryTreeFileName);
+
+    std::optional<TFileLock> other;
+    std::optional<WhenTheStopButtonShows> stopping;
+    if (GetParam().fault == TreeFault::AnotherWindowWrites) {
+        // Another window's shut-down that hangs with the tree's lock; the
+        // user stops the wait.
+        other.emplace(lockPathOf(tree), tree);
+        QTimer::singleShot(20000, &w, [&] { other.reset(); });
+        stopping.emplace([] {
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (top->isVisible() && top->objectName() == QLatin1String("frmLongWork"))
+                    if (auto* button = top->findChild<QPushButton*>(QStringLiteral("btnStopWaiting")))
+                        postClick(button);
+        });
+    } else {
+        // Where the file goes, a folder: no file can be written there.
+        ASSERT_TRUE(QDir().mkpath(tree));
+    }
+    prompts.answers.push_back(Prompts::Answer::No);  // keep the window open
+    EXPECT_FALSE(
+        QWindowSystemInterface::handleCloseEvent<QWindowSystemInterface::SynchronousDelivery>(w.windowHandle()));
+    ASSERT_EQ(prompts.questions.size(), 1u) << "the keep-or-lose question was not asked";
+    const QString question = prompts.questions.front().text;
+    EXPECT_TRUE(question.contains(QDir::toNativeSeparators(tree))) << question.toStdString();
+    const bool waited = GetParam().fault == TreeFault::AnotherWindowWrites;
+    EXPECT_EQ(question.contains(i18n::text(QStringLiteral("ShutDownAdviceWait"))), waited) << question.toStdString();
+    EXPECT_EQ(question.contains(i18n::text(QStringLiteral("ShutDownAdviceFreeSpace"))), !waited)
+        << question.toStdString();
+    EXPECT_FALSE(question.contains(QStringLiteral("shop"))) << question.toStdString();
+    EXPECT_FALSE(question.contains(QStringLiteral("export"))) << question.toStdString();
+    EXPECT_TRUE(question.endsWith(i18n::text(QStringLiteral("ShutDownKeepOrLose")))) << question.toStdString();
+    EXPECT_TRUE(w.isVisible());
+
+    // Mended as advised, the next close writes the tree without a question.
+    other.reset();
+    if (!waited)
+        ASSERT_TRUE(QDir(tree).removeRecursively());
+    prompts.questions.clear();
+    EXPECT_TRUE(QWindowSystemInterface::handleCloseEvent<QWindowSystemInterface::SynchronousDelivery>(w.windowHandle()));
+    EXPECT_TRUE(prompts.questions.empty()) << prompts.questions.front().text.toStdString();
+    EXPECT_TRUE(QFileInfo(tree).isFile());
+    window.reset();
+}
+
+INSTANTIATE_TEST_SUITE_P(, ShutDownAdvice,
+                         ::testing::Values(TreeCase{"AnotherWindowWrites", TreeFault::AnotherWindowWrites},
+                                           TreeCase{"NotWritable", TreeFault::NotWritable}),
+                         [](const auto& info) { return std::string(info.param.name); });

@@ -372,7 +372,9 @@ TEST_P(MainWindowClose, AsksToSaveUnsavedChanges) {
 
 INSTANTIATE_TEST_SUITE_P(
     Answers, MainWindowClose,
-    ::testing::Values(CloseCase{"unchanged", false, {}, true, true, false},
+    // A window that closes takes its drawing, and so its auto-saved copy,
+    // with it; one kept open keeps both.
+    ::testing::Values(CloseCase{"unchanged", false, {}, true, true, true},
                       CloseCase{"cancel", true, {Prompts::Answer::Cancel}, true, false, false},
                       CloseCase{"no", true, {Prompts::Answer::No}, true, true, true},
                       CloseCase{"yesSaved", true, {Prompts::Answer::Yes}, true, true, true},

@@ -18,6 +18,7 @@ public:
     QString stopReason;  // not empty: the wait is stopped
     std::vector<std::chrono::milliseconds> polls;
     int ended = 0;  // how often the lock said the wait was over
+    int notTakenCount = 0;  // how often the lock was given up to its holder
 
     void waiting(std::chrono::milliseconds waited) override {
         polls.push_back(waited);
@@ -26,4 +27,5 @@ public:
     }
     QString stopped() const override { return stopReason; }
     void waitEnded() override { ++ended; }
+    void notTaken() override { ++notTakenCount; }
 };

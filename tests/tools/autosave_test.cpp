@@ -180,14 +180,16 @@ TEST_F(AutoSave, RecoveryRestoresTheFirstReadableFileAsAChangedUntitledDrawing) 
 }
 
 // The restored drawing is on disk as this run's auto-save file until a newer
-// copy of it exists: the window's own auto-save, a save of the project, or
-// the user's No to saving it.
+// copy of it exists (the window's own auto-save, a save of the project) or
+// it is replaced after the user's No to saving it. A No whose command is
+// then cancelled leaves the drawing on screen, and its copy on disk.
 TEST_F(AutoSave, TheRestoredFileStaysUntilANewerCopyExists) {
     s.window.onDeleteAutoSaveFile = [this] { autosave.deleteAutoSaveFile(); };
     const struct {
         const char* name;
         std::function<void()> settle;
         bool fileStays;  // holding the drawing as it is now
+        bool writtenAgain = false;  // by the window's auto-save; else as it was left
     } cases[] = {
         {"auto-save",
          [this] {
@@ -195,19 +197,26 @@ TEST_F(AutoSave, TheRestoredFileStaysUntilANewerCopyExists) {
              s.advance(3);
              autosave.TimerAutoSaveTimer();
          },
-         true},
+         true, true},
         {"save",
          [this] {
              s.prompts.fileNames = {file("saved.vekc")};
              s.commands.actSaveProjectExecute();
          },
          false},
-        {"no to saving",
+        {"no to saving, then a new drawing",
          [this] {
              s.prompts.answers = {Prompts::Answer::No};
-             EXPECT_TRUE(s.commands.confirmSaveProject());
+             s.commands.actNewProjectExecute();
          },
          false},
+        {"no to saving, then the open cancelled",
+         [this] {
+             s.prompts.answers = {Prompts::Answer::No};
+             s.prompts.fileNames = {QString()};
+             s.commands.actLoadProjectExecute();
+         },
+         true},
     };
     const QByteArray left = projectBytes(2);
     for (const auto& c : cases) {
@@ -219,7 +228,9 @@ TEST_F(AutoSave, TheRestoredFileStaysUntilANewerCopyExists) {
         c.settle();
         EXPECT_EQ(QFile::exists(autosave.getAutoSaveFileName()), c.fileStays) << c.name;
         if (c.fileStays)
-            EXPECT_EQ(readWholeFile(autosave.getAutoSaveFileName()), projectFileBytes(s.doc, s.backdrops)) << c.name;
+            EXPECT_EQ(readWholeFile(autosave.getAutoSaveFileName()),
+                      c.writtenAgain ? projectFileBytes(s.doc, s.backdrops) : left)
+                << c.name;
         autosave.deleteAutoSaveFile();
     }
     EXPECT_TRUE(s.prompts.messages.empty());

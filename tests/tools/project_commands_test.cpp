@@ -114,7 +114,7 @@ TEST_F(ProjectCommands, OpenReplacesDocumentNameAndHistory) {
     EXPECT_FALSE(s.doc.LastChangeTime().isValid());
     EXPECT_EQ(s.memoBox, QStringLiteral("memo"));
     EXPECT_EQ(s.memoExpanded, true);
-    EXPECT_EQ(s.autoSaveDeletes, 1);  // the question's "No" let it go
+    EXPECT_EQ(s.autoSaveDeletes, 1);  // the drawing the question's "No" let go is gone
     EXPECT_EQ(projectFileBytes(s.doc, s.backdrops), readWholeFile(path));
 }
 
@@ -153,6 +153,8 @@ TEST_F(ProjectCommands, FilesThatAreNotProjectsKeepTheCurrentDocument) {
         EXPECT_EQ(projectFileBytes(s.doc, s.backdrops), docBefore) << c.name;
         EXPECT_EQ(s.history.undoCount(), historyBefore) << c.name;
         EXPECT_TRUE(s.doc.IsChanged()) << c.name;
+        // Still on screen after the No: its auto-saved copy stays.
+        EXPECT_EQ(s.autoSaveDeletes, 0) << c.name;
     }
 }
 
@@ -201,12 +203,15 @@ TEST_F(ProjectCommands, SaveQuestionLetsTheCallerGoOnOnlyAfterSaveOrNo) {
         QStringList dialog;  // answers of a save dialog
         bool result;
         bool changedAfter;
+        // Only a save leaves the drawing on disk elsewhere: after No it is
+        // still on screen, and its copy goes only once it is replaced.
+        bool autoSaveDeleted;
     };
     const std::vector<Case> cases = {
-        {"cancel", Answer::Cancel, true, {}, false, true},
-        {"no", Answer::No, true, {}, true, true},
-        {"yes named", Answer::Yes, true, {}, true, false},
-        {"yes untitled, dialog cancelled", Answer::Yes, false, {QString()}, false, true},
+        {"cancel", Answer::Cancel, true, {}, false, true, false},
+        {"no", Answer::No, true, {}, true, true, false},
+        {"yes named", Answer::Yes, true, {}, true, false, true},
+        {"yes untitled, dialog cancelled", Answer::Yes, false, {QString()}, false, true, false},
     };
     for (const Case& c : cases) {
         ProjectState t;
@@ -217,7 +222,7 @@ TEST_F(ProjectCommands, SaveQuestionLetsTheCallerGoOnOnlyAfterSaveOrNo) {
             t.prompts.fileNames.push_back(f);
         EXPECT_EQ(t.commands.confirmSaveProject(), c.result) << c.name;
         EXPECT_EQ(t.doc.IsChanged(), c.changedAfter) << c.name;
-        EXPECT_EQ(t.autoSaveDeletes, c.result ? 1 : 0) << c.name;
+        EXPECT_EQ(t.autoSaveDeletes, c.autoSaveDeleted ? 1 : 0) << c.name;
         ASSERT_EQ(t.prompts.questions.size(), 1u) << c.name;
         EXPECT_EQ(t.prompts.questions[0].text,
                   QStringLiteral("Do you want to save the changes to the current project?"));

@@ -392,6 +392,7 @@ TEST_F(LongWork, AWaitForAnotherWindowEndsAtOnceWhenStopped) {
                 }
                 QString stopped() const override { return work.lockWait().stopped(); }
                 void waitEnded() override { work.lockWait().waitEnded(); }
+                void notTaken() override { work.lockWait().notTaken(); }
             } stopping(work, way, seen);
             TFileLock lock(lockPathOf(target), target, stopping, 20s);
             ADD_FAILURE() << "taken while held";
