@@ -10,17 +10,18 @@
 
 TShapeId addDotByClick(const TDrawingContext& context, TPointF modelPt, bool select) {
     TEditorCore& core = context.core;
-    TChange change = core.change();
     if (const std::shared_ptr<const TVek_Path> part = core.windowFacts().shownTemplate) {
+        // The placing is its own step; after it the copy stands where the
+        // dot would: selected as asked, and described in the labels.
         const TShapeId id = placeTemplateCopy(core, *part, modelPt, TPointF(1.0f, 0.0f));
-        // The copy stands where the dot would: selected as asked, in the labels.
         const int index = core.document().indexOfID(id);
         if (select)
             core.selection().select(core.document().keyAt(index));
-        change.commit();
         core.selectionCommands().showShapeInfo(index);
+        core.requestRefresh();
         return id;
     }
+    TChange change = core.change();
     TVek_Path dot = drawing_steps::newShapeInCurrentStyle(core);
     dot.drawDotPath(modelPt, context.options.dotRadius);
     const TShapeId id = drawing_steps::addNewShape(context, std::move(dot), select, false);
