@@ -22,6 +22,7 @@
 
 #include <functional>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <utility>
 
@@ -41,6 +42,9 @@ struct Row {
     // labels must read afterwards.
     std::function<Expected(StatusAfterCommands&)> run;
 };
+
+// A row is named by its name in failure messages.
+void PrintTo(const Row& row, std::ostream* os) { *os << row.name; }
 
 class StatusAfterCommands : public MainWindowTest, public ::testing::WithParamInterface<Row> {
 public:
@@ -214,7 +218,7 @@ TEST_P(StatusAfterCommands, LabelsDescribeWhatTheCommandLeft) {
         if (want.startsWith)
             EXPECT_TRUE(shown.startsWith(**text)) << name << " reads \"" << shown.toStdString() << '"';
         else
-            EXPECT_EQ(shown, **text) << name;
+            EXPECT_EQ(shown.toStdString(), (*text)->toStdString()) << name;
     }
 }
 
