@@ -106,7 +106,8 @@ TPointF seamMark(TEditorCore& core, const TMarkingOptions& marking, TPointF from
     return midpoint(mark->StartPt(), mark->EndPt());
 }
 
-void drawCup(TEditorCore& core, const TDiceCupInputs& cup) {
+// Returns the last pricking, for the labels.
+TAutoPricking drawCup(TEditorCore& core, const TDiceCupInputs& cup) {
     const TStitchOptions& stitching = core.toolOptions().get<TStitchOptions>();
     if (!stitching.FSelectedPrickingIron)
         throw TRefusal{"NoPrickingIronChosen"};
@@ -222,10 +223,10 @@ void drawCup(TEditorCore& core, const TDiceCupInputs& cup) {
         route(p3, p4);
     route(p2, p3);
     route(p1, p4);
-    showAutoPricking(core, *made);
 
     core.notify(TWindowEvent::FitView);
     change.commit();
+    return *made;
 }
 
 }  // namespace
@@ -233,7 +234,10 @@ void drawCup(TEditorCore& core, const TDiceCupInputs& cup) {
 bool actMakeDiceCupExecute(TEditorCore& core, const TDiceCupInputs& cup) {
     QString refusal;
     try {
-        drawCup(core, cup);
+        const TAutoPricking last = drawCup(core, cup);
+        // Once the step is over, so that the labels the step's action states
+        // write are not the last word.
+        showAutoPricking(core, last);
         return true;
     } catch (const TRefusal& r) {
         refusal = i18n::text(QString::fromLatin1(r.key));

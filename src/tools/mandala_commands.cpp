@@ -61,15 +61,20 @@ void TMandalaCommands::setSections(double value) {
 void TMandalaCommands::addMandalaShapes(const std::vector<TVek_Path>& shapes, bool select, bool takeSnapshot) {
     auto change = FCore.change();
     TMandalaTarget t = target(change);
-    bool added = false;
+    std::vector<std::uint64_t> keys;
     for (const TVek_Path& shape : shapes)
-        added = !addMandalaShape(t, layout(), shape, select).empty() || added;
+        for (std::uint64_t key : addMandalaShape(t, layout(), shape, select))
+            keys.push_back(key);
+    const bool added = !keys.empty();
     FCore.requestRefresh();
     // Without the snapshot the caller's own change holds these shapes.
     if (added && takeSnapshot)
         change.commit();
     else
         change.commitWithoutStep();
+    // Each section's shape is reported as it is laid: the labels keep the last.
+    if (added)
+        FCore.selectionCommands().showShapeInfo(FCore.document().indexOfKey(keys.back()));
 }
 
 void TMandalaCommands::updateMandalaCopies(std::uint64_t key, bool withIntersections) {
@@ -101,11 +106,19 @@ int TMandalaCommands::actMirrorMandalaItemExecute() {
         return 0;
     TMandalaTarget t = target(change);
     int added = 0;
-    for (const TVek_Path& shape : mirrored)
-        added += addMandalaShape(t, layout(), shape, true).empty() ? 0 : 1;
+    std::uint64_t last = 0;
+    for (const TVek_Path& shape : mirrored) {
+        const std::vector<std::uint64_t> keys = addMandalaShape(t, layout(), shape, true);
+        if (keys.empty())
+            continue;
+        ++added;
+        last = keys.back();
+    }
     FCore.requestRefresh();
-    if (added > 0)
+    if (added > 0) {
         change.commit();
+        FCore.selectionCommands().showShapeInfo(FCore.document().indexOfKey(last));
+    }
     return added;
 }
 

@@ -6,6 +6,7 @@
 #include "tools/editor_core.h"
 #include "tools/editor_window.h"
 #include "tools/mandala_commands.h"
+#include "tools/selection_commands.h"
 #include "tools/transform_commands.h"
 
 #include <cmath>
@@ -22,9 +23,9 @@ int intersectionsAt(const TIntersections& list, TPointF pt) {
     return n;
 }
 
-std::vector<int> sizeCandidates(const TShapeList& doc, const TSelection& selection) {
+std::vector<int> sizeCandidates(const TShapeList& doc, const TSelection& selection, int& selectionCount) {
     std::vector<int> result;
-    for (int i : selectedShapesOnePerSet(doc, selection))
+    for (int i : getSelectedPaths(doc, selection, false, false, selectionCount))
         if (!isShapeOfKind(doc.at(i), shape_kind::Dot) && !isShapeOfKind(doc.at(i), shape_kind::Hole))
             result.push_back(i);
     return result;
@@ -33,7 +34,8 @@ std::vector<int> sizeCandidates(const TShapeList& doc, const TSelection& selecti
 }  // namespace
 
 std::optional<int> sizeEditableShape(const TShapeList& doc, const TSelection& selection) {
-    const std::vector<int> shapes = sizeCandidates(doc, selection);
+    int selectionCount = 0;
+    const std::vector<int> shapes = sizeCandidates(doc, selection, selectionCount);
     if (shapes.empty())
         return std::nullopt;
     const TVek_Path& s = doc.at(shapes.front());
@@ -51,7 +53,9 @@ bool applyShapeSize(TEditorCore& core, int referenceIndex, const TShapeSizeValue
     const double L0 = distanceBetween(reference.StartPt(), reference.EndPt());
     const TIntersections& ints = core.intersections().intersections();
     std::vector<std::uint64_t> changed;
-    for (int i : sizeCandidates(doc, core.selection())) {
+    // The candidates are counted with every selected shape before the
+    // others leave the selection: the identifier label shows that count.
+    for (int i : sizeCandidates(doc, core.selection(), core.pointer().FSelectionCount)) {
         const TVek_Path& s = doc.at(i);
         if (s.ShapeType() != kind) {
             core.selection().deselect(doc.keyAt(i));
@@ -94,8 +98,12 @@ bool applyShapeSize(TEditorCore& core, int referenceIndex, const TShapeSizeValue
         intersections.removeIntersectionsOfPath(key);
     for (std::uint64_t key : changed)
         intersections.addIntersectionsOfIndex(doc, doc.indexOfKey(key));
+    const std::uint64_t referenceKey = doc.keyAt(referenceIndex);
     layMandalaSetsOf(core, changed);
     change.commit();
+    // The labels end on the reference shape as it is now; the shapes of
+    // another kind have left the selection.
+    core.selectionCommands().showShapeInfo(doc.indexOfKey(referenceKey));
     return true;
 }
 
@@ -145,5 +153,9 @@ bool applyLineAngle(TEditorCore& core, const TLineAngleEdit& edit, float newAngl
     change.intersections().addIntersectionsOfIndex(doc, doc.indexOfKey(key));
     layMandalaSetsOf(core, {key});
     change.commit();
+    // The turned line and the angle the lines now enclose, read from the
+    // intersections the commit renewed.
+    core.selectionCommands().showShapeInfo(doc.indexOfKey(key));
+    core.selectionCommands().showAngleBetweenLines();
     return true;
 }

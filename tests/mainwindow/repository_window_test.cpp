@@ -12,12 +12,14 @@
 #include "mainwindow/main_window_repository.h"
 #include "model/shape_list.h"
 #include "support/doc_shapes.h"
+#include "support/editor_shapes.h"
 #include "widgets/repository_window.h"
 
 #include <QAction>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -190,6 +192,9 @@ TEST_F(RepositoryWindowTest, RegisterFromThePopUpThenPlaceWithAddToCanvasUndoAnd
     EXPECT_EQ(placed.ShapeType(), QStringLiteral("OTHER"));
     EXPECT_NEAR(placed.getBoundary().center().x, 100.0f, 0.05f);
     EXPECT_NEAR(placed.getBoundary().center().y, 100.0f, 0.05f);
+    // It stands where a dot would: selected, and described in the labels.
+    EXPECT_TRUE(isSelectedAt(w().editorCore(), w().editorCore().document().count() - 1));
+    EXPECT_EQ(w().findChild<QLabel*>(QStringLiteral("lblID"))->text(), QStringLiteral("ID=%1; ").arg(placed.ID()));
     // Hidden, the window shows nothing: a dot again.
     repository->btnClose->click();
     EXPECT_FALSE(repository->isVisible());
