@@ -386,11 +386,13 @@ protected:
     void TearDown() override {
         if (QLineEdit* edit = TGlobalEdit::instance().Edit())
             pressKey(edit, Qt::Key_Escape);
-        // Hidden first: the focus leaves a box while its panel is still whole.
-        host.window->hide();
-        settle();
-        host.window.reset();
-        settle();
+        if (host.window) {
+            // Hidden first: the focus leaves a box while its panel is still whole.
+            host.window->hide();
+            settle();
+            host.window.reset();
+            settle();
+        }
         TGlobalEdit::instance().setPrompts(nullptr);
     }
 
