@@ -11,6 +11,8 @@ TCornerPanel::TCornerPanel(QWidget* parent, TEditorCore& editor) : TToolPanel(pa
     FRadius = addLengthBox("nbR", 1, 0, 1000, 5);
     FRadius->setStep(0.5);
     caption->setBuddy(FRadius);
+    // Text that is no number leaves the value as it was; an emptied box too.
+    FRadius->setEmptyEntry(TEmptyEntry::KeepsValue);
     finishRow();
     writeOnChange(FRadius);
     writeOptions();

@@ -86,6 +86,12 @@ QLineEdit* TGlobalEdit::setNumberBox(TNumberBox* nb) {
     // rather than read with a character dropped ("1e9" as 19).
     edit->setValidator(new QRegularExpressionValidator(
         QRegularExpression(QStringLiteral("[0-9.,eE +\\-/*]*")), edit));
+    // A box that takes an emptied entry as 0 shows the 0 at once; so does its editor.
+    if (nb->emptyEntry() == TEmptyEntry::Zero)
+        connect(edit, &QLineEdit::textEdited, edit, [edit](const QString& text) {
+            if (text.isEmpty())
+                edit->setText(QStringLiteral("0"));
+        });
     edit->show();
     edit->raise();
     FEdit = edit;
@@ -140,8 +146,10 @@ void TGlobalEdit::OnExit(TGlobalEditOverlay* edit) {
     FExiting = true;
     if (!edit->cancelled()) {
         try {
-            const double value = evaluateTypedNumber(edit->text());
-            if (TNumberBox* box = edit->box()) {
+            TNumberBox* const box = edit->box();
+            // The box's rule for an emptied entry holds here as in the box itself.
+            const double value = box ? box->takenValue(edit->text()) : evaluateTypedNumber(edit->text());
+            if (box) {
                 box->clearRefused();
                 box->setValue(value);  // the box applies its own limits
             }

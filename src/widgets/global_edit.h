@@ -16,6 +16,7 @@ class TVek_Options;
 // line edit exactly over it, the user types arithmetic ("120/3+5"), and when
 // the editor loses the focus (Enter included) the value is evaluated and
 // written into the box. Escape puts the box's text back and writes nothing.
+// An emptied editor means what an emptied box means (TNumberBox::emptyEntry).
 // A malformed expression is shown through the prompts; the box keeps its
 // value and the editor stays open with the typed text for correction.
 class TGlobalEdit : public QObject {

@@ -19,8 +19,11 @@ TMarkingPanel::TMarkingPanel(QWidget* parent, TEditorCore& editor)
     FFirstPos = addCheck("chkDrawFirstPos", QStringLiteral("Mark the start point too"));
     FContinuous = addCheck("chkContinuousDistanceMarking", QStringLiteral("Continuous marking"));
     finishRow();
-    for (TNumberBox* box : {FDistance, FLength})
+    for (TNumberBox* box : {FDistance, FLength}) {
+        // Text that is no number leaves the value as it was; an emptied box too.
+        box->setEmptyEntry(TEmptyEntry::KeepsValue);
         writeOnChange(box);
+    }
     for (QCheckBox* box : {FFirstPos, FContinuous})
         writeOnChange(box);
     writeOptions();

@@ -28,6 +28,8 @@ TNumberBox* distanceBox(QWidget* parent, const char* name) {
     box->setMinimum(-1000);
     box->setMaximum(1000);
     box->setValue(0);
+    // An emptied distance is no distance, shown as "0" at once.
+    box->setEmptyEntry(TEmptyEntry::Zero);
     return box;
 }
 
@@ -121,8 +123,6 @@ void TfrmMoveOrCopy::btnMOC_reset_valuesClick() {
 }
 
 void TfrmMoveOrCopy::nbDistanceXChangeTracking(TNumberBox* box) {
-    if (box->text().isEmpty())
-        box->setText(QStringLiteral("0"));
     nbDistanceXMouseEnter(box);
 }
 

@@ -30,7 +30,8 @@ public:
     bool copyInsteadOfMove() const;
 
     void btnMOC_reset_valuesClick();
-    // An emptied box shows "0" at once; the box shows its length in both units.
+    // The box shows its length in both units (an emptied box shows "0" at
+    // once, by its empty-entry rule, also under the expression editor).
     void nbDistanceXChangeTracking(TNumberBox* box);
     // Enter evaluates the box's text as an arithmetic expression.
     void nbDistanceXKeyDown(TNumberBox* box);

@@ -46,8 +46,25 @@ TNumberBox* TNumberBox::create(QWidget* parent, const char* name, int decimals, 
 
 TNumberBox::TNumberBox(QWidget* parent) : QLineEdit(parent) {
     connect(this, &QLineEdit::editingFinished, this, &TNumberBox::commitText);
-    connect(this, &QLineEdit::textEdited, this, &TNumberBox::clearRefused);
+    connect(this, &QLineEdit::textEdited, this, &TNumberBox::textTyped);
     showValue();
+}
+
+void TNumberBox::textTyped() {
+    clearRefused();
+    // Before the window's own handlers of the edit, so they see the 0.
+    if (FEmptyEntry == TEmptyEntry::Zero && text().isEmpty())
+        setText(QStringLiteral("0"));
+}
+
+double TNumberBox::takenValue(const QString& typed) const {
+    if (typed.trimmed().isEmpty()) {
+        if (FEmptyEntry == TEmptyEntry::Zero)
+            return 0.0;
+        if (FEmptyEntry == TEmptyEntry::KeepsValue)
+            return FValue;
+    }
+    return evaluateTypedNumber(typed);
 }
 
 QString numberNotTakenMessage(const QString& typed) {
@@ -150,7 +167,7 @@ QSize TNumberBox::sizeHint() const { return QSize(minimumSizeHint().width(), QLi
 double TNumberBox::typedValue() {
     const QString typed = text();
     try {
-        const double v = evaluateTypedNumber(typed);
+        const double v = takenValue(typed);
         clearRefused();
         return v;
     } catch (const TypedNumberError&) {
@@ -163,7 +180,7 @@ double TNumberBox::typedValue() {
 void TNumberBox::commitText() {
     const QString typed = text();
     try {
-        const double v = evaluateTypedNumber(typed);
+        const double v = takenValue(typed);
         clearRefused();
         setValue(v);
     } catch (const ExpressionError&) {
@@ -198,7 +215,7 @@ double getNumberBoxValueInMm(const TNumberBox& box, TUnitMode unitMode) {
     double value = box.value();
     if (box.hasFocus()) {
         try {
-            value = evaluateTypedNumber(box.text());
+            value = box.takenValue(box.text());
         } catch (const ExpressionError&) {
         }
     }

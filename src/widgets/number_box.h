@@ -5,6 +5,13 @@
 #include <QLineEdit>
 #include <QList>
 
+// What an emptied box stands for, where its window gives it a meaning:
+// by default empty text is no number and is refused like any other; a box
+// may instead take it as 0 (showing "0" as soon as it is emptied), or as the
+// value it already holds. The shared expression editor over the box takes
+// an emptied entry the same way.
+enum class TEmptyEntry { Refused, Zero, KeepsValue };
+
 // A number entry box. Unlike QDoubleSpinBox it keeps its value exactly as
 // set (1/64 in stays 0.015625 while three decimals are shown) and only the
 // text is rounded. A number may be typed into it (committed on Enter or when
@@ -45,7 +52,14 @@ public:
     TUnitMode unitMode() const { return FUnitMode; }
     void setUnitMode(TUnitMode unit);
 
-    // The box's text read as typed (evaluateTypedNumber), for the key
+    TEmptyEntry emptyEntry() const { return FEmptyEntry; }
+    void setEmptyEntry(TEmptyEntry rule) { FEmptyEntry = rule; }
+    // What typed text commits to: blank text by the box's empty-entry rule,
+    // anything else read by evaluateTypedNumber (which throws). The value is
+    // not set.
+    double takenValue(const QString& typed) const;
+
+    // The box's text read as typed (takenValue), for the key
     // handlers that commit it on Enter; the value is not set. Text that is
     // no number as typed marks the box and throws ExpressionError with the
     // user's message; malformed arithmetic throws the parser's.
@@ -81,6 +95,7 @@ protected:
 
 private:
     void commitText();
+    void textTyped();
     void showValue();
     QString textOf(double value) const;
 
@@ -92,6 +107,7 @@ private:
     TUnitMode FUnitMode = TUnitMode::umMM;
     int FUpdating = 0;
     bool FRefused = false;
+    TEmptyEntry FEmptyEntry = TEmptyEntry::Refused;
 };
 
 // The user's message for typed text a number box did not take.

@@ -11,6 +11,8 @@ TOffsetPanel::TOffsetPanel(QWidget* parent, TEditorCore& editor) : TToolPanel(pa
     FDistance = addLengthBox("nbOffsetDist1", 2, 0, 1000, 3);
     FDistance->setStep(0.1);
     caption->setBuddy(FDistance);
+    // Text that is no number leaves the value as it was; an emptied box too.
+    FDistance->setEmptyEntry(TEmptyEntry::KeepsValue);
     finishRow();
     writeOnChange(FDistance);
     writeOptions();

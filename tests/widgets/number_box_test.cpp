@@ -1,5 +1,16 @@
 #include "widgets/global_edit.h"
 #include "widgets/number_box.h"
+#include "widgets/change_shape_size.h"
+#include "widgets/corner_panel.h"
+#include "widgets/marking_panel.h"
+#include "widgets/move_or_copy.h"
+#include "widgets/offset_panel.h"
+#include "io/vek_options.h"
+#include "tools/corner_tool.h"
+#include "tools/distance_marks.h"
+#include "tools/editor_core.h"
+#include "tools/offset_tool.h"
+#include "support/fake_editor_window.h"
 #include "support/recording_prompts.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +24,8 @@
 #include <QWidget>
 
 #include <cmath>
+#include <functional>
+#include <memory>
 #include <string>
 
 namespace {
@@ -316,6 +329,168 @@ TEST_F(NumberBoxWindow, FocusedBoxIsReadFromItsTypedText) {
     pressKey(&first, Qt::Key_Return);
     EXPECT_EQ(first.value(), 12.5);
 }
+
+// An emptied box means what its window says it means: 0 for the move or
+// copy distances, the value held for the tool boxes that keep their value
+// while their text is no number; elsewhere empty text is no number. The
+// expression editor over the box takes an emptied entry the same way as
+// the box itself, and a rule spares the user the error.
+
+// A window of the program holding the box under test, hooked to the shared
+// editor as the program hooks it.
+struct EmptiedHost {
+    std::unique_ptr<QWidget> window;
+    std::function<double()> held;  // what the window takes from the box
+};
+
+struct EmptiedCase {
+    const char* name;
+    EmptiedHost (*make)(TEditorCore& core, const TVek_Options& options);
+    const char* box;
+    const char* emptyShows;  // the text once emptied
+    double held;             // after leaving; the box held 7 before
+    bool refused;            // reported as malformed, the editor left open
+};
+void PrintTo(const EmptiedCase& c, std::ostream* os) { *os << c.name; }
+
+EmptiedHost moveOrCopy(TEditorCore& core, const TVek_Options& options, bool alongY) {
+    auto dialog = std::make_unique<TfrmMoveOrCopy>(core.window().prompts());
+    dialog->setUnitMode(options);
+    TfrmMoveOrCopy* d = dialog.get();
+    return {std::move(dialog), [d, alongY] { return alongY ? d->distanceYInMm() : d->distanceXInMm(); }};
+}
+
+template <typename Panel>
+EmptiedHost toolPanel(TEditorCore& core, std::function<double()> held) {
+    auto panel = std::make_unique<Panel>(nullptr, core);
+    const std::vector<TNumberBox*>& boxes = panel->lengthBoxes();
+    attachGlobalEditToNumberBoxes(QList<TNumberBox*>(boxes.begin(), boxes.end()));
+    return {std::move(panel), std::move(held)};
+}
+
+class EmptiedBox : public ::testing::TestWithParam<EmptiedCase> {
+protected:
+    void SetUp() override {
+        TGlobalEdit::instance().setPrompts(&prompts);
+        host = GetParam().make(core, options);
+        box = host.window->findChild<TNumberBox*>(QString::fromLatin1(GetParam().box));
+        ASSERT_NE(box, nullptr);
+        box->setValue(7);
+        // Somewhere else for the focus to go: Tab leaves even a box alone in its window.
+        (new QLineEdit(host.window.get()))->setObjectName(QStringLiteral("elsewhere"));
+        host.window->show();
+        host.window->activateWindow();
+        QApplication::setActiveWindow(host.window.get());
+        settle();
+    }
+    void TearDown() override {
+        if (QLineEdit* edit = TGlobalEdit::instance().Edit())
+            pressKey(edit, Qt::Key_Escape);
+        if (host.window) {
+            // Hidden first: the focus leaves a box while its panel is still whole.
+            host.window->hide();
+            settle();
+            host.window.reset();
+            settle();
+        }
+        TGlobalEdit::instance().setPrompts(nullptr);
+    }
+
+    // Select all, Backspace: what a user does to empty a box.
+    static void empty(QLineEdit* edit) {
+        edit->selectAll();
+        pressKey(edit, Qt::Key_Backspace);
+    }
+
+    RecordingPrompts prompts;
+    FakeEditorWindow fakeWindow{prompts};
+    TEditorCore core{fakeWindow};
+    TVek_Options options;
+    EmptiedHost host;
+    TNumberBox* box = nullptr;
+};
+
+TEST_P(EmptiedBox, UnderTheExpressionEditor) {
+    const EmptiedCase& c = GetParam();
+    click(box);
+    QPointer<QLineEdit> edit = TGlobalEdit::instance().Edit();
+    ASSERT_FALSE(edit.isNull());
+    ASSERT_EQ(TGlobalEdit::instance().NumberBox(), box);
+    empty(edit);
+    EXPECT_EQ(edit->text().toStdString(), c.emptyShows);
+    pressKey(edit, Qt::Key_Tab);  // the focus leaves the editor
+    settle();
+    EXPECT_TRUE(edit.isNull() || !edit->hasFocus());
+    EXPECT_DOUBLE_EQ(box->value(), c.held);
+    EXPECT_DOUBLE_EQ(host.held(), c.held);
+    EXPECT_EQ(prompts.messageTexts().join(QLatin1Char('|')).toStdString(), c.refused ? "Invalid operator!" : "");
+    if (c.refused) {
+        EXPECT_EQ(TGlobalEdit::instance().Edit(), edit.data()) << "left open for correction";
+    } else {
+        EXPECT_EQ(TGlobalEdit::instance().Edit(), nullptr);
+        EXPECT_EQ(box->text().toStdString(), formatMm(c.held, box->decimalDigits(), false).toStdString());
+    }
+}
+
+TEST_P(EmptiedBox, TypedIntoTheBoxItself) {
+    const EmptiedCase& c = GetParam();
+    box->setFocus();
+    settle();
+    ASSERT_TRUE(box->hasFocus());
+    empty(box);
+    EXPECT_EQ(box->text().toStdString(), c.emptyShows);
+    pressKey(box, Qt::Key_Tab);
+    settle();
+    EXPECT_FALSE(box->hasFocus());
+    EXPECT_DOUBLE_EQ(box->value(), c.held);
+    EXPECT_DOUBLE_EQ(host.held(), c.held);
+    EXPECT_EQ(box->isRefused(), c.refused);
+    EXPECT_TRUE(prompts.messages.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Windows, EmptiedBox,
+    ::testing::Values(
+        EmptiedCase{"moveOrCopyAlongX", [](TEditorCore& core, const TVek_Options& o) { return moveOrCopy(core, o, false); },
+                    "nbDistanceX", "0", 0, false},
+        EmptiedCase{"moveOrCopyAlongY", [](TEditorCore& core, const TVek_Options& o) { return moveOrCopy(core, o, true); },
+                    "nbDistanceY", "0", 0, false},
+        EmptiedCase{"bevelRadius",
+                    [](TEditorCore& core, const TVek_Options&) {
+                        return toolPanel<TCornerPanel>(
+                            core, [c = &core] { return double(c->toolOptions().get<TCornerOptions>().radiusMm); });
+                    },
+                    "nbR", "", 7, false},
+        EmptiedCase{"offsetDistance",
+                    [](TEditorCore& core, const TVek_Options&) {
+                        return toolPanel<TOffsetPanel>(
+                            core, [c = &core] { return double(c->toolOptions().get<TOffsetOptions>().distanceMm); });
+                    },
+                    "nbOffsetDist1", "", 7, false},
+        EmptiedCase{"markingDistance",
+                    [](TEditorCore& core, const TVek_Options&) {
+                        return toolPanel<TMarkingPanel>(core, [c = &core] {
+                            return double(c->toolOptions().get<TMarkingOptions>().markingDistanceMm);
+                        });
+                    },
+                    "nbMarkingDistance1", "", 7, false},
+        EmptiedCase{"markLength",
+                    [](TEditorCore& core, const TVek_Options&) {
+                        return toolPanel<TMarkingPanel>(
+                            core, [c = &core] { return double(c->toolOptions().get<TMarkingOptions>().markLenMm); });
+                    },
+                    "nbMarkLen1", "", 7, false},
+        // A box whose window gives an emptied entry no meaning.
+        EmptiedCase{"shapeSizeLineLength",
+                    [](TEditorCore&, const TVek_Options& o) {
+                        auto dialog = std::make_unique<TfrmChangeShapeSize>();
+                        dialog->setUnitMode(o);
+                        dialog->showPage(TfrmChangeShapeSize::TPage::LineLength);
+                        TNumberBox* box = dialog->nbLineLength;
+                        return EmptiedHost{std::move(dialog), [box] { return box->value(); }};
+                    },
+                    "nbLineLength", "", 7, true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // The box on its own, without a window.
 
