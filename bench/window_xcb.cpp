@@ -16,6 +16,9 @@
 // go (on the canvas, or on the bar). canvasPaints counts the
 // canvas's paints per event, bandPaints how many of its kept bands (ground,
 // drawing) were painted afresh: a pointer move should paint none.
+// Beside them, an Import SVG of 100,000 top-level paths, each a group of its
+// own and all selected after it, then a wheel step and pointer moves over
+// that selection (every group's frame drawn).
 //
 // Run by hand under a virtual X server, e.g.
 //   xvfb-run -a -s '-screen 0 1920x1080x24' bash -c 'openbox & sleep 1; build/rel/bench/bench_window_xcb'
@@ -30,6 +33,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QGuiApplication>
 #include <QMenuBar>
 #include <QTemporaryDir>
@@ -167,23 +171,49 @@ public:
     std::atomic<int> count{0};
 };
 
-// Answers the file dialog of Open with the drawing, and "no" to saving the
-// changes first.
+// Answers the file dialog of Open (or of Import SVG) with the file, "no"
+// to saving the changes first (and to splitting an import), and takes the
+// width an import offers.
 class OpeningPrompts : public QuietPrompts {
 public:
     Answer ask(Kind, const QString&, QList<Answer> answers) override {
         return answers.contains(Answer::No) ? Answer::No : Answer::Cancel;
     }
     QString openFileName(const QString&, const QString&, const QString&) override { return file; }
+    bool inputText(const QString&, const QString&, QString&) override { return true; }
     QString file;
 };
+
+// An SVG of that many top-level paths, each a small closed outline in a
+// cell of its own over about a metre square. Imported without splitting,
+// every path becomes one shape in a group of its own.
+QString saveGroupedPaths(const QString& folder, int paths) {
+    const int side = int(std::ceil(std::sqrt(double(paths))));
+    const double cell = 1000.0 / side;
+    QByteArray svg = R"(<svg xmlns="http://www.w3.org/2000/svg" width="1000mm" height="1000mm" viewBox="0 0 1000 1000">)"
+                     "\n";
+    for (int i = 0; i < paths; ++i) {
+        const double x = (i % side) * cell, y = (i / side) * cell;
+        svg += "<path d=\"M" + QByteArray::number(x, 'f', 3) + "," + QByteArray::number(y, 'f', 3) + " l" +
+               QByteArray::number(cell * 0.6, 'f', 3) + ",0 l0," + QByteArray::number(cell * 0.4, 'f', 3) +
+               " z\" fill=\"none\" stroke=\"black\"/>\n";
+    }
+    svg += "</svg>\n";
+    const QString path = QDir(folder).filePath(QStringLiteral("grouped.svg"));
+    QFile f(path);
+    if (f.open(QIODevice::WriteOnly))
+        f.write(svg);
+    return path;
+}
 
 // The drawing of that many shapes saved and opened from the command line
 // in a maximised window, the whole sheet in view, the canvas holding the
 // keyboard. Made and driven from the benchmark's thread; what touches the
 // window runs on its own thread through onGui, outside the timed spans.
 struct XWindow {
-    explicit XWindow(int shapes) : size(shapes) {
+    // grouped: the window opens with the seam alone, and Import SVG brings
+    // in that many grouped paths (importGroups).
+    explicit XWindow(int shapes, bool grouped = false) : size(shapes), grouped(grouped) {
         if (QGuiApplication::platformName() != QLatin1String("xcb")) {
             problem = "run on the xcb platform under an X server";
             return;
@@ -198,8 +228,8 @@ struct XWindow {
             // A seam of its own below the sheet, for the presses.
             TVek_Path seam(0, 0xFF00FF00, 1.0f, TStrokeDash::Solid, shapes + 1);
             seam.drawLinePath(kSeamStart, kSeamStart + TPointF(800, 0));
-            file = saveWindowDrawing(dir.path(), shapes, {seam});
-            prompts.file = file;
+            file = saveWindowDrawing(dir.path(), grouped ? 0 : shapes, {seam});
+            prompts.file = grouped ? saveGroupedPaths(dir.path(), shapes) : file;
 
             counter = std::make_unique<InputCounter>();
             window = std::make_unique<TfrmTesvano>(prompts, nullptr, QStringList{file});
@@ -223,7 +253,7 @@ struct XWindow {
         sheetView.FScale = {scale, scale};
         sheetView.FOffset = {10 + 50 * scale, 10 + 50 * scale};
         setView(sheetView);
-        if (shapeCount() < shapes * 99 / 100)
+        if (shapeCount() < (grouped ? 1 : shapes * 99 / 100))
             problem = "the drawing did not open";
     }
     ~XWindow() {
@@ -297,6 +327,25 @@ struct XWindow {
         return missing <= 0;
     }
 
+    // Import SVG of the grouped paths, answered as a user does; then until
+    // the window answers again: whatever the import posted (the first
+    // paint, the labels) has run.
+    void importGroups() {
+        onGui([&] { window->actImportSVGExecute(); });
+        onGui([] {});
+        idle();
+        refresh();
+    }
+    // The grouped paths imported and still selected, for what follows an
+    // import.
+    void ensureImported() {
+        if (shapeCount() <= 1)
+            importGroups();
+        if (selectedCount() < size * 99 / 100 && problem.empty())
+            problem = "the imported paths are not selected";
+    }
+    int selectedCount() const { return onGui([&] { return int(core().selection().keys().size()); }); }
+
     // The ground and drawing bands painted afresh so far.
     long long bandPaints() const {
         return onGui(
@@ -360,6 +409,7 @@ struct XWindow {
     std::string problem;  // empty when the window is ready
     QPoint pointer;       // where the last move went, on the screen
     int size = 0;         // shapes asked for
+    bool grouped = false; // imported as grouped paths
     std::atomic<long long> paints{0};  // of the canvas
 };
 
@@ -370,11 +420,11 @@ std::unique_ptr<XWindow>& currentWindow() {
 
 // The window for the drawing size of the benchmark's argument: one at a
 // time, made again when the size changes.
-XWindow* mainWindow(benchmark::State& state) {
+XWindow* mainWindow(benchmark::State& state, bool grouped = false) {
     std::unique_ptr<XWindow>& w = currentWindow();
-    if (!w || w->size != int(state.range(0))) {
+    if (!w || w->size != int(state.range(0)) || w->grouped != grouped) {
         w.reset();
-        w = std::make_unique<XWindow>(int(state.range(0)));
+        w = std::make_unique<XWindow>(int(state.range(0)), grouped);
     }
     if (!w->problem.empty()) {
         state.SkipWithError(w->problem.c_str());
@@ -391,8 +441,8 @@ const TPointF kMiddle(500, 500);
 // again (only that is timed and profiled, see ProfiledSpan), check (not
 // timed) looks at what it did.
 template <typename Ready, typename Act, typename Check>
-void timeEvents(benchmark::State& state, Ready ready, Act act, Check check) {
-    XWindow* w = mainWindow(state);
+void timeEvents(benchmark::State& state, Ready ready, Act act, Check check, bool grouped = false) {
+    XWindow* w = mainWindow(state, grouped);
     if (!w)
         return;
     long long paints = 0, bandPaints = 0;
@@ -692,6 +742,63 @@ void BM_StitchPress(benchmark::State& state) {
     }
 }
 
+// Import SVG of 100,000 top-level paths, not split: every path a shape of
+// a group of its own, all selected after the import. Timed from the command
+// until the window answers again: the reading, the adding, the first paint
+// with the frames of every group, the labels.
+void BM_ImportGroupedPaths(benchmark::State& state) {
+    timeEvents(
+        state,
+        [](XWindow& w) {
+            if (w.shapeCount() > 1)
+                w.problem = "imported already: one iteration only";
+        },
+        [](XWindow& w) { w.importGroups(); },
+        [](XWindow& w) {
+            if (w.selectedCount() < w.size * 99 / 100)
+                w.problem = "the import did not select its paths";
+        },
+        true);
+}
+
+// With the imported groups selected: a wheel step, which paints the whole
+// canvas afresh with every group's frame, in and out by turns.
+void BM_GroupsSelectedWheelStep(benchmark::State& state) {
+    int k = 0;
+    timeEvents(
+        state,
+        [&k](XWindow& w) {
+            w.ensureImported();
+            if (k == 0) {
+                w.showSheet();
+                w.moveTo(w.at(kMiddle));
+            }
+        },
+        [&k](XWindow& w) { w.wheel(k++ % 2 == 0); }, [](XWindow&) {}, true);
+    if (XWindow* w = currentWindow().get())
+        w->showSheet();
+}
+
+// With the imported groups selected, the select tool hovering.
+void BM_GroupsSelectedPointerMove(benchmark::State& state) {
+    int k = 0;
+    timeEvents(
+        state,
+        [&k](XWindow& w) {
+            w.ensureImported();
+            if (k == 0) {
+                w.showSheet();
+                w.moveTo(w.at(kMiddle));
+            }
+        },
+        [&k](XWindow& w) { w.moveTo(around(w.at(kMiddle), k++)); },
+        [](XWindow& w) {
+            if (w.selectedCount() < w.size * 99 / 100)
+                w.problem = "the groups are no longer selected";
+        },
+        true);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -723,6 +830,10 @@ int main(int argc, char** argv) {
         add("BM_StitchPress", BM_StitchPress, shapes, 30);
         add("BM_Save", BM_Save, shapes, 5);
     }
+    // An import of grouped paths, selected, and what the window then does.
+    add("BM_ImportGroupedPaths", BM_ImportGroupedPaths, 100000, 1);
+    add("BM_GroupsSelectedWheelStep", BM_GroupsSelectedWheelStep, 100000, 10);
+    add("BM_GroupsSelectedPointerMove", BM_GroupsSelectedPointerMove, 100000, 40);
     // The window's thread runs its event loop as the program does; the
     // benchmarks run beside it.
     QApplication app(argc, argv);

@@ -363,9 +363,11 @@ void drawGroupFrames(QPainter& p, const TCanvasState& st, const TOverlayInputs& 
     sp.setStrokeColor(kWhite);
     sp.setStrokeThickness(1.0f);
     sp.setStrokeDash(TStrokeDash::Dot);
-    for (int id : groups) {
-        const TRectF b = in.groupBoundaries ? in.groupBoundaries->getGroupBoundary(*st.document, id)
-                                            : getBoundaryOfPaths(*st.document, getPathsOfGroup(*st.document, id));
+    // All the groups' rectangles in one walk of the drawing: an import
+    // selects as many groups as it made shapes.
+    const std::vector<TRectF> boxes = in.groupBoundaries ? in.groupBoundaries->getGroupBoundaries(*st.document, groups)
+                                                         : getBoundariesOfGroups(*st.document, groups);
+    for (const TRectF& b : boxes) {
         const QPointF a = toQ(st.view.realToScreen(b.topLeft())) - QPointF(2, 2);
         const QPointF c = toQ(st.view.realToScreen(b.bottomRight())) + QPointF(2, 2);
         sp.strokeRect(QRectF(a, c), 1.0f);

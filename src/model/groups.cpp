@@ -5,15 +5,19 @@
 #include "model/vek_path.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 namespace {
 
 std::vector<int> distinctGroups(const TShapeList& shapes, const TSelection* selectedOnly) {
     std::vector<int> ids;
+    // An import gives every element a group: the ones met are looked up,
+    // not searched for in the list.
+    std::unordered_set<int> seen;
     auto take = [&](int i) {
-        const TVek_Path& s = shapes.at(i);
-        if (s.GroupID() > 0 && std::find(ids.begin(), ids.end(), s.GroupID()) == ids.end())
-            ids.push_back(s.GroupID());
+        const int group = shapes.at(i).GroupID();
+        if (group > 0 && seen.insert(group).second)
+            ids.push_back(group);
     };
     if (selectedOnly)
         for (int i : selectedOnly->indicesIn(shapes))
@@ -74,6 +78,25 @@ private:
 };
 
 }  // namespace
+
+std::vector<TRectF> getBoundariesOfGroups(const TShapeList& shapes, std::span<const int> groupIds) {
+    // Each group joins its shapes' boxes in document order, as
+    // getBoundaryOfPaths joins the list getPathsOfGroup gives.
+    std::unordered_map<int, std::size_t> slotOf;
+    slotOf.reserve(groupIds.size());
+    for (int id : groupIds)
+        slotOf.try_emplace(id, slotOf.size());
+    std::vector<TBoxJoin> joins(slotOf.size());
+    if (!joins.empty())
+        for (int i = 0; i < shapes.count(); ++i)
+            if (const auto it = slotOf.find(shapes.at(i).GroupID()); it != slotOf.end())
+                joins[it->second].add(shapes.extentAt(i));
+    std::vector<TRectF> boxes;
+    boxes.reserve(groupIds.size());
+    for (int id : groupIds)
+        boxes.push_back(joins[slotOf.at(id)].box());
+    return boxes;
+}
 
 TRectF getBoundaryOfPaths(std::span<const TVek_Path* const> paths) {
     TBoxJoin join;
@@ -160,12 +183,28 @@ void pathDataToShapes(const TPathData& pathData, std::vector<TVek_Path>& shapes,
 // ---- Cache ---------------------------------------------------------------------------
 
 TRectF TGroupBoundaries::getGroupBoundary(const TShapeList& shapes, int groupId) {
-    auto it = cache_.find(groupId);
-    if (it != cache_.end() && it->second.revision == shapes.revision())
-        return it->second.rect;
-    const TRectF r = getBoundaryOfPaths(shapes, getPathsOfGroup(shapes, groupId));
-    cache_[groupId] = Entry{r, shapes.revision()};
-    return r;
+    return getGroupBoundaries(shapes, std::span<const int>(&groupId, 1)).front();
+}
+
+std::vector<TRectF> TGroupBoundaries::getGroupBoundaries(const TShapeList& shapes, std::span<const int> groupIds) {
+    const std::uint64_t revision = shapes.revision();
+    std::vector<int> missing;
+    for (int id : groupIds) {
+        const auto it = cache_.find(id);
+        if (it == cache_.end() || it->second.revision != revision)
+            missing.push_back(id);
+    }
+    if (!missing.empty()) {
+        ++documentWalks_;
+        const std::vector<TRectF> found = getBoundariesOfGroups(shapes, missing);
+        for (std::size_t i = 0; i < missing.size(); ++i)
+            cache_[missing[i]] = Entry{found[i], revision};
+    }
+    std::vector<TRectF> boxes;
+    boxes.reserve(groupIds.size());
+    for (int id : groupIds)
+        boxes.push_back(cache_.at(id).rect);
+    return boxes;
 }
 
 void TGroupBoundaries::invalidateGroupBoundaries(std::span<const TVek_Path* const> paths) {

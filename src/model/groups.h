@@ -25,6 +25,10 @@ std::vector<int> getAllGroupIDs(const TShapeList& shapes);
 std::vector<int> getSelectedGroupIDs(const TShapeList& shapes, const TSelection& selection);
 // Indices of the shapes of the group, in document order.
 std::vector<int> getPathsOfGroup(const TShapeList& shapes, int groupId);
+// The rectangle of each group asked for, in the order asked, each the one
+// getBoundaryOfPaths gives for getPathsOfGroup of it; all in one walk of the
+// document, however many groups (an import makes one per element).
+std::vector<TRectF> getBoundariesOfGroups(const TShapeList& shapes, std::span<const int> groupIds);
 
 // Bounding rectangle of what the shapes draw, curves by their extreme points
 // (drawnExtentOf); (0, 0, 0, 0) when there is none.
@@ -64,12 +68,17 @@ void pathDataToShapes(const TPathData& pathData, std::vector<TVek_Path>& shapes,
 class TGroupBoundaries {
 public:
     TRectF getGroupBoundary(const TShapeList& shapes, int groupId);
+    // The rectangles in the order asked; the groups not cached for the
+    // document as it is are computed together in one walk of it.
+    std::vector<TRectF> getGroupBoundaries(const TShapeList& shapes, std::span<const int> groupIds);
     // Drops the entries of the groups the shapes belong to (GroupID > 0).
     void invalidateGroupBoundaries(std::span<const TVek_Path* const> paths);
     void invalidateGroupBoundaries(const TShapeList& shapes, const std::vector<int>& indices);
     void invalidateSelectedGroupBoundaries(const TShapeList& shapes, const TSelection& selection);
     void clear() { cache_.clear(); }
     bool isCached(int groupId) const { return cache_.count(groupId) != 0; }
+    // How often the cache walked the document for groups it lacked.
+    int documentWalks() const { return documentWalks_; }
 
 private:
     struct Entry {
@@ -77,4 +86,5 @@ private:
         std::uint64_t revision = 0;
     };
     std::unordered_map<int, Entry> cache_;
+    int documentWalks_ = 0;
 };

@@ -14,6 +14,7 @@
 #include <cmath>
 #include <map>
 #include <set>
+#include <vector>
 
 namespace {
 
@@ -243,10 +244,15 @@ bool alignSelectedShapes(TEditorCore& core, TAlignment alignment) {
     const TRectF R = getBoundaryOfPaths(doc, shapes);
     core.window().setBusyCursor(true);
     TGroupBoundaries& groups = core.groupBoundaries();
+    // Every group's block in one walk of the drawing, however many groups.
+    std::vector<int> groupIds;
     std::map<int, TRectF> groupBox;
     for (int i : shapes)
-        if (const int g = doc.at(i).GroupID(); g > 0 && !groupBox.count(g))
-            groupBox[g] = groups.getGroupBoundary(doc, g);
+        if (const int g = doc.at(i).GroupID(); g > 0 && groupBox.emplace(g, TRectF()).second)
+            groupIds.push_back(g);
+    const std::vector<TRectF> blocks = groups.getGroupBoundaries(doc, groupIds);
+    for (std::size_t k = 0; k < groupIds.size(); ++k)
+        groupBox[groupIds[k]] = blocks[k];
     groups.invalidateSelectedGroupBoundaries(doc, core.selection());
 
     std::vector<std::pair<std::uint64_t, TPointF>> moves;

@@ -579,6 +579,28 @@ TEST_F(Frames, GroupFrameAroundTheSelectedGroup) {
     EXPECT_TRUE(cache.isCached(5));
 }
 
+// An import makes a group per element, all selected: the frames of a
+// thousand groups take one walk of the document, not one per group, and a
+// second paint of the unchanged document takes none.
+TEST_F(Frames, GroupFramesOfManyGroupsWalkTheDocumentOnce) {
+    constexpr int kGroups = 1000;
+    for (int g = 1; g <= kGroups; ++g) {
+        TVek_Path s(0, palette.at(0).GetColor(), 1.0f, TStrokeDash::Solid, g);
+        s.drawLinePath({float(g % 40) * 3.0f, float(g / 40) * 3.0f}, {float(g % 40) * 3.0f + 2.0f, float(g / 40) * 3.0f});
+        s.setGroupID(g);
+        selection.select(doc.keyAt(doc.add(s, layer)));
+    }
+    TGroupBoundaries cache;
+    in.groupBoundaries = &cache;
+    const QImage first = paintWith([&](QPainter& p) { drawGroupFrames(p, state, in); });
+    EXPECT_EQ(cache.documentWalks(), 1) << "the document walked once per group";
+    const QImage again = paintWith([&](QPainter& p) { drawGroupFrames(p, state, in); });
+    EXPECT_EQ(cache.documentWalks(), 1);
+    EXPECT_EQ(first, again);
+    in.groupBoundaries = nullptr;
+    EXPECT_EQ(paintWith([&](QPainter& p) { drawGroupFrames(p, state, in); }), first) << "without the cache";
+}
+
 // ---- Scale bar and tape ------------------------------------------------------------------
 
 TEST(ScaleBar, LengthAndLabel) {

@@ -72,6 +72,38 @@ TEST(Groups, CachedBoundaryFollowsAMovedShape) {
     EXPECT_EQ(cache.getGroupBoundary(doc, 4), TRectF(0, 0, 30, 20));
 }
 
+// The frames of many groups are computed in one walk; each must equal the
+// rectangle of the group's own shape list, whatever the kinds, the order of
+// the groups in the drawing and the order they are asked in.
+TEST(Groups, BoundariesOfGroupsInOneWalkEqualEachGroupsOwn) {
+    TShapeList doc;
+    doc.add(grouped(line({1, 2}, {5, 2}), 3), 0);
+    doc.add(grouped(circle({40, 40}, 6), 8), 0);
+    doc.add(line({-50, -50}, {-40, -45}), 0);  // ungrouped
+    doc.add(grouped(bezier({0, 0}, {10, 30}, {20, -30}, {30, 0}), 3), 0);
+    doc.add(grouped(arc({100, 0}, 5, 30, 200), 8), 0);
+    doc.add(grouped(outline(QStringLiteral("M 7 7 L 9 12 L 4 10 Z")), 12), 0);
+    doc.add(grouped(line({60, 70}, {65, 90}), 3), 0);
+    doc.add(grouped(blank(), 12), 0);  // no geometry: adds nothing
+    const std::vector<int> asked = {8, 12, 3, 99, 8, 0};
+    const std::vector<TRectF> boxes = getBoundariesOfGroups(doc, asked);
+    ASSERT_EQ(boxes.size(), asked.size());
+    for (std::size_t i = 0; i < asked.size(); ++i)
+        EXPECT_EQ(boxes[i], getBoundaryOfPaths(doc, getPathsOfGroup(doc, asked[i]))) << "group " << asked[i];
+    EXPECT_EQ(boxes[3], TRectF(0, 0, 0, 0));
+
+    TGroupBoundaries cache;
+    EXPECT_EQ(cache.getGroupBoundaries(doc, asked), boxes);
+    EXPECT_EQ(cache.getGroupBoundary(doc, 12), boxes[1]);
+    EXPECT_EQ(cache.documentWalks(), 1);
+    // A moved shape makes every entry stale: the next frames take one walk.
+    doc.edit(0).drawLinePath({-20, 2}, {5, 2});
+    const std::vector<TRectF> moved = cache.getGroupBoundaries(doc, asked);
+    EXPECT_EQ(cache.documentWalks(), 2);
+    EXPECT_EQ(moved[2], getBoundaryOfPaths(doc, getPathsOfGroup(doc, 3)));
+    EXPECT_EQ(moved[2].left, -20);
+}
+
 TEST(Groups, InvalidationDropsOnlyTheNamedGroups) {
     TShapeList doc;
     TSelection selection;
