@@ -143,6 +143,15 @@ void TLanguageMenu::rebuildMenu() {
     FControls.menu->addActions({FSplitter, FBecomeATranslator, FImportTranslationFile});
 }
 
+void TLanguageMenu::tickLanguage(const QString& langId) {
+    for (QAction* entry : FControls.menu->actions()) {
+        if (!isLanguageEntry(entry))
+            continue;
+        if (const std::optional<QString> code = languageEntryCode(entry))
+            entry->setChecked(*code == langId);
+    }
+}
+
 bool TLanguageMenu::isLanguageEntry(const QAction* entry) const {
     return entry != FSplitter && entry != FBecomeATranslator && entry != FImportTranslationFile;
 }
@@ -170,9 +179,17 @@ void TLanguageMenu::importTranslationFileAsked() {
 
 void TLanguageMenu::importTranslationFile(const QString& fileName) {
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    guarded(FPrompts, [this, &fileName] { FServices.FMultiLang->importTSV(fileName); });
+    bool imported = false;
+    guarded(FPrompts, [this, &fileName, &imported] {
+        FServices.FMultiLang->importTSV(fileName);
+        imported = true;
+    });
     // Also after a failed import: the menu then shows what is loaded.
     rebuildMenu();
+    // A failed import leaves the languages as they were, the one in use
+    // among them; new languages wait unticked until one is chosen.
+    if (!imported)
+        tickLanguage(FServices.FLangID);
     QApplication::restoreOverrideCursor();
 }
 
@@ -184,12 +201,7 @@ void TLanguageMenu::setLanguage(const QString& langId) {
     // Qt's standard buttons (Yes, No, OK, Cancel) speak the language too.
     qt_translations::install(langId);
 
-    for (QAction* entry : FControls.menu->actions()) {
-        if (!isLanguageEntry(entry))
-            continue;
-        if (const std::optional<QString> code = languageEntryCode(entry))
-            entry->setChecked(*code == langId);
-    }
+    tickLanguage(langId);
 
     // The Home page's command buttons: the language's width where their
     // caption fits in it; a longer caption makes its button as wide as the

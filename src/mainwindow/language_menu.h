@@ -76,6 +76,8 @@ public:
 private:
     void translateMainWindow();
     void layoutCanvasPanels();
+    // Ticks the entry of that language alone; an entry without a code keeps its tick.
+    void tickLanguage(const QString& langId);
     bool isLanguageEntry(const QAction* entry) const;
     std::optional<QString> languageEntryCode(const QAction* entry) const;
     void becomeATranslator();

@@ -21,6 +21,33 @@ struct ZipFileCloser {
     void operator()(zip_file_t* f) const { zip_fclose(f); }
 };
 
+// One reference to a source.
+struct SourceFreer {
+    void operator()(zip_source_t* src) const { zip_source_free(src); }
+};
+using SourcePtr = std::unique_ptr<zip_source_t, SourceFreer>;
+
+// libzip 1.7 works out, at its first open, two values that every later open
+// reads, and writes them unguarded one after the other: an open on another
+// thread in between takes its source for a read-only one and refuses to make
+// an archive. One open as the program is loaded, before any thread of its
+// own exists, settles them for the run.
+bool settleArchiveLibrary() {
+    zip_error_t error;
+    zip_error_init(&error);
+    if (SourcePtr src{zip_source_buffer_create(nullptr, 0, 0, &error)}) {
+        if (zip_t* za = zip_open_from_source(src.get(), ZIP_TRUNCATE, &error)) {
+            src.release();  // the archive's now
+            zip_discard(za);
+        }
+    }
+    zip_error_fini(&error);
+    return true;
+}
+[[maybe_unused]] const bool kArchiveLibrarySettled = settleArchiveLibrary();
+
+FileError cannotMakeArchive() { return FileError(QStringLiteral("Cannot make a zip archive.")); }
+
 }  // namespace
 
 
@@ -28,65 +55,63 @@ QByteArray zipEntries(const TZipEntries& entries, const QDateTime& modified) {
     const time_t stamp = modified.isValid() ? time_t(modified.toSecsSinceEpoch()) : std::time(nullptr);
     zip_error_t error;
     zip_error_init(&error);
-    zip_source_t* target = zip_source_buffer_create(nullptr, 0, 0, &error);
+    SourcePtr target(zip_source_buffer_create(nullptr, 0, 0, &error));
     if (!target) {
         zip_error_fini(&error);
-        throw FileError(QStringLiteral("Cannot make a zip archive."));
+        throw cannotMakeArchive();
     }
-    // The archive closes into this buffer; keep it alive past zip_close.
-    zip_source_keep(target);
-    const auto fail = [&](zip_t* za) {
-        if (za)
-            zip_discard(za);
-        zip_source_free(target);
-        zip_error_fini(&error);
-        throw FileError(QStringLiteral("Cannot make a zip archive."));
-    };
-
-    zip_t* za = zip_open_from_source(target, ZIP_TRUNCATE, &error);
+    // The archive closes into this buffer: a reference of our own keeps it
+    // past zip_close. The other one the archive takes when it opens, and
+    // leaves to us when it does not.
+    zip_source_keep(target.get());
+    SourcePtr opening(target.get());
+    ZipPtr za(zip_open_from_source(target.get(), ZIP_TRUNCATE, &error));
+    zip_error_fini(&error);
     if (!za)
-        fail(nullptr);
+        throw cannotMakeArchive();
+    opening.release();
+
     for (const auto& [name, data] : entries) {
         const QByteArray utf8Name = name.toUtf8();
         zip_int64_t index = -1;
         if (name.endsWith(QLatin1Char('/'))) {
-            index = zip_dir_add(za, utf8Name.constData(), ZIP_FL_ENC_UTF_8);
+            index = zip_dir_add(za.get(), utf8Name.constData(), ZIP_FL_ENC_UTF_8);
             if (index < 0)
-                fail(za);
+                throw cannotMakeArchive();
         } else {
-            zip_source_t* src = zip_source_buffer(za, data.constData(), zip_uint64_t(data.size()), 0);
+            zip_source_t* src = zip_source_buffer(za.get(), data.constData(), zip_uint64_t(data.size()), 0);
             if (!src)
-                fail(za);
-            index = zip_file_add(za, utf8Name.constData(), src, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
+                throw cannotMakeArchive();
+            index = zip_file_add(za.get(), utf8Name.constData(), src, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
             if (index < 0) {
-                zip_source_free(src);
-                fail(za);
+                zip_source_free(src);  // not taken by the archive
+                throw cannotMakeArchive();
             }
-            if (zip_set_file_compression(za, zip_uint64_t(index), ZIP_CM_DEFLATE, 0) != 0)
-                fail(za);
+            if (zip_set_file_compression(za.get(), zip_uint64_t(index), ZIP_CM_DEFLATE, 0) != 0)
+                throw cannotMakeArchive();
         }
-        if (zip_file_set_mtime(za, zip_uint64_t(index), stamp, 0) != 0)
-            fail(za);
+        if (zip_file_set_mtime(za.get(), zip_uint64_t(index), stamp, 0) != 0)
+            throw cannotMakeArchive();
     }
-    if (zip_close(za) != 0)
-        fail(za);
+    // An archive that cannot be written stays open, to be discarded.
+    if (zip_close(za.get()) != 0)
+        throw cannotMakeArchive();
+    za.release();
 
     QByteArray out;
     zip_stat_t st;
     zip_stat_init(&st);
-    if (zip_source_open(target) == 0) {
-        if (zip_source_stat(target, &st) == 0 && (st.valid & ZIP_STAT_SIZE)) {
+    if (zip_source_open(target.get()) == 0) {
+        if (zip_source_stat(target.get(), &st) == 0 && (st.valid & ZIP_STAT_SIZE)) {
             out.resize(qsizetype(st.size));
-            const zip_int64_t got = zip_source_read(target, out.data(), st.size);
+            const zip_int64_t got = zip_source_read(target.get(), out.data(), st.size);
             if (got < 0 || zip_uint64_t(got) != st.size)
                 out.clear();
         }
-        zip_source_close(target);
+        zip_source_close(target.get());
     }
-    zip_source_free(target);
-    zip_error_fini(&error);
     if (out.isEmpty() && !entries.empty())
-        throw FileError(QStringLiteral("Cannot make a zip archive."));
+        throw cannotMakeArchive();
     return out;
 }
 

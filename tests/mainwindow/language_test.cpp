@@ -283,6 +283,38 @@ TEST_F(LanguageWindow, AFailedImportLeavesAUsableMenu) {
     EXPECT_EQ(w.state().services.FLangID, QStringLiteral("de"));
 }
 
+// German chosen in the menu, then an import that fails on a key given twice:
+// the languages stay as they were, and so does the tick on the one in use.
+TEST_F(LanguageWindow, AFailedImportKeepsTheTickOnTheLanguageInUse) {
+    TfrmTesvano& w = startIn("en");
+    const TMultiLang& store = *w.state().services.FMultiLang;
+    entryNamed(w, QStringLiteral("Deutsch"))->trigger();
+    const QString path = dataDir.filePath(QStringLiteral("twice.tsv"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("x\ttwo-letter-codes\ten\tde\n"
+               "x\tactNewProject\tStart over\tNeu beginnen\n"
+               "x\tactNewProject\tStart over\tNochmals\n");
+    file.close();
+    prompts.fileNames.push_back(path);
+    // The menu's entry as it reads in German.
+    const QString importText = store.getTranslation(QStringLiteral("de"), QStringLiteral("actImportTranslationFile"));
+    QAction* import = nullptr;
+    for (QAction* a : w.language().menu()->actions())
+        if (a->text() == importText)
+            import = a;
+    ASSERT_NE(import, nullptr) << importText.toStdString();
+    import->trigger();
+
+    ASSERT_EQ(prompts.messages.size(), 1u);  // the key given twice
+    EXPECT_EQ(texts(languageEntries(w)), kBuiltInMenu);
+    for (QAction* entry : languageEntries(w))
+        EXPECT_EQ(entry->isChecked(), entry->text() == QStringLiteral("Deutsch")) << entry->text().toStdString();
+    EXPECT_EQ(w.state().services.FLangID, QStringLiteral("de"));
+    EXPECT_EQ(w.findChild<QAction*>(QStringLiteral("actNewProject"))->text(),
+              store.getTranslation(QStringLiteral("de"), QStringLiteral("actNewProject")));
+}
+
 TEST_F(LanguageWindow, TranslatorEntryOpensTheSheetOnTheMakersServer) {
     qputenv("TESVANO_SERVER_URL", "https://maker.example");
     TfrmTesvano& w = startIn("en");
