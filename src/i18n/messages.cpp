@@ -1,5 +1,6 @@
 #include "i18n/messages.h"
 #include "i18n/error_messages.h"
+#include "i18n/language_tag.h"
 
 #include "i18n/multi_lang.h"
 

@@ -17,10 +17,6 @@ void setCurrent(const TMultiLang* store, const QString& langId);
 // phrase of the built-in table; empty only for a key no table knows.
 QString text(const QString& key);
 
-// The current language as the language tag files name it by ("pt-BR" for
-// the program's "pb", "hy" for its "am"); "en" before any is set.
-QString languageTag();
-
 // A menu's, button's or label's caption as a message names it: without its
 // accelerator marks ("&&" stays one "&") and without the colon that ends a
 // label ("Shop:", "Boutique :", "店铺："), so that the message says the words

@@ -443,7 +443,6 @@ std::optional<TRectF> keyPointExtentOf(const TVek_Path& shape);
 // The box of what the shape draws, the extent that sizes, fits and places
 // shapes: a line by its ends, a Bézier, an arc or an ellipse by its extreme
 // points (not its control points, not its flattened outline), any other
-// kind by what its outline draws, curves by their extremes. Nothing when
-// the shape draws nothing (an outline that only moves, an empty text); a
-// dot, a hole and an arc too short for an outline by their key points.
+// kind by what its outline draws, curves by their extremes. The key-point
+// box when the shape draws nothing.
 std::optional<TRectF> drawnExtentOf(const TVek_Path& shape);

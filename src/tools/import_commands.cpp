@@ -2,6 +2,7 @@
 
 #include "core/errors.h"
 #include "i18n/error_messages.h"
+#include "i18n/language_tag.h"
 #include "i18n/messages.h"
 #include "model/groups.h"
 #include "model/vek_path.h"
