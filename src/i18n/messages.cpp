@@ -1,5 +1,6 @@
 #include "i18n/messages.h"
 #include "i18n/error_messages.h"
+#include "i18n/language_tag.h"
 
 #include "i18n/multi_lang.h"
 
@@ -8,6 +9,7 @@
 #include <QDir>
 
 #include <new>
+#include <utility>
 
 namespace i18n {
 namespace {
@@ -41,6 +43,19 @@ QString text(const QString& key) {
             return phrase;
     }
     return builtInTable().getTranslation(QStringLiteral("en"), key);
+}
+
+QString languageTag() {
+    const QString& id = current().langId;
+    if (id.isEmpty())
+        return QStringLiteral("en");
+    // The program's codes are its own where they are not the tags.
+    static const std::pair<const char*, const char*> own[] = {
+        {"pb", "pt-BR"}, {"am", "hy"}, {"zh-cn", "zh-CN"}};
+    for (const auto& [code, tag] : own)
+        if (id == QLatin1String(code))
+            return QString::fromLatin1(tag);
+    return id;
 }
 
 QString captionName(const QString& caption) {

@@ -364,14 +364,14 @@ bool isDefinitionElement(QStringView name) {
 
 // The attributes of an element that the import reads; the rest are not
 // kept. A link ("href" plain or in the XLink namespace) is kept as "href".
-constexpr std::array<QLatin1StringView, 19> kReadAttributes{
+constexpr std::array<QLatin1StringView, 21> kReadAttributes{
     QLatin1StringView("transform"), QLatin1StringView("d"),      QLatin1StringView("x"),
     QLatin1StringView("y"),         QLatin1StringView("width"),  QLatin1StringView("height"),
     QLatin1StringView("x1"),        QLatin1StringView("y1"),     QLatin1StringView("x2"),
     QLatin1StringView("y2"),        QLatin1StringView("cx"),     QLatin1StringView("cy"),
     QLatin1StringView("r"),         QLatin1StringView("rx"),     QLatin1StringView("ry"),
     QLatin1StringView("points"),    QLatin1StringView("id"),     QLatin1StringView("viewBox"),
-    QLatin1StringView("href")};
+    QLatin1StringView("href"),      QLatin1StringView("systemLanguage"), QLatin1StringView("requiredExtensions")};
 
 int attributeKey(QAnyStringView name) {
     for (std::size_t i = 0; i < kReadAttributes.size(); ++i)
@@ -423,35 +423,69 @@ bool asksForMarkers(const QXmlStreamAttributes& attrs) {
 }
 
 // Whether an element is drawn, as its own attributes and style say (the
-// style wins over the attribute); visibility is inherited where unsaid.
+// style wins over the attribute); visibility, fill and stroke are inherited
+// where unsaid.
 struct TSvgShowing {
     enum Visibility : quint8 { Inherited, Visible, Hidden };
+    enum Paint : quint8 { InheritedPaint, NoPaint, Painted };
     bool displayNone = false;
+    bool transparent = false;  // opacity 0: neither it nor anything it holds shows
     Visibility visibility = Inherited;
+    Paint fill = InheritedPaint;
+    Paint stroke = InheritedPaint;
 };
+
+// An opacity of 0 or less, as a number or a percentage.
+bool isNoOpacity(QStringView value) {
+    qsizetype pos = 0;
+    const std::optional<double> n = scanNumber(value, pos);
+    if (!n)
+        return false;
+    const QStringView rest = value.sliced(pos).trimmed();
+    return (rest.isEmpty() || rest == QLatin1String("%")) && *n <= 0.0;
+}
 
 TSvgShowing showingOf(const QXmlStreamAttributes& attrs) {
     std::optional<bool> displayNone[2];                    // attribute, style
+    std::optional<bool> transparent[2];                    // attribute, style
     std::optional<TSvgShowing::Visibility> visibility[2];  // attribute, style
+    std::optional<TSvgShowing::Paint> fill[2], stroke[2];  // attribute, style
     const auto take = [&](QStringView property, QStringView value, int from) {
         value = value.trimmed();
         if (const qsizetype bang = value.indexOf(QLatin1Char('!')); bang >= 0)
             value = value.first(bang).trimmed();  // "!important"
         const auto is = [&](const char* word) { return value.compare(QLatin1String(word), Qt::CaseInsensitive) == 0; };
-        if (property.compare(QLatin1String("display"), Qt::CaseInsensitive) == 0) {
+        const auto named = [&](const char* name) {
+            return property.compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
+        };
+        // A colour without alpha paints nothing; any other colour or paint
+        // server paints.
+        const auto paint = [&] {
+            return is("none") || is("transparent") ? TSvgShowing::NoPaint
+                   : is("inherit") || value.isEmpty() ? TSvgShowing::InheritedPaint
+                                                      : TSvgShowing::Painted;
+        };
+        if (named("display")) {
             // "inherit" takes the parent's, which is drawn where this is read.
             displayNone[from] = is("none");
-        } else if (property.compare(QLatin1String("visibility"), Qt::CaseInsensitive) == 0) {
+        } else if (named("visibility")) {
             visibility[from] = is("hidden") || is("collapse") ? TSvgShowing::Hidden
                                : is("visible")                ? TSvgShowing::Visible
                                                               : TSvgShowing::Inherited;
+        } else if (named("opacity")) {
+            transparent[from] = isNoOpacity(value);
+        } else if (named("fill")) {
+            fill[from] = paint();
+        } else if (named("stroke")) {
+            stroke[from] = paint();
         }
     };
     for (const QXmlStreamAttribute& a : attrs) {
         if (!a.namespaceUri().isEmpty())
             continue;
         const QStringView name = a.name();
-        if (name == QLatin1String("display") || name == QLatin1String("visibility")) {
+        if (name == QLatin1String("display") || name == QLatin1String("visibility")
+            || name == QLatin1String("opacity") || name == QLatin1String("fill") || name == QLatin1String("stroke")) {
             take(name, a.value(), 0);
         } else if (name == QLatin1String("style")) {
             for (QStringView declaration : a.value().split(QLatin1Char(';'))) {
@@ -463,8 +497,33 @@ TSvgShowing showingOf(const QXmlStreamAttributes& attrs) {
     }
     TSvgShowing showing;
     showing.displayNone = displayNone[1].value_or(displayNone[0].value_or(false));
+    showing.transparent = transparent[1].value_or(transparent[0].value_or(false));
     showing.visibility = visibility[1].value_or(visibility[0].value_or(TSvgShowing::Inherited));
+    showing.fill = fill[1].value_or(fill[0].value_or(TSvgShowing::InheritedPaint));
+    showing.stroke = stroke[1].value_or(stroke[0].value_or(TSvgShowing::InheritedPaint));
     return showing;
+}
+
+// The paint an element draws with: its own, else its parent's.
+bool paintsWith(TSvgShowing::Paint own, bool parentPaints) {
+    return own == TSvgShowing::InheritedPaint ? parentPaints : own == TSvgShowing::Painted;
+}
+
+// Whether one of the languages (tags as "en", "pt-BR", the most wanted
+// first) is among those a systemLanguage list names: equal to one of them,
+// or a prefix of one that a "-" follows ("en" takes "en-US"). An empty
+// list names none.
+bool namesLanguage(QStringView list, const QStringList& languages) {
+    for (QStringView tag : list.split(QLatin1Char(','))) {
+        tag = tag.trimmed();
+        for (const QString& language : languages)
+            if (!language.isEmpty()
+                && (tag.compare(language, Qt::CaseInsensitive) == 0
+                    || (tag.size() > language.size() && tag[language.size()] == QLatin1Char('-')
+                        && tag.first(language.size()).compare(language, Qt::CaseInsensitive) == 0)))
+                return true;
+    }
+    return false;
 }
 
 // One element of the file as read, before any of it is drawn: a <use> may
@@ -566,6 +625,10 @@ private:
         bool root = false;     // each child takes a group of its own
         bool text = false;     // a "text" element
         bool visible = true;   // its visibility, inherited where unsaid
+        bool fills = true;     // its fill and stroke paint, inherited where
+        bool strokes = false;  // unsaid: black fill and no stroke at the root
+        bool choosing = false; // a switch: of its children only the chosen is drawn
+        int chosen = -1;       // that child, -1 when none applies
         int target = -1;       // a <use>'s element, its only child
         std::size_t next = 0;  // the next child to visit
     };
@@ -576,6 +639,7 @@ private:
     void visit(int index, bool asTarget);
     void importSvgElement(const TSvgNode& node, Frame& frame);
     void readUse(const TSvgNode& node, Frame& frame);
+    int chosenChild(const TSvgNode& node) const;
     void finishElement(Frame& frame);
     int childGroupOf(Frame& parent);
     int drawingElementsIn(int index);
@@ -757,10 +821,18 @@ void TSvgReader::walk() {
         FResult.leftOut.hiddenByDisplay += drawingElementsIn(0);
         return;
     }
+    if (rootNode.svg && rootNode.showing.transparent) {
+        FResult.leftOut.transparent += drawingElementsIn(0);
+        return;
+    }
     Frame root;
     root.node = 0;
     root.root = true;
     root.visible = !(rootNode.svg && rootNode.showing.visibility == TSvgShowing::Hidden);
+    if (rootNode.svg) {
+        root.fills = paintsWith(rootNode.showing.fill, root.fills);
+        root.strokes = paintsWith(rootNode.showing.stroke, root.strokes);
+    }
     readRoot(root);
     FStack.push_back(std::move(root));
     FOnStack[0] = 1;
@@ -833,6 +905,11 @@ void TSvgReader::visit(int index, bool asTarget) {
     // Definitions are drawn only where a <use> refers to them.
     if (!asTarget && node.svg && isDefinitionElement(node.name))
         return;
+    // A switch draws one child; a use may still draw any of the others.
+    if (const Frame& parent = FStack.back(); parent.choosing && index != parent.chosen) {
+        FResult.leftOut.notChosen += drawingElementsIn(index);
+        return;
+    }
     if (node.svg) {
         // What the file hides is not drawn, nor anything it holds, whatever
         // that says of itself; a symbol is drawn by its uses whatever its
@@ -847,6 +924,11 @@ void TSvgReader::visit(int index, bool asTarget) {
             ++FResult.leftOut.flowedTexts;
             return;
         }
+        // Opacity 0 shows nothing of the element, whatever it holds says.
+        if (node.showing.transparent) {
+            FResult.leftOut.transparent += drawingElementsIn(index);
+            return;
+        }
     }
     Frame& parent = FStack.back();
     Frame frame;
@@ -856,6 +938,12 @@ void TSvgReader::visit(int index, bool asTarget) {
     frame.visible = node.svg && node.showing.visibility != TSvgShowing::Inherited
                         ? node.showing.visibility == TSvgShowing::Visible
                         : parent.visible;
+    frame.fills = node.svg ? paintsWith(node.showing.fill, parent.fills) : parent.fills;
+    frame.strokes = node.svg ? paintsWith(node.showing.stroke, parent.strokes) : parent.strokes;
+    if (node.svg && node.name == QLatin1String("switch")) {
+        frame.choosing = true;
+        frame.chosen = chosenChild(node);
+    }
     importSvgElement(node, frame);
     FStack.push_back(std::move(frame));
     ++FOnStack[std::size_t(index)];
@@ -943,14 +1031,19 @@ void TSvgReader::importSvgElement(const TSvgNode& node, Frame& frame) {
     const QString& name = node.name;
     const bool shape = name == QLatin1String("path") || name == QLatin1String("line") || name == QLatin1String("polyline")
                        || name == QLatin1String("polygon");
-    if (!frame.visible
-        && (shape || name == QLatin1String("rect") || name == QLatin1String("circle")
-            || name == QLatin1String("ellipse") || name == QLatin1String("text"))) {
+    const bool drawing = shape || name == QLatin1String("rect") || name == QLatin1String("circle")
+                         || name == QLatin1String("ellipse") || name == QLatin1String("text");
+    if (!frame.visible && drawing) {
         ++FResult.leftOut.hiddenByVisibility;
         return;
     }
     if (shape && node.markers)
         ++FResult.leftOut.markers;
+    // Neither filled nor stroked, it draws nothing (its markers aside).
+    if (drawing && !frame.fills && !frame.strokes) {
+        ++FResult.leftOut.unpainted;
+        return;
+    }
     if (name == QLatin1String("path")) {
         const std::optional<QString> d = attr(node, "d");
         if (!d)
@@ -1031,6 +1124,24 @@ void TSvgReader::readUse(const TSvgNode& node, Frame& frame) {
     // Placed at (x, y) of the use's own units, before its transform.
     frame.matrix = TMatrix::translation(x, y) * frame.matrix;
     frame.target = target;
+}
+
+// The first child a switch applies: one whose languages (systemLanguage)
+// include one of the reader's and that asks for no extension
+// (requiredExtensions), none being read; required features are not asked
+// about. Any element may be the one, also one that draws nothing.
+int TSvgReader::chosenChild(const TSvgNode& node) const {
+    for (int child : node.children) {
+        const TSvgNode& c = FNodes[std::size_t(child)];
+        const std::optional<QString> languages = attr(c, "systemLanguage");
+        if (languages && !namesLanguage(*languages, FOptions.languages))
+            continue;
+        if (const std::optional<QString> extensions = attr(c, "requiredExtensions");
+            extensions && !extensions->trimmed().isEmpty())
+            continue;
+        return child;
+    }
+    return -1;
 }
 
 std::optional<QString> TSvgReader::attr(const TSvgNode& node, const char* name) const {

@@ -62,6 +62,9 @@ struct TSvgImportOptions {
     bool split = true;
     TShapeStyle style;      // of every new shape
     QString fontFamily;     // of text elements
+    // The languages a switch chooses its child by (systemLanguage), as
+    // language tags, the most wanted first.
+    QStringList languages{QStringLiteral("en")};
     // Told how far the reading has come (0 to 1) as it goes; may be null.
     TProgressReport* progress = nullptr;
 };
@@ -76,13 +79,19 @@ struct TSvgLeftOut {
     // What the file holds but does not draw: drawing elements under
     // display:none (an element and all it holds), drawing elements whose
     // visibility is hidden or collapse (inherited, a child may show again),
-    // and flowed texts, whose frames are regions, not shapes.
+    // flowed texts, whose frames are regions, not shapes, drawing elements
+    // of opacity 0 or inside an element of opacity 0, drawing elements
+    // neither filled nor stroked (fill and stroke none, or inherited so),
+    // and those in the children of a switch other than the one it draws.
     int hiddenByDisplay = 0;
     int hiddenByVisibility = 0;
     int flowedTexts = 0;
+    int transparent = 0;
+    int unpainted = 0;
+    int notChosen = 0;
     bool any() const {
         return textsOnPaths + textsInSpans + markers + brokenReferences + longTexts + hiddenByDisplay
-                   + hiddenByVisibility + flowedTexts
+                   + hiddenByVisibility + flowedTexts + transparent + unpainted + notChosen
                > 0;
     }
 };

@@ -443,6 +443,6 @@ std::optional<TRectF> keyPointExtentOf(const TVek_Path& shape);
 // The box of what the shape draws, the extent that sizes, fits and places
 // shapes: a line by its ends, a Bézier, an arc or an ellipse by its extreme
 // points (not its control points, not its flattened outline), any other
-// kind by what its outline draws, curves by their extremes. The key-point
-// box when the shape draws nothing.
+// kind by what its outline draws, curves by their extremes. Nothing when it
+// draws nothing, but a dot, hole or outline-less arc by its key points.
 std::optional<TRectF> drawnExtentOf(const TVek_Path& shape);

@@ -588,12 +588,20 @@ std::optional<TRectF> drawnExtentOf(const TVek_Path& shape) {
         const float a = std::abs(shape.Width()) / 2.0f, b = std::abs(shape.Height()) / 2.0f;
         return TRectF(c.x - a, c.y - b, c.x + a, c.y + b);
     }
-    // An arc too short to draw has no outline; its key points stand for it.
-    if (kind == shape_kind::Arc && !shape.Data().isEmpty())
+    // An arc too short to draw has no outline; its key points stand for it
+    // (it is still written out from its centre, radii and angles).
+    if (kind == shape_kind::Arc) {
+        if (shape.Data().isEmpty())
+            return keyPointExtentOf(shape);
         return ellipseArcBounds(shape.StoredCenter(), TPointF(shape.Width(), shape.Height()), shape.StartAngle(),
                                 shape.SweepAngle());
-    if (kind != shape_kind::Arc)
-        if (const std::optional<TRectF> drawn = drawnBoundsOf(shape.Data()))
-            return drawn;
-    return keyPointExtentOf(shape);
+    }
+    if (const std::optional<TRectF> drawn = drawnBoundsOf(shape.Data()))
+        return drawn;
+    // A dot and a hole show their disc whatever their outline holds; any
+    // other outline that draws nothing (a lone move, an empty text) has no
+    // place in an extent: its key points would pull the box to them.
+    if (kind == shape_kind::Dot || kind == shape_kind::Hole)
+        return keyPointExtentOf(shape);
+    return std::nullopt;
 }

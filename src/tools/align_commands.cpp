@@ -13,6 +13,7 @@
 
 #include <cmath>
 #include <map>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -260,8 +261,12 @@ bool alignSelectedShapes(TEditorCore& core, TAlignment alignment) {
     for (int i : shapes) {
         const TVek_Path& s = doc.at(i);
         // Measured as R is, so a curve lines up by its extremes and a shape
-        // already in line does not move.
-        const TRectF r = groupBox.count(s.GroupID()) ? groupBox[s.GroupID()] : drawnExtentOf(s).value_or(s.getBoundary());
+        // already in line does not move; one that draws nothing has no edge
+        // to line up and stays.
+        const std::optional<TRectF> own = drawnExtentOf(s);
+        if (!groupBox.count(s.GroupID()) && !own)
+            continue;
+        const TRectF r = groupBox.count(s.GroupID()) ? groupBox[s.GroupID()] : *own;
         TPointF d;
         switch (alignment) {
         case TAlignment::Left: d.x = R.left - r.left; break;

@@ -2,6 +2,7 @@
 
 #include "core/errors.h"
 #include "i18n/error_messages.h"
+#include "i18n/language_tag.h"
 #include "i18n/messages.h"
 #include "model/groups.h"
 #include "model/vek_path.h"
@@ -12,6 +13,7 @@
 #include "tools/transform_commands.h"
 
 #include <QFileInfo>
+#include <QStringList>
 
 #include <algorithm>
 #include <charconv>
@@ -27,23 +29,30 @@ QString shortestText(float value) {
 }
 
 // The one message after an import naming what it left out, and that it
-// brought in nothing when so; empty when there is nothing to say.
+// brought in nothing when so; empty when there is nothing to say. One of a
+// kind has a line of its own, as its number does not fit every language's
+// plural.
 QString leftOutMessage(const TSvgLeftOut& out, bool nothing) {
     QStringList lines;
     if (nothing)
         lines << i18n::text(QStringLiteral("SvgImportedNothing"));
-    const auto add = [&lines](int count, const char* key) {
-        if (count > 0)
-            lines << i18n::text(QString::fromLatin1(key)).arg(count);
+    const auto add = [&lines](int count, const char* one, const char* many) {
+        if (count == 1)
+            lines << i18n::text(QLatin1String(one));
+        else if (count > 1)
+            lines << i18n::text(QLatin1String(many)).arg(count);
     };
-    add(out.textsOnPaths, "SvgTextsOnPathsLeftOut");
-    add(out.textsInSpans, "SvgTextsInSpansLeftOut");
-    add(out.markers, "SvgMarkersLeftOut");
-    add(out.brokenReferences, "SvgBrokenUsesLeftOut");
-    add(out.longTexts, "SvgLongTextsLeftOut");
-    add(out.hiddenByDisplay, "SvgHiddenLeftOut");
-    add(out.hiddenByVisibility, "SvgInvisibleLeftOut");
-    add(out.flowedTexts, "SvgFlowedTextsLeftOut");
+    add(out.textsOnPaths, "SvgTextOnPathLeftOut", "SvgTextsOnPathsLeftOut");
+    add(out.textsInSpans, "SvgTextInSpansLeftOut", "SvgTextsInSpansLeftOut");
+    add(out.markers, "SvgMarkerLeftOut", "SvgMarkersLeftOut");
+    add(out.brokenReferences, "SvgBrokenUseLeftOut", "SvgBrokenUsesLeftOut");
+    add(out.longTexts, "SvgLongTextLeftOut", "SvgLongTextsLeftOut");
+    add(out.hiddenByDisplay, "SvgHiddenElementLeftOut", "SvgHiddenLeftOut");
+    add(out.hiddenByVisibility, "SvgInvisibleElementLeftOut", "SvgInvisibleLeftOut");
+    add(out.flowedTexts, "SvgFlowedTextLeftOut", "SvgFlowedTextsLeftOut");
+    add(out.transparent, "SvgTransparentElementLeftOut", "SvgTransparentLeftOut");
+    add(out.unpainted, "SvgUnpaintedElementLeftOut", "SvgUnpaintedLeftOut");
+    add(out.notChosen, "SvgNotChosenElementLeftOut", "SvgNotChosenLeftOut");
     return lines.join(QLatin1Char('\n'));
 }
 
@@ -96,6 +105,13 @@ int importSVGIntoDocument(TEditorCore& core, const QString& fileName, bool split
     options.style.palletIndex = std::max(0, core.style().FPalletList.getSelectedPalletIndex());
     if (const std::optional<QString> family = window.textFontFamily())
         options.fontFamily = *family;
+    // A switch in the file chooses by the program's language, else English.
+    const QString language = i18n::languageTag();
+    options.languages = QStringList{language};
+    if (const qsizetype dash = language.indexOf(QLatin1Char('-')); dash > 0)
+        options.languages << language.left(dash);
+    if (!options.languages.contains(QStringLiteral("en")))
+        options.languages << QStringLiteral("en");
     // Identifiers are taken from a copy of the counter, so an import that
     // fails or is cancelled leaves the counter as it was.
     TShapeIdCounter counter = core.ids();

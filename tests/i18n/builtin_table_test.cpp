@@ -36,7 +36,7 @@ const std::vector<std::pair<QString, QString>> kLanguages = {
 // language's window, so every language holds every key.
 TEST(BuiltInTable, EveryLanguageHoldsEveryKey) {
     const QStringList keys = expectedKeys();
-    ASSERT_EQ(keys.size(), 861);
+    ASSERT_EQ(keys.size(), 875);
     for (const auto& [code, name] : kLanguages) {
         const TIndividualLang* lang = builtIn().language(code);
         ASSERT_NE(lang, nullptr) << code.toStdString();
@@ -78,7 +78,7 @@ TEST(BuiltInTable, ResourceRowsAreWellFormedAndUnique) {
         keys.insert(fields[1]);
         EXPECT_FALSE(line.contains(u'\r')) << fields[1].toStdString();
     }
-    EXPECT_EQ(keys.size(), 861);
+    EXPECT_EQ(keys.size(), 875);
 }
 
 struct PhraseCase {

@@ -454,6 +454,10 @@ TEST(SvgFiles, DrawingsComeInAtTheSizeRsvgConvertShows) {
         {"no_viewbox_mm.svg", true}, {"points_icon.svg", true},     {"use.svg", true},
         {"use.svg", false},          {"outline_curves.svg", false}, {"outline_curves.svg", true},
         {"hidden_layers.svg", true}, {"hidden_layers.svg", false},
+        // What draws nothing takes no room: a lone move, frames of opacity
+        // 0 or without paint, the children of a switch it does not draw.
+        {"lone_move.svg", true},     {"lone_move.svg", false},     {"icon_frames.svg", true},
+        {"icon_frames.svg", false},  {"switch.svg", true},
     };
     for (const Case& c : cases) {
         const std::optional<TRectF> shown = renderedBox(fixture(c.file));

@@ -108,6 +108,6 @@ TEST_F(MainWindowTest, AnImportShowsItsProgressTakesNoInputMeanwhileAndCountsWha
     EXPECT_NEAR(box.height(), 60.0, 0.01);
     EXPECT_EQ(prompts.messageTexts().join(u'|').toStdString(),
               "2 elements hidden in the file (display: none) were not imported\n"
-              "1 elements made invisible in the file (visibility: hidden) were not imported\n"
-              "1 texts flowed into frames were not imported, nor their frames");
+              "One element made invisible in the file (visibility: hidden) was not imported\n"
+              "One text flowed into a frame was not imported, nor its frame");
 }

@@ -30,6 +30,11 @@ TVek_Path withEnds(TVek_Path s, TPointF start, TPointF end) {
     return s;
 }
 
+TVek_Path ofKind(TVek_Path s, const QString& kind) {
+    s.setShapeType(kind);
+    return s;
+}
+
 }  // namespace
 
 TEST(DrawnExtent, EachKindIsBoxedByWhatItDraws) {
@@ -54,8 +59,9 @@ TEST(DrawnExtent, EachKindIsBoxedByWhatItDraws) {
          }(),
          {0.5f, 0.5f, 1.5f, 1.5f}},
         {"a line drawn right to left", line({10, 4}, {2, 1}), {2, 1, 10, 4}},
+        {"a line of no length", line({3, 4}, {3, 4}), {3, 4, 3, 4}},
         {"a free outline short of its controls", outline(QStringLiteral("M0,0 C0,4 10,4 10,0 Z")), {0, 0, 10, 3}},
-        {"a free outline with nothing drawn: its ends", withEnds(blank(), {5, 5}, {1, 2}), {1, 2, 5, 5}},
+        {"a free outline with a side of no length", outline(QStringLiteral("M 35 45 L 35 45")), {35, 45, 35, 45}},
     };
     for (const Case& c : cases) {
         const std::optional<TRectF> extent = drawnExtentOf(c.shape);
@@ -74,4 +80,37 @@ TEST(DrawnExtent, TheDocumentMeasuresDrawnExtentsAndThePrintFrameKeepsItsOwn) {
     expectRect(getBoundaryOfPaths(doc, {1, 2}), {4.775f, 0, 5.225f, 10.4f}, "the two caps");
     // Pages are stored as offsets from the frame the preview was laid out on.
     EXPECT_EQ(getKeyPointBoundaryOfAllPaths(doc).right, 5.0f);
+}
+
+// A shape that draws nothing has no place in any extent: beside a drawing it
+// leaves the box as it was, alone (or with others like it) the box is that
+// of the empty drawing.
+TEST(DrawnExtent, ShapesThatDrawNothingAddNothing) {
+    struct Case {
+        const char* name;
+        TVek_Path shape;
+    };
+    const Case cases[] = {
+        {"an outline that only moves", outline(QStringLiteral("M 35 45"))},
+        {"an outline of moves and a close", outline(QStringLiteral("M 35 45 M -20 60 Z"))},
+        {"an empty outline with ends", withEnds(blank(), {-5, 50}, {1, 2})},
+        {"a text without glyphs", withEnds(ofKind(blank(), shape_kind::Text), {-5, 50}, {60, 2})},
+    };
+    for (const Case& c : cases) {
+        EXPECT_FALSE(drawnExtentOf(c.shape)) << c.name;
+        TShapeList doc;
+        TVek_Path drawn = line({10, 20}, {22, 20});
+        drawn.setGroupID(7);
+        TVek_Path nothing = c.shape;
+        nothing.setGroupID(7);
+        doc.add(drawn, 0);
+        doc.add(nothing, 0);
+        expectRect(getBoundaryOfAllPaths(doc), {10, 20, 22, 20}, c.name);
+        expectRect(getBoundaryOfPaths(doc, {0, 1}), {10, 20, 22, 20}, c.name);
+        expectRect(getBoundaryOfPaths(std::vector<TVek_Path>{nothing, drawn}), {10, 20, 22, 20}, c.name);
+        TGroupBoundaries groups;
+        expectRect(groups.getGroupBoundary(doc, 7), {10, 20, 22, 20}, c.name);
+        expectRect(getBoundaryOfPaths(doc, {1}), {0, 0, 0, 0}, c.name);
+        expectRect(getBoundaryOfPaths(std::vector<TVek_Path>{nothing, nothing}), {0, 0, 0, 0}, c.name);
+    }
 }

@@ -236,13 +236,24 @@ TEST_F(ImportCommand, WhatIsLeftOutIsNamedInOneMessageAfterTheImport) {
         true, {QStringLiteral("10")});
     EXPECT_EQ(core.document().count(), 1);
     EXPECT_EQ(prompts.messageTexts(),
-              QStringList{QStringLiteral("2 texts on paths were not imported\n1 uses that refer to themselves, to an "
-                                         "element holding them or to nothing were not imported")});
+              QStringList{QStringLiteral("2 texts on paths were not imported\nOne use that refers to itself, to an "
+                                         "element holding it or to nothing was not imported")});
 
     const int steps = core.history().undoCount();
     run(file(R"(<svg viewBox="0 0 100 100"><text>a<tspan>b</tspan></text></svg>)"), true, {});
     ASSERT_EQ(prompts.messages.size(), 2u);
     EXPECT_EQ(prompts.messages[1].text, QStringLiteral("The SVG file holds nothing that can be imported.\n"
-                                                       "1 texts split into spans were not imported"));
+                                                       "One text split into spans was not imported"));
     EXPECT_EQ(core.history().undoCount(), steps);
+
+    run(file(R"(<svg viewBox="0 0 100 100"><line x2="10"/><rect width="5" height="5" opacity="0"/>
+        <g style="opacity:0"><rect width="6" height="6"/></g><rect width="9" height="9" fill="none"/>
+        <switch><line x2="1"/><line x2="2"/></switch></svg>)"),
+        true, {QStringLiteral("10")});
+    ASSERT_EQ(prompts.messages.size(), 3u);
+    EXPECT_EQ(prompts.messages[2].text,
+              QStringLiteral("2 elements made fully transparent in the file (opacity: 0) were not imported\n"
+                             "One element with neither fill nor stroke in the file (fill: none; stroke: none) was "
+                             "not imported\n"
+                             "One element of an alternative a switch did not choose was not imported"));
 }

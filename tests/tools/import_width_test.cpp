@@ -114,6 +114,28 @@ TEST_F(ImportWidth, CurvedDrawingsOfAnySizeComeInAtTheWidthAnswered) {
     }
 }
 
+// A path that only moves draws nothing: neither the width offered nor the
+// centre the drawing is scaled about may follow its point.
+TEST_F(ImportWidth, APathThatDrawsNothingTakesNoRoom) {
+    const QByteArray svg = R"(<svg xmlns="http://www.w3.org/2000/svg" width="60mm" height="60mm" viewBox="0 0 60 60">)"
+                           R"(<line x1="20" y1="30" x2="32" y2="30" stroke="#000"/><path d="M 35 45"/></svg>)";
+    for (const bool split : {true, false}) {
+        const std::string name = split ? "split" : "outlines";
+        prompts.offered.clear();
+        prompts.fileNames.push_back(file(svg));
+        prompts.answers.push_back(split ? Prompts::Answer::Yes : Prompts::Answer::No);
+        prompts.texts.push_back(QStringLiteral("100"));
+        actImportSVGExecute(core);
+        ASSERT_EQ(prompts.offered.size(), 1) << name;
+        EXPECT_EQ(prompts.offered[0], QStringLiteral("12")) << name << ": the width offered";
+        const auto [left, right] = sampledSpan(core.document());
+        EXPECT_NEAR(right - left, 100.0, 1e-3) << name << ": the width imported";
+        EXPECT_NEAR((left + right) / 2, 26.0, 1e-3) << name << ": scaled about the line's middle";
+        core.undo();
+        ASSERT_EQ(core.document().count(), 0) << name;
+    }
+}
+
 TEST_F(ImportWidth, AligningLinesUpCurvesByTheirExtremes) {
     using namespace doc_shapes;
     // A line at x = 0 and, to its right, a small cap bulging left to 4.775.
