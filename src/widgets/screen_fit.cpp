@@ -177,9 +177,13 @@ bool TScreenFitter::eventFilter(QObject* watched, QEvent* event) {
         new TFramedFit(*window, FFrame, position, frame);
     } else if (event->type() == QEvent::Hide && fittedWindow(watched)) {
         auto* window = static_cast<QWidget*>(watched);
-        if (!placedByTheWindowManager(*window) && !event->spontaneous()) {
+        // Minimised, or hidden maximised: the window manager places it
+        // when it comes back.
+        if (placedByTheWindowManager(*window) || event->spontaneous()) {
+            FLeft.erase(window);
+        } else {
             if (!FLeft.contains(window))
-                connect(window, &QObject::destroyed, this, [this, window] { FLeft.erase(window); });
+                connect(window, &QObject::destroyed, this, [this, key = watched] { FLeft.erase(key); });
             FLeft[window] = {window->geometry(), FFrame(*window).value_or(window_fit::kTypicalFrame)};
         }
     }

@@ -19,7 +19,8 @@ std::optional<QMargins> drawnFrame(const QWidget& window);
 // available area, so that its frame lies inside that area (see
 // core/window_fit.h). A window manager frames a new window only some
 // event-loop turns after it is shown, so until then its frame is guessed;
-// once the real frame is known the window is fitted once more, with it.
+// each time the window system tells a frame it had not told, the window is
+// fitted once more, with it.
 // A window hidden and shown again (a dialog kept for the run) opens where it
 // was left. Installed once on the application.
 class TScreenFitter : public QObject {
