@@ -141,7 +141,24 @@ void fitToScreen(QWidget& window, QMargins frame, bool position) {
 
 TScreenFitter::TScreenFitter(QObject* parent) : TScreenFitter(drawnFrame, parent) {}
 
-TScreenFitter::TScreenFitter(FrameReader frame, QObject* parent) : QObject(parent), FFrame(std::move(frame)) {}
+namespace {
+
+// A frame with a negative side was measured around a frame window that the
+// window manager has created but not yet sized (1 x 1, the window's
+// contents far larger): not known yet.
+TScreenFitter::FrameReader withoutUnsizedFrames(TScreenFitter::FrameReader frame) {
+    return [frame = std::move(frame)](const QWidget& window) -> std::optional<QMargins> {
+        const std::optional<QMargins> told = frame(window);
+        if (told && (told->left() < 0 || told->top() < 0 || told->right() < 0 || told->bottom() < 0))
+            return std::nullopt;
+        return told;
+    };
+}
+
+}  // namespace
+
+TScreenFitter::TScreenFitter(FrameReader frame, QObject* parent)
+    : QObject(parent), FFrame(withoutUnsizedFrames(std::move(frame))) {}
 
 namespace {
 

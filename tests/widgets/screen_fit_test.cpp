@@ -97,8 +97,12 @@ TEST(ScreenFitter, AFrameToldInStepsFitsTheWindowWithTheWholeFrame) {
     const QRect available = window.screen()->availableGeometry();
     window.setGeometry(window_fit::centred(available.size(), available, window_fit::kTypicalFrame));
     window.show();
-    // The window system knows the title bar and sides first, the grip
-    // below a report later.
+    // Measured first around the frame window that openbox has created but
+    // not yet sized (1 x 1), then around the finished frame.
+    drawn = QMargins(0, 0, 1 - window.width(), 1 - window.height());
+    framedByTheWindowManager(window);
+    waitFor(50);
+    // Known in steps: the title bar and sides before the grip below.
     drawn = QMargins(1, 20, 1, 0);
     framedByTheWindowManager(window);
     waitFor(50);
