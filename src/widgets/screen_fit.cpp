@@ -15,16 +15,23 @@
 
 namespace {
 
-// Fits a shown window once more as soon as the window manager's frame is
-// known, which is after it has framed (reparented) the window: its first
-// exposure, move or resize that tells the frame. Once only, so that a later
-// move or resize, the user's, stays as it is; a window that is maximised or
-// hidden before then is left alone.
+bool placedByTheWindowManager(const QWidget& window) {
+    return (window.windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized)) != 0;
+}
+
+// Fits a shown window once more with the window manager's frame, once that
+// is known, which is after it has framed (reparented) the window: each
+// exposure, move or resize tells the frame as the window system knows it
+// then. The frame becomes known in steps (measured before the window
+// manager has finished it, then whole), so each frame told fits the window
+// once. A later move or resize that tells the same frame, the user's,
+// stays as it is. A window that is maximised or hidden is left alone.
 class TFramedFit : public QObject {
 public:
-    TFramedFit(QWidget& window, TScreenFitter::FrameReader frame, bool position)
+    // fitted: the frame the window has just been fitted with, if known.
+    TFramedFit(QWidget& window, TScreenFitter::FrameReader frame, bool position, std::optional<QMargins> fitted)
         : QObject(&window), FWindow(window), FFrame(std::move(frame)), FPosition(position),
-          FHandle(window.windowHandle()) {
+          FHandle(window.windowHandle()), FFitted(fitted) {
         window.installEventFilter(this);
         if (FHandle)
             FHandle->installEventFilter(this);
@@ -49,10 +56,6 @@ protected:
     }
 
 private:
-    static bool placedByTheWindowManager(const QWidget& window) {
-        return (window.windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized)) != 0;
-    }
-
     void look() {
         if (FDone)
             return;
@@ -61,14 +64,18 @@ private:
             return;
         }
         const std::optional<QMargins> frame = FFrame(FWindow);
-        if (!frame)
+        if (!frame || frame == FFitted || FFitPending)
             return;
-        finish();
+        FFitPending = true;
         // Not inside the event that told the frame: the window's geometry
-        // is still being delivered.
-        QTimer::singleShot(0, &FWindow, [window = QPointer<QWidget>(&FWindow), frame = *frame, position = FPosition] {
-            if (window && window->isVisible() && !placedByTheWindowManager(*window))
-                fitToScreen(*window, frame, position);
+        // is still being delivered. The frame is read again then.
+        QTimer::singleShot(0, this, [this] {
+            FFitPending = false;
+            if (FDone || !FWindow.isVisible() || placedByTheWindowManager(FWindow))
+                return;
+            FFitted = FFrame(FWindow);
+            if (FFitted)
+                fitToScreen(FWindow, *FFitted, FPosition);
         });
     }
 
@@ -86,8 +93,26 @@ private:
     TScreenFitter::FrameReader FFrame;
     bool FPosition;
     QPointer<QWindow> FHandle;
+    std::optional<QMargins> FFitted;  // the frame the window was last fitted with
+    bool FFitPending = false;
     bool FDone = false;
 };
+
+// Gives a window that is shown again the place of its contents, where it
+// was hidden. Qt hands the window manager a position as the frame's or the
+// contents' as it was last given, and a position given again unchanged
+// leaves that as it was: a dialog first centred by its frame position would
+// come back framed at its contents' place, a title bar lower. So the
+// contents' place is given anew.
+void putBack(QWidget& window, QRect place) {
+    window.setAttribute(Qt::WA_Moved);
+    window.setGeometry(place);
+    if (QWindow* handle = window.windowHandle()) {
+        if (handle->geometry() == place)
+            handle->setGeometry(place.translated(1, 0));
+        handle->setGeometry(place);
+    }
+}
 
 }  // namespace
 
@@ -116,20 +141,67 @@ void fitToScreen(QWidget& window, QMargins frame, bool position) {
 
 TScreenFitter::TScreenFitter(QObject* parent) : TScreenFitter(drawnFrame, parent) {}
 
-TScreenFitter::TScreenFitter(FrameReader frame, QObject* parent) : QObject(parent), FFrame(std::move(frame)) {}
+namespace {
+
+// A frame with a negative side was measured around a frame window that the
+// window manager has created but not yet sized (1 x 1, the window's
+// contents far larger): not known yet.
+TScreenFitter::FrameReader withoutUnsizedFrames(TScreenFitter::FrameReader frame) {
+    return [frame = std::move(frame)](const QWidget& window) -> std::optional<QMargins> {
+        const std::optional<QMargins> told = frame(window);
+        if (told && (told->left() < 0 || told->top() < 0 || told->right() < 0 || told->bottom() < 0))
+            return std::nullopt;
+        return told;
+    };
+}
+
+}  // namespace
+
+TScreenFitter::TScreenFitter(FrameReader frame, QObject* parent)
+    : QObject(parent), FFrame(withoutUnsizedFrames(std::move(frame))) {}
+
+namespace {
+
+// The windows the fitter keeps on the screen: dialogs and main windows.
+bool fittedWindow(const QObject* watched) {
+    if (!watched->isWidgetType())
+        return false;
+    const auto* window = static_cast<const QWidget*>(watched);
+    return window->isWindow() && (qobject_cast<const QDialog*>(window) || qobject_cast<const QMainWindow*>(window));
+}
+
+}  // namespace
 
 bool TScreenFitter::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::Show && watched->isWidgetType()) {
+    if (event->type() == QEvent::Show && fittedWindow(watched)) {
         auto* window = static_cast<QWidget*>(watched);
-        const bool dialog = qobject_cast<QDialog*>(window) != nullptr;
-        // A dialog not placed by the program centres itself over its owner,
-        // within the screen, after this event: moving it here would stop that.
-        if (window->isWindow() && (dialog || qobject_cast<QMainWindow*>(window))) {
-            const bool position = !dialog || window->testAttribute(Qt::WA_Moved);
-            const std::optional<QMargins> frame = FFrame(*window);
-            fitToScreen(*window, frame.value_or(window_fit::kTypicalFrame), position);
-            if (!frame)
-                new TFramedFit(*window, FFrame, position);
+        const auto left = FLeft.find(window);
+        const std::optional<QMargins> frame = FFrame(*window);
+        QMargins guessed = window_fit::kTypicalFrame;
+        bool position = true;
+        if (left != FLeft.end()) {
+            // A window shown again opens where it was left, framed as then
+            // until the window manager tells its frame.
+            putBack(*window, left->second.place);
+            guessed = left->second.frame;
+        } else {
+            // A dialog not placed by the program centres itself over its
+            // owner, within the screen, after this event: moving it here
+            // would stop that.
+            position = !qobject_cast<QDialog*>(window) || window->testAttribute(Qt::WA_Moved);
+        }
+        fitToScreen(*window, frame.value_or(guessed), position);
+        new TFramedFit(*window, FFrame, position, frame);
+    } else if (event->type() == QEvent::Hide && fittedWindow(watched)) {
+        auto* window = static_cast<QWidget*>(watched);
+        // Minimised, or hidden maximised: the window manager places it
+        // when it comes back.
+        if (placedByTheWindowManager(*window) || event->spontaneous()) {
+            FLeft.erase(window);
+        } else {
+            if (!FLeft.contains(window))
+                connect(window, &QObject::destroyed, this, [this, key = watched] { FLeft.erase(key); });
+            FLeft[window] = {window->geometry(), FFrame(*window).value_or(window_fit::kTypicalFrame)};
         }
     }
     return QObject::eventFilter(watched, event);

@@ -2,9 +2,11 @@
 
 #include <QMargins>
 #include <QObject>
+#include <QRect>
 
 #include <functional>
 #include <optional>
+#include <unordered_map>
 
 class QWidget;
 
@@ -17,8 +19,10 @@ std::optional<QMargins> drawnFrame(const QWidget& window);
 // available area, so that its frame lies inside that area (see
 // core/window_fit.h). A window manager frames a new window only some
 // event-loop turns after it is shown, so until then its frame is guessed;
-// once the real frame is known the window is fitted once more, with it.
-// Installed once on the application.
+// each time the window system tells a frame it had not told, the window is
+// fitted once more, with it.
+// A window hidden and shown again (a dialog kept for the run) opens where it
+// was left. Installed once on the application.
 class TScreenFitter : public QObject {
     Q_OBJECT
 public:
@@ -33,7 +37,14 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Where a hidden window was left: its contents and the frame around them.
+    struct TLeftPlace {
+        QRect place;
+        QMargins frame;
+    };
+
     FrameReader FFrame;
+    std::unordered_map<const QObject*, TLeftPlace> FLeft;
 };
 
 // Shrinks a top-level window that is larger than the available area of its

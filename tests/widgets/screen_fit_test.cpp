@@ -11,8 +11,10 @@
 #include <QMainWindow>
 #include <QMoveEvent>
 #include <QScreen>
+#include <QWindow>
 
 #include <optional>
+#include <string>
 
 TEST(ScreenFitter, WindowsLargerThanTheScreenOrBesideItComeOntoIt) {
     TScreenFitter fitter;
@@ -84,6 +86,73 @@ TEST(ScreenFitter, AShownWindowFitsAgainOnceTheWindowManagersFrameIsKnown) {
     framedByTheWindowManager(window);
     waitFor(50);
     EXPECT_EQ(window.pos(), user);
+    qApp->removeEventFilter(&fitter);
+}
+
+TEST(ScreenFitter, AFrameToldInStepsFitsTheWindowWithTheWholeFrame) {
+    std::optional<QMargins> drawn;
+    TScreenFitter fitter([&drawn](const QWidget&) { return drawn; });
+    qApp->installEventFilter(&fitter);
+    QMainWindow window;
+    const QRect available = window.screen()->availableGeometry();
+    window.setGeometry(window_fit::centred(available.size(), available, window_fit::kTypicalFrame));
+    window.show();
+    // Measured first around the frame window that openbox has created but
+    // not yet sized (1 x 1), then around the finished frame.
+    drawn = QMargins(0, 0, 1 - window.width(), 1 - window.height());
+    framedByTheWindowManager(window);
+    waitFor(50);
+    // Known in steps: the title bar and sides before the grip below.
+    drawn = QMargins(1, 20, 1, 0);
+    framedByTheWindowManager(window);
+    waitFor(50);
+    drawn = kOpenboxFrame;
+    framedByTheWindowManager(window);
+    EXPECT_TRUE(waitUntil([&] { return available.contains(drawnAt(window, kOpenboxFrame)); }, 10000))
+        << "frame ends at " << drawnAt(window, kOpenboxFrame).bottom() << " below " << available.bottom();
+    qApp->removeEventFilter(&fitter);
+}
+
+TEST(ScreenFitter, AKeptDialogOpensWhereItWasLeft) {
+    std::optional<QMargins> drawn;
+    TScreenFitter fitter([&drawn](const QWidget&) { return drawn; });
+    qApp->installEventFilter(&fitter);
+    QMainWindow owner;
+    owner.resize(600, 400);
+    owner.show();
+    QDialog dialog(&owner);
+    dialog.resize(300, 200);
+    const QRect available = dialog.screen()->availableGeometry();
+    // Left by the user where its frame touches the screen's top, thinner
+    // than the guessed frame; then left where it opened.
+    for (const bool moved : {true, false}) {
+        dialog.show();
+        drawn = kOpenboxFrame;
+        framedByTheWindowManager(dialog);
+        waitFor(50);
+        if (moved) {
+            const QPoint top = available.topLeft() + QPoint(40, kOpenboxFrame.top());
+            dialog.windowHandle()->setPosition(top);
+            ASSERT_TRUE(waitUntil([&] { return dialog.geometry().topLeft() == top; }, 10000));
+        }
+        const QRect left = dialog.geometry();
+        const auto at = [&] {
+            const QRect now = dialog.geometry();
+            return (moved ? "moved, at " : "not moved, at ") + std::to_string(now.x()) + "," +
+                   std::to_string(now.y()) + " left at " + std::to_string(left.x()) + "," +
+                   std::to_string(left.y());
+        };
+        dialog.hide();
+        drawn.reset();
+        dialog.show();
+        EXPECT_EQ(dialog.geometry(), left) << at();
+        drawn = kOpenboxFrame;
+        framedByTheWindowManager(dialog);
+        waitFor(50);
+        EXPECT_EQ(dialog.geometry(), left) << at() << ", framed";
+        dialog.hide();
+        drawn.reset();
+    }
     qApp->removeEventFilter(&fitter);
 }
 
