@@ -1,7 +1,9 @@
 #include "main_window_fixture.h"
 
 #include "widgets/number_box.h"
+#include "core/atomic_file.h"
 #include "core/errors.h"
+#include "core/file_lock.h"
 #include "model/vek_path.h"
 
 #include <QAbstractButton>
@@ -183,6 +185,33 @@ TEST_F(AutoSaveStart, AStartLeavesTheAutoSaveOfAWindowStillRunning) {
     ASSERT_TRUE(QFile::exists(firstFile));
     expectTheLineRestored(start());
     EXPECT_FALSE(QFile::exists(firstFile));
+}
+
+// A file whose window cannot be told gone (its record cannot be read) is
+// left where it lies, and each start says so; a copy opened from that
+// message becomes the drawing, untitled, instead of the demo project.
+TEST_F(AutoSaveStart, AFileWhoseWindowCannotBeToldGoneIsToldAndOpensAsACopy) {
+    const QString saved = startWithASavedLine();
+    shutDown();
+    const QString left = dataDir.filePath(QStringLiteral("autosave_88.tmp"));
+    ASSERT_TRUE(QFile::copy(saved, left));
+    ASSERT_TRUE(QFile::link(dataDir.filePath(QStringLiteral("nowhere")), lockPathOf(left)));
+    const QByteArray bytes = readWholeFile(left);
+    for (const Prompts::Answer answer : {Prompts::Answer::No, Prompts::Answer::Yes}) {
+        const bool copied = answer == Prompts::Answer::Yes;
+        SCOPED_TRACE(copied ? "a copy opened" : "left as it is");
+        prompts.questions.clear();
+        prompts.answers = {answer};
+        TfrmTesvano& w = start();
+        ASSERT_EQ(prompts.questions.size(), 1u);
+        const QString told = prompts.questions.front().text;
+        EXPECT_TRUE(told.contains(QStringLiteral("\"autosave_88.tmp\""))) << told.toStdString();
+        EXPECT_EQ(log.contains(QStringLiteral("openDemoProject")), !copied);
+        if (copied)
+            expectTheLineRestored(w);
+        EXPECT_EQ(readWholeFile(left), bytes);
+        window.reset();  // ended without closing
+    }
 }
 
 namespace {
