@@ -142,12 +142,59 @@ void writeOwnerRecordText(int fd, const QByteArray& text) {
     }
 }
 
+// Whether the whole text went into the file open as fd, from its start.
+bool writeWholeOwnerRecord(int fd, const QByteArray& text) {
+    qsizetype done = 0;
+    while (done < text.size()) {
+        const ssize_t written = ::pwrite(fd, text.constData() + done, size_t(text.size() - done), off_t(done));
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return false;
+        done += qsizetype(written);
+    }
+    return true;
+}
+
 // A record made where none is, naming this process: its file descriptor,
-// or -1 with errno (EEXIST: another start made one meanwhile).
+// or -1 with errno (EEXIST: another start made one meanwhile). The record is
+// written whole under a name of its own and only then linked under its
+// name, so a start killed while making it leaves no empty or cut-short
+// record that would keep its file from every later start. Where the folder
+// makes no links, the record is made under its name and written at once.
 int makeOwnerRecord(const char* name, const QByteArray& text) {
-    const int fd = ::open(name, O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
-    if (fd >= 0)
-        writeOwnerRecordText(fd, text);
+    static std::atomic<unsigned> counter{0};
+    const QByteArray draft = QByteArray(name) + ".new-" + QByteArray::number(qint64(::getpid())) + '-' +
+                             QByteArray::number(counter++);
+    const int fd = ::open(draft.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
+    if (fd < 0) {
+        const int direct = ::open(name, O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
+        if (direct >= 0)
+            writeOwnerRecordText(direct, text);
+        return direct;
+    }
+    if (!writeWholeOwnerRecord(fd, text)) {
+        const int error = errno;
+        ::close(fd);
+        ::unlink(draft.constData());
+        errno = error;
+        return -1;
+    }
+    if (::link(draft.constData(), name) != 0) {
+        const int error = errno;
+        ::close(fd);
+        ::unlink(draft.constData());
+        if (error == EEXIST || error == ENOENT) {
+            errno = error;
+            return -1;
+        }
+        // No links here (some network folders): made under its name.
+        const int direct = ::open(name, O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
+        if (direct >= 0)
+            writeOwnerRecordText(direct, text);
+        return direct;
+    }
+    ::unlink(draft.constData());
     return fd;
 }
 

@@ -24,6 +24,9 @@
 #include <thread>
 #include <vector>
 
+#include <sys/inotify.h>
+#include <unistd.h>
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -309,6 +312,64 @@ TEST(OwnerRecord, AClaimHeldByNameGoesWithItsObject) {
     EXPECT_EQ(TOwnerRecord(record, &noLockService).state(), TOwnerRecord::TState::Busy);
     claim.reset();
     EXPECT_TRUE(TOwnerRecord(record, &noLockService).held());
+}
+
+// A record has its whole text from the moment it has its name: a start
+// killed while making it leaves none that is empty or cut short. The folder's
+// changes are watched while a start makes the record, or takes the place of
+// one whose owner has gone: nothing writes to the record's name once it is
+// there, and no draft stays beside it.
+TEST(OwnerRecord, IsWholeBeforeItHasItsName) {
+    struct Case {
+        const char* name;
+        TOwnerRecord::TLockFunction lock;
+        QByteArray before;  // what lies at the record's place; null: nothing
+    };
+    const Case cases[] = {
+        {"made, flock", nullptr, {}},
+        {"made, no lock service", &noLockService, {}},
+        {"a gone owner's taken over, no lock service", &noLockService, endedProcessRecord()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        const QString record = dir.filePath(QStringLiteral("autosave_12.tmp.lock"));
+        if (!c.before.isNull()) {
+            QFile file(record);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(c.before);
+        }
+        const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        ASSERT_GE(watch, 0);
+        ASSERT_GE(inotify_add_watch(watch, QFile::encodeName(dir.path()).constData(),
+                                    IN_CREATE | IN_MOVED_TO | IN_MODIFY),
+                  0);
+        TOwnerRecord claim(record, c.lock);
+        ASSERT_TRUE(claim.held());
+
+        std::vector<std::pair<std::string, uint32_t>> events;
+        alignas(inotify_event) char buffer[8192];
+        const ssize_t got = ::read(watch, buffer, sizeof buffer);
+        ::close(watch);
+        for (ssize_t at = 0; at < got;) {
+            const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+            events.emplace_back(event->len ? std::string(event->name) : std::string(), event->mask);
+            at += ssize_t(sizeof(inotify_event) + event->len);
+        }
+        const std::string name = "autosave_12.tmp.lock";
+        const auto named = std::find_if(events.begin(), events.end(), [&](const auto& e) {
+            return e.first == name && (e.second & (IN_CREATE | IN_MOVED_TO));
+        });
+        ASSERT_NE(named, events.end()) << "the record never got its name";
+        for (auto e = named; e != events.end(); ++e)
+            EXPECT_FALSE(e->first == name && (e->second & IN_MODIFY)) << "written after it had its name";
+        QFile file(record);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), thisProcessRecord());
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System),
+                  QStringList{QString::fromStdString(name)});
+    }
 }
 
 // Starts that find the record of a crashed window at the same moment: one
