@@ -1,10 +1,12 @@
 # The one sanitizer build that the tests (test.sh) and the fuzz targets
-# (fuzz/run.sh) share, so each library is compiled once for both (the
-# benchmarks are not built here: include-check.sh compiles their sources, so
-# none is left behind when an interface changes). Clang, for
+# (fuzz/run.sh) share, so each library is compiled once for both; the
+# benchmarks are compiled in it too (not run), so that none is left behind
+# when an interface changes. Clang, for
 # libFuzzer; AddressSanitizer and UndefinedBehaviorSanitizer; libraries
-# compiled in batches, the test and fuzz programs with precompiled system
-# headers; line tables only; linked by lld.
+# compiled file by file as in the default build (a batch would hide a header
+# that one of its files uses without including it), the test and fuzz
+# programs with precompiled system headers (include-check.sh finds what those
+# hide); line tables only; linked by lld.
 # Sourced, not run.
 
 sanitized_build_dir() {
@@ -15,7 +17,7 @@ sanitized_build_dir() {
 sanitized_configure() {
   bash scripts/install-deps.sh clang libclang-rt-14-dev lld
   cmake -S . -B "$1" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ \
-        -DTESVANO_SANITIZE=ON -DTESVANO_TESTS=ON -DTESVANO_FUZZ=ON -DTESVANO_BENCH=OFF -DTESVANO_UNITY=ON -DTESVANO_PCH=ON \
+        -DTESVANO_SANITIZE=ON -DTESVANO_TESTS=ON -DTESVANO_FUZZ=ON -DTESVANO_BENCH=ON -DTESVANO_UNITY=OFF -DTESVANO_PCH=ON \
         -DCMAKE_CXX_FLAGS="-O1" -DCMAKE_CXX_FLAGS_DEBUG="-g1" \
         -DCMAKE_EXE_LINKER_FLAGS="-fuse-ld=lld" >/dev/null
 }

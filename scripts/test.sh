@@ -3,7 +3,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
-# First, in a few minutes: every file compiles on its own with GCC.
+# First, in a minute: the sources that the build compiles with precompiled
+# headers include what they use of them.
 bash scripts/include-check.sh
 source scripts/sanitized-build.sh
 build=$(sanitized_build_dir)
