@@ -53,14 +53,18 @@ def without_strings(source):
     return re.sub(r'"(?:\\.|[^"\\\n])*"', '""', source)
 
 
-def preprocessed(args, source, cwd):
-    """The source's own lines as the preprocessor leaves them (the branches
-    its conditions take, no comments) and the files it includes."""
+def run_preprocessor(args, source, cwd, mode):
+    """The source's compile command run as the preprocessor alone, in mode."""
     out = args.index("-o")
     args = args[:out] + args[out + 2:]
     args = [a for a in args if a not in ("-c", str(source)) and not a.startswith("-O")]
-    result = subprocess.run([args[0], "-E"] + args[1:] + [str(source)], cwd=cwd,
-                            capture_output=True, text=True)
+    return subprocess.run([args[0], mode] + args[1:] + [str(source)], cwd=cwd, capture_output=True, text=True)
+
+
+def preprocessed(args, source, cwd):
+    """The source's own lines as the preprocessor leaves them (the branches
+    its conditions take, no comments) and the files it includes."""
+    result = run_preprocessor(args, source, cwd, "-E")
     if result.returncode != 0:
         return None, None, result.stderr
     own, files, current = [], set(), None
@@ -78,11 +82,7 @@ def preprocessed(args, source, cwd):
 
 def included_files(args, source, cwd):
     """The files the source includes, by the preprocessor's -M list."""
-    out = args.index("-o")
-    args = args[:out] + args[out + 2:]
-    args = [a for a in args if a not in ("-c", str(source)) and not a.startswith("-O")]
-    result = subprocess.run([args[0], "-M"] + args[1:] + [str(source)], cwd=cwd,
-                            capture_output=True, text=True)
+    result = run_preprocessor(args, source, cwd, "-M")
     if result.returncode != 0:
         return None, result.stderr
     return {pathlib.Path(p).resolve() for p in result.stdout.replace("\\\n", " ").split()[1:]}, ""
