@@ -7,11 +7,11 @@ precompiled system headers (cmake/Tesvano.cmake, fuzz/CMakeLists.txt) that
 every one of their sources sees, so a source there compiles even where it
 uses one of those headers without including it; the default build then
 fails. For each such source this asks the preprocessor which files it
-includes without them (cheap: it only preprocesses), and fails where it names a class
-or function of a precompiled header whose file is not among them (in the
-branches its conditions take; a class named only as a reference or pointer
-needs no more than a declaration): a Qt
-class by its name, a standard header by the names it declares.
+includes without them (cheap: it only preprocesses), and fails where the
+source names a class or function of a precompiled header whose file is not
+among them: a Qt class by its name, a standard header by the names it
+declares. Only the branches its conditions take count, and a class named
+only as a reference or pointer needs no more than a declaration.
 """
 
 import concurrent.futures
